@@ -1,0 +1,19 @@
+# Third-party libraries, found the same way on every build.
+# BRISOMATCAM_MINGW_PREFIX holds what scripts/setup.sh built for mingw.
+if(WIN32 AND DEFINED BRISOMATCAM_MINGW_PREFIX)
+  set(BZIP2_INCLUDE_DIR ${BRISOMATCAM_MINGW_PREFIX}/include CACHE PATH "")
+  set(BZIP2_LIBRARY_RELEASE ${BRISOMATCAM_MINGW_PREFIX}/lib/libbz2.a CACHE FILEPATH "")
+  set(BOOST_INCLUDE_DIR ${BRISOMATCAM_MINGW_PREFIX}/include CACHE PATH "")
+endif()
+
+find_package(Threads REQUIRED)
+find_package(BZip2 REQUIRED)
+find_path(BOOST_INCLUDE_DIR boost/property_tree/ptree.hpp REQUIRED)
+
+if(BRISOMATCAM_TESTS)
+  # GoogleTest from Debian's source tree, built for whichever target we build.
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+endif()

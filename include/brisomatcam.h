@@ -1,0 +1,84 @@
+/*
+ * brisomatcam.h: the camera SDK's C interface.
+ *
+ * One header for C and C++ hosts: every exported function, record, callback
+ * type, result code and option id. Link against libbrisomatcam_linux (Linux)
+ * or brisomatcam.dll (Windows), or load the library at run time and bind the
+ * functions by name.
+ */
+#ifndef BRISOMATCAM_H
+#define BRISOMATCAM_H
+
+#include <stddef.h>
+#include <stdint.h>
+#if defined(_WIN32)
+#include <wchar.h>
+#endif
+
+#if defined(_WIN32)
+#  if defined(BRISOMATCAM_BUILDING)
+#    define BRISOMATCAM_API __declspec(dllexport)
+#  else
+#    define BRISOMATCAM_API __declspec(dllimport)
+#  endif
+#  define BRISOMATCAM_CALL __stdcall
+#else
+#  define BRISOMATCAM_API __attribute__((visibility("default")))
+#  define BRISOMATCAM_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Result codes ---------------------------------------------------- */
+#if defined(_WIN32)
+#  ifndef _HRESULT_DEFINED
+#    define _HRESULT_DEFINED
+typedef long HRESULT; /* 32 bits on Windows */
+#  endif
+#else
+typedef int32_t HRESULT;
+#endif
+
+/* Texts of ids and display names: wide on Windows, narrow elsewhere. */
+#if defined(_WIN32)
+typedef wchar_t BrisomatcamChar;
+#else
+typedef char BrisomatcamChar;
+#endif
+
+#define BRISOMATCAM_S_OK             ((HRESULT)0x00000000)
+#define BRISOMATCAM_S_FALSE          ((HRESULT)0x00000001)
+#define BRISOMATCAM_E_NOTIMPL        ((HRESULT)0x80004001)
+#define BRISOMATCAM_E_NOINTERFACE    ((HRESULT)0x80004002)
+#define BRISOMATCAM_E_POINTER        ((HRESULT)0x80004003)
+#define BRISOMATCAM_E_FAIL           ((HRESULT)0x80004005)
+#define BRISOMATCAM_E_UNEXPECTED     ((HRESULT)0x8000FFFF)
+#define BRISOMATCAM_E_PENDING        ((HRESULT)0x8000000A)
+#define BRISOMATCAM_E_INVALIDARG     ((HRESULT)0x80070057)
+#define BRISOMATCAM_E_OUTOFMEMORY    ((HRESULT)0x8007000E)
+#define BRISOMATCAM_E_ACCESSDENIED   ((HRESULT)0x80070005)
+#define BRISOMATCAM_E_TIMEOUT        ((HRESULT)0x8001011F)
+#define BRISOMATCAM_E_WRONG_THREAD   ((HRESULT)0x8001010E)
+#define BRISOMATCAM_E_CANCELLED      ((HRESULT)0x800704C7)
+#define BRISOMATCAM_E_BUSY           ((HRESULT)0x800700AA)
+#define BRISOMATCAM_E_GEN_FAILURE    ((HRESULT)0x8007001F)
+#define BRISOMATCAM_E_CRC            ((HRESULT)0x80070017)
+#define BRISOMATCAM_E_MORE_DATA      ((HRESULT)0x800700EA)
+
+/* ---- Model records (camera-model table) ------------------------------ */
+/* BEGIN model records */
+/* END model records */
+
+/* ---- Handle, enumeration, frame records, callbacks ------------------- */
+typedef struct BrisomatcamT* HVaskcam;
+
+/* ---- Exports --------------------------------------------------------- */
+BRISOMATCAM_API const BrisomatcamChar* BRISOMATCAM_CALL Brisomatcam_Version(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* BRISOMATCAM_H */

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# One set-up step for every build: Debian packages, the arm64 multiarch
+# libraries, the Wine prefix and the mingw builds of libraries Debian ships
+# no mingw package for. Safe to run again: finished steps are skipped.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+CACHE="${BRISOMATCAM_CACHE:-$HOME/.cache/brisomatcam}"
+mkdir -p "$CACHE"
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+
+NATIVE_PKGS=(
+  cmake ninja-build g++ ccache pkg-config python3 bzip2 dpkg-dev
+  libbz2-dev libboost-dev zlib1g-dev libminizip-dev libusb-1.0-0-dev
+  googletest libgtest-dev libbenchmark-dev
+  umockdev libumockdev-dev
+)
+CROSS_PKGS=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine64
+  g++-aarch64-linux-gnu qemu-user
+)
+ARM64_PKGS=(
+  libbz2-dev:arm64 libusb-1.0-0-dev:arm64 zlib1g-dev:arm64
+)
+
+missing=()
+for p in "${NATIVE_PKGS[@]}" "${CROSS_PKGS[@]}" "${ARM64_PKGS[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  # arm64 multiarch for the aarch64 cross build
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    $SUDO dpkg --add-architecture arm64
+  fi
+  # deb-src entry made from the machine's own source entry, for apt-get source
+  if [ -f /etc/apt/sources.list.d/debian.sources ] && [ ! -f /etc/apt/sources.list.d/brisomatcam-src.sources ]; then
+    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+      | $SUDO tee /etc/apt/sources.list.d/brisomatcam-src.sources >/dev/null
+  fi
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# mingw builds of libraries Debian has no mingw package for, from Debian's own
+# source packages, built once into the cache.
+MINGW_PREFIX="$CACHE/mingw"
+mkdir -p "$MINGW_PREFIX/include" "$MINGW_PREFIX/lib"
+if [ ! -f "$MINGW_PREFIX/lib/libbz2.a" ]; then
+  src="$CACHE/src/bzip2"
+  rm -rf "$src"; mkdir -p "$src"
+  (cd "$src" && apt-get source -q bzip2 >/dev/null 2>&1 || apt-get source -q bzip2)
+  dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name 'bzip2-*' | head -1)"
+  objs=()
+  for f in blocksort huffman crctable randtable compress decompress bzlib; do
+    x86_64-w64-mingw32-gcc-posix -O2 -D_FILE_OFFSET_BITS=64 -c "$dir/$f.c" -o "$src/$f.o"
+    objs+=("$src/$f.o")
+  done
+  x86_64-w64-mingw32-ar rcs "$MINGW_PREFIX/lib/libbz2.a" "${objs[@]}"
+  cp "$dir/bzlib.h" "$MINGW_PREFIX/include/"
+fi
+# header-only boost for the mingw build: the Debian headers are target-neutral
+if [ ! -e "$MINGW_PREFIX/include/boost" ]; then
+  ln -s /usr/include/boost "$MINGW_PREFIX/include/boost"
+fi
+
+# the Wine prefix that the Windows tests run in
+export WINEPREFIX="$CACHE/wine"
+export WINEDEBUG=-all
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "setup: creating the Wine prefix"
+  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1 || true
+  wineserver -w || true
+fi
+echo "setup: done"
