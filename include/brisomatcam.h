@@ -68,8 +68,14 @@ typedef char BrisomatcamChar;
 #define BRISOMATCAM_E_MORE_DATA      ((HRESULT)0x800700EA)
 
 /* ---- Model records (camera-model table) ------------------------------ */
+typedef struct VaskcamModelV2 VaskcamModelV2;
+typedef struct VaskcamModel VaskcamModel;
 /* BEGIN model records */
 /* END model records */
+
+/* ---- Option identifiers ---------------------------------------------- */
+/* BEGIN option ids */
+/* END option ids */
 
 /* ---- Handle, enumeration, frame records, callbacks ------------------- */
 typedef struct BrisomatcamT* HVaskcam;
