@@ -73,7 +73,7 @@ typedef struct VaskcamModel VaskcamModel;
 /* BEGIN model records */
 /* END model records */
 
-/* ---- Option identifiers ---------------------------------------------- */
+/* ---- Pixel formats and option identifiers ---------------------------- */
 /* BEGIN option ids */
 /* END option ids */
 
@@ -82,6 +82,14 @@ typedef struct BrisomatcamT* HVaskcam;
 
 /* ---- Exports --------------------------------------------------------- */
 BRISOMATCAM_API const BrisomatcamChar* BRISOMATCAM_CALL Brisomatcam_Version(void);
+
+/* Logging */
+/* BEGIN log exports */
+/* END log exports */
+
+/* Camera models */
+/* BEGIN model exports */
+/* END model exports */
 
 #ifdef __cplusplus
 }
