@@ -4,6 +4,7 @@
 #pragma GCC diagnostic error "-Wextra"
 
 #include "brisomatcam.h"
+#include "options/header_c.h"
 
 _Static_assert(BRISOMATCAM_OPTION_ISP == 0x5Fu, "hardware ISP option");
 _Static_assert(BRISOMATCAM_OPTION_BLACKLEVEL_NATIVE == 0x80000015u, "native black level");
@@ -14,14 +15,6 @@ _Static_assert(BRISOMATCAM_PIXELFORMAT_RAW10PACK + 1 == BRISOMATCAM_PIXELFORMAT_
 static const char* const c_format_names[BRISOMATCAM_PIXELFORMAT_COUNT] = {
     [BRISOMATCAM_PIXELFORMAT_RAW8] = "RAW8", [BRISOMATCAM_PIXELFORMAT_RAW12PACK] = "RAW12PACK",
     [BRISOMATCAM_PIXELFORMAT_RAW10PACK] = "RAW10PACK"};
-
-/* Called from options_test.cpp, which compares the answers with the C++ view of the header. */
-uint32_t options_c_index(uint32_t family, uint32_t index);
-int32_t options_c_pair(uint32_t first, uint32_t second);
-int32_t options_c_sharpening(uint32_t strength, uint32_t radius, uint32_t threshold);
-int32_t options_c_correction_frames(uint32_t n);
-int options_c_group(uint32_t id);
-const char* options_c_format_name(int code);
 
 uint32_t options_c_index(uint32_t family, uint32_t index) {
   return BRISOMATCAM_OPTION_INDEX(family, index);

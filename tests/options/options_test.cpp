@@ -1,19 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "brisomatcam.h"
 #include "camera/option_ids.h"
-
-extern "C" {
-uint32_t options_c_index(uint32_t family, uint32_t index);
-int32_t options_c_pair(uint32_t first, uint32_t second);
-int32_t options_c_sharpening(uint32_t strength, uint32_t radius, uint32_t threshold);
-int32_t options_c_correction_frames(uint32_t n);
-int options_c_group(uint32_t id);
-const char* options_c_format_name(int code);
-}
+#include "options/header_c.h"
 
 namespace bcam {
 namespace {
