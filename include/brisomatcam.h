@@ -71,6 +71,36 @@ typedef char BrisomatcamChar;
 typedef struct VaskcamModelV2 VaskcamModelV2;
 typedef struct VaskcamModel VaskcamModel;
 /* BEGIN model records */
+/* One resolution of a model: width and height in pixels. */
+typedef struct VaskcamResolution {
+    unsigned int width;
+    unsigned int height;
+} VaskcamResolution;
+
+/* Public model record (176 bytes, the same layout on every platform). */
+struct VaskcamModelV2 {
+    const BrisomatcamChar* name;    /* display name */
+    unsigned long long flag;        /* 64-bit model flag word (MODEL_FLAG_*) */
+    unsigned int maxspeed;          /* highest speed level */
+    unsigned int preview;           /* number of preview resolutions, at most 16 */
+    unsigned int still;             /* number of still resolutions: 0 or preview */
+    unsigned int maxfanspeed;       /* highest fan speed; 0 without a fan */
+    unsigned int ioctrol;           /* number of I/O control lines */
+    float pixelwidth;               /* pixel width in micrometres */
+    float pixelheight;              /* pixel height in micrometres */
+    VaskcamResolution res[16];      /* the first 'preview' are filled */
+};
+
+/* Older public model record (152 bytes): 'flag' is the low half of the
+   64-bit flag word of VaskcamModelV2. */
+struct VaskcamModel {
+    const BrisomatcamChar* name;
+    unsigned int flag;
+    unsigned int maxspeed;
+    unsigned int preview;
+    unsigned int still;
+    VaskcamResolution res[16];
+};
 /* END model records */
 
 /* ---- Pixel formats and option identifiers ---------------------------- */
@@ -351,6 +381,11 @@ BRISOMATCAM_API const BrisomatcamChar* BRISOMATCAM_CALL Brisomatcam_Version(void
 
 /* Camera models */
 /* BEGIN model exports */
+/* Model record of a USB device: vendor 0x0547, or 0x04B4 with product
+   0x00E1 (boot loader); null when either id is 0 or no model matches. */
+BRISOMATCAM_API const VaskcamModelV2* BRISOMATCAM_CALL Brisomatcam_get_Model(unsigned short idVendor, unsigned short idProduct);
+/* Every registered model, in registration order, ending with a null entry. */
+BRISOMATCAM_API const VaskcamModelV2** BRISOMATCAM_CALL Brisomatcam_all_Model(void);
 /* END model exports */
 
 #ifdef __cplusplus

@@ -1,0 +1,23 @@
+#include "foundation/model_factories.h"
+
+#include "foundation/log.h"
+
+namespace bcam {
+
+namespace {
+
+HVaskcam NoUnit(const char* model_class) {
+  if (LogErrorOn()) LogPrintf("%s: no camera unit for %s", "new_usb", model_class);
+  return nullptr;
+}
+
+}  // namespace
+
+#define BCAM_DEFINE_NULL_FACTORY(cls)                                                     \
+  HVaskcam new_usb_##cls(const OpenContext*, Implcfg*, const VaskcamModelV2*) {           \
+    return NoUnit(#cls);                                                                  \
+  }
+BCAM_MODEL_CLASSES_WITHOUT_UNIT(BCAM_DEFINE_NULL_FACTORY)
+#undef BCAM_DEFINE_NULL_FACTORY
+
+}  // namespace bcam
