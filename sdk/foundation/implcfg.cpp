@@ -257,13 +257,11 @@ bool Implcfg::Read(const char* key, T min, T max, T& out) const {
   }
   uint32_t dword = 0;
   if (registry_ && registry_->QueryDword(key, dword)) {
+    // A registry number is clamped into the range (and the type) directly.
     int64_t wide = std::is_signed_v<T> ? int64_t(int32_t(dword)) : int64_t(dword);
-    if (wide >= int64_t(std::numeric_limits<T>::min()) &&
-        wide <= int64_t(std::numeric_limits<T>::max())) {
-      out = ClampTo(T(wide), min, max);
-      tree_->put(KeyPath(key), ToDecimal(out));
-      return true;
-    }
+    out = T(ClampTo<int64_t>(wide, min, max));
+    tree_->put(KeyPath(key), ToDecimal(out));
+    return true;
   }
   return false;
 }
