@@ -266,28 +266,30 @@ bool Implcfg::Read(const char* key, T min, T max, T& out) const {
   return false;
 }
 
+template <class T>
+T Implcfg::ReadOr(const char* key, T def, T min, T max) const {
+  T v = def;
+  return Read(key, min, max, v) ? v : def;
+}
+
 int32_t Implcfg::GetInt(const char* key, int32_t def) const {
   return GetIntRange(key, def, INT32_MIN, INT32_MAX);
 }
 
 int32_t Implcfg::GetIntRange(const char* key, int32_t def, int32_t min, int32_t max) const {
-  int32_t v = def;
-  return Read(key, min, max, v) ? v : def;
+  return ReadOr(key, def, min, max);
 }
 
 uint32_t Implcfg::GetUintRange(const char* key, uint32_t def, uint32_t min, uint32_t max) const {
-  uint32_t v = def;
-  return Read(key, min, max, v) ? v : def;
+  return ReadOr(key, def, min, max);
 }
 
 uint16_t Implcfg::GetU16(const char* key, uint16_t def, uint16_t min, uint16_t max) const {
-  uint16_t v = def;
-  return Read(key, min, max, v) ? v : def;
+  return ReadOr(key, def, min, max);
 }
 
 uint8_t Implcfg::GetU8(const char* key, uint8_t def, uint8_t min, uint8_t max) const {
-  uint8_t v = def;
-  return Read(key, min, max, v) ? v : def;
+  return ReadOr(key, def, min, max);
 }
 
 uint8_t Implcfg::GetBool(const char* key) const { return GetU8(key, 0, 0, 255); }
@@ -297,8 +299,7 @@ int32_t Implcfg::GetNumber(const char* key, int32_t def) const {
 }
 
 int16_t Implcfg::GetPseudoEnable() const {
-  int16_t v = 0;
-  return Read<int16_t>("PseudoEnable", -1, 26, v) ? v : 0;
+  return ReadOr<int16_t>("PseudoEnable", 0, -1, 26);
 }
 
 namespace {

@@ -93,6 +93,8 @@ class Implcfg : public CfgOptions {
  private:
   template <class T>
   bool Read(const char* key, T min, T max, T& out) const;
+  template <class T>
+  T ReadOr(const char* key, T def, T min, T max) const;
   void PutText(const char* key, const std::string& text);
 
   CfgModel model_;

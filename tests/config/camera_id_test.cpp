@@ -168,17 +168,12 @@ TEST_F(Options, LongTextDropsTheItemCrossingTheLimit) {
   EXPECT_FALSE(o.hflip);
 }
 
-// Numbers read the same under a comma-decimal, dot-grouping global locale.
-struct CommaDecimal : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-
 TEST_F(Options, LocaleDoesNotChangeNumbers) {
-  std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-  CfgOptions o = FromId("A;usbblocksize=50.9;cpulatency=1000");
-  std::locale::global(saved);
+  CfgOptions o;
+  {
+    cfgtest::CommaLocale comma;
+    o = FromId("A;usbblocksize=50.9;cpulatency=1000");
+  }
   EXPECT_EQ(o.usbblocksize, 50u);
   EXPECT_EQ(o.cpulatency, 1000);
 }

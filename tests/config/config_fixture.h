@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <map>
 #include <sstream>
 #include <string>
@@ -169,6 +170,22 @@ class MemRegistry : public bcam::CfgRegistry {
 
  private:
   MemRegistryData& d_;
+};
+
+// A global locale with comma decimals and dot grouping, as a host program
+// might set for the whole process; the previous one comes back at the end.
+class CommaLocale {
+ public:
+  CommaLocale() : saved_(std::locale::global(std::locale(std::locale::classic(), new Punct))) {}
+  ~CommaLocale() { std::locale::global(saved_); }
+
+ private:
+  struct Punct : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  std::locale saved_;
 };
 
 }  // namespace cfgtest

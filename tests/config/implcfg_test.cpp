@@ -266,19 +266,16 @@ TEST_F(Store, DumpToFileFormByExtension) {
 }
 
 // Numbers are written and read in the same form whatever the global locale.
-struct CommaDecimal : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-
 TEST_F(Store, LocaleDoesNotChangeNumbers) {
-  std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-  auto cfg = StoreWithIni("Big=1234567\n");
-  int32_t read = cfg->GetInt("Big", 0);
-  cfg->PutInt("Put", 7654321);
-  HRESULT hr = cfg->dump(nullptr);
-  std::locale::global(saved);
+  int32_t read = 0;
+  HRESULT hr = BRISOMATCAM_E_FAIL;
+  {
+    cfgtest::CommaLocale comma;
+    auto cfg = StoreWithIni("Big=1234567\n");
+    read = cfg->GetInt("Big", 0);
+    cfg->PutInt("Put", 7654321);
+    hr = cfg->dump(nullptr);
+  }
   EXPECT_EQ(read, 1234567);
   ASSERT_EQ(hr, BRISOMATCAM_S_OK);
   EXPECT_NE(ReadFile(dir_ / "store.ini").find("Put=7654321"), std::string::npos);
