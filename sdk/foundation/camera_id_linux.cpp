@@ -1,0 +1,7 @@
+#include "foundation/camera_id_platform.h"
+
+namespace bcam {
+
+const PlatformOptionKeys kPlatformOptionKeys = {false, "zerocopy", &CfgOptions::zerocopy};
+
+}  // namespace bcam

@@ -1,0 +1,17 @@
+// Option keys of the camera id that differ between the Windows and the Linux
+// build (defined in camera_id_windows.cpp / camera_id_linux.cpp).
+#pragma once
+
+#include "foundation/camera_id.h"
+
+namespace bcam {
+
+struct PlatformOptionKeys {
+  bool registry;                    // "registry" selects the registry source
+  const char* switchKey;            // "gigebusy" (Windows) or "zerocopy" (Linux)
+  bool CfgOptions::*switchField;
+};
+
+extern const PlatformOptionKeys kPlatformOptionKeys;
+
+}  // namespace bcam

@@ -1,0 +1,7 @@
+#include "foundation/camera_id_platform.h"
+
+namespace bcam {
+
+const PlatformOptionKeys kPlatformOptionKeys = {true, "gigebusy", &CfgOptions::gigebusy};
+
+}  // namespace bcam
