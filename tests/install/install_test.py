@@ -3,7 +3,8 @@
 against the installed package and runs it (through the emulator for cross
 builds).
 
-Usage: install_test.py BINARY_DIR SOURCE_DIR [--toolchain FILE] [--emulator CMD] [--os linux|windows]
+Usage: install_test.py BINARY_DIR SOURCE_DIR [--toolchain FILE] [--emulator CMD,ARG,...] [--os linux|windows]
+                       [--c-flags FLAGS] [--link-flags FLAGS]
 """
 import argparse
 import glob
@@ -26,6 +27,8 @@ def main():
     ap.add_argument("--toolchain", default="")
     ap.add_argument("--emulator", default="")
     ap.add_argument("--os", default="linux")
+    ap.add_argument("--c-flags", default="")
+    ap.add_argument("--link-flags", default="")
     a = ap.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="bcam-install-") as tmp:
@@ -34,6 +37,10 @@ def main():
         run(["cmake", "--install", a.binary_dir, "--prefix", prefix])
         configure = ["cmake", "-S", os.path.join(a.source_dir, "tests", "install", "consumer"), "-B", build,
                      "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_PREFIX_PATH=" + prefix]
+        if a.c_flags:
+            configure.append("-DCMAKE_C_FLAGS=" + a.c_flags)
+        if a.link_flags:
+            configure.append("-DCMAKE_EXE_LINKER_FLAGS=" + a.link_flags)
         if a.toolchain:
             configure.append("-DCMAKE_TOOLCHAIN_FILE=" + a.toolchain)
         env = dict(os.environ)
@@ -45,7 +52,7 @@ def main():
             # The DLL is found beside the program.
             for dll in glob.glob(os.path.join(prefix, "bin", "*.dll")):
                 shutil.copy(dll, build)
-        cmd = (a.emulator.split(";") if a.emulator else []) + [exe]
+        cmd = (a.emulator.split(",") if a.emulator else []) + [exe]
         run(cmd, env=env)
     return 0
 
