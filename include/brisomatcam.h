@@ -107,81 +107,54 @@ typedef struct VaskcamDevice {
 #define BRISOMATCAM_FRAMEINFO_FLAG_CHUNKEFG   0x00000100
 #define BRISOMATCAM_FRAMEINFO_FLAG_STILL      0x00008000 /* a still image */
 
+/* Fields of the frame header, in order; each record below is a prefix of it. */
+#define BRISOMATCAM_FRAMEINFO_V2_FIELDS \
+  uint32_t width;                       \
+  uint32_t height;                      \
+  uint32_t flag; /* bits above */       \
+  uint32_t seq;                         \
+  uint64_t timestamp; /* microseconds of the camera's clock */
+#define BRISOMATCAM_FRAMEINFO_V3_FIELDS \
+  BRISOMATCAM_FRAMEINFO_V2_FIELDS       \
+  uint32_t chunkA;                      \
+  uint32_t chunkB;                      \
+  uint16_t chunkC;                      \
+  uint16_t chunkD;                      \
+  uint32_t reserved36;
+#define BRISOMATCAM_FRAMEINFO_V4_FIELDS                                         \
+  BRISOMATCAM_FRAMEINFO_V3_FIELDS                                               \
+  uint32_t reserved40;                                                          \
+  uint32_t lum;                                                                 \
+  uint64_t fv;                                                                  \
+  uint64_t chunkE;                                                              \
+  uint32_t chunkF;                                                              \
+  uint32_t chunkG;                                                              \
+  uint64_t utcstart;  /* exposure start, ns since 1970-01-01 00:00:00 UTC */    \
+  uint64_t utcend;    /* exposure end, same unit */                             \
+  int32_t longitude;  /* millionths of a degree, east positive */              \
+  int32_t latitude;   /* millionths of a degree, north positive */             \
+  int32_t altitude;   /* millimetres */                                         \
+  uint16_t satellite; /* number of satellites */                                \
+  uint16_t reserved102;
+
 /* Frame information: the first 24 bytes of the frame header. */
 typedef struct VaskcamFrameInfoV2 {
-  uint32_t width;
-  uint32_t height;
-  uint32_t flag;
-  uint32_t seq;
-  uint64_t timestamp; /* microseconds of the camera's clock */
+  BRISOMATCAM_FRAMEINFO_V2_FIELDS
 } VaskcamFrameInfoV2;
 
 /* The first 40 bytes of the frame header. */
 typedef struct VaskcamFrameInfoV3 {
-  uint32_t width;
-  uint32_t height;
-  uint32_t flag;
-  uint32_t seq;
-  uint64_t timestamp;
-  uint32_t chunkA;
-  uint32_t chunkB;
-  uint16_t chunkC;
-  uint16_t chunkD;
-  uint32_t reserved36;
+  BRISOMATCAM_FRAMEINFO_V3_FIELDS
 } VaskcamFrameInfoV3;
 
 /* The first 104 bytes of the frame header. */
 typedef struct VaskcamFrameInfoV4 {
-  uint32_t width;
-  uint32_t height;
-  uint32_t flag;
-  uint32_t seq;
-  uint64_t timestamp;
-  uint32_t chunkA;
-  uint32_t chunkB;
-  uint16_t chunkC;
-  uint16_t chunkD;
-  uint32_t reserved36;
-  uint32_t reserved40;
-  uint32_t lum;
-  uint64_t fv;
-  uint64_t chunkE;
-  uint32_t chunkF;
-  uint32_t chunkG;
-  uint64_t utcstart;  /* exposure start, ns since 1970-01-01 00:00:00 UTC */
-  uint64_t utcend;    /* exposure end, same unit */
-  int32_t longitude;  /* millionths of a degree, east positive */
-  int32_t latitude;   /* millionths of a degree, north positive */
-  int32_t altitude;   /* millimetres */
-  uint16_t satellite; /* number of satellites */
-  uint16_t reserved102;
+  BRISOMATCAM_FRAMEINFO_V4_FIELDS
 } VaskcamFrameInfoV4;
 
 /* The whole 112-byte frame header (DllPullImageExt, third push form). */
 typedef struct VaskcamFrameHeader {
-  uint32_t width;
-  uint32_t height;
-  uint32_t flag;
-  uint32_t seq;
-  uint64_t timestamp;
-  uint32_t chunkA;
-  uint32_t chunkB;
-  uint16_t chunkC;
-  uint16_t chunkD;
-  uint32_t reserved36;
-  uint32_t reserved40;
-  uint32_t lum;
-  uint64_t fv;
-  uint64_t chunkE;
-  uint32_t chunkF;
-  uint32_t chunkG;
-  uint64_t utcstart;
-  uint64_t utcend;
-  int32_t longitude;
-  int32_t latitude;
-  int32_t altitude;
-  uint16_t satellite;
-  uint16_t reserved102;
+  BRISOMATCAM_FRAMEINFO_V4_FIELDS
   uint32_t chunkH;
   uint32_t chunkI;
 } VaskcamFrameHeader;

@@ -16,7 +16,9 @@ struct StartRoles {
   unsigned message = 0;
 };
 
-HRESULT Start(HVaskcam h, const StartRoles& r) {
+// A null handle, or a required role left empty, is refused before start.
+HRESULT Start(HVaskcam h, bool argumentsOk, const StartRoles& r) {
+  if (!h || !argumentsOk) return BRISOMATCAM_E_INVALIDARG;
   return bcam::CamOf(h)->start(r.push1, r.push2, r.push3, nullptr, nullptr, nullptr, r.pushCtx, r.pull, r.pullExt,
                                r.pullCtx, r.window, r.message);
 }
@@ -26,11 +28,7 @@ void BRISOMATCAM_CALL EmptyPullCallback(unsigned, void*) {}
 
 HRESULT StartPullWithCallback(HVaskcam h, BrisomatcamPullCallback callback, void* ctx) {
   BCAM_API_LOG("Api_StartPullModeWithCallback", "%p, %p, %p", h, (callback, ctx));
-  if (!h) return BRISOMATCAM_E_INVALIDARG;
-  StartRoles r;
-  r.pull = callback ? callback : EmptyPullCallback;
-  r.pullCtx = ctx;
-  return Start(h, r);
+  return Start(h, true, {.pull = callback ? callback : EmptyPullCallback, .pullCtx = ctx});
 }
 
 }  // namespace
@@ -40,11 +38,7 @@ extern "C" {
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_StartPullModeWithWndMsg(HVaskcam h, void* window,
                                                                           unsigned message) {
   BCAM_API_LOG("Api_StartPullModeWithWndMsg", "%p, %p, %u", h, (window, message));
-  if (!h || !window || message == 0) return BRISOMATCAM_E_INVALIDARG;
-  StartRoles r;
-  r.window = window;
-  r.message = message;
-  return Start(h, r);
+  return Start(h, window != nullptr && message != 0, {.window = window, .message = message});
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_StartPullModeWithCallback(HVaskcam h,
@@ -62,57 +56,33 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllStartPullModeWithCallbackExt(HVaskca
                                                                       BrisomatcamPullCallbackExt callback,
                                                                       void* ctx) {
   BCAM_API_LOG("DllStartPullModeWithCallbackExt", "%p, %p, %p", h, (callback, ctx));
-  if (!h || !callback) return BRISOMATCAM_E_INVALIDARG;
-  StartRoles r;
-  r.pullExt = callback;
-  r.pullCtx = ctx;
-  return Start(h, r);
+  return Start(h, callback != nullptr, {.pullExt = callback, .pullCtx = ctx});
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_StartPushMode(HVaskcam h, BrisomatcamPushCallback callback,
                                                                 void* ctx) {
   BCAM_API_LOG("Api_StartPushMode", "%p, %p, %p", h, (callback, ctx));
-  if (!h || !callback) return BRISOMATCAM_E_INVALIDARG;
-  StartRoles r;
-  r.push1 = callback;
-  r.pushCtx = ctx;
-  return Start(h, r);
+  return Start(h, callback != nullptr, {.push1 = callback, .pushCtx = ctx});
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_StartPushModeV2(HVaskcam h, BrisomatcamPushCallbackV2 callback,
                                                                   void* ctx) {
   BCAM_API_LOG("Api_StartPushModeV2", "%p, %p, %p", h, (callback, ctx));
-  if (!h || !callback) return BRISOMATCAM_E_INVALIDARG;
-  StartRoles r;
-  r.push2 = callback;
-  r.pushCtx = ctx;
-  return Start(h, r);
+  return Start(h, callback != nullptr, {.push2 = callback, .pushCtx = ctx});
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_StartPushModeV3(HVaskcam h, BrisomatcamPushCallbackV2 push,
                                                                   void* pushCtx, BrisomatcamPullCallback pull,
                                                                   void* pullCtx) {
   BCAM_API_LOG("Api_StartPushModeV3", "%p, %p, %p, %p, %p", h, (push, pushCtx, pull, pullCtx));
-  if (!h || !push) return BRISOMATCAM_E_INVALIDARG;
-  StartRoles r;
-  r.push2 = push;
-  r.pushCtx = pushCtx;
-  r.pull = pull;
-  r.pullCtx = pullCtx;
-  return Start(h, r);
+  return Start(h, push != nullptr, {.push2 = push, .pushCtx = pushCtx, .pull = pull, .pullCtx = pullCtx});
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_StartPushModeV4(HVaskcam h, BrisomatcamPushCallbackV3 push,
                                                                   void* pushCtx, BrisomatcamPullCallback pull,
                                                                   void* pullCtx) {
   BCAM_API_LOG("Api_StartPushModeV4", "%p, %p, %p, %p, %p", h, (push, pushCtx, pull, pullCtx));
-  if (!h || !push) return BRISOMATCAM_E_INVALIDARG;
-  StartRoles r;
-  r.push3 = push;
-  r.pushCtx = pushCtx;
-  r.pull = pull;
-  r.pullCtx = pullCtx;
-  return Start(h, r);
+  return Start(h, push != nullptr, {.push3 = push, .pushCtx = pushCtx, .pull = pull, .pullCtx = pullCtx});
 }
 
 // Stopping always reports success to the host.

@@ -35,8 +35,14 @@ def main():
         prefix = os.path.join(tmp, "prefix")
         build = os.path.join(tmp, "build")
         run(["cmake", "--install", a.binary_dir, "--prefix", prefix])
+        # Named directly: cross toolchains re-root CMAKE_PREFIX_PATH.
+        config = glob.glob(os.path.join(prefix, "**", "BrisomatcamConfig.cmake"), recursive=True)
+        if not config:
+            print("no BrisomatcamConfig.cmake installed")
+            return 1
         configure = ["cmake", "-S", os.path.join(a.source_dir, "tests", "install", "consumer"), "-B", build,
-                     "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_PREFIX_PATH=" + prefix]
+                     "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_PREFIX_PATH=" + prefix,
+                     "-DBrisomatcam_DIR=" + os.path.dirname(config[0])]
         if a.c_flags:
             configure.append("-DCMAKE_C_FLAGS=" + a.c_flags)
         if a.link_flags:
