@@ -1,0 +1,214 @@
+// Exports that take no camera handle. Enumeration, open, maintenance by id,
+// the back-end switches, the stand-alone image functions and the guide port
+// without a camera answer E_NOTIMPL (null or 0 where they give a pointer or
+// a count) until their own units replace these first forms.
+#include <mutex>
+#include <string>
+
+#include "foundation/exports_frame.h"
+#include "foundation/exports_hooks.h"
+
+namespace {
+
+void NotYet(const char* name) {
+  if (bcam::LogDebugOn()) bcam::LogPrintf("%s: notimpl", name);
+}
+
+HRESULT NotImplemented(const char* name) {
+  NotYet(name);
+  return BRISOMATCAM_E_NOTIMPL;
+}
+
+std::mutex g_appNameLock;
+std::string g_appName;
+
+}  // namespace
+
+namespace bcam {
+
+std::string HostAppName() {
+  std::lock_guard<std::mutex> lock(g_appNameLock);
+  return g_appName;
+}
+
+}  // namespace bcam
+
+extern "C" {
+
+// Keeps a copy of the host application's name; null or empty forgets it.
+BRISOMATCAM_API void BRISOMATCAM_CALL DllAppName(const char* name) {
+  std::lock_guard<std::mutex> lock(g_appNameLock);
+  g_appName.clear();
+  g_appName.shrink_to_fit();
+  if (name && *name) g_appName = name;
+}
+
+// Default maximum auto-exposure time (microseconds) and gain (percent).
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGetDefAE(unsigned* maxTime, unsigned short* maxGain) {
+  if (maxTime) *maxTime = 350000;
+  if (maxGain) *maxGain = 500;
+  return BRISOMATCAM_S_OK;
+}
+
+BRISOMATCAM_API int BRISOMATCAM_CALL DllAfStep(void) { return 5; }
+
+// Enumeration
+BRISOMATCAM_API unsigned BRISOMATCAM_CALL Brisomatcam_EnumV2(VaskcamDeviceV2*) {
+  NotYet("Brisomatcam_EnumV2");
+  return 0;
+}
+BRISOMATCAM_API unsigned BRISOMATCAM_CALL Brisomatcam_EnumWithName(VaskcamDeviceV2*) {
+  NotYet("Brisomatcam_EnumWithName");
+  return 0;
+}
+BRISOMATCAM_API unsigned BRISOMATCAM_CALL Brisomatcam_Enum(VaskcamDevice*) {
+  NotYet("Brisomatcam_Enum");
+  return 0;
+}
+BRISOMATCAM_API unsigned BRISOMATCAM_CALL DllEnumV2(VaskcamDeviceV2*) {
+  NotYet("DllEnumV2");
+  return 0;
+}
+BRISOMATCAM_API unsigned BRISOMATCAM_CALL DllEnumCamera(VaskcamDeviceV2*) {
+  NotYet("DllEnumCamera");
+  return 0;
+}
+
+// Opening
+BRISOMATCAM_API HVaskcam BRISOMATCAM_CALL Brisomatcam_Open(const BrisomatcamChar*) {
+  NotYet("Brisomatcam_Open");
+  return nullptr;
+}
+BRISOMATCAM_API HVaskcam BRISOMATCAM_CALL DllOpen(const BrisomatcamChar*) {
+  NotYet("DllOpen");
+  return nullptr;
+}
+BRISOMATCAM_API HVaskcam BRISOMATCAM_CALL Brisomatcam_OpenByIndex(unsigned) {
+  NotYet("Brisomatcam_OpenByIndex");
+  return nullptr;
+}
+
+// Device maintenance by id
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Replug(const BrisomatcamChar*) {
+  return NotImplemented("Brisomatcam_Replug");
+}
+BCAM_DEFINE_ALIAS(HRESULT, DllReplug, Brisomatcam_Replug, (const BrisomatcamChar* id))
+
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Enable(const BrisomatcamChar*, int) {
+  return NotImplemented("Brisomatcam_Enable");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllIsBusy(const BrisomatcamChar*) { return NotImplemented("DllIsBusy"); }
+BRISOMATCAM_API void BRISOMATCAM_CALL DllDumpStack(const BrisomatcamChar*, BrisomatcamChar**) {
+  NotYet("DllDumpStack");
+}
+
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_put_Name(const BrisomatcamChar*, const char*) {
+  return NotImplemented("Brisomatcam_put_Name");
+}
+BCAM_DEFINE_ALIAS(HRESULT, DllputName, Brisomatcam_put_Name, (const BrisomatcamChar* id, const char* name))
+
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_get_Name(const BrisomatcamChar*, char*) {
+  return NotImplemented("Brisomatcam_get_Name");
+}
+BCAM_DEFINE_ALIAS(HRESULT, DllgetName, Brisomatcam_get_Name, (const BrisomatcamChar* id, char* name))
+
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_query_SerialNumber(const BrisomatcamChar*, char*) {
+  return NotImplemented("Brisomatcam_query_SerialNumber");
+}
+BRISOMATCAM_API int BRISOMATCAM_CALL DllParseToPidVid(const BrisomatcamChar*, unsigned short*, unsigned short*) {
+  NotYet("DllParseToPidVid");
+  return 0;
+}
+
+// Back-ends, network ids, firmware
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_GigeEnable(BrisomatcamListCallback, void*) {
+  return NotImplemented("Brisomatcam_GigeEnable");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_GigeEnableV2(BrisomatcamListCallback, void*, const char*) {
+  return NotImplemented("Brisomatcam_GigeEnableV2");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeEnable(BrisomatcamListCallback, void*) {
+  return NotImplemented("DllGigeEnable");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_PciEnable(BrisomatcamListCallback, void*) {
+  return NotImplemented("Brisomatcam_PciEnable");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitPci(BrisomatcamListCallback, void*) {
+  return NotImplemented("DllInitPci");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_CtiEnable(BrisomatcamListCallback, void*,
+                                                            const BrisomatcamChar* const*) {
+  return NotImplemented("Brisomatcam_CtiEnable");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitCti(const BrisomatcamChar* const*, BrisomatcamListCallback, void*) {
+  return NotImplemented("DllInitCti");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeReadId(const BrisomatcamChar*, const char*, unsigned, void*) {
+  return NotImplemented("DllGigeReadId");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeWriteId(const BrisomatcamChar*, const char*, unsigned, const void*) {
+  return NotImplemented("DllGigeWriteId");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Update(const BrisomatcamChar*, const BrisomatcamChar*,
+                                                         BrisomatcamProgressCallback, void*) {
+  return NotImplemented("Brisomatcam_Update");
+}
+
+// Stand-alone functions on caller-owned data
+BRISOMATCAM_API const char* BRISOMATCAM_CALL DllLensName(unsigned short) {
+  NotYet("DllLensName");
+  return nullptr;
+}
+BRISOMATCAM_API const char* BRISOMATCAM_CALL Brisomatcam_get_PixelFormatName(int) {
+  NotYet("Brisomatcam_get_PixelFormatName");
+  return nullptr;
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Gain2TempTint(const int*, int*, int*) {
+  return NotImplemented("Brisomatcam_Gain2TempTint");
+}
+BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_TempTint2Gain(int, int, int*) { NotYet("Brisomatcam_TempTint2Gain"); }
+BRISOMATCAM_API double BRISOMATCAM_CALL Brisomatcam_calc_ClarityFactor(const void*, int, unsigned, unsigned) {
+  NotYet("Brisomatcam_calc_ClarityFactor");
+  return 0.0;
+}
+BRISOMATCAM_API double BRISOMATCAM_CALL Brisomatcam_calc_ClarityFactorV2(const void*, int, unsigned, unsigned,
+                                                                      unsigned, unsigned, unsigned, unsigned) {
+  NotYet("Brisomatcam_calc_ClarityFactorV2");
+  return 0.0;
+}
+BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_deBayer(unsigned, int, int, const void*, void*, unsigned char) {
+  NotYet("Brisomatcam_deBayer");
+}
+BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_deBayerV2(unsigned, int, int, const void*, void*, unsigned char,
+                                                         unsigned char) {
+  NotYet("Brisomatcam_deBayerV2");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_FfcFile(const void* const*, unsigned, unsigned, unsigned,
+                                                          unsigned, unsigned char, const char*) {
+  return NotImplemented("Brisomatcam_FfcFile");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllAwbOnce(void*, int, int, const BrisomatcamRect*, int) {
+  return NotImplemented("DllAwbOnce");
+}
+
+#if defined(_WIN32)
+// Guide port without a camera: nothing connects yet.
+BRISOMATCAM_API int BRISOMATCAM_CALL DllST4Connect(int) {
+  NotYet("DllST4Connect");
+  return 0;
+}
+BRISOMATCAM_API int BRISOMATCAM_CALL DllST4PlusGuide(unsigned, unsigned) {
+  NotYet("DllST4PlusGuide");
+  return 0;
+}
+BRISOMATCAM_API int BRISOMATCAM_CALL DllST4PlusGuideState(void) {
+  NotYet("DllST4PlusGuideState");
+  return 0;
+}
+#else
+BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_HotPlug(BrisomatcamHotPlugCallback, void*) {
+  NotYet("Brisomatcam_HotPlug");
+}
+#endif
+
+}  // extern "C"
