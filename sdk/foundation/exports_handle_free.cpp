@@ -7,6 +7,7 @@
 
 #include "foundation/exports_frame.h"
 #include "foundation/exports_hooks.h"
+#include "foundation/implcfg_registry.h"
 
 namespace {
 
@@ -19,28 +20,13 @@ HRESULT NotImplemented(const char* name) {
   return BRISOMATCAM_E_NOTIMPL;
 }
 
-std::mutex g_appNameLock;
-std::string g_appName;
-
 }  // namespace
-
-namespace bcam {
-
-std::string HostAppName() {
-  std::lock_guard<std::mutex> lock(g_appNameLock);
-  return g_appName;
-}
-
-}  // namespace bcam
 
 extern "C" {
 
 // Keeps a copy of the host application's name; null or empty forgets it.
 BRISOMATCAM_API void BRISOMATCAM_CALL DllAppName(const char* name) {
-  std::lock_guard<std::mutex> lock(g_appNameLock);
-  g_appName.clear();
-  g_appName.shrink_to_fit();
-  if (name && *name) g_appName = name;
+  bcam::SetHostAppName(name);
 }
 
 // Default maximum auto-exposure time (microseconds) and gain (percent).

@@ -22,7 +22,5 @@ HRESULT GlobalWritePtr(const char* key, int value, const void* data);
 HRESULT WriteFlashBlock(IUpdate* update, int noReadBack, int bootLoader, unsigned zone, const void* data,
                         unsigned length, unsigned offset, unsigned blockSize);
 
-// The host application's name given by DllAppName; empty when none.
-std::string HostAppName();
 
 }  // namespace bcam
