@@ -96,7 +96,7 @@ int64_t NowMs() { return port::NowMs(); }
 
 uint32_t LogFlagsUpdate(uint32_t clear, uint32_t set) {
   uint32_t old = __atomic_load_n(&LogFlags, __ATOMIC_RELAXED);
-  while (!__atomic_compare_exchange_n(&LogFlags, &old, (old & ~clear) | set, true,
+  while (!__atomic_compare_exchange_n(&LogFlags, &old, (old & ~clear) | set, false,
                                       __ATOMIC_ACQ_REL, __ATOMIC_RELAXED)) {
   }
   return old;

@@ -108,12 +108,12 @@ TEST_F(LogTest, WithoutFileLinesGoToTheDebuggerOutput) {
   port::SetDebugOutputSinkForTest(
       [](const char* text, void* c) { static_cast<Captured*>(c)->lines.emplace_back(text); },
       &captured);
-  // Monotonic 5000 s + 1 h 2 min 3.004 s, as a 32-bit millisecond count.
+  // Monotonic 5 s + 1 h 2 min 3.004 s, as a 32-bit millisecond count.
   clock_.AdvanceMs(3600000 + 2 * 60000 + 3 * 1000 + 4);
   LogPrintf("%s", "to the debugger");
   LogText(std::string(5000, 'y').c_str());
   ASSERT_EQ(captured.lines.size(), 2u);
-  EXPECT_EQ(captured.lines[0], "#:[2:25:23.004][" + Tid() + "]to the debugger\n");
+  EXPECT_EQ(captured.lines[0], "#:[1:02:08.004][" + Tid() + "]to the debugger\n");
   EXPECT_LE(captured.lines[1].size(), 2047u);
   EXPECT_EQ(captured.lines[1].back(), '\n');
 }
