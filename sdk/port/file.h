@@ -34,5 +34,7 @@ int CreateForWrite(const PathChar* path, FileError* error);
 // gives up on any other error. Returns true when everything was written.
 bool WriteAll(int fd, const char* data, size_t size);
 void CloseFile(int fd);
+// One write call: the count written, or -1 with errno set.
+long WriteSome(int fd, const char* data, size_t size);
 
 }  // namespace bcam::port

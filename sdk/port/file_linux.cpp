@@ -24,17 +24,8 @@ int CreateForWrite(const char* path, FileError* error) {
   return -1;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+long WriteSome(int fd, const char* data, size_t size) {
+  return static_cast<long>(::write(fd, data, size));
 }
 
 void CloseFile(int fd) { ::close(fd); }

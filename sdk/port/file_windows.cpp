@@ -25,18 +25,9 @@ int CreateForWrite(const wchar_t* path, FileError* error) {
   return -1;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    unsigned chunk = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
-    int n = ::_write(fd, data, chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+long WriteSome(int fd, const char* data, size_t size) {
+  unsigned chunk = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
+  return ::_write(fd, data, chunk);
 }
 
 void CloseFile(int fd) { ::_close(fd); }

@@ -28,15 +28,9 @@ bool RegistryRead(RegistryRoot root, const wchar_t* subKey, const wchar_t* name,
         value->kind = RegistryValue::Kind::Text;
         value->text.assign(text, chars);
         ok = true;
-      } else if (type == REG_DWORD && size == 4) {
-        DWORD v;
-        memcpy(&v, data.data(), 4);
-        value->kind = RegistryValue::Kind::Number;
-        value->number = v;
-        ok = true;
-      } else if (type == REG_QWORD && size == 8) {
-        uint64_t v;
-        memcpy(&v, data.data(), 8);
+      } else if ((type == REG_DWORD && size == 4) || (type == REG_QWORD && size == 8)) {
+        uint64_t v = 0;
+        memcpy(&v, data.data(), size);  // little-endian: a DWORD fills the low half
         value->kind = RegistryValue::Kind::Number;
         value->number = v;
         ok = true;
