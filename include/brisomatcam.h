@@ -917,6 +917,22 @@ BRISOMATCAM_EXPORT(HRESULT) DllAwbOnce(void* image, int width, int height, const
 
 /* Logging */
 /* BEGIN log exports */
+/* LogFlags word of the library: value | (flags & ~mask). Returns S_OK. */
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllputPrivateFlag(uint32_t value, uint32_t mask);
+BRISOMATCAM_API uint32_t BRISOMATCAM_CALL DllgetPrivateFlag(void);
+/* Opens (creates, empties) a log file of the host's choice with dated lines.
+ * E_UNEXPECTED when a log file is open already; E_INVALIDARG when the file or
+ * its directory does not exist; E_ACCESSDENIED; E_FAIL. */
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_log_File(const BrisomatcamChar* path);
+/* 0 none, 1 error, 2 debug, 3 or 4 verbose. S_FALSE when already in force,
+ * E_INVALIDARG for other levels. */
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_log_Level(int level);
+/* Writes a host message when the gate of `type` is open: 0 always, 1 error,
+ * 2 debug, any other verbose. Dlllog and Dlllogstr are the same functions. */
+BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_log(int type, const char* format, ...);
+BRISOMATCAM_API void BRISOMATCAM_CALL Dlllog(int type, const char* format, ...);
+BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_log_str(int type, const char* text);
+BRISOMATCAM_API void BRISOMATCAM_CALL Dlllogstr(int type, const char* text);
 /* END log exports */
 
 /* Camera models */

@@ -2,7 +2,7 @@
 """Compares the names a built SDK library exports with the list in names.txt.
 
 Usage: check_exports.py --os linux|windows --tool NM_OR_OBJDUMP --library FILE
-                        --names names.txt [--later expected_later.txt]
+                        --names names.txt
 """
 import argparse
 import subprocess
@@ -52,20 +52,18 @@ def main():
     ap.add_argument("--tool", required=True)
     ap.add_argument("--library", required=True)
     ap.add_argument("--names", required=True)
-    ap.add_argument("--later")
     a = ap.parse_args()
 
     expected = {row[0] for row in read_list(a.names) if row[1] in ("all", a.os)}
-    later = {row[0] for row in read_list(a.later)} if a.later else set()
     got = exported_pe(a.tool, a.library) if a.os == "windows" else exported_elf(a.tool, a.library)
 
-    missing = sorted(expected - got - later)
+    missing = sorted(expected - got)
     extra = sorted(got - expected)
     for n in missing:
         print("missing export:", n)
     for n in extra:
         print("unexpected export:", n)
-    print(f"{len(got)} exported, {len(expected)} expected ({len(expected & later - got)} expected later)")
+    print(f"{len(got)} exported, {len(expected)} expected")
     return 1 if missing or extra else 0
 
 

@@ -1,0 +1,48 @@
+#include "port/cpu_features.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+namespace bcam::port {
+
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+unsigned long long ReadXcr0() {
+  unsigned eax = 0, edx = 0;
+  __asm__ volatile("xgetbv" : "=a"(eax), "=d"(edx) : "c"(0));
+  return (static_cast<unsigned long long>(edx) << 32) | eax;
+}
+}  // namespace
+
+CpuFeatures ProbeCpuFeatures() {
+  CpuFeatures f;
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  unsigned highest = __get_cpuid_max(0, nullptr);
+  if (highest >= 1 && __get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
+    f.sse2 = (edx & bit_SSE2) != 0;
+    f.ssse3 = (ecx & bit_SSSE3) != 0;
+    f.sse41 = (ecx & bit_SSE4_1) != 0;
+    bool osSavesYmm = (ecx & bit_OSXSAVE) != 0 && (ecx & bit_AVX) != 0 && (ReadXcr0() & 0x6) == 0x6;
+    if (highest >= 7 && osSavesYmm && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) {
+      f.avx2 = (ebx & bit_AVX2) != 0;
+    }
+  }
+  return f;
+}
+#else
+CpuFeatures ProbeCpuFeatures() {
+  CpuFeatures f;
+#if defined(__aarch64__)
+  f.neon = true;
+#endif
+  return f;
+}
+#endif
+
+const CpuFeatures& GetCpuFeatures() {
+  static const CpuFeatures features = ProbeCpuFeatures();
+  return features;
+}
+
+}  // namespace bcam::port

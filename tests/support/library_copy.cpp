@@ -1,0 +1,107 @@
+#include "support/library_copy.h"
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
+namespace bcam::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::atomic<unsigned> dirCounter{0};
+
+unsigned long ProcessId() {
+#if defined(_WIN32)
+  return ::GetCurrentProcessId();
+#else
+  return static_cast<unsigned long>(::getpid());
+#endif
+}
+}  // namespace
+
+TempDir::TempDir() {
+  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = fs::temp_directory_path() /
+                         ("bcam-" + std::to_string(ProcessId()) + "-" + std::to_string(stamp) + "-" +
+                          std::to_string(dirCounter++));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary directory");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);  // a loaded library or open log may keep it on Windows
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+fs::path HostPath(const char* buildPath) {
+#if defined(_WIN32)
+  if (buildPath[0] == '/') return fs::path(std::string("Z:") + buildPath);
+#endif
+  return fs::path(buildPath);
+}
+
+LibraryCopy::LibraryCopy(const char* builtLibrary) {
+  fs::path built = HostPath(builtLibrary);
+  library_ = dir_.path() / built.filename();
+  fs::copy_file(built, library_);
+}
+
+LibraryCopy::~LibraryCopy() {
+#if !defined(_WIN32)
+  if (handle_) ::dlclose(handle_);
+#endif
+  // Windows: the library pins itself; it stays until the process ends.
+}
+
+fs::path LibraryCopy::Beside(const std::string& extension) const {
+  fs::path p = library_;
+  return p.replace_extension(extension);
+}
+
+bool LibraryCopy::Load() {
+#if defined(_WIN32)
+  handle_ = ::LoadLibraryW(library_.wstring().c_str());
+#else
+  handle_ = ::dlopen(library_.c_str(), RTLD_NOW | RTLD_LOCAL);
+#endif
+  return handle_ != nullptr;
+}
+
+void* LibraryCopy::Symbol(const char* name) const {
+  if (!handle_) return nullptr;
+#if defined(_WIN32)
+  return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(handle_), name));
+#else
+  return ::dlsym(handle_, name);
+#endif
+}
+
+}  // namespace bcam::test
