@@ -8,6 +8,7 @@
 #include "camera/back_buffers.h"
 #include "camera/front_buffers.h"
 #include "sim/sim_device.h"
+#include "sim/threads.h"
 
 namespace bcam {
 namespace {
@@ -246,6 +247,7 @@ TEST(BackBuffers, PoolSizedByBackEndLengthOrFrontCountInRawOutput) {
 }
 
 TEST(BackBuffers, PopTakesMostRecentlyReturnedAndCountsOneOverflowPerEpisode) {
+  SKIP_WITHOUT_THREADS();
   BackFixture f;
   f.front->init_frontbuffer(SmallModel(), 0, false);
   f.back->init_backbuffer(BackBufferInit{false, 8, 8, 3});
@@ -255,6 +257,7 @@ TEST(BackBuffers, PopTakesMostRecentlyReturnedAndCountsOneOverflowPerEpisode) {
   std::thread t([&] {
     auto r = f.back->pop_backbuffer(nullptr);
     EXPECT_TRUE(r && r->data == taken[1].data);
+    if (r) taken[1] = *r;
   });
   while (f.front->backOverflow.load() == 0) std::this_thread::yield();
   f.back->recycle(taken[1]);
@@ -262,10 +265,14 @@ TEST(BackBuffers, PopTakesMostRecentlyReturnedAndCountsOneOverflowPerEpisode) {
   EXPECT_EQ(f.front->backOverflow.load(), 1u);
   f.back->recycle(taken[0]);
   f.back->recycle(taken[2]);
-  EXPECT_EQ(f.back->pop_backbuffer(nullptr)->data, taken[2].data);
+  auto latest = f.back->pop_backbuffer(nullptr);
+  EXPECT_EQ(latest->data, taken[2].data);
+  f.back->recycle(*latest);
+  f.back->recycle(taken[1]);
   // A stopped gate ends a waiting pop without a record.
   bool stop = false;
-  while (f.back->Size(BackBuffers::Free) != 0) f.back->pop_backbuffer(nullptr);
+  std::vector<BackBuffer> held;
+  while (f.back->Size(BackBuffers::Free) != 0) held.push_back(*f.back->pop_backbuffer(nullptr));
   std::thread s([&] { EXPECT_FALSE(f.back->pop_backbuffer([&] { return stop; })); });
   while (f.front->backOverflow.load() < 2) std::this_thread::yield();
   {
@@ -274,6 +281,7 @@ TEST(BackBuffers, PopTakesMostRecentlyReturnedAndCountsOneOverflowPerEpisode) {
   }
   f.back->WakeAll();
   s.join();
+  for (const BackBuffer& r : held) f.back->recycle(r);
 }
 
 TEST(BackBuffers, ResetReturnsRecordsAndTheirFrontLinks) {
