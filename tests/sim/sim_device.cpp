@@ -303,45 +303,34 @@ HRESULT SimDevice::bSetLed(uint16_t index, uint16_t state, uint16_t period) {
                 BRISOMATCAM_S_OK);
 }
 
-HRESULT SimDevice::bRdEEPROM(uint32_t address, void* buffer, uint32_t length) {
-  const std::string args = Fmt("%u, %u", address, length);
+HRESULT SimDevice::EepromMove(int slot, const char* name, uint32_t address, uint8_t* to,
+                              const uint8_t* from, uint32_t length) {
   HRESULT moved;
   {
     std::lock_guard<std::mutex> hold(mutex_);
-    if (address >= eeprom_.size() || buffer == nullptr) {
+    if (address >= eeprom_.size() || (to == nullptr && from == nullptr))
       moved = BRISOMATCAM_E_INVALIDARG;
-    } else {
-      const uint32_t n = std::min<uint32_t>(length, uint32_t(eeprom_.size()) - address);
-      moved = HRESULT(n);
-    }
+    else
+      moved = HRESULT(std::min<uint32_t>(length, uint32_t(eeprom_.size()) - address));
   }
   bool injected;
-  HRESULT hr = Answer(27, "bRdEEPROM", args, moved, &injected);
+  HRESULT hr = Answer(slot, name, Fmt("%u, %u", address, length), moved, &injected);
   if (!injected && hr > 0) {
     std::lock_guard<std::mutex> hold(mutex_);
-    std::memcpy(buffer, eeprom_.data() + address, size_t(hr));
+    if (to)
+      std::memcpy(to, eeprom_.data() + address, size_t(hr));
+    else
+      std::memcpy(eeprom_.data() + address, from, size_t(hr));
   }
   return hr;
 }
 
+HRESULT SimDevice::bRdEEPROM(uint32_t address, void* buffer, uint32_t length) {
+  return EepromMove(27, "bRdEEPROM", address, static_cast<uint8_t*>(buffer), nullptr, length);
+}
+
 HRESULT SimDevice::bWrEEPROM(uint32_t address, const void* data, uint32_t length) {
-  const std::string args = Fmt("%u, %u", address, length);
-  HRESULT moved;
-  {
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (address >= eeprom_.size() || data == nullptr) {
-      moved = BRISOMATCAM_E_INVALIDARG;
-    } else {
-      moved = HRESULT(std::min<uint32_t>(length, uint32_t(eeprom_.size()) - address));
-    }
-  }
-  bool injected;
-  HRESULT hr = Answer(28, "bWrEEPROM", args, moved, &injected);
-  if (!injected && hr > 0) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    std::memcpy(eeprom_.data() + address, data, size_t(hr));
-  }
-  return hr;
+  return EepromMove(28, "bWrEEPROM", address, nullptr, static_cast<const uint8_t*>(data), length);
 }
 
 HRESULT SimDevice::bGetEEPROMSize() {

@@ -132,6 +132,9 @@ class SimDevice : public Cam {
   // slot (injected = true), else `normal`.
   HRESULT Answer(int slot, const char* name, const std::string& args, HRESULT normal,
                  bool* injected = nullptr);
+  // EEPROM read (to) or write (from): moves what fits, answers the count.
+  HRESULT EepromMove(int slot, const char* name, uint32_t address, uint8_t* to,
+                     const uint8_t* from, uint32_t length);
   void Record(int slot, const char* name, const std::string& args, int64_t answer);
 
   mutable std::mutex mutex_;
