@@ -1,0 +1,58 @@
+#include "camera/frame_buffers.h"
+
+#include <algorithm>
+#include <new>
+
+namespace bcam {
+
+namespace {
+constexpr std::align_val_t kFrameAlign{256};
+}  // namespace
+
+uint8_t* AllocFrame(size_t bytes) {
+  return static_cast<uint8_t*>(::operator new(bytes, kFrameAlign, std::nothrow));
+}
+
+void FreeFrame(uint8_t* p) {
+  if (p) ::operator delete(p, kFrameAlign);
+}
+
+uint32_t FrontBufferBytes(const FrontBufferSizeInput& in) {
+  const uint64_t B = PixelFormatBytes(in.format);
+  const uint64_t M = in.maxFrameBytes;
+  const uint64_t w0h0 = uint64_t(in.width0) * in.height0;
+  uint64_t w = in.width, h = in.height;
+  FrontSizeForm form = FrontSizeForm::Plain;
+  for (const FrontSizeRule& rule : kFrontSizeRules) {
+    if (rule.anyOfFlags == 0 || (in.modelFlags & rule.anyOfFlags) != 0) {
+      form = rule.form;
+      break;
+    }
+  }
+  uint64_t size = M;
+  switch (form) {
+    case FrontSizeForm::Binned:
+      w = BinnedDimension(in.width, in.binH);
+      h = BinnedDimension(in.height, in.binV);
+      size = (w * h + 8192) * B;
+      break;
+    case FrontSizeForm::ExactIfMax3:
+      if (M == (w0h0 + 8192) * 3) size = (w * h + 8192) * B;
+      break;
+    case FrontSizeForm::ExactIfMax2:
+      if (M == 2 * w0h0 + 16384) size = (w * h + 8192) * B;
+      break;
+    case FrontSizeForm::Plain:
+      if (in.resolution != 0 && M == w0h0 + 8192) size = w * h + 8192;
+      break;
+  }
+  return static_cast<uint32_t>(std::min<uint64_t>(size, 0xFFFFFFFFu));
+}
+
+uint32_t BackBufferBytes(uint32_t w, uint32_t h, uint32_t bits) {
+  const uint64_t a = uint64_t(RowStride(w, bits)) * h;
+  const uint64_t b = uint64_t(RowStride(h, bits)) * w;
+  return static_cast<uint32_t>(std::min<uint64_t>(std::max(a, b), 0xFFFFFFFFu));
+}
+
+}  // namespace bcam
