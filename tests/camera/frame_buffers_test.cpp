@@ -8,7 +8,6 @@
 #include "camera/back_buffers.h"
 #include "camera/front_buffers.h"
 #include "sim/sim_device.h"
-#include "sim/threads.h"
 
 namespace bcam {
 namespace {
@@ -247,7 +246,6 @@ TEST(BackBuffers, PoolSizedByBackEndLengthOrFrontCountInRawOutput) {
 }
 
 TEST(BackBuffers, PopTakesMostRecentlyReturnedAndCountsOneOverflowPerEpisode) {
-  SKIP_WITHOUT_THREADS();
   BackFixture f;
   f.front->init_frontbuffer(SmallModel(), 0, false);
   f.back->init_backbuffer(BackBufferInit{false, 8, 8, 3});

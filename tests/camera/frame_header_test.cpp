@@ -9,7 +9,6 @@
 #include "camera/buffer_event.h"
 #include "camera/frame_header.h"
 #include "camera/frame_rate.h"
-#include "sim/threads.h"
 
 namespace bcam {
 namespace {
@@ -72,7 +71,6 @@ TEST(BufferEvent, AutoResetReleasesOneWaitAndTimedWaitsFollowTheInstalledClock) 
   m.Set();
   EXPECT_TRUE(m.Wait(0));
   EXPECT_TRUE(m.Wait(0));  // manual reset stays set
-  SKIP_WITHOUT_THREADS();
   static std::atomic<int64_t> fake{0};
   SetEventClock([] { return fake.load(); });
   std::thread t([&] { EXPECT_FALSE(e.Wait(5000)); });

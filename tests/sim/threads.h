@@ -11,5 +11,4 @@ inline constexpr bool kThreadsUsable = true;
 
 }  // namespace bcam::sim
 
-#define SKIP_WITHOUT_THREADS() \
   if (!::bcam::sim::kThreadsUsable) GTEST_SKIP() << "threads hang under the emulator"
