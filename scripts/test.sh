@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Set-up, configure, build and test every build: linux, linux-asan,
+# Set-up, configure, build and test every build: linux, linux-asan, linux-tsan,
 # linux-aarch64 (under qemu-user) and windows (under Wine).
 # Usage: scripts/test.sh [preset ...]   (default: all)
 set -euo pipefail
@@ -9,7 +9,7 @@ bash scripts/setup.sh
 
 PRESETS=("$@")
 if [ ${#PRESETS[@]} -eq 0 ]; then
-  PRESETS=(linux linux-asan linux-aarch64 windows)
+  PRESETS=(linux linux-asan linux-tsan linux-aarch64 windows)
 fi
 JOBS="$(nproc)"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/brisomatcam/ccache}"
