@@ -7,53 +7,71 @@
 #include "kernels/bayer.h"
 #include "kernels/image_rows.h"
 
-#include <type_traits>
 
 namespace bcam {
 namespace {
 
-// Sums of four 8-bit samples fit 16 bits; of four 16-bit samples, 32 bits.
-template <typename T>
-using SumOf = std::conditional_t<sizeof(T) == 1, uint16_t, uint32_t>;
-
-// Green site at column x, reading the rows above, at and below it.
-// H is the colour of the left and right neighbours, V of those above and below.
-template <typename T, unsigned Samples, unsigned IH, unsigned IV>
-inline void GreenSite(const T* __restrict up, const T* __restrict mid, const T* __restrict dn, T* __restrict px,
-                      size_t x) {
-  using S = SumOf<T>;
-  px[1] = T((S(mid[x]) + S(up[x - 1])) >> 1);
-  px[IH] = T((S(mid[x - 1]) + S(mid[x + 1])) >> 1);
-  px[IV] = T((S(up[x]) + S(dn[x])) >> 1);
+// floor((a + b) / 2) and floor((a + b + c + d) / 4) exactly. 8-bit samples
+// sum in 16 bits; 16-bit samples are split into high and low bits so that
+// every step stays within 16 bits and the vector lanes stay 16 bits wide.
+inline uint8_t Half(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) + b) >> 1); }
+inline uint8_t Quarter(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+  return uint8_t((uint16_t(a) + uint16_t(b) + uint16_t(c) + uint16_t(d)) >> 2);
+}
+inline uint16_t Half(uint16_t a, uint16_t b) {
+  return uint16_t(uint16_t(uint16_t(a >> 1) + uint16_t(b >> 1)) + uint16_t(a & b & 1));
+}
+inline uint16_t Quarter(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+  const uint16_t hi = uint16_t(uint16_t(a >> 2) + uint16_t(b >> 2) + uint16_t(c >> 2) + uint16_t(d >> 2));
+  const uint16_t lo = uint16_t(uint16_t(a & 3) + uint16_t(b & 3) + uint16_t(c & 3) + uint16_t(d & 3));
+  return uint16_t(hi + uint16_t(lo >> 2));
 }
 
-// Red or blue site at column x: own colour at IX, the opposite one at IY.
-template <typename T, unsigned Samples, unsigned IX, unsigned IY>
-inline void ColourSite(const T* __restrict up, const T* __restrict mid, const T* __restrict dn, T* __restrict px,
-                       size_t x) {
-  using S = SumOf<T>;
-  px[IX] = mid[x];
-  px[1] = T((S(up[x]) + S(dn[x]) + S(mid[x - 1]) + S(mid[x + 1])) >> 2);
-  px[IY] = T((S(up[x - 1]) + S(up[x + 1]) + S(dn[x - 1]) + S(dn[x + 1])) >> 2);
-}
-
+// One cell row in chunks: first the three output planes of the chunk
+// (even and odd sites written in pairs), then the planes interleaved into
+// the output pixels. Both loops have fixed strides and vectorise; for four
+// samples per pixel the fourth sample is read and written back unchanged.
 template <typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>
 void CellRow(const T* __restrict up, const T* __restrict mid, const T* __restrict dn, T* __restrict out,
              uint32_t cells) {
-  for (uint32_t k = 0; k < cells; ++k) {
-    const size_t x = 2 + 2 * size_t(k);
-    T* p0 = out + x * Samples;
-    T* p1 = p0 + Samples;
-    if constexpr (GreenFirst) {
-      GreenSite<T, Samples, IX, IY>(up, mid, dn, p0, x);
-      ColourSite<T, Samples, IX, IY>(up, mid, dn, p1, x + 1);
+  constexpr uint32_t kChunk = 512;
+  T plane[4][2 * kChunk];
+  constexpr unsigned IG = 1;
+  for (uint32_t k0 = 0; k0 < cells; k0 += kChunk) {
+    const uint32_t n = cells - k0 < kChunk ? cells - k0 : kChunk;
+    const size_t x0 = 2 + 2 * size_t(k0);
+    const T* u = up + x0;
+    const T* m = mid + x0;
+    const T* d = dn + x0;
+    // Site 2k (at x0 + 2k) and site 2k + 1 of the chunk.
+    for (uint32_t k = 0; k < n; ++k) {
+      const size_t g = GreenFirst ? 2 * k : 2 * k + 1;  // the green site
+      const size_t c = GreenFirst ? 2 * k + 1 : 2 * k;  // the red or blue site
+      plane[IG][g] = Half(m[g], u[g - 1]);
+      plane[IX][g] = Half(m[g - 1], m[g + 1]);
+      plane[IY][g] = Half(u[g], d[g]);
+      plane[IX][c] = m[c];
+      plane[IG][c] = Quarter(u[c], d[c], m[c - 1], m[c + 1]);
+      plane[IY][c] = Quarter(u[c - 1], u[c + 1], d[c - 1], d[c + 1]);
+    }
+    T* o = out + x0 * Samples;
+    if constexpr (Samples == 4) {
+      for (uint32_t i = 0; i < 2 * n; ++i) plane[3][i] = o[size_t(i) * 4 + 3];
+      for (uint32_t i = 0; i < 2 * n; ++i) {
+        o[size_t(i) * 4] = plane[0][i];
+        o[size_t(i) * 4 + 1] = plane[1][i];
+        o[size_t(i) * 4 + 2] = plane[2][i];
+        o[size_t(i) * 4 + 3] = plane[3][i];
+      }
     } else {
-      ColourSite<T, Samples, IX, IY>(up, mid, dn, p0, x);
-      GreenSite<T, Samples, IX, IY>(up, mid, dn, p1, x + 1);
+      for (uint32_t i = 0; i < 2 * n; ++i) {
+        o[size_t(i) * 3] = plane[0][i];
+        o[size_t(i) * 3 + 1] = plane[1][i];
+        o[size_t(i) * 3 + 2] = plane[2][i];
+      }
     }
   }
 }
-
 
 // Row function for mosaic row parity `odd` of pattern `code`.
 template <typename T, unsigned Samples, bool Bgr>
