@@ -1,0 +1,135 @@
+// Single-thread throughput of the demosaic, output and binning kernels at
+// camera frame sizes, beside OpenCV's single-thread equivalents.
+// Reported as MP/s (megapixels of the source frame per second).
+#include "kernels/bayer.h"
+#include "kernels/binning.h"
+#include "kernels/demosaic_kernels.h"
+#include "kernels/image_rows.h"
+#include "kernels/output_stage.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace bcam;
+
+const std::pair<uint32_t, uint32_t> kSizes[] = {{1920, 1080}, {4096, 2160}, {5472, 3648}};
+
+template <typename T>
+std::vector<T> Noise(size_t n, uint32_t max) {
+  std::mt19937 rng(42);
+  std::vector<T> v(n);
+  for (auto& x : v) x = T(rng() % (max + 1));
+  return v;
+}
+
+void Rate(benchmark::State& state, uint32_t w, uint32_t h) {
+  state.counters["MP/s"] =
+      benchmark::Counter(double(w) * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// depth 8: 8-bit mosaic; 12: 12 significant bits in 16-bit samples.
+template <typename T>
+void Bilinear(benchmark::State& state) {
+  const auto [w, h] = kSizes[state.range(0)];
+  const uint8_t depth = sizeof(T) == 1 ? 8 : 12;
+  const auto mosaic = Noise<T>(size_t(w) * h, (1u << depth) - 1);
+  std::vector<T> out(PaddedRowSamples<T>(w, 3) * h);
+  uint8_t table[16];
+  BuildBayerChannelTable(true, table);
+  for (auto _ : state) {
+    if constexpr (sizeof(T) == 1)
+      DemosaicBilinear8Bgr(1, table, w, h, mosaic.data(), out.data(), depth, 3, false);
+    else
+      DemosaicBilinear16Bgr(1, table, w, h, mosaic.data(), out.data(), depth, 3, false);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  Rate(state, w, h);
+}
+
+template <typename T>
+void OpenCvBayer(benchmark::State& state) {
+  cv::setNumThreads(1);
+  const auto [w, h] = kSizes[state.range(0)];
+  auto mosaic = Noise<T>(size_t(w) * h, sizeof(T) == 1 ? 255 : 4095);
+  const cv::Mat src(int(h), int(w), sizeof(T) == 1 ? CV_8UC1 : CV_16UC1, mosaic.data());
+  cv::Mat dst(int(h), int(w), sizeof(T) == 1 ? CV_8UC3 : CV_16UC3);
+  for (auto _ : state) {
+    cv::cvtColor(src, dst, cv::COLOR_BayerBG2BGR);
+    benchmark::DoNotOptimize(dst.data);
+    benchmark::ClobberMemory();
+  }
+  Rate(state, w, h);
+}
+
+void Rotate90(benchmark::State& state) {
+  const auto [w, h] = kSizes[state.range(0)];
+  std::vector<uint8_t> im = Noise<uint8_t>(RotatedImageBytes(w, h, 3, 1), 255), scratch(im.size());
+  for (auto _ : state) {
+    Rotate90Img8(im.data(), scratch.data(), w, h, 3);
+    Rotate270Img8(im.data(), scratch.data(), h, w, 3);
+    benchmark::ClobberMemory();
+  }
+  state.counters["MP/s"] =
+      benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void OpenCvRotate90(benchmark::State& state) {
+  cv::setNumThreads(1);
+  const auto [w, h] = kSizes[state.range(0)];
+  auto data = Noise<uint8_t>(size_t(w) * h * 3, 255);
+  cv::Mat src(int(h), int(w), CV_8UC3, data.data()), dst;
+  for (auto _ : state) {
+    cv::rotate(src, dst, cv::ROTATE_90_COUNTERCLOCKWISE);
+    cv::rotate(dst, src, cv::ROTATE_90_CLOCKWISE);
+    benchmark::ClobberMemory();
+  }
+  state.counters["MP/s"] =
+      benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void Bin2Average(benchmark::State& state) {
+  const auto [w, h] = kSizes[state.range(0)];
+  const auto frame = Noise<uint16_t>(size_t(w) * h, 4095);
+  auto work = frame;
+  for (auto _ : state) {
+    state.PauseTiming();
+    work = frame;
+    state.ResumeTiming();
+    BinFrame(work.data(), w, h, 2, BIN_AVERAGE, 2, true);
+    benchmark::ClobberMemory();
+  }
+  Rate(state, w, h);
+}
+
+void OpenCvResizeArea(benchmark::State& state) {
+  cv::setNumThreads(1);
+  const auto [w, h] = kSizes[state.range(0)];
+  auto data = Noise<uint16_t>(size_t(w) * h, 4095);
+  cv::Mat src(int(h), int(w), CV_16UC1, data.data()), dst;
+  for (auto _ : state) {
+    cv::resize(src, dst, cv::Size(int(w / 2), int(h / 2)), 0, 0, cv::INTER_AREA);
+    benchmark::ClobberMemory();
+  }
+  Rate(state, w, h);
+}
+
+#define SIZES DenseRange(0, 2)->Unit(benchmark::kMillisecond)
+BENCHMARK(Bilinear<uint8_t>)->SIZES;
+BENCHMARK(OpenCvBayer<uint8_t>)->SIZES;
+BENCHMARK(Bilinear<uint16_t>)->SIZES;
+BENCHMARK(OpenCvBayer<uint16_t>)->SIZES;
+BENCHMARK(Rotate90)->SIZES;
+BENCHMARK(OpenCvRotate90)->SIZES;
+BENCHMARK(Bin2Average)->SIZES;
+BENCHMARK(OpenCvResizeArea)->SIZES;
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,142 @@
+// Bilinear interior: 2 x 2 cells from row 2, column 2, fixed offsets,
+// integer sums and shifts. Every row is one of two kinds, "G X" (green at the
+// even column) or "X G", where X is the row's red or blue and Y the other
+// one; the row kind and the output positions are template arguments, so the
+// inner loop has no branch and no look-up and the compiler can vectorise it.
+#include "kernels/demosaic_kernels.h"
+#include "kernels/bayer.h"
+#include "kernels/image_rows.h"
+
+
+namespace bcam {
+namespace {
+
+// floor((a + b) / 2) and floor((a + b + c + d) / 4) exactly. 8-bit samples
+// sum in 16 bits; 16-bit samples are split into high and low bits so that
+// every step stays within 16 bits and the vector lanes stay 16 bits wide.
+inline uint8_t Half(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) + b) >> 1); }
+inline uint8_t Quarter(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+  return uint8_t((uint16_t(a) + uint16_t(b) + uint16_t(c) + uint16_t(d)) >> 2);
+}
+inline uint16_t Half(uint16_t a, uint16_t b) {
+  return uint16_t(uint16_t(uint16_t(a >> 1) + uint16_t(b >> 1)) + uint16_t(a & b & 1));
+}
+inline uint16_t Quarter(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+  const uint16_t hi = uint16_t(uint16_t(a >> 2) + uint16_t(b >> 2) + uint16_t(c >> 2) + uint16_t(d >> 2));
+  const uint16_t lo = uint16_t(uint16_t(a & 3) + uint16_t(b & 3) + uint16_t(c & 3) + uint16_t(d & 3));
+  return uint16_t(hi + uint16_t(lo >> 2));
+}
+
+// One cell row in chunks: first the three output planes of the chunk
+// (even and odd sites written in pairs), then the planes interleaved into
+// the output pixels. Both loops have fixed strides and vectorise; for four
+// samples per pixel the fourth sample is read and written back unchanged.
+template <typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>
+void CellRow(const T* __restrict up, const T* __restrict mid, const T* __restrict dn, T* __restrict out,
+             uint32_t cells) {
+  constexpr uint32_t kChunk = 512;
+  T plane[4][2 * kChunk];
+  constexpr unsigned IG = 1;
+  for (uint32_t k0 = 0; k0 < cells; k0 += kChunk) {
+    const uint32_t n = cells - k0 < kChunk ? cells - k0 : kChunk;
+    const size_t x0 = 2 + 2 * size_t(k0);
+    const T* u = up + x0;
+    const T* m = mid + x0;
+    const T* d = dn + x0;
+    // Site 2k (at x0 + 2k) and site 2k + 1 of the chunk.
+    for (uint32_t k = 0; k < n; ++k) {
+      const size_t g = GreenFirst ? 2 * k : 2 * k + 1;  // the green site
+      const size_t c = GreenFirst ? 2 * k + 1 : 2 * k;  // the red or blue site
+      plane[IG][g] = Half(m[g], u[g - 1]);
+      plane[IX][g] = Half(m[g - 1], m[g + 1]);
+      plane[IY][g] = Half(u[g], d[g]);
+      plane[IX][c] = m[c];
+      plane[IG][c] = Quarter(u[c], d[c], m[c - 1], m[c + 1]);
+      plane[IY][c] = Quarter(u[c - 1], u[c + 1], d[c - 1], d[c + 1]);
+    }
+    T* o = out + x0 * Samples;
+    if constexpr (Samples == 4) {
+      for (uint32_t i = 0; i < 2 * n; ++i) plane[3][i] = o[size_t(i) * 4 + 3];
+      for (uint32_t i = 0; i < 2 * n; ++i) {
+        o[size_t(i) * 4] = plane[0][i];
+        o[size_t(i) * 4 + 1] = plane[1][i];
+        o[size_t(i) * 4 + 2] = plane[2][i];
+        o[size_t(i) * 4 + 3] = plane[3][i];
+      }
+    } else {
+      for (uint32_t i = 0; i < 2 * n; ++i) {
+        o[size_t(i) * 3] = plane[0][i];
+        o[size_t(i) * 3 + 1] = plane[1][i];
+        o[size_t(i) * 3 + 2] = plane[2][i];
+      }
+    }
+  }
+}
+
+// Row function for mosaic row parity `odd` of pattern `code`.
+template <typename T, unsigned Samples, bool Bgr>
+auto PickRow(uint8_t code, unsigned odd) {
+  using Fn = void (*)(const T*, const T*, const T*, T*, uint32_t);
+  constexpr unsigned R = OutputIndex(BAYER_RED, Bgr), B = OutputIndex(BAYER_BLUE, Bgr);
+  // Row kinds: G R, R G, G B, B G.
+  static constexpr Fn kinds[4] = {
+      &CellRow<T, Samples, true, R, B>, &CellRow<T, Samples, false, R, B>,
+      &CellRow<T, Samples, true, B, R>, &CellRow<T, Samples, false, B, R>};
+  const bool greenFirst = BayerColourAt(code, odd, 0) == BAYER_GREEN;
+  const BayerColour x = BayerColourAt(code, odd, greenFirst ? 1 : 0);
+  return kinds[(x == BAYER_BLUE ? 2 : 0) + (greenFirst ? 0 : 1)];
+}
+
+template <typename T, unsigned Samples, bool Bgr>
+void Interior(uint8_t code, uint32_t width, uint32_t height, const T* mosaic, T* out, bool topDown,
+              size_t inStride, size_t outStride) {
+  auto even = PickRow<T, Samples, Bgr>(code, 0);
+  auto odd = PickRow<T, Samples, Bgr>(code, 1);
+  const uint32_t cellRows = (height - 3) / 2, cellColumns = (width - 3) / 2;
+  for (uint32_t y = 2; y < 2 + 2 * cellRows; ++y) {
+    const T* mid = mosaic + size_t(y) * inStride;
+    T* row = out + size_t(topDown ? y : height - 1 - y) * outStride;
+    ((y & 1) ? odd : even)(mid - inStride, mid, mid + inStride, row, cellColumns);
+  }
+}
+
+template <typename T, bool Bgr>
+void Bilinear(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,
+              uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride) {
+  if (inStride == 0) inStride = width;
+  if (outStride == 0) outStride = PaddedRowSamples<T>(width, samples);
+  if constexpr (sizeof(T) == 1)
+    DemosaicBorder8(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride);
+  else
+    DemosaicBorder16(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride);
+  if (height <= 4 || width <= 4) return;
+  if (samples == 4)
+    Interior<T, 4, Bgr>(code, width, height, mosaic, out, topDown, inStride, outStride);
+  else
+    Interior<T, 3, Bgr>(code, width, height, mosaic, out, topDown, inStride, outStride);
+}
+
+}  // namespace
+
+void DemosaicBilinear8Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
+                          const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
+                          size_t inStride, size_t outStride) {
+  Bilinear<uint8_t, true>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride);
+}
+void DemosaicBilinear8Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
+                          const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
+                          size_t inStride, size_t outStride) {
+  Bilinear<uint8_t, false>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride);
+}
+void DemosaicBilinear16Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
+                           const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
+                           size_t inStride, size_t outStride) {
+  Bilinear<uint16_t, true>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride);
+}
+void DemosaicBilinear16Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
+                           const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
+                           size_t inStride, size_t outStride) {
+  Bilinear<uint16_t, false>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride);
+}
+
+}  // namespace bcam

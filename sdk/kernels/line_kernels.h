@@ -1,0 +1,29 @@
+// Line kernels of the output stage: negative, 16-bit to 8-bit reduction and
+// the depth clamp. Images have rows of width x channels samples padded to 4
+// bytes; the padding is never touched. With useVector set, the AVX2 or SSE
+// form runs where the processor has it (CpuAvx2, CpuSse41, CpuSsse3); every
+// form gives exactly the samples of the plain loop.
+#pragma once
+
+#include <cstdint>
+
+namespace bcam {
+
+// x becomes 255 - x.
+void NegativeByte(uint8_t* image, uint32_t width, uint32_t height, uint32_t channels, bool useVector);
+// x becomes (depth maximum - x) modulo 65536.
+void NegativeUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, uint8_t depth,
+                    bool useVector);
+// dest = low 8 bits of (source >> (depth - 8)); source rows padded as 16-bit
+// rows, destination rows as 8-bit rows.
+void UshortToByte(const uint16_t* source, uint8_t* dest, uint32_t width, uint32_t height, uint32_t channels,
+                  uint8_t depth, bool useVector);
+// Vector form of UshortToByte; false when the processor lacks SSSE3, then
+// the caller runs the plain loop.
+bool UshortToByteSimd(const uint16_t* source, uint8_t* dest, uint32_t width, uint32_t height, uint32_t channels,
+                      uint8_t depth);
+// x becomes min(x, depth maximum); nothing at depth 16. Chosen by the
+// processor flags alone.
+void ClampDepthUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, uint8_t depth);
+
+}  // namespace bcam

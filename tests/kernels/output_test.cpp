@@ -1,0 +1,155 @@
+#include "kernels/cpu_features.h"
+#include "kernels/image_rows.h"
+#include "kernels/line_kernels.h"
+#include "kernels/output_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
+
+namespace bcam {
+namespace {
+
+std::vector<uint8_t> Iota(size_t n) {
+  std::vector<uint8_t> v(n);
+  std::iota(v.begin(), v.end(), uint8_t(1));
+  return v;
+}
+
+TEST(Rotate, QuarterTurnOfFourByThreeRgb24) {
+  // 4 x 3 pixels, one byte value per pixel (all three samples the same).
+  std::vector<uint8_t> im(RotatedImageBytes(4, 3, 3, 1), 0);
+  EXPECT_EQ(im.size(), 48u);  // 4 rows of 9 bytes padded to 12
+  for (uint32_t y = 0; y < 3; ++y)
+    for (uint32_t x = 0; x < 4; ++x)
+      for (int c = 0; c < 3; ++c) im[y * 12 + x * 3 + c] = uint8_t(10 * y + x);
+  std::vector<uint8_t> cw = im, scratch(48);
+  Rotate90Img8(im.data(), scratch.data(), 4, 3, 3);
+  Rotate270Img8(cw.data(), scratch.data(), 4, 3, 3);
+  for (uint32_t y = 0; y < 3; ++y)
+    for (uint32_t x = 0; x < 4; ++x) {
+      EXPECT_EQ(im[(3 - x) * 12 + y * 3 + 1], 10 * y + x);  // row width-1-x, column y
+      EXPECT_EQ(cw[x * 12 + (2 - y) * 3 + 2], 10 * y + x);  // row x, column height-1-y
+    }
+}
+
+TEST(Rotate, HalfTurnAndMirrors) {
+  // Odd height: middle row reversed in place; one-row image simply reversed.
+  std::vector<uint8_t> im = Iota(3 * 4);  // 3 x 3 gray8, rows padded to 4
+  Rotate180Img8(im.data(), 3, 3, 1);
+  EXPECT_EQ(im, (std::vector<uint8_t>{11, 10, 9, 4, 7, 6, 5, 8, 3, 2, 1, 12}));
+  std::vector<uint16_t> row = {1, 2, 3, 4, 5, 6, 7, 8, 9, 99};  // 3 x 1 RGB48 plus padding
+  Rotate180Img16(row.data(), 3, 1, 3);
+  EXPECT_EQ(row, (std::vector<uint16_t>{7, 8, 9, 4, 5, 6, 1, 2, 3, 99}));
+  // Odd width keeps the middle column; odd height the middle row.
+  std::vector<uint8_t> m = Iota(3 * 4);
+  FlipImage8(FLIP_HORIZONTAL, 3, 3, m.data(), 1, false);
+  EXPECT_EQ(m, (std::vector<uint8_t>{3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12}));
+  FlipImage8(FLIP_VERTICAL, 3, 3, m.data(), 1, false);
+  EXPECT_EQ(m, (std::vector<uint8_t>{11, 10, 9, 12, 7, 6, 5, 8, 3, 2, 1, 4}));
+}
+
+TEST(OutputStage, FlipAndNegativeOnRgb32MoveTheFourthByte) {
+  uint8_t stop = 0, flip = FLIP_HORIZONTAL;
+  uint32_t flags = 0;
+  OutputSetNegative(flags, true);
+  OutputStage st;
+  st.stop = &stop;
+  st.flip = &flip;
+  st.flags = &flags;
+  st.channels = 4;
+  std::vector<uint8_t> im = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(RunOutputStage(st, im.data(), nullptr, 2, 1, false), 0);
+  EXPECT_EQ(im, (std::vector<uint8_t>{250, 249, 248, 247, 254, 253, 252, 251}));
+  stop = 3;
+  EXPECT_EQ(RunOutputStage(st, im.data(), nullptr, 2, 1, false), 3);
+  EXPECT_EQ(im, (std::vector<uint8_t>{250, 249, 248, 247, 254, 253, 252, 251}));
+}
+
+TEST(OutputStage, RotationUsesTheScratchForBothSampleWidths) {
+  uint32_t flags = 0;
+  EXPECT_EQ(OutputSetRotate(flags, 0), 1);
+  EXPECT_EQ(OutputSetRotate(flags, 90), 0);
+  EXPECT_EQ(flags, PL_FLAG_ROTATE90);
+  EXPECT_EQ(OutputSetRotate(flags, 90), 1);
+  EXPECT_EQ(OutputSetRotate(flags, 45), 0);
+  EXPECT_EQ(flags, 0u);
+  OutputSetRotate(flags, 270);
+  RotateScratch scratch;
+  scratch.SetSizes(5, 3, 5, 3);
+  OutputStage st;
+  st.flags = &flags;
+  st.channels = 3;
+  st.scratch = &scratch;
+  std::vector<uint8_t> im8(RotatedImageBytes(5, 3, 3, 1), 7);
+  std::vector<uint16_t> im16(RotatedImageBytes(5, 3, 3, 2) / 2, 7);
+  RunOutputStage(st, im8.data(), im16.data(), 5, 3, false);
+  EXPECT_GE(scratch.Bytes(), RotatedImageBytes(5, 3, 3, 2));  // grew for the 16-bit image
+}
+
+TEST(LineKernels, ArithmeticCases) {
+  std::vector<uint16_t> v = {0, 4095, 65535, 1};  // 2 x 1 pixels of 2 channels
+  NegativeUshort(v.data(), 2, 1, 2, 12, false);
+  EXPECT_EQ(v, (std::vector<uint16_t>{4095, 0, uint16_t(4095 - 65535), 4094}));
+  std::vector<uint16_t> w = {0, 1, 65535, 30000};
+  NegativeUshort(w.data(), 4, 1, 1, 16, false);
+  EXPECT_EQ(w, (std::vector<uint16_t>{65535, 65534, 0, 35535}));
+  const std::vector<uint16_t> src = {4095, 4096, 16, 2048};
+  std::vector<uint8_t> dst(4);
+  UshortToByte(src.data(), dst.data(), 4, 1, 1, 12, false);
+  EXPECT_EQ(dst, (std::vector<uint8_t>{255, 0, 1, 128}));
+  std::vector<uint16_t> c = {4096, 0xFFFF, 4095, 0};
+  ClampDepthUshort(c.data(), 4, 1, 1, 12);
+  EXPECT_EQ(c, (std::vector<uint16_t>{4095, 4095, 4095, 0}));
+}
+
+// The AVX2, SSE and plain forms give the same samples, on padded and
+// unpadded rows, and leave the padding alone.
+TEST(LineKernels, VectorFormsEqualThePlainLoop) {
+  const uint8_t saved[3] = {CpuAvx2, CpuSse41, CpuSsse3};
+  std::mt19937 rng(9);
+  for (auto [w, h, ch] : {std::tuple{1u, 1u, 1u}, {5u, 3u, 3u}, {64u, 4u, 4u}, {33u, 7u, 1u}, {101u, 9u, 3u}}) {
+    const size_t n8 = RowBytes8(w, ch) * h, n16 = RowSamples16(w, ch) * h;
+    std::vector<uint8_t> b(n8);
+    std::vector<uint16_t> s(n16);
+    for (auto& x : b) x = uint8_t(rng());
+    for (auto& x : s) x = uint16_t(rng());
+    std::vector<std::vector<uint8_t>> negB, toB;
+    std::vector<std::vector<uint16_t>> negS, clampS;
+    for (int level = 0; level < 3; ++level) {
+      CpuAvx2 = level == 2 && saved[0];
+      CpuSse41 = level >= 1 && saved[1];
+      CpuSsse3 = level >= 1 && saved[2];
+      auto nb = b;
+      NegativeByte(nb.data(), w, h, ch, level > 0);
+      negB.push_back(nb);
+      auto ns = s;
+      NegativeUshort(ns.data(), w, h, ch, 14, level > 0);
+      negS.push_back(ns);
+      std::vector<uint8_t> tb(n8, 0x5A);
+      UshortToByte(s.data(), tb.data(), w, h, ch, 10, level > 0);
+      toB.push_back(tb);
+      auto cs = s;
+      ClampDepthUshort(cs.data(), w, h, ch, 10);
+      clampS.push_back(cs);
+    }
+    for (int level = 1; level < 3; ++level) {
+      EXPECT_EQ(negB[level], negB[0]);
+      EXPECT_EQ(negS[level], negS[0]);
+      EXPECT_EQ(toB[level], toB[0]);
+      EXPECT_EQ(clampS[level], clampS[0]);
+    }
+    for (uint32_t y = 0; y < h; ++y)  // padding of the 8-bit rows kept
+      for (size_t i = size_t(w) * ch; i < RowBytes8(w, ch); ++i) {
+        EXPECT_EQ(negB[0][y * RowBytes8(w, ch) + i], b[y * RowBytes8(w, ch) + i]);
+        EXPECT_EQ(toB[0][y * RowBytes8(w, ch) + i], 0x5A);
+      }
+  }
+  CpuAvx2 = saved[0];
+  CpuSse41 = saved[1];
+  CpuSsse3 = saved[2];
+}
+
+}  // namespace
+}  // namespace bcam
