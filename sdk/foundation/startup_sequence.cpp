@@ -32,6 +32,13 @@ void SetCounts(unsigned processors, bool zeroCopy) {
   zeroCopySupported = zeroCopy;
 }
 ProcessorFeatures& MutableProcessor() { return processor; }
+void RunShutdownHooks() {
+  StartupHooks& h = Hooks();
+  if (h.freeUsbHandleMap) h.freeUsbHandleMap();
+  if (h.gigeFini) h.gigeFini();
+  if (h.pciFini) h.pciFini();
+  if (h.ctiFini) h.ctiFini();
+}
 }  // namespace startup_detail
 
 bool IsRaw2Host(std::wstring_view programPath) {

@@ -70,6 +70,8 @@ const char* LogLevelLine();
 namespace startup_detail {
 void SetCounts(unsigned processors, bool zeroCopy);
 ProcessorFeatures& MutableProcessor();
+// Frees the USB handle map, then shuts the GigE, PCIe and GenTL parts down.
+void RunShutdownHooks();
 }  // namespace startup_detail
 
 }  // namespace bcam

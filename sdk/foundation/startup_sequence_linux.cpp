@@ -38,11 +38,7 @@ void StartupInitWith(const SystemProbe& probe) {
 void StartupInit() { StartupInitWith(MachineProbe()); }
 
 void StartupFini(bool processExit) {
-  StartupHooks& h = Hooks();
-  if (h.freeUsbHandleMap) h.freeUsbHandleMap();
-  if (h.gigeFini) h.gigeFini();
-  if (h.pciFini) h.pciFini();
-  if (h.ctiFini) h.ctiFini();
+  startup_detail::RunShutdownHooks();
 }
 
 }  // namespace bcam

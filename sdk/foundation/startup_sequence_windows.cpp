@@ -159,11 +159,7 @@ void StartupInit() {
 
 void StartupFini(bool processExit) {
   CpuPolicyShutdown(processExit);
-  StartupHooks& h = Hooks();
-  if (h.freeUsbHandleMap) h.freeUsbHandleMap();
-  if (h.gigeFini) h.gigeFini();
-  if (h.pciFini) h.pciFini();
-  if (h.ctiFini) h.ctiFini();
+  startup_detail::RunShutdownHooks();
 }
 
 }  // namespace bcam

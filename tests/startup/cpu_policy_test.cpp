@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -44,7 +47,9 @@ class FakePower final : public PowerScheme {
 constexpr uint32_t kIdleDisable = 0x6C2993B0, kMinState = 0x4B92D758, kMaxState = 0x7B224883;
 
 // Virtual counter: every read advances a quarter millisecond, so a busy wait
-// of one millisecond ends after a few reads without real waiting.
+// of one millisecond ends after a few reads without real waiting. Each read
+// also gives the processor away, so that the spinning thread cannot starve
+// the test's own thread under an emulator.
 class FakeHost final : public CpuPolicyHost {
  public:
   std::atomic<uint64_t> counter{0};
@@ -61,7 +66,10 @@ class FakeHost final : public CpuPolicyHost {
     t->idle = uint64_t(n) * (100 - busyPercent.load());
     return true;
   }
-  uint64_t Counter() override { return counter += 250; }
+  uint64_t Counter() override {
+    std::this_thread::yield();
+    return counter += 250;
+  }
   uint64_t CounterFrequency() override { return 1000000; }
   void YieldSlice() override { ++yields; }
   void LowerToIdlePriority() override { ++idlePriority; }
@@ -161,20 +169,45 @@ TEST(CpuPolicy, MissingPowerFunctionsFallBackToUsageThread) {
   EXPECT_EQ(policy.policy(), 2u);
 }
 
+// The aarch64 build's tests run under qemu-user here, whose thread start
+// hangs; the host's /proc/cpuinfo (an x86 "vendor_id") shows through there.
+bool EmulatedWithoutThreads() {
+#if defined(__aarch64__)
+  FILE* f = std::fopen("/proc/cpuinfo", "r");
+  if (!f) return false;
+  char line[256];
+  bool x86 = false;
+  while (!x86 && std::fgets(line, sizeof(line), f)) x86 = std::strncmp(line, "vendor_id", 9) == 0;
+  std::fclose(f);
+  return x86;
+#else
+  return false;
+#endif
+}
+
+// Lets the usage thread take `more` samples (sleeping, so that the thread gets
+// the processor even under an emulator); false when it stopped sampling.
+bool AwaitSamples(FakeHost& host, int more) {
+  int target = host.samples.load() + more;
+  for (int i = 0; i < 20000 && host.samples.load() < target; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return host.samples.load() >= target;
+}
+
 TEST(CpuPolicy, UsageThreadRunsWhileStreamingAndEndsAtZero) {
+  if (EmulatedWithoutThreads()) GTEST_SKIP() << "threads do not start under this emulator";
   FakeHost host;
   host.busyPercent = 10;  // mostly idle: spin without yielding
   CpuPolicy policy(2, 4, host, nullptr);
   policy.Stream(true, 0, 0);
   policy.Stream(true, 0, 0);
   EXPECT_TRUE(policy.usageThreadRunning());
-  while (host.samples.load() < 200) std::this_thread::yield();
+  ASSERT_TRUE(AwaitSamples(host, 200));
   EXPECT_EQ(host.idlePriority.load(), 1);
   EXPECT_EQ(host.yields.load(), 0);
 
   host.busyPercent = 60;  // busy system: give the slice away
-  int seen = host.samples.load();
-  while (host.samples.load() < seen + 200) std::this_thread::yield();
+  ASSERT_TRUE(AwaitSamples(host, 200));
   EXPECT_GT(host.yields.load(), 0);
 
   policy.Stream(false, 0, 0);
