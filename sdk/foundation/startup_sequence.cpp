@@ -1,0 +1,71 @@
+// Start-up pieces shared by every build.
+#include "foundation/startup_sequence.h"
+
+#include <exception>
+
+#include <boost/property_tree/ini_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include "foundation/dll_cfg.h"
+#include "foundation/log.h"
+
+namespace bcam {
+
+namespace {
+unsigned processorCount = 1;
+bool zeroCopySupported = false;
+ProcessorFeatures processor;
+}  // namespace
+
+StartupHooks& Hooks() {
+  static StartupHooks hooks;
+  return hooks;
+}
+
+const ProcessorFeatures& Processor() { return processor; }
+unsigned LogicalProcessorCount() { return processorCount; }
+bool ZeroCopySupported() { return zeroCopySupported; }
+
+namespace startup_detail {
+void SetCounts(unsigned processors, bool zeroCopy) {
+  processorCount = processors;
+  zeroCopySupported = zeroCopy;
+}
+ProcessorFeatures& MutableProcessor() { return processor; }
+void RunShutdownHooks() {
+  StartupHooks& h = Hooks();
+  if (h.freeUsbHandleMap) h.freeUsbHandleMap();
+  if (h.gigeFini) h.gigeFini();
+  if (h.pciFini) h.pciFini();
+  if (h.ctiFini) h.ctiFini();
+}
+}  // namespace startup_detail
+
+bool IsRaw2Host(std::wstring_view programPath) {
+  size_t slash = programPath.find_last_of(L"\\/");
+  std::wstring_view name = slash == std::wstring_view::npos ? programPath : programPath.substr(slash + 1);
+  size_t dot = name.rfind(L'.');
+  if (dot != std::wstring_view::npos) name = name.substr(0, dot);
+  return name == L"SharpCap" || name == L"FireCapture";
+}
+
+void ApplyIniStream(std::istream& in) {
+  try {
+    // The whole file is parsed before any key applies.
+    boost::property_tree::ptree tree;
+    boost::property_tree::ini_parser::read_ini(in, tree);
+    DllCfg(tree);
+  } catch (const std::exception& e) {
+    if (LogErrorOn()) LogPrintf("%s: err = %s", "InitDll", e.what());
+  }
+}
+
+const char* LogLevelLine() {
+  uint32_t flags = LogFlags;
+  if (flags & LOG_VERBOSE) return "log: verbose";
+  if (flags & LOG_DEBUG) return "log: debug";
+  if (flags & LOG_ERROR) return "log: error";
+  return "log: none";
+}
+
+}  // namespace bcam
