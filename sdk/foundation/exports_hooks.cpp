@@ -12,10 +12,6 @@ HRESULT NotYet(const char* name) {
 }
 }  // namespace
 
-HRESULT GlobalPutOption(unsigned, int) { return NotYet("GlobalOpton"); }
-HRESULT GlobalGetOption(unsigned, int*) { return NotYet("GlobalOpton"); }
-HRESULT GlobalReadPtr(const char*, int, void*) { return NotYet("GlobalOpton"); }
-HRESULT GlobalWritePtr(const char*, int, const void*) { return NotYet("GlobalOpton"); }
 
 HRESULT WriteFlashBlock(IUpdate*, int, int, unsigned, const void*, unsigned, unsigned, unsigned) {
   return NotYet("WriteBlockChecked");

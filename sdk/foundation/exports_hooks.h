@@ -1,21 +1,13 @@
-// Internal operations that exports reach without a camera object. Their
-// first forms answer E_NOTIMPL; the start-up, configuration and firmware
-// work fills them in.
+// Internal operations that exports reach without a camera object.
 #pragma once
 
 #include <string>
 
 #include "brisomatcam.h"
 #include "camera/icam.h"
+#include "foundation/global_options.h"  // null-handle options and keys
 
 namespace bcam {
-
-// Null-handle put_Option / get_Option: the global options.
-HRESULT GlobalPutOption(unsigned option, int value);
-HRESULT GlobalGetOption(unsigned option, int* value);
-// Null-handle DllReadPtr / DllWritePtr: the global keys (key is not null).
-HRESULT GlobalReadPtr(const char* key, int argument, void* value);
-HRESULT GlobalWritePtr(const char* key, int value, const void* data);
 
 // One checked flash-block write through IUpdate (DllWriteFlashBlock), told
 // whether the camera runs its boot loader.

@@ -48,13 +48,13 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllIspEnable(HVaskcam h, int value) {
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllReadPtr(HVaskcam h, const char* key, int argument, void* value) {
   if (!key || !value) return BRISOMATCAM_E_POINTER;
-  if (!h) return bcam::GlobalReadPtr(key, argument, value);
+  if (!h) return bcam::GlobalReadPtr(key, value, argument);
   return bcam::CamOf(h)->ReadPtr(key, value, argument);
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllWritePtr(HVaskcam h, const char* key, int value, const void* data) {
   if (!key) return BRISOMATCAM_E_POINTER;
-  if (!h) return bcam::GlobalWritePtr(key, value, data);
+  if (!h) return bcam::GlobalWritePtr(key, data, value);
   if (!data) return BRISOMATCAM_E_POINTER;
   return bcam::CamOf(h)->WritePtr(key, data, value);
 }

@@ -195,12 +195,18 @@ TEST_F(Special, NamedValues) {
   EXPECT_EQ(cam.calls.back().slot, IcamSlot::get_Option);
 }
 
-TEST_F(Special, NullHandleGlobalPathsAreNotImplementedYet) {
-  int v = 0;
-  EXPECT_EQ(Brisomatcam_put_Option(nullptr, 0x1007, 5), BRISOMATCAM_E_NOTIMPL);
-  EXPECT_EQ(Brisomatcam_get_Option(nullptr, 0x1007, &v), BRISOMATCAM_E_NOTIMPL);
-  EXPECT_EQ(DllReadPtr(nullptr, "maxgamma", 0, &v), BRISOMATCAM_E_NOTIMPL);
-  EXPECT_EQ(DllWritePtr(nullptr, "tecfan", 1, nullptr), BRISOMATCAM_E_NOTIMPL);
+TEST_F(Special, NullHandleReachesTheGlobalOptionsAndKeys) {
+  int before = 0, v = 0;
+  ASSERT_EQ(Brisomatcam_get_Option(nullptr, 0x1007, &before), BRISOMATCAM_S_OK);
+  EXPECT_EQ(Brisomatcam_put_Option(nullptr, 0x1007, 42), BRISOMATCAM_S_OK);
+  EXPECT_EQ(Brisomatcam_get_Option(nullptr, 0x1007, &v), BRISOMATCAM_S_OK);
+  EXPECT_EQ(v, 42);
+  Brisomatcam_put_Option(nullptr, 0x1007, before);
+  EXPECT_EQ(DllReadPtr(nullptr, "maxgamma", 0, &v), BRISOMATCAM_S_OK);
+  EXPECT_EQ(DllReadPtr(nullptr, nullptr, 0, &v), BRISOMATCAM_E_POINTER);
+  EXPECT_EQ(DllReadPtr(nullptr, "maxgamma", 0, nullptr), BRISOMATCAM_E_POINTER);
+  EXPECT_EQ(DllWritePtr(nullptr, nullptr, 1, nullptr), BRISOMATCAM_E_POINTER);
+  EXPECT_TRUE(cam.calls.empty());
 }
 
 TEST_F(Special, SubInterfaceExports) {
