@@ -10,13 +10,13 @@
 #include <type_traits>
 
 #include "foundation/camera_id_platform.h"
-#include "foundation/global_config.h"
+#include "foundation/dll_cfg.h"
 #include "foundation/log.h"
 
 namespace bcam {
 
 CfgOptions::CfgOptions() {
-  const GlobalConfig& g = Globals();
+  const DllSettings& g = Settings();
   temptint = g.TempTint;
   tecfan = g.TecFan;
   gigebusy = g.GigeBusy;

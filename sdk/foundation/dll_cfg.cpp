@@ -8,6 +8,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "foundation/log.h"
+#include "foundation/model_table.h"
 
 namespace bcam {
 
@@ -15,8 +16,6 @@ DllSettings& Settings() {
   static DllSettings settings;
   return settings;
 }
-
-ModelRowWalker ForEachModelRowHook = nullptr;
 
 // ---- Number and boolean texts ---------------------------------------------
 
@@ -260,7 +259,7 @@ const KeyRow kKeys[] = {
 
 constexpr const char* kName = "DllCfg";
 
-void SetLogFlags(uint32_t clear, uint32_t set) { LogFlags = (LogFlags & ~clear) | set; }
+void SetLogFlags(uint32_t clear, uint32_t set) { LogFlagsUpdate(clear, set); }
 
 void ApplyLogLevelNumber(uint32_t level) {
   switch (level) {
@@ -440,26 +439,10 @@ void DllCfg(const boost::property_tree::ptree& tree) { DllCfg(IniSource(tree)); 
 
 // ---- USB block sizes --------------------------------------------------------
 
-uint32_t ScaledBlockSize(uint32_t blockSize, uint32_t percent, bool usb3) {
-  const uint64_t unit = usb3 ? 1024 : 512;
-  // 64-bit product: the block size times up to 1000 does not fit 32 bits.
-  uint64_t scaled = uint64_t(percent) * blockSize / 100;
-  scaled = (scaled + unit - 1) & ~(unit - 1);
-  if (scaled < unit || scaled > std::numeric_limits<uint32_t>::max()) return blockSize;
-  return uint32_t(scaled);
-}
-
 void CfgUsbBlockSize(uint32_t percent) {
   if (percent == 100 || percent < 10 || percent > 1000) return;
   if (LogDebugOn()) LogPrintf("%s: %u", "CfgUsbBlockSize", percent);
-  if (!ForEachModelRowHook) return;
-  ForEachModelRowHook(
-      [](void* context, uint64_t flags, uint32_t* blockSize) {
-        if (flags & kNotUsbRowFlags) return;
-        uint32_t p = *static_cast<uint32_t*>(context);
-        *blockSize = ScaledBlockSize(*blockSize, p, (flags & kModelFlagUsb3) != 0);
-      },
-      &percent);
+  ScaleUsbBlockSizes(percent);
 }
 
 }  // namespace bcam

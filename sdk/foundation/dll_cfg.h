@@ -118,23 +118,8 @@ std::optional<uint32_t> ParseCfgUint(const std::string& text);
 std::optional<int32_t> ParseCfgInt(const std::string& text);
 std::optional<bool> ParseCfgBool(const std::string& text);
 
-// The model table as the block-size scaling sees it: the hook visits every
-// row that holds a model with its flag word and its USB block size in bytes.
-using ModelRowVisitor = void (*)(void* context, uint64_t modelFlags, uint32_t* blockSize);
-using ModelRowWalker = void (*)(ModelRowVisitor visit, void* context);
-// Set by the model table; null while there is none (nothing is scaled).
-extern ModelRowWalker ForEachModelRowHook;
-
-// Model flags whose rows are not USB cameras (network, grabber, GenTL).
-inline constexpr uint64_t kNotUsbRowFlags = 0x19E00000000000ull;
-inline constexpr uint64_t kModelFlagUsb3 = 0x40;
-
-// New block size of one row for the percentage, rounded up to the row's unit
-// (1024 bytes for USB3 rows, else 512); the old size when the result would
-// be below one unit or not fit 32 bits.
-uint32_t ScaledBlockSize(uint32_t blockSize, uint32_t percent, bool usb3);
-// Rescales the block size of every USB row; nothing for 100 or a percentage
-// outside [10, 1000].
+// Rescales the block size of every USB row of the model table
+// (ScaleUsbBlockSizes); nothing for 100 or a percentage outside [10, 1000].
 void CfgUsbBlockSize(uint32_t percent);
 
 // Asks the system for its finest timer resolution (Windows; a no-op elsewhere).

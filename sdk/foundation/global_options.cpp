@@ -3,20 +3,13 @@
 
 #include <cstring>
 
+#include "camera/option_ids.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/log.h"
 
 namespace bcam {
 
 namespace {
-
-constexpr uint32_t OPTION_GVSP_LOST = 0x1007;
-constexpr uint32_t OPTION_GVCP_LOST = 0x1008;
-constexpr uint32_t OPTION_MIN_TEC_TARGET = 0x1009;
-constexpr uint32_t OPTION_MAX_TEC_TARGET = 0x100A;
-constexpr uint32_t OPTION_SUPPORT_WIFI = 0x100B;
-constexpr uint32_t OPTION_MAX_GAMMA = 0x100C;
-constexpr uint32_t OPTION_TEC_FAN = 0x100F;
 
 constexpr int kMaxLost = 10000;
 constexpr int kMinGamma = 180;

@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "foundation/global_config.h"
+#include "foundation/dll_cfg.h"
 #include "foundation/implcfg_eeprom.h"
 #include "foundation/implcfg_path.h"
 #include "foundation/implcfg_registry.h"
@@ -192,7 +192,7 @@ Implcfg::Implcfg(const CfgModel& model, const BrisomatcamChar* options) : model_
     backend = 0;  // private mode: no store at all
     return;
   }
-  const GlobalConfig& g = Globals();
+  const DllSettings& g = Settings();
   if (backend == 0) {
     if (g.CfgEEPROM) {
       backend = 'e';

@@ -211,11 +211,17 @@ void ScaleUsbBlockSizes(uint32_t percent) {
   if (percent == 100 || percent < 10 || percent > 1000) return;
   for (ModelRow& row : g_rows) {
     if (LoadClass(row) == nullptr || !IsUsbModelFlag(row.model.flag)) continue;
-    const uint32_t unit = (row.model.flag & MODEL_FLAG_USB30) ? 1024 : 512;
-    const uint32_t scaled = percent * row.usb_block_size / 100;
-    const uint32_t rounded = (scaled + unit - 1) / unit * unit;
-    if (rounded >= unit) row.usb_block_size = rounded;
+    row.usb_block_size = ScaledBlockSize(row.usb_block_size, percent, (row.model.flag & MODEL_FLAG_USB30) != 0);
   }
+}
+
+uint32_t ScaledBlockSize(uint32_t blockSize, uint32_t percent, bool usb3) {
+  const uint64_t unit = usb3 ? 1024 : 512;
+  // 64-bit product: a block size times up to 1000 need not fit 32 bits.
+  uint64_t scaled = uint64_t(percent) * blockSize / 100;
+  scaled = (scaled + unit - 1) & ~(unit - 1);
+  if (scaled < unit || scaled > UINT32_MAX) return blockSize;
+  return uint32_t(scaled);
 }
 
 }  // namespace bcam

@@ -179,5 +179,8 @@ const ModelRow& ModelRowAt(size_t i);
 // the block unit (1024 bytes on USB 3 rows, else 512); a result below one
 // unit keeps the old size.
 void ScaleUsbBlockSizes(uint32_t percent);
+// The new block size of one row (ScaleUsbBlockSizes); the old size when the
+// result would be below one unit or not fit 32 bits.
+uint32_t ScaledBlockSize(uint32_t blockSize, uint32_t percent, bool usb3);
 
 }  // namespace bcam

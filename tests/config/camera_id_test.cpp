@@ -100,7 +100,7 @@ TEST_F(Options, ItemsAndTheirValues) {
 }
 
 TEST_F(Options, DefaultsFollowTheGlobals) {
-  bcam::GlobalConfig& g = bcam::Globals();
+  bcam::DllSettings& g = bcam::Settings();
   g.TempTint = false;
   g.TecFan = false;
   g.HFlip = g.VFlip = g.GigeBusy = g.ZeroCopy = true;

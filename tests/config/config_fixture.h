@@ -18,7 +18,7 @@
 
 #include "brisomatcam.h"
 #include "foundation/camera_id.h"
-#include "foundation/global_config.h"
+#include "foundation/dll_cfg.h"
 #include "foundation/implcfg.h"
 #include "foundation/implcfg_eeprom.h"
 #include "foundation/implcfg_registry.h"
@@ -55,7 +55,7 @@ inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = bcam::Globals();
+    saved_ = bcam::Settings();
     savedFlags_ = bcam::LogFlags;
     bcam::LogFlags = bcam::LOG_ERROR | bcam::LOG_DEBUG;  // every log path runs
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -70,7 +70,7 @@ class ConfigTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
-    bcam::Globals() = saved_;
+    bcam::Settings() = saved_;
     bcam::LogFlags = savedFlags_;
   }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
@@ -84,7 +84,7 @@ class ConfigTest : public ::testing::Test {
   std::filesystem::path dir_;
 
  private:
-  bcam::GlobalConfig saved_;
+  bcam::DllSettings saved_;
   uint32_t savedFlags_ = 0;
 };
 

@@ -65,7 +65,7 @@ TEST_F(Eeprom, RoundTripInTheUserArea) {
   // Explicit address, and the global default address 0.
   ASSERT_EQ(cfg->dump_to_eeprom(e, 2000), BRISOMATCAM_S_OK);
   EXPECT_EQ(e.User(2000, 4), e.User(100, 4));
-  bcam::Globals().CfgEEPROM = true;
+  bcam::Settings().CfgEEPROM = true;
   auto global = std::make_unique<Implcfg>(CfgModel{"M1"}, nullptr);
   global->PutInt("Speed", 9);
   ASSERT_EQ(global->dump(&e), BRISOMATCAM_S_OK);

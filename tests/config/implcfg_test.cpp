@@ -163,7 +163,7 @@ TEST_F(Store, DefaultSourceFromGlobals) {
   WriteFile(dir_ / "M1.ini", "Speed=2\n");
   std::string dir = dir_.string();
   for (std::string d : {dir, dir + "/", dir + "//"}) {
-    bcam::Globals().CfgIni = d;
+    bcam::Settings().CfgIni = d;
     Implcfg cfg(CfgModel{"M1"}, nullptr);
     EXPECT_EQ(cfg.backend, 'i') << d;
     EXPECT_EQ(cfg.GetInt("Speed", 0), 2) << d;
@@ -180,13 +180,13 @@ TEST_F(Store, DefaultSourceFromGlobals) {
   Implcfg nameless(CfgModel{".."}, nullptr);
   EXPECT_EQ(nameless.backend, 0);
 
-  bcam::Globals().CfgEEPROM = true;
-  bcam::Globals().AddrEEPROM = 512;
+  bcam::Settings().CfgEEPROM = true;
+  bcam::Settings().AddrEEPROM = 512;
   Implcfg eeprom(CfgModel{"M1"}, nullptr);
   EXPECT_EQ(eeprom.backend, 'e');
   EXPECT_EQ(eeprom.arg, "512");
   EXPECT_TRUE(eeprom.HasTree());
-  bcam::Globals().AddrEEPROM = 0;
+  bcam::Settings().AddrEEPROM = 0;
   EXPECT_EQ(Implcfg(CfgModel{"M1"}, nullptr).arg, "");
 
   // An option-chosen source wins over the global default.

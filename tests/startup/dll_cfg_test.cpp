@@ -5,6 +5,7 @@
 
 #include "foundation/dll_cfg.h"
 #include "foundation/log.h"
+#include "foundation/model_table.h"
 #include "foundation/startup_sequence.h"
 #include "startup/startup_fixture.h"
 
@@ -231,36 +232,33 @@ TEST(BlockSize, Scaling) {
   }
 }
 
-// A small model table: two USB rows, a network row and a grabber row.
-struct FakeRow {
-  uint64_t flags;
-  uint32_t block;
-};
-std::vector<FakeRow> fakeRows;
-
-void WalkFakeRows(ModelRowVisitor visit, void* context) {
-  for (FakeRow& r : fakeRows) visit(context, r.flags, &r.block);
-}
-
+// The real model table: row 4 is a USB 2 camera (0x40000 bytes), row 30 a
+// USB 3 camera (0x80000); network and grabber rows are left alone.
 TEST_F(DllCfgTest, UsbBlockSizeRescalesUsbRowsOnly) {
   struct Case {
     const char* ini;
     uint32_t usb2, usb3;
   } cases[] = {
-      {"UsbBlockSize=50", 500224, 500736},
-      {"UsbBlockSize=100", 1000000, 1001472},
-      {"UsbBlockSize=5", 100352, 100352},  // clamped to 10 percent
-      {"UsbBlockSize=x", 1000000, 1001472},
+      {"UsbBlockSize=50", 0x20000, 0x40000},
+      {"UsbBlockSize=100", 0x40000, 0x80000},
+      {"UsbBlockSize=5", 0x6800, 0xD000},  // clamped to 10 percent, rounded up
+      {"UsbBlockSize=x", 0x40000, 0x80000},
   };
-  ForEachModelRowHook = WalkFakeRows;
+  RegisterModels();
+  std::vector<uint32_t> saved;
+  for (size_t i = 0; i < kModelTableRows; ++i) saved.push_back(ModelRowAt(i).usb_block_size);
+  auto restore = [&] {
+    for (size_t i = 0; i < kModelTableRows; ++i) const_cast<ModelRow&>(ModelRowAt(i)).usb_block_size = saved[i];
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ini);
-    fakeRows = {{0, 1000000}, {kModelFlagUsb3, 1001472}, {1ull << 45, 1000000}, {1ull << 51, 1000000},
-                {(1ull << 52) | kModelFlagUsb3, 1000000}};
     DllCfg(Ini(c.ini));
-    EXPECT_EQ(fakeRows[0].block, c.usb2);
-    EXPECT_EQ(fakeRows[1].block, c.usb3);
-    for (size_t i = 2; i < fakeRows.size(); ++i) EXPECT_EQ(fakeRows[i].block, 1000000u);
+    EXPECT_EQ(ModelRowAt(4).usb_block_size, c.usb2);
+    EXPECT_EQ(ModelRowAt(30).usb_block_size, c.usb3);
+    for (size_t i = 0; i < kModelTableRows; ++i) {
+      if (!IsUsbModelFlag(ModelRowAt(i).model.flag)) EXPECT_EQ(ModelRowAt(i).usb_block_size, saved[i]) << i;
+    }
+    restore();
   }
 }
 

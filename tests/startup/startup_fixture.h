@@ -29,7 +29,6 @@ class SettingsTest : public ::testing::Test {
   void TearDown() override {
     LogFlags = savedFlags_;
     Settings() = DllSettings{};
-    ForEachModelRowHook = nullptr;
   }
 
  private:
