@@ -190,7 +190,7 @@ using S = DllSettings;
 #define STORE_B(key, b, log) {#key, b, Read::Bool, Act::Store, 0, 1, &S::key, log, 0, false}
 
 // Keys in the order in which a source applies them.
-const KeyRow kKeys[] = {
+constexpr KeyRow kKeys[] = {
     {"LogLevel", kBoth, Read::UintOrText, Act::LogLevel, 0, kU32, {}, nullptr, 0, false},
     {"LogDefect", kBoth, Read::Uint, Act::FlagIfNonZero, 0, kU32, {}, "%s: LogDefect = %u", LOG_DEFECT, false},
     {"LogLut", kBoth, Read::Uint, Act::FlagIfNonZero, 0, kU32, {}, "%s: LogLut = %u", LOG_LUT, false},

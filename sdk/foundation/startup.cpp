@@ -1,28 +1,28 @@
 #include "foundation/startup.h"
 
 #include "foundation/log.h"
+#include "foundation/model_table.h"
+#include "foundation/startup_sequence.h"
+#include "kernels/cpu_features.h"
 #include "port/module_path.h"
+
+#if defined(_WIN32)
+#include "foundation/log_banner.h"
+#endif
 
 namespace bcam {
 
-namespace {
-
-void OpenLogBesideLibrary() {
+void InitDll() {
+  RegisterModels();
+  DetectCpuFeatures();
   port::PathString library = port::OwnModulePath();
   if (!library.empty()) LogOpenBesideLibrary(library.c_str());
-}
-
-void SetFeatureSwitches() {
 #if defined(_WIN32)
-  LogFlagsUpdate(0, LOG_IMAGING_KIT | LOG_SIMD);
+  LogBanner((LogFlags & LOG_DATED) == 0);
 #endif
+  StartupInit();
 }
 
-}  // namespace
-
-void InitDll() {
-  OpenLogBesideLibrary();
-  SetFeatureSwitches();
-}
+void FiniDll(bool processExit) { StartupFini(processExit); }
 
 }  // namespace bcam

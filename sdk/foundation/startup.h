@@ -1,17 +1,26 @@
-// Library start-up: runs once when the library is loaded, before any export
-// can be called (Linux: a load-time constructor, startup_linux.cpp; Windows:
-// the process-attach notification, startup_windows.cpp).
+// Library start-up and shutdown: run once per process (Linux: a load-time
+// constructor and a destructor function, startup_linux.cpp; Windows: the
+// loader's attach and detach notifications, startup_windows.cpp).
 //
-// The SDK objects are also linked into the test programs, where the same
-// start-up runs with the test program as "the library": no log file lies
-// beside it, so it opens nothing.
+// The SDK objects are also linked into the test programs. On Linux the same
+// start-up runs there with the test program as "the library": no log file or
+// ini lies beside it (its name has no '.'), so it opens and applies nothing
+// and writes no platform report. Everything start-up touches is reached
+// through function-local statics or constant-initialised variables, so it
+// does not depend on the order of static initialisation.
 #pragma once
 
 namespace bcam {
 
-// The start-up sequence. Steps, in order:
-//   1. the log file beside the library (LogOpenBesideLibrary);
-//   2. Windows: the feature switches of LogFlags (imaging kit, vector kernels).
+// The start-up sequence, in order:
+//   1. the static model registrations (the configuration rescales the table);
+//   2. the processor's vector features for the kernels;
+//   3. the log file beside the library (LogOpenBesideLibrary);
+//   4. Windows: the start-up banner (LogBanner);
+//   5. StartupInit: the rest (startup_sequence.h).
 void InitDll();
+// The shutdown sequence (StartupFini). `processExit`: the process is ending
+// and its other threads are gone already, so nothing is waited for.
+void FiniDll(bool processExit);
 
 }  // namespace bcam

@@ -1,12 +1,13 @@
 // Linux has no attach notification: start-up runs from a load-time
-// constructor on the loading thread. It carries no priority, so it runs after
-// the static initialisers of objects linked before this one; static
-// initialisers that start-up needs (the model registrations) must run earlier
-// by an init priority.
+// constructor on the loading thread, shutdown from a destructor function when
+// the library is unloaded or the process ends. Neither carries a priority:
+// InitDll reaches everything it needs through explicit calls and
+// function-local statics (startup.h).
 #include "foundation/startup.h"
 
 namespace {
 
 __attribute__((constructor)) void LoadTimeStart() { bcam::InitDll(); }
+__attribute__((destructor)) void UnloadFinish() { bcam::FiniDll(false); }
 
 }  // namespace

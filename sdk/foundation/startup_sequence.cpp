@@ -14,7 +14,6 @@ namespace bcam {
 namespace {
 unsigned processorCount = 1;
 bool zeroCopySupported = false;
-ProcessorFeatures processor;
 }  // namespace
 
 StartupHooks& Hooks() {
@@ -22,7 +21,6 @@ StartupHooks& Hooks() {
   return hooks;
 }
 
-const ProcessorFeatures& Processor() { return processor; }
 unsigned LogicalProcessorCount() { return processorCount; }
 bool ZeroCopySupported() { return zeroCopySupported; }
 
@@ -31,13 +29,18 @@ void SetCounts(unsigned processors, bool zeroCopy) {
   processorCount = processors;
   zeroCopySupported = zeroCopy;
 }
-ProcessorFeatures& MutableProcessor() { return processor; }
 void RunShutdownHooks() {
-  StartupHooks& h = Hooks();
+  const StartupHooks& h = Hooks();
   if (h.freeUsbHandleMap) h.freeUsbHandleMap();
-  if (h.gigeFini) h.gigeFini();
-  if (h.pciFini) h.pciFini();
-  if (h.ctiFini) h.ctiFini();
+  const struct {
+    void (*fini)();
+    const char* name;
+  } backEnds[] = {{h.gigeFini, "gige_fini"}, {h.pciFini, "pcicam_fini"}, {h.ctiFini, "cticam_fini"}};
+  for (const auto& b : backEnds) {
+    if (!b.fini) continue;
+    if (LogDebugOn()) LogPrintf("%s", b.name);
+    b.fini();
+  }
 }
 }  // namespace startup_detail
 

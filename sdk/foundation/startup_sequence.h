@@ -1,12 +1,13 @@
 // The library's start-up and shutdown sequence, after the log file beside the
 // library has been opened:
-//   StartupInit  - processor count and features, host-program rule, global
+//   StartupInit  - processor count, host-program rule, global
 //                  configuration (ini beside the library, then on Windows the
 //                  machine registry), the start-up lines, the CPU policy, and
 //                  on Linux the platform report and the governors;
 //   StartupFini  - ends the CPU policy and the back-ends' process-wide parts.
 // Both run once, on the thread that loads or ends the process. Nothing here
-// loads a library or starts a thread: those wait for their first use.
+// loads a library or starts a thread: those wait for their first use. The
+// vector features of the processor come from port::GetCpuFeatures().
 #pragma once
 
 #include <cstdint>
@@ -21,25 +22,18 @@ void StartupInit();
 void StartupFini(bool processExit);
 
 // Parts of start-up and shutdown owned by other units, connected by them.
-// Null hooks are skipped.
+// Null hooks are skipped. A back-end sets its hook when it creates its
+// process-wide manager; shutdown then writes the hook's name ("gige_fini",
+// "pcicam_fini", "cticam_fini") at debug level and calls it.
 struct StartupHooks {
   void (*createUsbHandleMap)() = nullptr;  // the process-wide USB handle map, empty
   void (*freeUsbHandleMap)() = nullptr;    // frees it with its entries
-  // Each shuts its back-end's process-wide manager down when it exists
-  // (logging "gige_fini", "pcicam_fini" or "cticam_fini" at debug level).
   void (*gigeFini)() = nullptr;
   void (*pciFini)() = nullptr;
   void (*ctiFini)() = nullptr;
 };
 StartupHooks& Hooks();
 
-struct ProcessorFeatures {
-  bool ssse3 = false;
-  bool sse41 = false;
-  bool avx2 = false;
-};
-// Set by start-up (all false on builds without vector kernels).
-const ProcessorFeatures& Processor();
 // Logical processors counted by start-up.
 unsigned LogicalProcessorCount();
 // Linux: the kernel can give zero-copy USB buffers (release at least 4.6.0).
@@ -69,7 +63,6 @@ const char* LogLevelLine();
 
 namespace startup_detail {
 void SetCounts(unsigned processors, bool zeroCopy);
-ProcessorFeatures& MutableProcessor();
 // Frees the USB handle map, then shuts the GigE, PCIe and GenTL parts down.
 void RunShutdownHooks();
 }  // namespace startup_detail

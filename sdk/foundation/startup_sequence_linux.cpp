@@ -15,7 +15,8 @@ namespace bcam {
 
 void StartupInitWith(const SystemProbe& probe) {
   startup_detail::SetCounts(probe.OnlineProcessors(), KernelAtLeast(probe, 4, 6, 0));
-  LogSystemInfo(probe, (LogFlags & LOG_DATED) == 0);
+  // The report goes only into a log file; without one the machine is not read.
+  if (LogFileOpen()) LogSystemInfo(probe, (LogFlags & LOG_DATED) == 0);
 
   std::string ini = IniPathBeside(probe.LibraryPath());
   struct stat st;
@@ -37,8 +38,6 @@ void StartupInitWith(const SystemProbe& probe) {
 
 void StartupInit() { StartupInitWith(MachineProbe()); }
 
-void StartupFini(bool processExit) {
-  startup_detail::RunShutdownHooks();
-}
+void StartupFini(bool /*processExit*/) { startup_detail::RunShutdownHooks(); }
 
 }  // namespace bcam

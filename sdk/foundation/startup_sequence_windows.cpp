@@ -6,94 +6,33 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include <vector>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
 
 #include "foundation/cpu_policy.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/log.h"
 #include "foundation/startup_sequence.h"
+#include "port/cpu_features.h"
+#include "port/module_path.h"
 
 namespace bcam {
 
 namespace {
 
-// Processor features, and the feature bits that choose the "ipp:" line.
-struct CpuProbe {
-  ProcessorFeatures features;
-  uint32_t kitBits = 0;
-};
-
-enum : uint32_t {
-  KIT_SSE2 = 4, KIT_SSE3 = 8, KIT_SSSE3 = 0x10, KIT_SSE41 = 0x40, KIT_SSE42 = 0x80,
-  KIT_AVX = 0x100, KIT_AVX2 = 0x8000, KIT_AVX512 = 0x100000,
-};
-
-CpuProbe ProbeProcessor() {
-  CpuProbe p;
-#if defined(__x86_64__) || defined(__i386__)
-  unsigned highest = __get_cpuid_max(0, nullptr);
-  unsigned a, b, c, d;
-  if (highest < 1) return p;
-  __cpuid_count(1, 0, a, b, c, d);
-  p.features.ssse3 = c & (1u << 9);
-  p.features.sse41 = c & (1u << 19);
-  if (d & (1u << 26)) p.kitBits |= KIT_SSE2;
-  if (c & 1u) p.kitBits |= KIT_SSE3;
-  if (c & (1u << 9)) p.kitBits |= KIT_SSSE3;
-  if (c & (1u << 19)) p.kitBits |= KIT_SSE41;
-  if (c & (1u << 20)) p.kitBits |= KIT_SSE42;
-  // AVX state must be enabled by the system as well (XCR0).
-  uint64_t xcr0 = 0;
-  if (c & (1u << 27)) {
-    unsigned lo, hi;
-    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    xcr0 = (uint64_t(hi) << 32) | lo;
-  }
-  bool avxState = (xcr0 & 6) == 6;
-  bool avx512State = avxState && (xcr0 & 0xE0) == 0xE0;
-  if ((c & (1u << 28)) && avxState) p.kitBits |= KIT_AVX;
-  if (highest >= 7) {
-    __cpuid_count(7, 0, a, b, c, d);
-    p.features.avx2 = (b & (1u << 5)) && avxState;
-    if (p.features.avx2) p.kitBits |= KIT_AVX2;
-    if ((b & (1u << 16)) && avx512State) p.kitBits |= KIT_AVX512;
-  }
-#endif
-  return p;
-}
-
-const char* KitLine(uint32_t bits) {
-  static const struct {
-    uint32_t bit;
+// The imaging kit's code path follows the processor: the first line that
+// applies names the widest feature it may use.
+const char* KitLine(const port::CpuFeatures& f) {
+  const struct {
+    bool on;
     const char* line;
-  } kLines[] = {
-      {KIT_AVX512, "ipp: avx512"}, {KIT_AVX2, "ipp: avx2"},     {KIT_AVX, "ipp: avx"},
-      {KIT_SSE42, "ipp: sse4.2"},  {KIT_SSE41, "ipp: sse4.1"},  {KIT_SSSE3, "ipp: ssee3"},
-      {KIT_SSE3, "ipp: sse3"},     {KIT_SSE2, "ipp: sse2"},
+  } lines[] = {
+      {f.avx512f, "ipp: avx512"}, {f.avx2, "ipp: avx2"},   {f.avx, "ipp: avx"},
+      {f.sse42, "ipp: sse4.2"},   {f.sse41, "ipp: sse4.1"}, {f.ssse3, "ipp: ssee3"},
+      {f.sse3, "ipp: sse3"},      {f.sse2, "ipp: sse2"},
   };
-  for (const auto& l : kLines) {
-    if (bits & l.bit) return l.line;
+  for (const auto& l : lines) {
+    if (l.on) return l.line;
   }
   return nullptr;
-}
-
-std::wstring ModulePath(HMODULE module) {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return {};
-  return std::wstring(path, n);
-}
-
-HMODULE OwnModule() {
-  HMODULE self = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&StartupInit), &self);
-  return self;
 }
 
 // Reads the whole file by its wide path (any characters of the path work).
@@ -109,7 +48,7 @@ bool ReadWholeFile(const std::wstring& path, std::string* text) {
 }
 
 void ApplyIniBesideLibrary() {
-  std::wstring library = ModulePath(OwnModule());
+  std::wstring library = port::OwnModulePath();
   if (library.empty()) return;
   std::wstring ini = IniPathBeside(library);
   if (ini.empty() || GetFileAttributesW(ini.c_str()) == INVALID_FILE_ATTRIBUTES) return;
@@ -135,12 +74,9 @@ void StartupInit() {
   SYSTEM_INFO info;
   GetSystemInfo(&info);
   startup_detail::SetCounts(info.dwNumberOfProcessors, false);
+  LogFlagsUpdate(0, LOG_IMAGING_KIT | LOG_SIMD);
 
-  CpuProbe cpu = ProbeProcessor();
-  startup_detail::MutableProcessor() = cpu.features;
-  LogFlags = LogFlags | LOG_IMAGING_KIT | LOG_SIMD;
-
-  if (IsRaw2Host(ModulePath(nullptr))) Settings().Raw2 = true;
+  if (IsRaw2Host(port::HostProgramPath())) Settings().Raw2 = true;
   LogPrintf("raw2: %s", Settings().Raw2 ? "true" : "false");
 
   ApplyIniBesideLibrary();
@@ -149,11 +85,11 @@ void StartupInit() {
   if (Hooks().createUsbHandleMap) Hooks().createUsbHandleMap();
 
   LogPrintf("simd: %s", (LogFlags & LOG_SIMD) ? "true" : "false");
-  if (const char* kit = KitLine(cpu.kitBits)) LogText(kit);
+  if (const char* kit = KitLine(port::GetCpuFeatures())) LogText(kit);
   LogText(LogLevelLine());
 
-  // The power functions are bound, and the usage thread started, when the
-  // first camera streams.
+  // The setup and power functions are bound, and the usage thread started,
+  // on first use (never under the loader's lock).
   CpuPolicyConfigure(Settings().CpuPolicy, LogicalProcessorCount());
 }
 

@@ -4,7 +4,7 @@
 
 #include "foundation/startup.h"
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     ::DisableThreadLibraryCalls(instance);
     // Pin the library: the system never unloads it before the process ends,
@@ -13,6 +13,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                          reinterpret_cast<LPCWSTR>(&DllMain), &pinned);
     bcam::InitDll();
+  } else if (reason == DLL_PROCESS_DETACH) {
+    // A non-null `reserved`: the process is ending (its other threads are
+    // gone); null: an unload, which pinning makes impossible.
+    bcam::FiniDll(reserved != nullptr);
   }
   return TRUE;
 }

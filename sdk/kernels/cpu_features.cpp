@@ -1,5 +1,7 @@
 #include "kernels/cpu_features.h"
 
+#include "port/cpu_features.h"
+
 namespace bcam {
 
 uint8_t CpuAvx2 = 0;
@@ -8,15 +10,11 @@ uint8_t CpuSsse3 = 0;
 
 void DetectCpuFeatures() {
 #if defined(__x86_64__)
-  __builtin_cpu_init();
-  CpuAvx2 = __builtin_cpu_supports("avx2") ? 1 : 0;
-  CpuSse41 = __builtin_cpu_supports("sse4.1") ? 1 : 0;
-  CpuSsse3 = __builtin_cpu_supports("ssse3") ? 1 : 0;
+  const port::CpuFeatures& f = port::GetCpuFeatures();
+  CpuAvx2 = f.avx2 ? 1 : 0;
+  CpuSse41 = f.sse41 ? 1 : 0;
+  CpuSsse3 = f.ssse3 ? 1 : 0;
 #endif
-}
-
-namespace {
-const bool detected = (DetectCpuFeatures(), true);
 }
 
 }  // namespace bcam

@@ -19,14 +19,19 @@ CpuFeatures ProbeCpuFeatures() {
   CpuFeatures f;
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   unsigned highest = __get_cpuid_max(0, nullptr);
-  if (highest >= 1 && __get_cpuid(1, &eax, &ebx, &ecx, &edx)) {
-    f.sse2 = (edx & bit_SSE2) != 0;
-    f.ssse3 = (ecx & bit_SSSE3) != 0;
-    f.sse41 = (ecx & bit_SSE4_1) != 0;
-    bool osSavesYmm = (ecx & bit_OSXSAVE) != 0 && (ecx & bit_AVX) != 0 && (ReadXcr0() & 0x6) == 0x6;
-    if (highest >= 7 && osSavesYmm && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) {
-      f.avx2 = (ebx & bit_AVX2) != 0;
-    }
+  if (highest < 1 || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return f;
+  f.sse2 = (edx & bit_SSE2) != 0;
+  f.sse3 = (ecx & bit_SSE3) != 0;
+  f.ssse3 = (ecx & bit_SSSE3) != 0;
+  f.sse41 = (ecx & bit_SSE4_1) != 0;
+  f.sse42 = (ecx & bit_SSE4_2) != 0;
+  const unsigned long long xcr0 = (ecx & bit_OSXSAVE) != 0 ? ReadXcr0() : 0;
+  const bool ymmSaved = (xcr0 & 0x6) == 0x6;
+  const bool zmmSaved = ymmSaved && (xcr0 & 0xE0) == 0xE0;
+  f.avx = ymmSaved && (ecx & bit_AVX) != 0;
+  if (highest >= 7 && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) {
+    f.avx2 = f.avx && (ebx & bit_AVX2) != 0;
+    f.avx512f = zmmSaved && (ebx & bit_AVX512F) != 0;
   }
   return f;
 }

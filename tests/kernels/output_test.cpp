@@ -107,6 +107,7 @@ TEST(LineKernels, ArithmeticCases) {
 // The AVX2, SSE and plain forms give the same samples, on padded and
 // unpadded rows, and leave the padding alone.
 TEST(LineKernels, VectorFormsEqualThePlainLoop) {
+  DetectCpuFeatures();  // start-up runs it; Windows test programs have no start-up
   const uint8_t saved[3] = {CpuAvx2, CpuSse41, CpuSsse3};
   std::mt19937 rng(9);
   for (auto [w, h, ch] : {std::tuple{1u, 1u, 1u}, {5u, 3u, 3u}, {64u, 4u, 4u}, {33u, 7u, 1u}, {101u, 9u, 3u}}) {

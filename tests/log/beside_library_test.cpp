@@ -21,8 +21,11 @@ constexpr uint32_t kStartupSwitches = 0x6000;  // imaging kit, vector kernels
 constexpr uint32_t kStartupSwitches = 0;
 #endif
 
-const std::regex kUndated(R"(\[\d{2,}:\d{2}:\d{2}\.\d{3}\]\[\d+\]hello from the host\r\n)");
-const std::regex kDated(R"(\[\d{4} \d{2}:\d{2}:\d{2}\.\d{3}\]\[\d+\]hello from the host\r\n)");
+// Start-up's own lines, then the host's line; every line stamped alike.
+const std::regex kUndated(
+    R"((\[\d{2,}:\d{2}:\d{2}\.\d{3}\]\[\d+\][^\r\n]*\r\n)*\[\d{2,}:\d{2}:\d{2}\.\d{3}\]\[\d+\]hello from the host\r\n)");
+const std::regex kDated(
+    R"((\[\d{4} \d{2}:\d{2}:\d{2}\.\d{3}\]\[\d+\][^\r\n]*\r\n)*\[\d{4} \d{2}:\d{2}:\d{2}\.\d{3}\]\[\d+\]hello from the host\r\n)");
 
 struct Fixture {
   std::string extension;  // file beside the library, e.g. "alog"

@@ -21,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Set once the loader entry (InitDll) runs StartupInit after opening the log.
-constexpr bool kStartupWired = false;
-#define SKIP_UNTIL_WIRED() \
-  if (!kStartupWired) GTEST_SKIP() << "start-up not wired"
-
 const fs::path kLibrary = BRISOMATCAM_LIBRARY_FILE;
 
 // The library copied into `dir`, with an ini and an empty log file beside it.
@@ -105,7 +100,6 @@ const char* kIni =
     "[camera]\nBackEnd=9\n";
 
 TEST(LibraryCopy, IniBesideTheLibraryApplies) {
-  SKIP_UNTIL_WIRED();
   ScratchDir dir;
   fs::path lib = StageLibrary(dir.path(), kIni);
   LoadedLibrary loaded(lib);
@@ -147,7 +141,6 @@ TEST(LibraryCopy, IniBesideTheLibraryApplies) {
 }
 
 TEST(LibraryCopy, UnreadableIniStillStarts) {
-  SKIP_UNTIL_WIRED();
   ScratchDir dir;
   fs::path lib = StageLibrary(dir.path(), "FrontEnd=9\n[broken\n");
   LoadedLibrary loaded(lib);
@@ -161,7 +154,6 @@ TEST(LibraryCopy, UnreadableIniStillStarts) {
 #if defined(_WIN32)
 // Values directly under the machine key "SYSTEM" override the ini.
 TEST(LibraryCopy, MachineRegistryOverridesTheIni) {
-  SKIP_UNTIL_WIRED();
   HKEY system;
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM", 0, KEY_SET_VALUE, &system), ERROR_SUCCESS);
   DWORD front = 7, wrong = 3;
@@ -190,7 +182,6 @@ TEST(LibraryCopyChild, LoadStagedLibrary) {
 }
 
 TEST(LibraryCopy, Raw2FromHostProgramName) {
-  SKIP_UNTIL_WIRED();
   wchar_t self[MAX_PATH];
   ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
   const struct {

@@ -1,10 +1,9 @@
 #include "platform/linux/system_probe.h"
 
-#include <dlfcn.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+
+#include "port/module_path.h"
 
 namespace bcam {
 
@@ -24,13 +23,7 @@ class Machine final : public SystemProbe {
     long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? unsigned(n) : 1;
   }
-  std::string LibraryPath() const override {
-    Dl_info info;
-    if (!dladdr(reinterpret_cast<void*>(&MachineProbe), &info) || !info.dli_fname) return {};
-    char resolved[PATH_MAX];
-    if (!realpath(info.dli_fname, resolved)) return {};
-    return resolved;
-  }
+  std::string LibraryPath() const override { return port::OwnModulePath(); }
 };
 
 }  // namespace

@@ -8,14 +8,13 @@
 #include <ctime>
 
 #include "foundation/log.h"
+#include "foundation/log_banner.h"
 #include "platform/linux/file_readers.h"
 #include "platform/linux/system_probe.h"
 
 namespace bcam {
 
 namespace {
-
-constexpr const char* kVersionAndTime = "59.30149.20251130, 16:26:26";
 
 #if defined(__aarch64__)
 constexpr const char* kArch = "arm64";
@@ -66,9 +65,9 @@ std::vector<std::string> SystemReportLines(const SystemProbe& probe, bool withTi
   std::vector<std::string> lines;
   std::string library = probe.LibraryPath();
   if (!library.empty()) {
-    AddLine(&lines, "sdk: %s, %s", FileName(library).c_str(), kVersionAndTime);
+    AddLine(&lines, "sdk: %s, %s", FileName(library).c_str(), kSdkVersionAndTime);
   } else {
-    AddLine(&lines, "sdk: %s", kVersionAndTime);
+    AddLine(&lines, "sdk: %s", kSdkVersionAndTime);
   }
 
   char exe[4096];
