@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
+#include "foundation/model_table.h"
 #include "startup/startup_fixture.h"
 
 namespace bcam::test {
@@ -151,6 +152,48 @@ TEST(LibraryCopy, UnreadableIniStillStarts) {
   EXPECT_TRUE(LastLine(lines, "DllCfg: frontend").empty());
 }
 
+using AllModels = const VaskcamModelV2**(BRISOMATCAM_CALL*)();
+using GetModel = const VaskcamModelV2*(BRISOMATCAM_CALL*)(unsigned short, unsigned short);
+
+// UsbBlockSize rescales the copy's own model table; AddrEEPROM counts once
+// CfgEEPROM is on; "Software" is a defect-correction mode.
+TEST(LibraryCopy, BlockSizesAndEepromAddress) {
+  ScratchDir dir;
+  fs::path lib = StageLibrary(dir.path(), "CfgEEPROM=true\nAddrEEPROM=0x40\nEnableDefect=Software\nUsbBlockSize=50\n");
+  LoadedLibrary loaded(lib);
+  ASSERT_TRUE(loaded.ok());
+  auto lines = LogLines(lib);
+  EXPECT_TRUE(HasLine(lines, "DllCfg: CfgEEPROM = true"));
+  EXPECT_TRUE(HasLine(lines, "DllCfg: AddrEEPROM = 64"));
+  EXPECT_TRUE(HasLine(lines, "DllCfg: EnableDefect = 2"));
+  EXPECT_TRUE(HasLine(lines, "CfgUsbBlockSize: 50"));
+
+  auto all = loaded.Get<AllModels>("Brisomatcam_all_Model");
+  auto get = loaded.Get<GetModel>("Brisomatcam_get_Model");
+  ASSERT_TRUE(all && get);
+  // This program's own table is the unscaled reference (same build, same rows).
+  const VaskcamModelV2** copied = all();
+  const VaskcamModelV2** own = ModelList();
+  size_t usbRows = 0;
+  for (size_t i = 0; i < kModelTableRows && own[i]; ++i) {
+    ASSERT_NE(copied[i], nullptr) << i;
+    const ModelRow& before = *RowOf(own[i]);
+    const ModelRow& after = *RowOf(copied[i]);
+    uint32_t expected = before.usb_block_size;
+    if (IsUsbModelFlag(before.model.flag) && before.usb_block_size) {
+      ++usbRows;
+      const uint32_t unit = (before.model.flag & MODEL_FLAG_USB30) ? 1024 : 512;
+      expected = (before.usb_block_size / 2 + unit - 1) / unit * unit;
+    }
+    EXPECT_EQ(after.usb_block_size, expected) << own[i]->name;
+  }
+  EXPECT_GT(usbRows, 0u);
+  const ModelRow& usb2 = ModelRowAt(4);
+  const VaskcamModelV2* found = get(0x0547, usb2.pid[0]);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(RowOf(found)->usb_block_size, usb2.usb_block_size / 2);
+}
+
 #if defined(_WIN32)
 // Values directly under the machine key "SYSTEM" override the ini.
 TEST(LibraryCopy, MachineRegistryOverridesTheIni) {
@@ -172,18 +215,9 @@ TEST(LibraryCopy, MachineRegistryOverridesTheIni) {
   EXPECT_TRUE(LastLine(lines, "DllCfg: LogLut").empty());
 }
 
-// The child half of the host-program test: loads the library staged in the
-// directory named by BCAM_RAW2_DIR.
-TEST(LibraryCopyChild, LoadStagedLibrary) {
-  const char* staged = std::getenv("BCAM_RAW2_DIR");
-  if (!staged) GTEST_SKIP() << "runs as a child of LibraryCopy.Raw2FromHostProgramName";
-  LoadedLibrary loaded(fs::path(staged) / kLibrary.filename());
-  ASSERT_TRUE(loaded.ok());
-}
-
+// The host program's exact file name starts the library in raw2 mode.
 TEST(LibraryCopy, Raw2FromHostProgramName) {
-  wchar_t self[MAX_PATH];
-  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  const fs::path hostProgram = std::string("Z:") + BCAM_STARTUP_HOST;
   const struct {
     const char* host;
     const char* line;
@@ -195,9 +229,8 @@ TEST(LibraryCopy, Raw2FromHostProgramName) {
     ScratchDir dir;
     fs::path lib = StageLibrary(dir.path(), "");
     fs::path host = dir.path() / c.host;
-    fs::copy_file(self, host);
-    SetEnvironmentVariableW(L"BCAM_RAW2_DIR", dir.path().wstring().c_str());
-    std::wstring command = L"\"" + host.wstring() + L"\" --gtest_filter=LibraryCopyChild.*";
+    fs::copy_file(hostProgram, host);
+    std::wstring command = L"\"" + host.wstring() + L"\" \"" + lib.wstring() + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
@@ -208,9 +241,12 @@ TEST(LibraryCopy, Raw2FromHostProgramName) {
     GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    SetEnvironmentVariableW(L"BCAM_RAW2_DIR", nullptr);
     EXPECT_EQ(code, 0u);
-    EXPECT_TRUE(HasLine(LogLines(lib), c.line));
+    auto lines = LogLines(lib);
+    EXPECT_TRUE(HasLine(lines, c.line));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("sdk: " + lib.filename().string() + ", 59.30149.20251130, 16:26:26", 0), 0u);
+    EXPECT_TRUE(HasLine(lines, std::string("exe: ") + c.host));
   }
 }
 #endif
