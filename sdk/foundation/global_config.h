@@ -22,6 +22,15 @@ struct GlobalConfig {
   int32_t IspEnable = 0;  // -1, 0 or 1
   int32_t CpuLatency = 0;
 
+  // Defaults of every new camera object and its parameter layer.
+  uint32_t FrontEnd = 4;        // front frame buffers, 2..1024
+  uint32_t BackEnd = 3;         // back frame buffers, 2..1024
+  int32_t RealTime = 0;         // real-time mode, 0..2
+  int32_t ThreadPriority = 1;   // grab-thread priority, 0..2
+  bool ZeroPadding = false;     // zero-padding flag of the parameter layer
+  bool ThisMatrix = true;       // a camera uses its own model's colour matrix
+  int32_t DefTecTarget = -2733; // cooling target, 0.1 degC; below -2730 = unset
+
   // Where a camera's store lives when its id names no source.
   bool CfgEEPROM = false;  // in the camera EEPROM ...
   uint32_t AddrEEPROM = 0; // ... at this address
