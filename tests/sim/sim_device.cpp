@@ -444,4 +444,6 @@ HRESULT SimDevice::bWriteDefect(uint32_t length, const void* data) {
   return hr;
 }
 
+HRESULT SimDevice::bSetXY(int32_t x, int32_t y) { return Answer(114, "bSetXY", Fmt("%d, %d", x, y), BRISOMATCAM_S_OK); }
+
 }  // namespace bcam::sim

@@ -136,6 +136,7 @@ class SimDevice : public Cam {
   HRESULT bSetHwEvent(uint16_t type, uint8_t on) override;
   HRESULT bSetTestPattern(uint8_t pattern) override;
   HRESULT bWriteDefect(uint32_t length, const void* data) override;
+  HRESULT bSetXY(int32_t x, int32_t y) override;
 
  private:
   // Records the call; answers the injected result when one is set for the
