@@ -81,12 +81,8 @@ struct UserCallbacks {
   void* chromeCtx = nullptr;
   RawCallback raw = nullptr;
   void* rawCtx = nullptr;
-  BrisomatcamTempTintCallback awbOnce = nullptr;
-  void* awbOnceCtx = nullptr;
-  BrisomatcamWhiteBalanceCallback awbInit = nullptr;
-  void* awbInitCtx = nullptr;
-  BrisomatcamBlackBalanceCallback abbOnce = nullptr;
-  void* abbOnceCtx = nullptr;
+  // The one-shot white-balance and black-balance callbacks are kept by the
+  // parameter layer, which arms them.
 };
 
 #define BCAM_DECLARE_SLOT_OVERRIDE(slot, type, name, params, args) type BRISOMATCAM_CALL name params override;

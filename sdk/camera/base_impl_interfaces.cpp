@@ -2,6 +2,7 @@
 // IInternal, IPreset, IVersion, IST4, IUpdate, IAF) and the notifications
 // from the parameter layer and the pipeline (ImplCallback).
 #include <cstring>
+#include <utility>
 
 #include "camera/base_impl.h"
 #include "camera/pl_base.h"
@@ -97,13 +98,17 @@ void BaseImpl::OnExpoChanged() {
   if (callbacks.expo != nullptr) callbacks.expo(callbacks.expoCtx);
 }
 
+// The one-shot callbacks are cleared before they are called, so that a
+// callback may arm the next one-shot measurement.
 void BaseImpl::OnTempTint(int temp, int tint) {
-  if (callbacks.awbOnce != nullptr) callbacks.awbOnce(temp, tint, callbacks.awbOnceCtx);
+  BrisomatcamTempTintCallback callback = std::exchange(layer_->awbOnce, nullptr);
+  if (callback != nullptr) callback(temp, tint, layer_->awbOnceCtx);
 }
 
 void BaseImpl::OnWbInit(const int* gain) {
   EvtCallback(EVENT_WB_INIT);
-  if (callbacks.awbInit != nullptr) callbacks.awbInit(gain, callbacks.awbInitCtx);
+  BrisomatcamWhiteBalanceCallback callback = std::exchange(layer_->awbInit, nullptr);
+  if (callback != nullptr) callback(gain, layer_->awbInitCtx);
 }
 
 void BaseImpl::OnChrome() {
@@ -113,7 +118,8 @@ void BaseImpl::OnChrome() {
 
 void BaseImpl::OnBlackBalance(const unsigned short* level) {
   EvtCallback(EVENT_BLACK_BALANCE);
-  if (callbacks.abbOnce != nullptr) callbacks.abbOnce(level, callbacks.abbOnceCtx);
+  BrisomatcamBlackBalanceCallback callback = std::exchange(layer_->abbOnce, nullptr);
+  if (callback != nullptr) callback(level, layer_->abbOnceCtx);
 }
 
 void BaseImpl::OnFfcDone() { EvtCallback(EVENT_FFC_DONE); }

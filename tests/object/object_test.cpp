@@ -184,6 +184,15 @@ TEST_F(ObjectTest, NotificationsCallTheStoredCallbacks) {
   notify->OnFfcDone();  // no callback of its own
   EXPECT_EQ(expo, 1);
   EXPECT_EQ(chrome, 2);
+
+  // One-shot white balance: called once with the values found, then disarmed.
+  static int temp;
+  temp = 0;
+  cam->Layer()->awbOnce = [](int t, int tint, void*) { temp += t + tint; };
+  notify->OnTempTint(6503, 1000);
+  notify->OnTempTint(2000, 1000);
+  EXPECT_EQ(temp, 7503);
+  EXPECT_EQ(cam->Layer()->awbOnce, nullptr);
 }
 
 // A started camera with buffers in every queue: close gives everything back
