@@ -11,52 +11,28 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "brisomatcam.h"
+
 namespace bcam {
 
-// Bits of FrameHeader::flag.
+// Bits of FrameHeader::flag (the public BRISOMATCAM_FRAMEINFO_FLAG_* bits).
 enum : uint32_t {
-  FRAME_FLAG_SEQ = 0x1,
-  FRAME_FLAG_TIMESTAMP = 0x2,
-  FRAME_FLAG_CHUNK_B = 0x4,
-  FRAME_FLAG_CHUNK_C = 0x8,
-  FRAME_FLAG_CHUNK_D = 0x10,
-  FRAME_FLAG_CHUNK_A = 0x20,
-  FRAME_FLAG_POSITION = 0x40,  // utcstart .. satellite
-  FRAME_FLAG_FOCUS = 0x80,     // fv and lum
-  FRAME_FLAG_CHUNK_EFG = 0x100,
-  FRAME_FLAG_STILL = 0x8000,
+  FRAME_FLAG_SEQ = BRISOMATCAM_FRAMEINFO_FLAG_SEQ,
+  FRAME_FLAG_TIMESTAMP = BRISOMATCAM_FRAMEINFO_FLAG_TIMESTAMP,
+  FRAME_FLAG_CHUNK_B = BRISOMATCAM_FRAMEINFO_FLAG_CHUNKB,
+  FRAME_FLAG_CHUNK_C = BRISOMATCAM_FRAMEINFO_FLAG_CHUNKC,
+  FRAME_FLAG_CHUNK_D = BRISOMATCAM_FRAMEINFO_FLAG_CHUNKD,
+  FRAME_FLAG_CHUNK_A = BRISOMATCAM_FRAMEINFO_FLAG_CHUNKA,
+  FRAME_FLAG_POSITION = BRISOMATCAM_FRAMEINFO_FLAG_GPS,  // utcstart .. satellite
+  FRAME_FLAG_FOCUS = BRISOMATCAM_FRAMEINFO_FLAG_FV_LUM,  // fv and lum
+  FRAME_FLAG_CHUNK_EFG = BRISOMATCAM_FRAMEINFO_FLAG_CHUNKEFG,
+  FRAME_FLAG_STILL = BRISOMATCAM_FRAMEINFO_FLAG_STILL,
 };
 
-struct FrameHeader {
-  uint32_t width;      // 0: delivered width in pixels
-  uint32_t height;     // 4
-  uint32_t flag;       // 8: FRAME_FLAG_*
-  uint32_t seq;        // 12: sequence number reported by the camera
-  uint64_t timestamp;  // 16: microseconds of the camera's clock
-  // ---- end of the V2 prefix (24 bytes)
-  uint32_t chunkA;     // 24
-  uint32_t chunkB;     // 28
-  uint16_t chunkC;     // 32
-  uint16_t chunkD;     // 34
-  uint32_t reserved36; // 36
-  // ---- end of the V3 prefix (40 bytes)
-  uint32_t reserved40; // 40
-  uint32_t lum;        // 44: luminance
-  uint64_t fv;         // 48: focus value
-  uint64_t chunkE;     // 56
-  uint32_t chunkF;     // 64
-  uint32_t chunkG;     // 68
-  uint64_t utcstart;   // 72: exposure start, ns since 1970-01-01 UTC
-  uint64_t utcend;     // 80: exposure end
-  int32_t longitude;   // 88: millionths of a degree, east positive
-  int32_t latitude;    // 92: millionths of a degree, north positive
-  int32_t altitude;    // 96: millimetres
-  uint16_t satellite;  // 100: number of satellites
-  uint16_t reserved102;  // 102
-  // ---- end of the V4 prefix (104 bytes)
-  uint32_t chunkH;     // 104: only in the full header
-  uint32_t chunkI;     // 108
-};
+// The header is the public record VaskcamFrameHeader: one definition for the
+// SDK and its callers. The assertions below pin its layout and prove that
+// each public frame-information record is a prefix of it.
+using FrameHeader = VaskcamFrameHeader;
 
 inline constexpr size_t FRAME_INFO_V2_SIZE = 24;
 inline constexpr size_t FRAME_INFO_V3_SIZE = 40;
@@ -90,5 +66,14 @@ static_assert(offsetof(FrameHeader, satellite) == 100);
 static_assert(offsetof(FrameHeader, reserved102) == 102);
 static_assert(offsetof(FrameHeader, chunkH) == FRAME_INFO_V4_SIZE);
 static_assert(offsetof(FrameHeader, chunkI) == 108);
+
+// Each public record is exactly the header's prefix of its size.
+static_assert(sizeof(VaskcamFrameInfoV2) == FRAME_INFO_V2_SIZE);
+static_assert(sizeof(VaskcamFrameInfoV3) == FRAME_INFO_V3_SIZE);
+static_assert(sizeof(VaskcamFrameInfoV4) == 104 && alignof(VaskcamFrameInfoV4) == 8);
+static_assert(offsetof(VaskcamFrameInfoV2, timestamp) == offsetof(FrameHeader, timestamp));
+static_assert(offsetof(VaskcamFrameInfoV3, reserved36) == offsetof(FrameHeader, reserved36));
+static_assert(offsetof(VaskcamFrameInfoV4, reserved102) == offsetof(FrameHeader, reserved102));
+static_assert(offsetof(VaskcamFrameInfoV4, satellite) == offsetof(FrameHeader, satellite));
 
 }  // namespace bcam

@@ -23,9 +23,9 @@
 #include <functional>
 #include <mutex>
 
-#include "camera/buffer_event.h"
 #include "camera/frame_buffers.h"
 #include "camera/frame_rate.h"
+#include "port/event.h"
 
 namespace bcam {
 
@@ -76,8 +76,8 @@ class FrontBufferImpl : public CFrameRate, public CFrameCount {
   std::function<bool()> dropOlderOnPut;            // real time and no trigger
 
   std::mutex frontMutex;
-  Event bufferFree{false, true};
-  Event frameFilled{false, false};
+  port::Event bufferFree{port::Event::Mode::Auto, true};
+  port::Event frameFilled{port::Event::Mode::Auto, false};
 
  private:
   void LinkHead(FrontBuffer* head, FrontBuffer* b);

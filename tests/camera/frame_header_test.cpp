@@ -6,7 +6,6 @@
 #include <memory>
 #include <thread>
 
-#include "camera/buffer_event.h"
 #include "camera/frame_header.h"
 #include "camera/frame_rate.h"
 
@@ -61,23 +60,6 @@ TEST(FrameRate, LimitWindow) {
   fr->SetLimit(10);
   fr->Reset();
   EXPECT_TRUE(fr->Check());  // empty ring: the first frame goes out
-}
-
-TEST(BufferEvent, AutoResetReleasesOneWaitAndTimedWaitsFollowTheInstalledClock) {
-  Event e(false, true);
-  EXPECT_TRUE(e.Wait(0));
-  EXPECT_FALSE(e.Wait(0));
-  Event m(true, false);
-  m.Set();
-  EXPECT_TRUE(m.Wait(0));
-  EXPECT_TRUE(m.Wait(0));  // manual reset stays set
-  static std::atomic<int64_t> fake{0};
-  SetEventClock([] { return fake.load(); });
-  std::thread t([&] { EXPECT_FALSE(e.Wait(5000)); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  fake = 6000;
-  t.join();
-  SetEventClock(nullptr);
 }
 
 }  // namespace

@@ -156,6 +156,15 @@ int SimDevice::GrabFrame(uint8_t* buffer, uint32_t capacity, FrameHeader* header
   return result;
 }
 
+// ---- Model hooks ----
+
+HRESULT SimDevice::HookStartStream(unsigned resolution, HRESULT openResult) {
+  return Answer(kSimHookStartStream, "StartStream", Fmt("%u, 0x%08x", resolution, unsigned(openResult)),
+                BRISOMATCAM_S_OK);
+}
+
+HRESULT SimDevice::HookStopStream() { return Answer(kSimHookStopStream, "StopStream", "", BRISOMATCAM_S_OK); }
+
 // ---- State ----
 
 std::vector<uint8_t> SimDevice::Eeprom() const {
@@ -221,6 +230,8 @@ bool SimDevice::IsOpen() {
   Record(4, "IsOpen", "", open);
   return open;
 }
+
+void SimDevice::bClose() { Record(7, "bClose", "", 0); }
 
 HRESULT SimDevice::bStream(FrontBuffer* buffers, int32_t count) {
   return Answer(8, "bStream", Fmt("%p, %d", static_cast<void*>(buffers), count), BRISOMATCAM_S_OK);
@@ -432,5 +443,7 @@ HRESULT SimDevice::bWriteDefect(uint32_t length, const void* data) {
   }
   return hr;
 }
+
+HRESULT SimDevice::bSetXY(int32_t x, int32_t y) { return Answer(114, "bSetXY", Fmt("%d, %d", x, y), BRISOMATCAM_S_OK); }
 
 }  // namespace bcam::sim

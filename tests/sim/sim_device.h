@@ -34,6 +34,11 @@
 
 namespace bcam::sim {
 
+// Call-log numbers of the camera object's model hooks, which a simulated
+// device serves when it is joined into a camera object (camera/impl.h).
+inline constexpr int kSimHookStartStream = 198;
+inline constexpr int kSimHookStopStream = 199;
+
 struct SimConfig {
   uint32_t width = 64;
   uint32_t height = 48;
@@ -92,7 +97,12 @@ class SimDevice : public Cam {
   std::vector<FrontBuffer*> Requeued() const;  // buffers handed back by bRequeue
   void SetOpen(bool open);
 
+  // ---- Model hooks of a joined camera object (logged as 198, 199) ----
+  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
+  HRESULT HookStopStream();
+
   // ---- Cam slots the simulation implements ----
+  void bClose() override;
   HRESULT bWriteRoi(const CamRect& rect) override;
   uint64_t GetCaps() override;
   bool IsOpen() override;
@@ -126,6 +136,7 @@ class SimDevice : public Cam {
   HRESULT bSetHwEvent(uint16_t type, uint8_t on) override;
   HRESULT bSetTestPattern(uint8_t pattern) override;
   HRESULT bWriteDefect(uint32_t length, const void* data) override;
+  HRESULT bSetXY(int32_t x, int32_t y) override;
 
  private:
   // Records the call; answers the injected result when one is set for the

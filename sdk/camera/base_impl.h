@@ -1,0 +1,270 @@
+// BaseImpl: the camera object behind every handle.
+//
+// One BaseImpl per open camera, whatever the back-end. It presents ICam (slots
+// 0 to 196), its own destructor and four model hooks (197 to 201), and the
+// sub-interfaces; it owns the frame buffers, the queues, the user's callbacks
+// and the configuration store. A camera object is one allocation joining
+// three parts (see camera/impl.h): this object, the back-end device (a Cam)
+// and the parameter layer (a PlBase). The handle is the object's address,
+// which is also the address of its ICam table pointer.
+//
+// Memory starts with the ten interface table pointers in this order: ICam,
+// IStillImage, ISerialNumber, IInternal, IPreset, ImplCallback, IVersion,
+// IST4, IUpdate, IAF; then the trigger-synchronous wait, the front-buffer
+// store (1024 records: never put a camera object on the stack) and the
+// members below.
+//
+// Slot bodies live by concern:
+//   base_impl.cpp             construction, identity, close, model record
+//   base_impl_interfaces.cpp  the sub-interfaces and the notifications
+//   base_impl_info.cpp        sizes, ranges, temperature, frame rate, ROI
+//   base_impl_stream.cpp      start, stop, pause, flush, snap, trigger, callbacks
+//   base_impl_pull.cpp        pull_image, pull_stillimage and their copies
+//   base_impl_options.cpp     put_Option, get_Option and the option-backed slots
+//   base_impl_params.cpp      the parameter methods
+//
+// Locks (all leaf locks): front-buffer mutex, back-buffer mutex (taken before
+// the front mutex when a record's front buffer goes back), snap mutex,
+// callback-queue mutex, trigger-synchronous mutex. No operation holds two,
+// except back-buffer then front-buffer. The 8-bit state flags are written by
+// one thread and read by others without a lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "brisomatcam.h"
+#include "camera/back_buffers.h"
+#include "camera/base_impl_sync.h"
+#include "camera/front_buffers.h"
+#include "camera/icam.h"
+#include "port/event.h"
+
+namespace bcam {
+
+class Cam;
+class CUsb;
+class CIo;
+class IFILTERWHEEL;
+class LensController;
+class Implcfg;
+class PlBase;
+struct ModelRow;
+
+// One snap request (16 bytes).
+struct SnapRequest {
+  uint64_t tag;        // caller's value, handed to the push callback with buffers
+  uint32_t count;      // frames wanted, at least 1
+  uint8_t resolution;  // still-resolution index
+  uint8_t raw;         // deliver unprocessed data
+  uint8_t reserved[2];
+};
+static_assert(sizeof(SnapRequest) == 16);
+
+// The user's callbacks and their contexts.
+struct UserCallbacks {
+  BrisomatcamPushCallback push1 = nullptr;
+  BrisomatcamPushCallbackV2 push2 = nullptr;
+  BrisomatcamPushCallbackV3 push3 = nullptr;
+  PushBufferCallback pushBuffers = nullptr;
+  PushBufferSupplier supplier = nullptr;
+  void* pushCtx = nullptr;
+  BrisomatcamPullCallback pull = nullptr;
+  BrisomatcamPullCallbackExt pullExt = nullptr;
+  void* pullCtx = nullptr;
+  BrisomatcamExposureCallback expo = nullptr;
+  void* expoCtx = nullptr;
+  BrisomatcamChromeCallback chrome = nullptr;
+  void* chromeCtx = nullptr;
+  RawCallback raw = nullptr;
+  void* rawCtx = nullptr;
+  // The one-shot white-balance and black-balance callbacks are kept by the
+  // parameter layer, which arms them.
+};
+
+#define BCAM_DECLARE_SLOT_OVERRIDE(slot, type, name, params, args) type BRISOMATCAM_CALL name params override;
+
+class BaseImpl : public ImplBase,
+                 public IStillImage,
+                 public ISerialNumber,
+                 public IInternal,
+                 public IPreset,
+                 public ImplCallback,
+                 public IVersion,
+                 public IST4,
+                 public IUpdate,
+                 public IAF,
+                 public ImplTriggerSync,
+                 public FrontBufferImpl {
+ public:
+  static constexpr int16_t kNoCachedTemperature = 1001;  // outside the valid range
+
+  // The model's public record (inside its model row) and the camera's
+  // configuration store, owned by the object from here on (may be null).
+  BaseImpl(const VaskcamModelV2* model, Implcfg* cfg);
+  ~BaseImpl() override;  // slot 197, replaced by the joining class
+  BaseImpl(const BaseImpl&) = delete;
+  BaseImpl& operator=(const BaseImpl&) = delete;
+
+  // ---- ICam slots 0 to 196 ----
+  HRESULT BRISOMATCAM_CALL QueryInterface(const Guid& iid, void** out) override;
+  uint32_t BRISOMATCAM_CALL AddRef() override;
+  uint32_t BRISOMATCAM_CALL Release() override;
+  BCAM_ICAM_SLOTS(BCAM_DECLARE_SLOT_OVERRIDE)
+
+  // ---- Model hooks 198 to 201 (StartStream, StopStream stay pure) ----
+  HRESULT BRISOMATCAM_CALL SwitchStillRes(unsigned resolution, int enter, int raw) override;
+  HRESULT BRISOMATCAM_CALL GrabStill(void* output, void* raw, int isp, int bits, void* abortEvent,
+                                     unsigned resolution, uint8_t* pixelFormat,
+                                     VaskcamFrameHeader* header) override;
+
+  // ---- IStillImage ----
+  HRESULT BRISOMATCAM_CALL put_StillSize(int width, int height) override;
+  HRESULT BRISOMATCAM_CALL get_StillSize(int* width, int* height) override;
+  HRESULT BRISOMATCAM_CALL put_eStillSize(unsigned index) override;
+  HRESULT BRISOMATCAM_CALL get_eStillSize(unsigned* index) override;
+  HRESULT BRISOMATCAM_CALL get_StillResolutionNumber() override;
+  HRESULT BRISOMATCAM_CALL get_StillResolution(unsigned index, int* width, int* height) override;
+  // ---- ISerialNumber ----
+  HRESULT BRISOMATCAM_CALL get_SerialNumber(char* serial) override;
+  HRESULT BRISOMATCAM_CALL get_ModelName(char* name) override;
+  // ---- IInternal ----
+  HRESULT BRISOMATCAM_CALL get_DefaultFrameRate() override;
+  HRESULT BRISOMATCAM_CALL get_ResFrameRate(unsigned index) override;
+  HRESULT BRISOMATCAM_CALL put_HistogramCallback(BrisomatcamHistogramCallback callback, void* ctx,
+                                                 int flags) override;
+  HRESULT BRISOMATCAM_CALL put_ModeExpoTime(int trigger, unsigned time) override;
+  HRESULT BRISOMATCAM_CALL get_ModeExpoTime(int trigger, unsigned* time) override;
+  HRESULT BRISOMATCAM_CALL put_LutFlags(int flags) override;
+  HRESULT BRISOMATCAM_CALL get_LutFlags(int* flags) override;
+  // ---- IPreset ----
+  HRESULT BRISOMATCAM_CALL get_PresetCount() override;
+  HRESULT BRISOMATCAM_CALL get_PresetModelName(BrisomatcamChar* name) override;
+  HRESULT BRISOMATCAM_CALL get_Preset(unsigned index, void* record) override;
+  HRESULT BRISOMATCAM_CALL add_Preset(const BrisomatcamChar* name) override;
+  HRESULT BRISOMATCAM_CALL apply_Preset(int index) override;
+  HRESULT BRISOMATCAM_CALL update_Preset(unsigned index) override;
+  HRESULT BRISOMATCAM_CALL put_Presets(const void* records, unsigned count) override;
+  // ---- ImplCallback ----
+  void OnExpoChanged() override;
+  void OnTempTint(int temp, int tint) override;
+  void OnWbInit(const int* gain) override;
+  void OnChrome() override;
+  void OnBlackBalance(const unsigned short* level) override;
+  void OnFfcDone() override;
+  void OnDfcDone() override;
+  void OnFpncDone() override;
+  // ---- IVersion ----
+  HRESULT BRISOMATCAM_CALL get_FwVersion(char* version) override;
+  HRESULT BRISOMATCAM_CALL get_HwVersion(char* version) override;
+  HRESULT BRISOMATCAM_CALL get_ProductionDate(char* date) override;
+  HRESULT BRISOMATCAM_CALL get_FpgaVersion(char* version) override;
+  HRESULT BRISOMATCAM_CALL get_Revision(unsigned short* revision) override;
+  // ---- IST4 ----
+  HRESULT BRISOMATCAM_CALL ST4PlusGuide(unsigned direction, unsigned durationMs) override;
+  HRESULT BRISOMATCAM_CALL ST4PlusGuideState() override;
+  // ---- IUpdate ----
+  HRESULT BRISOMATCAM_CALL fw_WriteMem(unsigned area, const void* data, unsigned length, unsigned address) override;
+  HRESULT BRISOMATCAM_CALL fw_Busy(unsigned area) override;
+  HRESULT BRISOMATCAM_CALL fw_Enter(unsigned value) override;
+  HRESULT BRISOMATCAM_CALL fw_Device(unsigned a, unsigned b, unsigned c) override;
+  HRESULT BRISOMATCAM_CALL fw_Leave() override;
+  HRESULT BRISOMATCAM_CALL fw_ReadMem(unsigned area, void* buffer, unsigned length, unsigned address) override;
+  HRESULT BRISOMATCAM_CALL fw_Erase(unsigned area, unsigned block) override;
+  HRESULT BRISOMATCAM_CALL fw_Write(unsigned length, const void* image) override;
+  HRESULT BRISOMATCAM_CALL fw_Read(unsigned length, void* image) override;
+  HRESULT BRISOMATCAM_CALL fw_Program(unsigned action, const void* image, unsigned length) override;
+  // ---- IAF ----
+  HRESULT af_Command(unsigned reg, unsigned value) override;
+  HRESULT af_Query(unsigned reg, unsigned* value) override;
+  HRESULT af_WriteData(unsigned address, const void* data, unsigned length) override;
+  HRESULT af_ReadData(unsigned address, void* buffer, unsigned length) override;
+
+  // ---- The object's parts ----
+  // Set once by the joining class right after construction.
+  void LinkParts(Cam* device, CUsb* usbDevice, PlBase* layer);
+  HVaskcam Handle() { return reinterpret_cast<HVaskcam>(static_cast<ICam*>(this)); }
+  static BaseImpl* FromHandle(HVaskcam h) {
+    return static_cast<BaseImpl*>(reinterpret_cast<ICam*>(h));
+  }
+  const VaskcamModelV2* Model() const { return model_; }
+  const ModelRow& Row() const;
+  Implcfg* Cfg() const { return cfg_; }
+  Cam* Device() const { return device_; }
+  CUsb* UsbDevice() const { return usbDevice_; }
+  PlBase* Layer() const { return layer_; }
+  BackBuffers& Back() { return back_; }
+  BusyGate& Busy() { return busyGate_; }
+  port::Event& AbortEvent() { return abortEvent_; }
+  port::Event* SoftwareTriggerEvent() { return softwareTrigger_.get(); }
+
+  // Raises a camera event towards the user's callbacks.
+  void EvtCallback(uint32_t event, const void* data = nullptr, uint32_t length = 0);
+
+  // Checks (and for 0, fills) the bits a pull asks for against the output
+  // format: S_OK or E_INVALIDARG.
+  static HRESULT CheckBits(int& bits, uint32_t outputFormat);
+
+  // ---- State (8-bit flags: one writer, lock-free readers) ----
+  std::atomic<uint8_t> started{0};
+  std::atomic<uint8_t> running{0};
+  std::atomic<uint8_t> eventLoop{0};
+  std::atomic<uint8_t> paused{0};
+  std::atomic<int32_t> pendingTriggers{0};  // 0x7FFFFFFF: continuous
+  uint8_t useCallbackThread = 0;
+  uint8_t hardwareEvents = 0;
+  uint8_t saveCfgAtStop = 1;
+  uint32_t noFrameTimeoutMs = 0;  // 0 off, 1 automatic, else at least 500
+  uint8_t stillResolution = 0;
+  std::atomic<int32_t> grabResult{1};
+  void* window = nullptr;
+  uint32_t message = 0;
+  uint16_t lastFocusPosition = 0;
+  int16_t cachedTemperature = kNoCachedTemperature;
+  uint32_t cachedTemperatureMs = 0;
+  std::atomic<uint32_t> busy{0};  // one flush or pause at a time (compare-and-swap)
+  uint8_t* pushOutput = nullptr;  // aligned frame memory, owned
+  uint8_t* scratch = nullptr;
+  UserCallbacks callbacks;
+
+  std::mutex snapMutex;
+  std::deque<SnapRequest> snapQueue;  // guarded by snapMutex
+  uint8_t snapPending = 0;
+  std::mutex callbackMutex;
+  std::deque<uint32_t> callbackQueue;  // event codes, guarded by callbackMutex
+  std::unique_ptr<port::Event> callbackEvent;  // made at the first start that needs it
+
+ protected:
+  // Answer of a slot whose operation is not built into this camera object:
+  // logged under its name, E_NOTIMPL.
+  static HRESULT NotBuilt(const char* name);
+
+ private:
+  // One pull attempt (single try: report E_PENDING loudly).
+  HRESULT PullOnce(bool still, void* data, int bits, int rowPitch, VaskcamFrameHeader* header, bool singleTry);
+  HRESULT PullWait(bool still, unsigned waitMs, void* data, int bits, int rowPitch, VaskcamFrameHeader* header);
+  HRESULT PullBuffer(bool still, BackBuffer& record, void* data, int bits, int rowPitch,
+                     VaskcamFrameHeader* header, bool& took);
+  // Reads a named version text through ReadPtr.
+  HRESULT ReadVersionText(const char* key, char* out);
+
+  const VaskcamModelV2* model_;
+  Implcfg* cfg_;  // owned
+  Cam* device_ = nullptr;
+  CUsb* usbDevice_ = nullptr;
+  PlBase* layer_ = nullptr;
+  CIo* io_ = nullptr;
+  IFILTERWHEEL* filterWheel_ = nullptr;
+  LensController* lensController_ = nullptr;  // made by the first open of a lens model
+  BackBuffers back_;
+  BusyGate busyGate_;
+  port::Event abortEvent_{port::Event::Mode::Manual, false};
+  std::unique_ptr<port::Event> softwareTrigger_;
+};
+
+#undef BCAM_DECLARE_SLOT_OVERRIDE
+
+}  // namespace bcam

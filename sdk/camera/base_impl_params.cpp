@@ -1,0 +1,283 @@
+// The parameter methods of the camera object: resolution, speed, exposure,
+// gain, colour, level range, corrections, device memory and ports,
+// autofocus, named values, configuration access. Each forwards to the
+// parameter layer once its operation is built; until then it answers
+// E_NOTIMPL.
+#include "camera/base_impl.h"
+
+namespace bcam {
+
+HRESULT BRISOMATCAM_CALL BaseImpl::put_eSize(unsigned index) { return NotBuilt("put_eSize"); }       // 5
+HRESULT BRISOMATCAM_CALL BaseImpl::LevelRangeAuto() { return NotBuilt("LevelRangeAuto"); }           // 7
+HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogram(BrisomatcamHistogramCallback callback, void* ctx) {  // 8
+  return NotBuilt("GetHistogram");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_AutoExpoEnable(int* mode) { return NotBuilt("get_AutoExpoEnable"); }  // 10
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AutoExpoEnable(int mode) { return NotBuilt("put_AutoExpoEnable"); }   // 11
+HRESULT BRISOMATCAM_CALL BaseImpl::get_AutoExpoTarget(unsigned short* target) {                              // 12
+  return NotBuilt("get_AutoExpoTarget");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AutoExpoTarget(unsigned short target) {  // 13
+  return NotBuilt("put_AutoExpoTarget");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::AwbInit(BrisomatcamWhiteBalanceCallback callback, void* ctx) {  // 14
+  return NotBuilt("AwbInit");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AuxRect(const BrisomatcamRect* rect) { return NotBuilt("put_AuxRect"); }  // 15
+HRESULT BRISOMATCAM_CALL BaseImpl::get_AuxRect(BrisomatcamRect* rect) { return NotBuilt("get_AuxRect"); }        // 16
+HRESULT BRISOMATCAM_CALL BaseImpl::put_ShowAERect(int show) { return NotBuilt("put_ShowAERect"); }               // 17
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ShowAERect(int* show) { return NotBuilt("get_ShowAERect"); }              // 18
+HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetEnable(int enable) { return NotBuilt("put_VignetEnable"); }         // 19
+HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetEnable(int* enable) { return NotBuilt("get_VignetEnable"); }        // 20
+HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetAmount(double amount) { return NotBuilt("put_VignetAmount"); }      // 21
+HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetAmount(double* amount) { return NotBuilt("get_VignetAmount"); }     // 22
+HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetMidPoint(double midPoint) {                                         // 23
+  return NotBuilt("put_VignetMidPoint");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetMidPoint(double* midPoint) {  // 24
+  return NotBuilt("get_VignetMidPoint");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_WhiteBalanceGain(const int* gain) {  // 25
+  return NotBuilt("put_WhiteBalanceGain");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_WhiteBalanceGain(int* gain) { return NotBuilt("get_WhiteBalanceGain"); }  // 26
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Hue(int hue) { return NotBuilt("put_Hue"); }                              // 27
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Hue(int* hue) { return NotBuilt("get_Hue"); }                             // 28
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Saturation(int saturation) { return NotBuilt("put_Saturation"); }         // 29
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Saturation(int* saturation) { return NotBuilt("get_Saturation"); }        // 30
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Brightness(int brightness) { return NotBuilt("put_Brightness"); }         // 31
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Brightness(int* brightness) { return NotBuilt("get_Brightness"); }        // 32
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ExpoTime(unsigned* time) { return NotBuilt("get_ExpoTime"); }             // 33
+HRESULT BRISOMATCAM_CALL BaseImpl::put_ExpoTime(unsigned time) { return NotBuilt("put_ExpoTime"); }              // 34
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ExpoAGain(unsigned short* gain) { return NotBuilt("get_ExpoAGain"); }     // 35
+HRESULT BRISOMATCAM_CALL BaseImpl::put_ExpoAGain(unsigned short gain) { return NotBuilt("put_ExpoAGain"); }      // 36
+HRESULT BRISOMATCAM_CALL BaseImpl::put_LevelRange(const unsigned short* low, const unsigned short* high) {       // 37
+  return NotBuilt("put_LevelRange");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_LevelRange(unsigned short* low, unsigned short* high) {  // 38
+  return NotBuilt("get_LevelRange");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Contrast(int* contrast) { return NotBuilt("get_Contrast"); }         // 39
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Contrast(int contrast) { return NotBuilt("put_Contrast"); }          // 40
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Gamma(int* gamma) { return NotBuilt("get_Gamma"); }                  // 41
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Gamma(int gamma) { return NotBuilt("put_Gamma"); }                   // 42
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Chrome(int* mono) { return NotBuilt("get_Chrome"); }                 // 43
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Chrome(int mono) { return NotBuilt("put_Chrome"); }                  // 44
+HRESULT BRISOMATCAM_CALL BaseImpl::get_VFlip(int* flip) { return NotBuilt("get_VFlip"); }                   // 45
+HRESULT BRISOMATCAM_CALL BaseImpl::put_VFlip(int flip) { return NotBuilt("put_VFlip"); }                    // 46
+HRESULT BRISOMATCAM_CALL BaseImpl::get_HFlip(int* flip) { return NotBuilt("get_HFlip"); }                   // 47
+HRESULT BRISOMATCAM_CALL BaseImpl::put_HFlip(int flip) { return NotBuilt("put_HFlip"); }                    // 48
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Speed(unsigned short speed) { return NotBuilt("put_Speed"); }        // 49
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Speed(unsigned short* speed) { return NotBuilt("get_Speed"); }       // 50
+HRESULT BRISOMATCAM_CALL BaseImpl::get_MaxSpeed() { return NotBuilt("get_MaxSpeed"); }                      // 51
+HRESULT BRISOMATCAM_CALL BaseImpl::put_HZ(int mode) { return NotBuilt("put_HZ"); }                          // 52
+HRESULT BRISOMATCAM_CALL BaseImpl::get_HZ(int* mode) { return NotBuilt("get_HZ"); }                         // 53
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Mode(int skip) { return NotBuilt("put_Mode"); }                      // 54
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Mode(int* skip) { return NotBuilt("get_Mode"); }                     // 55
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ResolutionNumber() { return NotBuilt("get_ResolutionNumber"); }      // 59
+HRESULT BRISOMATCAM_CALL BaseImpl::put_TempTint(int temp, int tint) { return NotBuilt("put_TempTint"); }    // 61
+HRESULT BRISOMATCAM_CALL BaseImpl::get_TempTint(int* temp, int* tint) { return NotBuilt("get_TempTint"); }  // 62
+HRESULT BRISOMATCAM_CALL BaseImpl::AwbOnce(BrisomatcamTempTintCallback callback, void* ctx) {               // 67
+  return NotBuilt("AwbOnce");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AWBAuxRect(const BrisomatcamRect* rect) {  // 68
+  return NotBuilt("put_AWBAuxRect");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_AWBAuxRect(BrisomatcamRect* rect) { return NotBuilt("get_AWBAuxRect"); }  // 69
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AEAuxRect(const BrisomatcamRect* rect) {                                  // 70
+  return NotBuilt("put_AEAuxRect");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_AEAuxRect(BrisomatcamRect* rect) { return NotBuilt("get_AEAuxRect"); }  // 71
+HRESULT BRISOMATCAM_CALL BaseImpl::put_MaxAutoExpoTimeAGain(unsigned time, unsigned short gain) {              // 73
+  return NotBuilt("put_MaxAutoExpoTimeAGain");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_RealExpoTime(unsigned* time) { return NotBuilt("get_RealExpoTime"); }  // 74
+HRESULT BRISOMATCAM_CALL BaseImpl::get_BitDepth(int* deep) { return NotBuilt("get_BitDepth"); }               // 76
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Fan(int speed) { return NotBuilt("put_Fan"); }                         // 83
+HRESULT BRISOMATCAM_CALL BaseImpl::put_TEC(int on) { return NotBuilt("put_TEC"); }                            // 85
+HRESULT BRISOMATCAM_CALL BaseImpl::put_TECTarget(int target) { return NotBuilt("put_TECTarget"); }            // 88
+HRESULT BRISOMATCAM_CALL BaseImpl::get_PixelSize(unsigned index, float* x, float* y) {                        // 90
+  return NotBuilt("get_PixelSize");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Linear(const unsigned char* v8, const unsigned short* v16) {  // 95
+  return NotBuilt("put_Linear");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Curve(const unsigned char* v8, const unsigned short* v16) {  // 96
+  return NotBuilt("put_Curve");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_ColorMatrix(const double* matrix) {  // 97
+  return NotBuilt("put_ColorMatrix");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_InitWBGain(const unsigned short* gain) {  // 98
+  return NotBuilt("put_InitWBGain");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_BlackBalance(const unsigned short* offset) {  // 99
+  return NotBuilt("put_BlackBalance");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_BlackBalance(unsigned short* offset) {  // 100
+  return NotBuilt("get_BlackBalance");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::AbbOnce(BrisomatcamBlackBalanceCallback callback, void* ctx) {  // 101
+  return NotBuilt("AbbOnce");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_ABBAuxRect(const BrisomatcamRect* rect) {  // 102
+  return NotBuilt("put_ABBAuxRect");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ABBAuxRect(BrisomatcamRect* rect) {  // 103
+  return NotBuilt("get_ABBAuxRect");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::FfcOnce() { return NotBuilt("FfcOnce"); }                       // 106
+HRESULT BRISOMATCAM_CALL BaseImpl::IoControl(unsigned line, unsigned type, int value, int* out) {  // 109
+  return NotBuilt("IoControl");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::DfcOnce() { return NotBuilt("DfcOnce"); }                         // 110
+HRESULT BRISOMATCAM_CALL BaseImpl::put_RealTime(int mode) { return NotBuilt("put_RealTime"); }       // 113
+HRESULT BRISOMATCAM_CALL BaseImpl::get_RealTime(int* mode) { return NotBuilt("get_RealTime"); }      // 114
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Negative(int negative) { return NotBuilt("put_Negative"); }   // 116
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Negative(int* negative) { return NotBuilt("get_Negative"); }  // 117
+// slot 118
+HRESULT BRISOMATCAM_CALL BaseImpl::put_LEDState(unsigned short led, unsigned short state, unsigned short period) {
+  return NotBuilt("put_LEDState");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::read_EEPROM(unsigned address, unsigned char* buffer, unsigned length) {  // 119
+  return NotBuilt("read_EEPROM");
+}
+// slot 120
+HRESULT BRISOMATCAM_CALL BaseImpl::write_EEPROM(unsigned address, const unsigned char* data, unsigned length) {
+  return NotBuilt("write_EEPROM");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::read_UART(unsigned char* buffer, unsigned length) {  // 121
+  return NotBuilt("read_UART");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::write_UART(const unsigned char* data, unsigned length) {  // 122
+  return NotBuilt("write_UART");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::DfcExport(const BrisomatcamChar* path) { return NotBuilt("DfcExport"); }  // 123
+HRESULT BRISOMATCAM_CALL BaseImpl::DfcImport(const BrisomatcamChar* path) { return NotBuilt("DfcImport"); }  // 124
+HRESULT BRISOMATCAM_CALL BaseImpl::FfcExport(const BrisomatcamChar* path) { return NotBuilt("FfcExport"); }  // 125
+HRESULT BRISOMATCAM_CALL BaseImpl::FfcImport(const BrisomatcamChar* path) { return NotBuilt("FfcImport"); }  // 126
+HRESULT BRISOMATCAM_CALL BaseImpl::read_Pipe(unsigned pipe, void* buffer, unsigned length) {                 // 127
+  return NotBuilt("read_Pipe");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::write_Pipe(unsigned pipe, const void* data, unsigned length) {  // 128
+  return NotBuilt("write_Pipe");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::feed_Pipe(unsigned pipe) { return NotBuilt("feed_Pipe"); }        // 129
+HRESULT BRISOMATCAM_CALL BaseImpl::get_MaxAutoExpoTimeAGain(unsigned* time, unsigned short* gain) {  // 130
+  return NotBuilt("get_MaxAutoExpoTimeAGain");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_MinAutoExpoTimeAGain(unsigned time, unsigned short gain) {  // 131
+  return NotBuilt("put_MinAutoExpoTimeAGain");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_MinAutoExpoTimeAGain(unsigned* time, unsigned short* gain) {  // 132
+  return NotBuilt("get_MinAutoExpoTimeAGain");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_FocusMotor(VaskcamFocusMotor* motor) {  // 133
+  return NotBuilt("get_FocusMotor");
+}
+// slot 135
+HRESULT BRISOMATCAM_CALL BaseImpl::put_LevelRangeV2(unsigned short mode, const BrisomatcamRect* roi,
+                                                    const unsigned short* low, const unsigned short* high) {
+  return NotBuilt("put_LevelRangeV2");
+}
+// slot 136
+HRESULT BRISOMATCAM_CALL BaseImpl::get_LevelRangeV2(unsigned short* mode, BrisomatcamRect* roi, unsigned short* low,
+                                                    unsigned short* high) {
+  return NotBuilt("get_LevelRangeV2");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_RawFormat(unsigned* fourcc, unsigned* bitdepth) {  // 137
+  return NotBuilt("get_RawFormat");
+}
+// slot 141
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AutoExpoRange(unsigned maxTime, unsigned minTime, unsigned short maxGain,
+                                                     unsigned short minGain) {
+  return NotBuilt("put_AutoExpoRange");
+}
+// slot 142
+HRESULT BRISOMATCAM_CALL BaseImpl::get_AutoExpoRange(unsigned* maxTime, unsigned* minTime, unsigned short* maxGain,
+                                                     unsigned short* minGain) {
+  return NotBuilt("get_AutoExpoRange");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_EEPROMSize() { return NotBuilt("get_EEPROMSize"); }  // 143
+HRESULT BRISOMATCAM_CALL BaseImpl::put_SelfTrigger(const VaskcamSelfTrigger* settings) {    // 144
+  return NotBuilt("put_SelfTrigger");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_SelfTrigger(VaskcamSelfTrigger* settings) {  // 145
+  return NotBuilt("get_SelfTrigger");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_PixelFormatSupport(signed char index, int* format) {  // 146
+  return NotBuilt("get_PixelFormatSupport");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::FpncOnce() { return NotBuilt("FpncOnce"); }                                 // 148
+HRESULT BRISOMATCAM_CALL BaseImpl::FpncExport(const BrisomatcamChar* path) { return NotBuilt("FpncExport"); }  // 151
+HRESULT BRISOMATCAM_CALL BaseImpl::FpncImport(const BrisomatcamChar* path) { return NotBuilt("FpncImport"); }  // 152
+HRESULT BRISOMATCAM_CALL BaseImpl::get_BinningNumber() { return NotBuilt("get_BinningNumber"); }               // 153
+HRESULT BRISOMATCAM_CALL BaseImpl::get_BinningValue(unsigned index, const char** value) {                      // 154
+  return NotBuilt("get_BinningValue");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_BinningMethod(unsigned index, const char** method) {  // 155
+  return NotBuilt("get_BinningMethod");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Binning(const char** value, const char** method) {  // 156
+  return NotBuilt("get_Binning");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Binning(const char* value, const char* method) {  // 157
+  return NotBuilt("put_Binning");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogramV2(BrisomatcamHistogramCallbackV2 callback, void* ctx) {  // 166
+  return NotBuilt("GetHistogramV2");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Demosaic(BrisomatcamDemosaicCallback callback, void* ctx) {  // 167
+  return NotBuilt("put_Demosaic");
+}
+// slot 168
+HRESULT BRISOMATCAM_CALL BaseImpl::DllVenReq(unsigned char scramble, unsigned char request, unsigned char direction,
+                                             unsigned short index, unsigned short value, void* buffer, unsigned length,
+                                             unsigned* transferred) {
+  return NotBuilt("DllVenReq");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::export_Cfg(const char* path) { return NotBuilt("export_Cfg"); }  // 170
+// slot 172
+HRESULT BRISOMATCAM_CALL BaseImpl::rwc_Flash(unsigned action, unsigned address, unsigned length, void* buffer) {
+  return NotBuilt("rwc_Flash");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::reset_Defect() { return NotBuilt("reset_Defect"); }                // 173
+HRESULT BRISOMATCAM_CALL BaseImpl::AAF(int action, int value, void* out) { return NotBuilt("AAF"); }  // 174
+HRESULT BRISOMATCAM_CALL BaseImpl::get_DevicePixelFormat(signed char index, unsigned* format) {       // 175
+  return NotBuilt("get_DevicePixelFormat");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::DllRdEEPROM(unsigned address, unsigned char* buffer, unsigned length) {  // 176
+  return NotBuilt("DllRdEEPROM");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::DllWrEEPROM(unsigned address, const unsigned char* data, unsigned length) {  // 177
+  return NotBuilt("DllWrEEPROM");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_LensInfo(VaskcamLensInfo* info) { return NotBuilt("get_LensInfo"); }   // 178
+HRESULT BRISOMATCAM_CALL BaseImpl::get_AFState(VaskcamAFState* state) { return NotBuilt("get_AFState"); }     // 179
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AFMode(unsigned mode, int fixed, unsigned nearPos, unsigned farPos) {  // 180
+  return NotBuilt("put_AFMode");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AFRoi(unsigned x, unsigned y, unsigned width, unsigned height) {  // 181
+  return NotBuilt("put_AFRoi");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AFAperture(int aperture) { return NotBuilt("put_AFAperture"); }       // 182
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AFFMPos(int position) { return NotBuilt("put_AFFMPos"); }             // 183
+HRESULT BRISOMATCAM_CALL BaseImpl::get_AFRoi(unsigned* x, unsigned* y, unsigned* width, unsigned* height) {  // 188
+  return NotBuilt("get_AFRoi");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::query_Feature(const char* name, int* value) {  // 189
+  return NotBuilt("query_Feature");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::ReadPtr(const char* key, void* value, int argument) {  // 190
+  return NotBuilt("ReadPtr");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::WritePtr(const char* key, const void* data, int value) {  // 191
+  return NotBuilt("WritePtr");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Process(BrisomatcamProcessCallback callback, void* ctx) {  // 192
+  return NotBuilt("put_Process");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Cfg(const char* name, int* value) { return NotBuilt("get_Cfg"); }  // 195
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Cfg(const char* name, int value) { return NotBuilt("put_Cfg"); }   // 196
+
+}  // namespace bcam

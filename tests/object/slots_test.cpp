@@ -1,0 +1,141 @@
+// The ICam table of a real camera object seen as a C struct of function
+// pointers, as COM clients of the filter build see it: each of the slots 0 to
+// 196 reaches the operation of its name.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <type_traits>
+
+#include "foundation/log.h"
+#include "object/object_fixture.h"
+#include "support/library_copy.h"
+
+namespace bcam::test {
+namespace {
+
+#define BCAM_SELF_FIRST(...) (void* self __VA_OPT__(, ) __VA_ARGS__)
+#define BCAM_C_SLOT(slot, type, name, params, args) type(BRISOMATCAM_CALL* name) BCAM_SELF_FIRST params;
+
+// The C view of the table: one function pointer per slot, the object first.
+struct ICamTable {
+  HRESULT(BRISOMATCAM_CALL* QueryInterface)(void* self, const Guid* iid, void** out);
+  uint32_t(BRISOMATCAM_CALL* AddRef)(void* self);
+  uint32_t(BRISOMATCAM_CALL* Release)(void* self);
+  BCAM_ICAM_SLOTS(BCAM_C_SLOT)
+};
+static_assert(sizeof(ICamTable) == BCAM_ICAM_SLOT_COUNT * sizeof(void*));
+
+const ICamTable& TableOf(HVaskcam h) { return **reinterpret_cast<ICamTable* const*>(h); }
+
+// Calls a slot with every argument zero or null; the answer as a number.
+template <class R, class... A>
+int64_t CallZero(R(BRISOMATCAM_CALL* fn)(void*, A...), void* self) {
+  if constexpr (std::is_void_v<R>) {
+    fn(self, A{}...);
+    return 0;
+  } else if constexpr (std::is_pointer_v<R>) {
+    return static_cast<int64_t>(reinterpret_cast<intptr_t>(fn(self, A{}...)));
+  } else {
+    return static_cast<int64_t>(fn(self, A{}...));
+  }
+}
+
+// Operations with an answer of their own (every other slot answers E_NOTIMPL
+// and logs "<name>: notimpl" until its operation is built).
+const std::set<int> kOwnAnswers = {9, 56, 139, 147, 159, 160, 165, 171, 184, 185, 187, 193, 194};
+
+class SlotTable : public ObjectTest {
+ protected:
+  void SetUp() override {
+    LogResetForTest();
+    ASSERT_EQ(LogOpenHostFile((dir_.path() / "slots.log").native().c_str()), BRISOMATCAM_S_OK);
+    ASSERT_GE(LogSetLevel(2), 0);
+    ObjectTest::SetUp();
+  }
+  void TearDown() override {
+    ObjectTest::TearDown();
+    LogResetForTest();
+  }
+  // Log text written since the last call.
+  std::string NewLog() {
+    std::ifstream in(dir_.path() / "slots.log", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string all = text.str();
+    std::string fresh = all.substr(std::min(seen_, all.size()));
+    seen_ = all.size();
+    return fresh;
+  }
+
+  TempDir dir_;
+  size_t seen_ = 0;
+};
+
+TEST_F(SlotTable, EverySlotReachesTheOperationOfItsName) {
+  const ICamTable& t = TableOf(h);
+  void* self = h;
+  NewLog();
+
+  void* out = nullptr;
+  EXPECT_EQ(t.QueryInterface(self, &IID_IStillImage, &out), BRISOMATCAM_S_OK);
+  EXPECT_EQ(out, static_cast<void*>(static_cast<IStillImage*>(cam)));
+  EXPECT_EQ(t.AddRef(self), 2u);
+  EXPECT_EQ(t.Release(self), 2u);
+
+#define BCAM_CHECK_SLOT(slot, type, name, params, args)                                        \
+  if (kOwnAnswers.count(slot) == 0) {                                                          \
+    EXPECT_EQ(CallZero(t.name, self), int64_t(BRISOMATCAM_E_NOTIMPL)) << slot;                 \
+    EXPECT_NE(NewLog().find(#name ": notimpl"), std::string::npos) << slot << " " #name;        \
+  }
+  BCAM_ICAM_SLOTS(BCAM_CHECK_SLOT)
+#undef BCAM_CHECK_SLOT
+
+  // The slots with answers of their own, each told apart by its effect.
+  static int seen;
+  seen = 0;
+  auto expo = [](void*) { seen = 9; };
+  auto chrome = [](void*) { seen = 56; };
+  EXPECT_EQ(t.put_ExpoCallback(self, expo, &seen), BRISOMATCAM_S_OK);
+  EXPECT_EQ(cam->callbacks.expoCtx, &seen);
+  EXPECT_EQ(t.put_ChromeCallback(self, chrome, nullptr), BRISOMATCAM_S_OK);
+  cam->OnExpoChanged();
+  EXPECT_EQ(seen, 9);
+  cam->OnChrome();
+  EXPECT_EQ(seen, 56);
+  EXPECT_EQ(t.put_RawCallback(self, nullptr, &seen), BRISOMATCAM_S_OK);
+  EXPECT_EQ(cam->callbacks.rawCtx, &seen);
+  uint64_t flags = 0;
+  EXPECT_EQ(t.get_ModelFlags(self, &flags), BRISOMATCAM_S_OK);
+  EXPECT_EQ(flags, row.row.model.flag);
+  EXPECT_EQ(t.put_XY(self, 3, -4), BRISOMATCAM_S_OK);
+  EXPECT_EQ(t.DllSetHwEvent(self, 2, 7, 9), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam->CallsOf(114).size(), 1u);
+  EXPECT_EQ(cam->CallsOf(114)[0].args, "3, -4");
+  ASSERT_EQ(cam->CallsOf(75).size(), 1u);
+  EXPECT_EQ(cam->CallsOf(75)[0].args, "0x2, 1");  // the switch reduced to 0 or 1
+  EXPECT_EQ(t.query_Model(self), row.Model());
+  NewLog();
+  EXPECT_EQ(t.pull_image(self, 0, nullptr, 0, 0, nullptr), BRISOMATCAM_E_UNEXPECTED);
+  EXPECT_NE(NewLog().find("pull_image: unexpected"), std::string::npos);
+  EXPECT_EQ(t.pull_stillimage(self, 0, nullptr, 0, 0, nullptr), BRISOMATCAM_E_UNEXPECTED);
+  EXPECT_NE(NewLog().find("pull_stillimage: unexpected"), std::string::npos);
+  EXPECT_EQ(t.DllPullImagePtr(self, &seen, 24, &seen), 0);
+  EXPECT_EQ(t.DllPutImagePtr(self, &seen, 24, &seen), 0);
+  EXPECT_EQ(t.stop(self, 0), BRISOMATCAM_S_OK);
+  EXPECT_NE(NewLog().find("stop: -->"), std::string::npos);
+
+  // Slot 160 destroys the object.
+  t.close(self);
+  h = nullptr;
+  const std::string closing = NewLog();
+  EXPECT_NE(closing.find("close: <--"), std::string::npos);
+  EXPECT_NE(closing.find("~PlBase"), std::string::npos);
+  EXPECT_NE(closing.find("~BaseImpl"), std::string::npos);
+  EXPECT_LT(closing.find("~PlBase"), closing.find("~BaseImpl"));  // the layer goes first
+}
+
+}  // namespace
+}  // namespace bcam::test

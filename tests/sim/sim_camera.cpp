@@ -1,0 +1,71 @@
+#include "sim/sim_camera.h"
+
+#include <new>
+#include <string>
+
+#include "camera/frame_buffers.h"
+#include "foundation/implcfg.h"
+#include "foundation/model_flags.h"
+
+namespace bcam::sim {
+
+#if defined(_WIN32)
+#define BCAM_SIM_TEXT(t) L##t
+#else
+#define BCAM_SIM_TEXT(t) t
+#endif
+
+int32_t SimLayer::ReadFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop) {
+  auto* sim = dynamic_cast<SimDevice*>(device);
+  if (sim == nullptr || buffer == nullptr) return -1;
+  return sim->GrabFrame(buffer->data, buffer->capacity, &buffer->header);
+}
+
+SimRow::SimRow() : res{{64, 48, 30, 1, 1}, {32, 24, 0, 2, 1}}, expo{{100, 2000000, 10000}, {50, 1000000, 5000}} {
+  row = ModelRowDefaults();
+  row.factory = &NewSimCamera;
+  row.model.name = BCAM_SIM_TEXT("SimCam");
+  row.model.flag = MODEL_FLAG_RAW8 | MODEL_FLAG_RAW12 | MODEL_FLAG_TRIGGER_SOFTWARE;
+  row.model.maxspeed = 2;
+  row.model.preview = 2;
+  row.model.still = 2;
+  row.model.pixelwidth = row.model.pixelheight = 2.4f;
+  for (int i = 0; i < 2; ++i) row.model.res[i] = {res[i].width, res[i].height};
+  row.model_class = "SimCam";
+  row.res = res;
+  row.expo = nullptr;
+  row.frame_bytes = 64 * 48 * 2 + 8192;
+  row.max_width = 64;
+  row.max_height = 48;
+  row.max_bit_depth = 12;
+  row.bayer = 1;
+  row.gain_min = 100;
+  row.gain_max = 300;
+  row.gain_def = 100;
+  row.expo_min = 100;
+  row.expo_max = 2000000;
+  row.expo_def = 10000;
+  row.wb_gain[0] = row.wb_gain[1] = row.wb_gain[2] = 256;
+  for (int i = 0; i < 9; ++i) row.color_matrix[i] = i % 4 == 0 ? 1.5 : -0.25;
+}
+
+HVaskcam NewSimCamera(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* model) {
+  SimConfig config;
+  config.width = model->res[0].width;
+  config.height = model->res[0].height;
+  config.modelFlags = model->flag;
+  try {
+    return (new SimCamera(model, cfg, config, model))->Handle();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+HVaskcam OpenSim(const SimRow& row, const BrisomatcamChar* options) {
+  std::string name;
+  for (const BrisomatcamChar* p = row.row.model.name; *p != 0; ++p) name.push_back(static_cast<char>(*p));
+  auto* cfg = new Implcfg(CfgModel{name}, options);
+  return row.row.factory(nullptr, cfg, row.Model());
+}
+
+}  // namespace bcam::sim
