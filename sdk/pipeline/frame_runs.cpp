@@ -66,10 +66,11 @@ bool DarkGateOpen(const Pipeline<T>& p, const VaskcamFrameHeader* header) {
   return !p.device.darkGate || (header && (header->flag & kFrameFlagDark));
 }
 
-// The kit's table path for one image; false when it did not run.
+// The kit's table path for one image (rows `strideSamples` apart); false
+// when it did not run.
 template <class T>
 bool KitLut(Pipeline<T>& p, KitLutCache& cache, const T* const* tables, int count, uint32_t version, T* image,
-            int32_t w, int32_t h, unsigned channels) {
+            int32_t w, int32_t h, unsigned channels, size_t strideSamples) {
   if (!p.useKitLut) return false;
   ImagingKit& kit = Kit();
   if (!cache.spec || cache.version != version || cache.width != w || cache.height != h) {
@@ -83,7 +84,7 @@ bool KitLut(Pipeline<T>& p, KitLutCache& cache, const T* const* tables, int coun
     cache.height = h;
   }
   if (!cache.spec) return false;
-  const int step = static_cast<int>(RowStride<T>(w, channels) * sizeof(T));
+  const int step = static_cast<int>(strideSamples * sizeof(T));
   if constexpr (sizeof(T) == 1) {
     return kit.ApplyLut8(*cache.spec, image, step, w, h, static_cast<int>(channels));
   } else {
@@ -99,11 +100,11 @@ void LevelStep(Pipeline<T>& p, bool mono, T* image, int32_t w, int32_t h, unsign
   KitLutCache& cache = p.bandKit[2][band];
   if (mono) {
     const T* grey = p.levelGrey.data();
-    if (!(useKit && KitLut(p, cache, &grey, 1, p.levelRevision, image, w, h, channels)))
+    if (!(useKit && KitLut(p, cache, &grey, 1, p.levelRevision, image, w, h, channels, RowStride<T>(w, channels))))
       LutGrey(grey, w, h, image, channels);
   } else {
     const T* tables[3] = {p.level[0].data(), p.level[1].data(), p.level[2].data()};
-    if (!(useKit && KitLut(p, cache, tables, 3, p.levelRevision, image, w, h, channels)))
+    if (!(useKit && KitLut(p, cache, tables, 3, p.levelRevision, image, w, h, channels, RowStride<T>(w, channels))))
       Lut3(tables, p.colorBgr != 0, w, h, image, channels);
   }
 }
@@ -430,7 +431,7 @@ template <class T>
 void LinearStep(Pipeline<T>& p, T* frame, int32_t w, int32_t h) {
   const T* table = p.linear;
   if (!table || !(p.settings.mode & kPlModeLinear)) return;
-  if (KitLut(p, p.linearKit, &table, 1, p.linearRevision, frame, w, h, 1)) return;
+  if (KitLut(p, p.linearKit, &table, 1, p.linearRevision, frame, w, h, 1, size_t(w))) return;
   // The application's table has one entry per value of the depth.
   const T top = static_cast<T>(sizeof(T) == 1 ? 255 : (1u << p.depth) - 1);
   const size_t n = size_t(w) * size_t(h);
