@@ -161,10 +161,34 @@ void ToByte(const uint16_t* src, uint8_t* dst, int32_t w, int32_t h, unsigned ch
 
 // The work image of the 16-bit runs: out16 when given, else the
 // intermediate frame when it exists and out8 is given, else out8 itself.
-uint16_t* WorkImage16(Pipeline16& p, uint8_t* out8, uint16_t* out16) {
-  if (out16) return out16;
-  if (out8 && !p.work16.empty()) return p.work16.data();
-  return reinterpret_cast<uint16_t*>(out8);
+// The 8-bit runs work in out8.
+template <class T>
+T* WorkImage(Pipeline<T>& p, uint8_t* out8, uint16_t* out16) {
+  if constexpr (sizeof(T) == 1) {
+    return out8;
+  } else {
+    if (out16) return out16;
+    if (out8 && !p.work16.empty()) return p.work16.data();
+    return reinterpret_cast<uint16_t*>(out8);
+  }
+}
+
+// The end of the Bayer and monochrome runs: the 16-bit work image reduced
+// to out8 when the output is an 8-bit form (`to8`), then the output stage.
+template <class T>
+void FinishRun(Pipeline<T>& p, T* work, uint8_t* out8, uint16_t* out16, int32_t w, int32_t h, unsigned ch,
+               bool mono, bool to8) {
+  if constexpr (sizeof(T) == 1) {
+    OutputStep(p, out8, nullptr, w, h, ch, mono);
+  } else {
+    BCAM_STOP_TEST();
+    if (to8 && out8 && work != reinterpret_cast<uint16_t*>(out8))
+      ToByte(work, out8, w, h, ch, p.depth, p.useVector != 0);
+    if (to8)
+      OutputStep(p, out8, out16, w, h, ch, mono);
+    else
+      OutputStep(p, nullptr, work, w, h, ch, mono);
+  }
 }
 
 // The raw corrections shared by the Bayer and monochrome runs (steps 1-8).
@@ -238,12 +262,7 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
   LinearStep(p, raw, w, h);
   if (!out8 && !out16) return;
 
-  T* work;
-  if constexpr (sizeof(T) == 1) {
-    work = out8;
-  } else {
-    work = WorkImage16(p, out8, out16);
-  }
+  T* work = WorkImage(p, out8, out16);
   const unsigned ch = p.channels;
   BCAM_STOP_TEST();
   Demosaic(p, still, g.pattern, raw, work, w, h, ch);
@@ -276,18 +295,8 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
   if (!p.Mono() && !p.device.hwDefect) DynamicDefectRgb(p, work, w, h);
   if (p.aeOverlay) AeRectOverlay(p, work, w, h);
 
-  if constexpr (sizeof(T) == 1) {
-    OutputStep(p, out8, nullptr, w, h, ch, mono);
-  } else {
-    BCAM_STOP_TEST();
-    const bool to8 = p.outputFormat != kPlOutputRgb48 && p.outputFormat != kPlOutputRgb64;
-    if (to8 && out8 && work != reinterpret_cast<uint16_t*>(out8))
-      ToByte(work, out8, w, h, ch, p.depth, p.useVector != 0);
-    if (to8)
-      OutputStep(p, out8, out16, w, h, ch, mono);
-    else
-      OutputStep(p, nullptr, work, w, h, ch, mono);
-  }
+  FinishRun(p, work, out8, out16, w, h, ch, mono,
+            p.outputFormat != kPlOutputRgb48 && p.outputFormat != kPlOutputRgb64);
 }
 
 // PL_RunMono8 and PL_RunMono16.
@@ -315,12 +324,7 @@ void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRec
   if (!p.device.hwDefect) DynamicDefectMono(p, raw, w, h);
   if (!out8 && !out16) return;
 
-  T* work;
-  if constexpr (sizeof(T) == 1) {
-    work = out8;
-  } else {
-    work = WorkImage16(p, out8, out16);
-  }
+  T* work = WorkImage(p, out8, out16);
   const unsigned ch = p.channels;
   BCAM_STOP_TEST();
   MonoExpand(p, still, w, h, raw, work);
@@ -345,18 +349,7 @@ void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRec
   UsmStep(p, work, w, h);
   if (p.aeOverlay) AeRectOverlay(p, work, w, h);
 
-  if constexpr (sizeof(T) == 1) {
-    OutputStep(p, out8, nullptr, w, h, ch, true);
-  } else {
-    BCAM_STOP_TEST();
-    const bool to8 = !IsOutput16(p.outputFormat);
-    if (to8 && out8 && work != reinterpret_cast<uint16_t*>(out8))
-      ToByte(work, out8, w, h, ch, p.depth, p.useVector != 0);
-    if (to8)
-      OutputStep(p, out8, out16, w, h, ch, true);
-    else
-      OutputStep(p, nullptr, work, w, h, ch, true);
-  }
+  FinishRun(p, work, out8, out16, w, h, ch, true, !IsOutput16(p.outputFormat));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ class ImagingKit {
 };
 
 // The kit that is never present and declines every operation.
-class NullImagingKit final : public ImagingKit {
+class NullImagingKit : public ImagingKit {
  public:
   bool Present() const override { return false; }
   bool Mirror8(uint8_t*, int, int, int, int, int) override { return false; }

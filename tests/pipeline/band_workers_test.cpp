@@ -9,17 +9,6 @@
 namespace bcam::test {
 namespace {
 
-template <class T>
-void SpreadDemosaic(const DemosaicJob<T>& job) {
-  const size_t stride = RowStride<T>(job.width, job.channels);
-  for (int32_t y = 0; y < job.height; ++y) {
-    T* dst = job.out + stride * size_t(job.topDown ? y : job.height - 1 - y);
-    for (int32_t x = 0; x < job.width; ++x)
-      for (int c = 0; c < 3; ++c)
-        dst[size_t(x) * job.channels + c] = static_cast<T>(job.mosaic[size_t(y) * job.width + x] + c * 5);
-  }
-}
-
 struct Scope {
   PlKernelTable kernels = PlKernels();
   ~Scope() {

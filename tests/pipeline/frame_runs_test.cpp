@@ -37,18 +37,6 @@ std::vector<int> StagesOf(const Recorder& r) {
   return s;
 }
 
-// A demosaic kernel that spreads each mosaic sample over the three colours
-// (row order as the orientation rule says); enough to follow the run.
-template <class T>
-void SpreadDemosaic(const DemosaicJob<T>& job) {
-  const size_t stride = RowStride<T>(job.width, job.channels);
-  for (int32_t y = 0; y < job.height; ++y) {
-    T* dst = job.out + stride * size_t(job.topDown ? y : job.height - 1 - y);
-    for (int32_t x = 0; x < job.width; ++x)
-      for (int c = 0; c < 3; ++c) dst[size_t(x) * job.channels + c] = job.mosaic[size_t(y) * job.width + x];
-  }
-}
-
 // Reference 16-to-8-bit reduction for the runs that need one.
 void ShiftToByte(const uint16_t* src, uint8_t* dst, int32_t w, int32_t h, int channels, int depth, bool) {
   const size_t s16 = RowStride16(w, channels), s8 = RowStride8(w, channels);

@@ -5,31 +5,19 @@
 namespace bcam::test {
 namespace {
 
-class TableKit final : public ImagingKit {
+// Declines everything but the 8-bit tables, which it really applies.
+class TableKit final : public NullImagingKit {
  public:
   struct Spec : KitLutSpec {
     std::vector<uint8_t> table;
   };
   bool Present() const override { return true; }
-  bool Mirror8(uint8_t*, int, int, int, int, int) override { return false; }
-  bool Mirror16(uint16_t*, int, int, int, int, int) override { return false; }
-  bool Gauss8(const uint8_t*, uint8_t*, int, int, int, int, int, float) override { return false; }
-  bool Gauss16(const uint16_t*, uint16_t*, int, int, int, int, int, float) override { return false; }
-  bool Copy4To3_8(const uint8_t*, int, uint8_t*, int, int, int) override { return false; }
-  bool Copy3To4_8(const uint8_t*, int, uint8_t*, int, int, int) override { return false; }
-  bool Copy4To3_16(const uint16_t*, int, uint16_t*, int, int, int) override { return false; }
-  bool Copy3To4_16(const uint16_t*, int, uint16_t*, int, int, int) override { return false; }
-  bool Demosaic8(KitDemosaic, const uint8_t*, int, int, int, int, uint8_t*, int, uint8_t*) override { return false; }
-  bool Demosaic16(KitDemosaic, const uint16_t*, int, int, int, int, uint16_t*, int, uint8_t*) override {
-    return false;
-  }
   std::shared_ptr<KitLutSpec> MakeLut8(const uint8_t* const* tables, int) override {
     ++built;
     auto s = std::make_shared<Spec>();
     s->table.assign(tables[0], tables[0] + 256);
     return s;
   }
-  std::shared_ptr<KitLutSpec> MakeLut16(const uint16_t* const*, int, int) override { return nullptr; }
   bool ApplyLut8(const KitLutSpec& spec, uint8_t* image, int step, int w, int h, int channels) override {
     ++applied;
     const auto& t = static_cast<const Spec&>(spec).table;
@@ -37,7 +25,6 @@ class TableKit final : public ImagingKit {
       for (int i = 0; i < w * channels; ++i) image[y * step + i] = t[image[y * step + i]];
     return true;
   }
-  bool ApplyLut16(const KitLutSpec&, uint16_t*, int, int, int, int) override { return false; }
   int built = 0;
   int applied = 0;
 };

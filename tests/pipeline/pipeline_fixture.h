@@ -53,6 +53,20 @@ PipelinePtr<T> NewPipeline(const PLConfigTV7& c) {
   return PipelinePtr<T>(PL_New<T>(c));
 }
 
+// A demosaic kernel that spreads each mosaic sample over the three colours
+// (colour c adds 5 x c), rows by the orientation rule: enough to follow a
+// colour frame through the run.
+template <class T>
+void SpreadDemosaic(const DemosaicJob<T>& job) {
+  const size_t stride = RowStride<T>(job.width, job.channels);
+  for (int32_t y = 0; y < job.height; ++y) {
+    T* dst = job.out + stride * size_t(job.topDown ? y : job.height - 1 - y);
+    for (int32_t x = 0; x < job.width; ++x)
+      for (int c = 0; c < 3; ++c)
+        dst[size_t(x) * job.channels + c] = static_cast<T>(job.mosaic[size_t(y) * job.width + x] + c * 5);
+  }
+}
+
 // Captures the pipeline's log lines with the operation gate open.
 class LogCapture {
  public:
