@@ -1,0 +1,60 @@
+// Steps of the frame runs whose work is built in their own units later
+// (corrections, balance measurements, colour, statistics, sharpening, defect
+// repair, persistence). Each is called at its place in the runs with the
+// pipeline first and leaves the frame and the pipeline as they are.
+#pragma once
+
+#include "pipeline/pipeline.h"
+
+namespace bcam {
+
+#define BCAM_PENDING_STEP(name) \
+  template <class T, class... A>  \
+  inline void name(Pipeline<T>&, A&&...) {}
+
+// Flat-field, dark-field and fixed-pattern capture and apply.
+BCAM_PENDING_STEP(FfcAccumulateRaw)
+BCAM_PENDING_STEP(FfcAccumulateMono)
+BCAM_PENDING_STEP(FfcAccumulateBmp)
+BCAM_PENDING_STEP(FfcApply)
+BCAM_PENDING_STEP(FfcApplyBmp)
+BCAM_PENDING_STEP(DfcAccumulateRaw)
+BCAM_PENDING_STEP(DfcAccumulateBmp)
+BCAM_PENDING_STEP(DfcSubtract)
+BCAM_PENDING_STEP(DfcSubtractBmp)
+BCAM_PENDING_STEP(DfcHotPixelFix)
+BCAM_PENDING_STEP(FpncAccumulateRaw)
+BCAM_PENDING_STEP(FpncAccumulateMono)
+BCAM_PENDING_STEP(FpncAccumulateBmp)
+BCAM_PENDING_STEP(FpncApply)
+BCAM_PENDING_STEP(FpncApplyBmp)
+// Black and white balance.
+BCAM_PENDING_STEP(BBInitRaw)
+BCAM_PENDING_STEP(BBInitMono)
+BCAM_PENDING_STEP(BBInitBmp)
+BCAM_PENDING_STEP(BlackSubtractRaw)
+BCAM_PENDING_STEP(WBInitRaw)
+BCAM_PENDING_STEP(WBInitBmp)
+BCAM_PENDING_STEP(NotifyWhiteBalance)
+BCAM_PENDING_STEP(RawWbStep)
+// Colour, tone, statistics.
+BCAM_PENDING_STEP(VignetStep)
+BCAM_PENDING_STEP(ColorStep)
+BCAM_PENDING_STEP(HistogramStep)
+BCAM_PENDING_STEP(HwHistogramStep)
+BCAM_PENDING_STEP(CurveStep)
+BCAM_PENDING_STEP(FullHistogramStep)
+BCAM_PENDING_STEP(AeRectOverlay)
+BCAM_PENDING_STEP(ToneMono)
+// Sharpening and dynamic defect repair.
+BCAM_PENDING_STEP(UsmStep)
+BCAM_PENDING_STEP(DynamicDefectRgb)
+BCAM_PENDING_STEP(DynamicDefectMono)
+// Settings persistence, tables and limiter.
+BCAM_PENDING_STEP(PL_LoadCfg)
+BCAM_PENDING_STEP(PL_UpdateRects)
+BCAM_PENDING_STEP(BuildCurveLut)
+
+#undef BCAM_PENDING_STEP
+
+}  // namespace bcam

@@ -1,0 +1,10 @@
+#include "pipeline/pl_kernels.h"
+
+namespace bcam {
+
+PlKernelTable& PlKernels() {
+  static PlKernelTable table;
+  return table;
+}
+
+}  // namespace bcam
