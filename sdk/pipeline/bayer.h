@@ -9,21 +9,14 @@
 
 #include <cstdint>
 
+#include "kernels/bayer.h"  // BayerFourCC, BuildBayerChannelTable
+
 namespace bcam {
 
 // The code of the 2 x 2 cell that starts at column `left`, row `top` of a
 // frame whose own cell has `code`: an odd column flips bit 0, an odd row
 // flips bit 1. Codes above 3 come back unchanged.
 uint8_t BayerShift(uint8_t code, int32_t left, int32_t top);
-
-// The 16-byte channel table: entry 4 x code + 2 x (column & 1) + (row & 1)
-// is the output sample index (0, 1, 2) of the colour at that site; green is 1,
-// red 0 and blue 2 in R,G,B order, red 2 and blue 0 in B,G,R order.
-void BuildBayerChannelTable(bool bgr, uint8_t table[16]);
-
-// FourCC of a pattern code as the user demosaic callback receives it (the
-// cell spelled column by column); "YYYY" for codes above 3.
-uint32_t BayerFourCC(uint8_t code);
 
 inline constexpr uint32_t kFourCCMono = 0x59595959;  // "YYYY"
 

@@ -8,7 +8,7 @@
 
 #include "camera/option_ids.h"
 #include "foundation/implcfg.h"
-#include "foundation/global_config.h"
+#include "foundation/dll_cfg.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "pipeline/band_workers.h"
@@ -65,7 +65,7 @@ namespace {
 const ModelRow* RowOfModel(const VaskcamModelV2* model) { return model ? RowOf(model) : nullptr; }
 
 // White balance in temperature/tint mode (else RGB gains).
-bool TempTintMode(const Implcfg* config) { return config ? config->temptint : Globals().TempTint; }
+bool TempTintMode(const Implcfg* config) { return config ? config->temptint : Settings().TempTint; }
 
 template <class T>
 void Clamp(T& v, T lo, T hi) {

@@ -30,7 +30,6 @@ TEST(BandWorkers, CountByProcessorsAndModel) {
 }
 
 TEST(BandWorkers, StartFollowsTheCameraAndLogs) {
-  BCAM_NEEDS_THREADS();
   Scope scope;
   auto colour = MakeRow(0);
   auto mono = MakeRow(MODEL_FLAG_MONO);
@@ -59,7 +58,6 @@ TEST(BandWorkers, StartFollowsTheCameraAndLogs) {
 }
 
 TEST(BandWorkers, SplitTable) {
-  BCAM_NEEDS_THREADS();
   Scope scope;
   auto row = MakeRow(0);
   auto p = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, kPlOutputRgb24, 4, 4));
@@ -102,7 +100,6 @@ std::vector<T> RunColour(uint32_t height, unsigned workers, bool mono) {
 }
 
 TEST(BandWorkers, BandedOutputEqualsOnePass) {
-  BCAM_NEEDS_THREADS();
   Scope scope;
   PlKernels().demosaic8 = &SpreadDemosaic<uint8_t>;
   PlKernels().demosaic16 = &SpreadDemosaic<uint16_t>;
@@ -131,7 +128,6 @@ void CountBand(void* owner, unsigned band, uint8_t* start, uint32_t rows, bool) 
 }
 
 TEST(BandWorkers, MergedHistogramEqualsTheWholeFrame) {
-  BCAM_NEEDS_THREADS();
   Scope scope;
   auto row = MakeRow(0);
   constexpr int32_t w = 9;
@@ -155,7 +151,6 @@ TEST(BandWorkers, MergedHistogramEqualsTheWholeFrame) {
 }
 
 TEST(BandWorkers, FailedThreadStartNeverHangsTheSplit) {
-  BCAM_NEEDS_THREADS();
   Scope scope;
   PlKernels().demosaic8 = &SpreadDemosaic<uint8_t>;
   const auto single = RunColour<uint8_t>(1001, 0, false);
@@ -174,7 +169,6 @@ TEST(BandWorkers, FailedThreadStartNeverHangsTheSplit) {
 }
 
 TEST(BandWorkers, StopByteSkipsWorkerBandsAndStopClearsIt) {
-  BCAM_NEEDS_THREADS();
   Scope scope;
   auto row = MakeRow(0);
   auto p = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, kPlOutputRgb32, 8, 8));

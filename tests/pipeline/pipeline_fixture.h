@@ -53,15 +53,6 @@ PipelinePtr<T> NewPipeline(const PLConfigTV7& c) {
   return PipelinePtr<T>(PL_New<T>(c));
 }
 
-// The aarch64 build's tests run under a user-mode emulator in which a new
-// thread never starts on this machine; tests that need worker threads skip
-// there and run in the native and Windows builds.
-#if defined(__aarch64__)
-#define BCAM_NEEDS_THREADS() GTEST_SKIP() << "worker threads do not start under the aarch64 emulator"
-#else
-#define BCAM_NEEDS_THREADS() (void)0
-#endif
-
 // A demosaic kernel that spreads each mosaic sample over the three colours
 // (colour c adds 5 x c), rows by the orientation rule: enough to follow a
 // colour frame through the run.

@@ -169,22 +169,6 @@ TEST(CpuPolicy, MissingPowerFunctionsFallBackToUsageThread) {
   EXPECT_EQ(policy.policy(), 2u);
 }
 
-// The aarch64 build's tests run under qemu-user here, whose thread start
-// hangs; the host's /proc/cpuinfo (an x86 "vendor_id") shows through there.
-bool EmulatedWithoutThreads() {
-#if defined(__aarch64__)
-  FILE* f = std::fopen("/proc/cpuinfo", "r");
-  if (!f) return false;
-  char line[256];
-  bool x86 = false;
-  while (!x86 && std::fgets(line, sizeof(line), f)) x86 = std::strncmp(line, "vendor_id", 9) == 0;
-  std::fclose(f);
-  return x86;
-#else
-  return false;
-#endif
-}
-
 // Lets the usage thread take `more` samples (sleeping, so that the thread gets
 // the processor even under an emulator); false when it stopped sampling.
 bool AwaitSamples(FakeHost& host, int more) {
@@ -195,7 +179,6 @@ bool AwaitSamples(FakeHost& host, int more) {
 }
 
 TEST(CpuPolicy, UsageThreadRunsWhileStreamingAndEndsAtZero) {
-  if (EmulatedWithoutThreads()) GTEST_SKIP() << "threads do not start under this emulator";
   FakeHost host;
   host.busyPercent = 10;  // mostly idle: spin without yielding
   CpuPolicy policy(2, 4, host, nullptr);
