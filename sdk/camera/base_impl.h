@@ -18,7 +18,8 @@
 //   base_impl.cpp             construction, identity, close, model record
 //   base_impl_interfaces.cpp  the sub-interfaces and the notifications
 //   base_impl_info.cpp        sizes, ranges, temperature, frame rate, ROI
-//   base_impl_stream.cpp      start, stop, pause, flush, snap, trigger, callbacks
+//   base_impl_stream.cpp      start, stop, pause, flush, callbacks, EvtCallback
+//   base_impl_snap.cpp        snap, Trigger, trigger_sync, still grab, event plumbing
 //   base_impl_pull.cpp        pull_image, pull_stillimage and their copies
 //   base_impl_options.cpp     put_Option, get_Option and the option-backed slots
 //   base_impl_params.cpp      the parameter methods

@@ -1,4 +1,4 @@
-// Streaming start and stop, pause and flush, snap and trigger, the stored
+// Streaming start and stop, pause and flush, the stored
 // callbacks and the camera-event entry.
 #include "camera/base_impl.h"
 #include "camera/pl_base.h"

@@ -92,14 +92,14 @@ bool ParseGps(VaskcamFrameHeader& header, const uint8_t* b) {
 bool NsToDateTime(int64_t ns, DateTime& out) {
   int64_t seconds = ns / 1000000000;
   int64_t rest = ns % 1000000000;
-  int y, mo, d, h, mi, s;
-  if (!detail::SystemUtcBreakDown(seconds, y, mo, d, h, mi, s)) return false;
-  out.year = static_cast<uint16_t>(y + 1900);
-  out.month = static_cast<uint16_t>(mo + 1);
-  out.day = static_cast<uint16_t>(d);
-  out.hour = static_cast<uint16_t>(h);
-  out.minute = static_cast<uint16_t>(mi);
-  out.second = static_cast<uint16_t>(s);
+  std::tm t{};
+  if (!detail::SystemGmTime(seconds, t)) return false;
+  out.year = static_cast<uint16_t>(t.tm_year + 1900);
+  out.month = static_cast<uint16_t>(t.tm_mon + 1);
+  out.day = static_cast<uint16_t>(t.tm_mday);
+  out.hour = static_cast<uint16_t>(t.tm_hour);
+  out.minute = static_cast<uint16_t>(t.tm_min);
+  out.second = static_cast<uint16_t>(t.tm_sec);
   out.millisecond = static_cast<uint16_t>(rest / 1000000);
   out.microsecond = static_cast<uint16_t>(rest % 1000000 / 1000);
   out.nanosecond = static_cast<uint16_t>(rest % 1000);

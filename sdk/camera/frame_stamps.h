@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 #include "brisomatcam.h"
 
@@ -68,10 +69,9 @@ char* FormatUtcNs(uint64_t ns, char* out, size_t size);
 inline constexpr size_t kUtcTextSize = 32;
 
 namespace detail {
-// The system's UTC break-down of seconds since 1970 (year since 1900,
-// month 0..11, ...): false when it cannot convert.
-bool SystemUtcBreakDown(int64_t seconds, int& year1900, int& month, int& day, int& hour, int& minute,
-                        int& second);
+// The system's UTC break-down of seconds since 1970; false when it cannot
+// convert.
+bool SystemGmTime(int64_t seconds, std::tm& out);
 }  // namespace detail
 
 }  // namespace bcam

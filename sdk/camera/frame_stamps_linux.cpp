@@ -4,18 +4,9 @@
 
 namespace bcam::detail {
 
-bool SystemUtcBreakDown(int64_t seconds, int& year1900, int& month, int& day, int& hour, int& minute,
-                        int& second) {
+bool SystemGmTime(int64_t seconds, std::tm& out) {
   time_t t = static_cast<time_t>(seconds);
-  tm parts{};
-  if (::gmtime_r(&t, &parts) == nullptr) return false;
-  year1900 = parts.tm_year;
-  month = parts.tm_mon;
-  day = parts.tm_mday;
-  hour = parts.tm_hour;
-  minute = parts.tm_min;
-  second = parts.tm_sec;
-  return true;
+  return ::gmtime_r(&t, &out) != nullptr;
 }
 
 }  // namespace bcam::detail
