@@ -40,18 +40,10 @@ BaseImpl::BaseImpl(const VaskcamModelV2* model, Implcfg* cfg) : model_(model), c
 BaseImpl::~BaseImpl() {
   if (LogDebugOn()) LogPrintf("~BaseImpl");
   softwareTrigger_.reset();
-  callbackEvent.reset();
   delete cfg_;  // closes its registry key, frees its tree
   cfg_ = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(callbackMutex);
-    callbackQueue.clear();
-  }
   back_.free_backbuffer();
-  {
-    std::lock_guard<std::mutex> hold(snapMutex);
-    snapQueue.clear();
-  }
+  snapQueue.Clear();
   FreeFrame(pushOutput);
   pushOutput = nullptr;
   FreeFrame(scratch);

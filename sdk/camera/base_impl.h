@@ -18,7 +18,8 @@
 //   base_impl.cpp             construction, identity, close, model record
 //   base_impl_interfaces.cpp  the sub-interfaces and the notifications
 //   base_impl_info.cpp        sizes, ranges, temperature, frame rate, ROI
-//   base_impl_stream.cpp      start, stop, pause, flush, snap, trigger, callbacks
+//   base_impl_stream.cpp      start, stop, pause, flush, callbacks, EvtCallback
+//   base_impl_snap.cpp        snap, Trigger, trigger_sync, still grab, event plumbing
 //   base_impl_pull.cpp        pull_image, pull_stillimage and their copies
 //   base_impl_options.cpp     put_Option, get_Option and the option-backed slots
 //   base_impl_params.cpp      the parameter methods
@@ -33,14 +34,17 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 #include "brisomatcam.h"
 #include "camera/back_buffers.h"
 #include "camera/base_impl_sync.h"
+#include "camera/event_dispatch.h"
 #include "camera/front_buffers.h"
 #include "camera/icam.h"
+#include "camera/snap_queue.h"
 #include "port/event.h"
 
 namespace bcam {
@@ -53,16 +57,6 @@ class LensController;
 class Implcfg;
 class PlBase;
 struct ModelRow;
-
-// One snap request (16 bytes).
-struct SnapRequest {
-  uint64_t tag;        // caller's value, handed to the push callback with buffers
-  uint32_t count;      // frames wanted, at least 1
-  uint8_t resolution;  // still-resolution index
-  uint8_t raw;         // deliver unprocessed data
-  uint8_t reserved[2];
-};
-static_assert(sizeof(SnapRequest) == 16);
 
 // The user's callbacks and their contexts.
 struct UserCallbacks {
@@ -230,12 +224,49 @@ class BaseImpl : public ImplBase,
   uint8_t* scratch = nullptr;
   UserCallbacks callbacks;
 
-  std::mutex snapMutex;
-  std::deque<SnapRequest> snapQueue;  // guarded by snapMutex
-  uint8_t snapPending = 0;
-  std::mutex callbackMutex;
-  std::deque<uint32_t> callbackQueue;  // event codes, guarded by callbackMutex
-  std::unique_ptr<port::Event> callbackEvent;  // made at the first start that needs it
+  // ---- Events, snaps and triggers (event_dispatch.h, snap_queue.h, trigger.h;
+  //      bodies in base_impl_stream.cpp (EvtCallback) and base_impl_snap.cpp) ----
+  EventDispatch events;  // callback queue, callback-queue thread, event thread
+  std::atomic<uint32_t> imageEvents{0};  // events 4 raised
+  std::atomic<uint32_t> stillEvents{0};  // events 5 raised
+  SnapQueue snapQueue;   // requests of `snap`, with the snap-pending flag
+  SnapInService snapInService;  // the pipeline thread's request in service
+  // The pull notification as the event delivery sees it.
+  PullTargets PullNotification() const { return {callbacks.pull, callbacks.pullExt, callbacks.pullCtx}; }
+  // Pull mode: a pull notification and no push callback.
+  bool IsPullMode() const;
+  // The window-message notification (the pull callback of a start with a
+  // window; ctx is the object).
+  static void BRISOMATCAM_CALL HWND_CALLBACK(unsigned event, void* ctx);
+  // What the event thread reads from (the device, its open check, this
+  // object's EvtCallback and focus position).
+  EventSource EventThreadSource();
+  // Snap service of the pipeline thread, at each pass: takes the next
+  // request when none is in service and decides how it is served. Answers
+  // true when a still grab is due (the caller releases the filled front
+  // buffers, then calls RunDueStillGrab).
+  bool SnapProcess();
+  void RunDueStillGrab();
+  // A filled front buffer while a request is served from the stream: marks
+  // it as a still and counts it. 0: not a snap frame; 1: a processed snap
+  // (hand over with the snap flag); 2: a raw snap (deliver raw).
+  int SnapMarkFrame(FrontBuffer* frame);
+  // No filled buffer: a partly served request goes back to the head.
+  void SnapPutBack();
+  void still_grab(const SnapRequest& request);
+  void end_to_still_grab(uint8_t oldResolution, bool flush);
+  // The stream mode value of a snap (1 processed, 0 raw) and of a request.
+  uint8_t StreamModeValue() const;
+  uint8_t RequestModeValue(const SnapRequest& request) const;
+  // Operations of the streaming code used here; each may be empty, then the
+  // step is skipped (flush: nothing discarded; interrupt: the device's own).
+  struct StreamHooks {
+    std::function<uint32_t(int flags)> flush;
+    std::function<bool(bool enter)> interruptGrab;
+    std::function<void()> stopThread;
+    std::function<bool()> grabStopped;
+  } streamHooks;
+  // ---- end of events, snaps and triggers ----
 
  protected:
   // Answer of a slot whose operation is not built into this camera object:

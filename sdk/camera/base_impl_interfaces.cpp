@@ -13,17 +13,6 @@ namespace bcam {
 
 namespace {
 
-// Camera event codes raised by the notifications.
-enum : uint32_t {
-  EVENT_EXPOSURE = 1,
-  EVENT_CHROME = 3,
-  EVENT_WB_INIT = 6,
-  EVENT_BLACK_BALANCE = 8,
-  EVENT_FFC_DONE = 9,
-  EVENT_DFC_DONE = 10,
-  EVENT_FPNC_DONE = 15,
-};
-
 constexpr uint32_t kDefaultFrameRate = 25;
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Streaming start and stop, pause and flush, snap and trigger, the stored
+// Streaming start and stop, pause and flush, the stored
 // callbacks and the camera-event entry.
 #include "camera/base_impl.h"
 #include "camera/pl_base.h"
@@ -9,7 +9,6 @@
 namespace bcam {
 
 HRESULT BRISOMATCAM_CALL BaseImpl::Flush() { return NotBuilt("Flush"); }                          // 115
-HRESULT BRISOMATCAM_CALL BaseImpl::Trigger(unsigned short count) { return NotBuilt("Trigger"); }  // 138
 // slot 158
 HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, BrisomatcamPushCallbackV2 push2,
                                          BrisomatcamPushCallbackV3 push3, void* unused,
@@ -19,15 +18,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
                                          unsigned message) {
   return NotBuilt("start");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::snap(int resolution, unsigned count, int raw, uint64_t tag) {  // 161
-  return NotBuilt("snap");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::pause(int pause) { return NotBuilt("pause"); }  // 162
-// slot 186
-HRESULT BRISOMATCAM_CALL BaseImpl::trigger_sync(unsigned waitMs, void* data, int bits, int rowPitch,
-                                                VaskcamFrameHeader* header) {
-  return NotBuilt("trigger_sync");
-}
 
 // Without worker threads only the object's own stream resources are given
 // back here: the back-buffer queues (once no pull is inside), the front
@@ -46,10 +37,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
     FreeFrame(pushOutput);
     pushOutput = nullptr;
     back_.free_backbuffer();
-    {
-      std::lock_guard<std::mutex> hold(snapMutex);
-      snapQueue.clear();
-    }
+    snapQueue.Clear();
     pendingTriggers = 0;
     started = 0;
   }
@@ -79,10 +67,19 @@ HRESULT BRISOMATCAM_CALL BaseImpl::DllSetHwEvent(unsigned event, int enable, uns
   return device_->bSetHwEvent(static_cast<uint16_t>(event), enable != 0 ? 1 : 0);
 }
 
-// Delivery of camera events to the user's callbacks comes with the event
-// thread and the callback queue; until then events are only logged.
+// Every camera event passes here: counted and logged, then handed to the
+// pull notification chosen at start (event_dispatch.h).
 void BaseImpl::EvtCallback(uint32_t event, const void* data, uint32_t length) {
-  if (LogVerboseOn()) LogPrintf("%s: 0x%04x", "EvtCallback", event);
+  if (event == EVENT_IMAGE) {
+    uint32_t n = ++imageEvents;
+    if (LogVerboseOn()) LogPrintf("%s: evt = 0x%x(image), cnt = %u", "EvtCallback", event, n);
+  } else if (event == EVENT_STILLIMAGE) {
+    uint32_t n = ++stillEvents;
+    if (LogVerboseOn()) LogPrintf("%s: evt = 0x%x(still), cnt = %u", "EvtCallback", event, n);
+  } else if (LogVerboseOn()) {
+    LogPrintf("%s: evt = 0x%x, len = %u", "EvtCallback", event, length);
+  }
+  events.Deliver(event, data, length, PullNotification());
 }
 
 }  // namespace bcam
