@@ -156,7 +156,12 @@ TEST(ColourRuns, RotationScratchCoversTheModelsLargestFrame) {
   std::vector<uint8_t> raw(16 * 12, 9), out(RotatedImageBytes(16, 12, 3, 1));
   PL_RunRaw8(p.get(), raw.data(), out.data(), nullptr, 0, 0, nullptr);
   EXPECT_EQ(p->scratch.rotate.Bytes(), 0u);
-  EXPECT_EQ(PL_SetRotate(p.get(), 270), BRISOMATCAM_S_OK);
+  {
+    LogCapture log;
+    EXPECT_EQ(PL_SetRotate(p.get(), 270), BRISOMATCAM_S_OK);
+    EXPECT_EQ(PL_SetNegative(p.get(), false), BRISOMATCAM_S_OK);
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"PL_SetRotate: 270", "PL_SetNegative: 0"}));
+  }
   PL_RunRaw8(p.get(), raw.data(), out.data(), nullptr, 0, 0, nullptr);
   EXPECT_EQ(p->scratch.rotate.Bytes(), RotatedImageBytes(64, 40, 3, 1));
   EXPECT_EQ(PL_SetRotate(p.get(), 45), BRISOMATCAM_S_OK);  // not an angle: no rotation
