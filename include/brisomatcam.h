@@ -550,9 +550,11 @@ typedef void (BRISOMATCAM_CALL* BrisomatcamHistogramCallbackV2)(const int* histo
 /* User demosaic: four-character code, size, raw input, output, bits of the input. */
 typedef void (BRISOMATCAM_CALL* BrisomatcamDemosaicCallback)(unsigned fourcc, int width, int height,
                                                              const void* input, void* output, int bits, void* ctx);
-/* Frame processing hook: stage ('F', 'B', 'D'), frame data, its header, context. */
-typedef void (BRISOMATCAM_CALL* BrisomatcamProcessCallback)(int stage, void* data, const VaskcamFrameHeader* header,
-                                                            void* ctx);
+/* Frame processing hook: stage ('F' before the raw corrections, 'B' after them, 'D' at the demosaic), still
+   frame flag, four-character code "YYYY", working width and height, the frame (changeable in place), the
+   pixel format of the frames, context. */
+typedef void (BRISOMATCAM_CALL* BrisomatcamProcessCallback)(int stage, int still, unsigned fourcc, int width,
+                                                            int height, void* data, unsigned pixelFormat, void* ctx);
 /* Progress of a firmware update in percent. */
 typedef void (BRISOMATCAM_CALL* BrisomatcamProgressCallback)(int percent, void* ctx);
 /* The list of GigE, PCIe or GenTL cameras changed. */

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "pipeline/pl_log.h"
+#include "foundation/log.h"
 
 namespace bcam {
 namespace {
@@ -77,14 +77,14 @@ void BandWorkers::Stop() {
 }
 
 void BandWorkers::WorkerLoop(unsigned index) {
-  if (PlLogOn()) PlLog("%s: <--", "threadBottom");
+  if (LogDebugOn()) LogPrintf("%s: <--", "threadBottom");
   while (running_.load(std::memory_order_acquire)) {
     startEvent_[index].Wait();
     if (!running_.load(std::memory_order_acquire)) break;
     body_(owner_, index, start_[index], rows_[index], true);
     if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == static_cast<int32_t>(count_)) doneEvent_.Set();
   }
-  if (PlLogOn()) PlLog("%s: -->", "threadBottom");
+  if (LogDebugOn()) LogPrintf("%s: -->", "threadBottom");
 }
 
 void BandWorkers::Split(uint8_t* image, size_t strideBytes, uint32_t height) {

@@ -13,7 +13,7 @@
 #include "pipeline/lut_kernels.h"
 #include "pipeline/pending_steps.h"
 #include "pipeline/pl_api.h"
-#include "pipeline/pl_globals.h"
+#include "foundation/dll_cfg.h"
 
 namespace bcam {
 
@@ -147,11 +147,9 @@ void OutputStep(Pipeline<T>& p, uint8_t* image8, uint16_t* image16, int32_t w, i
                 bool mono) {
   auto fn = PlKernels().outputStage;
   if (!fn) return;
-  const ModelRow* row = p.model ? RowOf(p.model) : nullptr;
-  OutputJob job{image8, image16, w, h, static_cast<uint8_t>(channels), p.depth, p.settings.mirror,
-                p.settings.flags, mono, p.settings.pseudoMap, p.useKit != 0, p.useVector != 0, p.width,
-                p.height, row ? static_cast<int32_t>(row->max_width) : p.width,
-                row ? static_cast<int32_t>(row->max_height) : p.height, &p.stop, &p.scratch};
+  OutputJob job{image8, image16, w, h, static_cast<uint8_t>(channels), p.depth, &p.settings.mirror,
+                &p.settings.flags, mono, p.settings.pseudoMap, p.useKit != 0, p.useVector != 0, &p.stop,
+                &p.scratch};
   fn(job);
 }
 
@@ -257,7 +255,7 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
     NotifyWhiteBalance(p);
   }
   BCAM_STOP_TEST();
-  if (PlGlobals().PipelineWB && !ModelHas(p, MODEL_FLAG_ISP) && p.rawWbTables) RawWbStep(p, raw, w, h, g.pattern);
+  if (Settings().PipelineWB && !ModelHas(p, MODEL_FLAG_ISP) && p.rawWbTables) RawWbStep(p, raw, w, h, g.pattern);
   BCAM_STOP_TEST();
   LinearStep(p, raw, w, h);
   if (!out8 && !out16) return;
@@ -497,7 +495,7 @@ void BandStep(Pipeline<T>& p, uint32_t rows, T* start, unsigned band, bool testS
   BCAM_BAND_STOP();
   if (!p.region && p.settings.vignetEnable && p.vignetMaps) VignetStep(p, start, w, h, band);
   BCAM_BAND_STOP();
-  if (PlGlobals().PipelineMatrix) ColorStep(p, start, w, h, mono);
+  if (Settings().PipelineMatrix) ColorStep(p, start, w, h, mono);
   BCAM_BAND_STOP();
   if (p.histThisFrame) HistogramStep(p, start, w, h, mono, p.bandHist[band]);
   BCAM_BAND_STOP();
@@ -565,7 +563,7 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
     NotifyWhiteBalance(p);
   }
   BCAM_STOP_TEST();
-  if (PlGlobals().PipelineWB && !ModelHas(p, MODEL_FLAG_ISP) && p.rawWbTables) {
+  if (Settings().PipelineWB && !ModelHas(p, MODEL_FLAG_ISP) && p.rawWbTables) {
     const uint8_t* tables[3] = {p.rawWb[0].data(), p.rawWb[1].data(), p.rawWb[2].data()};
     Lut3(tables, bgr, w, h, image, ch);
   }
@@ -575,7 +573,7 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
   if (!region && p.settings.vignetEnable && p.vignetMaps) VignetStep(p, image, w, h, 0u);
   BCAM_STOP_TEST();
   const bool mono = p.settings.mono != 0;
-  if (PlGlobals().PipelineMatrix) ColorStep(p, image, w, h, mono);
+  if (Settings().PipelineMatrix) ColorStep(p, image, w, h, mono);
   BCAM_STOP_TEST();
   if (p.histRequest.fetch_and(~1u) != 0) {
     HistogramStep(p, image, w, h, mono);
@@ -635,7 +633,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
     else
       SubBlackRgb(p.settings.blackLevel, bgr, w, h, work, ch);
   }
-  if (!monoModel && PlGlobals().PipelineWB && p.rawWbTables && !ModelHas(p, MODEL_FLAG_ISP)) {
+  if (!monoModel && Settings().PipelineWB && p.rawWbTables && !ModelHas(p, MODEL_FLAG_ISP)) {
     if (rawInput) {
       RawWbStep(p, raw, w, h, p.bayer);
     } else {
@@ -663,7 +661,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
   const bool mono = p.settings.mono != 0;
   if (monoModel) {
     if (p.settings.contrast != 0 || p.settings.gamma != 100 || p.settings.brightness != 0) ToneMono(p, work, w, h);
-  } else if (PlGlobals().PipelineMatrix) {
+  } else if (Settings().PipelineMatrix) {
     ColorStep(p, work, w, h, mono);
   }
   LevelStep(p, mono, work, w, h, ch, 0, false);

@@ -71,8 +71,7 @@ inline size_t RowStride(int32_t width, unsigned channels) {
 // The application's process callback: stage 'F', 'B' or 'D', the still flag,
 // the FourCC "YYYY", the working size, the frame (changeable in place), the
 // pipeline's pixel format and the context.
-using PlProcessCallback = void(BRISOMATCAM_CALL*)(int stage, int still, uint32_t fourcc, int width, int height,
-                                                  void* frame, unsigned pixelFormat, void* ctx);
+using PlProcessCallback = BrisomatcamProcessCallback;
 
 // Stage codes of the process callback.
 inline constexpr int kStageFlat = 'F';

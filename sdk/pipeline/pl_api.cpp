@@ -7,16 +7,16 @@
 #include <new>
 
 #include "camera/option_ids.h"
-#include "foundation/implcfg.h"
 #include "foundation/dll_cfg.h"
+#include "foundation/implcfg.h"
+#include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "pipeline/band_workers.h"
 #include "pipeline/bayer.h"
 #include "pipeline/frame_steps.h"
 #include "pipeline/pending_steps.h"
-#include "pipeline/pl_globals.h"
-#include "pipeline/pl_log.h"
+#include "pipeline/pl_processors.h"
 
 namespace bcam {
 
@@ -89,7 +89,7 @@ void ClampSavedBlock(const Pipeline<T>& p, PlSettings& s) {
   Clamp<int32_t>(s.saturation, 0, 255);
   Clamp<int32_t>(s.brightness, -255, 255);
   Clamp<int32_t>(s.contrast, -255, 255);
-  const int32_t maxGamma = static_cast<int32_t>(PlGlobals().MaxGamma);
+  const int32_t maxGamma = Settings().MaxGamma;
   s.gamma = s.gamma > 19 ? std::min(s.gamma, maxGamma) : 20;
   if (TempTintMode(p.config)) {
     Clamp<int32_t>(s.wbTemp, 2000, 15000);
@@ -201,8 +201,14 @@ void PL_InitAeDefaults(Pipeline<T>* p, PlSettings* block) {
 
 template <class T>
 Pipeline<T>* PL_New(const PLConfigTV7& c) {
-  if (PlLogOn()) PlLog("%s: ColorBGR = %s", "PL_New", c.colorBgr ? "true" : "false");
+  if (LogDebugOn()) LogPrintf("%s: ColorBGR = %s", "PL_New", c.colorBgr ? "true" : "false");
   if (c.width < 1 || c.height < 1) return nullptr;
+  // A colour frame is demosaiced into 3 or 4 samples per pixel: a grey
+  // output buffer could not hold it.
+  if (c.model && !(c.model->flag & MODEL_FLAG_MONO) && OutputChannels(c.outputFormat) == 1) {
+    if (LogErrorOn()) LogPrintf("%s: bad output format %u for a colour model", "PL_New", c.outputFormat);
+    return nullptr;
+  }
   Pipeline<T>* p = nullptr;
   try {
     p = new Pipeline<T>();
@@ -247,6 +253,8 @@ Pipeline<T>* PL_New(const PLConfigTV7& c) {
     }
 
     const ModelRow* row = RowOfModel(c.model);
+    p->scratch.rotate.SetSizes(uint32_t(c.width), uint32_t(c.height), row ? row->max_width : uint32_t(c.width),
+                               row ? row->max_height : uint32_t(c.height));
     for (int i = 0; i < 3; ++i) p->baseGain[i] = c.baseGain[i];
     p->aGain = row ? static_cast<int16_t>(row->gain_def) : 0;
     if constexpr (sizeof(T) == 1) {
@@ -285,16 +293,16 @@ Pipeline<T>* PL_New(const PLConfigTV7& c) {
       PL_LoadCfg(*p);
     }
 
-    const uint32_t histLimit = PlGlobals().FrameRateHistogramV2;
+    const uint32_t histLimit = Settings().FrameRateHistogramV2;
     if (histLimit != 0 || (c.config && c.config->god)) p->fullHistLimit = histLimit != 0 ? histLimit : 6;
   } catch (const std::bad_alloc&) {
     delete p;
-    if (LogErrorOn()) PlLog("%s: out of memory", "PL_New");
+    if (LogErrorOn()) LogPrintf("%s: out of memory", "PL_New");
     return nullptr;
   }
 
-  if (PlLogOn()) {
-    PlLog("%s: width = %d, height = %d, format = %s, bitdepth = %d, rgb = %u(%s), comp = %d, upsidedown = %d, "
+  if (LogDebugOn()) {
+    LogPrintf("%s: width = %d, height = %d, format = %s, bitdepth = %d, rgb = %u(%s), comp = %d, upsidedown = %d, "
           "simd = %d, ipp = %d, ipplut = %d, cpulut = %d",
           "PL_New", p->width, p->height, PixelFormatName(p->pixelFormat), p->depth, p->outputFormat,
           OutputFormatName(p->outputFormat), p->channels, p->upsideDown ? 1 : 0, p->useVector ? 1 : 0,
@@ -305,7 +313,7 @@ Pipeline<T>* PL_New(const PLConfigTV7& c) {
 
 template <class T>
 void PL_Delete(Pipeline<T>* p) {
-  if (PlLogOn()) PlLog("%s", "PL_Delete");
+  if (LogDebugOn()) LogPrintf("%s", "PL_Delete");
   if (!p) return;
   PL_Stop(p);
   delete p;
@@ -317,13 +325,13 @@ unsigned PL_Start(Pipeline<T>* p) {
   const unsigned n = BandWorkerCount(p->Mono(), (p->ModelFlags() & MODEL_FLAG_ISP) != 0, p->multithread != 0,
                                      ProcessorCount());
   if (n == 0) return 0;
-  if (PlLogOn()) PlLog("%s: thread = %u", "PL_Start", n);
+  if (LogDebugOn()) LogPrintf("%s: thread = %u", "PL_Start", n);
   return p->workers.Start(n, &BandBody<T>, p);
 }
 
 template <class T>
 void PL_Stop(Pipeline<T>* p) {
-  if (PlLogOn()) PlLog("%s", "PL_Stop");
+  if (LogDebugOn()) LogPrintf("%s", "PL_Stop");
   if (!p || !p->workers.Running()) return;
   p->workers.Stop();
   p->stop.store(0);
@@ -334,7 +342,7 @@ void PL_Stop(Pipeline<T>* p) {
 
 template <class T>
 void PL_SetByteOrder(Pipeline<T>* p, bool bgr) {
-  if (PlLogOn()) PlLog("%s: ColorBGR = %s", "PL_SetByteOrder", bgr ? "true" : "false");
+  if (LogDebugOn()) LogPrintf("%s: ColorBGR = %s", "PL_SetByteOrder", bgr ? "true" : "false");
   if (!p) return;
   p->colorBgr = bgr ? 1 : 0;
   BuildBayerChannelTable(bgr, p->channelTable);
@@ -344,7 +352,7 @@ template <class T>
 HRESULT PL_SetCG(Pipeline<T>* p, uint8_t flags) {
   if (!p) return BRISOMATCAM_E_UNEXPECTED;
   if (!(p->ModelFlags() & MODEL_FLAG_CG)) return BRISOMATCAM_E_NOTIMPL;
-  if (PlLogOn()) PlLog("%s: %hhu", "PL_SetCG", flags);
+  if (LogDebugOn()) LogPrintf("%s: %hhu", "PL_SetCG", flags);
   uint32_t word = p->settings.flags & ~(kPlFlagCg0 | kPlFlagCg1);
   if (flags & 1) word |= kPlFlagCg0;
   if (flags & 2) word |= kPlFlagCg1;
@@ -356,11 +364,24 @@ template <class T>
 HRESULT PL_SetLowNoise(Pipeline<T>* p, bool on) {
   if (!p) return BRISOMATCAM_E_UNEXPECTED;
   if (!(p->ModelFlags() & MODEL_FLAG_LOW_NOISE)) return BRISOMATCAM_E_NOTIMPL;
-  if (PlLogOn()) PlLog("%s: %d", "PL_SetLowNoise", on ? 1 : 0);
+  if (LogDebugOn()) LogPrintf("%s: %d", "PL_SetLowNoise", on ? 1 : 0);
   if (on)
     p->settings.flags |= kPlFlagLowNoise;
   else
     p->settings.flags &= ~kPlFlagLowNoise;
+  return BRISOMATCAM_S_OK;
+}
+
+template <class T>
+HRESULT PL_SetRotate(Pipeline<T>* p, int angle) {
+  if (!p) return BRISOMATCAM_E_UNEXPECTED;
+  return OutputSetRotate(p->settings.flags, angle) ? BRISOMATCAM_S_FALSE : BRISOMATCAM_S_OK;
+}
+
+template <class T>
+HRESULT PL_SetNegative(Pipeline<T>* p, bool on) {
+  if (!p) return BRISOMATCAM_E_UNEXPECTED;
+  OutputSetNegative(p->settings.flags, on);
   return BRISOMATCAM_S_OK;
 }
 
@@ -386,6 +407,8 @@ void PL_SetDemosaicCallback(Pipeline<T>* p, BrisomatcamDemosaicCallback callback
   template void PL_SetByteOrder<T>(Pipeline<T>*, bool);                      \
   template HRESULT PL_SetCG<T>(Pipeline<T>*, uint8_t);                       \
   template HRESULT PL_SetLowNoise<T>(Pipeline<T>*, bool);                    \
+  template HRESULT PL_SetRotate<T>(Pipeline<T>*, int);                       \
+  template HRESULT PL_SetNegative<T>(Pipeline<T>*, bool);                    \
   template void PL_InitAeDefaults<T>(Pipeline<T>*, PlSettings*);             \
   template void PL_SetProcessCallback<T>(Pipeline<T>*, PlProcessCallback, void*); \
   template void PL_SetDemosaicCallback<T>(Pipeline<T>*, BrisomatcamDemosaicCallback, void*);

@@ -13,8 +13,8 @@
 
 namespace bcam {
 
-// Builds a pipeline from the record; null when width or height is below 1
-// or memory ran out. Choose T = uint8_t when the model's maximum bit depth
+// Builds a pipeline from the record; null when width or height is below 1,
+// a colour model is given a grey output format, or memory ran out. Choose T = uint8_t when the model's maximum bit depth
 // or the pixel format's depth is at most 8.
 template <class T>
 Pipeline<T>* PL_New(const PLConfigTV7& config);
@@ -36,6 +36,13 @@ HRESULT PL_SetCG(Pipeline<T>* p, uint8_t flags);
 // Low-noise bit: E_NOTIMPL on models without it.
 template <class T>
 HRESULT PL_SetLowNoise(Pipeline<T>* p, bool on);
+// Rotation of the output: 90, 180 or 270 degrees, any other angle none.
+// S_FALSE when the flag word already said so, else S_OK.
+template <class T>
+HRESULT PL_SetRotate(Pipeline<T>* p, int angle);
+// Negative output on or off; S_OK.
+template <class T>
+HRESULT PL_SetNegative(Pipeline<T>* p, bool on);
 // Fills `block` with the set-up defaults of this pipeline's camera.
 template <class T>
 void PL_InitAeDefaults(Pipeline<T>* p, PlSettings* block);

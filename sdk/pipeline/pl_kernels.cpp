@@ -3,7 +3,7 @@
 namespace bcam {
 
 PlKernelTable& PlKernels() {
-  static PlKernelTable table;
+  static PlKernelTable table = BuiltInKernels();
   return table;
 }
 

@@ -2,22 +2,27 @@
 // built-in demosaic, the output stage (mirror, pseudo colour, negative,
 // rotation), the 16-to-8-bit reduction and the software binning.
 //
-// The kernels fill the table once, at library load (static registration),
-// before any pipeline exists; the pipeline reads it at each step. An empty
-// entry means "no kernel": the step leaves the frame as it is.
+// The table is filled with the kernels of this build on its first use (by
+// the first pipeline or the first test that looks at it), never by the order
+// of static initialisation; the pipeline reads it at each step. Tests may
+// replace entries while no pipeline runs. An empty entry means "no kernel":
+// the step leaves the frame as it is.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
+#include "kernels/output_stage.h"
+
 namespace bcam {
 
-// Work memory owned by one pipeline and freed with it; the kernels size the
-// buffers as they need (rotation scratch, the own AHD buffers ...). Used by
-// one frame at a time.
+// Work memory owned by one pipeline and freed with it. The rotation scratch
+// is sized by PL_New (frame and model's largest frame) and allocated on the
+// first 90- or 270-degree rotation; the other buffers are sized by the
+// kernels as they need (the own AHD buffers ...). Used by one frame at a time.
 struct PlScratch {
-  std::vector<uint8_t> rotate;
+  RotateScratch rotate;
   std::vector<uint8_t> buffers[8];
 };
 
@@ -25,7 +30,7 @@ struct PlScratch {
 // user demosaic callback are handled by the pipeline before this is called.
 template <class T>
 struct DemosaicJob {
-  const T* mosaic;             // width x height samples, rows unpadded, top row first
+  T* mosaic;                   // width x height samples, rows unpadded, top row first
   T* out;                      // height rows of width pixels, rows padded to 4 bytes
   int32_t width;
   int32_t height;
@@ -43,7 +48,8 @@ struct DemosaicJob {
 };
 
 // The output stage of one finished frame. Each present image receives every
-// operation; image16 holds `depth`-bit samples.
+// operation; image16 holds `depth`-bit samples. The flip byte and the flag
+// word are the pipeline's own fields, read as each operation starts.
 struct OutputJob {
   uint8_t* image8;             // 8-bit image or null
   uint16_t* image16;           // 16-bit image or null
@@ -51,16 +57,12 @@ struct OutputJob {
   int32_t height;
   uint8_t channels;            // 1, 3 or 4
   uint8_t depth;               // 8 in the 8-bit pipeline
-  uint8_t flip;                // bit 0 horizontal, bit 1 vertical
-  uint32_t flags;              // the settings flag word (negative, rotation)
+  const uint8_t* flip;         // bit 0 horizontal, bit 1 vertical
+  const uint32_t* flags;       // the settings flag word (negative, rotation)
   bool mono;                   // the monochrome setting
   int8_t pseudoMap;            // pseudo-colour selector of the settings block
   bool useKit;
   bool useVector;
-  int32_t frameWidth;          // the pipeline's frame size and the model's
-  int32_t frameHeight;         // largest frame: the rotation scratch covers
-  int32_t modelMaxWidth;       // all four products
-  int32_t modelMaxHeight;
   const std::atomic<uint8_t>* stop;  // tested before each operation
   PlScratch* scratch;
 };
@@ -73,11 +75,16 @@ struct PlKernelTable {
   // dest = source >> (depth - 8), low 8 bits; rows padded by each type's rule.
   void (*ushortToByte)(const uint16_t* src, uint8_t* dst, int32_t width, int32_t height, int channels,
                        int depth, bool useVector) = nullptr;
-  // In-place software binning of a raw frame (called by the camera object).
-  void (*binFrame)(void* frame, uint32_t width, uint32_t height, uint8_t factor, uint8_t method,
-                   uint8_t pixelFormat, uint8_t bayer) = nullptr;
+  // In-place software binning of a raw frame (called by the camera object):
+  // true with the binned size when the format and factor are handled, else
+  // false with the frame unchanged.
+  bool (*binFrame)(void* frame, uint32_t width, uint32_t height, uint8_t factor, uint8_t method,
+                   uint8_t pixelFormat, uint8_t bayer, uint32_t* outWidth, uint32_t* outHeight) = nullptr;
 };
 
+// The table, filled with BuiltInKernels() on first use.
 PlKernelTable& PlKernels();
+// The kernels of this build (pl_kernel_bindings.cpp).
+PlKernelTable BuiltInKernels();
 
 }  // namespace bcam

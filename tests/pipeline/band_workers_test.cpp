@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "pipeline/frame_steps.h"
-#include "pipeline/pl_globals.h"
+#include "pipeline/pl_processors.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {

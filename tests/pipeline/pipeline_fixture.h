@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,7 +14,7 @@
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "pipeline/pl_api.h"
-#include "pipeline/pl_log.h"
+#include "support/library_copy.h"
 
 namespace bcam::test {
 
@@ -67,34 +67,37 @@ void SpreadDemosaic(const DemosaicJob<T>& job) {
   }
 }
 
-// Captures the pipeline's log lines with the operation gate open.
+// Captures the log lines with the operation gate open: a log file opened
+// beside a library name in a temporary folder, read back line by line
+// (without the time and thread stamps).
 class LogCapture {
  public:
   LogCapture() : saved_(LogFlags) {
+    LogResetForTest();
+    file_ = dir_.path() / "pl.log";
+    WriteFile(file_, "");
+    EXPECT_TRUE(LogOpenFile((dir_.path() / "pl.so").native().c_str(), ""));
     LogFlags = LOG_ERROR | LOG_DEBUG;
-    SetPlLogTap(&Tap, this);
   }
   ~LogCapture() {
-    SetPlLogTap(nullptr, nullptr);
+    LogResetForTest();
     LogFlags = saved_;
   }
-  std::vector<std::string> Lines() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lines_;
-  }
-  void Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lines_.clear();
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    const std::string all = ReadFile(file_);
+    size_t start = 0;
+    for (size_t end; (end = all.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      const std::string line = all.substr(start, end - start);
+      const size_t text = line.find(']', line.find("][") + 2);  // after "[time][tid]"
+      lines.push_back(text == std::string::npos ? line : line.substr(text + 1));
+    }
+    return lines;
   }
 
  private:
-  static void Tap(const char* line, void* ctx) {
-    auto* self = static_cast<LogCapture*>(ctx);
-    std::lock_guard<std::mutex> lock(self->mutex_);
-    self->lines_.emplace_back(line);
-  }
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
+  TempDir dir_;
+  std::filesystem::path file_;
   uint32_t saved_;
 };
 

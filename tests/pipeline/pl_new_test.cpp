@@ -2,7 +2,8 @@
 #include <cstring>
 
 #include "pipeline/bayer.h"
-#include "pipeline/pl_globals.h"
+#include "foundation/dll_cfg.h"
+#include "pipeline/pl_processors.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {
@@ -26,9 +27,12 @@ constexpr OutputCase kOutputs[] = {{0, "rgb24", 3}, {1, "rgb48", 3}, {2, "rgb32"
                                    {4, "gray16", 1}, {5, "rgb64", 4}, {9, "bad", 3}};
 
 TEST(PipelineNew, LogsItsLinesForEveryOutputAndDepth) {
-  auto row = MakeRow(0);
+  auto colour = MakeRow(0);
+  auto monoRow = MakeRow(MODEL_FLAG_MONO);
   for (const OutputCase& oc : kOutputs) {
     SCOPED_TRACE(oc.name);
+    // Grey outputs are for monochrome models only.
+    auto& row = oc.comp == 1 ? monoRow : colour;
     {
       LogCapture log;
       auto p = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, oc.code, 64, 48));
@@ -47,10 +51,23 @@ TEST(PipelineNew, LogsItsLinesForEveryOutputAndDepth) {
       EXPECT_EQ(p->depth, 12);
       EXPECT_EQ(log.Lines(), (std::vector<std::string>{"PL_New: ColorBGR = true", "PL_SetByteOrder: ColorBGR = true",
                                                        NewLine(64, 48, "RAW12", 12, oc.code, oc.name, oc.comp)}));
-      // The intermediate 16-bit frame exists unless the output is 16-bit RGB.
-      const bool direct = oc.code == kPlOutputRgb48 || oc.code == kPlOutputRgb64;
+      // The intermediate 16-bit frame exists unless the output is 16-bit RGB
+      // (or 16-bit grey of a monochrome model).
+      const bool direct = oc.code == kPlOutputRgb48 || oc.code == kPlOutputRgb64 || oc.code == kPlOutputGray16;
       EXPECT_EQ(p->work16.size(), direct ? 0u : RowStride16(64, oc.comp) * 48);
     }
+  }
+}
+
+TEST(PipelineNew, ColourModelsRefuseTheGreyOutputs) {
+  auto row = MakeRow(0);
+  for (uint32_t code : {kPlOutputGray8, kPlOutputGray16}) {
+    LogCapture log;
+    EXPECT_EQ(PL_New<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, code, 64, 48)), nullptr);
+    EXPECT_EQ(PL_New<uint16_t>(MakeConfig(*row, PIXELFORMAT_RAW12, code, 64, 48)), nullptr);
+    const std::string refused = "PL_New: bad output format " + std::to_string(code) + " for a colour model";
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"PL_New: ColorBGR = false", refused,
+                                                     "PL_New: ColorBGR = false", refused}));
   }
 }
 
@@ -145,7 +162,7 @@ TEST(PipelineNew, SavedBlockIsClampedOnTheWayIn) {
 
   saved.gamma = 500;
   auto q = NewPipeline<uint8_t>(c);
-  EXPECT_EQ(q->settings.gamma, static_cast<int32_t>(PlGlobals().MaxGamma));
+  EXPECT_EQ(q->settings.gamma, Settings().MaxGamma);
 
   auto monoRow = MakeRow(MODEL_FLAG_MONO);
   saved.hue = 20;
