@@ -1,25 +1,39 @@
 #include "usb_sim/clock_pump.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <chrono>
+
+#include "usb_sim/sim_usb_transport.h"
 
 namespace bcam::usbsim {
 
-ClockPump::ClockPump(int64_t startMs)
-    : clock_(startMs * 1000000), scoped_(clock_), thread_([this] {
-        for (;;) {
-          clock_.AwaitWaiters(1);
-          clock_.AdvanceMs(1);
-          if (quit_.load()) return;
-          // Give the woken waiter time to leave before the clock moves again.
-          std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-      }) {}
+namespace {
+constexpr auto kHandshakeLimit = std::chrono::milliseconds(2);
+}  // namespace
+
+ClockPump::ClockPump(int64_t startMs) : clock_(startMs * 1000000), scoped_(clock_), thread_([this] { Run(); }) {}
+
+void ClockPump::Run() {
+  for (;;) {
+    clock_.AwaitWaiters(1);
+    if (quit_.load()) return;
+    if (SimUsbTransport::AnyBusy()) {
+      std::this_thread::yield();
+      continue;
+    }
+    const uint64_t reads = clock_.Reads();
+    clock_.AdvanceMs(1);
+    const auto start = std::chrono::steady_clock::now();
+    while (clock_.Reads() == reads && clock_.Waiters() > 0 && !quit_.load() &&
+           std::chrono::steady_clock::now() - start < kHandshakeLimit)
+      std::this_thread::yield();
+  }
+}
 
 ClockPump::~ClockPump() {
   quit_.store(true);
-  // A waiter of our own keeps the pump from blocking until it has seen quit_.
+  // A waiter of our own wakes the pump from AwaitWaiters.
   std::mutex m;
   std::condition_variable cv;
   port::ClockWaiter w{&m, &cv};

@@ -1,5 +1,6 @@
 #include "usb_sim/sim_usb_transport.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "port/event.h"
@@ -9,12 +10,38 @@ namespace bcam::usbsim {
 namespace {
 constexpr uint32_t kNoDeviceError = 4;  // native error number written to logs
 constexpr uint32_t kStallError = 9;
+
+std::mutex& RegistryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<const SimUsbTransport*>& Registry() {
+  static std::vector<const SimUsbTransport*> r;
+  return r;
+}
 }  // namespace
 
+bool SimUsbTransport::AnyBusy() {
+  std::lock_guard<std::mutex> registry(RegistryMutex());
+  for (const SimUsbTransport* t : Registry()) {
+    std::lock_guard<std::mutex> lock(t->mutex_);
+    if (t->completing_ || (!t->reads_.empty() && !t->parked_)) return true;
+  }
+  return false;
+}
+
 SimUsbTransport::SimUsbTransport(std::shared_ptr<SimFirmware> firmware)
-    : fw_(std::move(firmware)), worker_([this] { Worker(); }) {}
+    : fw_(std::move(firmware)), worker_([this] { Worker(); }) {
+  std::lock_guard<std::mutex> registry(RegistryMutex());
+  Registry().push_back(this);
+}
 
 SimUsbTransport::~SimUsbTransport() {
+  {
+    std::lock_guard<std::mutex> registry(RegistryMutex());
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  }
   AbortPipe(0x80);
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -155,10 +182,13 @@ void SimUsbTransport::Worker() {
     if (reads_.empty() || reads_.front().slot != r.slot || reads_.front().buffer != r.buffer) continue;
     if (b.kind == SimBulk::Hold) {
       // Nothing to send: wait for a change (abort, reset, kick).
+      parked_ = true;
       cv_.wait(lock, [&] { return quit_ || kicks_ != kicks; });
+      parked_ = false;
       continue;
     }
     reads_.pop_front();
+    completing_ = true;
     UsbIoResult result;
     if (b.kind == SimBulk::Data) {
       std::copy_n(scratch.data(), b.length, r.buffer);
@@ -169,6 +199,7 @@ void SimUsbTransport::Worker() {
     lock.unlock();
     r.sink->Complete(r.slot, result);
     lock.lock();
+    completing_ = false;
   }
 }
 

@@ -41,6 +41,9 @@ class SimUsbTransport final : public UsbTransport {
 
   // Lets the worker look again at a read the firmware held back.
   void Kick();
+  // Whether some simulated transport has a read it can serve right now (the
+  // clock pump does not move time then).
+  static bool AnyBusy();
   // Counts of pipe operations (for tests).
   uint32_t Aborts() const;
   uint32_t Resets() const;
@@ -75,6 +78,8 @@ class SimUsbTransport final : public UsbTransport {
   std::deque<Read> reads_;
   bool open_ = false;
   bool quit_ = false;
+  bool parked_ = false;      // the worker waits for a held read
+  bool completing_ = false;  // the worker hands a completion over
   uint64_t kicks_ = 0;
   uint32_t aborts_ = 0;
   uint32_t resets_ = 0;
