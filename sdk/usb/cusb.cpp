@@ -1,0 +1,265 @@
+// CUsb construction, open and close, and its simple slots.
+#include "usb/cusb.h"
+
+#include <new>
+#include <random>
+
+#include "foundation/implcfg.h"
+#include "foundation/log.h"
+#include "foundation/model_flags.h"
+#include "foundation/model_table.h"
+#include "port/clock.h"
+#include "usb/usb_protocol_constants.h"
+
+#if defined(_WIN32)
+#define BCAM_USB_FMT_PATH "%ls"
+#else
+#define BCAM_USB_FMT_PATH "%s"
+#endif
+
+namespace bcam {
+
+namespace {
+
+constexpr HRESULT kNotImpl = BRISOMATCAM_E_NOTIMPL;
+constexpr std::align_val_t kReadBufferAlign{256};
+
+uint64_t FlagsOf(const VaskcamModelV2* model) { return model ? model->flag : 0; }
+
+}  // namespace
+
+uint32_t UsbBlockSizeFor(uint32_t modelBlockSize, uint32_t percent, bool usb3) {
+  if (percent == 100) return modelBlockSize;
+  return ScaledBlockSize(modelBlockSize, percent, usb3);
+}
+
+CUsb::CUsb(uint8_t* resolutionIndex, uint8_t endpoint, const VaskcamModelV2* model, Implcfg* cfg,
+           const BrisomatcamChar* path, uint32_t bufferCount, bool c2630)
+    : Cam(model, FlagsOf(model), resolutionIndex),
+      row_(model ? RowOf(model) : nullptr),
+      cfg_(cfg),
+      bufferCount_(bufferCount > kUsbMaxReadSlots ? kUsbMaxReadSlots : bufferCount),
+      endpoint_(endpoint),
+      c2630_(c2630) {
+  if (row_) {
+    const uint32_t percent = cfg_ ? cfg_->usbblocksize : 100;
+    blockSize_ = UsbBlockSizeFor(row_->usb_block_size, percent, (modelFlags & MODEL_FLAG_USB30) != 0);
+  }
+  flashCfgSize = 0;
+  flashCfgOffset = 0;
+  InitState(path);
+}
+
+CUsb::CUsb(uint8_t* resolutionIndex, const BrisomatcamChar* path) : Cam(nullptr, 0, resolutionIndex) {
+  InitState(path);
+}
+
+CUsb::~CUsb() {
+  CloseUSB();
+  DelHandle();
+  if (LogDebugOn())
+    LogPrintf("%s: vid = 0x%04hx, pid = 0x%04hx, packet = %u, nopackettimeout = %d", "~CUsb", vid_, pid_,
+              packetCount.load(), noPacketTimeoutMs);
+}
+
+void CUsb::InitState(const BrisomatcamChar* path) {
+  if (LogDebugOn())
+    LogPrintf("%s: " BCAM_USB_FMT_PATH ", usbblocksize = %u, %u", "ctor", path ? path : IdText().c_str(),
+              blockSize_, row_ ? row_->usb_block_size : 0u);
+  removed_ = false;
+  sensorMode = 0;
+  deviceFlag = 0;
+  deviceVersion = 0;
+  trivial_ = !model || (modelFlags & MODEL_FLAGS_ACCESSORY) != 0;
+  session_ = 0;
+  vid_ = pid_ = revision_ = 0;
+  chipVersion = 0;
+  errorBudget = int32_t(bufferCount_) + 1;
+  legacyClose = 1;
+  controlTimeoutCount = 0;
+  grabRetryCount = 0;
+  packetCount = 0;
+  badPacketCount = 0;
+  for (auto& b : readBuffers_) b = nullptr;
+  path_ = path ? IdText(path) : IdText();
+  transport_.reset();
+}
+
+bool CUsb::IsBootLoader() const {
+  return vid_ == usbproto::kBootLoaderVid && pid_ == usbproto::kBootLoaderPid;
+}
+
+bool CUsb::IsNewProtocol() const {
+  return revision_ >= 0x100 || (modelFlags & (MODEL_FLAG_USB32 | MODEL_FLAG_USB32_OVER_USB30)) != 0;
+}
+
+HRESULT CUsb::NewHandle() {
+  if (HandleOpen()) return BRISOMATCAM_S_OK;
+  if (LogDebugOn()) LogPrintf("%s", "NewHandle");
+  removed_ = false;
+  if (path_.empty()) {
+    DelHandle();
+    return BRISOMATCAM_E_FAIL;
+  }
+  if (!transport_) transport_ = MakeUsbTransport(path_);
+  if (!transport_) {
+    if (LogErrorOn()) LogPrintf("%s: no transport", "NewHandle");
+    return BRISOMATCAM_E_FAIL;
+  }
+  const HRESULT hr = transport_->Open(trivial_);
+  if (hr < 0 || !transport_->IsOpen()) {
+    if (LogErrorOn()) LogPrintf("%s: hr = 0x%08x", "NewHandle", unsigned(hr));
+    DelHandle();
+    return hr < 0 ? hr : BRISOMATCAM_E_FAIL;
+  }
+  UsbDeviceInfo info;
+  const HRESULT hd = transport_->ReadDeviceInfo(info);
+  if (hd < 0) {
+    if (LogErrorOn()) LogPrintf("%s: hr = 0x%08x", "PostNewHandle", unsigned(hd));
+    DelHandle();
+    return hd;
+  }
+  vid_ = info.vendorId;
+  pid_ = info.productId;
+  revision_ = info.bcdDevice;
+  if (LogDebugOn()) LogPrintf("%s: %hu", "GetRevision", revision_);
+  return BRISOMATCAM_S_OK;
+}
+
+void CUsb::DelHandle() {
+  if (LogDebugOn()) LogPrintf("%s: <--", "DelHandle");
+  if (transport_) transport_->Close();
+  if (LogDebugOn()) LogPrintf("%s: -->", "DelHandle");
+}
+
+HRESULT CUsb::ResetPort() {
+  if (LogDebugOn()) LogPrintf("%s", "ResetPort");
+  return transport_ ? transport_->ResetPort() : BRISOMATCAM_E_UNEXPECTED;
+}
+
+bool CUsb::IsDeviceGone(const UsbIoResult& failure) {
+  if (removed_) return true;
+  if (transport_ && transport_->IsDeviceGone(failure)) removed_ = true;
+  return removed_;
+}
+
+void CUsb::FreeReadBuffers() {
+  for (auto& b : readBuffers_) {
+    if (b) ::operator delete[](b, kReadBufferAlign);
+    b = nullptr;
+  }
+}
+
+HRESULT CUsb::bOpenUSB(bool legacyInit, bool setInterface) {
+  if (LogDebugOn()) LogPrintf("%s", "bOpenUSB");
+  errorBudget = int32_t(bufferCount_) + 1;
+  const HRESULT hn = NewHandle();
+  if (!HandleOpen()) return hn < 0 ? hn : BRISOMATCAM_E_FAIL;
+  if (IsBootLoader()) return BRISOMATCAM_S_OK;
+
+  FreeReadBuffers();
+  for (uint32_t i = 0; i < bufferCount_; ++i) {
+    readBuffers_[i] = static_cast<uint8_t*>(::operator new[](blockSize_ ? blockSize_ : 1, kReadBufferAlign,
+                                                              std::nothrow));
+    if (!readBuffers_[i]) {
+      if (LogErrorOn()) LogPrintf("%s: out of memory, %u", "bOpenUSB", blockSize_);
+      FreeReadBuffers();
+      DelHandle();
+      return BRISOMATCAM_E_OUTOFMEMORY;
+    }
+  }
+  completions_.Clear();
+
+  if ((LogFlags & LOG_DETAIL) == 0) {
+    std::mt19937 rng(uint32_t(port::NowNs()));
+    session_ = uint16_t(rng());
+  } else {
+    session_ = 0;
+  }
+
+  HRESULT hr = bCheckSelf();
+  if (hr < 0) return hr;
+  hr = bCheckCRC();
+  if (hr < 0) return hr;
+
+  if (c2630_) SendOsVersion();
+
+  // The interface set-up of the vendor driver belongs to that transport;
+  // setInterface is kept for the model classes' calls.
+  (void)setInterface;
+
+  if (IsNewProtocol()) {
+    if (LogDebugOn()) LogPrintf("%s", "bNewOpen");
+    hr = VenReq(UsbRequest{USB_OUT, USBREQ_NEW_OPEN, 0, 0}, nullptr, 0, nullptr, true);
+    if (hr < 0) return hr;
+  } else if (legacyInit) {
+    for (uint8_t mode : {uint8_t(1), uint8_t(0), uint8_t(1)}) {
+      hr = bLegacyInit(mode);
+      if (hr < 0) return hr;
+    }
+  }
+  return BRISOMATCAM_S_OK;
+}
+
+void CUsb::CloseUSB() {
+  if (!HandleOpen() || IsBootLoader()) return;
+  if (LogDebugOn()) LogPrintf("%s: <--", "CloseUSB");
+  if (hrOpen != BRISOMATCAM_E_UNEXPECTED) {
+    hrOpen = BRISOMATCAM_E_UNEXPECTED;
+    if (IsNewProtocol()) {
+      const bool tec = (modelFlags & MODEL_FLAG_TEC) != 0;
+      if (tec) bSetTecEnable(0);
+      if (modelFlags & MODEL_FLAG_FAN) {
+        if (row_ && row_->fan_off_at_close)
+          bSetFanSpeed(0);
+        else if (LogDebugOn())
+          LogPrintf("%s: fan remain", "CloseUSB");
+      }
+      if (tec) port::SleepMs(50);
+      if (LogDebugOn()) LogPrintf("%s", "bNewClose");
+      VenReq(UsbRequest{USB_OUT, USBREQ_NEW_CLOSE, 0, 0}, nullptr, 0, nullptr, true);
+    } else if (legacyClose) {
+      bLegacyInit(0);
+      bLegacyFini();
+    }
+  }
+  FreeReadBuffers();
+  packetCount = 0;
+  badPacketCount = 0;
+  grabRetryCount = 0;
+  exposurePreDelay = exposurePostDelay = linePreDelay = linePostDelay = 0;
+  if (LogDebugOn()) LogPrintf("%s: -->", "CloseUSB");
+}
+
+// ---- Cam slots ----
+
+uint64_t CUsb::GetCaps() {
+  uint64_t caps = Cam::GetCaps();
+  if (deviceVersion >= 56) caps |= CAM_CAP_BLACK_BALANCE_RECT;
+  return caps;
+}
+
+bool CUsb::IsOpen() { return HandleOpen() && hrOpen >= 0; }
+
+HRESULT CUsb::bSetLowNoise(uint8_t on) { return bSetLowNoiseHw(on); }
+
+// ---- Own slots with fixed answers ----
+
+void CUsb::Reserved170() {}
+uint8_t CUsb::GetDeviceFlag() { return deviceFlag; }
+HRESULT CUsb::GetChipVersion(uint16_t*) { return kNotImpl; }
+HRESULT CUsb::bGetTecTarget(int16_t*) { return kNotImpl; }
+HRESULT CUsb::bSetLowNoiseHw(uint8_t) { return kNotImpl; }
+uint8_t CUsb::EepromWriteRequest() { return USBREQ_EEPROM_WRITE; }
+uint8_t CUsb::EepromReadRequest() { return USBREQ_EEPROM_READ; }
+HRESULT CUsb::ApplySensorRoiN(const CamRect*, uint32_t) { return BRISOMATCAM_S_OK; }
+HRESULT CUsb::ApplySensorRoi(const CamRect&) { return BRISOMATCAM_S_OK; }
+const uint16_t* CUsb::LevelRangeRegs() { return nullptr; }
+HRESULT CUsb::FlashBusy() { return kNotImpl; }
+uint32_t CUsb::FlashZoneSize(uint8_t) { return 0; }
+int64_t CUsb::FlashZoneAddress(uint8_t, uint32_t) { return -1; }
+HRESULT CUsb::FlashWrite(uint32_t, const void*, uint32_t) { return kNotImpl; }
+HRESULT CUsb::FlashRead(uint32_t, void*, uint32_t) { return kNotImpl; }
+HRESULT CUsb::FlashErase(uint32_t, uint32_t) { return kNotImpl; }
+
+}  // namespace bcam

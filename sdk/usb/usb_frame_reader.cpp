@@ -1,0 +1,356 @@
+// Bulk frame reading of CUsb over the transport's asynchronous reads, and
+// the pipe operations.
+//
+// One call keeps up to the buffer count of block reads in flight, consumes
+// them strictly in issue order, hands each completed block to OnGrabPacket
+// (slot 175), restarts the frame after a refused block (up to the model's
+// retry count), recovers from pipe errors and notices a vanished device.
+// Every wait runs on the injectable clock.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "foundation/log.h"
+#include "foundation/model_table.h"
+#include "port/clock.h"
+#include "port/event.h"
+#include "usb/cusb.h"
+
+namespace bcam {
+
+namespace {
+
+constexpr int64_t kStopPollMs = 10;     // how often a wait looks at the stop event
+constexpr int64_t kAbortPauseMs = 20;   // after an abort, before the reset
+constexpr int64_t kResetPauseMs = 50;   // after a reset that follows a read error
+constexpr int64_t kFinalWaitMs = 5000;  // for the reads still in flight at the end
+
+// Step numbers of the error line.
+constexpr int kStepSubmit = 3537;
+constexpr int kStepWait = 3580;
+constexpr int kStepResult = 3612;
+
+}  // namespace
+
+// ---- Completions ----
+
+void UsbReadCompletions::Complete(uint32_t slot, const UsbIoResult& result) {
+  if (slot >= kUsbMaxReadSlots) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  done_[slot] = true;
+  result_[slot] = result;
+  cv_.notify_all();
+}
+
+int UsbReadCompletions::Wait(uint32_t slot, port::Event* stop, int64_t timeoutMs) {
+  const int64_t deadline = timeoutMs < 0 ? -1 : port::NowMs() + timeoutMs;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (done_[slot]) return 1;
+    if (stop && stop->IsSet()) return -1;
+    const int64_t now = port::NowMs();
+    if (deadline >= 0 && now >= deadline) return 0;
+    int64_t until = now + kStopPollMs;
+    if (deadline >= 0) until = std::min(until, deadline);
+    port::WaitUntilMs(cv_, lock, until, [&] { return done_[slot]; });
+  }
+}
+
+bool UsbReadCompletions::Take(uint32_t slot, UsbIoResult& result) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!done_[slot]) return false;
+  done_[slot] = false;
+  result = result_[slot];
+  return true;
+}
+
+void UsbReadCompletions::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (bool& d : done_) d = false;
+}
+
+// ---- Geometry and the per-block handlers ----
+
+void CUsb::Calc2630(UsbFraming& f) const {
+  f.bytesCopied = 0;
+  f.lastBlockLength = f.frameSize % f.blockSize;
+  const uint32_t whole = f.frameSize / f.blockSize;
+  if (f.lastBlockLength == 0) {
+    f.mode = USB_FRAMING_EXACT;
+    f.blockCount = whole + 1;
+    if (LogVerboseOn()) LogPrintf("%s: a, blocknum = %u", "Calc2630", f.blockCount);
+  } else if (f.lastBlockLength % 16384 != 0) {
+    f.mode = USB_FRAMING_ODD;
+    f.blockCount = whole + 2;
+    if (LogVerboseOn()) LogPrintf("%s: c, blocknum = %u", "Calc2630", f.blockCount);
+  } else {
+    f.mode = USB_FRAMING_16K;
+    f.blockCount = whole + 1;
+    if (LogVerboseOn()) LogPrintf("%s: b, blocknum = %u", "Calc2630", f.blockCount);
+  }
+}
+
+bool CUsb::OnGrabPacket(UsbFraming& f, uint32_t slot, void*) {
+  return c2630_ ? OnGrabPacket2630(f, slot) : OnGrabPacketPlain(f, slot);
+}
+
+bool CUsb::OnGrabPacketPlain(UsbFraming& f, uint32_t slot) {
+  const uint32_t read = f.blocksRead.load();
+  const uint32_t length = read + 1 == f.blockCount ? f.lastBlockLength : f.blockSize;
+  const uint32_t got = f.receivedLengths[slot];
+  if (got != length) {
+    if (LogErrorOn()) LogPrintf("%s: bad, read = %u, length = %u, return = %u", "OnGrabPacket", read, length, got);
+    return false;
+  }
+  if (got) std::memcpy(f.frame + size_t(read) * f.blockSize, readBuffers_[slot], got);
+  f.blocksRead.fetch_add(1);
+  if (LogVerboseOn()) LogPrintf("%s: ok, read = %u, length = %u, return = %u", "OnGrabPacket", read, length, got);
+  return true;
+}
+
+bool CUsb::OnGrabPacket2630(UsbFraming& f, uint32_t slot) {
+  const uint32_t read = f.blocksRead.load();
+  const uint32_t n = read + 1;
+  const uint32_t b = f.blockCount;
+  const uint32_t e = f.receivedLengths[slot];
+  const bool late = (f.mode & (USB_FRAMING_ODD | USB_FRAMING_SHORT)) != 0;
+  uint32_t length;
+  if (!late)
+    length = n == b ? f.lastBlockLength : f.blockSize;
+  else
+    length = n + 1 == b ? f.lastBlockLength : n == b ? 0 : f.blockSize;
+  const bool fits = uint64_t(f.bytesCopied) + e <= f.frameSize;
+  if (e == length && fits) {
+    if (e) std::memcpy(f.frame + f.bytesCopied, readBuffers_[slot], e);
+    f.bytesCopied += e;
+    f.blocksRead.fetch_add(1);
+    if (LogVerboseOn()) LogPrintf("%s: ok, read = %u, length = %u, return = %u", "OnGrabPacket", read, length, e);
+    return true;
+  }
+  const bool mode16k = (f.mode & 0xFF) == USB_FRAMING_16K;
+  const bool shortAllowed = mode16k ? n == b : n + 1 == b;
+  if (shortAllowed && fits && e < length && e + 32 >= length) {
+    f.blocksRead.fetch_add(1);
+    f.mode |= USB_FRAMING_SHORT;
+    f.blockCount += mode16k ? 2 : 1;
+    if (LogVerboseOn()) LogPrintf(mode16k ? "%s: blocknum + 2 = %u" : "%s: blocknum + 1 = %u", "OnGrabPacket", f.blockCount);
+    f.lastBlockLength = length - e;
+    if (e) std::memcpy(f.frame + f.bytesCopied, readBuffers_[slot], e);
+    f.bytesCopied += e;
+    if (LogVerboseOn())
+      LogPrintf("%s: ok, read = %u, length = %u, return = %u, lastbytes = %u", "OnGrabPacket", read, length, e,
+                f.lastBlockLength);
+    return true;
+  }
+  if (LogErrorOn()) LogPrintf("%s: bad, read = %u, length = %u, return = %u", "OnGrabPacket", read, length, e);
+  return false;
+}
+
+// ---- Pipes ----
+
+bool CUsb::ResetPipe() {
+  if (LogErrorOn()) LogPrintf("%s", "ResetPipe");
+  if (!HandleOpen()) return false;
+  const UsbIoResult r = transport_->ResetPipe(uint8_t(endpoint_ | 0x80));
+  if (r.ok()) return false;
+  if (LogErrorOn()) LogPrintf("%s: errno = %u", "ResetPipe", r.osError);
+  return r.status == UsbIoStatus::NoDevice;
+}
+
+HRESULT CUsb::AbortPipe() {
+  if (LogDebugOn()) LogPrintf("%s", "AbortPipe");
+  if (!HandleOpen()) return BRISOMATCAM_E_UNEXPECTED;
+  const UsbIoResult r = transport_->AbortPipe(uint8_t(endpoint_ | 0x80));
+  return r.ok() ? BRISOMATCAM_S_OK : (r.hr < 0 ? r.hr : BRISOMATCAM_E_FAIL);
+}
+
+HRESULT CUsb::bReadPipe(uint8_t pipe, void* buffer, uint32_t length, void* abort) {
+  if (!HandleOpen()) return BRISOMATCAM_E_UNEXPECTED;
+  const UsbIoResult r = transport_->BulkRead(uint8_t(pipe | 0x80), buffer, length, static_cast<port::Event*>(abort));
+  if (r.ok()) return HRESULT(r.transferred);
+  if (r.status == UsbIoStatus::Aborted) {
+    if (LogDebugOn()) LogPrintf("%s: abort pipe = %u", "bReadPipe", unsigned(pipe));
+    return BRISOMATCAM_E_UNEXPECTED;
+  }
+  if (LogErrorOn()) LogPrintf("%s: errno = %u", "bReadPipe", r.osError);
+  return r.hr < 0 ? r.hr : BRISOMATCAM_E_FAIL;
+}
+
+HRESULT CUsb::bWritePipe(uint8_t pipe, const void* data, uint32_t length) {
+  if (LogVerboseOn()) LogPrintf("%s: %u, %p, %u", "bWritePipe", unsigned(pipe), data, length);
+  if (!HandleOpen()) return BRISOMATCAM_E_UNEXPECTED;
+  const UsbIoResult r = transport_->BulkWrite(pipe, data, length);
+  if (r.ok()) return HRESULT(r.transferred);
+  if (LogErrorOn()) LogPrintf("%s: errno = %u", "bWritePipe", r.osError);
+  return r.hr < 0 ? r.hr : BRISOMATCAM_E_FAIL;
+}
+
+// ---- The frame loop ----
+
+int CUsb::UsbGrabFrame(void* frame, port::Event* stop, uint32_t frameSize, uint32_t timeoutMs) {
+  if (!HandleOpen() || !transport_ || bufferCount_ == 0 || blockSize_ == 0 || !readBuffers_[0] || !frame) {
+    if (LogErrorOn()) LogPrintf("%s: not open", "UsbGrabFrame");
+    return USB_GRAB_READ_ERROR;
+  }
+  const uint8_t ep = uint8_t(endpoint_ | 0x80);
+  const int maxRetries = int(row_ ? row_->field_count : 0) * (c2630_ ? 3 : 1);
+  int result = USB_GRAB_FRAME;
+  int retries = 0;
+
+  int64_t wait = timeoutMs == 0xFFFFFFFFu ? -1 : int64_t(timeoutMs);
+  const bool noPacketRule = noPacketTimeoutMs != 0 && triggerMode == 0;
+  if (noPacketRule) wait = wait < 0 ? noPacketTimeoutMs : std::min<int64_t>(wait, noPacketTimeoutMs);
+
+  UsbFraming f;
+  f.frame = static_cast<uint8_t*>(frame);
+  f.frameSize = frameSize;
+  f.blockSize = blockSize_;
+  f.receivedLengths = receivedLengths_;
+  if (c2630_) {
+    Calc2630(f);
+  } else {
+    f.blockCount = frameSize / blockSize_ + 1;
+    f.lastBlockLength = frameSize % blockSize_;
+  }
+  if (LogVerboseOn())
+    LogPrintf("%s: blocksize = %u, framesize = %u, timeout = %u, blocknum = %u, lastbytes = %u", "UsbGrabFrame",
+              f.blockSize, frameSize, timeoutMs, f.blockCount, f.lastBlockLength);
+
+  bool inFlight[kUsbMaxReadSlots] = {};
+  std::vector<uint32_t> order;  // slot of the n-th issued read of this attempt
+  order.reserve(f.blockCount + 3);
+  completions_.Clear();
+
+  enum class Next { Done, Drain, Final };
+  Next next = Next::Done;
+
+  auto errorLine = [&](uint32_t osError, int step) {
+    if (LogErrorOn())
+      LogPrintf("%s: errno = %u, line = %d, blocksize = %u, framesize = %u, timeout = %u, blocknum = %u",
+                "UsbGrabFrame", osError, step, f.blockSize, frameSize, timeoutMs, f.blockCount);
+  };
+  auto readError = [&](const UsbIoResult& e, int step) {
+    errorLine(e.osError, step);
+    result = USB_GRAB_NONE;
+    if (e.status == UsbIoStatus::Aborted) return Next::Drain;
+    if (IsDeviceGone(e)) {
+      result = USB_GRAB_DEVICE_GONE;
+      return Next::Final;
+    }
+    if (errorBudget-- <= 0) {
+      AbortPipe();
+      result = USB_GRAB_READ_ERROR;
+      return Next::Final;
+    }
+    AbortPipe();
+    port::SleepMs(kAbortPauseMs);
+    if (ResetPipe()) {
+      result = USB_GRAB_DEVICE_GONE;
+      return Next::Final;
+    }
+    port::SleepMs(kResetPauseMs);
+    if (IsDeviceGone(e)) {
+      result = USB_GRAB_DEVICE_GONE;
+      return Next::Final;
+    }
+    return Next::Drain;
+  };
+
+  while (f.blocksRead.load() < f.blockCount) {
+    for (uint32_t slot = 0; slot < bufferCount_ && order.size() < f.blockCount; ++slot) {
+      if (inFlight[slot]) continue;
+      const UsbIoResult r = transport_->SubmitBulkIn(ep, slot, readBuffers_[slot], blockSize_, completions_);
+      if (!r.ok()) {
+        next = readError(r, kStepSubmit);
+        break;
+      }
+      order.push_back(slot);
+      inFlight[slot] = true;
+    }
+    if (next != Next::Done) break;
+
+    const uint32_t slot = order[f.blocksRead.load()];
+    const int w = completions_.Wait(slot, stop, wait);
+    if (w < 0) {
+      result = USB_GRAB_NONE;
+      next = Next::Drain;
+      break;
+    }
+    if (w == 0) {
+      errorLine(0, kStepWait);
+      result = noPacketRule ? USB_GRAB_NO_PACKET : USB_GRAB_NONE;
+      AbortPipe();
+      port::SleepMs(kAbortPauseMs);
+      ResetPipe();
+      next = result == USB_GRAB_NO_PACKET ? Next::Final : Next::Drain;
+      break;
+    }
+    UsbIoResult r;
+    completions_.Take(slot, r);
+    inFlight[slot] = false;
+    if (!r.ok()) {
+      next = readError(r, kStepResult);
+      break;
+    }
+    errorBudget = int32_t(bufferCount_) + 1;
+    if (r.transferred) packetCount.fetch_add(1, std::memory_order_relaxed);
+    receivedLengths_[slot] = std::min(r.transferred, blockSize_);
+    if (OnGrabPacket(f, slot, nullptr)) continue;
+    badPacketCount.fetch_add(1, std::memory_order_relaxed);
+    if (retries < maxRetries) {
+      ++retries;
+      grabRetryCount.fetch_add(1, std::memory_order_relaxed);
+      if (LogErrorOn()) LogPrintf("%s: retry = %d", "UsbGrabFrame", retries);
+      // The reads still in flight become the first reads of the new attempt.
+      order.erase(order.begin(), order.begin() + f.blocksRead.load() + 1);
+      f.blocksRead = 0;
+      if (c2630_) Calc2630(f);
+      continue;
+    }
+    if (LogErrorOn()) LogPrintf("%s: retry give up, %d >= %d", "UsbGrabFrame", retries, maxRetries);
+    result = USB_GRAB_NONE;
+    next = Next::Drain;
+    break;
+  }
+  if (next == Next::Done) return USB_GRAB_FRAME;
+
+  if (next == Next::Drain) {
+    if (wait < 0 || wait > kFinalWaitMs) AbortPipe();
+    next = Next::Done;
+    for (uint32_t slot = 0; slot < bufferCount_ && next == Next::Done; ++slot) {
+      if (!inFlight[slot]) continue;
+      const int w = completions_.Wait(slot, stop, wait);
+      if (w > 0) {
+        UsbIoResult r;
+        completions_.Take(slot, r);
+        inFlight[slot] = false;
+      } else if (w < 0) {
+        result = USB_GRAB_NONE;
+        next = Next::Final;
+      } else {
+        AbortPipe();
+        result = USB_GRAB_READ_ERROR;
+        next = Next::Final;
+      }
+    }
+    if (next == Next::Done) return USB_GRAB_NONE;
+  }
+
+  // Final wait: reads still in flight are cancelled and waited for.
+  bool any = false;
+  for (uint32_t slot = 0; slot < bufferCount_; ++slot) any |= inFlight[slot];
+  if (!any) return result;
+  AbortPipe();
+  const int64_t deadline = port::NowMs() + kFinalWaitMs;
+  for (uint32_t slot = 0; slot < bufferCount_; ++slot) {
+    if (!inFlight[slot]) continue;
+    if (completions_.Wait(slot, nullptr, std::max<int64_t>(0, deadline - port::NowMs())) <= 0)
+      return USB_GRAB_READ_ERROR;
+    UsbIoResult r;
+    completions_.Take(slot, r);
+    inFlight[slot] = false;
+  }
+  return result;
+}
+
+}  // namespace bcam

@@ -1,0 +1,100 @@
+// Shared set-up of the USB device-class tests: a model row, a CUsb with the
+// slots of later layers stubbed, the simulated firmware installed as every
+// device's transport, and the pumped manual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/log.h"
+#include "foundation/model_flags.h"
+#include "foundation/model_table.h"
+#include "usb/cusb.h"
+#include "usb_sim/clock_pump.h"
+#include "usb_sim/sim_firmware.h"
+#include "usb_sim/sim_usb_transport.h"
+
+namespace bcam::usbtest {
+
+#if defined(_WIN32)
+#define USB_TEST_PATH L"\\\\?\\usb#vid_0547&pid_1234#1"
+#else
+#define USB_TEST_PATH "kj-1-3-7-0547-1234"
+#endif
+
+inline ModelRow MakeRow(uint64_t flags, uint32_t blockSize = 0x400, uint8_t retries = 1) {
+  ModelRow row = ModelRowDefaults();
+  row.model.flag = flags;
+  row.usb_block_size = blockSize;
+  row.field_count = retries;
+  row.fan_off_at_close = 1;
+  return row;
+}
+
+// CUsb with the operations of later layers answering 0, and the cooler and
+// fan writes of the close sequence recorded.
+class TestUsb : public CUsb {
+ public:
+  TestUsb(const ModelRow* row, bool c2630 = false, uint32_t buffers = 4)
+      : CUsb(&resolution, 1, row ? &row->model : nullptr, nullptr, USB_TEST_PATH, buffers, c2630) {}
+  bool IsOpen() override { return CUsb::IsOpen(); }
+  HRESULT bDeviceReset(uint32_t, uint32_t, uint32_t) override { return 0; }
+  HRESULT bIspEn(uint8_t) override { return 0; }
+  CamRect* bAdjustRoi(CamRect* out, const CamRect*) override { return out; }
+  HRESULT bSetLed(uint16_t, uint16_t, uint16_t) override { return 0; }
+  HRESULT bIspSetWB(const int32_t*) override { return 0; }
+  HRESULT bIspSetBB(const uint16_t*) override { return 0; }
+  HRESULT bIspSetMatrix(const double*) override { return 0; }
+  HRESULT bIspSetAWBRect(uint16_t, uint16_t, uint16_t, uint16_t) override { return 0; }
+  HRESULT bIspSetAERect(uint16_t, uint16_t, uint16_t, uint16_t) override { return 0; }
+  HRESULT bIspSetABBRect(uint16_t, uint16_t, uint16_t, uint16_t) override { return 0; }
+  HRESULT bIspSetGamma(const void*, uint8_t) override { return 0; }
+  HRESULT bPause(uint8_t) override { return 0; }
+  HRESULT bFlush() override { return 0; }
+  HRESULT bSetRealtime(uint8_t) override { return 0; }
+  HRESULT bSetSequencerNumber(uint8_t) override { return 0; }
+  HRESULT bGetHwEvent(uint16_t) override { return 0; }
+  HRESULT bSetHwEvent(uint16_t, uint8_t) override { return 0; }
+  HRESULT bSetTestPattern(uint8_t) override { return 0; }
+  HRESULT bSetTecEnable(uint8_t on) override {
+    calls.push_back("tec " + std::to_string(on));
+    return 0;
+  }
+  HRESULT bSetFanSpeed(uint16_t speed) override {
+    calls.push_back("fan " + std::to_string(speed));
+    return 0;
+  }
+  // Opens as the camera core does: the result becomes the open status.
+  HRESULT Open(bool legacyInit = true) {
+    hrOpen = bOpenUSB(legacyInit, false);
+    return hrOpen;
+  }
+
+  uint8_t resolution = 0;
+  std::vector<std::string> calls;
+};
+
+// The pumped clock, a firmware and its installation.
+struct UsbSimSet {
+  explicit UsbSimSet(const usbsim::SimConfig& config = {},
+                     const usbsim::SimConstants& constants = usbsim::SimConstants::Shared(), int64_t startMs = 1000)
+      : pump(startMs), fw(std::make_shared<usbsim::SimFirmware>(config, constants)), installed(fw) {}
+  usbsim::ClockPump pump;
+  std::shared_ptr<usbsim::SimFirmware> fw;
+  usbsim::SimUsbTransport::Installed installed;
+};
+
+// The requests of a trace with one request code.
+inline std::vector<usbsim::SimRequest> RequestsWith(const usbsim::SimFirmware& fw, uint8_t request) {
+  std::vector<usbsim::SimRequest> out;
+  for (const auto& r : fw.Requests())
+    if (r.request == request) out.push_back(r);
+  return out;
+}
+
+}  // namespace bcam::usbtest
