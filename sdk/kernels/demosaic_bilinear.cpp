@@ -5,7 +5,14 @@
 // inner loop has no branch and no look-up and the compiler can vectorise it.
 #include "kernels/demosaic_kernels.h"
 #include "kernels/bayer.h"
+#include "kernels/cpu_features.h"
 #include "kernels/image_rows.h"
+
+#define BCAM_INLINE inline __attribute__((always_inline))
+#if defined(__x86_64__)
+#define BCAM_VECTOR_KERNELS 1
+#define BCAM_TARGET(t) __attribute__((target(t)))
+#endif
 
 
 namespace bcam {
@@ -14,14 +21,14 @@ namespace {
 // floor((a + b) / 2) and floor((a + b + c + d) / 4) exactly. 8-bit samples
 // sum in 16 bits; 16-bit samples are split into high and low bits so that
 // every step stays within 16 bits and the vector lanes stay 16 bits wide.
-inline uint8_t Half(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) + b) >> 1); }
-inline uint8_t Quarter(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+BCAM_INLINE uint8_t Half(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) + b) >> 1); }
+BCAM_INLINE uint8_t Quarter(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
   return uint8_t((uint16_t(a) + uint16_t(b) + uint16_t(c) + uint16_t(d)) >> 2);
 }
-inline uint16_t Half(uint16_t a, uint16_t b) {
+BCAM_INLINE uint16_t Half(uint16_t a, uint16_t b) {
   return uint16_t(uint16_t(uint16_t(a >> 1) + uint16_t(b >> 1)) + uint16_t(a & b & 1));
 }
-inline uint16_t Quarter(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+BCAM_INLINE uint16_t Quarter(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
   const uint16_t hi = uint16_t(uint16_t(a >> 2) + uint16_t(b >> 2) + uint16_t(c >> 2) + uint16_t(d >> 2));
   const uint16_t lo = uint16_t(uint16_t(a & 3) + uint16_t(b & 3) + uint16_t(c & 3) + uint16_t(d & 3));
   return uint16_t(hi + uint16_t(lo >> 2));
@@ -32,7 +39,7 @@ inline uint16_t Quarter(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
 // the output pixels. Both loops have fixed strides and vectorise; for four
 // samples per pixel the fourth sample is read and written back unchanged.
 template <typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>
-void CellRow(const T* __restrict up, const T* __restrict mid, const T* __restrict dn, T* __restrict out,
+BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const T* __restrict dn, T* __restrict out,
              uint32_t cells) {
   constexpr uint32_t kChunk = 512;
   T plane[4][2 * kChunk];
@@ -73,25 +80,40 @@ void CellRow(const T* __restrict up, const T* __restrict mid, const T* __restric
   }
 }
 
+// The builds of the row function for each instruction set.
+#define BCAM_ISA(NAME, TARGET)                                                                       \
+  struct NAME {                                                                                      \
+    template <typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>               \
+    TARGET static void Row(const T* up, const T* mid, const T* dn, T* out, uint32_t cells) {         \
+      CellRow<T, Samples, GreenFirst, IX, IY>(up, mid, dn, out, cells);                              \
+    }                                                                                                \
+  };
+BCAM_ISA(IsaPlain, )
+#if BCAM_VECTOR_KERNELS
+BCAM_ISA(IsaSse41, BCAM_TARGET("sse4.1"))
+BCAM_ISA(IsaAvx2, BCAM_TARGET("avx2"))
+#endif
+#undef BCAM_ISA
+
 // Row function for mosaic row parity `odd` of pattern `code`.
-template <typename T, unsigned Samples, bool Bgr>
+template <typename Isa, typename T, unsigned Samples, bool Bgr>
 auto PickRow(uint8_t code, unsigned odd) {
   using Fn = void (*)(const T*, const T*, const T*, T*, uint32_t);
   constexpr unsigned R = OutputIndex(BAYER_RED, Bgr), B = OutputIndex(BAYER_BLUE, Bgr);
   // Row kinds: G R, R G, G B, B G.
   static constexpr Fn kinds[4] = {
-      &CellRow<T, Samples, true, R, B>, &CellRow<T, Samples, false, R, B>,
-      &CellRow<T, Samples, true, B, R>, &CellRow<T, Samples, false, B, R>};
+      &Isa::template Row<T, Samples, true, R, B>, &Isa::template Row<T, Samples, false, R, B>,
+      &Isa::template Row<T, Samples, true, B, R>, &Isa::template Row<T, Samples, false, B, R>};
   const bool greenFirst = BayerColourAt(code, odd, 0) == BAYER_GREEN;
   const BayerColour x = BayerColourAt(code, odd, greenFirst ? 1 : 0);
   return kinds[(x == BAYER_BLUE ? 2 : 0) + (greenFirst ? 0 : 1)];
 }
 
-template <typename T, unsigned Samples, bool Bgr>
+template <typename Isa, typename T, unsigned Samples, bool Bgr>
 void Interior(uint8_t code, uint32_t width, uint32_t height, const T* mosaic, T* out, bool topDown,
               size_t inStride, size_t outStride) {
-  auto even = PickRow<T, Samples, Bgr>(code, 0);
-  auto odd = PickRow<T, Samples, Bgr>(code, 1);
+  auto even = PickRow<Isa, T, Samples, Bgr>(code, 0);
+  auto odd = PickRow<Isa, T, Samples, Bgr>(code, 1);
   const uint32_t cellRows = (height - 3) / 2, cellColumns = (width - 3) / 2;
   for (uint32_t y = 2; y < 2 + 2 * cellRows; ++y) {
     const T* mid = mosaic + size_t(y) * inStride;
@@ -110,10 +132,14 @@ void Bilinear(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t he
   else
     DemosaicBorder16(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride);
   if (height <= 4 || width <= 4) return;
-  if (samples == 4)
-    Interior<T, 4, Bgr>(code, width, height, mosaic, out, topDown, inStride, outStride);
-  else
-    Interior<T, 3, Bgr>(code, width, height, mosaic, out, topDown, inStride, outStride);
+  auto interior = samples == 4 ? &Interior<IsaPlain, T, 4, Bgr> : &Interior<IsaPlain, T, 3, Bgr>;
+#if BCAM_VECTOR_KERNELS
+  if (CpuAvx2)
+    interior = samples == 4 ? &Interior<IsaAvx2, T, 4, Bgr> : &Interior<IsaAvx2, T, 3, Bgr>;
+  else if (CpuSse41)
+    interior = samples == 4 ? &Interior<IsaSse41, T, 4, Bgr> : &Interior<IsaSse41, T, 3, Bgr>;
+#endif
+  interior(code, width, height, mosaic, out, topDown, inStride, outStride);
 }
 
 }  // namespace
