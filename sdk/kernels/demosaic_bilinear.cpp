@@ -6,6 +6,7 @@
 #include "kernels/demosaic_kernels.h"
 #include "kernels/bayer.h"
 #include "kernels/cpu_features.h"
+#include "kernels/demosaic_border_rows.h"
 #include "kernels/image_rows.h"
 
 #define BCAM_INLINE inline __attribute__((always_inline))
@@ -109,29 +110,41 @@ auto PickRow(uint8_t code, unsigned odd) {
   return kinds[(x == BAYER_BLUE ? 2 : 0) + (greenFirst ? 0 : 1)];
 }
 
+// Interior rows [firstRow, endRow) of the cell rows.
 template <typename Isa, typename T, unsigned Samples, bool Bgr>
 void Interior(uint8_t code, uint32_t width, uint32_t height, const T* mosaic, T* out, bool topDown,
-              size_t inStride, size_t outStride) {
+              size_t inStride, size_t outStride, uint32_t firstRow, uint32_t endRow) {
   auto even = PickRow<Isa, T, Samples, Bgr>(code, 0);
   auto odd = PickRow<Isa, T, Samples, Bgr>(code, 1);
   const uint32_t cellRows = (height - 3) / 2, cellColumns = (width - 3) / 2;
-  for (uint32_t y = 2; y < 2 + 2 * cellRows; ++y) {
+  if (firstRow < 2) firstRow = 2;
+  if (endRow > 2 + 2 * cellRows) endRow = 2 + 2 * cellRows;
+  for (uint32_t y = firstRow; y < endRow; ++y) {
     const T* mid = mosaic + size_t(y) * inStride;
     T* row = out + size_t(topDown ? y : height - 1 - y) * outStride;
     ((y & 1) ? odd : even)(mid - inStride, mid, mid + inStride, row, cellColumns);
   }
 }
 
+// Border sites and interior of bands of kBandRows rows, so that the border
+// columns of a band find its rows in cache.
+constexpr uint32_t kBandRows = 16;
+
 template <typename T, bool Bgr>
 void Bilinear(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,
               uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride) {
   if (inStride == 0) inStride = width;
   if (outStride == 0) outStride = PaddedRowSamples<T>(width, samples);
-  if constexpr (sizeof(T) == 1)
-    DemosaicBorder8(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride);
-  else
-    DemosaicBorder16(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride);
-  if (height <= 4 || width <= 4) return;
+  auto border = [&](uint32_t firstRow, uint32_t endRow) {
+    if constexpr (sizeof(T) == 1)
+      DemosaicBorderRows8(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride,
+                          firstRow, endRow);
+    else
+      DemosaicBorderRows16(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride,
+                           firstRow, endRow);
+  };
+  if ((width < height ? width : height) < 4) return;  // the border pass writes nothing either
+  if (height <= 4 || width <= 4) return border(0, height);
   auto interior = samples == 4 ? &Interior<IsaPlain, T, 4, Bgr> : &Interior<IsaPlain, T, 3, Bgr>;
 #if BCAM_VECTOR_KERNELS
   if (CpuAvx2)
@@ -139,7 +152,11 @@ void Bilinear(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t he
   else if (CpuSse41)
     interior = samples == 4 ? &Interior<IsaSse41, T, 4, Bgr> : &Interior<IsaSse41, T, 3, Bgr>;
 #endif
-  interior(code, width, height, mosaic, out, topDown, inStride, outStride);
+  for (uint32_t y = 0; y < height; y += kBandRows) {
+    const uint32_t end = height - y < kBandRows ? height : y + kBandRows;
+    border(y, end);
+    interior(code, width, height, mosaic, out, topDown, inStride, outStride, y, end);
+  }
 }
 
 }  // namespace

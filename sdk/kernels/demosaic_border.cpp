@@ -6,6 +6,7 @@
 // of the three groups has a single colour; a site sums its groups and adds
 // each group to the colour the table gives it.
 #include "kernels/demosaic_kernels.h"
+#include "kernels/demosaic_border_rows.h"
 #include "kernels/image_rows.h"
 
 #define BCAM_INLINE inline __attribute__((always_inline))
@@ -87,23 +88,30 @@ struct BorderPass {
 };
 
 template <typename T>
-void Border(uint8_t code, const uint8_t table[16], const T* mosaic, T* out, uint32_t width, uint32_t height,
-            uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride) {
-  if ((width < height ? width : height) / 2 < 2) return;
-  if (inStride == 0) inStride = width;
-  if (outStride == 0) outStride = PaddedRowSamples<T>(width, samples);
+void BorderRows(uint8_t code, const uint8_t table[16], const T* mosaic, T* out, uint32_t width, uint32_t height,
+                uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, uint32_t firstRow,
+                uint32_t endRow) {
   BorderPass<T> pass{mosaic, out, width, height, DepthMax<T>(depth), inStride, outStride, samples, topDown, {}};
   const uint8_t* cell = table + (code & 3) * 4;
   for (unsigned cx = 0; cx < 2; ++cx)
     for (unsigned cy = 0; cy < 2; ++cy)
       pass.colours[cx * 2 + cy] = {cell[cx * 2 + cy], cell[(cx ^ 1) * 2 + cy], cell[cx * 2 + (cy ^ 1)],
                                    cell[(cx ^ 1) * 2 + (cy ^ 1)]};
-  for (uint32_t y = 0; y < height; ++y) {
+  for (uint32_t y = firstRow; y < endRow; ++y) {
     if (y < 2 || y >= height - 2)
       pass.Row(y);
     else
       pass.Ends(y);
   }
+}
+
+template <typename T>
+void Border(uint8_t code, const uint8_t table[16], const T* mosaic, T* out, uint32_t width, uint32_t height,
+            uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride) {
+  if ((width < height ? width : height) / 2 < 2) return;
+  if (inStride == 0) inStride = width;
+  if (outStride == 0) outStride = PaddedRowSamples<T>(width, samples);
+  BorderRows(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride, 0, height);
 }
 
 }  // namespace
@@ -118,6 +126,18 @@ void DemosaicBorder16(uint8_t code, const uint8_t table[16], const uint16_t* mos
                       uint32_t height, uint8_t depth, uint8_t samples, bool topDown, size_t inStride,
                       size_t outStride) {
   Border(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride);
+}
+
+void DemosaicBorderRows8(uint8_t code, const uint8_t table[16], const uint8_t* mosaic, uint8_t* out, uint32_t width,
+                         uint32_t height, uint8_t depth, uint8_t samples, bool topDown, size_t inStride,
+                         size_t outStride, uint32_t firstRow, uint32_t endRow) {
+  BorderRows(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride, firstRow, endRow);
+}
+
+void DemosaicBorderRows16(uint8_t code, const uint8_t table[16], const uint16_t* mosaic, uint16_t* out,
+                          uint32_t width, uint32_t height, uint8_t depth, uint8_t samples, bool topDown,
+                          size_t inStride, size_t outStride, uint32_t firstRow, uint32_t endRow) {
+  BorderRows(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride, firstRow, endRow);
 }
 
 }  // namespace bcam
