@@ -27,7 +27,7 @@ BCAM_INLINE uint8_t Quarter(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
   return uint8_t((uint16_t(a) + uint16_t(b) + uint16_t(c) + uint16_t(d)) >> 2);
 }
 BCAM_INLINE uint16_t Half(uint16_t a, uint16_t b) {
-  return uint16_t(uint16_t(uint16_t(a >> 1) + uint16_t(b >> 1)) + uint16_t(a & b & 1));
+  return uint16_t((a & b) + ((a ^ b) >> 1));
 }
 BCAM_INLINE uint16_t Quarter(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
   const uint16_t hi = uint16_t(uint16_t(a >> 2) + uint16_t(b >> 2) + uint16_t(c >> 2) + uint16_t(d >> 2));
