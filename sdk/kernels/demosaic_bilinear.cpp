@@ -20,20 +20,27 @@ namespace bcam {
 namespace {
 
 // floor((a + b) / 2) and floor((a + b + c + d) / 4) exactly. 8-bit samples
-// sum in 16 bits; 16-bit samples are split into high and low bits so that
-// every step stays within 16 bits and the vector lanes stay 16 bits wide.
+// sum in 16 bits.
 BCAM_INLINE uint8_t Half(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) + b) >> 1); }
 BCAM_INLINE uint8_t Quarter(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
   return uint8_t((uint16_t(a) + uint16_t(b) + uint16_t(c) + uint16_t(d)) >> 2);
 }
-BCAM_INLINE uint16_t Half(uint16_t a, uint16_t b) {
-  return uint16_t((a & b) + ((a ^ b) >> 1));
+#if defined(__aarch64__)
+// NEON has halving and widening adds, so the plain sums are the short form.
+BCAM_INLINE uint16_t Half(uint16_t a, uint16_t b) { return uint16_t((uint32_t(a) + b) >> 1); }
+BCAM_INLINE uint16_t Quarter(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+  return uint16_t((uint32_t(a) + b + c + d) >> 2);
 }
+#else
+// Elsewhere 16-bit samples are split into high and low bits so that every
+// step stays within 16 bits and the vector lanes stay 16 bits wide.
+BCAM_INLINE uint16_t Half(uint16_t a, uint16_t b) { return uint16_t((a & b) + ((a ^ b) >> 1)); }
 BCAM_INLINE uint16_t Quarter(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
   const uint16_t hi = uint16_t(uint16_t(a >> 2) + uint16_t(b >> 2) + uint16_t(c >> 2) + uint16_t(d >> 2));
   const uint16_t lo = uint16_t(uint16_t(a & 3) + uint16_t(b & 3) + uint16_t(c & 3) + uint16_t(d & 3));
   return uint16_t(hi + uint16_t(lo >> 2));
 }
+#endif
 
 // One cell row in chunks: first the three output planes of the chunk
 // (even and odd sites written in pairs), then the planes interleaved into
