@@ -8,6 +8,7 @@
 #include "kernels/cpu_features.h"
 #include "kernels/demosaic_border_rows.h"
 #include "kernels/image_rows.h"
+#include "kernels/plane_interleave.h"
 
 #define BCAM_INLINE inline __attribute__((always_inline))
 #if defined(__x86_64__)
@@ -46,7 +47,7 @@ BCAM_INLINE uint16_t Quarter(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
 // (even and odd sites written in pairs), then the planes interleaved into
 // the output pixels. Both loops have fixed strides and vectorise; for four
 // samples per pixel the fourth sample is read and written back unchanged.
-template <typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>
+template <typename Isa, typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>
 BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const T* __restrict dn, T* __restrict out,
              uint32_t cells) {
   constexpr uint32_t kChunk = 512;
@@ -79,27 +80,27 @@ BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const 
         o[size_t(i) * 4 + 3] = plane[3][i];
       }
     } else {
-      for (uint32_t i = 0; i < 2 * n; ++i) {
-        o[size_t(i) * 3] = plane[0][i];
-        o[size_t(i) * 3 + 1] = plane[1][i];
-        o[size_t(i) * 3 + 2] = plane[2][i];
-      }
+      Isa::Interleave(plane[0], plane[1], plane[2], o, 2 * size_t(n));
     }
   }
 }
 
 // The builds of the row function for each instruction set.
-#define BCAM_ISA(NAME, TARGET)                                                                       \
+#define BCAM_ISA(NAME, TARGET, INTERLEAVE)                                                           \
   struct NAME {                                                                                      \
+    template <typename T>                                                                            \
+    static void Interleave(const T* p0, const T* p1, const T* p2, T* out, size_t count) {            \
+      INTERLEAVE(p0, p1, p2, out, count);                                                            \
+    }                                                                                                \
     template <typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>               \
     TARGET static void Row(const T* up, const T* mid, const T* dn, T* out, uint32_t cells) {         \
-      CellRow<T, Samples, GreenFirst, IX, IY>(up, mid, dn, out, cells);                              \
+      CellRow<NAME, T, Samples, GreenFirst, IX, IY>(up, mid, dn, out, cells);                        \
     }                                                                                                \
   };
-BCAM_ISA(IsaPlain, )
+BCAM_ISA(IsaPlain, , InterleavePlanes3)
 #if BCAM_VECTOR_KERNELS
-BCAM_ISA(IsaSse41, BCAM_TARGET("sse4.1"))
-BCAM_ISA(IsaAvx2, BCAM_TARGET("avx2"))
+BCAM_ISA(IsaSse41, BCAM_TARGET("sse4.1"), InterleavePlanes3Ssse3)
+BCAM_ISA(IsaAvx2, BCAM_TARGET("avx2"), InterleavePlanes3Avx2)
 #endif
 #undef BCAM_ISA
 
