@@ -43,6 +43,49 @@ BCAM_INLINE uint16_t Quarter(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
 }
 #endif
 
+// Quarter(a, b, c, d) given hab = Half(a, b) and hcd = Half(c, d): the
+// quarter is floor((hab + hcd + e) / 2) with e set when both pair sums are
+// odd. 8-bit samples just sum.
+BCAM_INLINE uint8_t QuarterFrom(uint8_t, uint8_t, uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+  return Quarter(a, b, c, d);
+}
+BCAM_INLINE uint16_t QuarterFrom(uint16_t hab, uint16_t hcd, uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+  const uint16_t e = uint16_t((a ^ b) & (c ^ d) & 1);
+  return uint16_t(Half(hab, hcd) + (e & (hab ^ hcd)));
+}
+
+// The three planes of `sites` sites in site order (the x86 vector builds,
+// 16-bit samples): both rules are worked out for every site and the site's
+// parity picks one, so that every access has unit stride. (8-bit samples,
+// whose quarters need wider lanes, and NEON, which loads and stores pairs
+// of lanes for free, are faster a cell at a time.)
+// All ones at the even sites of a chunk, for selecting without a branch.
+template <typename T>
+struct EvenSites {
+  T mask[1024];
+  constexpr EvenSites() : mask{} {
+    for (unsigned i = 0; i < 1024; i += 2) mask[i] = T(~T(0));
+  }
+};
+template <typename T>
+constexpr EvenSites<T> kEvenSites{};
+
+template <typename T, bool GreenFirst, unsigned IX, unsigned IY>
+BCAM_INLINE void SitePlanes(const T* __restrict u, const T* __restrict m, const T* __restrict d,
+                            T (&__restrict plane)[4][1024], size_t sites) {
+  constexpr unsigned IG = 1;
+  for (size_t i = 0; i < sites; ++i) {
+    const T green = GreenFirst ? kEvenSites<T>.mask[i] : T(~kEvenSites<T>.mask[i]);
+    const T vertical = Half(u[i], d[i]), across = Half(m[i - 1], m[i + 1]);
+    const T diagonal = QuarterFrom(Half(u[i - 1], d[i - 1]), Half(u[i + 1], d[i + 1]), u[i - 1], d[i - 1], u[i + 1],
+                                   d[i + 1]);
+    const T g = QuarterFrom(vertical, across, u[i], d[i], m[i - 1], m[i + 1]);
+    plane[IG][i] = T((green & Half(m[i], u[i - 1])) | (~green & g));
+    plane[IX][i] = T((green & across) | (~green & m[i]));
+    plane[IY][i] = T((green & vertical) | (~green & diagonal));
+  }
+}
+
 // One cell row in chunks: first the three output planes of the chunk
 // (even and odd sites written in pairs), then the planes interleaved into
 // the output pixels. Both loops have fixed strides and vectorise; for four
@@ -52,6 +95,7 @@ BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const 
              uint32_t cells) {
   constexpr uint32_t kChunk = 512;
   T plane[4][2 * kChunk];
+  static_assert(sizeof(plane[0]) == sizeof(T) * 1024);
   constexpr unsigned IG = 1;
   for (uint32_t k0 = 0; k0 < cells; k0 += kChunk) {
     const uint32_t n = cells - k0 < kChunk ? cells - k0 : kChunk;
@@ -60,16 +104,19 @@ BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const 
     const T* m = mid + x0;
     const T* d = dn + x0;
     // Site 2k (at x0 + 2k) and site 2k + 1 of the chunk.
-    for (uint32_t k = 0; k < n; ++k) {
-      const size_t g = GreenFirst ? 2 * k : 2 * k + 1;  // the green site
-      const size_t c = GreenFirst ? 2 * k + 1 : 2 * k;  // the red or blue site
-      plane[IG][g] = Half(m[g], u[g - 1]);
-      plane[IX][g] = Half(m[g - 1], m[g + 1]);
-      plane[IY][g] = Half(u[g], d[g]);
-      plane[IX][c] = m[c];
-      plane[IG][c] = Quarter(u[c], d[c], m[c - 1], m[c + 1]);
-      plane[IY][c] = Quarter(u[c - 1], u[c + 1], d[c - 1], d[c + 1]);
-    }
+    if constexpr (Isa::kSiteOrder && sizeof(T) == 2)
+      SitePlanes<T, GreenFirst, IX, IY>(u, m, d, plane, 2 * size_t(n));
+    else
+      for (uint32_t k = 0; k < n; ++k) {
+        const size_t g = GreenFirst ? 2 * k : 2 * k + 1;  // the green site
+        const size_t c = GreenFirst ? 2 * k + 1 : 2 * k;  // the red or blue site
+        plane[IG][g] = Half(m[g], u[g - 1]);
+        plane[IX][g] = Half(m[g - 1], m[g + 1]);
+        plane[IY][g] = Half(u[g], d[g]);
+        plane[IX][c] = m[c];
+        plane[IG][c] = Quarter(u[c], d[c], m[c - 1], m[c + 1]);
+        plane[IY][c] = Quarter(u[c - 1], u[c + 1], d[c - 1], d[c + 1]);
+      }
     T* o = out + x0 * Samples;
     if constexpr (Samples == 4) {
       for (uint32_t i = 0; i < 2 * n; ++i) plane[3][i] = o[size_t(i) * 4 + 3];
@@ -86,8 +133,9 @@ BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const 
 }
 
 // The builds of the row function for each instruction set.
-#define BCAM_ISA(NAME, TARGET, INTERLEAVE)                                                           \
+#define BCAM_ISA(NAME, TARGET, INTERLEAVE, SITE_ORDER)                                               \
   struct NAME {                                                                                      \
+    static constexpr bool kSiteOrder = SITE_ORDER;                                                   \
     template <typename T>                                                                            \
     static void Interleave(const T* p0, const T* p1, const T* p2, T* out, size_t count) {            \
       INTERLEAVE(p0, p1, p2, out, count);                                                            \
@@ -97,10 +145,10 @@ BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const 
       CellRow<NAME, T, Samples, GreenFirst, IX, IY>(up, mid, dn, out, cells);                        \
     }                                                                                                \
   };
-BCAM_ISA(IsaPlain, , InterleavePlanes3)
+BCAM_ISA(IsaPlain, , InterleavePlanes3, false)
 #if BCAM_VECTOR_KERNELS
-BCAM_ISA(IsaSse41, BCAM_TARGET("sse4.1"), InterleavePlanes3Ssse3)
-BCAM_ISA(IsaAvx2, BCAM_TARGET("avx2"), InterleavePlanes3Avx2)
+BCAM_ISA(IsaSse41, BCAM_TARGET("sse4.1"), InterleavePlanes3Ssse3, true)
+BCAM_ISA(IsaAvx2, BCAM_TARGET("avx2"), InterleavePlanes3Avx2, true)
 #endif
 #undef BCAM_ISA
 
