@@ -104,8 +104,8 @@ TEST(Bilinear, EveryInstructionSetMatchesTheRules) {
         const uint32_t seed = w + h + code + depth;
         const auto m8 = test::RandomMosaic<uint8_t>(w, h, 255, seed);
         const auto m16 = test::RandomMosaic<uint16_t>(w, h, depth == 16 ? 65535 : 5000, seed);
-        const auto want8 = test::ReferenceBilinear(m8, w, h, code, depth).px;
-        const auto want16 = test::ReferenceBilinear(m16, w, h, code, depth).px;
+        const auto want8 = depth == 8 ? test::ReferenceBilinear(m8, w, h, code, depth).px : std::vector<uint8_t>();
+        const auto want16 = depth > 8 ? test::ReferenceBilinear(m16, w, h, code, depth).px : std::vector<uint16_t>();
         for (int level = 0; level < 3; ++level) {
           CpuAvx2 = level == 2 && saved[0];
           CpuSse41 = level >= 1 && saved[1];
