@@ -124,6 +124,8 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
       uint32_t w, h;
       FrameSize(w, h);
       back_.init_backbuffer(BackBufferInit{RawOutput(), w, h, layer_->rgbFormat});
+      // The pipeline thread runs already and may wait for its first record.
+      back_.WakeAll();
     }
     if (LogDebugOn()) LogPrintf("%s: ok, hr = 0x%08x", "start", unsigned(hr));
   }
