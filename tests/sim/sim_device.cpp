@@ -144,6 +144,11 @@ void SimDevice::SetReadWait(uint32_t us) {
   nextDueUs_ = -1;
 }
 
+void SimDevice::SetClockTimestamps(bool on) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  config_.clockTimestamps = on;
+}
+
 void SimDevice::SetGarbageHeader(bool on) {
   std::lock_guard<std::mutex> hold(mutex_);
   garbageHeader_ = on;
@@ -199,7 +204,8 @@ int SimDevice::GrabFrame(uint8_t* buffer, uint32_t capacity, FrameHeader* header
       header->height = garbage ? 0x7FFFFFFFu : cfg.height;
       header->flag = FRAME_FLAG_SEQ | FRAME_FLAG_TIMESTAMP;
       header->seq = n;
-      header->timestamp = uint64_t(n) * cfg.frameIntervalUs;
+      header->timestamp =
+          cfg.clockTimestamps ? uint64_t(port::NowNs() / 1000) : uint64_t(n) * cfg.frameIntervalUs;
     }
   }
   Record(-1, "GrabFrame", Fmt("%u", capacity), result);

@@ -53,6 +53,9 @@ struct SimConfig {
   // by the stop event: then it answers 0 and uses no frame number); 0 = the
   // frame is there at once.
   uint32_t readWaitUs = 0;
+  // Time stamps are the clock's microseconds when the read returns (for
+  // latency measurements) instead of frame number x frameIntervalUs.
+  bool clockTimestamps = false;
 };
 
 struct SimCall {
@@ -86,6 +89,7 @@ class SimDevice : public Cam {
   void BlockFrom(uint32_t n);
   // Sets the read wait of the configuration (see SimConfig::readWaitUs).
   void SetReadWait(uint32_t us);
+  void SetClockTimestamps(bool on);
   // Frames carry nonsense width and height in their header.
   void SetGarbageHeader(bool on);
 
