@@ -15,6 +15,7 @@
 
 #include "brisomatcam.h"
 #include "camera/frame_buffers.h"
+#include "foundation/implcfg.h"
 #include "port/clock.h"
 #include "sim/sim_camera.h"
 
