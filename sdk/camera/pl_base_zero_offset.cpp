@@ -43,22 +43,40 @@ ZeroOffsetPath ChooseZeroOffsetPath() {
   return ZeroOffsetPath::Plain;
 }
 
-void SubOffsetByte(uint8_t* samples, uint32_t width, uint32_t height, uint8_t offset, ZeroOffsetPath path) {
-  const size_t row = (size_t(width) + 3) & ~size_t(3);
+namespace {
+
+// The three compiled forms of one sample width, chosen by path.
+template <typename T>
+struct SubForms {
+  void (*plain)(T*, size_t, uint32_t, T);
+  void (*sse)(T*, size_t, uint32_t, T);
+  void (*avx2)(T*, size_t, uint32_t, T);
+};
+
+template <typename T>
+void Dispatch(const SubForms<T>& f, T* samples, size_t row, uint32_t height, T offset, ZeroOffsetPath path) {
+  if (path == ZeroOffsetPath::Avx2 && f.avx2 != nullptr) return f.avx2(samples, row, height, offset);
+  if (path == ZeroOffsetPath::Sse && f.sse != nullptr) return f.sse(samples, row, height, offset);
+  f.plain(samples, row, height, offset);
+}
+
 #if BCAM_ZERO_OFFSET_VECTOR
-  if (path == ZeroOffsetPath::Avx2) return SubAvx8(samples, row, height, offset);
-  if (path == ZeroOffsetPath::Sse) return SubSse8(samples, row, height, offset);
+constexpr SubForms<uint8_t> kByteForms{SubPlain8, SubSse8, SubAvx8};
+constexpr SubForms<uint16_t> kUshortForms{SubPlain16, SubSse16, SubAvx16};
+#else
+constexpr SubForms<uint8_t> kByteForms{SubPlain8, nullptr, nullptr};
+constexpr SubForms<uint16_t> kUshortForms{SubPlain16, nullptr, nullptr};
 #endif
-  SubPlain8(samples, row, height, offset);
+
+}  // namespace
+
+// 8-bit rows hold the width rounded up to 4 samples, 16-bit rows to 2.
+void SubOffsetByte(uint8_t* samples, uint32_t width, uint32_t height, uint8_t offset, ZeroOffsetPath path) {
+  Dispatch(kByteForms, samples, (size_t(width) + 3) & ~size_t(3), height, offset, path);
 }
 
 void SubOffsetUshort(uint16_t* samples, uint32_t width, uint32_t height, uint16_t offset, ZeroOffsetPath path) {
-  const size_t row = (size_t(width) + 1) & ~size_t(1);
-#if BCAM_ZERO_OFFSET_VECTOR
-  if (path == ZeroOffsetPath::Avx2) return SubAvx16(samples, row, height, offset);
-  if (path == ZeroOffsetPath::Sse) return SubSse16(samples, row, height, offset);
-#endif
-  SubPlain16(samples, row, height, offset);
+  Dispatch(kUshortForms, samples, (size_t(width) + 1) & ~size_t(1), height, offset, path);
 }
 
 }  // namespace bcam
