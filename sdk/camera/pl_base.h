@@ -141,6 +141,8 @@ class PlBase : public Preset {
   void PreProcessRaw(FrontBuffer* buffer, int32_t width, int32_t height);
   void RunPipeline8(uint8_t* data, uint8_t* out, const CamRect* region, uint8_t bin, uint8_t mode,
                     VaskcamFrameHeader* header);
+  // The single-frame path of still capture (SnapProcess) belongs to the snap
+  // service and joins these steps there.
 
   // Frees every defect table's entries.
   void DefectClear();
