@@ -274,6 +274,14 @@ class BaseImpl : public ImplBase,
   // delivered size and the region. False (frame untouched) when the frame's
   // geometry does not fit its buffer.
   bool PrepareDelivery(FrontBuffer* f, uint32_t& width, uint32_t& height, CamRect& region);
+  // Unpacking of packed frames and the GMCY conversion, on the w x h samples
+  // read out of the sensor.
+  void UnpackFrame(FrontBuffer* f, uint32_t w, uint32_t h);
+  // A raw snap served from the stream: handed over unprocessed with the snap
+  // flag (pull mode: the front buffer becomes a raw still record).
+  void DeliverRawSnap(FrontBuffer* f);
+  // The bitmap header of a raw frame of w x h delivered from `region`.
+  BrisomatcamBitmapInfoHeader RawBitmap(const FrontBuffer* f, uint32_t w, uint32_t h, const CamRect& region) const;
   // The raw-frame callback of a frame the rate limit left out.
   void LeaveOut(FrontBuffer* f);
 
@@ -317,8 +325,6 @@ class BaseImpl : public ImplBase,
   // ---- Events, snaps and triggers (event_dispatch.h, snap_queue.h, trigger.h;
   //      bodies in base_impl_stream.cpp (EvtCallback) and base_impl_snap.cpp) ----
   EventDispatch events;  // callback queue, callback-queue thread, event thread
-  std::atomic<uint32_t> imageEvents{0};  // events 4 raised
-  std::atomic<uint32_t> stillEvents{0};  // events 5 raised
   SnapQueue snapQueue;   // requests of `snap`, with the snap-pending flag
   SnapInService snapInService;  // the pipeline thread's request in service
   // The pull notification as the event delivery sees it.
@@ -348,14 +354,6 @@ class BaseImpl : public ImplBase,
   // The stream mode value of a snap (1 processed, 0 raw) and of a request.
   uint8_t StreamModeValue() const;
   uint8_t RequestModeValue(const SnapRequest& request) const;
-  // Operations of the streaming code used here; each may be empty, then the
-  // step is skipped (flush: nothing discarded; interrupt: the device's own).
-  struct StreamHooks {
-    std::function<uint32_t(int flags)> flush;
-    std::function<bool(bool enter)> interruptGrab;
-    std::function<void()> stopThread;
-    std::function<bool()> grabStopped;
-  } streamHooks;
   // ---- end of events, snaps and triggers ----
 
  protected:

@@ -19,6 +19,7 @@
 #include "foundation/model_table.h"
 #include "kernels/bayer.h"
 #include "kernels/output_stage.h"
+#include "kernels/raw_unpack.h"
 #include "port/clock.h"
 #include "usb/cam.h"
 
@@ -27,6 +28,7 @@ namespace bcam {
 namespace {
 
 constexpr uint32_t kRotate90 = 0x8, kRotate270 = 0x20;
+constexpr uint8_t kFormatGmcy12 = 10, kFormatRaw12Pack = 12, kFormatRaw10Pack = 19;
 // Channels and sample bytes of the output formats 0..5.
 constexpr uint32_t kOutChannels[6] = {3, 3, 4, 1, 1, 4};
 constexpr uint32_t kOutSampleBytes[6] = {1, 2, 1, 1, 2, 2};
@@ -103,9 +105,7 @@ bool BaseImpl::PrepareDelivery(FrontBuffer* f, uint32_t& w, uint32_t& h, CamRect
     if (LogErrorOn()) LogPrintf("%s: bad size, %u x %u, dropped = %u", "DeliverFrame", srcW, srcH, n);
     return false;
   }
-  // Call point: RAW12PACK and RAW10PACK frames are unpacked in place to
-  // 16-bit samples and defect-corrected, other formats pass the GMCY
-  // conversion (kernels/raw_unpack.h).
+  UnpackFrame(f, srcW, srcH);
   if (crop) {
     CropInPlace(f->data, srcW, srcH, w, h, uint32_t(f->roi.left - f->sensor.left),
                 uint32_t(f->roi.top - f->sensor.top), bpp, f->trailerLength);
@@ -120,6 +120,28 @@ bool BaseImpl::PrepareDelivery(FrontBuffer* f, uint32_t& w, uint32_t& h, CamRect
     h = BinnedDimension(h, f->binFactor);
   }
   return true;
+}
+
+// Packed frames become 16-bit samples (then get the defect correction the
+// grab step left out for them); on models with a complementary-colour
+// mosaic every other frame becomes a Bayer mosaic through the scratch
+// buffer. Only the samples the conversion wrote are copied back.
+void BaseImpl::UnpackFrame(FrontBuffer* f, uint32_t w, uint32_t h) {
+  const uint8_t format = f->pixelFormat;
+  if (format == kFormatRaw12Pack || format == kFormatRaw10Pack) {
+    (format == kFormatRaw12Pack ? PL_UnpackPacked12 : PL_UnpackPacked10)(f->data, f->trailerLength, int(w), int(h));
+    layer_->FixDefects(f);
+    return;
+  }
+  if (scratch == nullptr || (model_->flag & (MODEL_FLAG_GMCY8 | MODEL_FLAG_GMCY12)) == 0) return;
+  size_t bytes = size_t(w) * h;
+  if (format == kFormatGmcy12) {
+    GmcyToBayer12(reinterpret_cast<const uint16_t*>(f->data), reinterpret_cast<uint16_t*>(scratch), int(w), int(h));
+    bytes *= 2;
+  } else {
+    GmcyToBayer8(f->data, scratch, int(w), int(h));
+  }
+  std::memcpy(f->data, scratch, bytes);
 }
 
 void BaseImpl::HandFrame(FrontBuffer* f, bool snap) {
@@ -214,12 +236,7 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
   bmp.biSize = sizeof bmp;
   bmp.biPlanes = 1;
   if (raw) {
-    bmp.biBitCount = uint16_t(PixelFormatDepth(f->pixelFormat));
-    const bool mono = (model_->flag & MODEL_FLAG_MONO) != 0;
-    const uint8_t code = uint8_t((layer_->bayer ^ (uint32_t(region.left) & 1) ^ ((uint32_t(region.top) & 1) << 1)) & 3);
-    bmp.biCompression = mono ? (uint32_t('Y') | uint32_t('Y') << 8 | uint32_t('Y') << 16 | uint32_t('Y') << 24)
-                             : BayerFourCC(code);
-    bmp.biSizeImage = w * h * bpp;
+    bmp = RawBitmap(f, w, h, region);
     if (cfg_->raw2) DoPipeLine(f->data, f->header, f->pixelFormat, nullptr, nullptr, regionArg, f->binFactor, snap);
   } else {
     bmp.biBitCount = uint16_t(OutputFormatBits(layer_->rgbFormat));
@@ -329,6 +346,54 @@ void BaseImpl::DoCallback(FrontBuffer* f, const BackBuffer& r, const uint8_t* ou
               static_cast<unsigned long long>(r.header.timestamp));
   else
     LogPrintf("%s: cnt = %u, us = %u", "DoCallback", count, us);
+}
+
+BrisomatcamBitmapInfoHeader BaseImpl::RawBitmap(const FrontBuffer* f, uint32_t w, uint32_t h,
+                                               const CamRect& region) const {
+  BrisomatcamBitmapInfoHeader bmp{};
+  bmp.biSize = sizeof bmp;
+  bmp.biPlanes = 1;
+  bmp.biWidth = int32_t(w);
+  bmp.biHeight = int32_t(h);
+  bmp.biBitCount = uint16_t(PixelFormatDepth(f->pixelFormat));
+  const bool mono = (model_->flag & MODEL_FLAG_MONO) != 0;
+  const uint8_t code = uint8_t((layer_->bayer ^ (uint32_t(region.left) & 1) ^ ((uint32_t(region.top) & 1) << 1)) & 3);
+  bmp.biCompression = mono ? (uint32_t('Y') | uint32_t('Y') << 8 | uint32_t('Y') << 16 | uint32_t('Y') << 24)
+                           : BayerFourCC(code);
+  bmp.biSizeImage = w * h * PixelFormatBytes(f->pixelFormat);
+  return bmp;
+}
+
+void BaseImpl::DeliverRawSnap(FrontBuffer* f) {
+  uint32_t w, h;
+  CamRect region;
+  if (!PrepareDelivery(f, w, h, region)) {
+    release_front(f);
+    return;
+  }
+  const BrisomatcamBitmapInfoHeader bmp = RawBitmap(f, w, h, region);
+  BackBuffer r;
+  r.header = f->header;
+  r.header.width = w;
+  r.header.height = h;
+  const bool run = pipelineGate.Running();
+  if (callbacks.pushBuffers || callbacks.push1 || callbacks.push2 || callbacks.push3) {
+    if (run && callbacks.pushBuffers) {
+      const uint32_t extras[2] = {f->pixelFormat, bmp.biCompression};
+      callbacks.pushBuffers(nullptr, &bmp, 1, f->data, nullptr, &r.header, extras, callbacks.pushCtx);
+    } else if (run) {
+      DoCallback(f, r, f->data, bmp, true);
+    }
+    release_front(f);
+    return;
+  }
+  r.kind = 'N';
+  r.raw = 1;
+  r.front = f;
+  r.pixelFormat = f->pixelFormat;
+  back_.push_backbuffer(BackBuffers::Still, r);
+  back_.cv.notify_all();
+  if (run) EvtCallback(EVENT_STILLIMAGE);
 }
 
 void BaseImpl::LeaveOut(FrontBuffer* f) {

@@ -27,19 +27,24 @@ void BaseImpl::thread_pipeline() {
   port::SetCurrentThreadPriorityLevel(layer_->grabPriority);
   while (grabResult >= 0) {
     if (!pipelineGate.Check()) break;
-    // Call point: the snap service takes the next snap request here when
-    // none is being served, and serves a still grab when one is due.
-    if (paused) {
+    const bool stillGrab = SnapProcess();
+    if (paused || stillGrab) {
       while (FrontBuffer* f = pop_front()) release_front(f);
+      if (stillGrab) RunDueStillGrab();
       frameFilled.Wait(kPipelineWaitMs);
       continue;
     }
     const bool latest = layer_->realTime != 0 && device_->triggerMode == 0;
     FrontBuffer* f = latest ? take_latest() : pop_front();
     if (f != nullptr) {
-      HandFrame(f, false);
+      const int snap = SnapMarkFrame(f);
+      if (snap == 2)
+        DeliverRawSnap(f);
+      else
+        HandFrame(f, snap == 1);
       continue;
     }
+    SnapPutBack();
     frameFilled.Wait(kPipelineWaitMs);
   }
   if (grabResult < 0) {

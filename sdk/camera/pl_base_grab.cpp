@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "camera/frame_buffers.h"
+#include "camera/frame_stamps.h"
 #include "camera/pl_base.h"
 #include "camera/pl_base_zero_offset.h"
 #include "foundation/implcfg.h"
@@ -87,13 +88,9 @@ int32_t PlBase::GrabFrame(FrontBuffer* b, uint32_t width, uint32_t height, port:
   if (!LogVerboseOn()) return r;
   const FrameHeader& f = b->header;
   if (f.flag & FRAME_FLAG_POSITION) {
-    // Call point: NsToDateTime (camera/frame_stamps.h) turns utcstart and
-    // utcend into "%04hu%02hu%02huT%02hu:%02hu:%02hu.%03hu.%03hu.%03hu";
-    // until it is linked here both print as plain numbers, the form of a
-    // failed conversion.
-    char start[32], end[32];
-    std::snprintf(start, sizeof start, "%llu", static_cast<unsigned long long>(f.utcstart));
-    std::snprintf(end, sizeof end, "%llu", static_cast<unsigned long long>(f.utcend));
+    char start[kUtcTextSize], end[kUtcTextSize];
+    FormatUtcNs(f.utcstart, start, sizeof start);
+    FormatUtcNs(f.utcend, end, sizeof end);
     LogPrintf("%s: %u, seq = %u, ts = %llu, utcstart = %s, utcend = %s, longitude = %.6f, latitude = %.6f, "
               "altitude = %.3f, satellite = %hu",
               "GrabFrame", frameCounter, f.seq, static_cast<unsigned long long>(f.timestamp), start, end,

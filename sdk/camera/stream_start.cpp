@@ -3,6 +3,7 @@
 // then startStep(false): buffers and threads are rebuilt, the device is not
 // reopened. These run on a caller's thread, never on the camera's own
 // threads (a join there would detach instead of waiting).
+#include <functional>
 #include <new>
 #include <system_error>
 
@@ -35,9 +36,9 @@ bool StartThread(std::thread& t, void (BaseImpl::*body)(), BaseImpl* self, const
   }
 }
 
-void JoinLogged(std::thread& t, const char* which) {
+void JoinLogged(const char* which, const std::function<void()>& join) {
   if (LogDetailOn()) LogPrintf("%s: begin to join %s thread", "stopStep", which);
-  BaseImpl::JoinThread(t);
+  join();
   if (LogDetailOn()) LogPrintf("%s: finish to join %s thread", "stopStep", which);
 }
 
@@ -94,10 +95,12 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
     callbacks.pullExt = nullptr;
     callbacks.pullCtx = nullptr;
     if (window != nullptr) {
-      // The window-message notification of the event dispatch becomes the
-      // pull callback here, with this object as its context.
+      // Window messages: the event dispatch's notification becomes the pull
+      // callback, with this object as its context.
       this->window = window;
       this->message = message;
+      callbacks.pull = &BaseImpl::HWND_CALLBACK;
+      callbacks.pullCtx = this;
     }
   }
   const bool pushing = push1 || push2 || push3 || pushBuffers;
@@ -218,10 +221,13 @@ HRESULT BaseImpl::startStep(bool s) {
                            callbacks.pull || callbacks.pullExt || window != nullptr;
   if (anyCallback && !StartThread(pipelineThread, &BaseImpl::thread_pipeline, this, "startStep"))
     return BRISOMATCAM_E_OUTOFMEMORY;
-  // Call point: the event dispatch starts the callback-queue thread (the
-  // callback-thread flag and a pull notification set) and the event thread
-  // (USB, hardware events, MODEL_FLAG_EVENT_HARDWARE; focus-motor models read
-  // the motor state first) into callbackThread and eventThread.
+  if (useCallbackThread && (callbacks.pull || callbacks.pullExt)) events.StartQueueThread(PullNotification());
+  if (usb && hardwareEvents && (flags & MODEL_FLAG_EVENT_HARDWARE)) {
+    VaskcamFocusMotor motor{};
+    if ((flags & MODEL_FLAG_FOCUSMOTOR) && layer_->GetFocusMotor(&motor) >= 0)
+      lastFocusPosition = uint16_t(motor.position);
+    events.StartEventThread(EventThreadSource());
+  }
 
   const HRESULT b = device_->bStream(Record(0), BufferCount());
   if (!usb) {
@@ -248,12 +254,13 @@ void BaseImpl::stopStep() {
   if (LogDebugOn()) LogPrintf("%s: <--", "stopStep");
   device_->bStream(nullptr, 0);
   stopThread();
-  JoinLogged(grabThread, "grab");
-  JoinLogged(pipelineThread, "pipeline");
-  events.JoinQueueThread();
+  JoinLogged("grab", [this] { JoinThread(grabThread); });
+  JoinLogged("pipeline", [this] { JoinThread(pipelineThread); });
+  JoinLogged("callback", [this] { events.JoinQueueThread(); });
+  // A pending read of the event pipe returns once the pipe is fed.
   if (events.EventThreadRunning() && IsUsbModelFlag(model_->flag) && layer_->CheckOpen() >= 0)
     device_->bFeedPipe(2);
-  events.JoinEventThread();
+  JoinLogged("event", [this] { events.JoinEventThread(); });
   if (!PushMode()) busyGate_.Drain();
   back_.reset_backbuffer();
   fini_frontbuffer();
