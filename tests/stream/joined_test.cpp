@@ -1,7 +1,7 @@
 // Streaming joined with the event dispatch, the snap service and the
 // trigger-synchronous wait: snaps served from the stream (processed and raw),
-// events in order on the callback-queue thread, trigger_sync served by a
-// streamed frame and cancelled by a stop.
+// events in order on the callback-queue thread, the window-message start,
+// trigger_sync served by a streamed frame and cancelled by a stop.
 #include "stream/stream_fixture.h"
 
 #include <algorithm>
@@ -123,6 +123,23 @@ TEST_F(JoinedStream, EventsReachTheCallbackQueueThreadInOrder) {
     EXPECT_NE(t, pipeline);
     EXPECT_NE(t, std::this_thread::get_id());
   }
+}
+
+// Window messages: the start installs the window notification as the pull
+// callback, so frames are pulled as in any pull start and each event passes
+// the window notification (which posts nothing where there are no windows).
+TEST_F(JoinedStream, WindowMessageStartIsAPullStart) {
+  Open();
+  int window = 0;
+  ASSERT_EQ(Brisomatcam_StartPullModeWithWndMsg(h, &window, 0x8001), BRISOMATCAM_S_OK);
+  EXPECT_EQ(cam->callbacks.pull, &BaseImpl::HWND_CALLBACK);
+  VaskcamFrameInfoV4 info{};
+  ASSERT_EQ(Brisomatcam_WaitImageV4(h, 5000, pixels, 0, 24, 0, &info), BRISOMATCAM_S_OK);
+  EXPECT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
+  std::ifstream in(dir_.path() / "stream.log", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("HWND_CALLBACK: 0x4"), std::string::npos);
 }
 
 class TriggerSyncStream : public JoinedStream {
