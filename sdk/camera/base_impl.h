@@ -224,6 +224,11 @@ class BaseImpl : public ImplBase,
   // format: S_OK or E_INVALIDARG.
   static HRESULT CheckBits(int& bits, uint32_t outputFormat);
 
+  // ---- First open (first_open.cpp) ----
+  // Runs once at the end of construction: opens the device through the
+  // layer's open check and restores the camera's stored settings.
+  void FirstOpen();
+
   // ---- Streaming (stream_start.cpp) ----
   // Opens the device if needed and starts its stream (startCamera), then
   // builds the front buffers and starts the threads.
