@@ -228,6 +228,12 @@ class BaseImpl : public ImplBase,
   // Runs once at the end of construction: opens the device through the
   // layer's open check and restores the camera's stored settings.
   void FirstOpen();
+  // The camera description lines (debug gate; not for accessories).
+  void LogDescription();
+  // USB cameras keep an SDK reserve (72..191) and a user area (192..) in
+  // their EEPROM; network and grabber devices address it as it is.
+  static constexpr uint32_t kEepromUserArea = 192;
+  static constexpr uint32_t kEepromReserve = 72;
 
   // ---- Streaming (stream_start.cpp) ----
   // Opens the device if needed and starts its stream (startCamera), then

@@ -135,17 +135,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_RealTime(int mode) { return NotBuilt("put
 HRESULT BRISOMATCAM_CALL BaseImpl::get_RealTime(int* mode) { return NotBuilt("get_RealTime"); }      // 114
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Negative(int negative) { return NotBuilt("put_Negative"); }   // 116
 HRESULT BRISOMATCAM_CALL BaseImpl::get_Negative(int* negative) { return NotBuilt("get_Negative"); }  // 117
-// slot 118
-HRESULT BRISOMATCAM_CALL BaseImpl::put_LEDState(unsigned short led, unsigned short state, unsigned short period) {
-  return NotBuilt("put_LEDState");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::read_EEPROM(unsigned address, unsigned char* buffer, unsigned length) {  // 119
-  return NotBuilt("read_EEPROM");
-}
-// slot 120
-HRESULT BRISOMATCAM_CALL BaseImpl::write_EEPROM(unsigned address, const unsigned char* data, unsigned length) {
-  return NotBuilt("write_EEPROM");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::read_UART(unsigned char* buffer, unsigned length) {  // 121
   return NotBuilt("read_UART");
 }
@@ -156,13 +145,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::DfcExport(const BrisomatcamChar* path) { retu
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcImport(const BrisomatcamChar* path) { return NotBuilt("DfcImport"); }  // 124
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcExport(const BrisomatcamChar* path) { return NotBuilt("FfcExport"); }  // 125
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcImport(const BrisomatcamChar* path) { return NotBuilt("FfcImport"); }  // 126
-HRESULT BRISOMATCAM_CALL BaseImpl::read_Pipe(unsigned pipe, void* buffer, unsigned length) {                 // 127
-  return NotBuilt("read_Pipe");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::write_Pipe(unsigned pipe, const void* data, unsigned length) {  // 128
-  return NotBuilt("write_Pipe");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::feed_Pipe(unsigned pipe) { return NotBuilt("feed_Pipe"); }        // 129
 HRESULT BRISOMATCAM_CALL BaseImpl::get_MaxAutoExpoTimeAGain(unsigned* time, unsigned short* gain) {  // 130
   return NotBuilt("get_MaxAutoExpoTimeAGain");
 }
@@ -198,7 +180,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_AutoExpoRange(unsigned* maxTime, unsigned
                                                      unsigned short* minGain) {
   return NotBuilt("get_AutoExpoRange");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_EEPROMSize() { return NotBuilt("get_EEPROMSize"); }  // 143
 HRESULT BRISOMATCAM_CALL BaseImpl::put_SelfTrigger(const VaskcamSelfTrigger* settings) {    // 144
   return NotBuilt("put_SelfTrigger");
 }
@@ -237,20 +218,10 @@ HRESULT BRISOMATCAM_CALL BaseImpl::DllVenReq(unsigned char scramble, unsigned ch
   return NotBuilt("DllVenReq");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::export_Cfg(const char* path) { return NotBuilt("export_Cfg"); }  // 170
-// slot 172
-HRESULT BRISOMATCAM_CALL BaseImpl::rwc_Flash(unsigned action, unsigned address, unsigned length, void* buffer) {
-  return NotBuilt("rwc_Flash");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::reset_Defect() { return NotBuilt("reset_Defect"); }                // 173
 HRESULT BRISOMATCAM_CALL BaseImpl::AAF(int action, int value, void* out) { return NotBuilt("AAF"); }  // 174
 HRESULT BRISOMATCAM_CALL BaseImpl::get_DevicePixelFormat(signed char index, unsigned* format) {       // 175
   return NotBuilt("get_DevicePixelFormat");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::DllRdEEPROM(unsigned address, unsigned char* buffer, unsigned length) {  // 176
-  return NotBuilt("DllRdEEPROM");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::DllWrEEPROM(unsigned address, const unsigned char* data, unsigned length) {  // 177
-  return NotBuilt("DllWrEEPROM");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_LensInfo(VaskcamLensInfo* info) { return NotBuilt("get_LensInfo"); }   // 178
 HRESULT BRISOMATCAM_CALL BaseImpl::get_AFState(VaskcamAFState* state) { return NotBuilt("get_AFState"); }     // 179

@@ -149,8 +149,7 @@ PlBase::PlBase(const VaskcamModelV2* m, Implcfg* cfg, const PlGlobals& globals)
 
 PlBase::~PlBase() {
   if (LogDebugOn()) LogPrintf("~PlBase");
-  // The pipeline objects are made and deleted by the pipeline set-up; none
-  // may outlive the layer.
+  DeletePipeline();
   DefectClear();
   FreeFrame(snapBuffer);
   snapBuffer = nullptr;

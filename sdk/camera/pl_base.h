@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
+#include "camera/frame_buffers.h"
 #include "camera/preset.h"
 
 namespace bcam {
@@ -32,7 +33,10 @@ namespace bcam {
 class Cam;
 struct CamRect;
 class Implcfg;
-class Pipeline;
+template <class T>
+struct Pipeline;
+struct PLConfigTV7;
+struct PlSettings;
 struct FrontBuffer;
 struct ModelRow;
 namespace port {
@@ -115,14 +119,26 @@ class PlBase : public Preset {
   virtual bool PipelineRealTime() const;
   // The pipeline's abort switch (set while the pipeline loop is parked).
   virtual void SetPipelineAbort(bool on);
-  // Pipeline set-up and configuration steps run by start and stop; the
-  // defaults accept the current set-up as it is.
-  virtual HRESULT CheckOpen();            // the device's open check
-  virtual HRESULT InitPipeLineStep1();    // before the first start
-  virtual HRESULT InitPipeLineStep2();    // after the device stream started
-  virtual bool EpfPixelFormat();          // picks a format for the resolution
-  virtual void FlushCfg();                // writes the layer's settings to the store
-  virtual void ResetPrecise();            // the precision reset after a start
+  // Pipeline set-up and configuration steps run by start and stop.
+  // The device's open check (first_open_check.cpp): the kept open result;
+  // the first call opens the device (network and grabber devices through
+  // bOpen with `frontExchange`, USB devices through OpenDevice).
+  virtual HRESULT CheckOpen();
+  // Every stream start, through the model's resolution hook (USB) or the
+  // back-end: the device becomes ready, the pipeline is (re)built for
+  // resolution r and the resolution-bound settings go to the device.
+  virtual void InitPipeLineStep1(uint8_t resolution);
+  // Every stream start after the device is open: the recorded device
+  // settings go to the device in a fixed order and the pipeline starts.
+  virtual void InitPipeLineStep2();
+  // Stream start with the current format excluded at the resolution: the
+  // format becomes the one stored for it, else the valid default.
+  virtual void EpfPixelFormat(uint32_t resolution);
+  // Writes the layer's settings, the pipeline's and the black balance to
+  // the store's tree (config_flush.cpp).
+  virtual void FlushCfg();
+  // The precise frame rate again after a start: E_NOTIMPL without it.
+  virtual HRESULT ResetPrecise();
   // Whether the device gives the layer's pixel format at the resolution.
   bool CheckPixelFormat() const;
 
@@ -269,8 +285,87 @@ class PlBase : public Preset {
   uint8_t zeroOffsetActive = 0;
   uint8_t aeInTrigger = 0;        // run auto exposure in a trigger mode too
   uint8_t streaming = 0;          // streaming flags of the layer, cleared at stop
-  Pipeline* pipeline8 = nullptr;  // at most one is set
-  Pipeline* pipeline16 = nullptr;
+  Pipeline<uint8_t>* pipeline8 = nullptr;  // at most one is set
+  Pipeline<uint16_t>* pipeline16 = nullptr;
+
+  // ---- First open (pl_base_first_open.cpp) ----
+  // Extra formats of the device, the pixel offsets, the early defect read.
+  void PlbFirstOpen1();
+  // The settings the store remembers, the pixel format, the pipeline.
+  void PlbFirstOpen2();
+
+  // ---- Pipeline set-up (pl_base_pipeline.cpp) ----
+  // The pipeline's creation record for the current settings.
+  void FillPipelineConfig(PLConfigTV7& config, const PlSettings* saved);
+  // Builds the pipeline of the current pixel format (saved: a settings
+  // block to start from, or null).
+  void PLNew(const PlSettings* saved);
+  // Rebuilds the pipeline when format f or another build parameter changed;
+  // true when it did.
+  bool PLInit(uint8_t format, bool presetLoad);
+  void SwitchPipeline(uint8_t format, bool presetLoad, bool started);
+  void SetRGB(uint32_t format);
+  // Stops and deletes the pipeline (both forms).
+  void DeletePipeline();
+  // The active pipeline's settings block (8-bit first), or null.
+  PlSettings* ActiveSettings() const;
+  // Whether the store's ISP setting allows the camera's own processing.
+  bool IspAllowed() const;
+  // Bytes of one raw frame of width x height in the buffer's format.
+  static uint32_t CalcFrameBytes(const FrontBuffer* buffer, uint32_t width, uint32_t height);
+  // Whether the device delivers format f at resolution r.
+  bool IsFormatUsable(uint8_t format, uint8_t resolution) const;
+  // Whether the device excludes formats at any preview resolution.
+  bool DeviceExcludesFormats() const;
+
+  // ---- Pixel-format changes (pixel_format.cpp) ----
+  void PutPixelFormat(uint8_t format, bool started);
+  void PresetPixelFormat(uint8_t oldFormat);
+  bool IsHighBitFormat() const;
+  // The model's default format when offered, else the lowest offered, else 0.
+  uint8_t ValidDefaultFormat() const;
+
+  // ---- Black balance per pixel format and the colour matrix rows
+  //      (pl_base_black_balance.cpp) ----
+  void LoadBlackBalance(uint8_t format, uint16_t* offsets) const;
+  void SaveBlackBalance(const uint16_t* offsets, uint8_t format);
+  static void NormalizeMatrixRows(double* matrix);
+
+  // ---- Settings whose own code lands with their units: the start-time
+  //      set-up and the first open call each at its place with the value
+  //      the layer holds; the defaults do nothing (pl_base_pending.cpp). ----
+  virtual void SetBandwidth(uint8_t percent, bool precise);
+  virtual void SetPrecise(uint32_t value);
+  virtual uint32_t FixPrecise(uint32_t value);
+  virtual uint32_t DevicePreciseDefault();
+  virtual void lSetDenoise(uint8_t level);
+  virtual void SetUSM(uint16_t strength, uint8_t radius, uint8_t threshold, bool force);
+  virtual void SetAutoExpoEnable(uint8_t mode);
+  virtual void SetupIsp();
+  virtual void CallExpoBoth();
+  virtual void InitDefect();
+  virtual void ApplyBlackLevel();
+  virtual void SetTecTarget(int32_t target);
+  virtual void SetFan(uint16_t speed);
+  virtual void SetTec(uint32_t on);
+  virtual void SetHeat(uint16_t level);
+  virtual void SetLightSource(uint16_t level);
+  virtual void PlCG(uint8_t value);
+  virtual void SendIspRects();
+  virtual void RestoreLevelRange();
+  virtual void RestoreAeMaxima();
+  virtual void PushHistogramRequest();
+  virtual void ExpoBoth(int16_t gain);
+  virtual void ReadModeExpoTime();
+  virtual void SetPipelineExpoTime(uint32_t time);
+
+  // Tells a network device whether to use its long heartbeat time-out
+  // (option 0x5a: 0 follow the debugger, 1 off, 2 on); the device's answer.
+  HRESULT SetGigeTimeoutForDebugger();
+
+  // ---- Layer state of the set-up ----
+  FrontBufferExchange frontExchange;  // handed to network/grabber devices at open
+  uint8_t gigeTimeoutOption = 0;
 };
 
 // Bits per sample of a pixel format (0 outside the codes).

@@ -229,22 +229,9 @@ void PlBase::PipelineDefectFix(bool, const DefectTable*, uint32_t, uint32_t, uin
 uint32_t PlBase::PipelineOutputFlags() const { return 0; }
 bool PlBase::PipelineRealTime() const { return false; }
 void PlBase::SetPipelineAbort(bool) {}
-HRESULT PlBase::CheckOpen() { return device != nullptr ? device->hrOpen : BRISOMATCAM_E_UNEXPECTED; }
-HRESULT PlBase::InitPipeLineStep1() { return BRISOMATCAM_S_OK; }
-HRESULT PlBase::InitPipeLineStep2() { return BRISOMATCAM_S_OK; }
-bool PlBase::EpfPixelFormat() { return false; }
-void PlBase::FlushCfg() {}
-void PlBase::ResetPrecise() {}
-
 bool PlBase::CheckPixelFormat() const {
   if (pixelFormat >= kPixelFormatCount || !formatOffered[pixelFormat]) return false;
-  if (device == nullptr) return true;
-  CamFormatList excluded{};
-  excluded.count = 0;
-  device->GetExcludedFormats(resolutionIndex, &excluded);
-  for (uint16_t i = 0; i < (excluded.count & 0x7FFF) && i < 8; ++i)
-    if (excluded.code[i] == pixelFormat) return false;
-  return true;
+  return IsFormatUsable(pixelFormat, resolutionIndex);
 }
 
 }  // namespace bcam

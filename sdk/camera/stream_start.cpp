@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "camera/base_impl.h"
+#include "camera/camera_eeprom.h"
 #include "camera/trigger.h"
 #include "camera/pl_base.h"
 #include "camera/stream_cpu_policy.h"
@@ -65,7 +66,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
   }
   if (!layer_->CheckPixelFormat()) {
     if (cfg_ != nullptr && cfg_->god) {
-      layer_->EpfPixelFormat();
+      layer_->EpfPixelFormat(layer_->resolutionIndex);
     } else {
       if (LogErrorOn())
         LogPrintf("%s: checkepf failed, pixelformat = %s, res = %hhu", "start", PixelFormatName(layer_->pixelFormat),
@@ -309,7 +310,10 @@ HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
     if (LogDebugOn()) LogText("Fini");
     layer_->streaming = 0;
     // Call point: PL_Stop stops the pipeline's worker threads here.
-    if (saveCfgAtStop && cfg_ != nullptr && cfg_->HasTree() && cfg_->backend != 'e') cfg_->dump(nullptr);
+    if (saveCfgAtStop && cfg_ != nullptr && cfg_->HasTree()) {
+      CameraEeprom eeprom(*this);
+      cfg_->dump(cfg_->backend == 'e' ? &eeprom : nullptr);
+    }
     if (LogDebugOn()) LogPrintf("%s: StopStream", "stop");
     StopStream();
     // Call point: USB devices send bNewStop (request 0x8b), or switch fan and

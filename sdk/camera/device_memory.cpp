@@ -1,0 +1,166 @@
+// The camera object's direct device memory and port methods: EEPROM (user
+// area and the SDK reserve), flash actions, data pipes and the status LED.
+// Each checks its arguments, makes sure the device is open and returns the
+// device's answer unchanged.
+//
+// EEPROM addresses of USB cameras: 0..71 the device's own records, 72..191
+// the SDK's reserve (DllRdEEPROM/DllWrEEPROM), 192.. the user area
+// (read_EEPROM/write_EEPROM). An address with its top bit set is absolute.
+// Network and grabber devices have no reserve: addresses pass unchanged.
+#include "camera/base_impl.h"
+#include "camera/camera_eeprom.h"
+#include "camera/param_convention.h"
+#include "camera/pl_base.h"
+#include "foundation/log.h"
+#include "foundation/model_flags.h"
+#include "usb/cam.h"
+
+namespace bcam {
+
+namespace {
+
+constexpr uint32_t kAbsoluteAddress = 0x80000000u;
+constexpr uint32_t kFlashActionMask = 0x00FFFFFFu;
+constexpr uint32_t kFlashLastAction = 6;
+constexpr uint32_t kFlashRead = 4, kFlashWrite = 5, kFlashErase = 6;
+
+}  // namespace
+
+namespace {
+
+// The device address of a user-area address.
+uint32_t UserAddress(uint32_t address, bool usb) {
+  if (address & kAbsoluteAddress) return address & ~kAbsoluteAddress;
+  return usb ? address + BaseImpl::kEepromUserArea : address;
+}
+
+}  // namespace
+
+HRESULT BRISOMATCAM_CALL BaseImpl::read_EEPROM(unsigned address, unsigned char* buffer, unsigned length) {
+  HRESULT hr = ParamCheck("read_EEPROM")
+                   .Pointer(buffer)
+                   .Valid(length != 0)
+                   .Open([this] { return layer_->CheckOpen(); })
+                   .Result();
+  const uint32_t a = UserAddress(address, IsUsbModelFlag(model_->flag));
+  if (hr >= 0) hr = device_->bRdEEPROM(a, buffer, length);
+  if (LogDebugOn())
+    LogPrintf("%s: addr = 0x%04x, bufferlen = %u, hr = %d", "read_EEPROM", a, length, static_cast<int>(hr));
+  return hr;
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::write_EEPROM(unsigned address, const unsigned char* data, unsigned length) {
+  HRESULT hr = ParamCheck("write_EEPROM")
+                   .Pointer(data)
+                   .Valid(length != 0)
+                   .Open([this] { return layer_->CheckOpen(); })
+                   .Result();
+  const uint32_t a = UserAddress(address, IsUsbModelFlag(model_->flag));
+  if (hr >= 0) hr = device_->bWrEEPROM(a, data, length);
+  if (LogDebugOn())
+    LogPrintf("%s: addr = 0x%04x, bufferlen = %u, hr = %d", "write_EEPROM", a, length, static_cast<int>(hr));
+  return hr;
+}
+
+namespace {
+
+// The reserve check and address of DllRdEEPROM/DllWrEEPROM.
+bool ReserveAddress(uint32_t address, uint32_t length, bool usb, uint32_t& out) {
+  if (!usb) {
+    out = address;
+    return true;
+  }
+  const uint64_t end = uint64_t(address) + length + BaseImpl::kEepromReserve;
+  if (end > BaseImpl::kEepromUserArea) return false;
+  out = address + BaseImpl::kEepromReserve;
+  return true;
+}
+
+}  // namespace
+
+HRESULT BRISOMATCAM_CALL BaseImpl::DllRdEEPROM(unsigned address, unsigned char* buffer, unsigned length) {
+  uint32_t a = 0;
+  const HRESULT hr =
+      ParamCheck("DllRdEEPROM")
+          .Pointer(buffer)
+          .Valid(length != 0 && ReserveAddress(address, length, IsUsbModelFlag(model_->flag), a))
+          .Open([this] { return layer_->CheckOpen(); })
+          .Result();
+  return hr < 0 ? hr : device_->bRdEEPROM(a, buffer, length);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::DllWrEEPROM(unsigned address, const unsigned char* data, unsigned length) {
+  uint32_t a = 0;
+  const HRESULT hr =
+      ParamCheck("DllWrEEPROM")
+          .Pointer(data)
+          .Valid(length != 0 && ReserveAddress(address, length, IsUsbModelFlag(model_->flag), a))
+          .Open([this] { return layer_->CheckOpen(); })
+          .Result();
+  return hr < 0 ? hr : device_->bWrEEPROM(a, data, length);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::get_EEPROMSize() {
+  const HRESULT hr = layer_->CheckOpen();
+  if (hr < 0) return hr;
+  const HRESULT size = device_->bGetEEPROMSize();
+  if (size < 0 || !IsUsbModelFlag(model_->flag)) return size;
+  return uint32_t(size) > kEepromUserArea ? HRESULT(uint32_t(size) - kEepromUserArea) : 0;
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::rwc_Flash(unsigned action, unsigned address, unsigned length, void* buffer) {
+  const uint32_t code = action & kFlashActionMask;
+  bool ok = code <= kFlashLastAction;
+  if (code == kFlashRead || code == kFlashWrite) ok = ok && buffer != nullptr && length != 0;
+  if (code == kFlashErase) ok = ok && length != 0;
+  const HRESULT hr =
+      ParamCheck("rwc_Flash").Valid(ok).Open([this] { return layer_->CheckOpen(); }).Result();
+  return hr < 0 ? hr : device_->bRwcFlash(action, address, length, buffer);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::read_Pipe(unsigned pipe, void* buffer, unsigned length) {
+  const HRESULT hr = ParamCheck("read_Pipe")
+                         .Pointer(buffer)
+                         .Valid(length != 0)
+                         .Open([this] { return layer_->CheckOpen(); })
+                         .Result();
+  // A blocking read returns when the grab is interrupted.
+  return hr < 0 ? hr : device_->bReadPipe(uint8_t(pipe), buffer, length, &abortEvent_);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::write_Pipe(unsigned pipe, const void* data, unsigned length) {
+  const HRESULT hr = ParamCheck("write_Pipe")
+                         .Pointer(data)
+                         .Valid(length != 0)
+                         .Open([this] { return layer_->CheckOpen(); })
+                         .Result();
+  return hr < 0 ? hr : device_->bWritePipe(uint8_t(pipe), data, length);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::feed_Pipe(unsigned pipe) {
+  const HRESULT hr = ParamCheck("feed_Pipe")
+                         .Capable(IsUsbModelFlag(model_->flag))
+                         .Open([this] { return layer_->CheckOpen(); })
+                         .Result();
+  return hr < 0 ? hr : device_->bFeedPipe(uint8_t(pipe));
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::put_LEDState(unsigned short led, unsigned short state, unsigned short period) {
+  const HRESULT hr = layer_->CheckOpen();
+  return hr < 0 ? hr : device_->bSetLed(led, state, period);
+}
+
+int32_t CameraEeprom::read(uint32_t addr, void* buf, uint32_t len) {
+  return camera_.read_EEPROM(addr, static_cast<unsigned char*>(buf), len);
+}
+
+HRESULT CameraEeprom::write(uint32_t addr, const void* data, uint32_t len) {
+  return camera_.write_EEPROM(addr, static_cast<const unsigned char*>(data), len);
+}
+
+uint32_t CameraEeprom::size() {
+  const HRESULT n = camera_.get_EEPROMSize();
+  return n > 0 ? uint32_t(n) : 0;
+}
+
+}  // namespace bcam

@@ -1,0 +1,36 @@
+// Settings of the parameter layer whose own code lands with their units
+// (frame rate and bandwidth, denoise and sharpening, auto exposure, the
+// camera's own ISP, exposure, defects, black level, cooling, heat, light,
+// conversion gain, reference rectangles, level range). The start-time
+// set-up and the first open already call each at its place with the value
+// the layer holds; until its unit overrides or fills it, each does nothing.
+#include "camera/pl_base.h"
+
+namespace bcam {
+
+void PlBase::SetBandwidth(uint8_t, bool) {}
+void PlBase::SetPrecise(uint32_t) {}
+uint32_t PlBase::FixPrecise(uint32_t value) { return value; }
+uint32_t PlBase::DevicePreciseDefault() { return 0; }
+void PlBase::lSetDenoise(uint8_t) {}
+void PlBase::SetUSM(uint16_t, uint8_t, uint8_t, bool) {}
+void PlBase::SetAutoExpoEnable(uint8_t) {}
+void PlBase::SetupIsp() {}
+void PlBase::CallExpoBoth() {}
+void PlBase::InitDefect() {}
+void PlBase::ApplyBlackLevel() {}
+void PlBase::SetTecTarget(int32_t) {}
+void PlBase::SetFan(uint16_t) {}
+void PlBase::SetTec(uint32_t) {}
+void PlBase::SetHeat(uint16_t) {}
+void PlBase::SetLightSource(uint16_t) {}
+void PlBase::PlCG(uint8_t) {}
+void PlBase::SendIspRects() {}
+void PlBase::RestoreLevelRange() {}
+void PlBase::RestoreAeMaxima() {}
+void PlBase::PushHistogramRequest() {}
+void PlBase::ExpoBoth(int16_t) {}
+void PlBase::ReadModeExpoTime() {}
+void PlBase::SetPipelineExpoTime(uint32_t) {}
+
+}  // namespace bcam
