@@ -32,7 +32,8 @@ void PlBase::FlushCfg() {
   if (flags & MODEL_FLAG_FAN) s.PutU16("Fan", fanSpeed);
   if (flags & MODEL_FLAG_TEC) {
     s.PutU32("TEC", tecOn);
-    s.PutU32("TECTarget", uint32_t(tecTarget));
+    // Signed text: the first open reads it back with a signed read.
+    s.PutInt("TECTarget", tecTarget);
   }
   if (flags & MODEL_FLAG_HEAT) s.PutU16("Heat", heat);
   if (flags & MODEL_FLAG_LIGHTSOURCE) s.PutU16("LightSource", lightSource);

@@ -75,6 +75,11 @@ class SimDevice : public Cam {
   std::vector<SimCall> Calls() const;
   std::vector<SimCall> CallsOf(int slot) const;
   void ClearCalls();
+  // Adds an entry, for test devices and layers built over the simulation
+  // that log their own calls in the same order.
+  void Note(int slot, const char* name, const std::string& args, int64_t answer = 0) {
+    Record(slot, name, args, answer);
+  }
 
   // ---- Failure injection ----
   // Every later call of `slot` answers `result` (without acting) until cleared.
