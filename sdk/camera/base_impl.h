@@ -230,6 +230,10 @@ class BaseImpl : public ImplBase,
   void FirstOpen();
   // The camera description lines (debug gate; not for accessories).
   void LogDescription();
+  // RPC_E_WRONG_THREAD when the camera runs and the caller is one of its
+  // grab, pipeline, callback-queue or event threads (operations that stop or
+  // restart the stream refuse them); else S_OK.
+  HRESULT CheckWrongThread() const;
   // USB cameras keep an SDK reserve (72..191) and a user area (192..) in
   // their EEPROM; network and grabber devices address it as it is.
   static constexpr uint32_t kEepromUserArea = 192;

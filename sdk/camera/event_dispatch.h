@@ -104,6 +104,11 @@ class EventDispatch {
   void RequestEventStop();
   void JoinEventThread();
   bool EventThreadRunning() const { return eventThread_.joinable(); }
+  // Whether the caller is the callback-queue or the event thread.
+  bool OnOwnThread() const {
+    const std::thread::id self = std::this_thread::get_id();
+    return queueThread_.get_id() == self || eventThread_.get_id() == self;
+  }
 
  private:
   void QueueLoop(PullTargets targets);

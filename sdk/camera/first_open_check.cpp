@@ -1,6 +1,7 @@
 // The device's open check: the one place that opens the device. The first
 // call opens it; every later call returns that attempt's result (a failed
 // open stays failed for the life of the camera object).
+#include "camera/base_impl.h"
 #include "camera/first_open_debugger.h"
 #include "camera/pl_base.h"
 #include "foundation/log.h"
@@ -36,6 +37,13 @@ HRESULT PlBase::SetGigeTimeoutForDebugger() {
   else
     longTimeout = DebuggerPresent();
   return device->PutNamedValue("gigetimeout", nullptr, longTimeout ? 1 : 0);
+}
+
+HRESULT BaseImpl::CheckWrongThread() const {
+  if (!running.load() && !started.load()) return BRISOMATCAM_S_OK;
+  if (!OnGrabThread() && !OnPipelineThread() && !events.OnOwnThread()) return BRISOMATCAM_S_OK;
+  if (LogErrorOn()) LogPrintf("%s: wrong thread", "CheckWrongThread");
+  return BRISOMATCAM_E_WRONG_THREAD;
 }
 
 }  // namespace bcam
