@@ -24,45 +24,23 @@ constexpr uint32_t kFlashActionMask = 0x00FFFFFFu;
 constexpr uint32_t kFlashLastAction = 6;
 constexpr uint32_t kFlashRead = 4, kFlashWrite = 5, kFlashErase = 6;
 
-}  // namespace
-
-namespace {
-
 // The device address of a user-area address.
 uint32_t UserAddress(uint32_t address, bool usb) {
   if (address & kAbsoluteAddress) return address & ~kAbsoluteAddress;
   return usb ? address + BaseImpl::kEepromUserArea : address;
 }
 
-}  // namespace
-
-HRESULT BRISOMATCAM_CALL BaseImpl::read_EEPROM(unsigned address, unsigned char* buffer, unsigned length) {
-  HRESULT hr = ParamCheck("read_EEPROM")
-                   .Pointer(buffer)
-                   .Valid(length != 0)
-                   .Open([this] { return layer_->CheckOpen(); })
-                   .Result();
-  const uint32_t a = UserAddress(address, IsUsbModelFlag(model_->flag));
-  if (hr >= 0) hr = device_->bRdEEPROM(a, buffer, length);
-  if (LogDebugOn())
-    LogPrintf("%s: addr = 0x%04x, bufferlen = %u, hr = %d", "read_EEPROM", a, length, static_cast<int>(hr));
+// One user-area access: the checks, the device call, the log line.
+template <class Move>
+HRESULT UserAreaAccess(const char* name, const void* buffer, unsigned address, unsigned length, bool usb,
+                       PlBase& layer, Move&& move) {
+  HRESULT hr =
+      ParamCheck(name).Pointer(buffer).Valid(length != 0).Open([&layer] { return layer.CheckOpen(); }).Result();
+  const uint32_t a = UserAddress(address, usb);
+  if (hr >= 0) hr = move(a);
+  if (LogDebugOn()) LogPrintf("%s: addr = 0x%04x, bufferlen = %u, hr = %d", name, a, length, static_cast<int>(hr));
   return hr;
 }
-
-HRESULT BRISOMATCAM_CALL BaseImpl::write_EEPROM(unsigned address, const unsigned char* data, unsigned length) {
-  HRESULT hr = ParamCheck("write_EEPROM")
-                   .Pointer(data)
-                   .Valid(length != 0)
-                   .Open([this] { return layer_->CheckOpen(); })
-                   .Result();
-  const uint32_t a = UserAddress(address, IsUsbModelFlag(model_->flag));
-  if (hr >= 0) hr = device_->bWrEEPROM(a, data, length);
-  if (LogDebugOn())
-    LogPrintf("%s: addr = 0x%04x, bufferlen = %u, hr = %d", "write_EEPROM", a, length, static_cast<int>(hr));
-  return hr;
-}
-
-namespace {
 
 // The reserve check and address of DllRdEEPROM/DllWrEEPROM.
 bool ReserveAddress(uint32_t address, uint32_t length, bool usb, uint32_t& out) {
@@ -76,28 +54,39 @@ bool ReserveAddress(uint32_t address, uint32_t length, bool usb, uint32_t& out) 
   return true;
 }
 
+// One reserve access: the checks and the device call.
+template <class Move>
+HRESULT ReserveAccess(const char* name, const void* buffer, unsigned address, unsigned length, bool usb,
+                      PlBase& layer, Move&& move) {
+  uint32_t a = 0;
+  const HRESULT hr = ParamCheck(name)
+                         .Pointer(buffer)
+                         .Valid(length != 0 && ReserveAddress(address, length, usb, a))
+                         .Open([&layer] { return layer.CheckOpen(); })
+                         .Result();
+  return hr < 0 ? hr : move(a);
+}
+
 }  // namespace
 
+HRESULT BRISOMATCAM_CALL BaseImpl::read_EEPROM(unsigned address, unsigned char* buffer, unsigned length) {
+  return UserAreaAccess("read_EEPROM", buffer, address, length, IsUsbModelFlag(model_->flag), *layer_,
+                        [&](uint32_t a) { return device_->bRdEEPROM(a, buffer, length); });
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::write_EEPROM(unsigned address, const unsigned char* data, unsigned length) {
+  return UserAreaAccess("write_EEPROM", data, address, length, IsUsbModelFlag(model_->flag), *layer_,
+                        [&](uint32_t a) { return device_->bWrEEPROM(a, data, length); });
+}
+
 HRESULT BRISOMATCAM_CALL BaseImpl::DllRdEEPROM(unsigned address, unsigned char* buffer, unsigned length) {
-  uint32_t a = 0;
-  const HRESULT hr =
-      ParamCheck("DllRdEEPROM")
-          .Pointer(buffer)
-          .Valid(length != 0 && ReserveAddress(address, length, IsUsbModelFlag(model_->flag), a))
-          .Open([this] { return layer_->CheckOpen(); })
-          .Result();
-  return hr < 0 ? hr : device_->bRdEEPROM(a, buffer, length);
+  return ReserveAccess("DllRdEEPROM", buffer, address, length, IsUsbModelFlag(model_->flag), *layer_,
+                       [&](uint32_t a) { return device_->bRdEEPROM(a, buffer, length); });
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::DllWrEEPROM(unsigned address, const unsigned char* data, unsigned length) {
-  uint32_t a = 0;
-  const HRESULT hr =
-      ParamCheck("DllWrEEPROM")
-          .Pointer(data)
-          .Valid(length != 0 && ReserveAddress(address, length, IsUsbModelFlag(model_->flag), a))
-          .Open([this] { return layer_->CheckOpen(); })
-          .Result();
-  return hr < 0 ? hr : device_->bWrEEPROM(a, data, length);
+  return ReserveAccess("DllWrEEPROM", data, address, length, IsUsbModelFlag(model_->flag), *layer_,
+                       [&](uint32_t a) { return device_->bWrEEPROM(a, data, length); });
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_EEPROMSize() {

@@ -33,16 +33,7 @@ TEST_F(FirstOpenTest, PlainModelWritesBinningFrameRateAndTheBlackBalance) {
 }
 
 TEST_F(FirstOpenTest, FlushedSettingsComeBackAtTheNextOpen) {
-  row.row.model.flag |= MODEL_FLAG_FAN | MODEL_FLAG_TEC | MODEL_FLAG_HEAT | MODEL_FLAG_LIGHTSOURCE |
-                        MODEL_FLAG_BLACKLEVEL | MODEL_FLAG_HIGH_FULLWELL | MODEL_FLAG_BINSKIP |
-                        MODEL_FLAG_PRECISE_FRAMERATE;
-  row.row.model.maxfanspeed = 3;
-  row.row.heat_max = 10;
-  row.row.light_source_max = 100;
-  row.row.low_power_time = 100;
-  row.row.tec_target_min = -500;
-  row.row.tec_target_max = 300;
-  caps = CAM_CAP_LOW_POWER | CAM_CAP_READOUT_MODE;
+  AddStoredFeatures();
   Open();
   FoLayer& l = Layer();
   l.PutPixelFormat(2, true);  // RAW12 at resolution 1: the precise key is "Precise21"

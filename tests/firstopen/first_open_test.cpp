@@ -16,23 +16,15 @@ bool HasLine(const LogLines& log, const std::string& line) { return log.Has(line
 class StoredSettings : public FirstOpenTest {
  protected:
   void SetUp() override {
+    AddStoredFeatures();
     ModelRow& r = row.row;
-    r.model.flag |= MODEL_FLAG_FAN | MODEL_FLAG_TEC | MODEL_FLAG_HEAT | MODEL_FLAG_LIGHTSOURCE |
-                    MODEL_FLAG_BLACKLEVEL | MODEL_FLAG_HIGH_FULLWELL | MODEL_FLAG_BINSKIP |
-                    MODEL_FLAG_PRECISE_FRAMERATE;
-    r.model.maxfanspeed = 3;
-    r.heat_max = 10;
-    r.light_source_max = 100;
     r.cds_max = 2;
     r.anti_blooming_max = 5;
     r.voltage_bias_min = 10;
     r.voltage_bias_max = 20;
     r.voltage_bias_def = 15;
-    r.low_power_time = 100;
-    r.tec_target_min = -500;
-    r.tec_target_max = 300;
-    caps = CAM_CAP_LOW_POWER | CAM_CAP_READOUT_MODE | CAM_CAP_DENOISE | CAM_CAP_HDR | CAM_CAP_GLOBAL_RESET |
-           CAM_CAP_BIT_RANGE | CAM_CAP_CDS | CAM_CAP_TAIL_LIGHT;
+    caps |= CAM_CAP_DENOISE | CAM_CAP_HDR | CAM_CAP_GLOBAL_RESET | CAM_CAP_BIT_RANGE | CAM_CAP_CDS |
+            CAM_CAP_TAIL_LIGHT;
     lists.binValues = {"1x1", "2x2", "3x3"};
     lists.binMethods = {"add", "average"};
     lists.lanes = {1, 2, 4};

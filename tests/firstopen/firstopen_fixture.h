@@ -224,6 +224,22 @@ class FirstOpenTest : public ::testing::Test {
     if (cam != nullptr) Brisomatcam_Close(cam->Handle());
     cam = nullptr;
   }
+  // A model with the stored device settings: fan, cooler, heat, light
+  // source, black level, high full well, bin/skip, precise frame rate, with
+  // their limits, and a device with low power and readout modes.
+  void AddStoredFeatures() {
+    ModelRow& r = row.row;
+    r.model.flag |= MODEL_FLAG_FAN | MODEL_FLAG_TEC | MODEL_FLAG_HEAT | MODEL_FLAG_LIGHTSOURCE |
+                    MODEL_FLAG_BLACKLEVEL | MODEL_FLAG_HIGH_FULLWELL | MODEL_FLAG_BINSKIP |
+                    MODEL_FLAG_PRECISE_FRAMERATE;
+    r.model.maxfanspeed = 3;
+    r.heat_max = 10;
+    r.light_source_max = 100;
+    r.low_power_time = 100;
+    r.tec_target_min = -500;
+    r.tec_target_max = 300;
+    caps |= CAM_CAP_LOW_POWER | CAM_CAP_READOUT_MODE;
+  }
   FoLayer& Layer() { return *static_cast<FoLayer*>(cam); }
   FoDevice& Device() { return *static_cast<FoDevice*>(cam); }
   // Names of the logged calls from `from` on, without the capability reads.
