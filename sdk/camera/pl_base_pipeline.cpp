@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "camera/pl_base.h"
 #include "foundation/dll_cfg.h"
@@ -27,6 +28,15 @@ constexpr double kMatrixFloor = 1.0 / (1 << 23);
 
 const char* YesNo(bool b) { return b ? "y" : "n"; }
 const char* TrueFalseText(bool b) { return b ? "true" : "false"; }
+
+// A one-shot callback and its context, both cleared.
+template <class F>
+std::pair<F, void*> TakeOnce(F& callback, void*& ctx) {
+  std::pair<F, void*> taken{callback, ctx};
+  callback = nullptr;
+  ctx = nullptr;
+  return taken;
+}
 
 // Halves of an odd divided size are made even.
 int32_t EvenDown(uint32_t v) { return int32_t(v & 1 ? v - 1 : v); }
@@ -73,26 +83,17 @@ void PlBase::FillPipelineConfig(PLConfigTV7& c, const PlSettings* saved) {
   };
   c.callbacks.exposure = [this](int16_t gain) { ExpoBoth(gain); };
   c.callbacks.whiteBalanceOnce = [this](int32_t temperature, int32_t tint) {
-    BrisomatcamTempTintCallback cb = awbOnce;
-    void* ctx = awbOnceCtx;
-    awbOnce = nullptr;
-    awbOnceCtx = nullptr;
+    const auto [cb, ctx] = TakeOnce(awbOnce, awbOnceCtx);
     if (cb != nullptr) cb(temperature, tint, ctx);
     if (notifyEvent) notifyEvent(2, 0, nullptr);
   };
   c.callbacks.whiteBalanceInit = [this](const int32_t* gains) {
-    BrisomatcamWhiteBalanceCallback cb = awbInit;
-    void* ctx = awbInitCtx;
-    awbInit = nullptr;
-    awbInitCtx = nullptr;
+    const auto [cb, ctx] = TakeOnce(awbInit, awbInitCtx);
     if (cb != nullptr) cb(gains, ctx);
     if (notifyEvent) notifyEvent(6, 0, nullptr);
   };
   c.callbacks.blackBalanceOnce = [this](const uint16_t* levels) {
-    BrisomatcamBlackBalanceCallback cb = abbOnce;
-    void* ctx = abbOnceCtx;
-    abbOnce = nullptr;
-    abbOnceCtx = nullptr;
+    const auto [cb, ctx] = TakeOnce(abbOnce, abbOnceCtx);
     if (cb != nullptr) cb(levels, ctx);
   };
   c.callbacks.flatFieldDone = [this] {

@@ -183,6 +183,29 @@ TEST_F(FirstOpenTest, StepOneMakesTheDeviceReadyAndTakesTheResolutionLimits) {
   row.row.expo = nullptr;
 }
 
+TEST_F(FirstOpenTest, OneShotWhiteBalanceCallbackRunsOnceThenRaisesItsEvent) {
+  Open();
+  FoLayer& l = Layer();
+  static int calls;
+  static int temperature;
+  calls = 0;
+  std::vector<uint32_t> events;
+  l.notifyEvent = [&](uint32_t code, uint32_t, const void*) { events.push_back(code); };
+  l.awbOnce = [](int temp, int, void* ctx) {
+    ++calls;
+    temperature = temp;
+    EXPECT_EQ(ctx, &calls);
+  };
+  l.awbOnceCtx = &calls;
+  ASSERT_NE(l.pipeline8, nullptr);
+  l.pipeline8->callbacks.whiteBalanceOnce(5000, 1000);
+  l.pipeline8->callbacks.whiteBalanceOnce(6000, 1000);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(temperature, 5000);
+  EXPECT_EQ(l.awbOnce, nullptr);
+  EXPECT_EQ(events, (std::vector<uint32_t>{2, 2}));
+}
+
 TEST(FrameBytes, PackedAndWideFormats) {
   struct {
     uint8_t format;
