@@ -143,10 +143,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Revision(unsigned short* revision) {
 
 // ---- IST4 ----
 
-HRESULT BRISOMATCAM_CALL BaseImpl::ST4PlusGuide(unsigned direction, unsigned durationMs) {
-  return NotBuilt("ST4PlusGuide");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::ST4PlusGuideState() { return NotBuilt("ST4PlusGuideState"); }
 
 // ---- IUpdate ----
 

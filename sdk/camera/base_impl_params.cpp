@@ -154,9 +154,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_MinAutoExpoTimeAGain(unsigned time, unsig
 HRESULT BRISOMATCAM_CALL BaseImpl::get_MinAutoExpoTimeAGain(unsigned* time, unsigned short* gain) {  // 132
   return NotBuilt("get_MinAutoExpoTimeAGain");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_FocusMotor(VaskcamFocusMotor* motor) {  // 133
-  return NotBuilt("get_FocusMotor");
-}
 // slot 135
 HRESULT BRISOMATCAM_CALL BaseImpl::put_LevelRangeV2(unsigned short mode, const BrisomatcamRect* roi,
                                                     const unsigned short* low, const unsigned short* high) {

@@ -1,7 +1,6 @@
-// The camera object's direct device memory and port methods: EEPROM (user
-// area and the SDK reserve), flash actions, data pipes and the status LED.
-// Each checks its arguments, makes sure the device is open and returns the
-// device's answer unchanged.
+// The camera object's device memory methods: EEPROM (user area and the SDK
+// reserve) and flash actions. Each checks its arguments, makes sure the
+// device is open and returns the device's answer unchanged.
 //
 // EEPROM addresses of USB cameras: 0..71 the device's own records, 72..191
 // the SDK's reserve (DllRdEEPROM/DllWrEEPROM), 192.. the user area
@@ -105,38 +104,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::rwc_Flash(unsigned action, unsigned address, 
   const HRESULT hr =
       ParamCheck("rwc_Flash").Valid(ok).Open([this] { return layer_->CheckOpen(); }).Result();
   return hr < 0 ? hr : device_->bRwcFlash(action, address, length, buffer);
-}
-
-HRESULT BRISOMATCAM_CALL BaseImpl::read_Pipe(unsigned pipe, void* buffer, unsigned length) {
-  const HRESULT hr = ParamCheck("read_Pipe")
-                         .Pointer(buffer)
-                         .Valid(length != 0)
-                         .Open([this] { return layer_->CheckOpen(); })
-                         .Result();
-  // A blocking read returns when the grab is interrupted.
-  return hr < 0 ? hr : device_->bReadPipe(uint8_t(pipe), buffer, length, &abortEvent_);
-}
-
-HRESULT BRISOMATCAM_CALL BaseImpl::write_Pipe(unsigned pipe, const void* data, unsigned length) {
-  const HRESULT hr = ParamCheck("write_Pipe")
-                         .Pointer(data)
-                         .Valid(length != 0)
-                         .Open([this] { return layer_->CheckOpen(); })
-                         .Result();
-  return hr < 0 ? hr : device_->bWritePipe(uint8_t(pipe), data, length);
-}
-
-HRESULT BRISOMATCAM_CALL BaseImpl::feed_Pipe(unsigned pipe) {
-  const HRESULT hr = ParamCheck("feed_Pipe")
-                         .Capable(IsUsbModelFlag(model_->flag))
-                         .Open([this] { return layer_->CheckOpen(); })
-                         .Result();
-  return hr < 0 ? hr : device_->bFeedPipe(uint8_t(pipe));
-}
-
-HRESULT BRISOMATCAM_CALL BaseImpl::put_LEDState(unsigned short led, unsigned short state, unsigned short period) {
-  const HRESULT hr = layer_->CheckOpen();
-  return hr < 0 ? hr : device_->bSetLed(led, state, period);
 }
 
 int32_t CameraEeprom::read(uint32_t addr, void* buf, uint32_t len) {

@@ -172,7 +172,8 @@ void PlBase::FillPipelineConfig(PLConfigTV7& c, const PlSettings* saved) {
   } else {
     std::memcpy(c.matrix, kIdentity, sizeof c.matrix);
   }
-  c.exposureRange = &expoMin;  // minimum, maximum, default in declaration order
+  // The exposure range (minimum, maximum, default) is given by the caller,
+  // which keeps it alive while the pipeline is built.
   c.savedSettings = saved;
   c.offeredFormats = formatOffered;
   c.linear8 = linear8;
@@ -180,9 +181,7 @@ void PlBase::FillPipelineConfig(PLConfigTV7& c, const PlSettings* saved) {
   c.model = model;
   c.config = store;
 }
-static_assert(offsetof(PlBase, expoMax) == offsetof(PlBase, expoMin) + sizeof(uint32_t) &&
-                  offsetof(PlBase, expoDef) == offsetof(PlBase, expoMax) + sizeof(uint32_t),
-              "the pipeline reads the exposure minimum, maximum and default as one array");
+
 
 namespace {
 
@@ -217,6 +216,8 @@ void PlBase::PLNew(const PlSettings* saved) {
               OutputFormatName(rgbFormat), *YesNo(bgrOrder != 0), *YesNo(upsideDown != 0));
   PLConfigTV7 c;
   FillPipelineConfig(c, saved);
+  const uint32_t exposureRange[3] = {expoMin, expoMax, expoDef};
+  c.exposureRange = exposureRange;
   if (Row().max_bit_depth <= 8 || PixelFormatDepth(pixelFormat) <= 8) {
     pipeline8 = PL_New<uint8_t>(c);
     ConfigureNew(*this, pipeline8);

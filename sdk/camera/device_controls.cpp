@@ -1,0 +1,69 @@
+// The camera object's port and control methods that reach the device
+// directly: data pipes, the status LED, the ST4 guide port and the focus-motor
+// record. Each checks its arguments, makes sure the device is open where it
+// talks to it, and returns the device's answer unchanged.
+#include "camera/base_impl.h"
+#include "camera/param_convention.h"
+#include "camera/pl_base.h"
+#include "foundation/model_flags.h"
+#include "usb/cam.h"
+
+namespace bcam {
+
+namespace {
+
+constexpr unsigned kGuideStop = 4;  // directions 0..3 pulse, 4 stops guiding
+
+}  // namespace
+
+HRESULT BRISOMATCAM_CALL BaseImpl::read_Pipe(unsigned pipe, void* buffer, unsigned length) {
+  const HRESULT hr = ParamCheck("read_Pipe")
+                         .Pointer(buffer)
+                         .Valid(length != 0)
+                         .Open([this] { return layer_->CheckOpen(); })
+                         .Result();
+  // A blocking read returns when the grab is interrupted.
+  return hr < 0 ? hr : device_->bReadPipe(uint8_t(pipe), buffer, length, &abortEvent_);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::write_Pipe(unsigned pipe, const void* data, unsigned length) {
+  const HRESULT hr = ParamCheck("write_Pipe")
+                         .Pointer(data)
+                         .Valid(length != 0)
+                         .Open([this] { return layer_->CheckOpen(); })
+                         .Result();
+  return hr < 0 ? hr : device_->bWritePipe(uint8_t(pipe), data, length);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::feed_Pipe(unsigned pipe) {
+  const HRESULT hr = ParamCheck("feed_Pipe")
+                         .Capable(IsUsbModelFlag(model_->flag))
+                         .Open([this] { return layer_->CheckOpen(); })
+                         .Result();
+  return hr < 0 ? hr : device_->bFeedPipe(uint8_t(pipe));
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::put_LEDState(unsigned short led, unsigned short state, unsigned short period) {
+  const HRESULT hr = layer_->CheckOpen();
+  return hr < 0 ? hr : device_->bSetLed(led, state, period);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::ST4PlusGuide(unsigned direction, unsigned durationMs) {
+  const HRESULT hr = ParamCheck("ST4PlusGuide")
+                         .Valid(direction <= kGuideStop && (direction == kGuideStop || durationMs != 0))
+                         .Open([this] { return layer_->CheckOpen(); })
+                         .Result();
+  return hr < 0 ? hr : device_->bST4Guide(uint8_t(direction), durationMs);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::ST4PlusGuideState() {
+  return device_->bST4GuideState() == 1 ? BRISOMATCAM_S_OK : BRISOMATCAM_S_FALSE;
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::get_FocusMotor(VaskcamFocusMotor* motor) {
+  const HRESULT hr =
+      ParamCheck("get_FocusMotor").Capable((model_->flag & MODEL_FLAG_FOCUSMOTOR) != 0).Pointer(motor).Result();
+  return hr < 0 ? hr : layer_->GetFocusMotor(motor);
+}
+
+}  // namespace bcam

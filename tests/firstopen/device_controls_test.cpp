@@ -1,0 +1,37 @@
+// Guide-port, pipe and focus-motor checks before the device is reached.
+#include "firstopen/firstopen_fixture.h"
+
+namespace bcam::test {
+namespace {
+
+TEST_F(FirstOpenTest, GuidePulsesNeedADurationExceptTheStop) {
+  Open();
+  struct {
+    unsigned direction, duration;
+    bool refused;
+  } cases[] = {{4, 0, false}, {2, 0, true}, {2, 10, false}, {5, 10, true}, {0, 1, false}};
+  for (const auto& c : cases) {
+    const HRESULT hr = cam->ST4PlusGuide(c.direction, c.duration);
+    // The simulated device has no guide port: what reaches it is E_NOTIMPL.
+    EXPECT_EQ(hr, c.refused ? BRISOMATCAM_E_INVALIDARG : BRISOMATCAM_E_NOTIMPL) << c.direction;
+  }
+  EXPECT_EQ(cam->ST4PlusGuideState(), BRISOMATCAM_S_FALSE) << "no pulse in progress";
+}
+
+TEST_F(FirstOpenTest, FocusMotorAndPipesCheckTheirArguments) {
+  Open();
+  VaskcamFocusMotor motor;
+  EXPECT_EQ(cam->get_FocusMotor(nullptr), BRISOMATCAM_E_NOTIMPL) << "capability before the pointer";
+  row.row.model.flag |= MODEL_FLAG_FOCUSMOTOR;
+  EXPECT_EQ(cam->get_FocusMotor(nullptr), BRISOMATCAM_E_POINTER);
+  EXPECT_EQ(cam->get_FocusMotor(&motor), BRISOMATCAM_S_OK);
+  unsigned char b[4];
+  EXPECT_EQ(cam->read_Pipe(1, nullptr, 4), BRISOMATCAM_E_POINTER);
+  EXPECT_EQ(cam->read_Pipe(1, b, 0), BRISOMATCAM_E_INVALIDARG);
+  EXPECT_EQ(cam->write_Pipe(1, b, 0), BRISOMATCAM_E_INVALIDARG);
+  row.row.model.flag |= ModelBit(45);
+  EXPECT_EQ(cam->feed_Pipe(1), BRISOMATCAM_E_NOTIMPL) << "network cameras have no pipe to feed";
+}
+
+}  // namespace
+}  // namespace bcam::test
