@@ -208,12 +208,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogramV2(BrisomatcamHistogramCallbackV2
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Demosaic(BrisomatcamDemosaicCallback callback, void* ctx) {  // 167
   return NotBuilt("put_Demosaic");
 }
-// slot 168
-HRESULT BRISOMATCAM_CALL BaseImpl::DllVenReq(unsigned char scramble, unsigned char request, unsigned char direction,
-                                             unsigned short index, unsigned short value, void* buffer, unsigned length,
-                                             unsigned* transferred) {
-  return NotBuilt("DllVenReq");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::export_Cfg(const char* path) { return NotBuilt("export_Cfg"); }  // 170
 HRESULT BRISOMATCAM_CALL BaseImpl::reset_Defect() { return NotBuilt("reset_Defect"); }                // 173
 HRESULT BRISOMATCAM_CALL BaseImpl::AAF(int action, int value, void* out) { return NotBuilt("AAF"); }  // 174

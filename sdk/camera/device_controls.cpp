@@ -7,6 +7,8 @@
 #include "camera/pl_base.h"
 #include "foundation/model_flags.h"
 #include "usb/cam.h"
+#include "usb/cusb.h"
+#include "usb/usb_request.h"
 
 namespace bcam {
 
@@ -58,6 +60,23 @@ HRESULT BRISOMATCAM_CALL BaseImpl::ST4PlusGuide(unsigned direction, unsigned dur
 
 HRESULT BRISOMATCAM_CALL BaseImpl::ST4PlusGuideState() {
   return device_->bST4GuideState() == 1 ? BRISOMATCAM_S_OK : BRISOMATCAM_S_FALSE;
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::DllVenReq(unsigned char scramble, unsigned char request, unsigned char direction,
+                                             unsigned short index, unsigned short value, void* buffer, unsigned length,
+                                             unsigned* transferred) {
+  const HRESULT hr = ParamCheck("DllVenReq").Capable(usbDevice_ != nullptr).Result();
+  if (hr < 0) return hr;
+  UsbRequest req{direction, request, value, index};
+  if (scramble != 0) {
+    const uint16_t key = usbDevice_->SessionKey();
+    req.value = uint16_t(req.value ^ key);
+    req.index = uint16_t(req.index ^ key);
+  }
+  uint32_t moved = 0;
+  const HRESULT r = usbDevice_->VenReq(req, buffer, length, &moved, false);
+  if (transferred != nullptr) *transferred = moved;
+  return r;
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_FocusMotor(VaskcamFocusMotor* motor) {

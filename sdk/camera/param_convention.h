@@ -25,8 +25,10 @@
 // Calling the checks out of this order is a programming error (asserted in
 // debug builds); a method that needs no check of a kind skips it.
 //
-// A range failure writes "%s: out of range, %d, [%d, %d]" (debug gate) with
-// the chain's name, the value and both limits.
+// Every failure is logged under the chain's name (debug gate): a range
+// failure as "%s: out of range, %d, [%d, %d]" with the value and both limits,
+// the others as "%s: notimpl", "%s: null pointer", "%s: invalid argument",
+// "%s: unexpected" or "%s: hropen = 0x%08x".
 //
 // Acting, for setters of the parameter layer:
 //
@@ -80,8 +82,9 @@ class ParamCheck {
       inside = double(value) >= double(min) && double(value) <= double(max);
     else
       inside = std::cmp_greater_equal(value, min) && std::cmp_less_equal(value, max);
-    Step(ParamStage::Range, inside, BRISOMATCAM_E_INVALIDARG);
-    if (!inside && result_ == BRISOMATCAM_E_INVALIDARG && failedAt_ == ParamStage::Range) LogRange(value, min, max);
+    const bool first = result_ >= 0;
+    Step(ParamStage::Range, inside, BRISOMATCAM_E_INVALIDARG, false);
+    if (!inside && first) LogRange(value, min, max);
     return *this;
   }
   // Any other argument check (E_INVALIDARG, no log line of its own).
@@ -97,7 +100,10 @@ class ParamCheck {
     Order(ParamStage::Open);
     if ((result_ >= 0)) {
       const HRESULT hr = std::forward<F>(checkOpen)();
-      if (hr < 0) Fail(ParamStage::Open, hr);
+      if (hr < 0) {
+        Fail(ParamStage::Open, hr);
+        LogFailure();
+      }
     }
     return *this;
   }
@@ -110,10 +116,24 @@ class ParamCheck {
   const char* Name() const { return name_; }
 
  private:
-  ParamCheck& Step(ParamStage stage, bool ok, HRESULT code) {
+  ParamCheck& Step(ParamStage stage, bool ok, HRESULT code, bool logged = true) {
     Order(stage);
-    if (!ok && (result_ >= 0)) Fail(stage, code);
+    if (!ok && (result_ >= 0)) {
+      Fail(stage, code);
+      if (logged) LogFailure();
+    }
     return *this;
+  }
+  void LogFailure() const {
+    if (!LogDebugOn()) return;
+    switch (failedAt_) {
+      case ParamStage::Capability: LogPrintf("%s: notimpl", name_); break;
+      case ParamStage::Pointer: LogPrintf("%s: null pointer", name_); break;
+      case ParamStage::Range: LogPrintf("%s: invalid argument", name_); break;
+      case ParamStage::State:
+      case ParamStage::Object: LogPrintf("%s: unexpected", name_); break;
+      case ParamStage::Open: LogPrintf("%s: hropen = 0x%08x", name_, static_cast<unsigned>(result_)); break;
+    }
   }
   void Order(ParamStage stage) {
     assert(stage >= last_ && "parameter checks out of order");

@@ -31,6 +31,7 @@ TEST_F(FirstOpenTest, FocusMotorAndPipesCheckTheirArguments) {
   EXPECT_EQ(cam->write_Pipe(1, b, 0), BRISOMATCAM_E_INVALIDARG);
   row.row.model.flag |= ModelBit(45);
   EXPECT_EQ(cam->feed_Pipe(1), BRISOMATCAM_E_NOTIMPL) << "network cameras have no pipe to feed";
+  EXPECT_EQ(cam->DllVenReq(1, 0x0B, 0, 0, 0, nullptr, 0, nullptr), BRISOMATCAM_E_NOTIMPL) << "USB devices only";
 }
 
 }  // namespace

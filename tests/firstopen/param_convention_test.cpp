@@ -96,6 +96,10 @@ TEST(ParamConvention, RangeFailureLogsValueAndLimits) {
   EXPECT_EQ(ParamCheck("SetNeg").Range(-1, 0u, 255u).Result(), BRISOMATCAM_E_INVALIDARG);
   EXPECT_EQ(ParamCheck("SetD").Range(0.5, 0.0, 0.25).Result(), BRISOMATCAM_E_INVALIDARG);
   EXPECT_EQ(ParamCheck("SetD").Range(0.25, 0.0, 0.25).Result(), BRISOMATCAM_S_OK);
+  // Other failures are logged under the name too; only the first one.
+  EXPECT_EQ(ParamCheck("put_Fan").Capable(false).Range(99, 0, 1).Result(), BRISOMATCAM_E_NOTIMPL);
+  EXPECT_TRUE(HasLine(log, "put_Fan: notimpl"));
+  EXPECT_FALSE(HasLine(log, "put_Fan: out of range, 99, [0, 1]"));
 }
 
 TEST(ParamConvention, PointerAndStateChecks) {
