@@ -93,9 +93,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_MaxAutoExpoTimeAGain(unsigned time, unsig
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_RealExpoTime(unsigned* time) { return NotBuilt("get_RealExpoTime"); }  // 74
 HRESULT BRISOMATCAM_CALL BaseImpl::get_BitDepth(int* deep) { return NotBuilt("get_BitDepth"); }               // 76
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Fan(int speed) { return NotBuilt("put_Fan"); }                         // 83
-HRESULT BRISOMATCAM_CALL BaseImpl::put_TEC(int on) { return NotBuilt("put_TEC"); }                            // 85
-HRESULT BRISOMATCAM_CALL BaseImpl::put_TECTarget(int target) { return NotBuilt("put_TECTarget"); }            // 88
 HRESULT BRISOMATCAM_CALL BaseImpl::get_PixelSize(unsigned index, float* x, float* y) {                        // 90
   return NotBuilt("get_PixelSize");
 }

@@ -1,11 +1,14 @@
 // The camera object's port and control methods that reach the device
-// directly: data pipes, the status LED, the ST4 guide port and the focus-motor
-// record. Each checks its arguments, makes sure the device is open where it
+// directly: data pipes, vendor requests, the status LED, the ST4 guide port,
+// the focus-motor record, fan and cooler. Each checks its arguments, makes sure the device is open where it
 // talks to it, and returns the device's answer unchanged.
 #include "camera/base_impl.h"
 #include "camera/param_convention.h"
 #include "camera/pl_base.h"
+#include "foundation/dll_cfg.h"
+#include "foundation/log.h"
 #include "foundation/model_flags.h"
+#include "foundation/model_table.h"
 #include "usb/cam.h"
 #include "usb/cusb.h"
 #include "usb/usb_request.h"
@@ -15,6 +18,7 @@ namespace bcam {
 namespace {
 
 constexpr unsigned kGuideStop = 4;  // directions 0..3 pulse, 4 stops guiding
+constexpr int kFanDefault = 0x8000;  // this bit asks for the model's default speed
 
 }  // namespace
 
@@ -83,6 +87,41 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_FocusMotor(VaskcamFocusMotor* motor) {
   const HRESULT hr =
       ParamCheck("get_FocusMotor").Capable((model_->flag & MODEL_FLAG_FOCUSMOTOR) != 0).Pointer(motor).Result();
   return hr < 0 ? hr : layer_->GetFocusMotor(motor);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Fan(int speed) {
+  HRESULT hr = ParamCheck("put_Fan").Capable((model_->flag & MODEL_FLAG_FAN) != 0).Result();
+  if (hr < 0) return hr;
+  if (speed & kFanDefault) {
+    speed = Row().fan_speed_def;
+    if (LogDebugOn()) LogPrintf("%s: default, %hu", "put_Fan", uint16_t(speed));
+  }
+  if (running.load() && Unchanged(layer_->fanSpeed, speed) == BRISOMATCAM_S_FALSE) return BRISOMATCAM_S_FALSE;
+  hr = layer_->CheckOpen();
+  return hr < 0 ? hr : layer_->SetFan(uint16_t(speed));
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::put_TEC(int on) {
+  HRESULT hr = ParamCheck("put_TEC").Capable((model_->flag & MODEL_FLAG_TEC) != 0).Result();
+  if (hr < 0) return hr;
+  // A cooler that cannot be switched counts as off.
+  const uint32_t current = (model_->flag & MODEL_FLAG_TEC_CONTROL) ? layer_->tecOn : 0;
+  if (running.load() && Unchanged(current, on) == BRISOMATCAM_S_FALSE) return BRISOMATCAM_S_FALSE;
+  hr = layer_->CheckOpen();
+  return hr < 0 ? hr : layer_->SetTec(uint32_t(on));
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::put_TECTarget(int target) {
+  HRESULT hr = ParamCheck("put_TECTarget").Capable((model_->flag & MODEL_FLAG_TEC) != 0).Result();
+  if (hr < 0) return hr;
+  if (static_cast<float>(target) <= static_cast<float>(PlBase::kTecTargetUnsetBelow)) {
+    const int32_t global = Settings().DefTecTarget;
+    target = global > PlBase::kTecTargetUnsetBelow ? global : Row().tec_target_def;
+    if (LogDebugOn()) LogPrintf("%s: default, %d", "put_TECTarget", target);
+  }
+  if (running.load() && Unchanged(layer_->tecTarget, target) == BRISOMATCAM_S_FALSE) return BRISOMATCAM_S_FALSE;
+  hr = layer_->CheckOpen();
+  return hr < 0 ? hr : layer_->SetTecTarget(target);
 }
 
 }  // namespace bcam

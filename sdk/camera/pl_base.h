@@ -333,7 +333,8 @@ class PlBase : public Preset {
 
   // ---- Settings whose own code lands with their units: the start-time
   //      set-up and the first open call each at its place with the value
-  //      the layer holds; the defaults do nothing (pl_base_pending.cpp). ----
+  //      the layer holds; the defaults do nothing (the cooling, heat and
+  //      light defaults answer E_NOTIMPL) (pl_base_pending.cpp). ----
   virtual void SetBandwidth(uint8_t percent, bool precise);
   virtual void SetPrecise(uint32_t value);
   virtual uint32_t FixPrecise(uint32_t value);
@@ -345,11 +346,11 @@ class PlBase : public Preset {
   virtual void CallExpoBoth();
   virtual void InitDefect();
   virtual void ApplyBlackLevel();
-  virtual void SetTecTarget(int32_t target);
-  virtual void SetFan(uint16_t speed);
-  virtual void SetTec(uint32_t on);
-  virtual void SetHeat(uint16_t level);
-  virtual void SetLightSource(uint16_t level);
+  virtual HRESULT SetTecTarget(int32_t target);
+  virtual HRESULT SetFan(uint16_t speed);
+  virtual HRESULT SetTec(uint32_t on);
+  virtual HRESULT SetHeat(uint16_t level);
+  virtual HRESULT SetLightSource(uint16_t level);
   virtual void PlCG(uint8_t value);
   virtual void SendIspRects();
   virtual void RestoreLevelRange();

@@ -19,11 +19,11 @@ void PlBase::SetupIsp() {}
 void PlBase::CallExpoBoth() {}
 void PlBase::InitDefect() {}
 void PlBase::ApplyBlackLevel() {}
-void PlBase::SetTecTarget(int32_t) {}
-void PlBase::SetFan(uint16_t) {}
-void PlBase::SetTec(uint32_t) {}
-void PlBase::SetHeat(uint16_t) {}
-void PlBase::SetLightSource(uint16_t) {}
+HRESULT PlBase::SetTecTarget(int32_t) { return BRISOMATCAM_E_NOTIMPL; }
+HRESULT PlBase::SetFan(uint16_t) { return BRISOMATCAM_E_NOTIMPL; }
+HRESULT PlBase::SetTec(uint32_t) { return BRISOMATCAM_E_NOTIMPL; }
+HRESULT PlBase::SetHeat(uint16_t) { return BRISOMATCAM_E_NOTIMPL; }
+HRESULT PlBase::SetLightSource(uint16_t) { return BRISOMATCAM_E_NOTIMPL; }
 void PlBase::PlCG(uint8_t) {}
 void PlBase::SendIspRects() {}
 void PlBase::RestoreLevelRange() {}

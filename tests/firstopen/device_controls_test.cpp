@@ -34,5 +34,20 @@ TEST_F(FirstOpenTest, FocusMotorAndPipesCheckTheirArguments) {
   EXPECT_EQ(cam->DllVenReq(1, 0x0B, 0, 0, 0, nullptr, 0, nullptr), BRISOMATCAM_E_NOTIMPL) << "USB devices only";
 }
 
+TEST_F(FirstOpenTest, FanAndCoolerDefaultsAndRefusals) {
+  row.row.fan_speed_def = 2;
+  row.row.tec_target_def = -100;
+  Open();
+  EXPECT_EQ(cam->put_Fan(1), BRISOMATCAM_E_NOTIMPL) << "no fan";
+  EXPECT_EQ(cam->put_TEC(1), BRISOMATCAM_E_NOTIMPL) << "no cooler";
+  row.row.model.flag |= MODEL_FLAG_FAN | MODEL_FLAG_TEC;
+  const size_t mark = Device().Calls().size();
+  EXPECT_EQ(cam->put_Fan(0x8000), BRISOMATCAM_S_OK);
+  EXPECT_EQ(cam->put_TECTarget(-2730), BRISOMATCAM_S_OK);
+  EXPECT_EQ(cam->put_TECTarget(-2729), BRISOMATCAM_S_OK);
+  const std::vector<std::string> want = {"SetFan(2)", "SetTecTarget(-100)", "SetTecTarget(-2729)"};
+  EXPECT_EQ(CallNames(mark), want);
+}
+
 }  // namespace
 }  // namespace bcam::test

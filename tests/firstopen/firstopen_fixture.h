@@ -163,17 +163,23 @@ class FoLayer : public PlBase {
   FO_NOTE(CallExpoBoth, ())
   FO_NOTE(InitDefect, ())
   FO_NOTE(ApplyBlackLevel, ())
-  FO_NOTE(SetTecTarget, (int32_t v), v)
-  FO_NOTE(SetFan, (uint16_t v), v)
-  FO_NOTE(SetTec, (uint32_t v), v)
-  FO_NOTE(SetHeat, (uint16_t v), v)
-  FO_NOTE(SetLightSource, (uint16_t v), v)
   FO_NOTE(PlCG, (uint8_t v), v)
   FO_NOTE(SendIspRects, ())
   FO_NOTE(RestoreLevelRange, ())
   FO_NOTE(RestoreAeMaxima, ())
   FO_NOTE(InitIsp, ())
 #undef FO_NOTE
+#define FO_NOTE_HR(name, params, ...)                 \
+  HRESULT name params override {                      \
+    Sim().Note(-2, #name, Args(__VA_ARGS__));          \
+    return BRISOMATCAM_S_OK;                           \
+  }
+  FO_NOTE_HR(SetTecTarget, (int32_t v), v)
+  FO_NOTE_HR(SetFan, (uint16_t v), v)
+  FO_NOTE_HR(SetTec, (uint32_t v), v)
+  FO_NOTE_HR(SetHeat, (uint16_t v), v)
+  FO_NOTE_HR(SetLightSource, (uint16_t v), v)
+#undef FO_NOTE_HR
   bool IsDefectLate() override { return defectLate; }
   HRESULT OpenDevice() override {
     ++opens;
