@@ -234,6 +234,10 @@ class BaseImpl : public ImplBase,
   // grab, pipeline, callback-queue or event threads (operations that stop or
   // restart the stream refuse them); else S_OK.
   HRESULT CheckWrongThread() const;
+  // Ids of the grab and pipeline threads, each written by the thread itself
+  // when it begins (so the thread's own callbacks can test them safely).
+  std::atomic<std::thread::id> grabThreadId{};
+  std::atomic<std::thread::id> pipelineThreadId{};
   // USB cameras keep an SDK reserve (72..191) and a user area (192..) in
   // their EEPROM; network and grabber devices address it as it is.
   static constexpr uint32_t kEepromUserArea = 192;

@@ -96,6 +96,7 @@ size_t EventDispatch::QueuedCount() {
 }
 
 void EventDispatch::QueueLoop(PullTargets t) {
+  queueThreadId_.store(std::this_thread::get_id());
   while (queueRun_.load()) {
     uint32_t code;
     {
@@ -126,6 +127,7 @@ void EventDispatch::RequestEventStop() { eventRun_ = false; }
 void EventDispatch::JoinEventThread() { Join(eventThread_); }
 
 void EventDispatch::EventLoop(EventSource s) {
+  eventThreadId_.store(std::this_thread::get_id());
   uint8_t packet[kEventPacketSize];
   while (eventRun_.load()) {
     HRESULT hr = s.checkOpen ? s.checkOpen() : BRISOMATCAM_S_OK;

@@ -104,10 +104,11 @@ class EventDispatch {
   void RequestEventStop();
   void JoinEventThread();
   bool EventThreadRunning() const { return eventThread_.joinable(); }
-  // Whether the caller is the callback-queue or the event thread.
+  // Whether the caller is the callback-queue or the event thread (each
+  // records its id when it begins).
   bool OnOwnThread() const {
     const std::thread::id self = std::this_thread::get_id();
-    return queueThread_.get_id() == self || eventThread_.get_id() == self;
+    return queueThreadId_.load() == self || eventThreadId_.load() == self;
   }
 
  private:
@@ -122,6 +123,8 @@ class EventDispatch {
   std::thread queueThread_;
   std::atomic<bool> eventRun_{false};
   std::thread eventThread_;
+  std::atomic<std::thread::id> queueThreadId_{};
+  std::atomic<std::thread::id> eventThreadId_{};
 };
 
 }  // namespace bcam

@@ -3,6 +3,7 @@
 // then startStep(false): buffers and threads are rebuilt, the device is not
 // reopened. These run on a caller's thread, never on the camera's own
 // threads (a join there would detach instead of waiting).
+#include <atomic>
 #include <functional>
 #include <new>
 #include <system_error>
@@ -26,10 +27,15 @@ const char* TrueFalse(bool b) { return b ? "true" : "false"; }
 
 bool NetworkOrGrabber(uint64_t flags) { return (flags & (MODEL_FLAGS_NETWORK | MODEL_FLAGS_GRABBER)) != 0; }
 
-// Starts a worker; false when the system refused a thread.
-bool StartThread(std::thread& t, void (BaseImpl::*body)(), BaseImpl* self, const char* name) {
+// Starts a worker, which first records its id in `id`; false when the
+// system refused a thread.
+bool StartThread(std::thread& t, std::atomic<std::thread::id>& id, void (BaseImpl::*body)(), BaseImpl* self,
+                 const char* name) {
   try {
-    t = std::thread(body, self);
+    t = std::thread([&id, body, self] {
+      id.store(std::this_thread::get_id());
+      (self->*body)();
+    });
     return true;
   } catch (const std::system_error& e) {
     if (LogErrorOn()) LogPrintf("%s: thread, %s", name, e.what());
@@ -215,12 +221,12 @@ HRESULT BaseImpl::startStep(bool s) {
 
   if (usb) {
     grabGate.Reset();
-    if (!StartThread(grabThread, &BaseImpl::thread_grab, this, "startStep")) return BRISOMATCAM_E_OUTOFMEMORY;
+    if (!StartThread(grabThread, grabThreadId, &BaseImpl::thread_grab, this, "startStep")) return BRISOMATCAM_E_OUTOFMEMORY;
   }
   pipelineGate.Reset();
   const bool anyCallback = callbacks.push1 || callbacks.push2 || callbacks.push3 || callbacks.pushBuffers ||
                            callbacks.pull || callbacks.pullExt || window != nullptr;
-  if (anyCallback && !StartThread(pipelineThread, &BaseImpl::thread_pipeline, this, "startStep"))
+  if (anyCallback && !StartThread(pipelineThread, pipelineThreadId, &BaseImpl::thread_pipeline, this, "startStep"))
     return BRISOMATCAM_E_OUTOFMEMORY;
   if (useCallbackThread && (callbacks.pull || callbacks.pullExt)) events.StartQueueThread(PullNotification());
   if (usb && hardwareEvents && (flags & MODEL_FLAG_EVENT_HARDWARE)) {
