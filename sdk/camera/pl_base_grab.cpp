@@ -229,7 +229,16 @@ void PlBase::PipelineDefectFix(bool, const DefectTable*, uint32_t, uint32_t, uin
 uint32_t PlBase::PipelineOutputFlags() const { return 0; }
 bool PlBase::PipelineRealTime() const { return false; }
 void PlBase::SetPipelineAbort(bool) {}
-HRESULT PlBase::CheckOpen() { return device != nullptr ? device->hrOpen : BRISOMATCAM_E_UNEXPECTED; }
+// A device not opened yet (open status E_UNEXPECTED) is opened through the
+// layer's OpenDevice; layers without one keep the status as it is.
+HRESULT PlBase::CheckOpen() {
+  if (device == nullptr) return BRISOMATCAM_E_UNEXPECTED;
+  if (device->hrOpen == BRISOMATCAM_E_UNEXPECTED) {
+    const HRESULT hr = OpenDevice();
+    if (hr != BRISOMATCAM_E_NOTIMPL) device->hrOpen = hr;
+  }
+  return device->hrOpen;
+}
 HRESULT PlBase::InitPipeLineStep1() { return BRISOMATCAM_S_OK; }
 HRESULT PlBase::InitPipeLineStep2() { return BRISOMATCAM_S_OK; }
 bool PlBase::EpfPixelFormat() { return false; }
