@@ -111,7 +111,15 @@ class UnitSim {
   usbsim::SimUsbTransport::Installed installed_;
 };
 
-// The pairs of a list that write `reg`.
+// The requests of the firmware's trace with one request code.
+inline std::vector<usbsim::SimRequest> RequestsWith(const usbsim::SimFirmware& fw, uint8_t request) {
+  std::vector<usbsim::SimRequest> out;
+  for (const auto& r : fw.Requests())
+    if (r.request == request) out.push_back(r);
+  return out;
+}
+
+// The values written to `reg`, in order.
 inline std::vector<uint16_t> ValuesOf(const Pairs& pairs, uint16_t reg) {
   std::vector<uint16_t> out;
   for (const auto& [r, v] : pairs)
