@@ -37,7 +37,7 @@ TEST(KorveWindow, ReadModeAndRowTimingPerModeAndBinSkip) {
   ASSERT_NE(sim.Open(), nullptr);
   const VaskcamModelV2* m = sim.Model();
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.mode) << " skip " << c.skip);
+    SCOPED_TRACE(::testing::Message() << int(c.mode) << " skip " << c.skip);
     sim.SetState(c.mode, c.skip, 0);
     const size_t from = sim.sensor->WriteCount();
     sim.Dev().ApplySensorRoi(CamRect{});
@@ -102,7 +102,7 @@ TEST(KorveWindow, LineLengthPerSpeedWithItsLimits) {
       {2, 2, true, 5, {0, 0, 896, 684}, 2096},      // 2w + 208 = 2000 raised to w / 2 + 1648
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << kUnitModels[c.unit].name << " mode " << int(c.mode) << " speed " << c.speed);
+    SCOPED_TRACE(::testing::Message() << kUnitModels[c.unit].name << " mode " << int(c.mode) << " speed " << c.speed);
     UnitSim sim(kUnitModels[c.unit]);
     ASSERT_NE(sim.Open(), nullptr);
     sim.SetState(c.mode, c.skip, c.speed);
@@ -155,7 +155,7 @@ TEST(KorveExposure, LinesFromTimeLineLengthAndClock) {
       {1, 2, true, 2800, 10000, 171},  // the others 48
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << kUnitModels[c.unit].name << " mode " << int(c.mode));
+    SCOPED_TRACE(::testing::Message() << kUnitModels[c.unit].name << " mode " << int(c.mode));
     UnitSim sim(kUnitModels[c.unit]);
     ASSERT_NE(sim.Open(), nullptr);
     sim.SetState(c.mode, c.skip, 0);
@@ -231,7 +231,7 @@ const Pairs kClockProgram = {{0x0100, 0},      {0x0104, 0x0100}, {0x0300, 4},   
 TEST(KorveStart, StartUpProgramPerModelAndMode) {
   for (int unit : {0, 1}) {
     for (uint8_t mode : {0, 2}) {
-      SCOPED_TRACE(testing::Message() << kUnitModels[unit].name << " mode " << int(mode));
+      SCOPED_TRACE(::testing::Message() << kUnitModels[unit].name << " mode " << int(mode));
       UnitSim sim(kUnitModels[unit]);
       ASSERT_NE(sim.Open(), nullptr);
       sim.SetState(mode, true, 0);

@@ -19,6 +19,7 @@
 #include "usb_sim/sim_firmware.h"
 #include "usb_sim/sim_sensor.h"
 #include "usb_sim/sim_usb_transport.h"
+#include "usb/usb_fixture.h"
 
 namespace bcam::unittest {
 
@@ -111,13 +112,7 @@ class UnitSim {
   usbsim::SimUsbTransport::Installed installed_;
 };
 
-// The requests of the firmware's trace with one request code.
-inline std::vector<usbsim::SimRequest> RequestsWith(const usbsim::SimFirmware& fw, uint8_t request) {
-  std::vector<usbsim::SimRequest> out;
-  for (const auto& r : fw.Requests())
-    if (r.request == request) out.push_back(r);
-  return out;
-}
+using usbtest::RequestsWith;
 
 // The values written to `reg`, in order.
 inline std::vector<uint16_t> ValuesOf(const Pairs& pairs, uint16_t reg) {
