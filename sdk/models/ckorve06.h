@@ -11,6 +11,7 @@
 // window is marked pending; exposure and gain are written at once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "models/cmos_register_port.h"
@@ -66,7 +67,9 @@ class CKorveSensor : public UnitDevice<CCmos, CmosRegisterPort> {
   HRESULT InitSensor();
   void ApplyMode();
 
-  uint16_t lineLength;  // sensor clocks per line
+  // Sensor clocks per line: written by the window write (caller's or grab
+  // thread), read by the exposure write.
+  std::atomic<uint16_t> lineLength;
 
  private:
   uint8_t CurrentMode() const;

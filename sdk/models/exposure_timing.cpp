@@ -24,18 +24,14 @@ uint32_t LayerExposureTime(const PlBase& layer) {
 // here directly.
 HRESULT ReapplyExposure(PlBase& layer, Cam& device) {
   if (LogDebugOn()) LogPrintf("%s", "CallExpoTime");
-  const uint32_t t = LayerExposureTime(layer);
-  const HRESULT hr = device.bSetExpoTime(t);
-  if (hr >= 0) layer.appliedExpoTime = t;
-  return hr;
+  return device.bSetExpoTime(LayerExposureTime(layer));
 }
 
 HRESULT ReapplyGain(PlBase& layer, Cam& device) {
   if (LogDebugOn()) LogPrintf("%s", "CallExpoGain");
   const ModelRow& row = layer.Row();
   const uint16_t g = layer.appliedGain != 0 ? layer.appliedGain : row.gain_def;
-  const HRESULT hr = device.bSetExpoGain(std::clamp<uint16_t>(g, row.gain_min, std::max(row.gain_min, row.gain_max)));
-  return hr;
+  return device.bSetExpoGain(std::clamp<uint16_t>(g, row.gain_min, std::max(row.gain_min, row.gain_max)));
 }
 
 uint32_t GrabTimeoutMs(const Cam& device, const PlBase& layer) {

@@ -17,6 +17,7 @@
 // HookStopStream, HookSwitchStillRes).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "camera/pl_base.h"
@@ -42,9 +43,15 @@ class UnitDevice : public Family {
   uint8_t Mode() const { return this->resolutionIndex != nullptr ? *this->resolutionIndex : 0; }
   // The model's resolution-table entry of a mode.
   const ResolutionEntry& ModeEntry(uint8_t mode) const { return this->Row()->res[mode]; }
-  uint16_t SpeedLevel() const { return layer != nullptr ? layer->speedLevel : 0; }
+  // The speed level and the bin/skip flag are set on a caller's thread and
+  // read here on the grab thread too.
+  uint16_t SpeedLevel() const {
+    return layer != nullptr ? std::atomic_ref<uint16_t>(layer->speedLevel).load(std::memory_order_relaxed) : 0;
+  }
   // 1 = skip, 0 = bin.
-  bool Skipping() const { return layer == nullptr || layer->skip != 0; }
+  bool Skipping() const {
+    return layer == nullptr || std::atomic_ref<uint32_t>(layer->skip).load(std::memory_order_relaxed) != 0;
+  }
   RegisterPort& Sensor() { return port_; }
 
  private:

@@ -106,7 +106,7 @@ TEST(ChipIdPoll, MaskAndLenientFlag) {
   EXPECT_EQ(PollChipId(masked, std::ref(high)), BRISOMATCAM_S_OK);
 
   const uint32_t saved = LogFlags;
-  LogFlags |= LOG_LENIENT;
+  LogFlags = saved | LOG_LENIENT;
   ScriptedReader wrong{{0x1111}};
   const ChipIdCheck lenient{"OpenUSB", 0x230B, 0xFFFF, 30, false, 1999, false, true, true};
   const ChipIdCheck strict{"InitSensor", 0x0457, 0xFFFF, 100, true, 200, false, false, false};
