@@ -63,6 +63,7 @@ TEST_F(KorveStream, PullAtEveryResolution) {
     sim.sensor->ClearTrace();
     ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
     // Each start polls the chip id, resets and programs the sensor.
+    EXPECT_EQ(sim.sensor->ChipIdReads(), r + 1u);
     const Pairs start = sim.Since(0);
     ASSERT_GE(start.size(), 2u);
     EXPECT_EQ(start.front(), (std::pair<uint16_t, uint16_t>{0x0103, 0x0100}));
