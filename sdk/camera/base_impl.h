@@ -236,6 +236,9 @@ class BaseImpl : public ImplBase,
   // Stops and joins the threads, frees the front buffers, logs the statistics.
   void stopStep();
   HRESULT SetDdrRealtime();
+  // The USB device's last start step and its stream stop.
+  HRESULT UsbStart(CUsb& usb);
+  void UsbStop(CUsb& usb);
   // Push mode: a push callback is set, or no pull notification is.
   bool PushMode() const;
   bool RawOutput() const;
