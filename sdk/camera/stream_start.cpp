@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "camera/base_impl.h"
+#include "camera/lens_settle.h"
 #include "camera/trigger.h"
 #include "camera/pl_base.h"
 #include "camera/stream_cpu_policy.h"
@@ -15,6 +16,7 @@
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
+#include "port/clock.h"
 #include "camera/stream_stat.h"
 #include "usb/cam.h"
 #include "usb/cusb.h"
@@ -245,6 +247,25 @@ HRESULT BaseImpl::startStep(bool s) {
   return BRISOMATCAM_S_OK;
 }
 
+// Polls the lens state every 10 ms after the settle command until the lens
+// has settled, the device's request failures grew by more than one (the
+// lens does not answer), or 1000 ms passed.
+void BaseImpl::WaitLensSettled() {
+  auto failures = [this] { return usbDevice_ != nullptr ? usbDevice_->controlTimeoutCount.load() : 0u; };
+  const uint32_t old = failures();
+  if (LogDebugOn()) LogPrintf("%s: begin to wait af, old = %u", "stop", old);
+  lensSettle->LensCommand(LensSettle::kSettleCommand);
+  const int64_t begin = port::NowMs();
+  while (lensSettle->LensState() != LensSettle::kSettledState && failures() - old <= 1) {
+    if (port::NowMs() - begin > 1000) {
+      if (LogErrorOn()) LogPrintf("%s: end to wait af, timeout", "stop");
+      break;
+    }
+    port::SleepMs(10);
+  }
+  if (LogDebugOn()) LogPrintf("%s: end to wait af, old = %u, new = %u", "stop", old, failures());
+}
+
 // The USB device's own last start steps: the trigger-mix command (trigger
 // mode 2 on devices that mix software and external triggers), then the
 // stream start of its command set.
@@ -327,8 +348,7 @@ void BaseImpl::stopStep() {
 HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
   if (LogDebugOn()) LogPrintf("%s: <--", "stop");
   if (!IsAccessoryModelFlag(model_->flag) && started) {
-    // Call point: without closing, a camera with a lens controller waits
-    // here (at most 1000 ms) for the autofocus to settle.
+    if (!closing && lensSettle != nullptr) WaitLensSettled();
     stopStep();
     StreamCpuPolicy(false, model_->flag, cfg_ != nullptr ? cfg_->cpulatency : 0);
     if (cfg_ != nullptr) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "camera/impl.h"
+#include "camera/lens_settle.h"
 #include "camera/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_flags.h"
@@ -232,6 +233,67 @@ TEST_F(UsbStream, StopLogsTheDeviceFrameCounters) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("directretry = 1, badpacket = 1"), std::string::npos);
+}
+
+// A lens that settles at its n-th state read; each read may also count
+// failed device requests, as a lens that no longer answers does.
+class FakeLens : public LensSettle {
+ public:
+  HRESULT LensCommand(uint32_t command) override {
+    commands.push_back(command);
+    return 0;
+  }
+  uint32_t LensState() override {
+    if (usb != nullptr) usb->controlTimeoutCount += failuresPerRead;
+    return ++reads >= settleAt ? kSettledState : 1;
+  }
+  std::vector<uint32_t> commands;
+  uint32_t reads = 0, settleAt = 0xFFFFFFFFu, failuresPerRead = 0;
+  CUsb* usb = nullptr;
+};
+
+TEST_F(UsbStream, StopWaitsForTheLensToSettle) {
+  const struct {
+    const char* name;
+    uint32_t settleAt, failuresPerRead;
+    uint32_t reads;        // state reads until the wait ended
+    int64_t minMs, maxMs;  // time the stop took on the clock
+    bool timeout;
+  } cases[] = {
+      {"settles", 3, 0, 3, 20, 60, false},
+      {"never settles", 0xFFFFFFFFu, 0, 0, 1000, 1100, true},
+      {"stops answering", 0xFFFFFFFFu, 1, 2, 10, 50, false},
+  };
+  for (const auto& c : cases) {
+    OpenUsb(0x0100);
+    FakeLens lens;
+    lens.settleAt = c.settleAt;
+    lens.failuresPerRead = c.failuresPerRead;
+    lens.usb = usb;
+    usb->lensSettle = &lens;
+    ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK) << c.name;
+    const int64_t begin = sim->pump.NowMs();
+    ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK) << c.name;
+    const int64_t took = sim->pump.NowMs() - begin;
+    EXPECT_EQ(lens.commands, std::vector<uint32_t>{LensSettle::kSettleCommand}) << c.name;
+    if (c.reads != 0) EXPECT_EQ(lens.reads, c.reads) << c.name;
+    EXPECT_GE(took, c.minMs) << c.name;
+    EXPECT_LE(took, c.maxMs) << c.name;
+    std::ifstream in(dir_.path() / "stream.log", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find("end to wait af, timeout") != std::string::npos, c.timeout) << c.name;
+
+    // Closing stops without waiting for the lens.
+    ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK) << c.name;
+    Brisomatcam_Close(h);
+    h = nullptr;
+    EXPECT_EQ(lens.commands.size(), 1u) << c.name;
+    sim.reset();
+    LogResetForTest();
+    ASSERT_EQ(LogOpenHostFile((dir_.path() / "stream.log").native().c_str()), BRISOMATCAM_S_OK);
+    ASSERT_GE(LogSetLevel(3), 0);
+  }
 }
 
 }  // namespace
