@@ -241,28 +241,33 @@ class FakeLens : public LensSettle {
  public:
   HRESULT LensCommand(uint32_t command) override {
     commands.push_back(command);
+    commandMs = port::NowMs();
     return 0;
   }
   uint32_t LensState() override {
     if (usb != nullptr) usb->controlTimeoutCount += failuresPerRead;
+    lastReadMs = port::NowMs();
     return ++reads >= settleAt ? kSettledState : 1;
   }
   std::vector<uint32_t> commands;
   uint32_t reads = 0, settleAt = 0xFFFFFFFFu, failuresPerRead = 0;
+  int64_t commandMs = 0, lastReadMs = 0;
   CUsb* usb = nullptr;
 };
 
-TEST_F(UsbStream, StopWaitsForTheLensToSettle) {
+// The wait alone, with no stream thread on the pumped clock: its time is
+// the poll steps'.
+TEST_F(UsbStream, LensWaitEndsSettledAnsweringNoMoreOrAfterASecond) {
   const struct {
     const char* name;
     uint32_t settleAt, failuresPerRead;
     uint32_t reads;        // state reads until the wait ended
-    int64_t minMs, maxMs;  // time the stop took on the clock
+    int64_t minMs, maxMs;  // clock time from the command to the last state read
     bool timeout;
   } cases[] = {
-      {"settles", 3, 0, 3, 20, 60, false},
-      {"never settles", 0xFFFFFFFFu, 0, 0, 1000, 1100, true},
-      {"stops answering", 0xFFFFFFFFu, 1, 2, 10, 50, false},
+      {"settles", 3, 0, 3, 20, 25, false},
+      {"never settles", 0xFFFFFFFFu, 0, 0, 1000, 1020, true},
+      {"stops answering", 0xFFFFFFFFu, 1, 2, 10, 15, false},
   };
   for (const auto& c : cases) {
     OpenUsb(0x0100);
@@ -271,10 +276,8 @@ TEST_F(UsbStream, StopWaitsForTheLensToSettle) {
     lens.failuresPerRead = c.failuresPerRead;
     lens.usb = usb;
     usb->lensSettle = &lens;
-    ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK) << c.name;
-    const int64_t begin = sim->pump.NowMs();
-    ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK) << c.name;
-    const int64_t took = sim->pump.NowMs() - begin;
+    usb->WaitLensSettled();
+    const int64_t took = lens.lastReadMs - lens.commandMs;
     EXPECT_EQ(lens.commands, std::vector<uint32_t>{LensSettle::kSettleCommand}) << c.name;
     if (c.reads != 0) EXPECT_EQ(lens.reads, c.reads) << c.name;
     EXPECT_GE(took, c.minMs) << c.name;
@@ -283,17 +286,28 @@ TEST_F(UsbStream, StopWaitsForTheLensToSettle) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str().find("end to wait af, timeout") != std::string::npos, c.timeout) << c.name;
-
-    // Closing stops without waiting for the lens.
-    ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK) << c.name;
     Brisomatcam_Close(h);
     h = nullptr;
-    EXPECT_EQ(lens.commands.size(), 1u) << c.name;
     sim.reset();
     LogResetForTest();
     ASSERT_EQ(LogOpenHostFile((dir_.path() / "stream.log").native().c_str()), BRISOMATCAM_S_OK);
     ASSERT_GE(LogSetLevel(3), 0);
   }
+}
+
+TEST_F(UsbStream, StopWaitsForTheLensButCloseDoesNot) {
+  OpenUsb(0x0100);
+  FakeLens lens;
+  lens.settleAt = 2;
+  usb->lensSettle = &lens;
+  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
+  EXPECT_EQ(lens.commands, std::vector<uint32_t>{LensSettle::kSettleCommand});
+  EXPECT_EQ(lens.reads, 2u);
+  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  Brisomatcam_Close(h);
+  h = nullptr;
+  EXPECT_EQ(lens.commands.size(), 1u);
 }
 
 }  // namespace
