@@ -9,6 +9,7 @@
 
 #include "camera/base_impl.h"
 #include "camera/lens_settle.h"
+#include "camera/stream_stat.h"
 #include "camera/trigger.h"
 #include "camera/pl_base.h"
 #include "camera/stream_cpu_policy.h"
@@ -17,7 +18,6 @@
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "port/clock.h"
-#include "camera/stream_stat.h"
 #include "usb/cam.h"
 #include "usb/cusb.h"
 

@@ -70,25 +70,14 @@ class EventPipeDevice : public sim::SimDevice {
 
 using EventCamera = Impl<EventPipeDevice, sim::SimLayer>;
 
-struct Heard {
-  std::mutex mutex;
-  std::vector<uint32_t> codes;
-  std::vector<std::thread::id> threads;
-  static void BRISOMATCAM_CALL On(unsigned code, void* ctx) {
-    auto* self = static_cast<Heard*>(ctx);
-    std::lock_guard<std::mutex> hold(self->mutex);
-    self->codes.push_back(code);
-    self->threads.push_back(std::this_thread::get_id());
-  }
-  // The hardware events heard, with the thread each came on.
-  std::vector<std::pair<uint32_t, std::thread::id>> Hardware() {
-    std::lock_guard<std::mutex> hold(mutex);
-    std::vector<std::pair<uint32_t, std::thread::id>> out;
-    for (size_t i = 0; i < codes.size(); ++i)
-      if (codes[i] >= EVENT_EXPO_START && codes[i] <= EVENT_TRIGGER_IN) out.emplace_back(codes[i], threads[i]);
-    return out;
-  }
-};
+// The hardware events a notification saw, with the thread each came on.
+std::vector<std::pair<uint32_t, std::thread::id>> HardwareEvents(Notified& n) {
+  std::lock_guard<std::mutex> hold(n.mutex);
+  std::vector<std::pair<uint32_t, std::thread::id>> out;
+  for (size_t i = 0; i < n.codes.size(); ++i)
+    if (n.codes[i] >= EVENT_EXPO_START && n.codes[i] <= EVENT_TRIGGER_IN) out.emplace_back(n.codes[i], n.threads[i]);
+  return out;
+}
 
 TEST_F(StreamTest, EventPipePacketsRaiseTheirEventsOnTheEventThreadWhileStreaming) {
   row.row.model.flag |= MODEL_FLAG_EVENT_HARDWARE;
@@ -98,8 +87,8 @@ TEST_F(StreamTest, EventPipePacketsRaiseTheirEventsOnTheEventThreadWhileStreamin
   camera->FirstOpen();
   h = camera->Handle();
   camera->hardwareEvents = 1;
-  Heard heard;
-  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(h, &Heard::On, &heard), BRISOMATCAM_S_OK);
+  Notified heard;
+  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(h, &Notified::On, &heard), BRISOMATCAM_S_OK);
   ASSERT_TRUE(camera->events.EventThreadRunning());
 
   // Type, then the 32-bit value of the exposure packets.
@@ -113,13 +102,13 @@ TEST_F(StreamTest, EventPipePacketsRaiseTheirEventsOnTheEventThreadWhileStreamin
     if (pulled++ > 0) EXPECT_EQ(info.seq, lastSeq + 1);  // frames flow on beside the events
     lastSeq = info.seq;
   }
-  ASSERT_TRUE(Eventually([&] { return camera->Reads() == packets.size() && heard.Hardware().size() == 5; }));
+  ASSERT_TRUE(Eventually([&] { return camera->Reads() == packets.size() && HardwareEvents(heard).size() == 5; }));
   const std::thread::id pipeline = camera->pipelineThread.get_id();
   EXPECT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
   EXPECT_FALSE(camera->events.EventThreadRunning());
   EXPECT_GE(camera->Feeds(), 1u);  // the pending read was ended by feeding the pipe
 
-  const auto got = heard.Hardware();
+  const auto got = HardwareEvents(heard);
   std::vector<uint32_t> codes;
   for (const auto& [code, thread] : got) {
     codes.push_back(code);

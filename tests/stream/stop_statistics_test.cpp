@@ -39,10 +39,7 @@ TEST_F(StreamTest, NetworkCameraLogsItsReceiveStatisticsAtStop) {
     Brisomatcam_Close(h);
     h = nullptr;
   }
-  std::ifstream in(dir_.path() / "stream.log", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string all = text.str();
+  const std::string all = LogText();
   const std::string line =
       "stopStep: eth recv = 1234567890123, backwardlost = 2, forwardlost = 3, total = 40, discard = 5, ack = 6";
   const size_t at = all.find(line);

@@ -229,10 +229,7 @@ TEST_F(UsbStream, StopLogsTheDeviceFrameCounters) {
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[1], got[0] + 2);  // the frame with the short block was read again as the next one
   ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
-  std::ifstream in(dir_.path() / "stream.log", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("directretry = 1, badpacket = 1"), std::string::npos);
+  EXPECT_NE(LogText().find("directretry = 1, badpacket = 1"), std::string::npos);
 }
 
 // A lens that settles at its n-th state read; each read may also count
@@ -282,16 +279,11 @@ TEST_F(UsbStream, LensWaitEndsSettledAnsweringNoMoreOrAfterASecond) {
     if (c.reads != 0) EXPECT_EQ(lens.reads, c.reads) << c.name;
     EXPECT_GE(took, c.minMs) << c.name;
     EXPECT_LE(took, c.maxMs) << c.name;
-    std::ifstream in(dir_.path() / "stream.log", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str().find("end to wait af, timeout") != std::string::npos, c.timeout) << c.name;
+    EXPECT_EQ(LogText().find("end to wait af, timeout") != std::string::npos, c.timeout) << c.name;
     Brisomatcam_Close(h);
     h = nullptr;
     sim.reset();
-    LogResetForTest();
-    ASSERT_EQ(LogOpenHostFile((dir_.path() / "stream.log").native().c_str()), BRISOMATCAM_S_OK);
-    ASSERT_GE(LogSetLevel(3), 0);
+    ReopenLog();
   }
 }
 
