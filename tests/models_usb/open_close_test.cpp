@@ -76,24 +76,29 @@ TEST(UnitOpen, AFailedOpenIsKeptAsTheDeviceOpenResult) {
   Brisomatcam_Close(h);
 }
 
-TEST(UnitOpen, CloseResetsTheSensorAtStopThenClosesTheDevice) {
+TEST(UnitOpen, StopResetsTheSensorBeforeTheDeviceStops) {
   UnitSim sim;
   ASSERT_NE(sim.Open(), nullptr);
   sim.Layer().resolutionIndex = 2;
   sim.parts.object->Cfg()->raw = true;
   ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(sim.h, [](unsigned, void*) {}, nullptr), BRISOMATCAM_S_OK);
+  sim.fw->ClearTrace();
   ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
-  const Pairs afterStop = sim.Since(0);
-  ASSERT_FALSE(afterStop.empty());
-  EXPECT_EQ(afterStop.back(), (std::pair<uint16_t, uint16_t>{0x0103, 0x0100}));
+  EXPECT_EQ(sim.Since(0).back(), (std::pair<uint16_t, uint16_t>{0x0103, 0x0100}));
+  // The sensor reset, then the device's own stop of the older command set:
+  // legacy stop 0 and the finish request, which close the device.
+  std::vector<usbsim::SimRequest> r = sim.fw->Requests();
+  size_t reset = r.size();
+  for (size_t i = 0; i < r.size(); ++i)
+    if (r[i].request == 0x0b && uint16_t(r[i].index ^ sim.Dev().SessionKey()) == 0x0103) reset = i;
+  ASSERT_LT(reset + 2, r.size());
+  EXPECT_EQ(r[r.size() - 2].request, 0x01);
+  EXPECT_EQ(r[r.size() - 2].value, 0);
+  EXPECT_EQ(r.back().request, 0x17);
+  EXPECT_FALSE(sim.Dev().IsOpen());
   sim.fw->ClearTrace();
   sim.Close();
-  // The device's close: legacy stop 0, then the finish request.
-  std::vector<uint8_t> codes;
-  for (const usbsim::SimRequest& r : sim.fw->Requests()) codes.push_back(r.request);
-  ASSERT_GE(codes.size(), 2u);
-  EXPECT_EQ(codes[codes.size() - 2], 0x01);
-  EXPECT_EQ(codes.back(), 0x17);
+  EXPECT_TRUE(sim.fw->Requests().empty());  // nothing left to close
 }
 
 TEST(UnitOpen, DeletingThroughTheDevicePartFreesTheWholeObject) {
