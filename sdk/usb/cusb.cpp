@@ -57,6 +57,9 @@ CUsb::CUsb(uint8_t* resolutionIndex, const BrisomatcamChar* path) : Cam(nullptr,
 CUsb::~CUsb() {
   CloseUSB();
   DelHandle();
+  // A handle the camera object released before (close) leaves CloseUSB
+  // nothing to do; the read buffers go in any case.
+  FreeReadBuffers();
   if (LogDebugOn())
     LogPrintf("%s: vid = 0x%04hx, pid = 0x%04hx, packet = %u, nopackettimeout = %d", "~CUsb", vid_, pid_,
               packetCount.load(), noPacketTimeoutMs);
