@@ -1,5 +1,5 @@
-// The Windows build's transports: a path that begins with a backslash is a
-// WinUSB device-interface path, any other one a vendor-driver id.
+#include "platform/windows/usb/windows_usb_transports.h"
+
 #include <memory>
 
 #include "platform/windows/usb/vendor_driver_transport.h"
@@ -16,8 +16,10 @@ std::unique_ptr<UsbTransport> MakeWindowsUsbTransport(const IdText& path) {
   return std::make_unique<VendorDriverTransport>(path);
 }
 
-const bool kInstalled = (SetUsbTransportFactory(&MakeWindowsUsbTransport), true);
+const bool kInstalled = (InstallWindowsUsbTransport(), true);
 
 }  // namespace
+
+void InstallWindowsUsbTransport() { SetUsbTransportFactory(&MakeWindowsUsbTransport); }
 
 }  // namespace bcam
