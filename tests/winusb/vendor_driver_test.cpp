@@ -1,6 +1,7 @@
 // The vendor-driver route: its id form, exclusive device, descriptor and
 // requests through device-control calls, interface set-up and port reset.
 #include "platform/windows/usb/vendor_driver_transport.h"
+#include "usb/usb_host_os.h"
 #include "winusb_fixture.h"
 
 namespace bcam::winusbtest {
@@ -137,6 +138,13 @@ TEST(VendorDriver, RemovalIsAskedOnlyAfterGeneralFailure) {
   // Latched: any error now tells of the removal.
   EXPECT_TRUE(cam.IsDeviceGone(UsbIoResult{UsbIoStatus::Other, 0, HRESULT(0x80070016), ERROR_BAD_COMMAND}));
 }
+
+TEST(WindowsHostOs, VersionWordNamesTheSystem) {
+  const UsbHostOsWord w = UsbHostOsVersion();
+  EXPECT_EQ(w.value, 0x5749);
+  EXPECT_GE(w.index >> 8, 6) << "major version of the running system";
+}
+
 
 }  // namespace
 }  // namespace bcam::winusbtest

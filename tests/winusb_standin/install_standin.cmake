@@ -1,7 +1,9 @@
 # Copies the stand-in over the prefix's winusb.dll when it differs, and makes
 # Wine load that file rather than its own built-in WinUSB.
 if(NOT IS_DIRECTORY "${SYSTEM_DIR}")
-  message(FATAL_ERROR "no Wine prefix at ${WINE_PREFIX}: run scripts/setup.sh")
+  # A build without the test prefix: the WinUSB tests will say so.
+  message(WARNING "no Wine prefix at ${WINE_PREFIX} (scripts/setup.sh makes it): WinUSB stand-in not installed")
+  return()
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${SOURCE}" "${SYSTEM_DIR}/winusb.dll"
                 RESULT_VARIABLE rc)
