@@ -145,6 +145,5 @@ TEST(WindowsHostOs, VersionWordNamesTheSystem) {
   EXPECT_GE(w.index >> 8, 6) << "major version of the running system";
 }
 
-
 }  // namespace
 }  // namespace bcam::winusbtest
