@@ -12,6 +12,7 @@
 #include "platform/windows/usb/usb_device_paths.h"
 #include "platform/windows/usb/vendor_driver_transport.h"
 #include "platform/windows/usb/win_io.h"
+#include "platform/windows/usb/win_usb_results.h"
 #include "port/clock.h"
 #include "winusb_standin/winusb_standin.h"
 
@@ -23,7 +24,7 @@ using usbsim::SimBulk;
 using usbsim::SimFirmware;
 
 void Describe(const UsbDeviceInfo& info, uint8_t* d) {
-  const uint8_t bytes[18] = {18, 1, 0x00, 0x02, 0xFF, 0, 0, 64,
+  const uint8_t bytes[kUsbDeviceDescriptorBytes] = {18, 1, 0x00, 0x02, 0xFF, 0, 0, 64,
                              uint8_t(info.vendorId), uint8_t(info.vendorId >> 8),
                              uint8_t(info.productId), uint8_t(info.productId >> 8),
                              uint8_t(info.bcdDevice), uint8_t(info.bcdDevice >> 8), 1, 2, 3, 1};

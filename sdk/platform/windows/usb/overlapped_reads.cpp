@@ -1,36 +1,8 @@
 #include "platform/windows/usb/overlapped_reads.h"
 
 #include "foundation/log.h"
-#include "platform/windows/usb/win_io.h"
 
 namespace bcam {
-
-UsbIoStatus UsbStatusOfWin32(DWORD error) {
-  switch (error) {
-    case 0:
-      return UsbIoStatus::Ok;
-    case ERROR_SEM_TIMEOUT:  // 121
-      return UsbIoStatus::Timeout;
-    case ERROR_GEN_FAILURE:  // 31
-      return UsbIoStatus::Failure;
-    case ERROR_OPERATION_ABORTED:  // 995
-      return UsbIoStatus::Aborted;
-    case ERROR_DEVICE_NOT_CONNECTED:
-      return UsbIoStatus::NoDevice;
-    default:
-      return UsbIoStatus::Other;
-  }
-}
-
-UsbIoResult UsbFailureOfWin32(DWORD error, uint32_t transferred) {
-  if (error == 0) error = ERROR_GEN_FAILURE;
-  UsbIoResult r;
-  r.status = UsbStatusOfWin32(error);
-  r.transferred = transferred;
-  r.hr = HresultFromWin32(error);
-  r.osError = error;
-  return r;
-}
 
 OverlappedReads::OverlappedReads(Fetch fetch) : fetch_(std::move(fetch)) {}
 

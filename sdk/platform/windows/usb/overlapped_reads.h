@@ -20,15 +20,11 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/windows/usb/win_usb_results.h"
 #include "usb/usb_framing.h"
 #include "usb/usb_transport.h"
 
 namespace bcam {
-
-// The outcome of a Windows error for the shared code.
-UsbIoStatus UsbStatusOfWin32(DWORD error);
-// A failed transfer with Windows error `error`.
-UsbIoResult UsbFailureOfWin32(DWORD error, uint32_t transferred = 0);
 
 class OverlappedReads {
  public:

@@ -11,18 +11,8 @@ namespace {
 
 constexpr HRESULT kPathNotFound = HRESULT(0x80070002);
 
-UsbIoResult Unexpected() {
-  UsbIoResult r;
-  r.status = UsbIoStatus::Other;
-  r.hr = BRISOMATCAM_E_UNEXPECTED;
-  return r;
-}
-
 UsbIoResult Done(DWORD error, DWORD transferred) {
-  if (error) return UsbFailureOfWin32(error, transferred);
-  UsbIoResult r;
-  r.transferred = transferred;
-  return r;
+  return error ? UsbFailureOfWin32(error, transferred) : UsbDone(transferred);
 }
 
 }  // namespace
@@ -95,7 +85,7 @@ DWORD VendorDriverTransport::Ioctl(DWORD code, const void* in, DWORD inBytes, vo
 }
 
 HRESULT VendorDriverTransport::ReadDeviceInfo(UsbDeviceInfo& info) {
-  uint8_t d[18] = {};
+  uint8_t d[kUsbDeviceDescriptorBytes] = {};
   DWORD n = 0;
   DWORD e = Ioctl(IOCTL_VASKCAM_DESCRIPTOR, nullptr, 0, d, sizeof d, &n);
   if (e == 0 && n < sizeof d) e = ERROR_BAD_LENGTH;
@@ -103,14 +93,12 @@ HRESULT VendorDriverTransport::ReadDeviceInfo(UsbDeviceInfo& info) {
     if (LogErrorOn()) LogPrintf("%s: errno = %u", "PostNewHandle", unsigned(e));
     return HresultFromWin32(e);
   }
-  info.vendorId = uint16_t(d[8] | d[9] << 8);
-  info.productId = uint16_t(d[10] | d[11] << 8);
-  info.bcdDevice = uint16_t(d[12] | d[13] << 8);
+  info = UsbDeviceInfoOfDescriptor(d);
   return BRISOMATCAM_S_OK;
 }
 
 UsbIoResult VendorDriverTransport::Control(const UsbSetup& setup, void* data) {
-  if (!IsOpen()) return Unexpected();
+  if (!IsOpen()) return UsbNotOpen();
   const uint8_t record[kVaskcamControlRecordBytes] = {
       uint8_t((setup.requestType & 0x80) ? 1 : 0), 2, 0, 0, setup.request, 0,
       uint8_t(setup.value), uint8_t(setup.value >> 8), uint8_t(setup.index), uint8_t(setup.index >> 8)};
@@ -127,7 +115,7 @@ UsbIoResult VendorDriverTransport::Fetch(OVERLAPPED* o) {
 
 UsbIoResult VendorDriverTransport::SubmitBulkIn(uint8_t, uint32_t slot, void* buffer, uint32_t length,
                                                 UsbCompletionSink& sink) {
-  if (!IsOpen() || slot >= kUsbMaxReadSlots) return Unexpected();
+  if (!IsOpen() || slot >= kUsbMaxReadSlots) return UsbNotOpen();
   const WinIo& io = CurrentWinIo();
   return reads_.Submit(slot, sink, [&](OVERLAPPED* o) -> DWORD {
     return io.ReadFile(device_, buffer, length, nullptr, o) ? 0 : GetLastError();
@@ -135,7 +123,7 @@ UsbIoResult VendorDriverTransport::SubmitBulkIn(uint8_t, uint32_t slot, void* bu
 }
 
 UsbIoResult VendorDriverTransport::BulkRead(uint8_t endpoint, void* buffer, uint32_t length, port::Event*) {
-  if (!IsOpen()) return Unexpected();
+  if (!IsOpen()) return UsbNotOpen();
   const uint32_t pipe = uint32_t(endpoint & 0x7F) - 1;
   DWORD n = 0;
   UsbIoResult r = Done(Ioctl(IOCTL_VASKCAM_PIPE_READ, &pipe, sizeof pipe, buffer, length, &n), n);
@@ -144,14 +132,14 @@ UsbIoResult VendorDriverTransport::BulkRead(uint8_t endpoint, void* buffer, uint
 }
 
 UsbIoResult VendorDriverTransport::BulkWrite(uint8_t endpoint, const void* data, uint32_t length) {
-  if (!IsOpen()) return Unexpected();
+  if (!IsOpen()) return UsbNotOpen();
   const uint32_t pipe = endpoint;
   DWORD n = 0;
   return Done(Ioctl(IOCTL_VASKCAM_PIPE_WRITE, &pipe, sizeof pipe, const_cast<void*>(data), length, &n), n);
 }
 
 UsbIoResult VendorDriverTransport::AbortPipe(uint8_t) {
-  if (!IsOpen()) return Unexpected();
+  if (!IsOpen()) return UsbNotOpen();
   return Done(Ioctl32(IOCTL_VASKCAM_ABORT_PIPE, 0), 0);
 }
 

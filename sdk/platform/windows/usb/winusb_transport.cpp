@@ -18,13 +18,6 @@ constexpr HRESULT kPathNotFound = HRESULT(0x80070002);
 constexpr int64_t kAbortedReadWaitMs = 5000;  // for a cancelled event-pipe read
 constexpr size_t kStackRetryBytes = 4096;
 
-UsbIoResult Unexpected() {
-  UsbIoResult r;
-  r.status = UsbIoStatus::Other;
-  r.hr = BRISOMATCAM_E_UNEXPECTED;
-  return r;
-}
-
 }  // namespace
 
 WinUsbTransport::WinUsbTransport(std::wstring path)
@@ -82,7 +75,7 @@ bool WinUsbTransport::IsOpen() const { return device_ != INVALID_HANDLE_VALUE; }
 
 HRESULT WinUsbTransport::ReadDeviceInfo(UsbDeviceInfo& info) {
   if (!iface_) return BRISOMATCAM_E_UNEXPECTED;
-  uint8_t d[18] = {};
+  uint8_t d[kUsbDeviceDescriptorBytes] = {};
   ULONG n = 0;
   const bool ok = WinUsbFunctions().GetDescriptor(iface_, USB_DEVICE_DESCRIPTOR_TYPE, 0, 0, d, sizeof d, &n);
   if (!ok || n < sizeof d) {
@@ -90,21 +83,17 @@ HRESULT WinUsbTransport::ReadDeviceInfo(UsbDeviceInfo& info) {
     if (LogErrorOn()) LogPrintf("%s: errno = %u", "PostNewHandle", unsigned(e));
     return HresultFromWin32(e ? e : ERROR_GEN_FAILURE);
   }
-  info.vendorId = uint16_t(d[8] | d[9] << 8);
-  info.productId = uint16_t(d[10] | d[11] << 8);
-  info.bcdDevice = uint16_t(d[12] | d[13] << 8);
+  info = UsbDeviceInfoOfDescriptor(d);
   return BRISOMATCAM_S_OK;
 }
 
 UsbIoResult WinUsbTransport::Control(const UsbSetup& setup, void* data) {
-  if (!iface_) return Unexpected();
+  if (!iface_) return UsbNotOpen();
   const WinUsbApi& api = WinUsbFunctions();
   WINUSB_SETUP_PACKET packet{setup.requestType, setup.request, setup.value, setup.index, setup.length};
   ULONG n = 0;
   if (api.ControlTransfer(iface_, packet, static_cast<PUCHAR>(data), setup.length, &n, nullptr)) {
-    UsbIoResult r;
-    r.transferred = n;
-    return r;
+    return UsbDone(n);
   }
   DWORD e = GetLastError();
   if (data) {
@@ -122,9 +111,7 @@ UsbIoResult WinUsbTransport::Control(const UsbSetup& setup, void* data) {
     n = 0;
     if (api.ControlTransfer(iface_, packet, retry, setup.length, &n, nullptr)) {
       if (setup.requestType & 0x80) std::memcpy(data, retry, n < setup.length ? n : setup.length);
-      UsbIoResult r;
-      r.transferred = n;
-      return r;
+      return UsbDone(n);
     }
     e = GetLastError();
   }
@@ -134,9 +121,7 @@ UsbIoResult WinUsbTransport::Control(const UsbSetup& setup, void* data) {
 UsbIoResult WinUsbTransport::Fetch(OVERLAPPED* o) {
   DWORD n = 0;
   if (WinUsbFunctions().GetOverlappedResult(iface_, o, &n, FALSE)) {
-    UsbIoResult r;
-    r.transferred = n;
-    return r;
+    return UsbDone(n);
   }
   return UsbFailureOfWin32(GetLastError(), n);
 }
@@ -152,7 +137,7 @@ void WinUsbTransport::RawIoOnce(uint8_t endpoint) {
 
 UsbIoResult WinUsbTransport::SubmitBulkIn(uint8_t endpoint, uint32_t slot, void* buffer, uint32_t length,
                                           UsbCompletionSink& sink) {
-  if (!iface_ || slot >= kUsbMaxReadSlots) return Unexpected();
+  if (!iface_ || slot >= kUsbMaxReadSlots) return UsbNotOpen();
   RawIoOnce(endpoint);
   const WinUsbApi& api = WinUsbFunctions();
   return reads_.Submit(slot, sink, [&](OVERLAPPED* o) -> DWORD {
@@ -161,7 +146,7 @@ UsbIoResult WinUsbTransport::SubmitBulkIn(uint8_t endpoint, uint32_t slot, void*
 }
 
 UsbIoResult WinUsbTransport::BulkRead(uint8_t endpoint, void* buffer, uint32_t length, port::Event* stop) {
-  if (!iface_) return Unexpected();
+  if (!iface_) return UsbNotOpen();
   const WinUsbApi& api = WinUsbFunctions();
   pipeDone_.Clear();
   UsbIoResult r = reads_.Submit(OverlappedReads::kPipeSlot, pipeSink_, [&](OVERLAPPED* o) -> DWORD {
@@ -188,19 +173,17 @@ UsbIoResult WinUsbTransport::BulkRead(uint8_t endpoint, void* buffer, uint32_t l
 }
 
 UsbIoResult WinUsbTransport::BulkWrite(uint8_t endpoint, const void* data, uint32_t length) {
-  if (!iface_) return Unexpected();
+  if (!iface_) return UsbNotOpen();
   ULONG n = 0;
   if (WinUsbFunctions().WritePipe(iface_, endpoint, static_cast<PUCHAR>(const_cast<void*>(data)), length, &n,
                                   nullptr)) {
-    UsbIoResult r;
-    r.transferred = n;
-    return r;
+    return UsbDone(n);
   }
   return UsbFailureOfWin32(GetLastError(), n);
 }
 
 UsbIoResult WinUsbTransport::AbortPipe(uint8_t endpoint) {
-  if (!iface_) return Unexpected();
+  if (!iface_) return UsbNotOpen();
   if (WinUsbFunctions().AbortPipe(iface_, endpoint)) return UsbIoResult{};
   return UsbFailureOfWin32(GetLastError());
 }
