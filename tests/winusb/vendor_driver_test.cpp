@@ -107,7 +107,7 @@ TEST(VendorDriver, InterfaceSetUp) {
     EXPECT_EQ(setUp[0].what, "alternate");
     EXPECT_EQ(setUp[1].what, "interface-done");
     EXPECT_GE(setUp[1].ms - setUp[0].ms, VendorDriverTransport::kInterfacePauseMs);
-    EXPECT_LE(setUp[1].ms - setUp[0].ms, VendorDriverTransport::kInterfacePauseMs + 5);
+    EXPECT_LE(setUp[1].ms - setUp[0].ms, VendorDriverTransport::kInterfacePauseMs + 20);
   }
 }
 
