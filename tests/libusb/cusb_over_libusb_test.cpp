@@ -1,0 +1,121 @@
+// The USB device class over the libusb transport: its open sequence, command
+// words and frame reading through the real libusb against the emulated camera.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/linux/usb/libusb_transport.h"
+#include "port/event.h"
+#include "umockdev_camera.h"
+#include "usb/usb_fixture.h"
+
+namespace bcam::libusbtest {
+namespace {
+
+using usbsim::SimBulkFault;
+using usbsim::SimExpectedFrame;
+using usbsim::SimFaultKind;
+using usbtest::MakeRow;
+using usbtest::TestUsb;
+
+constexpr uint32_t kBlock = 0x400;
+
+// The emulated camera at the path of the device-class tests.
+struct Emulated {
+  Emulated() {
+    usbsim::SimConfig cfg;
+    cfg.productId = 0x1234;
+    fw = std::make_shared<usbsim::SimFirmware>(cfg);
+    camera.Add(EmulatedDevice{1, 3, 7, 0x0547, 0x1234}, fw);
+  }
+  std::shared_ptr<usbsim::SimFirmware> fw;
+  UmockdevCamera camera;
+};
+
+TEST(CUsbOverLibusb, OpensWithTheDeviceChecksAndSendsDecodableCommands) {
+  Emulated e;
+  const ModelRow row = MakeRow(0, kBlock);
+  TestUsb usb(&row);
+  ASSERT_EQ(usb.Open(), 0);
+  EXPECT_TRUE(usb.IsOpen());
+  EXPECT_EQ(e.camera.Claims(), 1u);
+  EXPECT_EQ(e.fw->Session(), usb.SessionValue());
+  ASSERT_EQ(usb.WriteCmd(0x72, 0x03, 0x1234), 0);
+  EXPECT_EQ(e.fw->Commands().back(), (usbsim::SimCommand{0x0B, false, 0x72, 0x03, 0x1234}));
+  // A read of more than one 4096-byte chunk.
+  for (size_t i = 0; i < 5000; ++i) e.fw->Eeprom()[i] = uint8_t(i * 7 + 1);
+  std::vector<uint8_t> back(4097);
+  ASSERT_EQ(usb.bRdEEPROM(0, back.data(), 4097), 4097);
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), e.fw->Eeprom().begin()));
+}
+
+struct Grabber {
+  explicit Grabber(uint32_t frameSize) : row(MakeRow(0, kBlock)), usb(&row) {
+    EXPECT_EQ(usb.Open(), 0);
+    e.fw->StartStream(frameSize, kBlock);
+    frame.resize(frameSize);
+  }
+  int Grab(uint32_t timeoutMs = 3000) {
+    std::fill(frame.begin(), frame.end(), uint8_t(0xEE));
+    return usb.UsbGrabFrame(frame.data(), &stop, uint32_t(frame.size()), timeoutMs);
+  }
+  Emulated e;
+  ModelRow row;
+  TestUsb usb;
+  port::Event stop{port::Event::Mode::Manual};
+  std::vector<uint8_t> frame;
+};
+
+TEST(CUsbOverLibusb, FramesArriveByteExactAlsoAfterARestartAndAStall) {
+  Grabber g(5 * kBlock / 2);
+  for (uint32_t n = 0; n < 3; ++n) {
+    ASSERT_EQ(g.Grab(), USB_GRAB_FRAME) << n;
+    EXPECT_EQ(g.frame, SimExpectedFrame(n, uint32_t(g.frame.size()), kBlock)) << n;
+  }
+  const uint32_t next = g.e.fw->CurrentFrame();
+  g.e.fw->AddFault(SimBulkFault{SimFaultKind::ShortBlock, next, 1});
+  ASSERT_EQ(g.Grab(), USB_GRAB_FRAME);
+  EXPECT_EQ(g.frame, SimExpectedFrame(next + 1, uint32_t(g.frame.size()), kBlock));
+  g.e.fw->AddFault(SimBulkFault{SimFaultKind::Stall, g.e.fw->CurrentFrame(), 1});
+  int r = g.Grab();
+  if (r != USB_GRAB_FRAME) r = g.Grab();  // the stalled frame may be given up
+  ASSERT_EQ(r, USB_GRAB_FRAME);
+  const uint32_t got = g.frame[0] | g.frame[1] << 8 | g.frame[2] << 16 | uint32_t(g.frame[3]) << 24;
+  EXPECT_EQ(g.frame, SimExpectedFrame(got, uint32_t(g.frame.size()), kBlock));
+}
+
+TEST(CUsbOverLibusb, ARemovedDeviceEndsTheGrab) {
+  Grabber g(4 * kBlock);
+  ASSERT_EQ(g.Grab(), USB_GRAB_FRAME);
+  g.e.fw->AddFault(SimBulkFault{SimFaultKind::Gone, g.e.fw->CurrentFrame(), 2});
+  EXPECT_EQ(g.Grab(), USB_GRAB_DEVICE_GONE);
+}
+
+TEST(CUsbOverLibusb, APipeReadOnASilentPipeEndsWhenStopped) {
+  Emulated e;  // not streaming: the firmware holds every read back
+  LibusbTransport t("kj-1-3-7-0547-1234");
+  ASSERT_EQ(t.Open(false), 0);
+  port::Event stop(port::Event::Mode::Manual);
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop.Set();
+  });
+  uint8_t buffer[512];
+  const auto start = std::chrono::steady_clock::now();
+  const UsbIoResult r = t.BulkRead(0x81, buffer, sizeof buffer, &stop);
+  const auto took = std::chrono::steady_clock::now() - start;
+  stopper.join();
+  EXPECT_EQ(r.status, UsbIoStatus::Aborted);
+  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  // The pipe still works afterwards.
+  e.fw->StartStream(512, 512);
+  const UsbIoResult next = t.BulkRead(0x81, buffer, sizeof buffer, &stop);
+  ASSERT_TRUE(next.ok());
+  EXPECT_EQ(next.transferred, 512u);
+  EXPECT_EQ(buffer[0], 0);
+}
+
+}  // namespace
+}  // namespace bcam::libusbtest
