@@ -93,6 +93,18 @@ TEST(CUsbOverLibusb, ARemovedDeviceEndsTheGrab) {
   EXPECT_EQ(g.Grab(), USB_GRAB_DEVICE_GONE);
 }
 
+TEST(CUsbOverLibusb, RequestsToARemovedDeviceFailAsGeneralFailuresAndAreCounted) {
+  Emulated e;
+  const ModelRow row = MakeRow(0, kBlock);
+  TestUsb usb(&row);
+  ASSERT_EQ(usb.Open(), 0);
+  const uint32_t before = usb.controlTimeoutCount.load();
+  e.fw->SetGone(true);
+  EXPECT_EQ(usb.WriteCmd(0x72, 0x03, 0x1234), BRISOMATCAM_E_GEN_FAILURE);
+  EXPECT_EQ(usb.controlTimeoutCount.load(), before + 1);
+  EXPECT_TRUE(usb.ResetPipe()) << "the halt reset sees the device gone";
+}
+
 TEST(CUsbOverLibusb, APipeReadOnASilentPipeEndsWhenStopped) {
   Emulated e;  // not streaming: the firmware holds every read back
   LibusbTransport t("kj-1-3-7-0547-1234");

@@ -170,5 +170,24 @@ TEST_F(Libusb, VendorRequestRoundTripsAndAClosedTransportTouchesNothing) {
   EXPECT_EQ(t.Control(UsbSetup{0xC0, 0xEF, 0, 0, 8}, got).hr, BRISOMATCAM_E_UNEXPECTED);
 }
 
+TEST_F(Libusb, ReadBuffersFallBackToAlignedMemoryWithoutDeviceMemory) {
+  // The emulated device node cannot map usbfs memory (as a kernel that grants
+  // none): every buffer is ordinary memory on a 1024-byte boundary, also
+  // where the size alone (100000: not whole packets) or the setting rules
+  // device memory out.
+  LibusbTransport t("kj-1-3-7-0547-6801");
+  ASSERT_EQ(t.Open(false), 0);
+  for (const auto& [size, zeroCopy] : {std::pair{102400u, true}, {100000u, true}, {102400u, false}, {512u, true}}) {
+    UsbReadBuffer b = t.AllocReadBuffer(0, size, zeroCopy);
+    ASSERT_NE(b.data, nullptr) << size;
+    EXPECT_FALSE(b.deviceMemory) << size;
+    EXPECT_EQ(b.size, size);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b.data) % 1024, 0u) << size;
+    b.data[size - 1] = 1;  // the whole size is usable
+    t.FreeReadBuffer(b);
+    EXPECT_EQ(b.data, nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace bcam::libusbtest

@@ -153,6 +153,10 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
       umockdev_ioctl_client_complete(client, 0, 0);
       return;
     case USBDEVFS_CLEAR_HALT:
+      if (fw_->Gone()) {
+        umockdev_ioctl_client_complete(client, -1, ENODEV);
+        return;
+      }
       fw_->ResetPipe();
       umockdev_ioctl_client_complete(client, 0, 0);
       return;

@@ -1,9 +1,11 @@
 #include "platform/linux/usb/libusb_transport.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 
 #include "foundation/log.h"
+#include "foundation/startup_sequence.h"
 #include "platform/linux/usb/libusb_errors.h"
 #include "platform/linux/usb/usb_id.h"
 #include "port/event.h"
@@ -355,6 +357,39 @@ bool LibusbTransport::IsDeviceGone(const UsbIoResult& failure) {
 HRESULT LibusbTransport::ResetPort() {
   if (!handle_) return BRISOMATCAM_E_UNEXPECTED;
   return LibusbErrorToHresult(libusb_reset_device(handle_));
+}
+
+UsbReadBuffer LibusbTransport::AllocReadBuffer(uint32_t index, uint32_t size, bool zeroCopy) {
+  UsbReadBuffer b;
+  if (size == 0) return b;
+  if (zeroCopy && ZeroCopySupported() && size % 512 == 0 && handle_) {
+    b.data = libusb_dev_mem_alloc(handle_, size);
+    if (b.data) {
+      b.size = size;
+      b.deviceMemory = true;
+      if (LogDebugOn())
+        LogPrintf("%s: devmem[%d] = %p, size = %u", "bOpenDevice", int(index), static_cast<void*>(b.data), size);
+      return b;
+    }
+  }
+  const size_t rounded = (size_t(size) + 1023) / 1024 * 1024;
+  b.data = static_cast<uint8_t*>(std::aligned_alloc(1024, rounded));
+  if (!b.data) {
+    if (LogErrorOn()) LogPrintf("%s: no memory for buffer %u, size = %u", "bOpenDevice", index, size);
+    return b;
+  }
+  b.size = size;
+  return b;
+}
+
+void LibusbTransport::FreeReadBuffer(UsbReadBuffer& buffer) {
+  if (buffer.data) {
+    if (buffer.deviceMemory && handle_)
+      libusb_dev_mem_free(handle_, buffer.data, buffer.size);
+    else if (!buffer.deviceMemory)
+      std::free(buffer.data);
+  }
+  buffer = UsbReadBuffer{};
 }
 
 void InstallLibusbTransport() {

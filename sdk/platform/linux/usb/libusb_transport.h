@@ -30,6 +30,13 @@ namespace bcam {
 HRESULT UsbOpen(const char* id, libusb_context** ctx, libusb_device_handle** handle, uint16_t* vendorId,
                 uint16_t* productId);
 
+// A receive buffer of the frame pipe.
+struct UsbReadBuffer {
+  uint8_t* data = nullptr;
+  uint32_t size = 0;
+  bool deviceMemory = false;  // usbfs memory of the open device
+};
+
 class LibusbTransport final : public UsbTransport {
  public:
   explicit LibusbTransport(std::string id);
@@ -48,6 +55,16 @@ class LibusbTransport final : public UsbTransport {
   UsbIoResult ResetPipe(uint8_t endpoint) override;
   bool IsDeviceGone(const UsbIoResult& failure) override;
   HRESULT ResetPort() override;
+
+  // Receive buffer `index` of `size` bytes: usbfs device memory (the kernel
+  // receives straight into it) when `zeroCopy` is asked for, the kernel can
+  // give it, the size is whole 512-byte packets and the device is attached;
+  // otherwise, or when the device memory cannot be had, ordinary memory
+  // aligned to 1024 bytes. data is null when neither can be had.
+  UsbReadBuffer AllocReadBuffer(uint32_t index, uint32_t size, bool zeroCopy);
+  // Gives a buffer back (device memory to the device it came from, so before
+  // Close); clears it.
+  void FreeReadBuffer(UsbReadBuffer& buffer);
 
   // The time-out of a vendor control request.
   static constexpr unsigned kControlTimeoutMs = 2000;
