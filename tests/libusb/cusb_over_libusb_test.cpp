@@ -129,5 +129,18 @@ TEST(CUsbOverLibusb, APipeReadOnASilentPipeEndsWhenStopped) {
   EXPECT_EQ(buffer[0], 0);
 }
 
+TEST(CUsbOverLibusb, AStalledPipeReadClearsTheHaltForTheNextRead) {
+  Emulated e;
+  const ModelRow row = MakeRow(0, kBlock);
+  TestUsb usb(&row);
+  ASSERT_EQ(usb.Open(), 0);
+  e.fw->StartStream(512, 512);
+  e.fw->AddFault(SimBulkFault{SimFaultKind::Stall, e.fw->CurrentFrame(), 0});
+  port::Event run(port::Event::Mode::Manual);
+  uint8_t buffer[512];
+  EXPECT_EQ(usb.bReadPipe(1, buffer, sizeof buffer, &run), BRISOMATCAM_E_UNEXPECTED);
+  EXPECT_EQ(usb.bReadPipe(1, buffer, sizeof buffer, &run), 512);
+}
+
 }  // namespace
 }  // namespace bcam::libusbtest

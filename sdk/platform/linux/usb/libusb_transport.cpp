@@ -287,11 +287,20 @@ UsbIoResult LibusbTransport::BulkRead(uint8_t endpoint, void* buffer, uint32_t l
       lock.lock();
     }
   }
-  const UsbIoResult r = s.result;
+  UsbIoResult r = s.result;
   lock.unlock();
-  if (!r.ok() && LogErrorOn())
+  if (r.ok()) return r;
+  if (LogErrorOn())
     LogPrintf("%s: status = %u(%s)", "bReadPipe", unsigned(s.transfer->status),
               LibusbTransferStatusName(int(s.transfer->status)));
+  // A stalled pipe is cleared at once while the camera runs, so that the
+  // next read can succeed.
+  if (r.status == UsbIoStatus::Stall && !(stop && stop->IsSet())) {
+    if (LogErrorOn()) LogPrintf("%s: clear halt = %u", "bReadPipe", unsigned(endpoint & 0x7F));
+    libusb_clear_halt(handle_, endpoint);
+  }
+  // A read that was started and ended badly reads as an unexpected failure.
+  r.hr = BRISOMATCAM_E_UNEXPECTED;
   return r;
 }
 
