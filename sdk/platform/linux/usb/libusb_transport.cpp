@@ -242,12 +242,12 @@ UsbIoResult LibusbTransport::Submit(uint32_t slot, uint8_t endpoint, void* buffe
     }
     if (!s.transfer) s.transfer = libusb_alloc_transfer(0);
     if (!s.transfer) return ErrorResult(LIBUSB_ERROR_NO_MEM);
+    libusb_fill_bulk_transfer(s.transfer, handle_, endpoint, static_cast<unsigned char*>(buffer), int(length),
+                              &LibusbTransport::OnTransfer, &s, 0);
     s.busy = true;
     s.done = false;
     s.sink = sink;
   }
-  libusb_fill_bulk_transfer(s.transfer, handle_, endpoint, static_cast<unsigned char*>(buffer), int(length),
-                            &LibusbTransport::OnTransfer, &s, 0);
   const int r = libusb_submit_transfer(s.transfer);
   if (r != 0) {
     std::lock_guard<std::mutex> lock(mutex_);
