@@ -3,6 +3,7 @@
 // Reported as MP/s (megapixels of the source frame per second).
 #include "kernels/bayer.h"
 #include "kernels/binning.h"
+#include "kernels/cpu_features.h"
 #include "kernels/demosaic_kernels.h"
 #include "kernels/image_rows.h"
 #include "kernels/output_stage.h"
@@ -33,9 +34,27 @@ void Rate(benchmark::State& state, uint32_t w, uint32_t h) {
       benchmark::Counter(double(w) * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The instruction-set level a benchmark runs the kernels at: the machine's
+// own (kNative), or the flags lowered to SSE4.1 or to the plain build.
+enum Level { kPlain, kSse41, kNative };
+
+struct ForcedLevel {
+  uint8_t saved[3] = {CpuAvx2, CpuSse41, CpuSsse3};
+  explicit ForcedLevel(Level level) {
+    if (level < kNative) CpuAvx2 = 0;
+    if (level < kSse41) CpuSse41 = CpuSsse3 = 0;
+  }
+  ~ForcedLevel() {
+    CpuAvx2 = saved[0];
+    CpuSse41 = saved[1];
+    CpuSsse3 = saved[2];
+  }
+};
+
 // depth 8: 8-bit mosaic; 12: 12 significant bits in 16-bit samples.
-template <typename T>
+template <typename T, Level L = kNative>
 void Bilinear(benchmark::State& state) {
+  const ForcedLevel level(L);
   const auto [w, h] = kSizes[state.range(0)];
   const uint8_t depth = sizeof(T) == 1 ? 8 : 12;
   const auto mosaic = Noise<T>(size_t(w) * h, (1u << depth) - 1);
@@ -122,8 +141,12 @@ void OpenCvResizeArea(benchmark::State& state) {
 
 #define SIZES DenseRange(0, 2)->Unit(benchmark::kMillisecond)
 BENCHMARK(Bilinear<uint8_t>)->SIZES;
+BENCHMARK(Bilinear<uint8_t, kSse41>)->SIZES;
+BENCHMARK(Bilinear<uint8_t, kPlain>)->SIZES;
 BENCHMARK(OpenCvBayer<uint8_t>)->SIZES;
 BENCHMARK(Bilinear<uint16_t>)->SIZES;
+BENCHMARK(Bilinear<uint16_t, kSse41>)->SIZES;
+BENCHMARK(Bilinear<uint16_t, kPlain>)->SIZES;
 BENCHMARK(OpenCvBayer<uint16_t>)->SIZES;
 BENCHMARK(Rotate90)->SIZES;
 BENCHMARK(OpenCvRotate90)->SIZES;
@@ -132,4 +155,11 @@ BENCHMARK(OpenCvResizeArea)->SIZES;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bcam::DetectCpuFeatures();  // the library's start-up does this; the kernels read the flags
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -27,9 +27,12 @@ ARM64_PKGS=(
   libbz2-dev:arm64 libusb-1.0-0-dev:arm64 zlib1g-dev:arm64
 )
 
+# A package installed for two architectures must be asked for by its
+# qualified name.
+ARCH="$(dpkg --print-architecture)"
 missing=()
 for p in "${NATIVE_PKGS[@]}" "${CROSS_PKGS[@]}" "${ARM64_PKGS[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  dpkg -s "$p" >/dev/null 2>&1 || dpkg -s "$p:$ARCH" >/dev/null 2>&1 || missing+=("$p")
 done
 
 if [ ${#missing[@]} -ne 0 ]; then

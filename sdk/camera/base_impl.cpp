@@ -1,5 +1,5 @@
 // The camera object's construction and destruction, its identity
-// (QueryInterface, AddRef, Release), close and the model-record queries.
+// (QueryInterface, AddRef, Release) and the model-record queries.
 #include "camera/base_impl.h"
 
 #include "foundation/dll_cfg.h"
@@ -83,13 +83,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::QueryInterface(const Guid& iid, void** out) {
 uint32_t BRISOMATCAM_CALL BaseImpl::AddRef() { return 2; }
 uint32_t BRISOMATCAM_CALL BaseImpl::Release() { return 2; }
 
-void BRISOMATCAM_CALL BaseImpl::close() {
-  if (LogDebugOn()) LogPrintf("%s: <--", "close");
-  stop(1);
-  if (device_ != nullptr) device_->bClose();
-  delete this;  // the joining class's destructor frees the whole allocation
-  if (LogDebugOn()) LogPrintf("%s: -->", "close");
-}
 
 const VaskcamModelV2* BRISOMATCAM_CALL BaseImpl::query_Model() { return model_; }
 

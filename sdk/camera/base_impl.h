@@ -18,17 +18,37 @@
 //   base_impl.cpp             construction, identity, close, model record
 //   base_impl_interfaces.cpp  the sub-interfaces and the notifications
 //   base_impl_info.cpp        sizes, ranges, temperature, frame rate, ROI
-//   base_impl_stream.cpp      start, stop, pause, flush, callbacks, EvtCallback
+//   stream_start.cpp          start, startStep, SetDdrRealtime, stopStep, stop, close
+//   grab_thread.cpp           the grab thread and its grab step
+//   pipeline_thread.cpp       the pipeline thread, stopThread, the interrupts, joins
+//   delivery.cpp              the per-frame hand-over, DoPipeLine, DoCallback
+//   base_impl_stream.cpp      pause, flush, callbacks, EvtCallback
 //   base_impl_snap.cpp        snap, Trigger, trigger_sync, still grab, event plumbing
 //   base_impl_pull.cpp        pull_image, pull_stillimage and their copies
 //   base_impl_options.cpp     put_Option, get_Option and the option-backed slots
 //   base_impl_params.cpp      the parameter methods
 //
+// Threads and their owners:
+//   caller's threads  every slot; start/stop/close create and join the workers
+//                     (never from a worker: a join there detaches instead)
+//   grab thread       thread_grab: device reads into free front buffers
+//                     (USB cameras; network and grabber back-ends fill the
+//                     front buffers from their own receive threads)
+//   pipeline thread   thread_pipeline: filled front buffers into delivery
+//                     records or push callbacks; every user callback except
+//                     the camera events runs here
+//   callback thread, event thread: the camera-event dispatch
+// The grab gate parks the grab loop, the pipeline gate the pipeline loop;
+// the busy gate counts callers inside a pull. Parking order: grab before
+// pipeline; release order: pipeline before grab.
+//
 // Locks (all leaf locks): front-buffer mutex, back-buffer mutex (taken before
 // the front mutex when a record's front buffer goes back), snap mutex,
-// callback-queue mutex, trigger-synchronous mutex. No operation holds two,
-// except back-buffer then front-buffer. The 8-bit state flags are written by
-// one thread and read by others without a lock.
+// callback-queue mutex, trigger-synchronous mutex, the frame counter's lock,
+// each gate's mutex. No operation holds two, except back-buffer then
+// front-buffer. No lock is held while a user callback runs or while the
+// device is called. The 8-bit state flags are written by one thread and read
+// by others without a lock.
 #pragma once
 
 #include <atomic>
@@ -37,6 +57,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "brisomatcam.h"
 #include "camera/back_buffers.h"
@@ -44,6 +65,7 @@
 #include "camera/event_dispatch.h"
 #include "camera/front_buffers.h"
 #include "camera/icam.h"
+#include "camera/pause_gate.h"
 #include "camera/snap_queue.h"
 #include "port/event.h"
 
@@ -202,6 +224,72 @@ class BaseImpl : public ImplBase,
   // format: S_OK or E_INVALIDARG.
   static HRESULT CheckBits(int& bits, uint32_t outputFormat);
 
+  // ---- First open (first_open.cpp) ----
+  // Runs once at the end of construction: opens the device through the
+  // layer's open check and restores the camera's stored settings.
+  void FirstOpen();
+
+  // ---- Streaming (stream_start.cpp) ----
+  // Opens the device if needed and starts its stream (startCamera), then
+  // builds the front buffers and starts the threads.
+  HRESULT startStep(bool startCamera);
+  // Stops and joins the threads, frees the front buffers, logs the statistics.
+  void stopStep();
+  HRESULT SetDdrRealtime();
+  // Push mode: a push callback is set, or no pull notification is.
+  bool PushMode() const;
+  bool RawOutput() const;
+  // The current frame size: the resolution divided by the device's bin
+  // factors, each made even.
+  void FrameSize(uint32_t& width, uint32_t& height) const;
+
+  // ---- Worker threads (grab_thread.cpp, pipeline_thread.cpp) ----
+  void thread_grab();
+  // Trigger mode without the model's own software or external trigger: the
+  // library counts the pending triggers.
+  bool EmulatedTrigger() const;
+  // One attempt to read a frame into `buffer`: above 0 a frame, 0 none, below
+  // 0 a fatal error.
+  int32_t PriPreviewFrame(FrontBuffer* buffer, port::Event* abort);
+  void thread_pipeline();
+  // Makes every thread leave its loop (fatal grab error, failed still grab,
+  // stopStep).
+  void stopThread();
+  bool interrupt_grab(bool enter);
+  void interrupt_pipeline(bool enter);
+  // Flags: bit 0 device frame memory, bit 1 queued frames. The number of
+  // frames discarded, or 0x800700AA while another flush or pause runs.
+  HRESULT flush(uint32_t flags);
+  // Joins a thread; on the thread itself detaches it. Empty afterwards.
+  static void JoinThread(std::thread& thread);
+  bool OnGrabThread() const { return grabThread.get_id() == std::this_thread::get_id(); }
+  bool OnPipelineThread() const { return pipelineThread.get_id() == std::this_thread::get_id(); }
+
+  // ---- Delivery (delivery.cpp) ----
+  // The pipeline thread's hand-over of one filled front buffer.
+  void HandFrame(FrontBuffer* f, bool snap);
+  // Hand-over into record `r` with output `out` (and the supplier's buffers).
+  // False when the frame was dropped for a bad geometry (released, counted).
+  bool DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* rawCopy, void* second, bool snap);
+  void DoPipeLine(uint8_t* data, FrameHeader& header, uint8_t format, uint8_t* out, void* second,
+                  const CamRect* region, uint8_t bin, bool snap);
+  void DoCallback(FrontBuffer* f, const BackBuffer& r, const uint8_t* out,
+                  const BrisomatcamBitmapInfoHeader& bmp, bool snap);
+  // Geometry, crop, pre-processing and binning of a frame to deliver: the
+  // delivered size and the region. False (frame untouched) when the frame's
+  // geometry does not fit its buffer.
+  bool PrepareDelivery(FrontBuffer* f, uint32_t& width, uint32_t& height, CamRect& region);
+  // Unpacking of packed frames and the GMCY conversion, on the w x h samples
+  // read out of the sensor.
+  void UnpackFrame(FrontBuffer* f, uint32_t w, uint32_t h);
+  // A raw snap served from the stream: handed over unprocessed with the snap
+  // flag (pull mode: the front buffer becomes a raw still record).
+  void DeliverRawSnap(FrontBuffer* f);
+  // The bitmap header of a raw frame of w x h delivered from `region`.
+  BrisomatcamBitmapInfoHeader RawBitmap(const FrontBuffer* f, uint32_t w, uint32_t h, const CamRect& region) const;
+  // The raw-frame callback of a frame the rate limit left out.
+  void LeaveOut(FrontBuffer* f);
+
   // ---- State (8-bit flags: one writer, lock-free readers) ----
   std::atomic<uint8_t> started{0};
   std::atomic<uint8_t> running{0};
@@ -221,14 +309,27 @@ class BaseImpl : public ImplBase,
   uint32_t cachedTemperatureMs = 0;
   std::atomic<uint32_t> busy{0};  // one flush or pause at a time (compare-and-swap)
   uint8_t* pushOutput = nullptr;  // aligned frame memory, owned
+  size_t pushOutputBytes = 0;
+  // Steady-clock milliseconds (32 bits) of the last frame and the last
+  // attempt of the grab step; 0 = none since the start or the last pause.
+  std::atomic<uint32_t> lastFrameTick{0};
+  std::atomic<uint32_t> lastAttemptTick{0};
+  // Frames dropped because their geometry does not fit their buffer.
+  std::atomic<uint32_t> badFrames{0};
+  // Frames the rate limit left out.
+  std::atomic<uint32_t> limitedFrames{0};
+  uint8_t frontOverflowLatch = 0;  // grab thread only
+  PauseGate grabGate;
+  PauseGate pipelineGate;
+  // Owned by the caller that runs startStep/stopStep.
+  std::thread grabThread;
+  std::thread pipelineThread;
   uint8_t* scratch = nullptr;
   UserCallbacks callbacks;
 
   // ---- Events, snaps and triggers (event_dispatch.h, snap_queue.h, trigger.h;
   //      bodies in base_impl_stream.cpp (EvtCallback) and base_impl_snap.cpp) ----
   EventDispatch events;  // callback queue, callback-queue thread, event thread
-  std::atomic<uint32_t> imageEvents{0};  // events 4 raised
-  std::atomic<uint32_t> stillEvents{0};  // events 5 raised
   SnapQueue snapQueue;   // requests of `snap`, with the snap-pending flag
   SnapInService snapInService;  // the pipeline thread's request in service
   // The pull notification as the event delivery sees it.
@@ -258,14 +359,6 @@ class BaseImpl : public ImplBase,
   // The stream mode value of a snap (1 processed, 0 raw) and of a request.
   uint8_t StreamModeValue() const;
   uint8_t RequestModeValue(const SnapRequest& request) const;
-  // Operations of the streaming code used here; each may be empty, then the
-  // step is skipped (flush: nothing discarded; interrupt: the device's own).
-  struct StreamHooks {
-    std::function<uint32_t(int flags)> flush;
-    std::function<bool(bool enter)> interruptGrab;
-    std::function<void()> stopThread;
-    std::function<bool()> grabStopped;
-  } streamHooks;
   // ---- end of events, snaps and triggers ----
 
  protected:

@@ -5,7 +5,8 @@
 // A pull runs on the caller's thread inside the busy gate, so that a stop
 // waits for it before it frees the back buffers. The queue is touched only
 // under the back-buffer mutex; the pixels are copied after the record left
-// the queue, so no lock is held while copying.
+// the queue, so no lock is held while copying. A pull with a wait sleeps on
+// the back-buffer condition until a frame is queued or the stream ends.
 #include <cstring>
 
 #include "camera/base_impl.h"
@@ -84,15 +85,22 @@ HRESULT BRISOMATCAM_CALL BaseImpl::pull_stillimage(unsigned waitMs, void* data, 
   return PullWait(true, waitMs, data, bits, rowPitch, header);
 }
 
+// Waits on the back-buffer condition for the frame's arrival (the pipeline
+// thread signals it when it queues a frame, stopThread when the stream ends),
+// on the clock, until t milliseconds have passed since the first attempt.
 HRESULT BaseImpl::PullWait(bool still, unsigned waitMs, void* data, int bits, int rowPitch,
                            VaskcamFrameHeader* header) {
   if (waitMs == 0) return PullOnce(still, data, bits, rowPitch, header, true);
-  const int64_t begin = port::NowMs();
+  const int64_t deadline = port::NowMs() + int64_t(waitMs);
+  const BackBuffers::Queue q = still ? BackBuffers::Still : BackBuffers::Video;
   for (;;) {
     const HRESULT hr = PullOnce(still, data, bits, rowPitch, header, false);
     if (hr != BRISOMATCAM_E_PENDING) return hr;
-    port::SleepMs(1);
-    if (port::NowMs() - begin >= int64_t(waitMs)) break;
+    std::unique_lock<std::mutex> hold(back_.mutex);
+    const bool ready = port::WaitUntilMs(back_.cv, hold, deadline, [&] {
+      return !back_.queue(q).empty() || !running || !eventLoop;
+    });
+    if (!ready && port::NowMs() >= deadline) break;
   }
   if (LogErrorOn()) LogPrintf("%s: timeout, %u", PullName(still), waitMs);
   return BRISOMATCAM_E_TIMEOUT;
@@ -124,6 +132,7 @@ HRESULT BaseImpl::PullOnce(bool still, void* data, int bits, int rowPitch, Vaskc
     hr = PullBuffer(still, record, data, bits, rowPitch, header, took);
     if (took && (record.data != nullptr || record.front != nullptr)) {
       back_.recycle(record);
+      back_.cv.notify_all();  // the pipeline may wait for this record
       if (hr >= 0) (still ? pulledStills : pulledImages)++;
     }
     busyGate_.Leave();

@@ -137,10 +137,7 @@ void BaseImpl::SnapPutBack() {
 void BaseImpl::end_to_still_grab(uint8_t oldResolution, bool flush) {
   if (LogDebugOn()) LogPrintf("%s: oldRes = %hhu, ddrflush = %d", "end_to_still_grab", oldResolution, flush ? 1 : 0);
   SwitchStillRes(oldResolution, 0, 0);
-  if (streamHooks.interruptGrab)
-    streamHooks.interruptGrab(false);
-  else
-    device_->interrupt_grab(false);
+  interrupt_grab(false);
   if (flush && (model_->flag & MODEL_FLAG_DDR)) {
     if (LogDebugOn()) LogPrintf("%s: ddrflush", "end_to_still_grab");
     device_->bFlush();
@@ -169,8 +166,7 @@ void BaseImpl::still_grab(const SnapRequest& q) {
     bmi.biSizeImage = RowStride(w, outBits) * h;
   }
 
-  bool entered = streamHooks.interruptGrab ? streamHooks.interruptGrab(true) : device_->interrupt_grab(true);
-  if (!entered) return;
+  if (!interrupt_grab(true)) return;
   const uint8_t old = layer_->resolutionIndex;
   const uint8_t x = StreamModeValue();
   const int isp = RequestModeValue(q);
@@ -184,7 +180,7 @@ void BaseImpl::still_grab(const SnapRequest& q) {
                                        size_t{8} * w0 * h0});
 
   for (uint32_t i = 0; i < q.count; ++i) {
-    if (streamHooks.grabStopped && streamHooks.grabStopped()) break;
+    if (grabGate.State() == PauseGate::kStop) break;
     void* output = nullptr;
     void* rawCopy = nullptr;
     void* second = nullptr;
@@ -233,7 +229,7 @@ void BaseImpl::still_grab(const SnapRequest& q) {
       if (r < 0) {
         if (LogErrorOn()) LogPrintf("%s: %d", "GrabError", static_cast<int>(r));
         grabResult = static_cast<int32_t>(r);
-        if (streamHooks.stopThread) streamHooks.stopThread();
+        stopThread();
       }
     } else {
       if (LogDebugOn()) LogPrintf("%s: ret = %d", "still_grab", static_cast<int>(r));
@@ -300,7 +296,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::Trigger(unsigned short count) {  // 138
     if (count == 0) TriggerSyncCancel(*this);
     return hr;
   }
-  if (streamHooks.flush) streamHooks.flush(kFlushAll);
+  flush(kFlushAll);
   pendingTriggers = EmulatedTriggerCount(count);
   if (softwareTrigger_) softwareTrigger_->Set();
   return BRISOMATCAM_S_OK;
@@ -324,7 +320,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::trigger_sync(unsigned waitMs, void* data, int
     if (LogErrorOn()) LogPrintf("%s: must software trigger", "trigger_sync");
     return BRISOMATCAM_E_UNEXPECTED;
   }
-  if (Settings().FlushTriggerSync && streamHooks.flush) streamHooks.flush(kFlushFrames);
+  if (Settings().FlushTriggerSync) flush(kFlushFrames);
   TriggerSyncArm(*this);
   HRESULT hr = Trigger(1);
   if (hr < 0) {

@@ -103,6 +103,7 @@ class EventDispatch {
   void StartEventThread(EventSource source);
   void RequestEventStop();
   void JoinEventThread();
+  bool EventThreadRunning() const { return eventThread_.joinable(); }
 
  private:
   void QueueLoop(PullTargets targets);

@@ -167,6 +167,14 @@ void FrontBufferImpl::push_filled(FrontBuffer* b, bool dropOlder) {
   frameFilled.Set();
 }
 
+void FrontBufferImpl::requeue_filled(FrontBuffer* b) {
+  {
+    std::lock_guard<std::mutex> hold(frontMutex);
+    if (b->list == 0) LinkHead(&filled_, b);
+  }
+  frameFilled.Set();
+}
+
 FrontBuffer* FrontBufferImpl::TakeFreeLocked(FrontBuffer* wanted) {
   FrontBuffer* b = nullptr;
   if (wanted != nullptr) {

@@ -54,6 +54,8 @@ class FrontBufferImpl : public CFrameRate, public CFrameCount {
   void release_front(FrontBuffer* b);  // used buffer back, by the return rule
   void return_free(FrontBuffer* b);    // taken, not filled: back to the head
   void push_filled(FrontBuffer* b, bool dropOlder);
+  // A taken filled buffer back to the head of the filled list (not counted in again).
+  void requeue_filled(FrontBuffer* b);
   FrontBuffer* take_free(FrontBuffer* wanted);  // wanted, or the first free
 
   // The exchange operations offered to back-ends.

@@ -30,6 +30,7 @@
 namespace bcam {
 
 class Cam;
+struct CamRect;
 class Implcfg;
 class Pipeline;
 struct FrontBuffer;
@@ -52,6 +53,10 @@ struct DefectTable {
   uint8_t shifted = 0;          // set on the copies of the second bank
   DefectEntry* entries = nullptr;  // `count` entries, owned by the layer
 };
+
+// The per-frame runs of the software pipeline that the grab and delivery
+// steps dispatch to.
+enum class PipelineRun : uint8_t { Raw8, Mono8, Rgb8, Raw16, Mono16 };
 
 // The values of the process-wide configuration a new layer copies.
 struct PlGlobals {
@@ -91,6 +96,53 @@ class PlBase : public Preset {
   virtual void SetPriority(int32_t priority);    // slot 9
   virtual void SetRealtime(int32_t mode);        // slot 10
   virtual void SetReservedEeprom(uint32_t length, uint32_t address);  // slot 11
+
+  // ---- Pipeline seam: what the grab and delivery steps need of the
+  // software pipeline object; without one (the defaults) nothing runs. ----
+  // Whether the pipeline of that run exists.
+  virtual bool HasPipeline(bool deep) const;
+  // One per-frame run: frame data, 8-bit output, 16-bit (second) output,
+  // region or none, bin factor, mode byte, frame header.
+  virtual void RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* second, const CamRect* region,
+                           uint8_t bin, uint8_t mode, VaskcamFrameHeader* header);
+  // Auto exposure and defect correction on a raw frame (deep: 16-bit form).
+  virtual void PipelineAutoExposure(bool deep, uint8_t* data, const CamRect* rect, VaskcamFrameHeader* header);
+  virtual void PipelineDefectFix(bool deep, const DefectTable* list, uint32_t width, uint32_t height,
+                                 uint8_t* data, const CamRect* sensor);
+  // The active pipeline's output flag word (rotation 0x8, 0x10, 0x20).
+  virtual uint32_t PipelineOutputFlags() const;
+  // The active pipeline's real-time switch.
+  virtual bool PipelineRealTime() const;
+  // The pipeline's abort switch (set while the pipeline loop is parked).
+  virtual void SetPipelineAbort(bool on);
+  // Pipeline set-up and configuration steps run by start and stop; the
+  // defaults accept the current set-up as it is.
+  virtual HRESULT CheckOpen();            // the device's open check
+  virtual HRESULT InitPipeLineStep1();    // before the first start
+  virtual HRESULT InitPipeLineStep2();    // after the device stream started
+  virtual bool EpfPixelFormat();          // picks a format for the resolution
+  virtual void FlushCfg();                // writes the layer's settings to the store
+  virtual void ResetPrecise();            // the precision reset after a start
+  // Whether the device gives the layer's pixel format at the resolution.
+  bool CheckPixelFormat() const;
+
+  // ---- Grab step (pl_base_grab.cpp) ----
+  // The current frame size: the resolution divided by the device's bin
+  // factors, each made even.
+  void CurrentFrameSize(uint32_t& width, uint32_t& height) const;
+  void PrepareFrame(FrontBuffer* buffer);
+  int32_t GrabFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop);
+  void RunAutoExposure(FrontBuffer* buffer);
+  void FixDefects(FrontBuffer* buffer);
+  // The defect list of a resolution (selector 0: the device-stored table's
+  // shifted copy when there is one); null when empty.
+  const DefectTable* GetDefectList(uint8_t resolution, uint8_t selector);
+  // Zero offset, software binning, zero padding, in place.
+  void PreProcessRaw(FrontBuffer* buffer, int32_t width, int32_t height);
+  void RunPipeline8(uint8_t* data, uint8_t* out, const CamRect* region, uint8_t bin, uint8_t mode,
+                    VaskcamFrameHeader* header);
+  // The single-frame path of still capture (SnapProcess) belongs to the snap
+  // service and joins these steps there.
 
   // Frees every defect table's entries.
   void DefectClear();
@@ -213,9 +265,16 @@ class PlBase : public Preset {
   uint32_t testPattern = 0;
   int32_t tecTarget = 0;
   uint8_t* snapBuffer = nullptr;  // aligned frame memory, owned
+  uint8_t zeroOffsetRequest = 0;
+  uint8_t zeroOffsetActive = 0;
+  uint8_t aeInTrigger = 0;        // run auto exposure in a trigger mode too
+  uint8_t streaming = 0;          // streaming flags of the layer, cleared at stop
   Pipeline* pipeline8 = nullptr;  // at most one is set
   Pipeline* pipeline16 = nullptr;
 };
+
+// Bits per sample of a pixel format (0 outside the codes).
+uint8_t PixelFormatDepth(uint8_t format);
 
 // Black level of a model in units of its deepest raw format, from its 8-bit
 // default: x256 with RAW16, else x64 with RAW14, x16 with RAW12/RAW12PACK,

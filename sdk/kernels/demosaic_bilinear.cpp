@@ -5,37 +5,97 @@
 // inner loop has no branch and no look-up and the compiler can vectorise it.
 #include "kernels/demosaic_kernels.h"
 #include "kernels/bayer.h"
+#include "kernels/cpu_features.h"
+#include "kernels/demosaic_border_rows.h"
 #include "kernels/image_rows.h"
+#include "kernels/plane_interleave.h"
+
+#define BCAM_INLINE inline __attribute__((always_inline))
+#if defined(__x86_64__)
+#define BCAM_VECTOR_KERNELS 1
+#define BCAM_TARGET(t) __attribute__((target(t)))
+#endif
 
 
 namespace bcam {
 namespace {
 
 // floor((a + b) / 2) and floor((a + b + c + d) / 4) exactly. 8-bit samples
-// sum in 16 bits; 16-bit samples are split into high and low bits so that
-// every step stays within 16 bits and the vector lanes stay 16 bits wide.
-inline uint8_t Half(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) + b) >> 1); }
-inline uint8_t Quarter(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+// sum in 16 bits.
+BCAM_INLINE uint8_t Half(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) + b) >> 1); }
+BCAM_INLINE uint8_t Quarter(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
   return uint8_t((uint16_t(a) + uint16_t(b) + uint16_t(c) + uint16_t(d)) >> 2);
 }
-inline uint16_t Half(uint16_t a, uint16_t b) {
-  return uint16_t(uint16_t(uint16_t(a >> 1) + uint16_t(b >> 1)) + uint16_t(a & b & 1));
+#if defined(__aarch64__)
+// NEON has halving and widening adds, so the plain sums are the short form.
+BCAM_INLINE uint16_t Half(uint16_t a, uint16_t b) { return uint16_t((uint32_t(a) + b) >> 1); }
+BCAM_INLINE uint16_t Quarter(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+  return uint16_t((uint32_t(a) + b + c + d) >> 2);
 }
-inline uint16_t Quarter(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+#else
+// Elsewhere 16-bit samples are split into high and low bits so that every
+// step stays within 16 bits and the vector lanes stay 16 bits wide.
+BCAM_INLINE uint16_t Half(uint16_t a, uint16_t b) { return uint16_t((a & b) + ((a ^ b) >> 1)); }
+BCAM_INLINE uint16_t Quarter(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
   const uint16_t hi = uint16_t(uint16_t(a >> 2) + uint16_t(b >> 2) + uint16_t(c >> 2) + uint16_t(d >> 2));
   const uint16_t lo = uint16_t(uint16_t(a & 3) + uint16_t(b & 3) + uint16_t(c & 3) + uint16_t(d & 3));
   return uint16_t(hi + uint16_t(lo >> 2));
+}
+#endif
+
+// Quarter(a, b, c, d) given hab = Half(a, b) and hcd = Half(c, d): the
+// quarter is floor((hab + hcd + e) / 2) with e set when both pair sums are
+// odd. 8-bit samples just sum.
+BCAM_INLINE uint8_t QuarterFrom(uint8_t, uint8_t, uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+  return Quarter(a, b, c, d);
+}
+BCAM_INLINE uint16_t QuarterFrom(uint16_t hab, uint16_t hcd, uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+  const uint16_t e = uint16_t((a ^ b) & (c ^ d) & 1);
+  return uint16_t(Half(hab, hcd) + (e & (hab ^ hcd)));
+}
+
+// The three planes of `sites` sites in site order (the x86 vector builds,
+// 16-bit samples): both rules are worked out for every site and the site's
+// parity picks one, so that every access has unit stride. (8-bit samples,
+// whose quarters need wider lanes, and NEON, which loads and stores pairs
+// of lanes for free, are faster a cell at a time.)
+// All ones at the even sites of a chunk, for selecting without a branch.
+template <typename T>
+struct EvenSites {
+  T mask[1024];
+  constexpr EvenSites() : mask{} {
+    for (unsigned i = 0; i < 1024; i += 2) mask[i] = T(~T(0));
+  }
+};
+template <typename T>
+constexpr EvenSites<T> kEvenSites{};
+
+template <typename T, bool GreenFirst, unsigned IX, unsigned IY>
+BCAM_INLINE void SitePlanes(const T* __restrict u, const T* __restrict m, const T* __restrict d,
+                            T (&__restrict plane)[4][1024], size_t sites) {
+  constexpr unsigned IG = 1;
+  for (size_t i = 0; i < sites; ++i) {
+    const T green = GreenFirst ? kEvenSites<T>.mask[i] : T(~kEvenSites<T>.mask[i]);
+    const T vertical = Half(u[i], d[i]), across = Half(m[i - 1], m[i + 1]);
+    const T diagonal = QuarterFrom(Half(u[i - 1], d[i - 1]), Half(u[i + 1], d[i + 1]), u[i - 1], d[i - 1], u[i + 1],
+                                   d[i + 1]);
+    const T g = QuarterFrom(vertical, across, u[i], d[i], m[i - 1], m[i + 1]);
+    plane[IG][i] = T((green & Half(m[i], u[i - 1])) | (~green & g));
+    plane[IX][i] = T((green & across) | (~green & m[i]));
+    plane[IY][i] = T((green & vertical) | (~green & diagonal));
+  }
 }
 
 // One cell row in chunks: first the three output planes of the chunk
 // (even and odd sites written in pairs), then the planes interleaved into
 // the output pixels. Both loops have fixed strides and vectorise; for four
 // samples per pixel the fourth sample is read and written back unchanged.
-template <typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>
-void CellRow(const T* __restrict up, const T* __restrict mid, const T* __restrict dn, T* __restrict out,
+template <typename Isa, typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>
+BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const T* __restrict dn, T* __restrict out,
              uint32_t cells) {
   constexpr uint32_t kChunk = 512;
   T plane[4][2 * kChunk];
+  static_assert(sizeof(plane[0]) == sizeof(T) * 1024);
   constexpr unsigned IG = 1;
   for (uint32_t k0 = 0; k0 < cells; k0 += kChunk) {
     const uint32_t n = cells - k0 < kChunk ? cells - k0 : kChunk;
@@ -44,16 +104,19 @@ void CellRow(const T* __restrict up, const T* __restrict mid, const T* __restric
     const T* m = mid + x0;
     const T* d = dn + x0;
     // Site 2k (at x0 + 2k) and site 2k + 1 of the chunk.
-    for (uint32_t k = 0; k < n; ++k) {
-      const size_t g = GreenFirst ? 2 * k : 2 * k + 1;  // the green site
-      const size_t c = GreenFirst ? 2 * k + 1 : 2 * k;  // the red or blue site
-      plane[IG][g] = Half(m[g], u[g - 1]);
-      plane[IX][g] = Half(m[g - 1], m[g + 1]);
-      plane[IY][g] = Half(u[g], d[g]);
-      plane[IX][c] = m[c];
-      plane[IG][c] = Quarter(u[c], d[c], m[c - 1], m[c + 1]);
-      plane[IY][c] = Quarter(u[c - 1], u[c + 1], d[c - 1], d[c + 1]);
-    }
+    if constexpr (Isa::kSiteOrder && sizeof(T) == 2)
+      SitePlanes<T, GreenFirst, IX, IY>(u, m, d, plane, 2 * size_t(n));
+    else
+      for (uint32_t k = 0; k < n; ++k) {
+        const size_t g = GreenFirst ? 2 * k : 2 * k + 1;  // the green site
+        const size_t c = GreenFirst ? 2 * k + 1 : 2 * k;  // the red or blue site
+        plane[IG][g] = Half(m[g], u[g - 1]);
+        plane[IX][g] = Half(m[g - 1], m[g + 1]);
+        plane[IY][g] = Half(u[g], d[g]);
+        plane[IX][c] = m[c];
+        plane[IG][c] = Quarter(u[c], d[c], m[c - 1], m[c + 1]);
+        plane[IY][c] = Quarter(u[c - 1], u[c + 1], d[c - 1], d[c + 1]);
+      }
     T* o = out + x0 * Samples;
     if constexpr (Samples == 4) {
       for (uint32_t i = 0; i < 2 * n; ++i) plane[3][i] = o[size_t(i) * 4 + 3];
@@ -64,56 +127,92 @@ void CellRow(const T* __restrict up, const T* __restrict mid, const T* __restric
         o[size_t(i) * 4 + 3] = plane[3][i];
       }
     } else {
-      for (uint32_t i = 0; i < 2 * n; ++i) {
-        o[size_t(i) * 3] = plane[0][i];
-        o[size_t(i) * 3 + 1] = plane[1][i];
-        o[size_t(i) * 3 + 2] = plane[2][i];
-      }
+      Isa::Interleave(plane[0], plane[1], plane[2], o, 2 * size_t(n));
     }
   }
 }
 
+// The builds of the row function for each instruction set.
+#define BCAM_ISA(NAME, TARGET, INTERLEAVE, SITE_ORDER)                                               \
+  struct NAME {                                                                                      \
+    static constexpr bool kSiteOrder = SITE_ORDER;                                                   \
+    template <typename T>                                                                            \
+    static void Interleave(const T* p0, const T* p1, const T* p2, T* out, size_t count) {            \
+      INTERLEAVE(p0, p1, p2, out, count);                                                            \
+    }                                                                                                \
+    template <typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>               \
+    TARGET static void Row(const T* up, const T* mid, const T* dn, T* out, uint32_t cells) {         \
+      CellRow<NAME, T, Samples, GreenFirst, IX, IY>(up, mid, dn, out, cells);                        \
+    }                                                                                                \
+  };
+BCAM_ISA(IsaPlain, , InterleavePlanes3, false)
+#if BCAM_VECTOR_KERNELS
+BCAM_ISA(IsaSse41, BCAM_TARGET("sse4.1"), InterleavePlanes3Ssse3, true)
+BCAM_ISA(IsaAvx2, BCAM_TARGET("avx2"), InterleavePlanes3Avx2, true)
+#endif
+#undef BCAM_ISA
+
 // Row function for mosaic row parity `odd` of pattern `code`.
-template <typename T, unsigned Samples, bool Bgr>
+template <typename Isa, typename T, unsigned Samples, bool Bgr>
 auto PickRow(uint8_t code, unsigned odd) {
   using Fn = void (*)(const T*, const T*, const T*, T*, uint32_t);
   constexpr unsigned R = OutputIndex(BAYER_RED, Bgr), B = OutputIndex(BAYER_BLUE, Bgr);
   // Row kinds: G R, R G, G B, B G.
   static constexpr Fn kinds[4] = {
-      &CellRow<T, Samples, true, R, B>, &CellRow<T, Samples, false, R, B>,
-      &CellRow<T, Samples, true, B, R>, &CellRow<T, Samples, false, B, R>};
+      &Isa::template Row<T, Samples, true, R, B>, &Isa::template Row<T, Samples, false, R, B>,
+      &Isa::template Row<T, Samples, true, B, R>, &Isa::template Row<T, Samples, false, B, R>};
   const bool greenFirst = BayerColourAt(code, odd, 0) == BAYER_GREEN;
   const BayerColour x = BayerColourAt(code, odd, greenFirst ? 1 : 0);
   return kinds[(x == BAYER_BLUE ? 2 : 0) + (greenFirst ? 0 : 1)];
 }
 
-template <typename T, unsigned Samples, bool Bgr>
+// Interior rows [firstRow, endRow) of the cell rows.
+template <typename Isa, typename T, unsigned Samples, bool Bgr>
 void Interior(uint8_t code, uint32_t width, uint32_t height, const T* mosaic, T* out, bool topDown,
-              size_t inStride, size_t outStride) {
-  auto even = PickRow<T, Samples, Bgr>(code, 0);
-  auto odd = PickRow<T, Samples, Bgr>(code, 1);
+              size_t inStride, size_t outStride, uint32_t firstRow, uint32_t endRow) {
+  auto even = PickRow<Isa, T, Samples, Bgr>(code, 0);
+  auto odd = PickRow<Isa, T, Samples, Bgr>(code, 1);
   const uint32_t cellRows = (height - 3) / 2, cellColumns = (width - 3) / 2;
-  for (uint32_t y = 2; y < 2 + 2 * cellRows; ++y) {
+  if (firstRow < 2) firstRow = 2;
+  if (endRow > 2 + 2 * cellRows) endRow = 2 + 2 * cellRows;
+  for (uint32_t y = firstRow; y < endRow; ++y) {
     const T* mid = mosaic + size_t(y) * inStride;
     T* row = out + size_t(topDown ? y : height - 1 - y) * outStride;
     ((y & 1) ? odd : even)(mid - inStride, mid, mid + inStride, row, cellColumns);
   }
 }
 
+// Border sites and interior of bands of kBandRows rows, so that the border
+// columns of a band find its rows in cache.
+constexpr uint32_t kBandRows = 16;
+
 template <typename T, bool Bgr>
 void Bilinear(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,
               uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride) {
   if (inStride == 0) inStride = width;
   if (outStride == 0) outStride = PaddedRowSamples<T>(width, samples);
-  if constexpr (sizeof(T) == 1)
-    DemosaicBorder8(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride);
-  else
-    DemosaicBorder16(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride);
-  if (height <= 4 || width <= 4) return;
-  if (samples == 4)
-    Interior<T, 4, Bgr>(code, width, height, mosaic, out, topDown, inStride, outStride);
-  else
-    Interior<T, 3, Bgr>(code, width, height, mosaic, out, topDown, inStride, outStride);
+  auto border = [&](uint32_t firstRow, uint32_t endRow) {
+    if constexpr (sizeof(T) == 1)
+      DemosaicBorderRows8(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride,
+                          firstRow, endRow);
+    else
+      DemosaicBorderRows16(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride,
+                           firstRow, endRow);
+  };
+  if ((width < height ? width : height) < 4) return;  // the border pass writes nothing either
+  if (height <= 4 || width <= 4) return border(0, height);
+  auto interior = samples == 4 ? &Interior<IsaPlain, T, 4, Bgr> : &Interior<IsaPlain, T, 3, Bgr>;
+#if BCAM_VECTOR_KERNELS
+  if (CpuAvx2)
+    interior = samples == 4 ? &Interior<IsaAvx2, T, 4, Bgr> : &Interior<IsaAvx2, T, 3, Bgr>;
+  else if (CpuSse41)
+    interior = samples == 4 ? &Interior<IsaSse41, T, 4, Bgr> : &Interior<IsaSse41, T, 3, Bgr>;
+#endif
+  for (uint32_t y = 0; y < height; y += kBandRows) {
+    const uint32_t end = height - y < kBandRows ? height : y + kBandRows;
+    border(y, end);
+    interior(code, width, height, mosaic, out, topDown, inStride, outStride, y, end);
+  }
 }
 
 }  // namespace

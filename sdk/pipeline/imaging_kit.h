@@ -8,7 +8,7 @@
 // this library carries a real kit: the process kit is the null kit, which is
 // not present and declines everything.
 //
-// Threads: a kit is stateless towards its callers; the table specifications
+// Threads: a kit is stateless towards its callers; the prepared tables
 // it builds are owned by shared holders in the pipeline (one per use and band).
 #pragma once
 
@@ -52,7 +52,7 @@ class ImagingKit {
   virtual bool Demosaic16(KitDemosaic kind, const uint16_t* mosaic, int srcStep, int width, int height, int grid,
                           uint16_t* dst, int dstStep, uint8_t* work) = 0;
 
-  // Look-up tables: a specification for `entries` values, then in-place use.
+  // Look-up tables: a prepared table for `entries` values, then in-place use.
   virtual std::shared_ptr<KitLutSpec> MakeLut8(const uint8_t* const* tables, int channels) = 0;
   virtual std::shared_ptr<KitLutSpec> MakeLut16(const uint16_t* const* tables, int channels, int entries) = 0;
   virtual bool ApplyLut8(const KitLutSpec& spec, uint8_t* image, int stepBytes, int width, int height,

@@ -78,7 +78,7 @@ inline constexpr int kStageFlat = 'F';
 inline constexpr int kStageBalance = 'B';
 inline constexpr int kStageDemosaic = 'D';
 
-// Per-band cache of kit table specifications (grey tone, curve, level range).
+// Per-band cache of the kit's prepared tables (grey tone, curve, level range).
 struct KitLutCache {
   std::shared_ptr<KitLutSpec> spec;
   uint32_t version = 0;

@@ -92,32 +92,14 @@ TEST(CamSlots, EveryOperationSitsAtItsSlotNumber) {
 #undef SLOT
 
 // A back-end that supplies only the operations every back-end must have.
-class BareCam : public Cam {
+class BareCam : public testing::PureSlotStubs<Cam> {
  public:
-  explicit BareCam(uint64_t modelFlags = 0) : Cam(nullptr, modelFlags, nullptr) {}
+  explicit BareCam(uint64_t modelFlags = 0) : PureSlotStubs(nullptr, modelFlags, nullptr) {}
   bool IsOpen() override { return true; }
-  HRESULT bDeviceReset(uint32_t, uint32_t, uint32_t) override { return 0; }
-  HRESULT bIspEn(uint8_t) override { return 0; }
   HRESULT bReadDefect(std::vector<uint8_t>&) override { return 0; }
-  CamRect* bAdjustRoi(CamRect* out, const CamRect*) override { return out; }
-  HRESULT bSetLed(uint16_t, uint16_t, uint16_t) override { return 0; }
   HRESULT bRdEEPROM(uint32_t, void*, uint32_t) override { return 0; }
   HRESULT bWrEEPROM(uint32_t, const void*, uint32_t) override { return 0; }
   HRESULT bGetEEPROMSize() override { return 0; }
-  HRESULT bIspSetWB(const int32_t*) override { return 0; }
-  HRESULT bIspSetBB(const uint16_t*) override { return 0; }
-  HRESULT bIspSetMatrix(const double*) override { return 0; }
-  HRESULT bIspSetAWBRect(uint16_t, uint16_t, uint16_t, uint16_t) override { return 0; }
-  HRESULT bIspSetAERect(uint16_t, uint16_t, uint16_t, uint16_t) override { return 0; }
-  HRESULT bIspSetABBRect(uint16_t, uint16_t, uint16_t, uint16_t) override { return 0; }
-  HRESULT bIspSetGamma(const void*, uint8_t) override { return 0; }
-  HRESULT bPause(uint8_t) override { return 0; }
-  HRESULT bFlush() override { return 0; }
-  HRESULT bSetRealtime(uint8_t) override { return 0; }
-  HRESULT bSetSequencerNumber(uint8_t) override { return 0; }
-  HRESULT bGetHwEvent(uint16_t) override { return 0; }
-  HRESULT bSetHwEvent(uint16_t, uint8_t) override { return 0; }
-  HRESULT bSetTestPattern(uint8_t) override { return 0; }
 };
 
 TEST(CamSlots, DefaultAnswersOfABackEndThatOverridesNothing) {

@@ -1,3 +1,4 @@
+#include "kernels/cpu_features.h"
 #include "kernels/demosaic_select.h"
 #include "kernels/image_rows.h"
 #include "kernels/test_images.h"
@@ -88,6 +89,49 @@ TEST(Bilinear, MatchesTheRulesInEveryLayout) {
                 EXPECT_TRUE(f.UntouchedOutsidePixels());
               }
             }
+}
+
+// The plain, SSE4.1 and AVX2 builds of the kernel (those the processor has)
+// against the reference, on rows long enough for whole vectors and more
+// than one chunk of cells, and frames taller than one band of rows.
+TEST(Bilinear, EveryInstructionSetMatchesTheRules) {
+  DetectCpuFeatures();  // start-up runs it; Windows test programs have no start-up
+  const uint8_t saved[3] = {CpuAvx2, CpuSse41, CpuSsse3};
+  const std::pair<uint32_t, uint32_t> sizes[] = {{1031, 19}, {68, 34}};
+  for (auto [w, h] : sizes)
+    for (unsigned depth : {8u, 12u, 16u})
+      for (uint8_t code = 0; code < 4; ++code) {
+        const uint32_t seed = w + h + code + depth;
+        const auto m8 = test::RandomMosaic<uint8_t>(w, h, 255, seed);
+        const auto m16 = test::RandomMosaic<uint16_t>(w, h, depth == 16 ? 65535 : 5000, seed);
+        const auto want8 = depth == 8 ? test::ReferenceBilinear(m8, w, h, code, depth).px : std::vector<uint8_t>();
+        const auto want16 = depth > 8 ? test::ReferenceBilinear(m16, w, h, code, depth).px : std::vector<uint16_t>();
+        for (int level = 0; level < 3; ++level) {
+          CpuAvx2 = level == 2 && saved[0];
+          CpuSse41 = level >= 1 && saved[1];
+          CpuSsse3 = level >= 1 && saved[2];
+          for (bool bgr : {true, false})
+            for (uint32_t samples : {3u, 4u}) {
+              SCOPED_TRACE(testing::Message() << "level " << level << " depth " << depth << " code " << int(code)
+                                              << " bgr " << bgr << " samples " << samples << " " << w << "x" << h);
+              const bool topDown = samples == 3;  // both orientations over the pixel sizes
+              if (depth == 8) {
+                Frame<uint8_t> f{w, h, samples, bgr, topDown};
+                RunBilinear(code, m8, f, depth);
+                EXPECT_EQ(f.Unpack().px, want8);
+                EXPECT_TRUE(f.UntouchedOutsidePixels());
+              } else {
+                Frame<uint16_t> f{w, h, samples, bgr, topDown};
+                RunBilinear(code, m16, f, depth);
+                EXPECT_EQ(f.Unpack().px, want16);
+                EXPECT_TRUE(f.UntouchedOutsidePixels());
+              }
+            }
+        }
+      }
+  CpuAvx2 = saved[0];
+  CpuSse41 = saved[1];
+  CpuSsse3 = saved[2];
 }
 
 // Hand-worked values on a 5 x 5 RGGB ramp s(y, x) = 10 y + x.

@@ -45,7 +45,7 @@ int64_t CallZero(R(BRISOMATCAM_CALL* fn)(void*, A...), void* self) {
 
 // Operations with an answer of their own (every other slot answers E_NOTIMPL
 // and logs "<name>: notimpl" until its operation is built).
-const std::set<int> kOwnAnswers = {9, 56, 138, 139, 147, 159, 160, 161, 165, 171, 184, 185, 186, 187, 193, 194};
+const std::set<int> kOwnAnswers = {9, 56, 115, 138, 139, 147, 158, 159, 160, 161, 162, 165, 171, 184, 185, 186, 187, 193, 194};
 
 class SlotTable : public ObjectTest {
  protected:

@@ -65,7 +65,7 @@ TEST(ImagingKit, PresentKitRunsTheLinearTableLikeTheOwnKernel) {
     std::vector<uint8_t> raw = frame, out(RowStride8(6, 1) * 2);
     PL_RunMono8(p.get(), raw.data(), out.data(), nullptr, 0, 0, nullptr);
     PL_RunMono8(p.get(), (raw = frame).data(), out.data(), nullptr, 0, 0, nullptr);
-    EXPECT_EQ(fake.built, kit ? 1 : 0);  // the specification is cached
+    EXPECT_EQ(fake.built, kit ? 1 : 0);  // the prepared table is reused
     EXPECT_EQ(fake.applied, kit ? 2 : 0);
     p.reset();
     SetImagingKit(nullptr);

@@ -18,7 +18,31 @@ namespace bcam::sim {
 int32_t SimLayer::ReadFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop) {
   auto* sim = dynamic_cast<SimDevice*>(device);
   if (sim == nullptr || buffer == nullptr) return -1;
-  return sim->GrabFrame(buffer->data, buffer->capacity, &buffer->header);
+  return sim->GrabFrame(buffer->data, buffer->capacity, &buffer->header, stop);
+}
+
+void SimLayer::RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void*, const CamRect* region, uint8_t bin,
+                           uint8_t, VaskcamFrameHeader*) {
+  if (!standInPipeline || out == nullptr || (run != PipelineRun::Raw8 && run != PipelineRun::Mono8)) return;
+  uint32_t w, h;
+  CurrentFrameSize(w, h);
+  if (region != nullptr) {
+    w = uint32_t(region->right - region->left);
+    h = uint32_t(region->bottom - region->top);
+  }
+  w = BinnedDimension(w, bin);
+  h = BinnedDimension(h, bin);
+  const bool turn = (outputFlags & 0x28) != 0;
+  const uint32_t ow = turn ? h : w, oh = turn ? w : h;
+  const size_t stride = RowStride(ow, 24);
+  for (uint32_t y = 0; y < oh; ++y) {
+    uint8_t* row = out + y * stride;
+    for (uint32_t x = 0; x < ow; ++x) {
+      const uint8_t v = turn ? data[size_t(x) * w + y] : data[size_t(y) * w + x];
+      row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
+    }
+    for (size_t p = size_t(ow) * 3; p < stride; ++p) row[p] = 0;
+  }
 }
 
 SimRow::SimRow() : res{{64, 48, 30, 1, 1}, {32, 24, 0, 2, 1}}, expo{{100, 2000000, 10000}, {50, 1000000, 5000}} {

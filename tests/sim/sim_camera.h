@@ -20,11 +20,23 @@
 namespace bcam::sim {
 
 // The parameter layer of the simulated camera: frames come from the device's
-// frame source.
+// frame source. With `standInPipeline` set it also acts as the software
+// pipeline of 8-bit frames: every raw sample becomes one RGB24 pixel (three
+// equal bytes) of the output, transposed when `outputFlags` asks for a 90 or
+// 270 degree rotation, written over the whole output image as the real
+// pipeline does.
 class SimLayer : public PlBase {
  public:
   using PlBase::PlBase;
   int32_t ReadFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop) override;
+
+  bool HasPipeline(bool deep) const override { return standInPipeline && !deep; }
+  void RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* second, const CamRect* region, uint8_t bin,
+                   uint8_t mode, VaskcamFrameHeader* header) override;
+  uint32_t PipelineOutputFlags() const override { return outputFlags; }
+
+  bool standInPipeline = false;
+  uint32_t outputFlags = 0;  // 0x8 = 90, 0x10 = 180, 0x20 = 270 degrees
 };
 
 using SimCamera = Impl<SimDevice, SimLayer>;

@@ -128,32 +128,88 @@ void SimDevice::SetGeometry(uint32_t width, uint32_t height, uint8_t pixelFormat
   config_.bitDepth = bitDepth;
 }
 
-int SimDevice::GrabFrame(uint8_t* buffer, uint32_t capacity, FrameHeader* header) {
-  const uint32_t bytes = FrameBytes();
-  uint32_t n;
-  int result = 1;
+void SimDevice::SetGrabDefault(int result) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  grabDefault_ = result;
+}
+
+void SimDevice::BlockFrom(uint32_t n) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  blockFrom_ = n;
+}
+
+void SimDevice::SetReadWait(uint32_t us) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  config_.readWaitUs = us;
+  nextDueUs_ = -1;
+}
+
+void SimDevice::SetClockTimestamps(bool on) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  config_.clockTimestamps = on;
+}
+
+void SimDevice::SetGarbageHeader(bool on) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  garbageHeader_ = on;
+}
+
+uint32_t SimDevice::ReadsDone() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return readsDone_;
+}
+
+int SimDevice::GrabFrame(uint8_t* buffer, uint32_t capacity, FrameHeader* header, port::Event* stop) {
   SimConfig cfg;
+  bool block;
+  int64_t waitMs = 0;
   {
     std::lock_guard<std::mutex> hold(mutex_);
+    cfg = config_;
+    block = grabCalls_ >= blockFrom_;
+    if (cfg.readWaitUs != 0) {
+      const int64_t nowUs = port::NowNs() / 1000;
+      if (nextDueUs_ < 0) nextDueUs_ = nowUs + cfg.readWaitUs;
+      waitMs = (nextDueUs_ - nowUs + 999) / 1000;
+    }
+  }
+  auto finish = [this](int result) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ++readsDone_;
+    return result;
+  };
+  if (block) {
+    if (stop != nullptr) stop->Wait(port::kWaitForever);
+    return finish(0);
+  }
+  if (waitMs > 0 && stop != nullptr && stop->Wait(waitMs)) return finish(0);
+  const uint32_t bytes = FrameBytes();
+  uint32_t n;
+  int result;
+  bool garbage;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (cfg.readWaitUs != 0) nextDueUs_ += cfg.readWaitUs;
     n = grabCalls_++;
     auto it = grabScript_.find(n);
-    if (it != grabScript_.end()) result = it->second;
-    cfg = config_;
+    result = it != grabScript_.end() ? it->second : grabDefault_;
+    garbage = garbageHeader_;
   }
   if (result == 1 && (buffer == nullptr || capacity < bytes)) result = -1;
   if (result == 1) {
     Stamp(buffer, bytes, n);
     if (header) {
       *header = FrameHeader{};
-      header->width = cfg.width;
-      header->height = cfg.height;
+      header->width = garbage ? 0xFFFFFFFFu : cfg.width;
+      header->height = garbage ? 0x7FFFFFFFu : cfg.height;
       header->flag = FRAME_FLAG_SEQ | FRAME_FLAG_TIMESTAMP;
       header->seq = n;
-      header->timestamp = uint64_t(n) * cfg.frameIntervalUs;
+      header->timestamp =
+          cfg.clockTimestamps ? uint64_t(port::NowNs() / 1000) : uint64_t(n) * cfg.frameIntervalUs;
     }
   }
   Record(-1, "GrabFrame", Fmt("%u", capacity), result);
-  return result;
+  return finish(result);
 }
 
 // ---- Model hooks ----

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "camera/frame_header.h"
+#include "port/event.h"
 #include "usb/cam.h"
 
 namespace bcam::sim {
@@ -48,6 +49,13 @@ struct SimConfig {
   uint64_t modelFlags = 0;  // flag word seen by the Cam base (GetCaps)
   uint64_t caps = 0;        // capability bits added to the base word
   uint32_t frameIntervalUs = 10000;  // time-stamp step between frames
+  // Each read first waits this long on the clock for its frame (ended early
+  // by the stop event: then it answers 0 and uses no frame number); 0 = the
+  // frame is there at once.
+  uint32_t readWaitUs = 0;
+  // Time stamps are the clock's microseconds when the read returns (for
+  // latency measurements) instead of frame number x frameIntervalUs.
+  bool clockTimestamps = false;
 };
 
 struct SimCall {
@@ -74,13 +82,25 @@ class SimDevice : public Cam {
   void ClearFailures();
   // The n-th GrabFrame call (0-based) answers `result` (0, -1, -2 or -3).
   void ScriptGrab(uint32_t n, int result);
+  // What unscripted calls answer (1 = a frame, the default).
+  void SetGrabDefault(int result);
+  // From the n-th call on, a read never returns by itself: it waits for the
+  // stop event and answers 0 (a device that hangs).
+  void BlockFrom(uint32_t n);
+  // Sets the read wait of the configuration (see SimConfig::readWaitUs).
+  void SetReadWait(uint32_t us);
+  void SetClockTimestamps(bool on);
+  // Frames carry nonsense width and height in their header.
+  void SetGarbageHeader(bool on);
 
   // ---- Frame source ----
   // Reads one frame into `buffer` (stamped, see above) and fills `header`
   // (width, height, sequence number and time stamp, flags 0x1 | 0x2).
   // 1 = a frame; 0, -1, -2, -3 as scripted; -1 also when the buffer is
   // smaller than FrameBytes().
-  int GrabFrame(uint8_t* buffer, uint32_t capacity, FrameHeader* header);
+  int GrabFrame(uint8_t* buffer, uint32_t capacity, FrameHeader* header, port::Event* stop = nullptr);
+  // Reads that have returned.
+  uint32_t ReadsDone() const;
   uint32_t FrameBytes() const;
   uint32_t GrabCalls() const;
   void SetGeometry(uint32_t width, uint32_t height, uint8_t pixelFormat, uint8_t bitDepth);
@@ -154,6 +174,11 @@ class SimDevice : public Cam {
   std::map<int, HRESULT> failures_;
   std::map<uint32_t, int> grabScript_;
   uint32_t grabCalls_ = 0;
+  uint32_t readsDone_ = 0;
+  int grabDefault_ = 1;
+  uint32_t blockFrom_ = 0xFFFFFFFFu;
+  bool garbageHeader_ = false;
+  int64_t nextDueUs_ = -1;
   std::vector<uint8_t> eeprom_;
   std::vector<uint8_t> defect_;
   std::vector<FrontBuffer*> requeued_;

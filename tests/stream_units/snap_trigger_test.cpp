@@ -80,16 +80,8 @@ TEST_F(SnapTest, ServiceTakesRequestsInOrderAndPutsPartlyServedOnesBack) {
   EXPECT_TRUE(cam->SnapProcess());  // tag 2 needs a still grab
   EXPECT_EQ(cam->snapInService.request.tag, 2u);
   EXPECT_EQ(cam->SnapMarkFrame(&f), 0);
-  std::vector<int> interrupts;
-  bool stopped = false;
-  cam->streamHooks.interruptGrab = [&](bool enter) {
-    interrupts.push_back(enter);
-    return true;
-  };
-  cam->streamHooks.stopThread = [&] { stopped = true; };
   cam->RunDueStillGrab();  // the model has no still grab of its own: a fatal still result
-  EXPECT_EQ(interrupts, (std::vector<int>{1, 0}));
-  EXPECT_TRUE(stopped);
+  EXPECT_EQ(cam->grabGate.State(), PauseGate::kStop);  // the threads were stopped
   EXPECT_EQ(cam->grabResult.load(), -1);
   EXPECT_EQ(cam->Back().Size(BackBuffers::StillData), 1u);  // the still buffer is kept for the next one
 
@@ -146,11 +138,10 @@ TEST(TriggerModels, EmulatedTriggerSetsThePendingCountAndItsEvent) {
   sim::SimCamera* cam = sim::SimOf(h);
   cam->started = 1;
   cam->triggerMode = 1;
-  std::vector<int> flushes;
-  cam->streamHooks.flush = [&](int flags) {
-    flushes.push_back(flags);
-    return 0u;
-  };
+  cam->callbacks.pull = NoPull;  // pull mode: a trigger discards the queued frames
+  BackBuffer queued;
+  queued.data = AllocFrame(64);
+  cam->Back().push_backbuffer(BackBuffers::Video, queued);
   ASSERT_NE(cam->SoftwareTriggerEvent(), nullptr);
   EXPECT_EQ(cam->Trigger(3), BRISOMATCAM_S_OK);
   EXPECT_EQ(cam->pendingTriggers.load(), 3);
@@ -159,7 +150,8 @@ TEST(TriggerModels, EmulatedTriggerSetsThePendingCountAndItsEvent) {
   EXPECT_EQ(cam->pendingTriggers.load(), kTriggerContinuous);
   EXPECT_EQ(cam->Trigger(0), BRISOMATCAM_S_OK);
   EXPECT_EQ(cam->pendingTriggers.load(), 0);
-  EXPECT_EQ(flushes, (std::vector<int>{3, 3, 3}));
+  EXPECT_EQ(cam->Back().Size(BackBuffers::Video), 0u);
+  EXPECT_EQ(cam->Back().Size(BackBuffers::Free), 1u);
   EXPECT_TRUE(static_cast<sim::SimDevice*>(cam)->CallsOf(23).empty());
   Brisomatcam_Close(h);
 }

@@ -13,6 +13,33 @@
 
 namespace bcam::testing {
 
+// Answers 0 from the device operations that the Cam and CUsb layers leave to
+// the model classes (reset, ISP, LED, pause and flush, sequencer, hardware
+// events, test pattern), for test devices built on either layer.
+template <class Base>
+class PureSlotStubs : public Base {
+ public:
+  using Base::Base;
+  HRESULT bDeviceReset(uint32_t, uint32_t, uint32_t) override { return 0; }
+  HRESULT bIspEn(uint8_t) override { return 0; }
+  CamRect* bAdjustRoi(CamRect* out, const CamRect*) override { return out; }
+  HRESULT bSetLed(uint16_t, uint16_t, uint16_t) override { return 0; }
+  HRESULT bIspSetWB(const int32_t*) override { return 0; }
+  HRESULT bIspSetBB(const uint16_t*) override { return 0; }
+  HRESULT bIspSetMatrix(const double*) override { return 0; }
+  HRESULT bIspSetAWBRect(uint16_t, uint16_t, uint16_t, uint16_t) override { return 0; }
+  HRESULT bIspSetAERect(uint16_t, uint16_t, uint16_t, uint16_t) override { return 0; }
+  HRESULT bIspSetABBRect(uint16_t, uint16_t, uint16_t, uint16_t) override { return 0; }
+  HRESULT bIspSetGamma(const void*, uint8_t) override { return 0; }
+  HRESULT bPause(uint8_t) override { return 0; }
+  HRESULT bFlush() override { return 0; }
+  HRESULT bSetRealtime(uint8_t) override { return 0; }
+  HRESULT bSetSequencerNumber(uint8_t) override { return 0; }
+  HRESULT bGetHwEvent(uint16_t) override { return 0; }
+  HRESULT bSetHwEvent(uint16_t, uint8_t) override { return 0; }
+  HRESULT bSetTestPattern(uint8_t) override { return 0; }
+};
+
 struct CamDefaultRow {
   int slot;
   std::function<int64_t(Cam&)> call;

@@ -14,6 +14,7 @@
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
+#include "support/cam_default_rows.h"
 #include "usb/cusb.h"
 #include "usb_sim/clock_pump.h"
 #include "usb_sim/sim_firmware.h"
@@ -38,29 +39,11 @@ inline ModelRow MakeRow(uint64_t flags, uint32_t blockSize = 0x400, uint8_t retr
 
 // CUsb with the operations of later layers answering 0, and the cooler and
 // fan writes of the close sequence recorded.
-class TestUsb : public CUsb {
+class TestUsb : public testing::PureSlotStubs<CUsb> {
  public:
   TestUsb(const ModelRow* row, bool c2630 = false, uint32_t buffers = 4)
-      : CUsb(&resolution, 1, row ? &row->model : nullptr, nullptr, USB_TEST_PATH, buffers, c2630) {}
+      : PureSlotStubs(&resolution, 1, row ? &row->model : nullptr, nullptr, USB_TEST_PATH, buffers, c2630) {}
   bool IsOpen() override { return CUsb::IsOpen(); }
-  HRESULT bDeviceReset(uint32_t, uint32_t, uint32_t) override { return 0; }
-  HRESULT bIspEn(uint8_t) override { return 0; }
-  CamRect* bAdjustRoi(CamRect* out, const CamRect*) override { return out; }
-  HRESULT bSetLed(uint16_t, uint16_t, uint16_t) override { return 0; }
-  HRESULT bIspSetWB(const int32_t*) override { return 0; }
-  HRESULT bIspSetBB(const uint16_t*) override { return 0; }
-  HRESULT bIspSetMatrix(const double*) override { return 0; }
-  HRESULT bIspSetAWBRect(uint16_t, uint16_t, uint16_t, uint16_t) override { return 0; }
-  HRESULT bIspSetAERect(uint16_t, uint16_t, uint16_t, uint16_t) override { return 0; }
-  HRESULT bIspSetABBRect(uint16_t, uint16_t, uint16_t, uint16_t) override { return 0; }
-  HRESULT bIspSetGamma(const void*, uint8_t) override { return 0; }
-  HRESULT bPause(uint8_t) override { return 0; }
-  HRESULT bFlush() override { return 0; }
-  HRESULT bSetRealtime(uint8_t) override { return 0; }
-  HRESULT bSetSequencerNumber(uint8_t) override { return 0; }
-  HRESULT bGetHwEvent(uint16_t) override { return 0; }
-  HRESULT bSetHwEvent(uint16_t, uint8_t) override { return 0; }
-  HRESULT bSetTestPattern(uint8_t) override { return 0; }
   HRESULT bSetTecEnable(uint8_t on) override {
     calls.push_back("tec " + std::to_string(on));
     return 0;

@@ -1,0 +1,250 @@
+// The parameter layer's per-frame steps: preparing a front buffer, reading a
+// frame through the model's frame read, auto exposure and defect correction
+// on the raw frame, the raw pre-processing before the pipeline, and the
+// 8-bit pipeline dispatch. Grab steps run on the grab thread (or a back-end's
+// receive thread), the pre-processing and the pipeline runs on the pipeline
+// thread.
+#include <cstdio>
+#include <cstring>
+
+#include "camera/frame_buffers.h"
+#include "camera/frame_stamps.h"
+#include "camera/pl_base.h"
+#include "camera/pl_base_zero_offset.h"
+#include "foundation/implcfg.h"
+#include "foundation/log.h"
+#include "foundation/model_flags.h"
+#include "foundation/model_table.h"
+#include "kernels/binning.h"
+#include "usb/cam.h"
+
+namespace bcam {
+
+namespace {
+
+// Bits per sample of each pixel format.
+constexpr uint8_t kPixelFormatDepth[kPixelFormatCount] = {
+    // RAW8 RAW10 RAW12 RAW14 RAW16 YUV411 VUYY YUV444 RGB888 GMCY8
+    8, 10, 12, 14, 16, 8, 8, 8, 8, 8,
+    // GMCY12 UYVY RAW12PACK RAW11 HDR8HL HDR10HL HDR11HL HDR12HL HDR14HL RAW10PACK
+    12, 8, 12, 11, 8, 10, 11, 12, 14, 10};
+
+// Formats the zero offset applies to.
+constexpr bool kZeroOffsetFormat[kPixelFormatCount] = {
+    false, true, true, true, true, false, false, false, false, false,
+    false, false, true, true, false, false, false, false, false, true};
+
+constexpr uint8_t kRaw12Pack = 12;
+constexpr uint8_t kRaw10Pack = 19;
+constexpr uint8_t kYuv411 = 5, kVuyy = 6, kYuv444 = 7, kRgb888 = 8, kUyvy = 11;
+
+// 1 when a rectangle is set and narrower or lower than the frame (unsigned).
+uint8_t SmallerThanFrame(const CamRect& r, uint32_t w, uint32_t h) {
+  if (r == CamRect{}) return 0;
+  return (uint32_t(r.right - r.left) < w || uint32_t(r.bottom - r.top) < h) ? 1 : 0;
+}
+
+}  // namespace
+
+uint8_t PixelFormatDepth(uint8_t format) { return format < kPixelFormatCount ? kPixelFormatDepth[format] : 0; }
+
+void PlBase::CurrentFrameSize(uint32_t& width, uint32_t& height) const {
+  const uint8_t r = resolutionIndex < 16 ? resolutionIndex : 0;
+  const uint32_t w = model->res[r].width, h = model->res[r].height;
+  width = device != nullptr ? BinnedDimension(w, device->binH) : w;
+  height = device != nullptr ? BinnedDimension(h, device->binV) : h;
+}
+
+void PlBase::PrepareFrame(FrontBuffer* b) {
+  b->data = b->allocation;
+  b->snapMarker = 0;
+  b->trailerLength = 0;
+  b->binFactor = device != nullptr ? (device->binning & 0x0F) : 1;
+  b->binMethod = device != nullptr ? (device->binning & 0xF0) : 0;
+  if (b->binFactor == 0) b->binFactor = 1;
+  if (device != nullptr) {
+    b->roi = device->roi;
+    b->sensor = device->roiDevice;
+    if (IsUsbModelFlag(model->flag) && device->roiPending) {
+      device->roiPending = 0;
+      device->bWriteRoi(b->sensor);
+    }
+  }
+  uint32_t w, h;
+  CurrentFrameSize(w, h);
+  b->roiFlag = SmallerThanFrame(b->roi, w, h);
+  b->sensorFlag = b->roiFlag ? SmallerThanFrame(b->sensor, w, h) : 0;
+  b->pixelFormat = pixelFormat;
+  b->header = FrameHeader{};
+}
+
+int32_t PlBase::GrabFrame(FrontBuffer* b, uint32_t width, uint32_t height, port::Event* stop) {
+  const int32_t r = ReadFrame(b, width, height, stop);
+  if (r <= 0) {
+    if (LogVerboseOn()) LogPrintf("%s: %d", "GrabFrame", r);
+    return r;
+  }
+  ++frameCounter;
+  if (!LogVerboseOn()) return r;
+  const FrameHeader& f = b->header;
+  if (f.flag & FRAME_FLAG_POSITION) {
+    char start[kUtcTextSize], end[kUtcTextSize];
+    FormatUtcNs(f.utcstart, start, sizeof start);
+    FormatUtcNs(f.utcend, end, sizeof end);
+    LogPrintf("%s: %u, seq = %u, ts = %llu, utcstart = %s, utcend = %s, longitude = %.6f, latitude = %.6f, "
+              "altitude = %.3f, satellite = %hu",
+              "GrabFrame", frameCounter, f.seq, static_cast<unsigned long long>(f.timestamp), start, end,
+              f.longitude / 1e6, f.latitude / 1e6, f.altitude / 1e3, f.satellite);
+  } else if (f.flag & FRAME_FLAG_FOCUS) {
+    LogPrintf("%s: %u, seq = %u, ts = %llu, fv = %llu, lum = %u", "GrabFrame", frameCounter, f.seq,
+              static_cast<unsigned long long>(f.timestamp), static_cast<unsigned long long>(f.fv), f.lum);
+  } else if (f.flag & (FRAME_FLAG_SEQ | FRAME_FLAG_TIMESTAMP)) {
+    LogPrintf("%s: %u, seq = %u, ts = %llu", "GrabFrame", frameCounter, f.seq,
+              static_cast<unsigned long long>(f.timestamp));
+  } else if (frameCounter % 100 == 0) {
+    LogPrintf("%s: %u", "GrabFrame", frameCounter);
+  }
+  return r;
+}
+
+void PlBase::RunAutoExposure(FrontBuffer* b) {
+  if (b->pixelFormat != kRaw12Pack && b->pixelFormat != kRaw10Pack) FixDefects(b);
+  if (!aeInTrigger && device != nullptr && device->triggerMode != 0) return;
+  CamRect rect{};
+  if (b->sensorFlag) {
+    rect = b->sensor;
+    if (upsideDown) {
+      uint32_t w, h;
+      CurrentFrameSize(w, h);
+      rect.top = int32_t(h) - b->sensor.bottom;
+      rect.bottom = int32_t(h) - b->sensor.top;
+    }
+  }
+  if (device != nullptr && (device->GetCaps() & CAM_CAP_DEVICE_AE) != 0) return;
+  const uint8_t depth = PixelFormatDepth(b->pixelFormat);
+  const CamRect* r = b->sensorFlag ? &rect : nullptr;
+  if (Row().max_bit_depth > 8 && HasPipeline(true) && depth > 8)
+    PipelineAutoExposure(true, b->data, r, &b->header);
+  else if (HasPipeline(false) && depth <= 8)
+    PipelineAutoExposure(false, b->data, r, &b->header);
+}
+
+void PlBase::FixDefects(FrontBuffer* b) {
+  uint8_t selector = 1;
+  const int32_t isp = store != nullptr ? store->ispenable : 0;
+  if (isp == 1) selector = 1;
+  else if (isp == -1) selector = 0;
+  else if (store != nullptr && store->raw && !store->raw2) selector = 0;
+  const DefectTable* list = GetDefectList(resolutionIndex, selector);
+  if (list == nullptr) return;
+  const uint8_t r = resolutionIndex < 16 ? resolutionIndex : 0;
+  const uint32_t w = model->res[r].width, h = model->res[r].height;
+  const uint8_t depth = PixelFormatDepth(b->pixelFormat);
+  const CamRect* sensor = b->sensorFlag ? &b->sensor : nullptr;
+  if (Row().max_bit_depth > 8 && HasPipeline(true) && depth > 8)
+    PipelineDefectFix(true, list, w, h, b->data, sensor);
+  else if (HasPipeline(false) && depth <= 8)
+    PipelineDefectFix(false, list, w, h, b->data, sensor);
+}
+
+const DefectTable* PlBase::GetDefectList(uint8_t resolution, uint8_t selector) {
+  uint32_t slot = resolution;
+  if ((model->flag & MODEL_FLAG_BINSKIP) && resolution != 0) slot = skip ? 2u * resolution : 2u * resolution - 1;
+  if (slot >= uint32_t(kDefectTables)) return nullptr;
+  // The device-stored table's shifted copies live in the second bank.
+  if (selector == 0 && defects[1][slot].count > 0) return &defects[1][slot];
+  return defects[0][slot].count > 0 ? &defects[0][slot] : nullptr;
+}
+
+void PlBase::PreProcessRaw(FrontBuffer* b, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  const uint32_t w = uint32_t(width), h = uint32_t(height);
+  const uint8_t format = b->pixelFormat;
+  const uint8_t depth = PixelFormatDepth(format);
+  const int8_t offset = Row().zero_offset;
+  if (offset != 0 && zeroOffsetActive && format < kPixelFormatCount && kZeroOffsetFormat[format]) {
+    const ZeroOffsetPath path = ChooseZeroOffsetPath();
+    if (depth > 8) {
+      const size_t bytes = ((size_t(w) + 1) & ~size_t(1)) * h * 2;
+      if (bytes <= b->capacity - size_t(b->data - b->allocation))
+        SubOffsetUshort(reinterpret_cast<uint16_t*>(b->data), w, h, uint16_t(int16_t(offset)), path);
+    } else {
+      const size_t bytes = ((size_t(w) + 3) & ~size_t(3)) * h;
+      if (bytes <= b->capacity - size_t(b->data - b->allocation))
+        SubOffsetByte(b->data, w, h, uint8_t(offset), path);
+    }
+  }
+  uint32_t bw = w, bh = h;
+  if (b->binFactor > 1)
+    BinFrame(b->data, w, h, b->binFactor, b->binMethod, format, (model->flag & MODEL_FLAG_MONO) == 0, &bw, &bh);
+  if (zeroPadding && depth >= 9 && depth <= 15 && PixelFormatBytes(format) == 2) {
+    uint16_t* s = reinterpret_cast<uint16_t*>(b->data);
+    const size_t n = size_t(bw) * bh;
+    const unsigned shift = 16u - depth;
+    for (size_t i = 0; i < n; ++i) s[i] = uint16_t(s[i] << shift);
+  }
+}
+
+void PlBase::RunPipeline8(uint8_t* data, uint8_t* out, const CamRect* region, uint8_t bin, uint8_t mode,
+                          FrameHeader* header) {
+  const uint8_t f = pixelFormat;
+  if (model->flag & MODEL_FLAG_MONO) {
+    // The level-range trailer of MODEL_FLAG_LEVELRANGE_HARDWARE models is
+    // applied by the level-range code before this run.
+    RunPipeline(PipelineRun::Mono8, data, out, nullptr, region, bin, mode, header);
+    return;
+  }
+  if (f != kRgb888 && f != kYuv411 && f != kVuyy && f != kYuv444 && f != kUyvy) {
+    RunPipeline(PipelineRun::Raw8, data, out, nullptr, region, bin, mode, header);
+    return;
+  }
+  uint32_t w, h;
+  CurrentFrameSize(w, h);
+  if (region != nullptr) {
+    w = uint32_t(region->right - region->left);
+    h = uint32_t(region->bottom - region->top);
+  }
+  if (bin > 1) {
+    w = BinnedDimension(w, bin);
+    h = BinnedDimension(h, bin);
+  }
+  if (out != nullptr && f == kRgb888) {
+    const size_t row = size_t(w) * 3, stride = RowStride(w, 24);
+    if (row == stride)
+      std::memcpy(out, data, row * h);
+    else
+      for (uint32_t y = 0; y < h; ++y) std::memcpy(out + y * stride, data + y * row, row);
+  }
+  // VUYY and UYVY go through Vuyy2Rgb24 / Uyvy2Rgb24 of the pipeline
+  // kernels inside the Rgb8 run.
+  RunPipeline(PipelineRun::Rgb8, out, out, nullptr, region, bin, mode, header);
+}
+
+// ---- Pipeline seam defaults: no pipeline object is linked ----
+
+bool PlBase::HasPipeline(bool deep) const { return deep ? pipeline16 != nullptr : pipeline8 != nullptr; }
+void PlBase::RunPipeline(PipelineRun, uint8_t*, uint8_t*, void*, const CamRect*, uint8_t, uint8_t, FrameHeader*) {}
+void PlBase::PipelineAutoExposure(bool, uint8_t*, const CamRect*, FrameHeader*) {}
+void PlBase::PipelineDefectFix(bool, const DefectTable*, uint32_t, uint32_t, uint8_t*, const CamRect*) {}
+uint32_t PlBase::PipelineOutputFlags() const { return 0; }
+bool PlBase::PipelineRealTime() const { return false; }
+void PlBase::SetPipelineAbort(bool) {}
+HRESULT PlBase::CheckOpen() { return device != nullptr ? device->hrOpen : BRISOMATCAM_E_UNEXPECTED; }
+HRESULT PlBase::InitPipeLineStep1() { return BRISOMATCAM_S_OK; }
+HRESULT PlBase::InitPipeLineStep2() { return BRISOMATCAM_S_OK; }
+bool PlBase::EpfPixelFormat() { return false; }
+void PlBase::FlushCfg() {}
+void PlBase::ResetPrecise() {}
+
+bool PlBase::CheckPixelFormat() const {
+  if (pixelFormat >= kPixelFormatCount || !formatOffered[pixelFormat]) return false;
+  if (device == nullptr) return true;
+  CamFormatList excluded{};
+  excluded.count = 0;
+  device->GetExcludedFormats(resolutionIndex, &excluded);
+  for (uint16_t i = 0; i < (excluded.count & 0x7FFF) && i < 8; ++i)
+    if (excluded.code[i] == pixelFormat) return false;
+  return true;
+}
+
+}  // namespace bcam
