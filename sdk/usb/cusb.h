@@ -213,6 +213,7 @@ class CUsb : public Cam {
   IdText path_;
   std::unique_ptr<UsbTransport> transport_;
   uint8_t* readBuffers_[kUsbMaxReadSlots] = {};
+  bool providedBuffers_[kUsbMaxReadSlots] = {};  // readBuffers_[i] is the transport's
   uint32_t receivedLengths_[kUsbMaxReadSlots] = {};
   UsbReadCompletions completions_;
 };

@@ -113,6 +113,12 @@ class UsbTransport {
   virtual UsbIoResult ResetPipe(uint8_t endpoint) = 0;
   // Whether a failure with this native error means the device was removed.
   virtual bool IsDeviceGone(const UsbIoResult& failure) = 0;
+  // A receive buffer of `size` bytes for read slot `slot` that the transport
+  // provides (memory the kernel receives into, when `zeroCopy` is asked for
+  // and can be had); null: the caller allocates its own. A provided buffer
+  // is given back with ReleaseReadBuffer while the transport is open.
+  virtual uint8_t* ProvideReadBuffer(uint32_t slot, uint32_t size, bool zeroCopy) { return nullptr; }
+  virtual void ReleaseReadBuffer(uint32_t slot) {}
   // Resets the USB port (logged by the caller); E_NOTIMPL where none exists.
   virtual HRESULT ResetPort() { return BRISOMATCAM_E_NOTIMPL; }
 };
