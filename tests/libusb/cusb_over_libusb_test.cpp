@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/linux/usb/libusb_transport.h"
+#include "port/clock.h"
 #include "port/event.h"
 #include "umockdev_camera.h"
 #include "usb/usb_fixture.h"
@@ -110,17 +111,26 @@ TEST(CUsbOverLibusb, APipeReadOnASilentPipeEndsWhenStopped) {
   LibusbTransport t("kj-1-3-7-0547-1234");
   ASSERT_EQ(t.Open(false), 0);
   port::Event stop(port::Event::Mode::Manual);
-  std::thread stopper([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    stop.Set();
-  });
   uint8_t buffer[512];
-  const auto start = std::chrono::steady_clock::now();
-  const UsbIoResult r = t.BulkRead(0x81, buffer, sizeof buffer, &stop);
-  const auto took = std::chrono::steady_clock::now() - start;
-  stopper.join();
-  EXPECT_EQ(r.status, UsbIoStatus::Aborted);
-  EXPECT_LT(took, std::chrono::milliseconds(2000));
+  {
+    // The read looks at the stop in slices of 250 ms of the clock: the stop
+    // is seen when the slice ends, then the cancellation completes the read.
+    port::ManualClock clock(int64_t(1000) * 1000000);
+    port::ScopedClock scoped(clock);
+    UsbIoResult r;
+    int64_t returnedAt = -1;
+    std::thread reader([&] {
+      r = t.BulkRead(0x81, buffer, sizeof buffer, &stop);
+      returnedAt = port::NowMs();
+    });
+    clock.AwaitWaiters(1);
+    stop.Set();
+    clock.AdvanceMs(249);
+    clock.AdvanceMs(1);
+    reader.join();
+    EXPECT_EQ(r.status, UsbIoStatus::Aborted);
+    EXPECT_EQ(returnedAt, 1250);
+  }
   // The pipe still works afterwards.
   e.fw->StartStream(512, 512);
   const UsbIoResult next = t.BulkRead(0x81, buffer, sizeof buffer, &stop);

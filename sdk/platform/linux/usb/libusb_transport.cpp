@@ -1,6 +1,5 @@
 #include "platform/linux/usb/libusb_transport.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <utility>
 
@@ -8,6 +7,7 @@
 #include "foundation/startup_sequence.h"
 #include "platform/linux/usb/libusb_errors.h"
 #include "platform/linux/usb/usb_id.h"
+#include "port/clock.h"
 #include "port/event.h"
 
 namespace bcam {
@@ -283,7 +283,7 @@ UsbIoResult LibusbTransport::BulkRead(uint8_t endpoint, void* buffer, uint32_t l
   std::unique_lock<std::mutex> lock(mutex_);
   bool cancelled = false;
   while (!s.done) {
-    cv_.wait_for(lock, std::chrono::milliseconds(kStopSliceMs));
+    port::WaitFor(cv_, lock, kStopSliceMs, [&] { return s.done; });
     if (s.done) break;
     if (stop && stop->IsSet()) {
       lock.unlock();
@@ -340,7 +340,7 @@ void LibusbTransport::CancelAll(int endpoint) {
 
 void LibusbTransport::WaitIdle(int64_t timeoutMs) {
   std::unique_lock<std::mutex> lock(mutex_);
-  cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+  port::WaitFor(cv_, lock, timeoutMs, [this] {
     if (delivering_ > 0) return false;
     for (const Slot& s : slots_)
       if (s.busy) return false;
