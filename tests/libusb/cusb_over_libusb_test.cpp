@@ -10,6 +10,7 @@
 #include "port/clock.h"
 #include "port/event.h"
 #include "umockdev_camera.h"
+#include "usb_sim/clock_pump.h"
 #include "usb/usb_fixture.h"
 
 namespace bcam::libusbtest {
@@ -85,6 +86,74 @@ TEST(CUsbOverLibusb, FramesArriveByteExactAlsoAfterARestartAndAStall) {
   ASSERT_EQ(r, USB_GRAB_FRAME);
   const uint32_t got = g.frame[0] | g.frame[1] << 8 | g.frame[2] << 16 | uint32_t(g.frame[3]) << 24;
   EXPECT_EQ(g.frame, SimExpectedFrame(got, uint32_t(g.frame.size()), kBlock));
+}
+
+// Every frame ends with a short or an empty block: three whole blocks need a
+// fourth, empty transfer; two and a half blocks end with the half.
+TEST(CUsbOverLibusb, FramesEndWithTheirShortOrEmptyBlock) {
+  for (uint32_t size : {3 * kBlock, 5 * kBlock / 2, kBlock / 3}) {
+    Grabber g(size);
+    for (uint32_t n = 0; n < 2; ++n) {
+      ASSERT_EQ(g.Grab(), USB_GRAB_FRAME) << size;
+      EXPECT_EQ(g.frame, SimExpectedFrame(n, size, kBlock)) << size << " " << n;
+    }
+    EXPECT_EQ(g.usb.grabRetryCount.load(), 0u);
+  }
+}
+
+// With one retry allowed, a second refused block in a row gives the frame up;
+// the next call reads a whole frame again.
+TEST(CUsbOverLibusb, RefusedBlocksBeyondTheRetriesGiveTheFrameUp) {
+  Grabber g(4 * kBlock);
+  const uint32_t next = g.e.fw->CurrentFrame();
+  g.e.fw->AddFault(SimBulkFault{SimFaultKind::ShortBlock, next, 2});
+  g.e.fw->AddFault(SimBulkFault{SimFaultKind::ShortBlock, next + 1, 1});
+  EXPECT_EQ(g.Grab(), USB_GRAB_NONE);
+  EXPECT_EQ(g.usb.grabRetryCount.load(), 1u);
+  EXPECT_GE(g.usb.badPacketCount.load(), 2u);
+  int r = g.Grab();
+  if (r != USB_GRAB_FRAME) r = g.Grab();  // the rest of a given-up frame may come first
+  ASSERT_EQ(r, USB_GRAB_FRAME);
+  const uint32_t got = g.frame[0] | g.frame[1] << 8 | g.frame[2] << 16 | uint32_t(g.frame[3]) << 24;
+  EXPECT_EQ(g.frame, SimExpectedFrame(got, 4 * kBlock, kBlock));
+}
+
+// A camera that sends nothing: in video mode the no-packet time-out ends the
+// call with -3; in trigger mode the call waits its whole time-out and answers
+// 0; a stop ends the wait with 0. Each time every read in flight has come
+// back, so the next frame arrives whole. Times are the clock's.
+TEST(CUsbOverLibusb, SilentCameraEndsByNoPacketTimeOutTriggerWaitOrStop) {
+  usbsim::ClockPump pump;
+  Grabber g(4 * kBlock);
+  g.usb.noPacketTimeoutMs = 500;
+  g.e.fw->AddFault(SimBulkFault{SimFaultKind::NoPacket, g.e.fw->CurrentFrame(), 0});
+  int64_t t0 = pump.NowMs();
+  EXPECT_EQ(g.Grab(3000), USB_GRAB_NO_PACKET);
+  int64_t took = pump.NowMs() - t0;
+  EXPECT_GE(took, 500);
+  EXPECT_LT(took, 3000);
+  ASSERT_EQ(g.Grab(), USB_GRAB_FRAME);
+  uint32_t got = g.frame[0] | g.frame[1] << 8 | g.frame[2] << 16 | uint32_t(g.frame[3]) << 24;
+  EXPECT_EQ(g.frame, SimExpectedFrame(got, 4 * kBlock, kBlock));
+
+  g.usb.triggerMode = 1;
+  g.e.fw->SetTriggerMode(true);
+  t0 = pump.NowMs();
+  EXPECT_EQ(g.Grab(1500), USB_GRAB_NONE);
+  took = pump.NowMs() - t0;
+  EXPECT_GE(took, 1500);
+
+  std::thread stopper([&] {
+    pump.Clock().AwaitWaiters(1);
+    g.stop.Set();
+  });
+  EXPECT_EQ(g.Grab(0xFFFFFFFFu), USB_GRAB_NONE);
+  stopper.join();
+  g.stop.Reset();
+  g.e.fw->Trigger();
+  ASSERT_EQ(g.Grab(), USB_GRAB_FRAME);
+  got = g.frame[0] | g.frame[1] << 8 | g.frame[2] << 16 | uint32_t(g.frame[3]) << 24;
+  EXPECT_EQ(g.frame, SimExpectedFrame(got, 4 * kBlock, kBlock));
 }
 
 TEST(CUsbOverLibusb, ARemovedDeviceEndsTheGrab) {
