@@ -53,6 +53,11 @@ TEST(CUsbOverLibusb, OpensWithTheDeviceChecksAndSendsDecodableCommands) {
   EXPECT_TRUE(std::equal(back.begin(), back.end(), e.fw->Eeprom().begin()));
 }
 
+// The device frame number a received frame carries in its first bytes.
+uint32_t StampedFrame(const std::vector<uint8_t>& frame) {
+  return frame[0] | frame[1] << 8 | frame[2] << 16 | uint32_t(frame[3]) << 24;
+}
+
 struct Grabber {
   explicit Grabber(uint32_t frameSize) : row(MakeRow(0, kBlock)), usb(&row) {
     EXPECT_EQ(usb.Open(), 0);
@@ -84,7 +89,7 @@ TEST(CUsbOverLibusb, FramesArriveByteExactAlsoAfterARestartAndAStall) {
   int r = g.Grab();
   if (r != USB_GRAB_FRAME) r = g.Grab();  // the stalled frame may be given up
   ASSERT_EQ(r, USB_GRAB_FRAME);
-  const uint32_t got = g.frame[0] | g.frame[1] << 8 | g.frame[2] << 16 | uint32_t(g.frame[3]) << 24;
+  const uint32_t got = StampedFrame(g.frame);
   EXPECT_EQ(g.frame, SimExpectedFrame(got, uint32_t(g.frame.size()), kBlock));
 }
 
@@ -114,7 +119,7 @@ TEST(CUsbOverLibusb, RefusedBlocksBeyondTheRetriesGiveTheFrameUp) {
   int r = g.Grab();
   if (r != USB_GRAB_FRAME) r = g.Grab();  // the rest of a given-up frame may come first
   ASSERT_EQ(r, USB_GRAB_FRAME);
-  const uint32_t got = g.frame[0] | g.frame[1] << 8 | g.frame[2] << 16 | uint32_t(g.frame[3]) << 24;
+  const uint32_t got = StampedFrame(g.frame);
   EXPECT_EQ(g.frame, SimExpectedFrame(got, 4 * kBlock, kBlock));
 }
 
@@ -133,7 +138,7 @@ TEST(CUsbOverLibusb, SilentCameraEndsByNoPacketTimeOutTriggerWaitOrStop) {
   EXPECT_GE(took, 500);
   EXPECT_LT(took, 3000);
   ASSERT_EQ(g.Grab(), USB_GRAB_FRAME);
-  uint32_t got = g.frame[0] | g.frame[1] << 8 | g.frame[2] << 16 | uint32_t(g.frame[3]) << 24;
+  uint32_t got = StampedFrame(g.frame);
   EXPECT_EQ(g.frame, SimExpectedFrame(got, 4 * kBlock, kBlock));
 
   g.usb.triggerMode = 1;
@@ -152,7 +157,7 @@ TEST(CUsbOverLibusb, SilentCameraEndsByNoPacketTimeOutTriggerWaitOrStop) {
   g.stop.Reset();
   g.e.fw->Trigger();
   ASSERT_EQ(g.Grab(), USB_GRAB_FRAME);
-  got = g.frame[0] | g.frame[1] << 8 | g.frame[2] << 16 | uint32_t(g.frame[3]) << 24;
+  got = StampedFrame(g.frame);
   EXPECT_EQ(g.frame, SimExpectedFrame(got, 4 * kBlock, kBlock));
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "brisomatcam.h"
+#include "camera/frame_buffers.h"
 #include "camera/stream_cpu_policy.h"
 #include "platform/linux/cpu_latency.h"
 #include "platform/linux/debugger_timeout.h"
@@ -132,6 +133,18 @@ TEST_F(CpuLatency, SimulatedCamerasHoldTheirRequestWhileTheyStream) {
   ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(c, [](unsigned, void*) {}, nullptr), BRISOMATCAM_S_OK);
   EXPECT_FALSE(CpuLatencyHeld());
   Brisomatcam_Close(c);
+}
+
+// Frame memory of this build (front buffers, work buffers) starts on a
+// 1024-byte boundary.
+TEST(LinuxFrameMemory, AlignedTo1024Bytes) {
+  for (size_t bytes : {size_t(1), size_t(1000), size_t(64 * 48 * 2), size_t(5 << 20)}) {
+    uint8_t* p = AllocFrame(bytes);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 1024, 0u) << bytes;
+    p[bytes - 1] = 1;
+    FreeFrame(p);
+  }
 }
 
 // A device part that keeps the named values it is given.
