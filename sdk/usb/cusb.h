@@ -171,6 +171,8 @@ class CUsb : public Cam {
   uint16_t Revision() const { return revision_; }
   const IdText& Path() const { return path_; }
   bool HandleOpen() const { return transport_ && transport_->IsOpen(); }
+  uint8_t* ReadBuffer(uint32_t slot) const { return slot < kUsbMaxReadSlots ? readBuffers_[slot] : nullptr; }
+  UsbTransport* Transport() const { return transport_.get(); }
 
   uint8_t legacyClose = 1;  // accessory classes clear it
   uint8_t sensorMode = 0;

@@ -86,7 +86,9 @@ TEST(CUsbOverLibusb, FramesArriveByteExactAlsoAfterARestartAndAStall) {
   ASSERT_EQ(g.Grab(), USB_GRAB_FRAME);
   EXPECT_EQ(g.frame, SimExpectedFrame(next + 1, uint32_t(g.frame.size()), kBlock));
   g.e.fw->AddFault(SimBulkFault{SimFaultKind::Stall, g.e.fw->CurrentFrame(), 1});
+  const uint32_t halts = g.e.camera.ClearHalts();
   int r = g.Grab();
+  EXPECT_EQ(g.e.camera.ClearHalts(), halts + 1) << "the halt is cleared before the call returns";
   if (r != USB_GRAB_FRAME) r = g.Grab();  // the stalled frame may be given up
   ASSERT_EQ(r, USB_GRAB_FRAME);
   const uint32_t got = StampedFrame(g.frame);
@@ -137,6 +139,7 @@ TEST(CUsbOverLibusb, SilentCameraEndsByNoPacketTimeOutTriggerWaitOrStop) {
   int64_t took = pump.NowMs() - t0;
   EXPECT_GE(took, 500);
   EXPECT_LT(took, 3000);
+  g.e.fw->ResetPipe();  // the camera sends again (a time-out leaves the pipe alone)
   ASSERT_EQ(g.Grab(), USB_GRAB_FRAME);
   uint32_t got = StampedFrame(g.frame);
   EXPECT_EQ(g.frame, SimExpectedFrame(got, 4 * kBlock, kBlock));

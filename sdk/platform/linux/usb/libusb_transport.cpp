@@ -5,6 +5,7 @@
 
 #include "foundation/log.h"
 #include "foundation/startup_sequence.h"
+#include "platform/linux/usb/async_frame_grab.h"
 #include "platform/linux/usb/libusb_errors.h"
 #include "platform/linux/usb/usb_id.h"
 #include "port/clock.h"
@@ -416,6 +417,11 @@ uint8_t* LibusbTransport::ProvideReadBuffer(uint32_t slot, uint32_t size, bool z
 
 void LibusbTransport::ReleaseReadBuffer(uint32_t slot) {
   if (slot < kUsbMaxReadSlots) FreeReadBuffer(provided_[slot]);
+}
+
+UsbFrameReader* LibusbTransport::FrameReader() {
+  static AsyncFrameGrab reader;
+  return &reader;
 }
 
 void InstallLibusbTransport() {

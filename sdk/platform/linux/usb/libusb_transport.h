@@ -59,6 +59,8 @@ class LibusbTransport final : public UsbTransport {
   UsbIoResult ResetPipe(uint8_t endpoint) override;
   bool IsDeviceGone(const UsbIoResult& failure) override;
   HRESULT ResetPort() override;
+  // Frames are read by AsyncFrameGrab (async_frame_grab.h).
+  UsbFrameReader* FrameReader() override;
 
   // Receive buffer `index` of `size` bytes: usbfs device memory (the kernel
   // receives straight into it) when `zeroCopy` is asked for, the kernel can
