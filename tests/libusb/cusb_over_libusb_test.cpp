@@ -139,8 +139,11 @@ TEST(CUsbOverLibusb, SilentCameraEndsByNoPacketTimeOutTriggerWaitOrStop) {
   int64_t took = pump.NowMs() - t0;
   EXPECT_GE(took, 500);
   EXPECT_LT(took, 3000);
-  g.e.fw->ResetPipe();  // the camera sends again (a time-out leaves the pipe alone)
-  ASSERT_EQ(g.Grab(), USB_GRAB_FRAME);
+  // The camera sends again (a time-out leaves the pipe alone). The pumped
+  // clock runs ahead of the emulation, so frames are read without a time-out.
+  g.e.fw->ResetPipe();
+  g.usb.noPacketTimeoutMs = 0;
+  ASSERT_EQ(g.Grab(0xFFFFFFFFu), USB_GRAB_FRAME);
   uint32_t got = StampedFrame(g.frame);
   EXPECT_EQ(g.frame, SimExpectedFrame(got, 4 * kBlock, kBlock));
 
@@ -159,7 +162,7 @@ TEST(CUsbOverLibusb, SilentCameraEndsByNoPacketTimeOutTriggerWaitOrStop) {
   stopper.join();
   g.stop.Reset();
   g.e.fw->Trigger();
-  ASSERT_EQ(g.Grab(), USB_GRAB_FRAME);
+  ASSERT_EQ(g.Grab(0xFFFFFFFFu), USB_GRAB_FRAME);
   got = StampedFrame(g.frame);
   EXPECT_EQ(g.frame, SimExpectedFrame(got, 4 * kBlock, kBlock));
 }
