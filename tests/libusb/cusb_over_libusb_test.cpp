@@ -59,7 +59,7 @@ uint32_t StampedFrame(const std::vector<uint8_t>& frame) {
 }
 
 struct Grabber {
-  explicit Grabber(uint32_t frameSize) : row(MakeRow(0, kBlock)), usb(&row) {
+  explicit Grabber(uint32_t frameSize, uint8_t retries = 1) : row(MakeRow(0, kBlock, retries)), usb(&row) {
     EXPECT_EQ(usb.Open(), 0);
     e.fw->StartStream(frameSize, kBlock);
     frame.resize(frameSize);
@@ -123,6 +123,15 @@ TEST(CUsbOverLibusb, RefusedBlocksBeyondTheRetriesGiveTheFrameUp) {
   ASSERT_EQ(r, USB_GRAB_FRAME);
   const uint32_t got = StampedFrame(g.frame);
   EXPECT_EQ(g.frame, SimExpectedFrame(got, 4 * kBlock, kBlock));
+}
+
+// Without retries the first refused block ends the call.
+TEST(CUsbOverLibusb, WithoutRetriesARefusedBlockEndsTheCall) {
+  Grabber g(4 * kBlock, 0);
+  g.e.fw->AddFault(SimBulkFault{SimFaultKind::ShortBlock, g.e.fw->CurrentFrame(), 1});
+  EXPECT_EQ(g.Grab(), USB_GRAB_NONE);
+  EXPECT_EQ(g.usb.grabRetryCount.load(), 0u);
+  EXPECT_GE(g.usb.badPacketCount.load(), 1u);
 }
 
 // A camera that sends nothing: in video mode the no-packet time-out ends the
