@@ -17,3 +17,10 @@ if(BRISOMATCAM_TESTS)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endif()
+
+# libusb-1.0 carries the USB cameras on Linux (header and library of the
+# target architecture; the header directory is shared by all of them).
+if(NOT WIN32)
+  find_path(LIBUSB_INCLUDE_DIR libusb.h PATH_SUFFIXES libusb-1.0 REQUIRED)
+  find_library(LIBUSB_LIBRARY NAMES usb-1.0 REQUIRED)
+endif()

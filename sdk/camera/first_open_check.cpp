@@ -20,8 +20,11 @@ HRESULT PlBase::CheckOpen() {
     device->hrOpen = hr;
     if (hr >= 0 && (flags & MODEL_FLAGS_NETWORK)) SetGigeTimeoutForDebugger();
   } else {
+    // A layer without an open step of its own leaves the status as it is
+    // (its device is opened elsewhere).
     hr = OpenDevice();
-    device->hrOpen = hr;
+    if (hr != BRISOMATCAM_E_NOTIMPL) device->hrOpen = hr;
+    hr = device->hrOpen;
   }
   if (hr < 0 && LogErrorOn()) LogPrintf("%s: hropen = 0x%08x", "CheckOpen", static_cast<unsigned>(hr));
   return hr;

@@ -1,23 +1,8 @@
-// Linux: a tracer shows as a non-zero "TracerPid" of the process status.
-#include <cstdio>
-#include <cstring>
+// Linux: a tracer attached to the process counts as a debugger.
+#include "platform/linux/debugger_timeout.h"
 
 namespace bcam {
 
-bool SystemDebuggerPresent() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return false;
-  char line[256];
-  bool traced = false;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::strncmp(line, "TracerPid:", 10) == 0) {
-      long pid = 0;
-      traced = std::sscanf(line + 10, "%ld", &pid) == 1 && pid != 0;
-      break;
-    }
-  }
-  std::fclose(f);
-  return traced;
-}
+bool SystemDebuggerPresent() { return TracerAttached(); }
 
 }  // namespace bcam

@@ -139,6 +139,10 @@ class PlBase : public Preset {
   virtual void FlushCfg();
   // The precise frame rate again after a start: E_NOTIMPL without it.
   virtual HRESULT ResetPrecise();
+  // The reference rectangles to the device's ISP.
+  virtual void SendAuxRects();
+  // Stops the pipeline's band workers at stop.
+  virtual void StopPipeline();
   // Whether the device gives the layer's pixel format at the resolution.
   bool CheckPixelFormat() const;
 
@@ -352,7 +356,6 @@ class PlBase : public Preset {
   virtual HRESULT SetHeat(uint16_t level);
   virtual HRESULT SetLightSource(uint16_t level);
   virtual void PlCG(uint8_t value);
-  virtual void SendIspRects();
   virtual void RestoreLevelRange();
   virtual void RestoreAeMaxima();
   virtual void PushHistogramRequest();

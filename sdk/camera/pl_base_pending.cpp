@@ -25,7 +25,7 @@ HRESULT PlBase::SetTec(uint32_t) { return BRISOMATCAM_E_NOTIMPL; }
 HRESULT PlBase::SetHeat(uint16_t) { return BRISOMATCAM_E_NOTIMPL; }
 HRESULT PlBase::SetLightSource(uint16_t) { return BRISOMATCAM_E_NOTIMPL; }
 void PlBase::PlCG(uint8_t) {}
-void PlBase::SendIspRects() {}
+void PlBase::SendAuxRects() {}
 void PlBase::RestoreLevelRange() {}
 void PlBase::RestoreAeMaxima() {}
 void PlBase::PushHistogramRequest() {}

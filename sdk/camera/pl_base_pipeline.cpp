@@ -230,6 +230,11 @@ void PlBase::PLNew(const PlSettings* saved) {
   }
 }
 
+void PlBase::StopPipeline() {
+  if (pipeline8 != nullptr) PL_Stop(pipeline8);
+  if (pipeline16 != nullptr) PL_Stop(pipeline16);
+}
+
 void PlBase::DeletePipeline() {
   if (pipeline8 != nullptr) PL_Delete(pipeline8);
   if (pipeline16 != nullptr) PL_Delete(pipeline16);

@@ -120,8 +120,9 @@ void PlBase::InitPipeLineStep2() {
     if (flags & MODEL_FLAG_CG) cg = (s->flags & kPlFlagCg1) ? 2 : (s->flags & kPlFlagCg0) ? 1 : 0;
   }
   PlCG(cg);
-  // 16-18. reference rectangles, stored level range, AE maxima
-  SendIspRects();
+  // 16-18. reference rectangles (models that measure in hardware), stored
+  // level range, AE maxima
+  if (flags & (MODEL_FLAG_ISP | MODEL_FLAG_RAW12PACK | MODEL_FLAG_RAW10PACK)) SendAuxRects();
   if ((flags & MODEL_FLAG_LEVELRANGE_HARDWARE) && tree) RestoreLevelRange();
   if (tree) RestoreAeMaxima();
   // 19. tail light

@@ -104,6 +104,13 @@ class CUsb : public Cam {
   HRESULT bWriteRegBulk(uint32_t bytes, const uint16_t* pairs);
   HRESULT bWriteHwBulk(uint32_t bytes, const uint16_t* triples);
   HRESULT StreamReset();
+  // Stream start and stop of the newer command set (requests 0x8a, 0x8b).
+  HRESULT bNewStart();
+  HRESULT bNewStop();
+  // The trigger-mix command (external trigger that also takes software
+  // triggers), sent at start in trigger mode 2 when the device has
+  // CAM_CAP_TRIGGER_MIX.
+  HRESULT TriggerMix();
   HRESULT VenReqMem(const void* buffer, uint32_t count, uint32_t address);
 
   // ---- Storage ----
@@ -171,6 +178,8 @@ class CUsb : public Cam {
   uint16_t Revision() const { return revision_; }
   const IdText& Path() const { return path_; }
   bool HandleOpen() const { return transport_ && transport_->IsOpen(); }
+  uint8_t* ReadBuffer(uint32_t slot) const { return slot < kUsbMaxReadSlots ? readBuffers_[slot] : nullptr; }
+  UsbTransport* Transport() const { return transport_.get(); }
 
   uint8_t legacyClose = 1;  // accessory classes clear it
   uint8_t sensorMode = 0;
@@ -213,6 +222,7 @@ class CUsb : public Cam {
   IdText path_;
   std::unique_ptr<UsbTransport> transport_;
   uint8_t* readBuffers_[kUsbMaxReadSlots] = {};
+  bool providedBuffers_[kUsbMaxReadSlots] = {};  // readBuffers_[i] is the transport's
   uint32_t receivedLengths_[kUsbMaxReadSlots] = {};
   UsbReadCompletions completions_;
 };

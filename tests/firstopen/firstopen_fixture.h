@@ -164,7 +164,7 @@ class FoLayer : public PlBase {
   FO_NOTE(InitDefect, ())
   FO_NOTE(ApplyBlackLevel, ())
   FO_NOTE(PlCG, (uint8_t v), v)
-  FO_NOTE(SendIspRects, ())
+  FO_NOTE(SendAuxRects, ())
   FO_NOTE(RestoreLevelRange, ())
   FO_NOTE(RestoreAeMaxima, ())
   FO_NOTE(InitIsp, ())

@@ -148,7 +148,7 @@ TEST_F(FirstOpenTest, StartTimePushesArriveInTheirOrder) {
       "SetAutoExpoEnable", "bSetHwPercent",   "bSetTestPattern", "bSetHdr",       "bSetHdrThreshold",
       "bGlobalReset",    "SetupIsp",          "CallExpoBoth",   "InitDefect",     "ApplyBlackLevel",
       "SetTecTarget",    "SetFan",            "SetTec",         "SetHeat",        "SetLightSource",
-      "PlCG",            "SendIspRects",      "RestoreLevelRange", "RestoreAeMaxima", "bSetTailLight"};
+      "PlCG",            "SendAuxRects",      "RestoreLevelRange", "RestoreAeMaxima", "bSetTailLight"};
   EXPECT_EQ(NamesOnly(CallNames(mark)), want);
   EXPECT_EQ(l.hardwareStatistics, 1);
   const auto calls = CallNames(mark);
@@ -163,7 +163,7 @@ TEST_F(FirstOpenTest, PlainModelGetsOnlyTheUnconditionalPushes) {
   Layer().InitPipeLineStep2();
   const std::vector<std::string> want = {"SetUSM",       "SetAutoExpoEnable", "CallExpoBoth", "ApplyBlackLevel",
                                          "SetTecTarget", "SetFan",            "SetTec",       "SetHeat",
-                                         "SetLightSource", "PlCG",            "SendIspRects", "RestoreAeMaxima"};
+                                         "SetLightSource", "PlCG",            "RestoreAeMaxima"};
   EXPECT_EQ(NamesOnly(CallNames(mark)), want);
 }
 
