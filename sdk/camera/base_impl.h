@@ -361,6 +361,17 @@ class BaseImpl : public ImplBase,
   uint8_t RequestModeValue(const SnapRequest& request) const;
   // ---- end of events, snaps and triggers ----
 
+  // ---- Geometry and camera information (base_impl_resolution.cpp,
+  //      base_impl_camera_info.cpp) ----
+  // Running, or a worker thread is still there: no geometry change.
+  bool GeometryLocked() const;
+  // The resolution change of put_eSize after its checks.
+  void ChangeResolution(uint8_t index);
+  // The region of interest the store keeps for the current geometry.
+  void RestoreSavedRoi();
+  // One temperature read with the one-second cache.
+  HRESULT ReadTemperature(int16_t* temperature);
+
  protected:
   // Answer of a slot whose operation is not built into this camera object:
   // logged under its name, E_NOTIMPL.

@@ -42,6 +42,7 @@ void SimDevice::Record(int slot, const char* name, const std::string& args, int6
 
 HRESULT SimDevice::Answer(int slot, const char* name, const std::string& args, HRESULT normal,
                           bool* injected) {
+  if (onCall) onCall(slot);
   HRESULT result = normal;
   bool failed = false;
   {
@@ -215,6 +216,13 @@ int SimDevice::GrabFrame(uint8_t* buffer, uint32_t capacity, FrameHeader* header
 // ---- Model hooks ----
 
 HRESULT SimDevice::HookStartStream(unsigned resolution, HRESULT openResult) {
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (config_.followResolution && model != nullptr && resolution < model->preview) {
+      config_.width = model->res[resolution].width;
+      config_.height = model->res[resolution].height;
+    }
+  }
   return Answer(kSimHookStartStream, "StartStream", Fmt("%u, 0x%08x", resolution, unsigned(openResult)),
                 BRISOMATCAM_S_OK);
 }
@@ -329,6 +337,52 @@ HRESULT SimDevice::bSetExpoGain(uint16_t gain) {
     gain_ = gain;
   }
   return hr;
+}
+
+HRESULT SimDevice::bSetExpoBoth(uint32_t us, uint16_t gain) {
+  bool injected;
+  HRESULT hr = Answer(15, "bSetExpoBoth", Fmt("%u, %u", us, unsigned(gain)), BRISOMATCAM_S_OK, &injected);
+  if (!injected) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    exposureUs_ = us;
+    gain_ = gain;
+  }
+  return hr;
+}
+
+HRESULT SimDevice::bSetBinSkipMode() { return Answer(31, "bSetBinSkipMode", "", BRISOMATCAM_S_OK); }
+
+HRESULT SimDevice::bGetSensorTemperature(int16_t* temperature) {
+  int16_t value;
+  HRESULT normal;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    value = temperature_;
+    normal = temperatureResult_;
+  }
+  bool injected;
+  const HRESULT hr = Answer(38, "bGetSensorTemperature", "", normal, &injected);
+  if (!injected && hr >= 0 && temperature != nullptr) *temperature = value;
+  return hr;
+}
+
+void SimDevice::SetTemperature(int16_t value, HRESULT result) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  temperature_ = value;
+  temperatureResult_ = result;
+}
+
+void SimDevice::SetFollowResolution(bool on) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  config_.followResolution = on;
+}
+
+HRESULT SimDevice::bSetSequencerExpoTime(uint8_t index, uint32_t us) {
+  return Answer(70, "bSetSequencerExpoTime", Fmt("%u, %u", unsigned(index), us), BRISOMATCAM_S_OK);
+}
+
+HRESULT SimDevice::bSetSequencerGain(uint8_t index, uint16_t gain) {
+  return Answer(71, "bSetSequencerGain", Fmt("%u, %u", unsigned(index), unsigned(gain)), BRISOMATCAM_S_OK);
 }
 
 HRESULT SimDevice::bSetSpeed(uint16_t level) {
