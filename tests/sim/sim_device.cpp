@@ -279,8 +279,18 @@ HRESULT SimDevice::bWriteRoi(const CamRect& r) {
   return hr;
 }
 
+void SimDevice::SetCaps(uint64_t caps) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  config_.caps = caps;
+}
+
 uint64_t SimDevice::GetCaps() {
-  uint64_t caps = Cam::GetCaps() | config_.caps;
+  uint64_t extra;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    extra = config_.caps;
+  }
+  uint64_t caps = Cam::GetCaps() | extra;
   Record(3, "GetCaps", "", int64_t(caps));
   return caps;
 }

@@ -97,6 +97,8 @@ class SimDevice : public Cam {
   // Frames carry nonsense width and height in their header.
   void SetGarbageHeader(bool on);
   void SetFollowResolution(bool on);
+  // Capability bits added to the base word from now on.
+  void SetCaps(uint64_t caps);
   // What the temperature read answers: the value and the result.
   void SetTemperature(int16_t value, HRESULT result = BRISOMATCAM_S_OK);
   // Runs at the start of every logged device call, on the calling thread,
