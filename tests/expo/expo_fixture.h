@@ -79,6 +79,7 @@ inline constexpr int kSlotExpoGain = 14;
 inline constexpr int kSlotExpoBoth = 15;
 inline constexpr int kSlotSpeed = 16;
 inline constexpr int kSlotBinSkip = 31;
+inline constexpr int kSlotBandwidth = 54;
 inline constexpr int kSlotSeqExpoTime = 70;
 inline constexpr int kSlotSeqGain = 71;
 

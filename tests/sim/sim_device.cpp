@@ -360,6 +360,10 @@ HRESULT SimDevice::bSetExpoBoth(uint32_t us, uint16_t gain) {
   return hr;
 }
 
+HRESULT SimDevice::bSetBandwidth(uint8_t percent, uint8_t precise) {
+  return Answer(54, "bSetBandwidth", Fmt("%u, %u", unsigned(percent), unsigned(precise)), BRISOMATCAM_S_OK);
+}
+
 HRESULT SimDevice::bSetBinSkipMode() { return Answer(31, "bSetBinSkipMode", "", BRISOMATCAM_S_OK); }
 
 HRESULT SimDevice::bGetSensorTemperature(int16_t* temperature) {

@@ -146,6 +146,7 @@ class SimDevice : public Cam {
   HRESULT bSetExpoGain(uint16_t gain) override;
   HRESULT bSetExpoBoth(uint32_t us, uint16_t gain) override;
   HRESULT bSetBinSkipMode() override;
+  HRESULT bSetBandwidth(uint8_t percent, uint8_t precise) override;
   HRESULT bGetSensorTemperature(int16_t* temperature) override;
   HRESULT bSetSequencerExpoTime(uint8_t index, uint32_t us) override;
   HRESULT bSetSequencerGain(uint8_t index, uint16_t gain) override;
