@@ -1,5 +1,5 @@
-// Camera information and small settings (sizes, ranges, temperature, fan and
-// cooler, frame rate) and the region of interest.
+// Small settings answered by the camera object itself: the integer forms
+// of the vignetting settings and the region of interest.
 #include "camera/base_impl.h"
 #include "usb/cam.h"
 

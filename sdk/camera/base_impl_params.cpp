@@ -57,7 +57,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_TempTint(int* temp, int* tint) { return N
 HRESULT BRISOMATCAM_CALL BaseImpl::AwbOnce(BrisomatcamTempTintCallback callback, void* ctx) {               // 67
   return NotBuilt("AwbOnce");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_BitDepth(int* deep) { return NotBuilt("get_BitDepth"); }               // 76
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Fan(int speed) { return NotBuilt("put_Fan"); }                         // 83
 HRESULT BRISOMATCAM_CALL BaseImpl::put_TEC(int on) { return NotBuilt("put_TEC"); }                            // 85
 HRESULT BRISOMATCAM_CALL BaseImpl::put_TECTarget(int target) { return NotBuilt("put_TECTarget"); }            // 88
@@ -130,9 +129,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_LevelRangeV2(unsigned short* mode, Brisom
                                                     unsigned short* high) {
   return NotBuilt("get_LevelRangeV2");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_RawFormat(unsigned* fourcc, unsigned* bitdepth) {  // 137
-  return NotBuilt("get_RawFormat");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::get_EEPROMSize() { return NotBuilt("get_EEPROMSize"); }  // 143
 HRESULT BRISOMATCAM_CALL BaseImpl::put_SelfTrigger(const VaskcamSelfTrigger* settings) {    // 144
   return NotBuilt("put_SelfTrigger");
@@ -140,25 +136,9 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_SelfTrigger(const VaskcamSelfTrigger* set
 HRESULT BRISOMATCAM_CALL BaseImpl::get_SelfTrigger(VaskcamSelfTrigger* settings) {  // 145
   return NotBuilt("get_SelfTrigger");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_PixelFormatSupport(signed char index, int* format) {  // 146
-  return NotBuilt("get_PixelFormatSupport");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncOnce() { return NotBuilt("FpncOnce"); }                                 // 148
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncExport(const BrisomatcamChar* path) { return NotBuilt("FpncExport"); }  // 151
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncImport(const BrisomatcamChar* path) { return NotBuilt("FpncImport"); }  // 152
-HRESULT BRISOMATCAM_CALL BaseImpl::get_BinningNumber() { return NotBuilt("get_BinningNumber"); }               // 153
-HRESULT BRISOMATCAM_CALL BaseImpl::get_BinningValue(unsigned index, const char** value) {                      // 154
-  return NotBuilt("get_BinningValue");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_BinningMethod(unsigned index, const char** method) {  // 155
-  return NotBuilt("get_BinningMethod");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Binning(const char** value, const char** method) {  // 156
-  return NotBuilt("get_Binning");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Binning(const char* value, const char* method) {  // 157
-  return NotBuilt("put_Binning");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogramV2(BrisomatcamHistogramCallbackV2 callback, void* ctx) {  // 166
   return NotBuilt("GetHistogramV2");
 }

@@ -364,6 +364,36 @@ HRESULT SimDevice::bSetBandwidth(uint8_t percent, uint8_t precise) {
   return Answer(54, "bSetBandwidth", Fmt("%u, %u", unsigned(percent), unsigned(precise)), BRISOMATCAM_S_OK);
 }
 
+void SimDevice::SetBinningLists(std::vector<std::string> values, std::vector<std::string> methods) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  binValues_ = std::move(values);
+  binMethods_ = std::move(methods);
+}
+
+namespace {
+void FillTextList(const std::vector<std::string>& from, CamTextList* list) {
+  list->count = 0;
+  for (const std::string& t : from) {
+    if (list->count == 64) break;
+    std::snprintf(list->text[list->count++], sizeof list->text[0], "%s", t.c_str());
+  }
+}
+}  // namespace
+
+void SimDevice::GetBinValues(CamTextList* list) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  FillTextList(binValues_, list);
+}
+
+void SimDevice::GetBinMethods(CamTextList* list) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  FillTextList(binMethods_, list);
+}
+
+HRESULT SimDevice::bSetBinning() {
+  return Answer(138, "bSetBinning", Fmt("%u, %u", unsigned(binValue), unsigned(binMethod)), BRISOMATCAM_S_OK);
+}
+
 HRESULT SimDevice::bSetBinSkipMode() { return Answer(31, "bSetBinSkipMode", "", BRISOMATCAM_S_OK); }
 
 HRESULT SimDevice::bGetSensorTemperature(int16_t* temperature) {

@@ -99,6 +99,8 @@ class SimDevice : public Cam {
   void SetFollowResolution(bool on);
   // Capability bits added to the base word from now on.
   void SetCaps(uint64_t caps);
+  // The binning-value and binning-method lists the device publishes.
+  void SetBinningLists(std::vector<std::string> values, std::vector<std::string> methods);
   // What the temperature read answers: the value and the result.
   void SetTemperature(int16_t value, HRESULT result = BRISOMATCAM_S_OK);
   // Runs at the start of every logged device call, on the calling thread,
@@ -147,6 +149,9 @@ class SimDevice : public Cam {
   HRESULT bSetExpoBoth(uint32_t us, uint16_t gain) override;
   HRESULT bSetBinSkipMode() override;
   HRESULT bSetBandwidth(uint8_t percent, uint8_t precise) override;
+  void GetBinValues(CamTextList* list) override;
+  void GetBinMethods(CamTextList* list) override;
+  HRESULT bSetBinning() override;
   HRESULT bGetSensorTemperature(int16_t* temperature) override;
   HRESULT bSetSequencerExpoTime(uint8_t index, uint32_t us) override;
   HRESULT bSetSequencerGain(uint8_t index, uint16_t gain) override;
@@ -204,6 +209,8 @@ class SimDevice : public Cam {
   uint32_t exposureUs_ = 0;
   uint16_t gain_ = 100;
   int16_t temperature_ = 250;
+  std::vector<std::string> binValues_;
+  std::vector<std::string> binMethods_;
   HRESULT temperatureResult_ = BRISOMATCAM_S_OK;
   bool paused_ = false;
   bool open_ = true;
