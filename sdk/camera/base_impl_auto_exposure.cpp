@@ -37,8 +37,9 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_AutoExpoEnable(int* mode) {  // 10
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_AutoExpoEnable(int mode) {  // 11
   const HRESULT hr = layer_->SetAutoExpoEnable(mode);
-  // Auto exposure decides whether the frame memory may hold frames back.
-  if (layer_->ddrDepth == 0) SetDdrRealtime();
+  // Auto exposure decides whether the frame memory may hold frames back
+  // (a device that is not ready yet gets it at the start).
+  if (layer_->ddrDepth == 0 && layer_->deviceReady) SetDdrRealtime();
   return hr;
 }
 
@@ -77,9 +78,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_MaxAutoExpoTimeAGain(unsigned time, unsig
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_MaxAutoExpoTimeAGain(unsigned* time, unsigned short* gain) {  // 130
-  if (time != nullptr) *time = layer_->aeMaxTime;
-  if (gain != nullptr && layer_->GainSupported()) *gain = layer_->aeMaxGain;
-  return BRISOMATCAM_S_OK;
+  return get_AutoExpoRange(time, nullptr, gain, nullptr);
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_MinAutoExpoTimeAGain(unsigned time, unsigned short gain) {  // 131
@@ -87,9 +86,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_MinAutoExpoTimeAGain(unsigned time, unsig
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_MinAutoExpoTimeAGain(unsigned* time, unsigned short* gain) {  // 132
-  if (time != nullptr) *time = layer_->aeMinTime;
-  if (gain != nullptr && layer_->GainSupported()) *gain = layer_->aeMinGain;
-  return BRISOMATCAM_S_OK;
+  return get_AutoExpoRange(nullptr, time, nullptr, gain);
 }
 
 // ---- Reference rectangles ----

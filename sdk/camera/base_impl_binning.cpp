@@ -103,10 +103,11 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_Binning(const char* value, const char* me
     }
     device_->ResetRoi();
     device_->binValue = static_cast<uint8_t>(v);
-    unsigned char bx = 1, by = 1;
-    if (std::sscanf(values.text[v], "%hhux%hhu", &bx, &by) == 2 && bx != 0 && by != 0) {
-      device_->binH = bx;
-      device_->binV = by;
+    // "<h>x<v>"; factors that do not fit a byte keep the old ones.
+    unsigned bx = 0, by = 0;
+    if (std::sscanf(values.text[v], "%ux%u", &bx, &by) == 2 && bx != 0 && by != 0 && bx < 256 && by < 256) {
+      device_->binH = static_cast<uint8_t>(bx);
+      device_->binV = static_cast<uint8_t>(by);
     }
     if (LogDebugOn()) LogPrintf("%s: bin = %hhux%hhu", "SetHwBin", device_->binH, device_->binV);
     // The pipeline follows the new geometry at its set-up; the region saved

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "camera/active_pipeline.h"
+#include "camera/param_convention.h"
 #include "camera/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
@@ -47,6 +48,33 @@ void ForwardLimits(P& p, bool gain, uint32_t tMin, uint32_t tMax, uint16_t gMin,
   if (gain && p.hwCallbacks.gainRange) p.hwCallbacks.gainRange(gMin, gMax);
 }
 
+// The controller's limits after a change.
+struct AeLimits {
+  uint32_t timeMin, timeMax;
+  uint16_t gainMin, gainMax;
+};
+
+// Puts new AE limits into the controller, each only where it fits the
+// pipeline's exposure range and the model's gain range (0 keeps a limit),
+// then tells a device that runs auto exposure itself. Gains only with `gain`.
+template <class P>
+AeLimits ApplyAeLimits(P& p, const ModelRow& row, bool gain, uint32_t maxTime, uint32_t minTime, uint16_t maxGain,
+                       uint16_t minGain) {
+  AeLimits now;
+  {
+    std::lock_guard<std::mutex> hold(p.ae.lock);
+    if (maxTime != 0 && std::min(p.expoMax, maxTime) >= p.expoMin) p.ae.timeMax = std::min(p.expoMax, maxTime);
+    if (gain && maxGain != 0 && std::min(row.gain_max, maxGain) >= row.gain_min)
+      p.ae.gainMax = std::min(row.gain_max, maxGain);
+    if (minTime != 0 && std::max(p.expoMin, minTime) <= p.expoMax) p.ae.timeMin = std::max(p.expoMin, minTime);
+    if (gain && minGain != 0 && std::max(row.gain_min, minGain) <= row.gain_max)
+      p.ae.gainMin = std::max(row.gain_min, minGain);
+    now = AeLimits{p.ae.timeMin, p.ae.timeMax, p.ae.gainMin, p.ae.gainMax};
+  }
+  ForwardLimits(p, gain, now.timeMin, now.timeMax, now.gainMin, now.gainMax);
+  return now;
+}
+
 // Runs a hardware-AE forward when the device runs auto exposure itself.
 template <class P, class F>
 HRESULT Forward(const P& p, const F& callback, auto... args) {
@@ -54,6 +82,27 @@ HRESULT Forward(const P& p, const F& callback, auto... args) {
   const HRESULT hr = callback(args...);
   return hr < 0 ? hr : BRISOMATCAM_S_OK;
 }
+
+// The plain pipeline setters: with a pipeline, S_FALSE when the field
+// already holds the value, else the value is stored and `send(pipeline)`
+// (the device forward) gives the result.
+template <class Field, class V, class Send>
+HRESULT SetPipelineValue(PlBase& layer, const char* plName, Field field, V value, Send send) {
+  HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
+  OnActivePipeline(layer, [&](auto& p) {
+    LogSetting(plName, value);
+    auto& f = field(p);
+    if (f == value) {
+      hr = BRISOMATCAM_S_FALSE;
+      return;
+    }
+    f = value;
+    hr = send(p);
+  });
+  return hr;
+}
+
+constexpr auto kNoSend = [](auto&) { return BRISOMATCAM_S_OK; };
 
 PlRect ToPl(const CamRect& r) { return PlRect{r.left, r.top, r.right, r.bottom}; }
 CamRect ToCam(const PlRect& r) { return CamRect{r.left, r.top, r.right, r.bottom}; }
@@ -141,74 +190,40 @@ HRESULT PlBase::SetAeThreshold(int32_t value) {
 
 HRESULT PlBase::SetAeThldTrigger(int32_t value) {
   if (LogDebugOn()) LogPrintf("%s: %d", "SetAeThldTrigger", value);
-  HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
-  OnActivePipeline(*this, [&](auto& p) {
-    if (LogDebugOn()) LogPrintf("%s: %d", "PL_SetAeThldTrigger", value);
-    hr = p.settings.aeThldTrigger == value ? BRISOMATCAM_S_FALSE : BRISOMATCAM_S_OK;
-    p.settings.aeThldTrigger = value;
-  });
-  return hr;
+  return SetPipelineValue(*this, "PL_SetAeThldTrigger", [](auto& p) -> auto& { return p.settings.aeThldTrigger; },
+                          value, kNoSend);
 }
+
+namespace {
+// Both dampings go to the device together.
+constexpr auto kSendDamping = [](auto& p) {
+  return Forward(p, p.hwCallbacks.damping, p.settings.expoTimeDamp, p.settings.expoGainDamp);
+};
+}  // namespace
 
 HRESULT PlBase::SetExpoTimeDamp(uint16_t damp) {
   if (LogDebugOn()) LogPrintf("%s: %hhu", "SetExpoTimeDamp", static_cast<uint8_t>(damp));
-  HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
-  OnActivePipeline(*this, [&](auto& p) {
-    if (LogDebugOn()) LogPrintf("%s: %hu", "PL_SetExpoTimeDamp", damp);
-    if (p.settings.expoTimeDamp == damp) {
-      hr = BRISOMATCAM_S_FALSE;
-      return;
-    }
-    p.settings.expoTimeDamp = damp;
-    hr = Forward(p, p.hwCallbacks.damping, p.settings.expoTimeDamp, p.settings.expoGainDamp);
-  });
-  return hr;
+  return SetPipelineValue(*this, "PL_SetExpoTimeDamp", [](auto& p) -> auto& { return p.settings.expoTimeDamp; },
+                          damp, kSendDamping);
 }
 
 HRESULT PlBase::SetExpoGainDamp(uint16_t damp) {
   if (LogDebugOn()) LogPrintf("%s: %hhu", "SetExpoGainDamp", static_cast<uint8_t>(damp));
-  HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
-  OnActivePipeline(*this, [&](auto& p) {
-    if (LogDebugOn()) LogPrintf("%s: %hu", "PL_SetExpoGainDamp", damp);
-    if (p.settings.expoGainDamp == damp) {
-      hr = BRISOMATCAM_S_FALSE;
-      return;
-    }
-    p.settings.expoGainDamp = damp;
-    hr = Forward(p, p.hwCallbacks.damping, p.settings.expoTimeDamp, p.settings.expoGainDamp);
-  });
-  return hr;
+  return SetPipelineValue(*this, "PL_SetExpoGainDamp", [](auto& p) -> auto& { return p.settings.expoGainDamp; },
+                          damp, kSendDamping);
 }
 
 HRESULT PlBase::SetAePolicy(uint8_t policy) {
   if (LogDebugOn()) LogPrintf("%s: %hhd", "SetAePolicy", static_cast<signed char>(policy));
-  HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
-  OnActivePipeline(*this, [&](auto& p) {
-    if (LogDebugOn()) LogPrintf("%s: %hhu", "PL_SetAePolicy", policy);
-    if (p.settings.aePolicy == policy) {
-      hr = BRISOMATCAM_S_FALSE;
-      return;
-    }
-    p.settings.aePolicy = policy;
-    hr = Forward(p, p.hwCallbacks.policy, policy);
-  });
-  return hr;
+  return SetPipelineValue(*this, "PL_SetAePolicy", [](auto& p) -> auto& { return p.settings.aePolicy; }, policy,
+                          [](auto& p) { return Forward(p, p.hwCallbacks.policy, p.settings.aePolicy); });
 }
 
 HRESULT PlBase::SetOverPolicy(uint32_t policy) {
   if (LogDebugOn()) LogPrintf("%s: %u", "SetOverPolicy", policy);
-  const uint16_t v = static_cast<uint16_t>(policy);
-  HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
-  OnActivePipeline(*this, [&](auto& p) {
-    if (LogDebugOn()) LogPrintf("%s: %u", "PL_SetOverPolicy", policy);
-    if (p.settings.overExposure == v) {
-      hr = BRISOMATCAM_S_FALSE;
-      return;
-    }
-    p.settings.overExposure = v;
-    hr = Forward(p, p.hwCallbacks.overPolicy, v);
-  });
-  return hr;
+  return SetPipelineValue(*this, "PL_SetOverPolicy", [](auto& p) -> auto& { return p.settings.overExposure; },
+                          static_cast<uint16_t>(policy),
+                          [](auto& p) { return Forward(p, p.hwCallbacks.overPolicy, p.settings.overExposure); });
 }
 
 HRESULT PlBase::GetAePolicy(uint8_t* policy) const {
@@ -233,26 +248,10 @@ bool PlBase::PipelineAutoExpo(int32_t* mode, uint8_t* target, uint8_t* frequency
 }
 
 bool PlBase::PL_SetAutoExpoRange(uint32_t maxTime, uint32_t minTime, uint16_t maxGain, uint16_t minGain) {
-  const ModelRow& row = Row();
-  const bool gain = GainSupported();
   return OnActivePipeline(*this, [&](auto& p) {
-    uint32_t tMin, tMax;
-    uint16_t gMin, gMax;
-    {
-      std::lock_guard<std::mutex> hold(p.ae.lock);
-      if (maxTime != 0 && std::min(p.expoMax, maxTime) >= p.expoMin) p.ae.timeMax = std::min(p.expoMax, maxTime);
-      if (gain && maxGain != 0 && std::min(row.gain_max, maxGain) >= row.gain_min)
-        p.ae.gainMax = std::min(row.gain_max, maxGain);
-      if (minTime != 0 && std::max(p.expoMin, minTime) <= p.expoMax) p.ae.timeMin = std::max(p.expoMin, minTime);
-      if (gain && minGain != 0 && std::max(row.gain_min, minGain) <= row.gain_max)
-        p.ae.gainMin = std::max(row.gain_min, minGain);
-      tMin = p.ae.timeMin;
-      tMax = p.ae.timeMax;
-      gMin = p.ae.gainMin;
-      gMax = p.ae.gainMax;
-    }
-    ForwardLimits(p, gain, tMin, tMax, gMin, gMax);
-    if (LogDebugOn()) LogPrintf("%s: %u, %u, %hu, %hu", "PL_SetAutoExpoRange", tMin, tMax, gMin, gMax);
+    const AeLimits l = ApplyAeLimits(p, Row(), GainSupported(), maxTime, minTime, maxGain, minGain);
+    if (LogDebugOn())
+      LogPrintf("%s: %u, %u, %hu, %hu", "PL_SetAutoExpoRange", l.timeMin, l.timeMax, l.gainMin, l.gainMax);
   });
 }
 
@@ -312,22 +311,9 @@ HRESULT PlBase::SetMaxAutoExpoTimeGain(uint32_t time, uint16_t gain) {
     aeMaxGain = gain;
     if (store != nullptr) store->PutU16("AeMaxGain", gain);
   }
-  const ModelRow& row = Row();
   const bool has = OnActivePipeline(*this, [&](auto& p) {
-    uint32_t tMin, tMax;
-    uint16_t gMin, gMax;
-    {
-      std::lock_guard<std::mutex> hold(p.ae.lock);
-      if (std::min(p.expoMax, time) >= p.expoMin) p.ae.timeMax = std::min(p.expoMax, time);
-      if (hasGain && gain != 0 && std::min(row.gain_max, gain) >= row.gain_min)
-        p.ae.gainMax = std::min(row.gain_max, gain);
-      tMin = p.ae.timeMin;
-      tMax = p.ae.timeMax;
-      gMin = p.ae.gainMin;
-      gMax = p.ae.gainMax;
-    }
-    ForwardLimits(p, hasGain, tMin, tMax, gMin, gMax);
-    if (LogDebugOn()) LogPrintf("%s: %u, %hu", "PL_SetMaxAutoExpoTimeGain", tMax, gMax);
+    const AeLimits l = ApplyAeLimits(p, Row(), hasGain, time, 0, gain, 0);
+    if (LogDebugOn()) LogPrintf("%s: %u, %hu", "PL_SetMaxAutoExpoTimeGain", l.timeMax, l.gainMax);
   });
   return has ? BRISOMATCAM_S_OK : BRISOMATCAM_E_UNEXPECTED;
 }
@@ -347,22 +333,9 @@ HRESULT PlBase::SetMinAutoExpoTimeGain(uint32_t time, uint16_t gain) {
   }
   aeMinTime = time;
   if (hasGain) aeMinGain = gain;
-  const ModelRow& row = Row();
   const bool has = OnActivePipeline(*this, [&](auto& p) {
-    uint32_t tMin, tMax;
-    uint16_t gMin, gMax;
-    {
-      std::lock_guard<std::mutex> hold(p.ae.lock);
-      if (time != 0 && std::max(p.expoMin, time) <= p.expoMax) p.ae.timeMin = std::max(p.expoMin, time);
-      if (hasGain && gain != 0 && std::max(row.gain_min, gain) <= row.gain_max)
-        p.ae.gainMin = std::max(row.gain_min, gain);
-      tMin = p.ae.timeMin;
-      tMax = p.ae.timeMax;
-      gMin = p.ae.gainMin;
-      gMax = p.ae.gainMax;
-    }
-    ForwardLimits(p, hasGain, tMin, tMax, gMin, gMax);
-    if (LogDebugOn()) LogPrintf("%s: %u, %hu", "PL_SetMinAutoExpoTimeGain", tMin, gMin);
+    const AeLimits l = ApplyAeLimits(p, Row(), hasGain, 0, time, 0, gain);
+    if (LogDebugOn()) LogPrintf("%s: %u, %hu", "PL_SetMinAutoExpoTimeGain", l.timeMin, l.gainMin);
   });
   return has ? BRISOMATCAM_S_OK : BRISOMATCAM_E_UNEXPECTED;
 }
@@ -407,7 +380,8 @@ HRESULT PlBase::SetOneAuxRect(int which, const CamRect& rect) {
     }
     StoreRect(p, which, rect);
   });
-  if (hr == BRISOMATCAM_S_OK) SendAuxRects();
+  // Also an unchanged rectangle goes to the device again.
+  if (hr >= 0) SendAuxRects();
   return hr;
 }
 

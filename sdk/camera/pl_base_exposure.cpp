@@ -39,6 +39,19 @@ void RestartSettling(P& p, uint32_t aeSteps) {
   p.ae.frames = 0;
 }
 
+// A device write, then the same for sequencer entry 0 when the device has a
+// sequencer; the first failure is the result.
+template <class Write, class Entry0>
+HRESULT WriteWithEntry0(Cam& device, Write write, Entry0 entry0) {
+  HRESULT hr = write();
+  if (hr < 0) return hr;
+  if (device.GetCaps() & kCapSequencer) {
+    hr = entry0();
+    if (hr < 0) return hr;
+  }
+  return BRISOMATCAM_S_OK;
+}
+
 }  // namespace
 
 bool PlBase::GainSupported() const { return Row().gain_min < Row().gain_max; }
@@ -79,26 +92,16 @@ HRESULT PlBase::PSetExpoTime(uint32_t t) {
     return BRISOMATCAM_S_FALSE;
   }
   if (!deviceReady || device == nullptr) return BRISOMATCAM_S_OK;
-  HRESULT hr = device->bSetExpoTime(t);
-  if (hr < 0) return hr;
-  if (device->GetCaps() & kCapSequencer) {
-    hr = device->bSetSequencerExpoTime(0, t);
-    if (hr < 0) return hr;
-  }
-  return BRISOMATCAM_S_OK;
+  return WriteWithEntry0(*device, [&] { return device->bSetExpoTime(t); },
+                         [&] { return device->bSetSequencerExpoTime(0, t); });
 }
 
 HRESULT PlBase::PSetExpoGain(uint16_t g) {
   if (!HasSensorKind()) return BRISOMATCAM_S_OK;
   if (LogDebugOn()) LogPrintf("%s: %hu", "PSetExpoGain", g);
   if (!deviceReady || device == nullptr) return BRISOMATCAM_S_OK;
-  HRESULT hr = device->bSetExpoGain(g);
-  if (hr < 0) return hr;
-  if (device->GetCaps() & kCapSequencer) {
-    hr = device->bSetSequencerGain(0, g);
-    if (hr < 0) return hr;
-  }
-  return BRISOMATCAM_S_OK;
+  return WriteWithEntry0(*device, [&] { return device->bSetExpoGain(g); },
+                         [&] { return device->bSetSequencerGain(0, g); });
 }
 
 HRESULT PlBase::ExpoTime(bool force) {
