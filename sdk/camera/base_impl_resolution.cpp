@@ -43,7 +43,8 @@ void WriteSize(const VaskcamModelV2& m, unsigned index, int* width, int* height)
 }  // namespace
 
 bool BaseImpl::GeometryLocked() const {
-  return running.load() != 0 || grabThread.joinable() || pipelineThread.joinable();
+  return running.load() != 0 || grabThread.joinable() || pipelineThread.joinable() || events.QueueThreadRunning() ||
+         events.EventThreadRunning();
 }
 
 void BaseImpl::ChangeResolution(uint8_t index) {
