@@ -211,8 +211,6 @@ class PlBase : public Preset {
   // All three take the rectangle (each marked only when it differs); S_OK.
   HRESULT SetAuxRect(const CamRect& rect);
   HRESULT GetAuxRect(int which, CamRect* rect) const;
-  // Pushes the rectangles to models that measure in hardware.
-  void SendAuxRects();
   // Start-time step: takes valid stored "AeMaxTime" / "AeMaxGain" values and
   // applies the maxima (SetMaxAutoExpoTimeGain). Only with a store tree.
   void RestoreAeMaxima();

@@ -104,6 +104,14 @@ HRESULT SetPipelineValue(PlBase& layer, const char* plName, Field field, V value
 
 constexpr auto kNoSend = [](auto&) { return BRISOMATCAM_S_OK; };
 
+// Models that measure a rectangle in hardware get it pushed: the hardware
+// ISP measures all three, packed raw output the auto-exposure one too.
+bool MeasuresInHardware(uint64_t flags, int which) {
+  const uint64_t measuring =
+      which == 0 ? (MODEL_FLAG_ISP | MODEL_FLAG_RAW12PACK | MODEL_FLAG_RAW10PACK) : MODEL_FLAG_ISP;
+  return (flags & measuring) != 0;
+}
+
 PlRect ToPl(const CamRect& r) { return PlRect{r.left, r.top, r.right, r.bottom}; }
 CamRect ToCam(const PlRect& r) { return CamRect{r.left, r.top, r.right, r.bottom}; }
 bool Same(const PlRect& a, const CamRect& b) {
@@ -381,7 +389,7 @@ HRESULT PlBase::SetOneAuxRect(int which, const CamRect& rect) {
     StoreRect(p, which, rect);
   });
   // Also an unchanged rectangle goes to the device again.
-  if (hr >= 0) SendAuxRects();
+  if (hr >= 0 && MeasuresInHardware(model->flag, which)) SendAuxRects();
   return hr;
 }
 
@@ -392,7 +400,7 @@ HRESULT PlBase::SetAuxRect(const CamRect& rect) {
     for (int which = 0; which < 3; ++which)
       if (!Same(RectOf(p, which), rect)) StoreRect(p, which, rect);
   });
-  SendAuxRects();
+  if (MeasuresInHardware(model->flag, 0)) SendAuxRects();
   return BRISOMATCAM_S_OK;
 }
 
@@ -400,12 +408,6 @@ HRESULT PlBase::GetAuxRect(int which, CamRect* rect) const {
   if (rect == nullptr) return BRISOMATCAM_E_POINTER;
   return OnActivePipeline(*this, [&](auto& p) { *rect = ToCam(RectOf(p, which)); }) ? BRISOMATCAM_S_OK
                                                                                      : BRISOMATCAM_E_UNEXPECTED;
-}
-
-void PlBase::SendAuxRects() {
-  // Models that measure in hardware take the rectangles in device
-  // coordinates; the mapping to the device window belongs to the
-  // hardware-ISP set-up and is added there.
 }
 
 void PlBase::RestoreAeMaxima() {
