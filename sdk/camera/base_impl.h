@@ -17,7 +17,7 @@
 // Slot bodies live by concern:
 //   base_impl.cpp             construction, identity, close, model record
 //   base_impl_interfaces.cpp  the sub-interfaces and the notifications
-//   base_impl_info.cpp        sizes, ranges, temperature, frame rate, ROI
+//   base_impl_info.cpp        region of interest, vignetting integer forms
 //   stream_start.cpp          start, startStep, SetDdrRealtime, stopStep, stop, close
 //   grab_thread.cpp           the grab thread and its grab step
 //   pipeline_thread.cpp       the pipeline thread, stopThread, the interrupts, joins
@@ -26,7 +26,14 @@
 //   base_impl_snap.cpp        snap, Trigger, trigger_sync, still grab, event plumbing
 //   base_impl_pull.cpp        pull_image, pull_stillimage and their copies
 //   base_impl_options.cpp     put_Option, get_Option and the option-backed slots
-//   base_impl_params.cpp      the parameter methods
+//   base_impl_params.cpp      the parameter methods not yet in a file of their own
+//   base_impl_resolution.cpp  resolution, still resolution, pixel size, resolution change
+//   base_impl_sampling.cpp    speed, light frequency, bin/skip, real-time mode
+//   base_impl_binning.cpp     hardware binning by name
+//   base_impl_formats.cpp     supported pixel formats, raw FourCC and depth
+//   base_impl_exposure.cpp    exposure time and gain, their ranges
+//   base_impl_auto_exposure.cpp  auto-exposure settings, reference rectangles
+//   base_impl_camera_info.cpp mono mode, temperature, fan, cooler, frame rate
 //
 // Threads and their owners:
 //   caller's threads  every slot; start/stop/close create and join the workers
@@ -72,6 +79,7 @@
 namespace bcam {
 
 class Cam;
+struct CamTextList;
 class CUsb;
 class CIo;
 class IFILTERWHEEL;
@@ -382,6 +390,21 @@ class BaseImpl : public ImplBase,
   uint8_t RequestModeValue(const SnapRequest& request) const;
   // ---- end of events, snaps and triggers ----
 
+  // ---- Geometry and camera information (base_impl_resolution.cpp,
+  //      base_impl_camera_info.cpp) ----
+  // Running, or a worker thread is still there: no geometry change.
+  bool GeometryLocked() const;
+  // The resolution change of put_eSize after its checks.
+  void ChangeResolution(uint8_t index);
+  // The region of interest the store keeps for the current geometry.
+  void RestoreSavedRoi();
+  // One temperature read with the one-second cache.
+  HRESULT ReadTemperature(int16_t* temperature);
+  // The device's binning-value and binning-method lists, read again on every
+  // query into storage the object keeps (the texts handed out point there).
+  const CamTextList& BinValues();
+  const CamTextList& BinMethods();
+
  protected:
   // Answer of a slot whose operation is not built into this camera object:
   // logged under its name, E_NOTIMPL.
@@ -408,6 +431,8 @@ class BaseImpl : public ImplBase,
   BusyGate busyGate_;
   port::Event abortEvent_{port::Event::Mode::Manual, false};
   std::unique_ptr<port::Event> softwareTrigger_;
+  std::shared_ptr<CamTextList> binValues_;   // made on first use
+  std::shared_ptr<CamTextList> binMethods_;
 };
 
 #undef BCAM_DECLARE_SLOT_OVERRIDE

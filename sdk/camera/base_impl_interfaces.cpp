@@ -19,14 +19,6 @@ constexpr uint32_t kDefaultFrameRate = 25;
 
 // ---- IStillImage ----
 
-HRESULT BRISOMATCAM_CALL BaseImpl::put_StillSize(int width, int height) { return NotBuilt("put_StillSize"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_StillSize(int* width, int* height) { return NotBuilt("get_StillSize"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::put_eStillSize(unsigned index) { return NotBuilt("put_eStillSize"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_eStillSize(unsigned* index) { return NotBuilt("get_eStillSize"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_StillResolutionNumber() { return NotBuilt("get_StillResolutionNumber"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_StillResolution(unsigned index, int* width, int* height) {
-  return NotBuilt("get_StillResolution");
-}
 
 // ---- ISerialNumber ----
 
@@ -56,12 +48,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_ResFrameRate(unsigned index) {
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_HistogramCallback(BrisomatcamHistogramCallback callback, void* ctx, int flags) {
   return NotBuilt("put_HistogramCallback");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_ModeExpoTime(int trigger, unsigned time) {
-  return NotBuilt("put_ModeExpoTime");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_ModeExpoTime(int trigger, unsigned* time) {
-  return NotBuilt("get_ModeExpoTime");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::put_LutFlags(int flags) { return NotBuilt("put_LutFlags"); }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_LutFlags(int* flags) { return NotBuilt("get_LutFlags"); }

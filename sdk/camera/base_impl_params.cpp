@@ -7,24 +7,13 @@
 
 namespace bcam {
 
-HRESULT BRISOMATCAM_CALL BaseImpl::put_eSize(unsigned index) { return NotBuilt("put_eSize"); }       // 5
 HRESULT BRISOMATCAM_CALL BaseImpl::LevelRangeAuto() { return NotBuilt("LevelRangeAuto"); }           // 7
 HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogram(BrisomatcamHistogramCallback callback, void* ctx) {  // 8
   return NotBuilt("GetHistogram");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_AutoExpoEnable(int* mode) { return NotBuilt("get_AutoExpoEnable"); }  // 10
-HRESULT BRISOMATCAM_CALL BaseImpl::put_AutoExpoEnable(int mode) { return NotBuilt("put_AutoExpoEnable"); }   // 11
-HRESULT BRISOMATCAM_CALL BaseImpl::get_AutoExpoTarget(unsigned short* target) {                              // 12
-  return NotBuilt("get_AutoExpoTarget");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_AutoExpoTarget(unsigned short target) {  // 13
-  return NotBuilt("put_AutoExpoTarget");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::AwbInit(BrisomatcamWhiteBalanceCallback callback, void* ctx) {  // 14
   return NotBuilt("AwbInit");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::put_AuxRect(const BrisomatcamRect* rect) { return NotBuilt("put_AuxRect"); }  // 15
-HRESULT BRISOMATCAM_CALL BaseImpl::get_AuxRect(BrisomatcamRect* rect) { return NotBuilt("get_AuxRect"); }        // 16
 HRESULT BRISOMATCAM_CALL BaseImpl::put_ShowAERect(int show) { return NotBuilt("put_ShowAERect"); }               // 17
 HRESULT BRISOMATCAM_CALL BaseImpl::get_ShowAERect(int* show) { return NotBuilt("get_ShowAERect"); }              // 18
 HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetEnable(int enable) { return NotBuilt("put_VignetEnable"); }         // 19
@@ -47,10 +36,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_Saturation(int saturation) { return NotBu
 HRESULT BRISOMATCAM_CALL BaseImpl::get_Saturation(int* saturation) { return NotBuilt("get_Saturation"); }        // 30
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Brightness(int brightness) { return NotBuilt("put_Brightness"); }         // 31
 HRESULT BRISOMATCAM_CALL BaseImpl::get_Brightness(int* brightness) { return NotBuilt("get_Brightness"); }        // 32
-HRESULT BRISOMATCAM_CALL BaseImpl::get_ExpoTime(unsigned* time) { return NotBuilt("get_ExpoTime"); }             // 33
-HRESULT BRISOMATCAM_CALL BaseImpl::put_ExpoTime(unsigned time) { return NotBuilt("put_ExpoTime"); }              // 34
-HRESULT BRISOMATCAM_CALL BaseImpl::get_ExpoAGain(unsigned short* gain) { return NotBuilt("get_ExpoAGain"); }     // 35
-HRESULT BRISOMATCAM_CALL BaseImpl::put_ExpoAGain(unsigned short gain) { return NotBuilt("put_ExpoAGain"); }      // 36
 HRESULT BRISOMATCAM_CALL BaseImpl::put_LevelRange(const unsigned short* low, const unsigned short* high) {       // 37
   return NotBuilt("put_LevelRange");
 }
@@ -67,34 +52,10 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_VFlip(int* flip) { return NotBuilt("get_V
 HRESULT BRISOMATCAM_CALL BaseImpl::put_VFlip(int flip) { return NotBuilt("put_VFlip"); }                    // 46
 HRESULT BRISOMATCAM_CALL BaseImpl::get_HFlip(int* flip) { return NotBuilt("get_HFlip"); }                   // 47
 HRESULT BRISOMATCAM_CALL BaseImpl::put_HFlip(int flip) { return NotBuilt("put_HFlip"); }                    // 48
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Speed(unsigned short speed) { return NotBuilt("put_Speed"); }        // 49
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Speed(unsigned short* speed) { return NotBuilt("get_Speed"); }       // 50
-HRESULT BRISOMATCAM_CALL BaseImpl::get_MaxSpeed() { return NotBuilt("get_MaxSpeed"); }                      // 51
-HRESULT BRISOMATCAM_CALL BaseImpl::put_HZ(int mode) { return NotBuilt("put_HZ"); }                          // 52
-HRESULT BRISOMATCAM_CALL BaseImpl::get_HZ(int* mode) { return NotBuilt("get_HZ"); }                         // 53
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Mode(int skip) { return NotBuilt("put_Mode"); }                      // 54
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Mode(int* skip) { return NotBuilt("get_Mode"); }                     // 55
-HRESULT BRISOMATCAM_CALL BaseImpl::get_ResolutionNumber() { return NotBuilt("get_ResolutionNumber"); }      // 59
 HRESULT BRISOMATCAM_CALL BaseImpl::put_TempTint(int temp, int tint) { return NotBuilt("put_TempTint"); }    // 61
 HRESULT BRISOMATCAM_CALL BaseImpl::get_TempTint(int* temp, int* tint) { return NotBuilt("get_TempTint"); }  // 62
 HRESULT BRISOMATCAM_CALL BaseImpl::AwbOnce(BrisomatcamTempTintCallback callback, void* ctx) {               // 67
   return NotBuilt("AwbOnce");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_AWBAuxRect(const BrisomatcamRect* rect) {  // 68
-  return NotBuilt("put_AWBAuxRect");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_AWBAuxRect(BrisomatcamRect* rect) { return NotBuilt("get_AWBAuxRect"); }  // 69
-HRESULT BRISOMATCAM_CALL BaseImpl::put_AEAuxRect(const BrisomatcamRect* rect) {                                  // 70
-  return NotBuilt("put_AEAuxRect");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_AEAuxRect(BrisomatcamRect* rect) { return NotBuilt("get_AEAuxRect"); }  // 71
-HRESULT BRISOMATCAM_CALL BaseImpl::put_MaxAutoExpoTimeAGain(unsigned time, unsigned short gain) {              // 73
-  return NotBuilt("put_MaxAutoExpoTimeAGain");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_RealExpoTime(unsigned* time) { return NotBuilt("get_RealExpoTime"); }  // 74
-HRESULT BRISOMATCAM_CALL BaseImpl::get_BitDepth(int* deep) { return NotBuilt("get_BitDepth"); }               // 76
-HRESULT BRISOMATCAM_CALL BaseImpl::get_PixelSize(unsigned index, float* x, float* y) {                        // 90
-  return NotBuilt("get_PixelSize");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Linear(const unsigned char* v8, const unsigned short* v16) {  // 95
   return NotBuilt("put_Linear");
@@ -117,19 +78,11 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_BlackBalance(unsigned short* offset) {  /
 HRESULT BRISOMATCAM_CALL BaseImpl::AbbOnce(BrisomatcamBlackBalanceCallback callback, void* ctx) {  // 101
   return NotBuilt("AbbOnce");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::put_ABBAuxRect(const BrisomatcamRect* rect) {  // 102
-  return NotBuilt("put_ABBAuxRect");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_ABBAuxRect(BrisomatcamRect* rect) {  // 103
-  return NotBuilt("get_ABBAuxRect");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcOnce() { return NotBuilt("FfcOnce"); }                       // 106
 HRESULT BRISOMATCAM_CALL BaseImpl::IoControl(unsigned line, unsigned type, int value, int* out) {  // 109
   return NotBuilt("IoControl");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcOnce() { return NotBuilt("DfcOnce"); }                         // 110
-HRESULT BRISOMATCAM_CALL BaseImpl::put_RealTime(int mode) { return NotBuilt("put_RealTime"); }       // 113
-HRESULT BRISOMATCAM_CALL BaseImpl::get_RealTime(int* mode) { return NotBuilt("get_RealTime"); }      // 114
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Negative(int negative) { return NotBuilt("put_Negative"); }   // 116
 HRESULT BRISOMATCAM_CALL BaseImpl::get_Negative(int* negative) { return NotBuilt("get_Negative"); }  // 117
 HRESULT BRISOMATCAM_CALL BaseImpl::read_UART(unsigned char* buffer, unsigned length) {  // 121
@@ -142,15 +95,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::DfcExport(const BrisomatcamChar* path) { retu
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcImport(const BrisomatcamChar* path) { return NotBuilt("DfcImport"); }  // 124
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcExport(const BrisomatcamChar* path) { return NotBuilt("FfcExport"); }  // 125
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcImport(const BrisomatcamChar* path) { return NotBuilt("FfcImport"); }  // 126
-HRESULT BRISOMATCAM_CALL BaseImpl::get_MaxAutoExpoTimeAGain(unsigned* time, unsigned short* gain) {  // 130
-  return NotBuilt("get_MaxAutoExpoTimeAGain");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_MinAutoExpoTimeAGain(unsigned time, unsigned short gain) {  // 131
-  return NotBuilt("put_MinAutoExpoTimeAGain");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_MinAutoExpoTimeAGain(unsigned* time, unsigned short* gain) {  // 132
-  return NotBuilt("get_MinAutoExpoTimeAGain");
-}
 // slot 135
 HRESULT BRISOMATCAM_CALL BaseImpl::put_LevelRangeV2(unsigned short mode, const BrisomatcamRect* roi,
                                                     const unsigned short* low, const unsigned short* high) {
@@ -161,44 +105,15 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_LevelRangeV2(unsigned short* mode, Brisom
                                                     unsigned short* high) {
   return NotBuilt("get_LevelRangeV2");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_RawFormat(unsigned* fourcc, unsigned* bitdepth) {  // 137
-  return NotBuilt("get_RawFormat");
-}
-// slot 141
-HRESULT BRISOMATCAM_CALL BaseImpl::put_AutoExpoRange(unsigned maxTime, unsigned minTime, unsigned short maxGain,
-                                                     unsigned short minGain) {
-  return NotBuilt("put_AutoExpoRange");
-}
-// slot 142
-HRESULT BRISOMATCAM_CALL BaseImpl::get_AutoExpoRange(unsigned* maxTime, unsigned* minTime, unsigned short* maxGain,
-                                                     unsigned short* minGain) {
-  return NotBuilt("get_AutoExpoRange");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::put_SelfTrigger(const VaskcamSelfTrigger* settings) {    // 144
   return NotBuilt("put_SelfTrigger");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_SelfTrigger(VaskcamSelfTrigger* settings) {  // 145
   return NotBuilt("get_SelfTrigger");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_PixelFormatSupport(signed char index, int* format) {  // 146
-  return NotBuilt("get_PixelFormatSupport");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncOnce() { return NotBuilt("FpncOnce"); }                                 // 148
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncExport(const BrisomatcamChar* path) { return NotBuilt("FpncExport"); }  // 151
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncImport(const BrisomatcamChar* path) { return NotBuilt("FpncImport"); }  // 152
-HRESULT BRISOMATCAM_CALL BaseImpl::get_BinningNumber() { return NotBuilt("get_BinningNumber"); }               // 153
-HRESULT BRISOMATCAM_CALL BaseImpl::get_BinningValue(unsigned index, const char** value) {                      // 154
-  return NotBuilt("get_BinningValue");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_BinningMethod(unsigned index, const char** method) {  // 155
-  return NotBuilt("get_BinningMethod");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Binning(const char** value, const char** method) {  // 156
-  return NotBuilt("get_Binning");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Binning(const char* value, const char* method) {  // 157
-  return NotBuilt("put_Binning");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogramV2(BrisomatcamHistogramCallbackV2 callback, void* ctx) {  // 166
   return NotBuilt("GetHistogramV2");
 }

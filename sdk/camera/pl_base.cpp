@@ -174,11 +174,6 @@ void PlBase::LoadPgt() {
 
 HRESULT PlBase::OpenDevice() { return BRISOMATCAM_E_NOTIMPL; }
 
-HRESULT PlBase::tSetSpeed(uint16_t level, bool force) {
-  if (LogDebugOn()) LogPrintf("%s: notimpl, %hu", "tSetSpeed", level);
-  return BRISOMATCAM_E_NOTIMPL;
-}
-
 int32_t PlBase::ReadFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop) { return -1; }
 
 void PlBase::InitIsp() {}

@@ -20,6 +20,7 @@
 // pipeline's auto-exposure lock).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -170,6 +171,77 @@ class PlBase : public Preset {
   void LoadPgt();
 
   const ModelRow& Row() const;
+
+  // ---- Exposure time and gain (pl_base_exposure.cpp) ----
+  // Two values each: the pipeline's (what the user set or auto exposure
+  // chose) and the applied one (last written to the device). The setters
+  // change the pipeline under its auto-exposure lock, then bring the device
+  // in line; every change reaches `notifyExpoChanged`.
+  bool GainSupported() const;     // model gain minimum below its maximum
+  bool HasSensorKind() const;     // one of the three sensor-kind flags
+  bool HasActivePipeline() const { return pipeline8 != nullptr || pipeline16 != nullptr; }
+  HRESULT ExpoTime(bool force);
+  HRESULT ExpoGain(uint16_t gain, bool force);
+  HRESULT ExpoBoth(uint16_t gain);  // S_FALSE when neither value changed
+  HRESULT CallExpoTime();
+  HRESULT CallExpoGain();
+  virtual HRESULT CallExpoBoth();
+  HRESULT PSetExpoTime(uint32_t time);
+  HRESULT PSetExpoGain(uint16_t gain);
+  HRESULT SetExpoTime(uint32_t time);
+  HRESULT SetExpoGain(uint16_t gain);
+  // The pipeline's exposure time as the device applies it.
+  HRESULT GetRealExpoTime(uint32_t* time);
+  // The pipeline's current exposure time and gain; false without a pipeline.
+  bool PipelineExpo(uint32_t* time, uint16_t* gain) const;
+  // The per-mode time kept in the store ("TriggerModeTime" / "VideoModeTime"):
+  // true when a stored time was taken into `time`.
+  bool ReadModeExpoTime(bool trigger, uint32_t& time);
+
+  // ---- Auto-exposure settings (pl_base_auto_exposure.cpp) ----
+  virtual HRESULT SetAutoExpoEnable(int32_t mode);
+  HRESULT SetAutoExpoTarget(uint8_t target);
+  HRESULT SetAeThreshold(int32_t threshold);
+  HRESULT SetAeThldTrigger(int32_t threshold);
+  HRESULT SetExpoTimeDamp(uint16_t damp);
+  HRESULT SetExpoGainDamp(uint16_t damp);
+  HRESULT SetAePolicy(uint8_t policy);
+  HRESULT SetOverPolicy(uint32_t policy);
+  HRESULT GetAePolicy(uint8_t* policy) const;
+  HRESULT GetOverPolicy(int32_t* policy) const;
+  HRESULT SetAutoExpoRange(uint32_t maxTime, uint32_t minTime, uint16_t maxGain, uint16_t minGain);
+  HRESULT SetMaxAutoExpoTimeGain(uint32_t time, uint16_t gain);
+  HRESULT SetMinAutoExpoTimeGain(uint32_t time, uint16_t gain);
+  HRESULT PL_SetLightFrquency(uint8_t frequency);
+  // Puts the AE limits into the controller, each only where it fits the
+  // exposure and gain ranges (0 keeps a limit); false without a pipeline.
+  bool PL_SetAutoExpoRange(uint32_t maxTime, uint32_t minTime, uint16_t maxGain, uint16_t minGain);
+  // The auto-exposure mode, target and light frequency of the pipeline;
+  // false without a pipeline.
+  bool PipelineAutoExpo(int32_t* mode, uint8_t* target, uint8_t* frequency) const;
+  // Reference rectangles: 0 auto exposure, 1 white balance, 2 black balance.
+  // The check of every rectangle setter: E_UNEXPECTED without a pipeline,
+  // E_INVALIDARG outside the output frame or 4 pixels or less across.
+  HRESULT CheckAuxRect(const CamRect& rect) const;
+  // One rectangle: S_FALSE when unchanged, else stored and marked changed.
+  HRESULT SetOneAuxRect(int which, const CamRect& rect);
+  // All three take the rectangle (each marked only when it differs); S_OK.
+  HRESULT SetAuxRect(const CamRect& rect);
+  HRESULT GetAuxRect(int which, CamRect* rect) const;
+  // Start-time step: takes valid stored "AeMaxTime" / "AeMaxGain" values and
+  // applies the maxima (SetMaxAutoExpoTimeGain). Only with a store tree.
+  virtual void RestoreAeMaxima();
+
+  // ---- Speed, precise frame rate, bandwidth, bin/skip (pl_base_speed.cpp) ----
+  uint32_t PreciseMin() const;
+  uint32_t PreciseMax() const;
+  uint32_t GetPreciseMax() const { return PreciseMax(); }
+  uint32_t FixPrecise(uint32_t value) const;
+  virtual void SetPrecise(uint32_t value);
+  HRESULT SetPreciseLoose(uint32_t value);
+  virtual void SetBandwidth(uint8_t value, bool precise);
+  HRESULT SetBandwidthLoose(uint8_t value);
+  HRESULT SetBinSkipMode(uint32_t skipMode);
 
   // ---- Data, in declaration order; constructor defaults in pl_base.cpp ----
   const uint8_t* linear8 = nullptr;  // caller's tables, kept by address
@@ -339,15 +411,10 @@ class PlBase : public Preset {
   //      set-up and the first open call each at its place with the value
   //      the layer holds; the defaults do nothing (the cooling, heat and
   //      light defaults answer E_NOTIMPL) (pl_base_pending.cpp). ----
-  virtual void SetBandwidth(uint8_t percent, bool precise);
-  virtual void SetPrecise(uint32_t value);
-  virtual uint32_t FixPrecise(uint32_t value);
   virtual uint32_t DevicePreciseDefault();
   virtual void lSetDenoise(uint8_t level);
   virtual void SetUSM(uint16_t strength, uint8_t radius, uint8_t threshold, bool force);
-  virtual void SetAutoExpoEnable(uint8_t mode);
   virtual void SetupIsp();
-  virtual void CallExpoBoth();
   virtual void InitDefect();
   virtual void ApplyBlackLevel();
   virtual HRESULT SetTecTarget(int32_t target);
@@ -357,9 +424,7 @@ class PlBase : public Preset {
   virtual HRESULT SetLightSource(uint16_t level);
   virtual void PlCG(uint8_t value);
   virtual void RestoreLevelRange();
-  virtual void RestoreAeMaxima();
   virtual void PushHistogramRequest();
-  virtual void ExpoBoth(int16_t gain);
   virtual void ReadModeExpoTime();
   virtual void SetPipelineExpoTime(uint32_t time);
 
@@ -370,6 +435,7 @@ class PlBase : public Preset {
   // ---- Layer state of the set-up ----
   FrontBufferExchange frontExchange;  // handed to network/grabber devices at open
   uint8_t gigeTimeoutOption = 0;
+  std::atomic<uint8_t> temperatureReading{0};  // one temperature read at a time
 };
 
 // Bits per sample of a pixel format (0 outside the codes).

@@ -8,15 +8,10 @@
 
 namespace bcam {
 
-void PlBase::SetBandwidth(uint8_t, bool) {}
-void PlBase::SetPrecise(uint32_t) {}
-uint32_t PlBase::FixPrecise(uint32_t value) { return value; }
 uint32_t PlBase::DevicePreciseDefault() { return 0; }
 void PlBase::lSetDenoise(uint8_t) {}
 void PlBase::SetUSM(uint16_t, uint8_t, uint8_t, bool) {}
-void PlBase::SetAutoExpoEnable(uint8_t) {}
 void PlBase::SetupIsp() {}
-void PlBase::CallExpoBoth() {}
 void PlBase::InitDefect() {}
 void PlBase::ApplyBlackLevel() {}
 HRESULT PlBase::SetTecTarget(int32_t) { return BRISOMATCAM_E_NOTIMPL; }
@@ -27,9 +22,7 @@ HRESULT PlBase::SetLightSource(uint16_t) { return BRISOMATCAM_E_NOTIMPL; }
 void PlBase::PlCG(uint8_t) {}
 void PlBase::SendAuxRects() {}
 void PlBase::RestoreLevelRange() {}
-void PlBase::RestoreAeMaxima() {}
 void PlBase::PushHistogramRequest() {}
-void PlBase::ExpoBoth(int16_t) {}
 void PlBase::ReadModeExpoTime() {}
 void PlBase::SetPipelineExpoTime(uint32_t) {}
 

@@ -16,7 +16,8 @@
 // Lock order (a thread holding one lock takes only later ones):
 //   settingsMutex -> statsMutex -> ffcMutex | dfcMutex | fpncMutex (never two
 //   of the last three together). No lock is held across a callback into the
-//   camera object or the application.
+//   camera object or the application. The auto-exposure lock (ae.lock) is a
+//   leaf lock of its own.
 #pragma once
 
 #include <array>
@@ -30,6 +31,7 @@
 #include "brisomatcam.h"
 #include "pipeline/band_workers.h"
 #include "pipeline/imaging_kit.h"
+#include "pipeline/pl_ae_control.h"
 #include "pipeline/pipeline_settings.h"
 #include "pipeline/pl_config.h"
 #include "pipeline/pl_kernels.h"
@@ -193,6 +195,9 @@ struct Pipeline {
   std::mutex ffcMutex;
   std::mutex dfcMutex;
   std::mutex fpncMutex;
+
+  // 13. Auto-exposure controller state and its lock (pl_ae_control.h).
+  PlAeControl ae;
 
   bool Mono() const;            // model flag 0x10
   uint64_t ModelFlags() const;

@@ -158,9 +158,7 @@ class FoLayer : public PlBase {
   FO_NOTE(SetPrecise, (uint32_t v), v)
   FO_NOTE(lSetDenoise, (uint8_t v), v)
   FO_NOTE(SetUSM, (uint16_t s, uint8_t r, uint8_t t, bool force), s, r, t, force)
-  FO_NOTE(SetAutoExpoEnable, (uint8_t v), v)
   FO_NOTE(SetupIsp, ())
-  FO_NOTE(CallExpoBoth, ())
   FO_NOTE(InitDefect, ())
   FO_NOTE(ApplyBlackLevel, ())
   FO_NOTE(PlCG, (uint8_t v), v)
@@ -174,6 +172,8 @@ class FoLayer : public PlBase {
     Sim().Note(-2, #name, Args(__VA_ARGS__));          \
     return BRISOMATCAM_S_OK;                           \
   }
+  FO_NOTE_HR(SetAutoExpoEnable, (int32_t v), v)
+  FO_NOTE_HR(CallExpoBoth, ())
   FO_NOTE_HR(SetTecTarget, (int32_t v), v)
   FO_NOTE_HR(SetFan, (uint16_t v), v)
   FO_NOTE_HR(SetTec, (uint32_t v), v)

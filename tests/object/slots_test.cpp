@@ -45,8 +45,12 @@ int64_t CallZero(R(BRISOMATCAM_CALL* fn)(void*, A...), void* self) {
 
 // Operations with an answer of their own (every other slot answers E_NOTIMPL
 // and logs "<name>: notimpl" until its operation is built).
-const std::set<int> kOwnAnswers = {9,   56,  115, 118, 133, 119, 120, 127, 128, 129, 138, 139, 143, 147, 158, 159,
-                                   160, 161, 162, 165, 171, 172, 176, 177, 184, 185, 186, 187, 193, 194};
+const std::set<int> kOwnAnswers = {3, 4, 5, 6, 9, 10, 11, 12, 13, 15, 16, 33, 34, 35, 36, 49,
+                                   50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 68, 69, 70, 71, 72,
+                                   73, 74, 75, 76, 78, 82, 84, 86, 87, 89, 90, 91, 92, 102, 103, 113,
+                                   114, 115, 118, 119, 120, 127, 128, 129, 130, 131, 132, 133, 137, 138, 139, 141,
+                                   142, 143, 146, 147, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 165, 169,
+                                   171, 172, 176, 177, 184, 185, 186, 187, 193, 194};
 
 class SlotTable : public ObjectTest {
  protected:

@@ -42,6 +42,7 @@ void SimDevice::Record(int slot, const char* name, const std::string& args, int6
 
 HRESULT SimDevice::Answer(int slot, const char* name, const std::string& args, HRESULT normal,
                           bool* injected) {
+  if (onCall) onCall(slot);
   HRESULT result = normal;
   bool failed = false;
   {
@@ -215,6 +216,13 @@ int SimDevice::GrabFrame(uint8_t* buffer, uint32_t capacity, FrameHeader* header
 // ---- Model hooks ----
 
 HRESULT SimDevice::HookStartStream(unsigned resolution, HRESULT openResult) {
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (config_.followResolution && model != nullptr && resolution < model->preview) {
+      config_.width = model->res[resolution].width;
+      config_.height = model->res[resolution].height;
+    }
+  }
   return Answer(kSimHookStartStream, "StartStream", Fmt("%u, 0x%08x", resolution, unsigned(openResult)),
                 BRISOMATCAM_S_OK);
 }
@@ -271,8 +279,18 @@ HRESULT SimDevice::bWriteRoi(const CamRect& r) {
   return hr;
 }
 
+void SimDevice::SetCaps(uint64_t caps) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  config_.caps = caps;
+}
+
 uint64_t SimDevice::GetCaps() {
-  uint64_t caps = Cam::GetCaps() | config_.caps;
+  uint64_t extra;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    extra = config_.caps;
+  }
+  uint64_t caps = Cam::GetCaps() | extra;
   Record(3, "GetCaps", "", int64_t(caps));
   return caps;
 }
@@ -329,6 +347,86 @@ HRESULT SimDevice::bSetExpoGain(uint16_t gain) {
     gain_ = gain;
   }
   return hr;
+}
+
+HRESULT SimDevice::bSetExpoBoth(uint32_t us, uint16_t gain) {
+  bool injected;
+  HRESULT hr = Answer(15, "bSetExpoBoth", Fmt("%u, %u", us, unsigned(gain)), BRISOMATCAM_S_OK, &injected);
+  if (!injected) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    exposureUs_ = us;
+    gain_ = gain;
+  }
+  return hr;
+}
+
+HRESULT SimDevice::bSetBandwidth(uint8_t percent, uint8_t precise) {
+  return Answer(54, "bSetBandwidth", Fmt("%u, %u", unsigned(percent), unsigned(precise)), BRISOMATCAM_S_OK);
+}
+
+void SimDevice::SetBinningLists(std::vector<std::string> values, std::vector<std::string> methods) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  binValues_ = std::move(values);
+  binMethods_ = std::move(methods);
+}
+
+namespace {
+void FillTextList(const std::vector<std::string>& from, CamTextList* list) {
+  list->count = 0;
+  for (const std::string& t : from) {
+    if (list->count == 64) break;
+    std::snprintf(list->text[list->count++], sizeof list->text[0], "%s", t.c_str());
+  }
+}
+}  // namespace
+
+void SimDevice::GetBinValues(CamTextList* list) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  FillTextList(binValues_, list);
+}
+
+void SimDevice::GetBinMethods(CamTextList* list) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  FillTextList(binMethods_, list);
+}
+
+HRESULT SimDevice::bSetBinning() {
+  return Answer(138, "bSetBinning", Fmt("%u, %u", unsigned(binValue), unsigned(binMethod)), BRISOMATCAM_S_OK);
+}
+
+HRESULT SimDevice::bSetBinSkipMode() { return Answer(31, "bSetBinSkipMode", "", BRISOMATCAM_S_OK); }
+
+HRESULT SimDevice::bGetSensorTemperature(int16_t* temperature) {
+  int16_t value;
+  HRESULT normal;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    value = temperature_;
+    normal = temperatureResult_;
+  }
+  bool injected;
+  const HRESULT hr = Answer(38, "bGetSensorTemperature", "", normal, &injected);
+  if (!injected && hr >= 0 && temperature != nullptr) *temperature = value;
+  return hr;
+}
+
+void SimDevice::SetTemperature(int16_t value, HRESULT result) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  temperature_ = value;
+  temperatureResult_ = result;
+}
+
+void SimDevice::SetFollowResolution(bool on) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  config_.followResolution = on;
+}
+
+HRESULT SimDevice::bSetSequencerExpoTime(uint8_t index, uint32_t us) {
+  return Answer(70, "bSetSequencerExpoTime", Fmt("%u, %u", unsigned(index), us), BRISOMATCAM_S_OK);
+}
+
+HRESULT SimDevice::bSetSequencerGain(uint8_t index, uint16_t gain) {
+  return Answer(71, "bSetSequencerGain", Fmt("%u, %u", unsigned(index), unsigned(gain)), BRISOMATCAM_S_OK);
 }
 
 HRESULT SimDevice::bSetSpeed(uint16_t level) {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -56,6 +57,9 @@ struct SimConfig {
   // Time stamps are the clock's microseconds when the read returns (for
   // latency measurements) instead of frame number x frameIntervalUs.
   bool clockTimestamps = false;
+  // Each stream start takes the frame size of the resolution it is given
+  // from the model record, as a real device does.
+  bool followResolution = false;
 };
 
 struct SimCall {
@@ -97,6 +101,16 @@ class SimDevice : public Cam {
   void SetClockTimestamps(bool on);
   // Frames carry nonsense width and height in their header.
   void SetGarbageHeader(bool on);
+  void SetFollowResolution(bool on);
+  // Capability bits added to the base word from now on.
+  void SetCaps(uint64_t caps);
+  // The binning-value and binning-method lists the device publishes.
+  void SetBinningLists(std::vector<std::string> values, std::vector<std::string> methods);
+  // What the temperature read answers: the value and the result.
+  void SetTemperature(int16_t value, HRESULT result = BRISOMATCAM_S_OK);
+  // Runs at the start of every logged device call, on the calling thread,
+  // with no lock of the device held (a test's slow or watching device).
+  std::function<void(int slot)> onCall;
 
   // ---- Frame source ----
   // Reads one frame into `buffer` (stamped, see above) and fills `header`
@@ -137,6 +151,15 @@ class SimDevice : public Cam {
   HRESULT bIspEn(uint8_t on) override;
   HRESULT bSetExpoTime(uint32_t us) override;
   HRESULT bSetExpoGain(uint16_t gain) override;
+  HRESULT bSetExpoBoth(uint32_t us, uint16_t gain) override;
+  HRESULT bSetBinSkipMode() override;
+  HRESULT bSetBandwidth(uint8_t percent, uint8_t precise) override;
+  void GetBinValues(CamTextList* list) override;
+  void GetBinMethods(CamTextList* list) override;
+  HRESULT bSetBinning() override;
+  HRESULT bGetSensorTemperature(int16_t* temperature) override;
+  HRESULT bSetSequencerExpoTime(uint8_t index, uint32_t us) override;
+  HRESULT bSetSequencerGain(uint8_t index, uint16_t gain) override;
   HRESULT bSetSpeed(uint16_t level) override;
   HRESULT bReadDefect(std::vector<uint8_t>& table) override;
   HRESULT bSetTrigger(uint8_t previousMode) override;
@@ -190,6 +213,10 @@ class SimDevice : public Cam {
   std::map<uint16_t, uint8_t> hwEvents_;
   uint32_t exposureUs_ = 0;
   uint16_t gain_ = 100;
+  int16_t temperature_ = 250;
+  std::vector<std::string> binValues_;
+  std::vector<std::string> binMethods_;
+  HRESULT temperatureResult_ = BRISOMATCAM_S_OK;
   bool paused_ = false;
   bool open_ = true;
 };
