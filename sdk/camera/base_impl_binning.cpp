@@ -110,8 +110,9 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_Binning(const char* value, const char* me
       device_->binV = static_cast<uint8_t>(by);
     }
     if (LogDebugOn()) LogPrintf("%s: bin = %hhux%hhu", "SetHwBin", device_->binH, device_->binV);
-    // The pipeline follows the new geometry at its set-up; the region saved
-    // for this geometry comes back.
+    // The pipeline is rebuilt for the new geometry; the region saved for
+    // this geometry comes back.
+    layer_->PLInit(layer_->pixelFormat, false);
     RestoreSavedRoi();
   }
   device_->bSetBinning();

@@ -59,8 +59,9 @@ void BaseImpl::ChangeResolution(uint8_t index) {
     layer.expoDef = row.expo[index].def;
   }
   if (cfg_ != nullptr && (model_->flag & MODEL_FLAG_PRECISE_FRAMERATE)) layer.preciseFrameRateValue = 0;
-  // The pipeline is rebuilt for the new geometry by the pipeline set-up;
-  // then the region saved for this geometry comes back.
+  // The pipeline is rebuilt for the new geometry; then the region saved for
+  // this geometry comes back.
+  layer.PLInit(layer.pixelFormat, false);
   RestoreSavedRoi();
 }
 
