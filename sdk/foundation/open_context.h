@@ -5,6 +5,7 @@
 
 namespace bcam {
 
+// Lives only during the factory call: the device class keeps its own copy.
 struct OpenContext {
   // The camera id without mark and option text: the device path or
   // vendor-driver id on Windows, the "kj-" bus id on Linux. The device class
