@@ -6,8 +6,8 @@
 #include "foundation/exports_frame.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
+#include "foundation/model_factories.h"
 #include "foundation/model_table.h"
-#include "foundation/open_context.h"
 #include "foundation/open_dispatch.h"
 
 namespace bcam {
@@ -95,7 +95,8 @@ HVaskcam OpenUsbRow(const VaskcamModelV2* model, const IdText& camId, const IdTe
     if (LogErrorOn()) LogPrintf("%s: out of memory", "OpenUsb");
     return nullptr;
   }
-  const OpenContext ctx{camId};
+  // The id lives through the call; the device class keeps its own copy.
+  const OpenContext ctx{camId.c_str()};
   HVaskcam h = row.factory(&ctx, cfg, model);
   if (LogDebugOn()) LogPrintf("%s: h = %p", "OpenUsb", static_cast<void*>(h));
   return h;

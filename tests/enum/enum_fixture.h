@@ -18,7 +18,7 @@
 #include "foundation/enumeration.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_table.h"
-#include "foundation/open_context.h"
+#include "foundation/model_factories.h"
 #include "foundation/open_dispatch.h"
 #include "sim/sim_camera.h"
 #include "support/log_capture.h"
@@ -49,7 +49,7 @@ inline std::vector<Built>& BuiltCameras() {
 }
 
 inline HVaskcam TestFactory(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* model) {
-  BuiltCameras().push_back({ctx != nullptr ? ctx->id : IdText(), cfg->ae});
+  BuiltCameras().push_back({ctx != nullptr && ctx->deviceId != nullptr ? IdText(ctx->deviceId) : IdText(), cfg->ae});
   return sim::NewSimCamera(ctx, cfg, model);
 }
 
