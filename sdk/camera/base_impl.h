@@ -76,6 +76,7 @@ class CUsb;
 class CIo;
 class IFILTERWHEEL;
 class LensController;
+class LensSettle;
 class Implcfg;
 class PlBase;
 struct ModelRow;
@@ -236,6 +237,12 @@ class BaseImpl : public ImplBase,
   // Stops and joins the threads, frees the front buffers, logs the statistics.
   void stopStep();
   HRESULT SetDdrRealtime();
+  // Stop without closing: lets the lens settle first (at most 1000 ms).
+  void WaitLensSettled();
+  LensSettle* lensSettle = nullptr;  // the lens controller's settle access, set with it
+  // The USB device's last start step and its stream stop.
+  HRESULT UsbStart(CUsb& usb);
+  void UsbStop(CUsb& usb);
   // Push mode: a push callback is set, or no pull notification is.
   bool PushMode() const;
   bool RawOutput() const;

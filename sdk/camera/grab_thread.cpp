@@ -14,6 +14,7 @@
 #include "port/clock.h"
 #include "port/thread.h"
 #include "usb/cam.h"
+#include "usb/cusb.h"
 
 namespace bcam {
 
@@ -66,8 +67,9 @@ bool BaseImpl::EmulatedTrigger() const {
 void BaseImpl::thread_grab() {
   if (LogDebugOn()) LogPrintf("%s: %p, <--", "thread_grab", static_cast<void*>(this));
   port::SetCurrentThreadPriorityLevel(layer_->grabPriority);
-  // Call point: USB cameras whose layer answers false to IsDefectLate reset
-  // the device's bulk-in pipe once here (CUsb::ResetPipe).
+  // A USB camera starts from a clean bulk-in pipe, unless its layer reads the
+  // defect table at stream start.
+  if (usbDevice_ != nullptr && !layer_->IsDefectLate()) usbDevice_->ResetPipe();
   for (;;) {
     bool leave = false;
     while (paused) {

@@ -123,6 +123,8 @@ class PlBase : public Preset {
   virtual bool EpfPixelFormat();          // picks a format for the resolution
   virtual void FlushCfg();                // writes the layer's settings to the store
   virtual void ResetPrecise();            // the precision reset after a start
+  virtual void SendAuxRects();            // the reference rectangles to the device's ISP
+  virtual void StopPipeline();            // stops the pipeline's band workers at stop
   // Whether the device gives the layer's pixel format at the resolution.
   bool CheckPixelFormat() const;
 

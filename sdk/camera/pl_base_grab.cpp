@@ -235,6 +235,8 @@ HRESULT PlBase::InitPipeLineStep2() { return BRISOMATCAM_S_OK; }
 bool PlBase::EpfPixelFormat() { return false; }
 void PlBase::FlushCfg() {}
 void PlBase::ResetPrecise() {}
+void PlBase::SendAuxRects() {}
+void PlBase::StopPipeline() {}
 
 bool PlBase::CheckPixelFormat() const {
   if (pixelFormat >= kPixelFormatCount || !formatOffered[pixelFormat]) return false;

@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "camera/base_impl.h"
+#include "camera/lens_settle.h"
+#include "camera/stream_stat.h"
 #include "camera/trigger.h"
 #include "camera/pl_base.h"
 #include "camera/stream_cpu_policy.h"
@@ -15,7 +17,9 @@
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
+#include "port/clock.h"
 #include "usb/cam.h"
+#include "usb/cusb.h"
 
 namespace bcam {
 
@@ -76,7 +80,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
   CFrameRate::Reset();
   ResetGrabCounts();
   started = 1;
-  // Call point: the USB device's request-failure count goes to 0 here.
+  if (usbDevice_ != nullptr) usbDevice_->controlTimeoutCount = 0;
 
   callbacks.push1 = push1;
   callbacks.push2 = push2;
@@ -191,15 +195,17 @@ HRESULT BaseImpl::startStep(bool s) {
     if (usb && !(device_->roiDevice == CamRect{})) {
       device_->roiPending = 0;
       device_->bWriteRoi(device_->roiDevice);
-      // Call point: MODEL_FLAG_ISP models hand the layer the ISP rectangles.
+      if (flags & MODEL_FLAG_ISP) layer_->SendAuxRects();
     }
     hr = device_->bPreStart();
     if (hr < 0) {
       if (LogErrorOn()) LogPrintf("%s: firstpush = 0x%08x", "startStep", unsigned(hr));
       return hr;
     }
-    // Call point: USB devices send the trigger-mix command (capability bit 1,
-    // trigger mode 2), then bNewStart (request 0x8a) or bLegacyInit(3).
+    if (usbDevice_ != nullptr) {
+      hr = UsbStart(*usbDevice_);
+      if (hr < 0) return hr;
+    }
   }
   const bool grabber = (flags & MODEL_FLAGS_GRABBER) != 0;
   bool armed = grabber;
@@ -241,6 +247,54 @@ HRESULT BaseImpl::startStep(bool s) {
   return BRISOMATCAM_S_OK;
 }
 
+// Polls the lens state every 10 ms after the settle command until the lens
+// has settled, the device's request failures grew by more than one (the
+// lens does not answer), or 1000 ms passed.
+void BaseImpl::WaitLensSettled() {
+  auto failures = [this] { return usbDevice_ != nullptr ? usbDevice_->controlTimeoutCount.load() : 0u; };
+  const uint32_t old = failures();
+  if (LogDebugOn()) LogPrintf("%s: begin to wait af, old = %u", "stop", old);
+  lensSettle->LensCommand(LensSettle::kSettleCommand);
+  const int64_t begin = port::NowMs();
+  while (lensSettle->LensState() != LensSettle::kSettledState && failures() - old <= 1) {
+    if (port::NowMs() - begin > 1000) {
+      if (LogErrorOn()) LogPrintf("%s: end to wait af, timeout", "stop");
+      break;
+    }
+    port::SleepMs(10);
+  }
+  if (LogDebugOn()) LogPrintf("%s: end to wait af, old = %u, new = %u", "stop", old, failures());
+}
+
+// The USB device's own last start steps: the trigger-mix command (trigger
+// mode 2 on devices that mix software and external triggers), then the
+// stream start of its command set.
+HRESULT BaseImpl::UsbStart(CUsb& usb) {
+  if ((usb.GetCaps() & CAM_CAP_TRIGGER_MIX) && device_->triggerMode == 2) {
+    const HRESULT hr = usb.TriggerMix();
+    if (hr < 0) {
+      if (LogErrorOn()) LogPrintf("%s: triggermix = 0x%08x", "startStep", unsigned(hr));
+      return hr;
+    }
+  }
+  const HRESULT hr = usb.IsNewProtocol() ? usb.bNewStart() : usb.bLegacyInit(3);
+  if (hr < 0 && LogErrorOn()) LogPrintf("%s: usbstart = 0x%08x", "startStep", unsigned(hr));
+  return hr;
+}
+
+// The USB device's stream stop: the newer command set has its own request;
+// older devices switch fan and cooler off and close the USB stream.
+void BaseImpl::UsbStop(CUsb& usb) {
+  const uint64_t flags = model_->flag;
+  if (usb.IsNewProtocol()) {
+    usb.bNewStop();
+    return;
+  }
+  if (flags & MODEL_FLAG_FAN) usb.bSetFanSpeed(0);
+  if ((flags & MODEL_FLAG_TEC_CONTROL) && (flags & MODEL_FLAG_TEC)) usb.bSetTecEnable(0);
+  usb.CloseUSB();
+}
+
 HRESULT BaseImpl::SetDdrRealtime() {
   if ((model_->flag & MODEL_FLAG_DDR) == 0) return BRISOMATCAM_E_NOTIMPL;
   const int32_t rt = layer_->realTime;
@@ -267,10 +321,20 @@ void BaseImpl::stopStep() {
   if (LogErrorOn()) {
     if (IsUsbModelFlag(model_->flag)) {
       // The direct-retry and bad-packet counters are the USB device's.
+      const uint32_t directRetry = usbDevice_ != nullptr ? uint32_t(usbDevice_->grabRetryCount.load()) : 0u;
+      const uint32_t badPacket = usbDevice_ != nullptr ? usbDevice_->badPacketCount.load() : 0u;
       LogPrintf("%s: grab ok = %u, retry = %u, err = %u, sequencegap = %u, directretry = %u, badpacket = %u",
-                "stopStep", grabOk.load(), grabRetry.load(), grabError.load(), sequenceGap.load(), 0u, 0u);
+                "stopStep", grabOk.load(), grabRetry.load(), grabError.load(), sequenceGap.load(), directRetry,
+                badPacket);
     }
-    // Call point: network cameras log their "stat" query here.
+    if (model_->flag & MODEL_FLAGS_NETWORK) {
+      CamStreamStat stat{};
+      if (device_->GetNamedValue("stat", &stat) >= 0)
+        LogPrintf("%s: eth recv = %llu, backwardlost = %llu, forwardlost = %llu, total = %u, discard = %u, ack = %u",
+                  "stopStep", static_cast<unsigned long long>(stat.received),
+                  static_cast<unsigned long long>(stat.backwardLost),
+                  static_cast<unsigned long long>(stat.forwardLost), stat.total, stat.discarded, stat.acknowledged);
+    }
     LogPrintf("%s: evt image = %u, pull image ok = %u, evt still = %u, pull still ok = %u, pipeline = %u, "
               "callback = %u, front(grab) overflow = %u, back(pipeline) overflow = %u",
               "stopStep", imageEvents.load(), pulledImages.load(), stillEvents.load(), pulledStills.load(),
@@ -284,8 +348,7 @@ void BaseImpl::stopStep() {
 HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
   if (LogDebugOn()) LogPrintf("%s: <--", "stop");
   if (!IsAccessoryModelFlag(model_->flag) && started) {
-    // Call point: without closing, a camera with a lens controller waits
-    // here (at most 1000 ms) for the autofocus to settle.
+    if (!closing && lensSettle != nullptr) WaitLensSettled();
     stopStep();
     StreamCpuPolicy(false, model_->flag, cfg_ != nullptr ? cfg_->cpulatency : 0);
     if (cfg_ != nullptr) {
@@ -308,12 +371,11 @@ HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
     layer_->FlushCfg();
     if (LogDebugOn()) LogText("Fini");
     layer_->streaming = 0;
-    // Call point: PL_Stop stops the pipeline's worker threads here.
+    layer_->StopPipeline();
     if (saveCfgAtStop && cfg_ != nullptr && cfg_->HasTree() && cfg_->backend != 'e') cfg_->dump(nullptr);
     if (LogDebugOn()) LogPrintf("%s: StopStream", "stop");
     StopStream();
-    // Call point: USB devices send bNewStop (request 0x8b), or switch fan and
-    // cooler off and close the USB stream.
+    if (usbDevice_ != nullptr) UsbStop(*usbDevice_);
     FreeFrame(pushOutput);
     pushOutput = nullptr;
     pushOutputBytes = 0;
@@ -334,9 +396,18 @@ HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
 
 void BRISOMATCAM_CALL BaseImpl::close() {  // 160
   if (LogDebugOn()) LogPrintf("%s: <--", "close");
-  if (!IsAccessoryModelFlag(model_->flag)) stop(1);
+  if (IsAccessoryModelFlag(model_->flag)) {
+    if (usbDevice_ != nullptr) usbDevice_->CloseUSB();
+  } else {
+    stop(1);
+  }
   // Call point: a lens controller stops its thread and is freed here ("fini").
-  if (device_ != nullptr) device_->bClose();
+  if (usbDevice_ != nullptr) {
+    if (usbDevice_->IsNewProtocol() || (LogFlags & LOG_LENIENT) != 0) usbDevice_->CloseUSB();
+    usbDevice_->DelHandle();
+  } else if (device_ != nullptr) {
+    device_->bClose();
+  }
   delete this;  // the joining class's destructor frees the whole allocation
   if (LogDebugOn()) LogPrintf("%s: -->", "close");
 }

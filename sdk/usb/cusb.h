@@ -104,6 +104,13 @@ class CUsb : public Cam {
   HRESULT bWriteRegBulk(uint32_t bytes, const uint16_t* pairs);
   HRESULT bWriteHwBulk(uint32_t bytes, const uint16_t* triples);
   HRESULT StreamReset();
+  // Stream start and stop of the newer command set (requests 0x8a, 0x8b).
+  HRESULT bNewStart();
+  HRESULT bNewStop();
+  // The trigger-mix command (external trigger that also takes software
+  // triggers), sent at start in trigger mode 2 when the device has
+  // CAM_CAP_TRIGGER_MIX.
+  HRESULT TriggerMix();
   HRESULT VenReqMem(const void* buffer, uint32_t count, uint32_t address);
 
   // ---- Storage ----

@@ -43,6 +43,8 @@ enum : uint8_t {
   USBREQ_NEW_OPEN = 0x87,
   USBREQ_NEW_CLOSE = 0x88,
   USBREQ_PAUSE = 0x89,
+  USBREQ_NEW_START = 0x8A,
+  USBREQ_NEW_STOP = 0x8B,
   USBREQ_BOOT_MEMORY = 0xA0,
   USBREQ_GAMMA = 0xD9,
   USBREQ_REG_BULK = 0xDA,
@@ -58,6 +60,7 @@ enum : uint8_t {
   USBCMD_SENSOR_REG_LOW = 0x10,
   USBCMD_SENSOR_REG_HIGH = 0x11,
   USBCMD_STREAM_STOP = 0xB2,
+  USBCMD_TRIGGER_MIX = 0xB6,  // external trigger that also takes software triggers
 };
 
 // Values of the OS-version request (request 0x23).

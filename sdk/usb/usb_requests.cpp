@@ -166,6 +166,21 @@ HRESULT CUsb::VenReqMem(const void* buffer, uint32_t count, uint32_t address) {
   return VenReq(req, const_cast<void*>(buffer), count, nullptr, true);
 }
 
+HRESULT CUsb::bNewStart() {
+  if (LogDebugOn()) LogPrintf("%s", "bNewStart");
+  return VenReq(UsbRequest{USB_OUT, USBREQ_NEW_START, 0, 0}, nullptr, 0, nullptr, true);
+}
+
+HRESULT CUsb::bNewStop() {
+  if (LogDebugOn()) LogPrintf("%s", "bNewStop");
+  return VenReq(UsbRequest{USB_OUT, USBREQ_NEW_STOP, 0, 0}, nullptr, 0, nullptr, true);
+}
+
+HRESULT CUsb::TriggerMix() {
+  if (LogDebugOn()) LogPrintf("%s", "TriggerMix");
+  return WriteCmd(USBCMD_TRIGGER_MIX, 0, 1);
+}
+
 HRESULT CUsb::bLegacyInit(uint8_t mode) {
   return VenReq(UsbRequest{USB_OUT, USBREQ_LEGACY_INIT, mode, 15}, nullptr, 0, nullptr, true);
 }

@@ -16,26 +16,6 @@
 namespace bcam::test {
 namespace {
 
-// What the pull notification saw: codes and the thread of each.
-struct Notified {
-  std::mutex mutex;
-  std::condition_variable cv;
-  std::vector<uint32_t> codes;
-  std::vector<std::thread::id> threads;
-
-  static void BRISOMATCAM_CALL On(unsigned code, void* ctx) {
-    auto* self = static_cast<Notified*>(ctx);
-    std::lock_guard<std::mutex> hold(self->mutex);
-    self->codes.push_back(code);
-    self->threads.push_back(std::this_thread::get_id());
-    self->cv.notify_all();
-  }
-  size_t Count(uint32_t code) {
-    std::lock_guard<std::mutex> hold(mutex);
-    return size_t(std::count(codes.begin(), codes.end(), code));
-  }
-};
-
 class JoinedStream : public StreamTest {
  protected:
   HRESULT StartNotified() { return Brisomatcam_StartPullModeWithCallback(h, &Notified::On, &notified); }
@@ -136,10 +116,7 @@ TEST_F(JoinedStream, WindowMessageStartIsAPullStart) {
   VaskcamFrameInfoV4 info{};
   ASSERT_EQ(Brisomatcam_WaitImageV4(h, 5000, pixels, 0, 24, 0, &info), BRISOMATCAM_S_OK);
   EXPECT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
-  std::ifstream in(dir_.path() / "stream.log", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("HWND_CALLBACK: 0x4"), std::string::npos);
+  EXPECT_NE(LogText().find("HWND_CALLBACK: 0x4"), std::string::npos);
 }
 
 class TriggerSyncStream : public JoinedStream {

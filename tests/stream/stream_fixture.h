@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +23,26 @@
 #include "support/library_copy.h"
 
 namespace bcam::test {
+
+// What a pull notification saw: the codes and the thread of each.
+struct Notified {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::vector<uint32_t> codes;
+  std::vector<std::thread::id> threads;
+
+  static void BRISOMATCAM_CALL On(unsigned code, void* ctx) {
+    auto* self = static_cast<Notified*>(ctx);
+    std::lock_guard<std::mutex> hold(self->mutex);
+    self->codes.push_back(code);
+    self->threads.push_back(std::this_thread::get_id());
+    self->cv.notify_all();
+  }
+  size_t Count(uint32_t code) {
+    std::lock_guard<std::mutex> hold(mutex);
+    return size_t(std::count(codes.begin(), codes.end(), code));
+  }
+};
 
 struct Delivered {
   uint32_t width, height, seq;
@@ -86,12 +107,22 @@ class StreamTest : public ::testing::Test {
     }
     return true;
   }
-  // Times the camera event `code` was raised so far.
-  size_t EventCount(uint32_t code) {
+  // The log written so far.
+  std::string LogText() {
     std::ifstream in(dir_.path() / "stream.log", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    const std::string all = text.str();
+    return text.str();
+  }
+  // Starts the log afresh (between the cases of one test).
+  void ReopenLog() {
+    LogResetForTest();
+    ASSERT_EQ(LogOpenHostFile((dir_.path() / "stream.log").native().c_str()), BRISOMATCAM_S_OK);
+    ASSERT_GE(LogSetLevel(3), 0);
+  }
+  // Times the camera event `code` was raised so far.
+  size_t EventCount(uint32_t code) {
+    const std::string all = LogText();
     char needle[32];
     std::snprintf(needle, sizeof needle, "EvtCallback: 0x%04x", code);
     size_t n = 0;

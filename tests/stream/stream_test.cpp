@@ -193,9 +193,7 @@ TEST_F(StreamTest, FatalGrabResultsEndTheStream) {
     EXPECT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
     Brisomatcam_Close(h);
     h = nullptr;
-    LogResetForTest();
-    ASSERT_EQ(LogOpenHostFile((dir_.path() / "stream.log").native().c_str()), BRISOMATCAM_S_OK);
-    ASSERT_GE(LogSetLevel(3), 0);
+    ReopenLog();
   }
 }
 

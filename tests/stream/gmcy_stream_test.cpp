@@ -1,0 +1,97 @@
+// Complementary-colour (GMCY) frames through the stream: every delivered
+// frame is the Bayer mosaic the conversion routines make of the frame the
+// device sent, in push and pull mode and for both sample widths.
+#include "stream/stream_fixture.h"
+
+#include <cstring>
+#include <vector>
+
+#include "camera/frame_buffers.h"
+#include "foundation/implcfg.h"
+#include "foundation/model_flags.h"
+#include "kernels/raw_unpack.h"
+
+namespace bcam::test {
+namespace {
+
+constexpr uint32_t kW = 64, kH = 48;
+constexpr uint8_t kGmcy8 = 9, kGmcy12 = 10;
+
+// The 8-bit mosaic of the device's frame `seq`.
+std::vector<uint8_t> Mosaic8(uint32_t seq) {
+  std::vector<uint8_t> frame(kW * kH), out(kW * kH);
+  sim::SimDevice::Stamp(frame.data(), frame.size(), seq);
+  GmcyToBayer8(frame.data(), out.data(), int(kW), int(kH));
+  return out;
+}
+
+class GmcyStream : public StreamTest {
+ protected:
+  void OpenGmcy(uint64_t flag, uint8_t format) {
+    row.row.model.flag |= flag;
+    Open();
+    cam->pixelFormat = format;
+    cam->standInPipeline = true;  // 8-bit frames: each sample becomes one grey RGB24 pixel
+  }
+  // The stand-in pipeline's RGB24 image of an 8-bit mosaic.
+  static std::vector<uint8_t> Rgb(const std::vector<uint8_t>& mosaic) {
+    const size_t stride = RowStride(kW, 24);
+    std::vector<uint8_t> rgb(stride * kH, 0);
+    for (uint32_t y = 0; y < kH; ++y)
+      for (uint32_t x = 0; x < kW; ++x)
+        std::memset(&rgb[y * stride + 3 * x], mosaic[y * kW + x], 3);
+    return rgb;
+  }
+  struct Pushed {
+    std::mutex mutex;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> frames;
+  } pushed;
+  static void BRISOMATCAM_CALL OnGmcy(const void* data, const VaskcamFrameHeader* header, int, void* ctx) {
+    if (data == nullptr || header == nullptr) return;
+    auto* p = static_cast<Pushed*>(ctx);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::lock_guard<std::mutex> hold(p->mutex);
+    p->frames.emplace_back(header->seq, std::vector<uint8_t>(bytes, bytes + RowStride(kW, 24) * kH));
+  }
+};
+
+TEST_F(GmcyStream, PushedFramesAreTheMosaicOfTheirDeviceFrame) {
+  OpenGmcy(MODEL_FLAG_GMCY8, kGmcy8);
+  ASSERT_EQ(Brisomatcam_StartPushModeV4(h, &GmcyStream::OnGmcy, &pushed, nullptr, nullptr), BRISOMATCAM_S_OK);
+  ASSERT_TRUE(Eventually([&] {
+    std::lock_guard<std::mutex> hold(pushed.mutex);
+    return pushed.frames.size() >= 4;
+  }));
+  ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
+  for (const auto& [seq, rgb] : pushed.frames) EXPECT_EQ(rgb, Rgb(Mosaic8(seq))) << seq;
+}
+
+TEST_F(GmcyStream, PulledFramesAreTheMosaicOfTheirDeviceFrame) {
+  OpenGmcy(MODEL_FLAG_GMCY8, kGmcy8);
+  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  const size_t bytes = RowStride(kW, 24) * kH;
+  for (int i = 0; i < 4; ++i) {
+    VaskcamFrameInfoV4 info{};
+    ASSERT_EQ(Brisomatcam_WaitImageV4(h, 5000, pixels, 0, 24, 0, &info), BRISOMATCAM_S_OK);
+    const std::vector<uint8_t> expected = Rgb(Mosaic8(info.seq));
+    EXPECT_EQ(std::memcmp(pixels, expected.data(), bytes), 0) << info.seq;
+  }
+}
+
+TEST_F(GmcyStream, TwelveBitFramesComeOutAsTheTwelveBitMosaic) {
+  OpenGmcy(MODEL_FLAG_GMCY12, kGmcy12);
+  cam->SetGeometry(kW, kH, kGmcy12, 12);
+  cam->Cfg()->raw = true;
+  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  std::vector<uint16_t> frame(kW * kH), expected(kW * kH);
+  for (int i = 0; i < 4; ++i) {
+    VaskcamFrameInfoV4 info{};
+    ASSERT_EQ(Brisomatcam_WaitImageV4(h, 5000, pixels, 0, 0, 0, &info), BRISOMATCAM_S_OK);
+    sim::SimDevice::Stamp(reinterpret_cast<uint8_t*>(frame.data()), frame.size() * 2, info.seq);
+    GmcyToBayer12(frame.data(), expected.data(), int(kW), int(kH));
+    EXPECT_EQ(std::memcmp(pixels, expected.data(), expected.size() * 2), 0) << info.seq;
+  }
+}
+
+}  // namespace
+}  // namespace bcam::test
