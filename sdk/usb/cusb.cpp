@@ -184,9 +184,13 @@ HRESULT CUsb::bOpenUSB(bool legacyInit, bool setInterface) {
 
   if (c2630_) SendOsVersion();
 
-  // The interface set-up of the vendor driver belongs to that transport;
-  // setInterface is kept for the model classes' calls.
-  (void)setInterface;
+  // Interface set-up (only the vendor-driver route has one): for models on
+  // USB 2 with the older command set.
+  if (setInterface && model &&
+      (modelFlags & (MODEL_FLAG_USB30 | MODEL_FLAG_USB32 | MODEL_FLAG_USB32_OVER_USB30)) == 0) {
+    hr = transport_->SetUpInterface();
+    if (hr < 0) return hr;
+  }
 
   if (IsNewProtocol()) {
     if (LogDebugOn()) LogPrintf("%s", "bNewOpen");

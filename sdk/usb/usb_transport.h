@@ -115,6 +115,10 @@ class UsbTransport {
   virtual bool IsDeviceGone(const UsbIoResult& failure) = 0;
   // Resets the USB port (logged by the caller); E_NOTIMPL where none exists.
   virtual HRESULT ResetPort() { return BRISOMATCAM_E_NOTIMPL; }
+  // Sets up the device's streaming interface at open where the route needs
+  // it (the Windows vendor driver); E_FAIL when the device cannot tell its
+  // interface state.
+  virtual HRESULT SetUpInterface() { return BRISOMATCAM_S_OK; }
 };
 
 // Makes the transport of a device path; null when the build has none. Each

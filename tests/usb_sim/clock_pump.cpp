@@ -12,13 +12,14 @@ namespace {
 constexpr auto kHandshakeLimit = std::chrono::milliseconds(2);
 }  // namespace
 
-ClockPump::ClockPump(int64_t startMs) : clock_(startMs * 1000000), scoped_(clock_), thread_([this] { Run(); }) {}
+ClockPump::ClockPump(int64_t startMs, bool (*busy)())
+    : busy_(busy), clock_(startMs * 1000000), scoped_(clock_), thread_([this] { Run(); }) {}
 
 void ClockPump::Run() {
   for (;;) {
     clock_.AwaitWaiters(1);
     if (quit_.load()) return;
-    if (SimUsbTransport::AnyBusy()) {
+    if (SimUsbTransport::AnyBusy() || (busy_ && busy_())) {
       std::this_thread::yield();
       continue;
     }

@@ -33,7 +33,9 @@ class CountingClock : public port::ManualClock {
 
 class ClockPump {
  public:
-  explicit ClockPump(int64_t startMs = 1000);
+  // busy: a further test of work in hand (simulated devices other than
+  // SimUsbTransport), or null.
+  explicit ClockPump(int64_t startMs = 1000, bool (*busy)() = nullptr);
   ~ClockPump();
   ClockPump(const ClockPump&) = delete;
   ClockPump& operator=(const ClockPump&) = delete;
@@ -44,6 +46,7 @@ class ClockPump {
  private:
   void Run();
 
+  bool (*const busy_)();
   CountingClock clock_;
   port::ScopedClock scoped_;
   std::atomic<bool> quit_{false};
