@@ -7,6 +7,7 @@
 #include "foundation/enumeration_device_path.h"
 #include "foundation/model_table.h"
 #include "platform/windows/setupapi_list.h"
+#include "platform/windows/usb/usb_device_paths.h"
 
 namespace bcam {
 
@@ -58,7 +59,7 @@ void InterfacePass(const UsbSystemLists& sys, const GUID& cls, const wchar_t* cl
   if (!sys.interfacePaths || !sys.interfacePaths(cls, paths)) return;
   for (const std::wstring& path : paths) {
     uint16_t vid = 0, pid = 0;
-    if (!ParseDevicePathIds(path.c_str(), vid, pid)) continue;
+    if (!ParseWinUsbPath(path.c_str(), &vid, &pid)) continue;
     const VaskcamModelV2* model = FindModelByProductId(vid, pid);
     if (model == nullptr) continue;
     const size_t hash = LastHash(path);

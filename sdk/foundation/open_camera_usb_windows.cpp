@@ -1,8 +1,8 @@
 // Opening a USB camera by device path (WinUSB) or vendor-driver id.
-#include "foundation/enumeration_device_path.h"
 #include "foundation/log.h"
 #include "foundation/model_table.h"
 #include "foundation/open_camera.h"
+#include "platform/windows/usb/usb_device_paths.h"
 
 namespace bcam {
 
@@ -10,15 +10,15 @@ HVaskcam OpenUsb(const IdText& camId, const IdText& options) {
   const VaskcamModelV2* model = nullptr;
   if (!camId.empty() && camId[0] == L'\\') {
     uint16_t vid = 0, pid = 0;
-    if (!ParseDevicePathIds(camId.c_str(), vid, pid)) {
+    if (!ParseWinUsbPath(camId.c_str(), &vid, &pid)) {
       if (LogDebugOn()) LogPrintf("%s: bad device path, %ls", "OpenUsb", camId.c_str());
       return nullptr;
     }
     model = FindModelByProductId(vid, pid);
   } else {
-    unsigned instance = 0;
+    uint32_t instance = 0;
     uint16_t pid = 0;
-    if (!ParseVendorDriverId(camId.c_str(), instance, pid)) {
+    if (!ParseVendorDriverId(camId.c_str(), &instance, &pid)) {
       if (LogDebugOn()) LogPrintf("%s: bad id, %ls", "OpenUsb", camId.c_str());
       return nullptr;
     }

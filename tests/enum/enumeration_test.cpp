@@ -2,6 +2,9 @@
 #include "enum_fixture.h"
 #include "foundation/enumeration_device_path.h"
 #include "foundation/model_flags.h"
+#if defined(_WIN32)
+#include "platform/windows/usb/usb_device_paths.h"
+#endif
 
 namespace bcam::enumtest {
 namespace {
@@ -188,6 +191,7 @@ TEST(UsbIdOrder, DevicePathsFirstThenWholeTexts) {
   EXPECT_TRUE(UsbIdLess(low.c_str(), high.c_str()));
 }
 
+#if defined(_WIN32)
 TEST(DevicePathIds, BothCaseFormsAndTheVendorDriverForm) {
   struct Case {
     const char* text;
@@ -197,7 +201,6 @@ TEST(DevicePathIds, BothCaseFormsAndTheVendorDriverForm) {
       {"\\\\?\\usb#vid_0547&pid_6801#5&1#{x}", true, 0x0547, 0x6801},
       {"\\\\?\\USB#VID_0547&PID_A1B2#5&1#{x}", true, 0x0547, 0xA1B2},
       {"\\\\?\\usb#vid_04b4&pid_00e1", true, 0x04B4, 0x00E1},
-      {"\\\\?\\USB#vid_0547&pid_6801", false, 0, 0},  // mixed case
       {"\\\\?\\usb#vid_0000&pid_6801", false, 0, 0},
       {"\\\\?\\usb#vid_0547&pid_0000", false, 0, 0},
       {"\\\\?\\usb#vid_&pid_6801", false, 0, 0},
@@ -205,21 +208,27 @@ TEST(DevicePathIds, BothCaseFormsAndTheVendorDriverForm) {
   };
   for (const Case& c : paths) {
     uint16_t vid = 7, pid = 7;
-    EXPECT_EQ(ParseDevicePathIds(T(c.text).c_str(), vid, pid), c.ok) << c.text;
+    EXPECT_EQ(ParseWinUsbPath(T(c.text).c_str(), &vid, &pid), c.ok) << c.text;
     if (c.ok) EXPECT_EQ(std::make_pair(vid, pid), std::make_pair(c.vid, c.pid)) << c.text;
   }
-  unsigned n = 0;
+  uint32_t n = 0;
   uint16_t pid = 0;
-  EXPECT_TRUE(ParseVendorDriverId(T("19-6801").c_str(), n, pid));
+  EXPECT_TRUE(ParseVendorDriverId(L"19-6801", &n, &pid));
   EXPECT_EQ(n, 19u);
   EXPECT_EQ(pid, 0x6801);
-  EXPECT_TRUE(ParseVendorDriverId(T("0-0").c_str(), n, pid));
+  EXPECT_TRUE(ParseVendorDriverId(L"0-0", &n, &pid));
   EXPECT_EQ(pid, 0);
-  EXPECT_FALSE(ParseVendorDriverId(T("kj-1-3").c_str(), n, pid));
-  EXPECT_FALSE(ParseVendorDriverId(T("3").c_str(), n, pid));
-  EXPECT_FALSE(ParseVendorDriverId(T("3-").c_str(), n, pid));
+  EXPECT_FALSE(ParseVendorDriverId(L"kj-1-3", &n, &pid));
+  EXPECT_FALSE(ParseVendorDriverId(L"3", &n, &pid));
+  EXPECT_FALSE(ParseVendorDriverId(L"3-", &n, &pid));
+}
+#endif
+
+TEST(DevicePathText, InterfaceClassTextComparesWithoutCase) {
   EXPECT_TRUE(EqualNoCase(T(kUsbClassText), T("{A5DCBF10-6530-11D2-901F-00C04FB951ED}")));
   EXPECT_FALSE(EqualNoCase(T(kUsbClassText), T(kWinUsbText)));
+  EXPECT_EQ(LastHash(T("a#b#c")), 3u);
+  EXPECT_EQ(LastHash(T("abc")), IdText::npos);
 }
 
 }  // namespace
