@@ -31,8 +31,10 @@ std::optional<BackBuffer> BackBuffers::pop_backbuffer(const std::function<bool()
   const uint32_t before = front_.backOverflow;
   bool waited = false;
   for (;;) {
-    if (stopped && stopped()) return std::nullopt;
+    // The stop is looked at under the lock: WakeAll takes it after the stop
+    // is set, so a stop cannot slip in between this look and the wait.
     std::unique_lock<std::mutex> hold(mutex);
+    if (stopped && stopped()) return std::nullopt;
     std::deque<BackBuffer>& pool = queues_[Free];
     if (!pool.empty()) {
       BackBuffer r = pool.back();

@@ -6,7 +6,12 @@
 namespace bcam {
 
 namespace {
+// Frame memory starts on a 256-byte boundary on Windows, 1024 on Linux.
+#if defined(_WIN32)
 constexpr std::align_val_t kFrameAlign{256};
+#else
+constexpr std::align_val_t kFrameAlign{1024};
+#endif
 }  // namespace
 
 uint8_t* AllocFrame(size_t bytes) {

@@ -71,7 +71,7 @@ struct FrontBuffer {
   CamRect roi;             // all zero = none
   CamRect sensor;
   uint8_t* data = nullptr;        // start of the pixels; reset to the allocation before each read
-  uint8_t* allocation = nullptr;  // own memory, aligned to 256
+  uint8_t* allocation = nullptr;  // own memory, aligned to 256 (Windows) or 1024 (Linux)
   uint32_t capacity = 0;          // bytes allocated
   uint32_t trailerLength = 0;     // bytes after the samples (device trailer)
   FrameHeader header = {};
@@ -85,7 +85,7 @@ struct FrontBuffer {
 
 // One delivered frame or still (136 bytes).
 struct BackBuffer {
-  uint8_t* data = nullptr;        // processed frame (aligned 256), or null
+  uint8_t* data = nullptr;        // processed frame (aligned as above), or null
   FrontBuffer* front = nullptr;   // front buffer still held (raw delivery)
   FrameHeader header = {};        // width and height as delivered
   uint8_t pixelFormat = 0;        // of raw data
@@ -106,7 +106,8 @@ struct FrontBufferExchange {
   std::function<void(FrontBuffer*, bool)> done;
 };
 
-// 256-byte aligned frame memory; null when out of memory.
+// Aligned frame memory (256 bytes on Windows, 1024 on Linux); null when out
+// of memory.
 uint8_t* AllocFrame(size_t bytes);
 void FreeFrame(uint8_t* p);
 

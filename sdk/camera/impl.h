@@ -30,7 +30,7 @@
 namespace bcam {
 
 template <class DeviceT, class LayerT>
-class Impl final : public BaseImpl, public DeviceT, public LayerT {
+class Impl : public BaseImpl, public DeviceT, public LayerT {
   static_assert(std::is_base_of_v<Cam, DeviceT>, "the device part is a Cam");
   static_assert(std::is_base_of_v<PlBase, LayerT>, "the layer part is a PlBase");
 

@@ -4,6 +4,7 @@
 // 8-bit pipeline dispatch. Grab steps run on the grab thread (or a back-end's
 // receive thread), the pre-processing and the pipeline runs on the pipeline
 // thread.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -149,7 +150,9 @@ void PlBase::FixDefects(FrontBuffer* b) {
 
 const DefectTable* PlBase::GetDefectList(uint8_t resolution, uint8_t selector) {
   uint32_t slot = resolution;
-  if ((model->flag & MODEL_FLAG_BINSKIP) && resolution != 0) slot = skip ? 2u * resolution : 2u * resolution - 1;
+  // The bin/skip flag may change on a caller's thread while frames are read.
+  const bool skipping = std::atomic_ref<uint32_t>(skip).load(std::memory_order_relaxed) != 0;
+  if ((model->flag & MODEL_FLAG_BINSKIP) && resolution != 0) slot = skipping ? 2u * resolution : 2u * resolution - 1;
   if (slot >= uint32_t(kDefectTables)) return nullptr;
   // The device-stored table's shifted copies live in the second bank.
   if (selector == 0 && defects[1][slot].count > 0) return &defects[1][slot];
@@ -229,7 +232,16 @@ void PlBase::PipelineDefectFix(bool, const DefectTable*, uint32_t, uint32_t, uin
 uint32_t PlBase::PipelineOutputFlags() const { return 0; }
 bool PlBase::PipelineRealTime() const { return false; }
 void PlBase::SetPipelineAbort(bool) {}
-HRESULT PlBase::CheckOpen() { return device != nullptr ? device->hrOpen : BRISOMATCAM_E_UNEXPECTED; }
+// A device not opened yet (open status E_UNEXPECTED) is opened through the
+// layer's OpenDevice; layers without one keep the status as it is.
+HRESULT PlBase::CheckOpen() {
+  if (device == nullptr) return BRISOMATCAM_E_UNEXPECTED;
+  if (device->hrOpen == BRISOMATCAM_E_UNEXPECTED) {
+    const HRESULT hr = OpenDevice();
+    if (hr != BRISOMATCAM_E_NOTIMPL) device->hrOpen = hr;
+  }
+  return device->hrOpen;
+}
 HRESULT PlBase::InitPipeLineStep1() { return BRISOMATCAM_S_OK; }
 HRESULT PlBase::InitPipeLineStep2() { return BRISOMATCAM_S_OK; }
 bool PlBase::EpfPixelFormat() { return false; }

@@ -179,7 +179,7 @@ HRESULT BaseImpl::startStep(bool s) {
 
   const bool usb = !NetworkOrGrabber(flags);
   if (s) {
-    StreamCpuPolicy(true, flags, cfg_ != nullptr ? cfg_->cpulatency : 0);
+    StreamCpuPolicy(this, true, flags, cfg_ != nullptr ? cfg_->cpulatency : 0);
     const HRESULT hropen = layer_->CheckOpen();
     if (hropen < 0) {
       if (LogErrorOn()) LogPrintf("%s: hropen = 0x%08x", "startStep", unsigned(hropen));
@@ -350,7 +350,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
   if (!IsAccessoryModelFlag(model_->flag) && started) {
     if (!closing && lensSettle != nullptr) WaitLensSettled();
     stopStep();
-    StreamCpuPolicy(false, model_->flag, cfg_ != nullptr ? cfg_->cpulatency : 0);
+    StreamCpuPolicy(this, false, model_->flag, cfg_ != nullptr ? cfg_->cpulatency : 0);
     if (cfg_ != nullptr) {
       if (model_->preview > 1) {
         cfg_->PutU8("PreviewSize", layer_->resolutionIndex);

@@ -45,18 +45,24 @@ bool WaitUntilNs(std::condition_variable& cv, std::unique_lock<std::mutex>& lock
   // Manual clock: register without holding the caller's lock (see the lock
   // order in the header), then block untimed; Advance() notifies under our
   // mutex, so a move of the clock between our check and our wait is not lost.
-  ClockWaiter waiter{lock.mutex(), &cv};
-  lock.unlock();
-  clock.AddWaiter(&waiter);
-  lock.lock();
-  while (!pred(context)) {
-    if (deadlineNs >= 0 && clock.NowNs() >= deadlineNs) break;
-    cv.wait(lock);
+  // The caller's lock is open again while we leave the list, so another
+  // thread may take what ended our wait (an auto-reset event, a queue
+  // entry): then we wait again, unless the deadline has passed.
+  for (;;) {
+    ClockWaiter waiter{lock.mutex(), &cv};
+    lock.unlock();
+    clock.AddWaiter(&waiter);
+    lock.lock();
+    while (!pred(context)) {
+      if (deadlineNs >= 0 && clock.NowNs() >= deadlineNs) break;
+      cv.wait(lock);
+    }
+    lock.unlock();
+    clock.RemoveWaiter(&waiter);
+    lock.lock();
+    if (pred(context)) return true;
+    if (deadlineNs >= 0 && clock.NowNs() >= deadlineNs) return false;
   }
-  lock.unlock();
-  clock.RemoveWaiter(&waiter);
-  lock.lock();
-  return pred(context);
 }
 
 }  // namespace detail

@@ -23,6 +23,7 @@
 // event.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -370,7 +371,8 @@ class Cam {
   uint8_t triggerMix = 0;     // external trigger that also takes software triggers
   int32_t noPacketTimeoutMs = 0;  // 0 = off
   HRESULT hrOpen = BRISOMATCAM_E_UNEXPECTED;  // result of the last open
-  uint8_t roiPending = 0;
+  // Set on a caller's thread, taken by the grab thread before a frame read.
+  std::atomic<uint8_t> roiPending{0};
   CamRect roi;        // as last requested
   CamRect roiDevice;  // as written to the device
   std::vector<CamRect> roiList;

@@ -57,6 +57,9 @@ CUsb::CUsb(uint8_t* resolutionIndex, const BrisomatcamChar* path) : Cam(nullptr,
 CUsb::~CUsb() {
   CloseUSB();
   DelHandle();
+  // A handle the camera object released before (close) leaves CloseUSB
+  // nothing to do; the read buffers go in any case.
+  FreeReadBuffers();
   if (LogDebugOn())
     LogPrintf("%s: vid = 0x%04hx, pid = 0x%04hx, packet = %u, nopackettimeout = %d", "~CUsb", vid_, pid_,
               packetCount.load(), noPacketTimeoutMs);
@@ -128,6 +131,7 @@ HRESULT CUsb::NewHandle() {
 
 void CUsb::DelHandle() {
   if (LogDebugOn()) LogPrintf("%s: <--", "DelHandle");
+  FreeReadBuffers();  // the transport's own ones go back before it closes
   if (transport_) transport_->Close();
   if (LogDebugOn()) LogPrintf("%s: -->", "DelHandle");
 }
@@ -144,9 +148,14 @@ bool CUsb::IsDeviceGone(const UsbIoResult& failure) {
 }
 
 void CUsb::FreeReadBuffers() {
-  for (auto& b : readBuffers_) {
-    if (b) ::operator delete[](b, kReadBufferAlign);
-    b = nullptr;
+  for (uint32_t i = 0; i < kUsbMaxReadSlots; ++i) {
+    if (readBuffers_[i] && providedBuffers_[i]) {
+      if (transport_) transport_->ReleaseReadBuffer(i);
+    } else if (readBuffers_[i]) {
+      ::operator delete[](readBuffers_[i], kReadBufferAlign);
+    }
+    readBuffers_[i] = nullptr;
+    providedBuffers_[i] = false;
   }
 }
 
@@ -158,9 +167,15 @@ HRESULT CUsb::bOpenUSB(bool legacyInit, bool setInterface) {
   if (IsBootLoader()) return BRISOMATCAM_S_OK;
 
   FreeReadBuffers();
+  // The transport's own buffers first (zero-copy memory where the camera's
+  // setting asks for it), else ordinary ones.
+  const bool zeroCopy = cfg_ != nullptr && cfg_->zerocopy;
   for (uint32_t i = 0; i < bufferCount_; ++i) {
-    readBuffers_[i] = static_cast<uint8_t*>(::operator new[](blockSize_ ? blockSize_ : 1, kReadBufferAlign,
-                                                              std::nothrow));
+    readBuffers_[i] = transport_->ProvideReadBuffer(i, blockSize_ ? blockSize_ : 1, zeroCopy);
+    providedBuffers_[i] = readBuffers_[i] != nullptr;
+    if (!readBuffers_[i])
+      readBuffers_[i] = static_cast<uint8_t*>(::operator new[](blockSize_ ? blockSize_ : 1, kReadBufferAlign,
+                                                                std::nothrow));
     if (!readBuffers_[i]) {
       if (LogErrorOn()) LogPrintf("%s: out of memory, %u", "bOpenUSB", blockSize_);
       FreeReadBuffers();

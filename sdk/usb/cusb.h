@@ -178,6 +178,8 @@ class CUsb : public Cam {
   uint16_t Revision() const { return revision_; }
   const IdText& Path() const { return path_; }
   bool HandleOpen() const { return transport_ && transport_->IsOpen(); }
+  uint8_t* ReadBuffer(uint32_t slot) const { return slot < kUsbMaxReadSlots ? readBuffers_[slot] : nullptr; }
+  UsbTransport* Transport() const { return transport_.get(); }
 
   uint8_t legacyClose = 1;  // accessory classes clear it
   uint8_t sensorMode = 0;
@@ -220,6 +222,7 @@ class CUsb : public Cam {
   IdText path_;
   std::unique_ptr<UsbTransport> transport_;
   uint8_t* readBuffers_[kUsbMaxReadSlots] = {};
+  bool providedBuffers_[kUsbMaxReadSlots] = {};  // readBuffers_[i] is the transport's
   uint32_t receivedLengths_[kUsbMaxReadSlots] = {};
   UsbReadCompletions completions_;
 };

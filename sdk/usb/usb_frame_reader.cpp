@@ -192,6 +192,7 @@ int CUsb::UsbGrabFrame(void* frame, port::Event* stop, uint32_t frameSize, uint3
     if (LogErrorOn()) LogPrintf("%s: not open", "UsbGrabFrame");
     return USB_GRAB_READ_ERROR;
   }
+  if (UsbFrameReader* own = transport_->FrameReader()) return own->Grab(*this, frame, stop, frameSize, timeoutMs);
   const uint8_t ep = uint8_t(endpoint_ | 0x80);
   const int maxRetries = int(row_ ? row_->field_count : 0) * (c2630_ ? 3 : 1);
   int result = USB_GRAB_FRAME;

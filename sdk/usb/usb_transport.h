@@ -76,6 +76,19 @@ class UsbCompletionSink {
   ~UsbCompletionSink() = default;
 };
 
+class CUsb;
+
+// Frame reading of a transport's own, in place of the device class's shared
+// loop (the Linux build reads frames with completions that assemble the
+// frame as they arrive). Same arguments and results as CUsb::UsbGrabFrame.
+class UsbFrameReader {
+ public:
+  virtual int Grab(CUsb& device, void* frame, port::Event* stop, uint32_t frameSize, uint32_t timeoutMs) = 0;
+
+ protected:
+  ~UsbFrameReader() = default;
+};
+
 class UsbTransport {
  public:
   virtual ~UsbTransport() = default;
@@ -113,6 +126,14 @@ class UsbTransport {
   virtual UsbIoResult ResetPipe(uint8_t endpoint) = 0;
   // Whether a failure with this native error means the device was removed.
   virtual bool IsDeviceGone(const UsbIoResult& failure) = 0;
+  // A receive buffer of `size` bytes for read slot `slot` that the transport
+  // provides (memory the kernel receives into, when `zeroCopy` is asked for
+  // and can be had); null: the caller allocates its own. A provided buffer
+  // is given back with ReleaseReadBuffer while the transport is open.
+  virtual uint8_t* ProvideReadBuffer(uint32_t slot, uint32_t size, bool zeroCopy) { return nullptr; }
+  virtual void ReleaseReadBuffer(uint32_t slot) {}
+  // The transport's own frame reading; null: the shared loop.
+  virtual UsbFrameReader* FrameReader() { return nullptr; }
   // Resets the USB port (logged by the caller); E_NOTIMPL where none exists.
   virtual HRESULT ResetPort() { return BRISOMATCAM_E_NOTIMPL; }
   // Sets up the device's streaming interface at open where the route needs

@@ -119,6 +119,11 @@ uint32_t UmockdevCamera::Claims() const {
   return claims_;
 }
 
+uint32_t UmockdevCamera::ClearHalts() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return clearHalts_;
+}
+
 int UmockdevCamera::OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self) {
   static_cast<UmockdevCamera*>(self)->Handle(client);
   return TRUE;
@@ -153,6 +158,10 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
       umockdev_ioctl_client_complete(client, 0, 0);
       return;
     case USBDEVFS_CLEAR_HALT:
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++clearHalts_;
+      }
       if (fw_->Gone()) {
         umockdev_ioctl_client_complete(client, -1, ENODEV);
         return;

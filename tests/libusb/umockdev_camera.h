@@ -44,6 +44,7 @@ class UmockdevCamera {
   // Switches: the interface claim answers EBUSY.
   void SetClaimBusy(bool busy);
   uint32_t Claims() const;
+  uint32_t ClearHalts() const;  // halt clears of any endpoint
 
 
  private:
@@ -58,6 +59,7 @@ class UmockdevCamera {
   std::set<unsigned long> held_;      // URBs the firmware holds back
   bool claimBusy_ = false;
   uint32_t claims_ = 0;
+  uint32_t clearHalts_ = 0;
 };
 
 }  // namespace bcam::libusbtest

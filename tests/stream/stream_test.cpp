@@ -281,6 +281,9 @@ TEST_F(StreamTest, NoFrameTimeOutRepeatsAfterTheAutomaticTimeOut) {
     ASSERT_TRUE(Eventually([&] { return cam->ReadsDone() >= i; })) << i;
     if (i == 61) EXPECT_EQ(EventCount(0x82), 0u);
   }
+  // The grab thread logs the event of the last read after the read itself
+  // has finished: count once it waits in the next read.
+  ASSERT_TRUE(Eventually([&] { return clock.Waiters() >= 2; }));
   const size_t raised = EventCount(0x82);
   EXPECT_GE(raised, 9u);
   EXPECT_LE(raised, 11u);

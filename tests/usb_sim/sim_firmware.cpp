@@ -110,6 +110,19 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     return SimXfer{UsbIoStatus::Ok, n};
   };
 
+  if (sensor_ && in && s.request == sensorRead_ && s.length == 3) {
+    uint8_t reply[3];
+    if (!sensor_->OnRead(s.index, reply)) return {UsbIoStatus::Stall, 0};
+    return answer({reply[0], reply[1], reply[2]});
+  }
+  if (sensor_ && s.request == sensorWrite_) {
+    const uint16_t key = Key();
+    const uint16_t reg = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
+    commands_.push_back(SimCommand{s.request, in, uint8_t(reg >> 8), uint8_t(reg & 0xFF), value});
+    if (!sensor_->OnWrite(reg, value, frame_)) return {UsbIoStatus::Stall, 0};
+    return in ? answer({0}) : SimXfer{};
+  }
+
   switch (s.request) {
     case kCommand:
     case kAccessory: {
@@ -189,6 +202,7 @@ SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (gone_) return {SimBulk::Gone, 0};
   if (stalled_) return {SimBulk::Stall, 0};
+  if (sensor_ && block_ == 0) streaming_ = sensor_->Streaming(frameSize_, blockSize_);
   if (!streaming_ || hold_ || blockSize_ == 0) return {SimBulk::Hold, 0};
   if (block_ == 0 && triggerMode_) {
     if (triggers_ == 0) return {SimBulk::Hold, 0};
@@ -275,6 +289,18 @@ void SimFirmware::Trigger(uint32_t frames) {
 void SimFirmware::AddFault(const SimBulkFault& fault) {
   std::lock_guard<std::mutex> lock(mutex_);
   faults_.push_back(fault);
+}
+
+void SimFirmware::AttachSensor(std::shared_ptr<SimSensor> sensor, uint8_t writeRequest, uint8_t readRequest) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  sensor_ = std::move(sensor);
+  sensorWrite_ = writeRequest;
+  sensorRead_ = readRequest;
+}
+
+bool SimFirmware::HasSensor() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return sensor_ != nullptr;
 }
 
 void SimFirmware::SetGone(bool gone) {

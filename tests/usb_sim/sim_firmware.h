@@ -21,11 +21,13 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "usb/usb_transport.h"
+#include "usb_sim/sim_sensor.h"
 
 namespace bcam::usbsim {
 
@@ -128,6 +130,11 @@ class SimFirmware {
   void Trigger(uint32_t frames = 1);
   void AddFault(const SimBulkFault& fault);
   void SetGone(bool gone);
+  // Puts a sensor behind the firmware: writes of `writeRequest` (decoded)
+  // and 3-byte reads of `readRequest` go to it, and from then on the sensor
+  // decides at each frame start whether frames flow and how large they are.
+  void AttachSensor(std::shared_ptr<SimSensor> sensor, uint8_t writeRequest = 0x0B, uint8_t readRequest = 0x0A);
+  bool HasSensor() const;
 
   // ---- What the firmware saw ----
   std::vector<SimRequest> Requests() const;
@@ -174,6 +181,9 @@ class SimFirmware {
   uint32_t frame_ = 0;
   uint32_t block_ = 0;
   std::deque<SimBulkFault> faults_;
+  std::shared_ptr<SimSensor> sensor_;
+  uint8_t sensorWrite_ = 0x0B;
+  uint8_t sensorRead_ = 0x0A;
 };
 
 }  // namespace bcam::usbsim

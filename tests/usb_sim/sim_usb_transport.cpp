@@ -89,7 +89,10 @@ UsbIoResult SimUsbTransport::Result(const SimXfer& x) {
 }
 
 UsbIoResult SimUsbTransport::Control(const UsbSetup& setup, void* data) {
-  return Result(fw_->Control(setup, static_cast<uint8_t*>(data)));
+  const UsbIoResult r = Result(fw_->Control(setup, static_cast<uint8_t*>(data)));
+  // A sensor write may start the frames a held read waits for.
+  if (fw_->HasSensor()) Kick();
+  return r;
 }
 
 UsbIoResult SimUsbTransport::BulkRead(uint8_t endpoint, void* buffer, uint32_t length, port::Event* stop) {

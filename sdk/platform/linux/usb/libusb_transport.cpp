@@ -1,13 +1,14 @@
 #include "platform/linux/usb/libusb_transport.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <utility>
 
 #include "foundation/log.h"
 #include "foundation/startup_sequence.h"
+#include "platform/linux/usb/async_frame_grab.h"
 #include "platform/linux/usb/libusb_errors.h"
 #include "platform/linux/usb/usb_id.h"
+#include "port/clock.h"
 #include "port/event.h"
 
 namespace bcam {
@@ -81,21 +82,26 @@ UsbIoResult NotOpen() {
 
 HRESULT UsbOpen(const char* id, libusb_context** ctx, libusb_device_handle** handle, uint16_t* vendorId,
                 uint16_t* productId) {
+  return UsbOpen(SystemLibusb(), id, ctx, handle, vendorId, productId);
+}
+
+HRESULT UsbOpen(const LibusbApi& api, const char* id, libusb_context** ctx, libusb_device_handle** handle,
+                uint16_t* vendorId, uint16_t* productId) {
   UsbId want;
   if (!ParseUsbId(id, want)) return BRISOMATCAM_E_INVALIDARG;
-  const int ri = libusb_init(ctx);
+  const int ri = api.init(ctx);
   if (ri != 0) {
     *ctx = nullptr;
     if (LogErrorOn()) LogPrintf("%s: libusb_init, err = %d", "UsbOpen", ri);
     return LibusbErrorToHresult(ri);
   }
   libusb_device** list = nullptr;
-  const ssize_t count = libusb_get_device_list(*ctx, &list);
+  const ssize_t count = api.get_device_list(*ctx, &list);
   libusb_device* found = nullptr;
   libusb_device_descriptor desc{};
   for (ssize_t i = 0; i < count && !found; ++i) {
-    if (libusb_get_bus_number(list[i]) != want.bus || libusb_get_device_address(list[i]) != want.address) continue;
-    if (libusb_get_device_descriptor(list[i], &desc) != 0) continue;
+    if (api.get_bus_number(list[i]) != want.bus || api.get_device_address(list[i]) != want.address) continue;
+    if (api.get_device_descriptor(list[i], &desc) != 0) continue;
     if (desc.idVendor == want.vendorId && desc.idProduct == want.productId) found = list[i];
   }
   HRESULT hr = BRISOMATCAM_S_OK;
@@ -103,7 +109,7 @@ HRESULT UsbOpen(const char* id, libusb_context** ctx, libusb_device_handle** han
     hr = BRISOMATCAM_E_FAIL;
     if (LogDebugOn()) LogPrintf("%s: hr = 0x%08x", "UsbOpen", unsigned(hr));
   } else {
-    const int ro = libusb_open(found, handle);
+    const int ro = api.open(found, handle);
     if (ro != 0) {
       *handle = nullptr;
       if (LogErrorOn()) LogPrintf("%s: libusb_open, err = %d", "UsbOpen", ro);
@@ -113,10 +119,10 @@ HRESULT UsbOpen(const char* id, libusb_context** ctx, libusb_device_handle** han
       *productId = desc.idProduct;
     }
   }
-  if (list) libusb_free_device_list(list, 1);
+  if (list) api.free_device_list(list, 1);
   if (hr < 0) return hr;
-  libusb_set_auto_detach_kernel_driver(*handle, 1);
-  const int rc = libusb_claim_interface(*handle, 0);
+  api.set_auto_detach_kernel_driver(*handle, 1);
+  const int rc = api.claim_interface(*handle, 0);
   if (rc != 0) {
     hr = LibusbErrorToHresult(rc);
     if (LogErrorOn()) {
@@ -129,7 +135,7 @@ HRESULT UsbOpen(const char* id, libusb_context** ctx, libusb_device_handle** han
   return BRISOMATCAM_S_OK;
 }
 
-LibusbTransport::LibusbTransport(std::string id) : id_(std::move(id)) {
+LibusbTransport::LibusbTransport(std::string id, const LibusbApi& api) : api_(api), id_(std::move(id)) {
   for (uint32_t i = 0; i <= kUsbMaxReadSlots; ++i) {
     slots_[i].owner = this;
     slots_[i].index = i;
@@ -141,11 +147,11 @@ LibusbTransport::~LibusbTransport() { Close(); }
 HRESULT LibusbTransport::Open(bool) {
   if (handle_) return BRISOMATCAM_S_OK;
   uint16_t vid = 0, pid = 0;
-  const HRESULT hr = UsbOpen(id_.c_str(), &ctx_, &handle_, &vid, &pid);
+  const HRESULT hr = UsbOpen(api_, id_.c_str(), &ctx_, &handle_, &vid, &pid);
   if (hr < 0) {
-    if (handle_) libusb_close(handle_);
+    if (handle_) api_.close(handle_);
     handle_ = nullptr;
-    if (ctx_) libusb_exit(ctx_);
+    if (ctx_) api_.exit(ctx_);
     ctx_ = nullptr;
     return hr;
   }
@@ -157,7 +163,7 @@ HRESULT LibusbTransport::Open(bool) {
 void LibusbTransport::EventLoop() {
   while (!quit_.load()) {
     timeval tv{0, 100000};
-    libusb_handle_events_timeout_completed(ctx_, &tv, nullptr);
+    api_.handle_events_timeout_completed(ctx_, &tv, nullptr);
   }
 }
 
@@ -166,22 +172,23 @@ void LibusbTransport::Close() {
   CancelAll(-1);
   WaitIdle(1000);
   quit_ = true;
-  libusb_interrupt_event_handler(ctx_);
+  api_.interrupt_event_handler(ctx_);
   if (events_.joinable()) events_.join();
+  for (UsbReadBuffer& b : provided_) FreeReadBuffer(b);
   Release();
 }
 
 void LibusbTransport::Release() {
   for (Slot& s : slots_) {
     if (s.transfer && !s.busy) {
-      libusb_free_transfer(s.transfer);
+      api_.free_transfer(s.transfer);
       s.transfer = nullptr;
     }
   }
-  libusb_release_interface(handle_, 0);
-  libusb_close(handle_);
+  api_.release_interface(handle_, 0);
+  api_.close(handle_);
   handle_ = nullptr;
-  libusb_exit(ctx_);
+  api_.exit(ctx_);
   ctx_ = nullptr;
 }
 
@@ -190,7 +197,7 @@ bool LibusbTransport::IsOpen() const { return handle_ != nullptr; }
 HRESULT LibusbTransport::ReadDeviceInfo(UsbDeviceInfo& info) {
   if (!handle_) return BRISOMATCAM_E_UNEXPECTED;
   libusb_device_descriptor desc{};
-  const int r = libusb_get_device_descriptor(libusb_get_device(handle_), &desc);
+  const int r = api_.get_device_descriptor(api_.get_device(handle_), &desc);
   if (r != 0) return LibusbErrorToHresult(r);
   info.vendorId = desc.idVendor;
   info.productId = desc.idProduct;
@@ -200,7 +207,7 @@ HRESULT LibusbTransport::ReadDeviceInfo(UsbDeviceInfo& info) {
 
 UsbIoResult LibusbTransport::Control(const UsbSetup& setup, void* data) {
   if (!handle_) return NotOpen();
-  const int r = libusb_control_transfer(handle_, setup.requestType, setup.request, setup.value, setup.index,
+  const int r = api_.control_transfer(handle_, setup.requestType, setup.request, setup.value, setup.index,
                                         static_cast<unsigned char*>(data), setup.length, kControlTimeoutMs);
   if (r < 0) return ErrorResult(r);
   UsbIoResult ok;
@@ -240,7 +247,7 @@ UsbIoResult LibusbTransport::Submit(uint32_t slot, uint8_t endpoint, void* buffe
       r.hr = BRISOMATCAM_E_UNEXPECTED;
       return r;
     }
-    if (!s.transfer) s.transfer = libusb_alloc_transfer(0);
+    if (!s.transfer) s.transfer = api_.alloc_transfer(0);
     if (!s.transfer) return ErrorResult(LIBUSB_ERROR_NO_MEM);
     libusb_fill_bulk_transfer(s.transfer, handle_, endpoint, static_cast<unsigned char*>(buffer), int(length),
                               &LibusbTransport::OnTransfer, &s, 0);
@@ -248,7 +255,7 @@ UsbIoResult LibusbTransport::Submit(uint32_t slot, uint8_t endpoint, void* buffe
     s.done = false;
     s.sink = sink;
   }
-  const int r = libusb_submit_transfer(s.transfer);
+  const int r = api_.submit_transfer(s.transfer);
   if (r != 0) {
     std::lock_guard<std::mutex> lock(mutex_);
     s.busy = false;
@@ -277,11 +284,11 @@ UsbIoResult LibusbTransport::BulkRead(uint8_t endpoint, void* buffer, uint32_t l
   std::unique_lock<std::mutex> lock(mutex_);
   bool cancelled = false;
   while (!s.done) {
-    cv_.wait_for(lock, std::chrono::milliseconds(kStopSliceMs));
+    port::WaitFor(cv_, lock, kStopSliceMs, [&] { return s.done; });
     if (s.done) break;
     if (stop && stop->IsSet()) {
       lock.unlock();
-      libusb_cancel_transfer(s.transfer);
+      api_.cancel_transfer(s.transfer);
       if (!cancelled && LogDebugOn()) LogPrintf("%s: cancel", "bReadPipe");
       cancelled = true;
       lock.lock();
@@ -297,7 +304,7 @@ UsbIoResult LibusbTransport::BulkRead(uint8_t endpoint, void* buffer, uint32_t l
   // next read can succeed.
   if (r.status == UsbIoStatus::Stall && !(stop && stop->IsSet())) {
     if (LogErrorOn()) LogPrintf("%s: clear halt = %u", "bReadPipe", unsigned(endpoint & 0x7F));
-    libusb_clear_halt(handle_, endpoint);
+    api_.clear_halt(handle_, endpoint);
   }
   // A read that was started and ended badly reads as an unexpected failure.
   r.hr = BRISOMATCAM_E_UNEXPECTED;
@@ -308,7 +315,7 @@ UsbIoResult LibusbTransport::BulkWrite(uint8_t endpoint, const void* data, uint3
   if (!handle_) return NotOpen();
   if (LogVerboseOn()) LogPrintf("%s: %u, %p, %u", "bWritePipe", unsigned(endpoint), data, length);
   int written = 0;
-  const int r = libusb_bulk_transfer(handle_, endpoint, static_cast<unsigned char*>(const_cast<void*>(data)),
+  const int r = api_.bulk_transfer(handle_, endpoint, static_cast<unsigned char*>(const_cast<void*>(data)),
                                      int(length), &written, 0);
   if (r != 0) {
     UsbIoResult e = ErrorResult(r);
@@ -329,12 +336,12 @@ void LibusbTransport::CancelAll(int endpoint) {
       if (s.busy && (endpoint < 0 || s.transfer->endpoint == endpoint)) busy[n++] = s.transfer;
   }
   // A transfer that completed meanwhile answers "not found"; nothing to do.
-  for (size_t i = 0; i < n; ++i) libusb_cancel_transfer(busy[i]);
+  for (size_t i = 0; i < n; ++i) api_.cancel_transfer(busy[i]);
 }
 
 void LibusbTransport::WaitIdle(int64_t timeoutMs) {
   std::unique_lock<std::mutex> lock(mutex_);
-  cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+  port::WaitFor(cv_, lock, timeoutMs, [this] {
     if (delivering_ > 0) return false;
     for (const Slot& s : slots_)
       if (s.busy) return false;
@@ -351,7 +358,7 @@ UsbIoResult LibusbTransport::AbortPipe(uint8_t endpoint) {
 UsbIoResult LibusbTransport::ResetPipe(uint8_t endpoint) {
   if (!handle_) return NotOpen();
   if (LogErrorOn()) LogPrintf("%s", "ResetPipe");
-  const int r = libusb_clear_halt(handle_, endpoint);
+  const int r = api_.clear_halt(handle_, endpoint);
   if (r == 0) return {};
   if (LogErrorOn()) LogPrintf("%s: libusb_clear_halt, err = %d", "ResetPipe", r);
   UsbIoResult e = ErrorResult(r);
@@ -365,14 +372,14 @@ bool LibusbTransport::IsDeviceGone(const UsbIoResult& failure) {
 
 HRESULT LibusbTransport::ResetPort() {
   if (!handle_) return BRISOMATCAM_E_UNEXPECTED;
-  return LibusbErrorToHresult(libusb_reset_device(handle_));
+  return LibusbErrorToHresult(api_.reset_device(handle_));
 }
 
 UsbReadBuffer LibusbTransport::AllocReadBuffer(uint32_t index, uint32_t size, bool zeroCopy) {
   UsbReadBuffer b;
   if (size == 0) return b;
   if (zeroCopy && ZeroCopySupported() && size % 512 == 0 && handle_) {
-    b.data = libusb_dev_mem_alloc(handle_, size);
+    b.data = api_.dev_mem_alloc(handle_, size);
     if (b.data) {
       b.size = size;
       b.deviceMemory = true;
@@ -394,11 +401,27 @@ UsbReadBuffer LibusbTransport::AllocReadBuffer(uint32_t index, uint32_t size, bo
 void LibusbTransport::FreeReadBuffer(UsbReadBuffer& buffer) {
   if (buffer.data) {
     if (buffer.deviceMemory && handle_)
-      libusb_dev_mem_free(handle_, buffer.data, buffer.size);
+      api_.dev_mem_free(handle_, buffer.data, buffer.size);
     else if (!buffer.deviceMemory)
       std::free(buffer.data);
   }
   buffer = UsbReadBuffer{};
+}
+
+uint8_t* LibusbTransport::ProvideReadBuffer(uint32_t slot, uint32_t size, bool zeroCopy) {
+  if (slot >= kUsbMaxReadSlots || !handle_) return nullptr;
+  FreeReadBuffer(provided_[slot]);
+  provided_[slot] = AllocReadBuffer(slot, size, zeroCopy);
+  return provided_[slot].data;
+}
+
+void LibusbTransport::ReleaseReadBuffer(uint32_t slot) {
+  if (slot < kUsbMaxReadSlots) FreeReadBuffer(provided_[slot]);
+}
+
+UsbFrameReader* LibusbTransport::FrameReader() {
+  static AsyncFrameGrab reader;
+  return &reader;
 }
 
 void InstallLibusbTransport() {

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/linux/usb/libusb_api.h"
 #include "usb/usb_framing.h"
 #include "usb/usb_transport.h"
 
@@ -29,6 +30,9 @@ namespace bcam {
 // libusb error as HRESULT (busy: 0x800700AA).
 HRESULT UsbOpen(const char* id, libusb_context** ctx, libusb_device_handle** handle, uint16_t* vendorId,
                 uint16_t* productId);
+// The same through `api`.
+HRESULT UsbOpen(const LibusbApi& api, const char* id, libusb_context** ctx, libusb_device_handle** handle,
+                uint16_t* vendorId, uint16_t* productId);
 
 // A receive buffer of the frame pipe.
 struct UsbReadBuffer {
@@ -39,7 +43,7 @@ struct UsbReadBuffer {
 
 class LibusbTransport final : public UsbTransport {
  public:
-  explicit LibusbTransport(std::string id);
+  explicit LibusbTransport(std::string id, const LibusbApi& api = SystemLibusb());
   ~LibusbTransport() override;
 
   HRESULT Open(bool trivial) override;
@@ -55,6 +59,8 @@ class LibusbTransport final : public UsbTransport {
   UsbIoResult ResetPipe(uint8_t endpoint) override;
   bool IsDeviceGone(const UsbIoResult& failure) override;
   HRESULT ResetPort() override;
+  // Frames are read by AsyncFrameGrab (async_frame_grab.h).
+  UsbFrameReader* FrameReader() override;
 
   // Receive buffer `index` of `size` bytes: usbfs device memory (the kernel
   // receives straight into it) when `zeroCopy` is asked for, the kernel can
@@ -65,6 +71,12 @@ class LibusbTransport final : public UsbTransport {
   // Gives a buffer back (device memory to the device it came from, so before
   // Close); clears it.
   void FreeReadBuffer(UsbReadBuffer& buffer);
+
+  // The seam's buffers of the device class: AllocReadBuffer per slot, kept
+  // here and given back at the latest by Close.
+  uint8_t* ProvideReadBuffer(uint32_t slot, uint32_t size, bool zeroCopy) override;
+  void ReleaseReadBuffer(uint32_t slot) override;
+  const UsbReadBuffer& ProvidedBuffer(uint32_t slot) const { return provided_[slot]; }
 
   // The time-out of a vendor control request.
   static constexpr unsigned kControlTimeoutMs = 2000;
@@ -90,6 +102,7 @@ class LibusbTransport final : public UsbTransport {
   void EventLoop();
   void Release();
 
+  const LibusbApi& api_;
   const std::string id_;
   libusb_context* ctx_ = nullptr;
   libusb_device_handle* handle_ = nullptr;
@@ -99,6 +112,7 @@ class LibusbTransport final : public UsbTransport {
   std::condition_variable cv_;
   uint32_t delivering_ = 0;  // completions being handed to a sink
   Slot slots_[kUsbMaxReadSlots + 1];
+  UsbReadBuffer provided_[kUsbMaxReadSlots];
 };
 
 // Registers LibusbTransport as the transport of every device path.

@@ -1,0 +1,33 @@
+#include "models/chip_id_poll.h"
+
+#include "foundation/log.h"
+#include "port/clock.h"
+
+namespace bcam {
+
+HRESULT PollChipId(const ChipIdCheck& c, const ChipIdReader& read) {
+  const int64_t start = port::NowMs();
+  uint16_t last = 0xffff;
+  for (;;) {
+    if (c.pauseBeforeRead) port::SleepMs(c.pauseMs);
+    uint16_t value = 0;
+    const bool ok = read(value) >= 0;
+    if (ok) last = value;
+    if ((LogFlags & LOG_LENIENT) && c.passOnLenient) return BRISOMATCAM_S_OK;
+    if (ok && (value & c.mask) == c.expected) return BRISOMATCAM_S_OK;
+    if (ok && c.longForm && LogDebugOn())
+      LogPrintf("%s: chipid mismatch, chipid = 0x%04hx, id = 0x%04hx", c.name, value, c.expected);
+    const int64_t elapsed = port::NowMs() - start;
+    if (c.limitInclusive ? elapsed >= c.limitMs : elapsed > c.limitMs) break;
+    if (!c.pauseBeforeRead) port::SleepMs(c.pauseMs);
+  }
+  if (LogErrorOn()) {
+    if (c.longForm)
+      LogPrintf("%s: chipid timeout, chipid = 0x%04hx, id = 0x%04hx", c.name, last, c.expected);
+    else
+      LogPrintf("%s: chipid timeout, chipid = 0x%04hx", c.name, last);
+  }
+  return kChipIdFailed;
+}
+
+}  // namespace bcam

@@ -1,0 +1,93 @@
+// The model units CKORVE06, CKORVE07 and CKORVE08: one sensor family with
+// 16-bit register addresses behind the CCmos bridge, three modes (full, 2x2
+// and 4x4 by binning or skipping). The three units share every slot body;
+// they differ only in their data (KorveUnitData): the sensor window of each
+// mode, the mode program's line and frame lengths, the initial line length,
+// the mode-2 line lengths of the faster speed levels and, on CKORVE06 alone,
+// a faster sensor clock in mode 2.
+//
+// The speed level and the bin/skip mode reach the sensor with the window
+// write (slot 183), which the grab thread runs for the next frame once the
+// window is marked pending; exposure and gain are written at once.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "models/cmos_register_port.h"
+#include "models/unit_device.h"
+#include "usb/ccmos.h"
+
+namespace bcam {
+
+// One mode of a unit: the sensor window, the output size, and the line and
+// frame lengths of the mode program.
+struct KorveMode {
+  uint16_t xStart, xEnd, yStart, yEnd;
+  uint16_t width, height;
+  uint16_t lineLength, frameLength;
+};
+
+struct KorveUnitData {
+  KorveMode modes[3];
+  uint16_t initialLineLength;
+  uint16_t mode2LineAdd[6];  // line length over 2 x width in mode 2, per speed level
+  bool fastClockInMode2;     // 0x0306 = 0x28 at a start in mode 2; 60 ticks per us there
+};
+
+extern const KorveUnitData kKorve06Data;
+extern const KorveUnitData kKorve07Data;
+extern const KorveUnitData kKorve08Data;
+
+class CKorveSensor : public UnitDevice<CCmos, CmosRegisterPort> {
+ public:
+  static constexpr bool kSpeedDeferred = true;
+  static constexpr uint16_t kMaxSpeedLevel = 5;
+  static const uint8_t* DefaultLinearTable();
+  // 8-bit samples only.
+  static uint32_t FrameBytes(uint32_t width, uint32_t height) { return width * height; }
+  // The gain register code of a gain in per cent.
+  static uint16_t CalcGainCode(uint16_t gain);
+
+  CKorveSensor(const KorveUnitData& data, const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path);
+
+  // ---- Device slots ----
+  HRESULT bSetExpoTime(uint32_t us) override;          // 13
+  HRESULT bSetExpoGain(uint16_t gain) override;        // 14
+  HRESULT bSetBinSkipMode() override;                  // 31
+  uint32_t GetLineLength() override;                   // 132
+  HRESULT ApplySensorRoi(const CamRect& rect) override;  // 183
+
+  // ---- Camera-object hooks ----
+  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
+  HRESULT HookStopStream();
+  HRESULT HookSwitchStillRes(unsigned resolution, int enter, int isp);
+
+  // ---- Programs ----
+  HRESULT InitSensor();
+  void ApplyMode();
+
+  // Sensor clocks per line: written by the window write (caller's or grab
+  // thread), read by the exposure write.
+  std::atomic<uint16_t> lineLength;
+
+ private:
+  uint8_t CurrentMode() const;
+  bool Binning(uint8_t mode) const { return mode != 0 && !Skipping(); }
+  uint16_t LineLengthFor(uint8_t mode, uint16_t width) const;
+
+  const KorveUnitData& data_;
+};
+
+template <const KorveUnitData& D>
+class CKorve : public CKorveSensor {
+ public:
+  CKorve(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
+      : CKorveSensor(D, model, cfg, path) {}
+};
+
+using CKORVE06 = CKorve<kKorve06Data>;
+using CKORVE07 = CKorve<kKorve07Data>;
+using CKORVE08 = CKorve<kKorve08Data>;
+
+}  // namespace bcam

@@ -1,0 +1,61 @@
+// The camera object of a USB model unit and its factory.
+//
+//   ImplUsb<C>    Impl<C, PlUsb<C>>: BaseImpl, the device C, the layer
+//                 PlUsb<C>, constructed in that order (camera/impl.h); its
+//                 constructor body links the device to its layer, installs
+//                 the model's default linear table and runs the first open,
+//                 where every table of the object is in force, so the open
+//                 reaches the unit's own slots.
+//   ModelImpl<C>  the concrete class the factory creates; adds nothing.
+//   NewUsb<C>     the factory of a model row (model_factories.cpp).
+//
+// Destruction runs in the reverse order: the layer, the device (whose CUsb
+// part closes the device), BaseImpl. Deleting through any of the parts'
+// virtual destructors destroys the whole object.
+#pragma once
+
+#include <new>
+
+#include "camera/impl.h"
+#include "foundation/log.h"
+#include "foundation/model_factories.h"
+#include "models/pl_usb.h"
+#include "models/unit_slots.h"
+
+namespace bcam {
+
+template <class C>
+class ImplUsb : public Impl<C, PlUsb<C>> {
+  using Joined = Impl<C, PlUsb<C>>;
+
+ public:
+  ImplUsb(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* deviceId)
+      : Joined(model, cfg, model, cfg, deviceId) {
+    C& device = *this;
+    PlUsb<C>& layer = *this;
+    device.layer = &layer;
+    InstallDefaultLinear(layer, C::DefaultLinearTable());
+    this->FirstOpen();
+  }
+  ~ImplUsb() override = default;
+};
+
+template <class C>
+class ModelImpl final : public ImplUsb<C> {
+ public:
+  using ImplUsb<C>::ImplUsb;
+  ~ModelImpl() override = default;
+};
+
+template <class C>
+HVaskcam NewUsb(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* model) {
+  ModelImpl<C>* object = new (std::nothrow) ModelImpl<C>(model, cfg, ctx != nullptr ? ctx->deviceId : nullptr);
+  if (object == nullptr) {
+    if (LogErrorOn()) LogPrintf("%s: out of memory", "new_usb");
+    return nullptr;
+  }
+  if (LogDebugOn()) LogPrintf("%s: h = %p", "new_usb", static_cast<void*>(object->Handle()));
+  return object->Handle();
+}
+
+}  // namespace bcam

@@ -1,0 +1,48 @@
+// PlUsb<C>: the parameter layer of one USB model, C being the model's device
+// class. It carries the PlBase slots that every unit fills the same way; the
+// unit's static members (unit_device.h) pick the variants.
+//
+//   slot 1  OpenDevice        bOpenUSB with the unit's two switches
+//   slot 2  tSetSpeed         SetSpeedDeferred for units that ask for it
+//   slot 3  ReadFrame         one frame of C::FrameBytes(width, height)
+//   slot 4  InitIsp           the ISP's white balance and matrix on
+//   slot 5  IsDefectLate      the device's bridge-protocol flag
+//   slot 11 SetReservedEeprom the flash area that stands in for the EEPROM
+#pragma once
+
+#include "camera/pl_base.h"
+#include "models/unit_slots.h"
+
+namespace bcam {
+
+template <class C>
+class PlUsb : public PlBase {
+ public:
+  using PlBase::PlBase;
+  ~PlUsb() override = default;
+
+  HRESULT OpenDevice() override { return Dev().bOpenUSB(C::kOpenLegacyInit, C::kOpenSetInterface); }
+  HRESULT tSetSpeed(uint16_t level, bool force) override {
+    if constexpr (C::kSpeedDeferred)
+      return SetSpeedDeferred(*this, Dev(), level, force);
+    else
+      return PlBase::tSetSpeed(level, force);
+  }
+  int32_t ReadFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop) override {
+    return GrabUnitFrame(*this, Dev(), buffer, C::FrameBytes(width, height), stop);
+  }
+  void InitIsp() override {
+    Dev().IspEnWB();
+    Dev().IspEnMatrix();
+  }
+  bool IsDefectLate() override { return Dev().C2630(); }
+  void SetReservedEeprom(uint32_t length, uint32_t address) override {
+    Dev().flashCfgSize = length;
+    Dev().flashCfgOffset = int32_t(address);
+  }
+
+ private:
+  C& Dev() { return *static_cast<C*>(device); }
+};
+
+}  // namespace bcam

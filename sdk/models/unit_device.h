@@ -1,0 +1,61 @@
+// UnitDevice<Family, Port>: the base of a model unit's device class.
+//
+// It sits on the sensor-family class (CCmos, and later C2630 or the family-B
+// class) and gives the unit what every unit reads: its parameter layer (the
+// link is set by ImplUsb before the first open), the current mode, the mode's
+// entry of the model's resolution table and the register port.
+//
+// A unit's device class states, as static members that ImplUsb and PlUsb
+// read:
+//   kOpenLegacyInit, kOpenSetInterface  the two switches of bOpenUSB in its
+//                                       OpenDevice (forms A, B and C)
+//   kSpeedDeferred                      tSetSpeed only marks the window for
+//                                       re-sending (the window write reads
+//                                       the speed level)
+//   DefaultLinearTable()                its 256-entry 8-bit table, or null
+// and the camera-object hooks of camera/impl.h (HookStartStream,
+// HookStopStream, HookSwitchStillRes).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "camera/pl_base.h"
+#include "foundation/model_table.h"
+
+namespace bcam {
+
+template <class Family, class Port>
+class UnitDevice : public Family {
+ public:
+  using Family::Family;
+
+  static constexpr bool kOpenLegacyInit = true;
+  static constexpr bool kOpenSetInterface = true;
+  static constexpr bool kSpeedDeferred = false;
+  static const uint8_t* DefaultLinearTable() { return nullptr; }
+
+  // The parameter layer of the same camera object (set by ImplUsb).
+  PlBase* layer = nullptr;
+
+ protected:
+  // The current resolution index.
+  uint8_t Mode() const { return this->resolutionIndex != nullptr ? *this->resolutionIndex : 0; }
+  // The model's resolution-table entry of a mode.
+  const ResolutionEntry& ModeEntry(uint8_t mode) const { return this->Row()->res[mode]; }
+  // The speed level and the bin/skip flag are set on a caller's thread and
+  // read here on the grab thread too.
+  uint16_t SpeedLevel() const {
+    return layer != nullptr ? std::atomic_ref<uint16_t>(layer->speedLevel).load(std::memory_order_relaxed) : 0;
+  }
+  // 1 = skip, 0 = bin.
+  bool Skipping() const {
+    return layer == nullptr || std::atomic_ref<uint32_t>(layer->skip).load(std::memory_order_relaxed) != 0;
+  }
+  RegisterPort& Sensor() { return port_; }
+
+ private:
+  Port port_{*this};
+};
+
+}  // namespace bcam

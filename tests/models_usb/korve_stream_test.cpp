@@ -1,0 +1,166 @@
+// A CKORVE06 built by its factory streams over the simulated firmware and
+// sensor at every resolution of its table, in pull and in push mode; changes
+// of speed and bin/skip made on the caller's thread reach the sensor with the
+// next frame on the grab thread, exposure and gain at once.
+#include "models_usb/unit_fixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "brisomatcam.h"
+#include "models/exposure_timing.h"
+
+namespace bcam::unittest {
+namespace {
+
+class KorveStream : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(sim.Open(), nullptr);
+    sim.parts.object->Cfg()->raw = true;
+  }
+  HRESULT StartPull() { return Brisomatcam_StartPullModeWithCallback(sim.h, [](unsigned, void*) {}, nullptr); }
+  // One raw frame, checked byte for byte against what the firmware sent.
+  void PullChecked(uint32_t width, uint32_t height) {
+    VaskcamFrameInfoV4 info{};
+    ASSERT_EQ(Brisomatcam_WaitImageV4(sim.h, 10000, pixels.data(), 0, 0, 0, &info), BRISOMATCAM_S_OK);
+    EXPECT_EQ(info.width, width);
+    EXPECT_EQ(info.height, height);
+    const std::vector<uint8_t> want = DeviceFrameOf(pixels.data(), width * height);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), pixels.begin())) << width << " x " << height;
+  }
+  // The device frame whose stamp the data carries, as the firmware made it.
+  std::vector<uint8_t> DeviceFrameOf(const uint8_t* data, uint32_t bytes) {
+    const uint32_t frame = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
+                           uint32_t(data[3]) << 24;
+    return usbsim::SimExpectedFrame(frame, bytes, sim.Dev().BlockSize());
+  }
+  // Waits (real time, bounded) until the sensor saw a write of `reg` from
+  // write `from` on; answers its index or SIZE_MAX.
+  size_t AwaitWrite(uint16_t reg, size_t from) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+      const std::vector<usbsim::SimSensorWrite> w = sim.sensor->Writes();
+      for (size_t i = from; i < w.size(); ++i)
+        if (w[i].reg == reg) return i;
+      std::this_thread::yield();
+    }
+    return SIZE_MAX;
+  }
+
+  UnitSim sim;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(3264 * 2448);
+};
+
+TEST_F(KorveStream, PullAtEveryResolution) {
+  const VaskcamModelV2* m = sim.Model();
+  for (uint8_t r = 0; r < m->preview; ++r) {
+    SCOPED_TRACE(int(r));
+    sim.Layer().resolutionIndex = r;
+    sim.sensor->ClearTrace();
+    ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+    // Each start polls the chip id, resets and programs the sensor.
+    EXPECT_EQ(sim.sensor->ChipIdReads(), r + 1u);
+    const Pairs start = sim.Since(0);
+    ASSERT_GE(start.size(), 2u);
+    EXPECT_EQ(start.front(), (std::pair<uint16_t, uint16_t>{0x0103, 0x0100}));
+    EXPECT_EQ(ValuesOf(start, 0x034C), std::vector<uint16_t>{uint16_t(m->res[r].width)});
+    for (int i = 0; i < 3; ++i) PullChecked(m->res[r].width, m->res[r].height);
+    ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
+    EXPECT_EQ(sim.Since(0).back(), (std::pair<uint16_t, uint16_t>{0x0103, 0x0100}));
+  }
+}
+
+struct PushSink {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::vector<std::pair<uint32_t, uint32_t>> sizes;
+  std::vector<bool> intact;
+  uint32_t blockSize = 0;
+  static void BRISOMATCAM_CALL OnFrame(const void* data, const VaskcamFrameHeader* header, int, void* ctx) {
+    auto* self = static_cast<PushSink*>(ctx);
+    if (data == nullptr || header == nullptr) return;
+    const auto* p = static_cast<const uint8_t*>(data);
+    const uint32_t bytes = header->width * header->height;
+    const uint32_t frame = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    const std::vector<uint8_t> want = usbsim::SimExpectedFrame(frame, bytes, self->blockSize);
+    const bool ok = std::equal(want.begin(), want.end(), p);
+    std::lock_guard<std::mutex> hold(self->mutex);
+    self->sizes.emplace_back(header->width, header->height);
+    self->intact.push_back(ok);
+    self->cv.notify_all();
+  }
+  bool Await(size_t n) {
+    std::unique_lock<std::mutex> hold(mutex);
+    return cv.wait_for(hold, std::chrono::seconds(20), [&] { return sizes.size() >= n; });
+  }
+};
+
+TEST_F(KorveStream, PushAtEveryResolution) {
+  const VaskcamModelV2* m = sim.Model();
+  for (uint8_t r = 0; r < m->preview; ++r) {
+    SCOPED_TRACE(int(r));
+    sim.Layer().resolutionIndex = r;
+    PushSink sink;
+    sink.blockSize = sim.Dev().BlockSize();
+    ASSERT_EQ(Brisomatcam_StartPushModeV4(sim.h, &PushSink::OnFrame, &sink, nullptr, nullptr), BRISOMATCAM_S_OK);
+    ASSERT_TRUE(sink.Await(3));
+    ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
+    std::lock_guard<std::mutex> hold(sink.mutex);
+    for (size_t i = 0; i < sink.sizes.size(); ++i) {
+      EXPECT_EQ(sink.sizes[i], (std::pair<uint32_t, uint32_t>{m->res[r].width, m->res[r].height})) << i;
+      EXPECT_TRUE(sink.intact[i]) << i;
+    }
+  }
+}
+
+TEST_F(KorveStream, SpeedAndBinSkipReachTheSensorWithTheNextFrameOnTheGrabThread) {
+  sim.Layer().resolutionIndex = 1;
+  sim.Layer().skip = 1;
+  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  PullChecked(1600, 1200);
+  const std::thread::id caller = std::this_thread::get_id();
+
+  // Speed: the call only marks the window; the grab thread writes it.
+  size_t from = sim.sensor->WriteCount();
+  EXPECT_EQ(sim.Layer().tSetSpeed(sim.Layer().speedLevel, false), BRISOMATCAM_S_FALSE);
+  EXPECT_EQ(sim.Layer().tSetSpeed(4, false), BRISOMATCAM_S_OK);
+  EXPECT_EQ(sim.sensor->WriteCount(), from);
+  const uint32_t frameAtCall = sim.fw->CurrentFrame();
+  size_t at = AwaitWrite(0x300C, from);
+  ASSERT_NE(at, SIZE_MAX);
+  usbsim::SimSensorWrite w = sim.sensor->Writes()[at];
+  EXPECT_EQ(w.value, 2 * 1600 + 800);
+  EXPECT_NE(w.thread, caller);
+  EXPECT_GE(w.frame, frameAtCall);
+  PullChecked(1600, 1200);
+
+  // Bin/skip: the same road; binning in mode 1 reads 0x4C3.
+  from = sim.sensor->WriteCount();
+  std::atomic_ref<uint32_t>(sim.Layer().skip).store(0);  // as the bin/skip setter leaves it
+  EXPECT_EQ(sim.Dev().bSetBinSkipMode(), BRISOMATCAM_S_OK);
+  EXPECT_EQ(sim.sensor->WriteCount(), from);
+  at = AwaitWrite(0x3040, from);
+  ASSERT_NE(at, SIZE_MAX);
+  w = sim.sensor->Writes()[at];
+  EXPECT_EQ(w.value, 0x4C3);
+  EXPECT_NE(w.thread, caller);
+  PullChecked(1600, 1200);
+
+  // Exposure and gain: written at once, on the caller's thread.
+  from = sim.sensor->WriteCount();
+  EXPECT_EQ(sim.Dev().bSetExpoTime(20000), BRISOMATCAM_S_OK);
+  EXPECT_EQ(sim.Dev().bSetExpoGain(200), BRISOMATCAM_S_OK);
+  const std::vector<usbsim::SimSensorWrite> now = sim.sensor->Writes();
+  ASSERT_EQ(now.size(), from + 7);
+  for (size_t i = from; i < now.size(); ++i) EXPECT_EQ(now[i].thread, caller) << i;
+  EXPECT_EQ(now[from].reg, 0x3012);
+  EXPECT_EQ(now[from].value, ExposureLines(20000, 48, 2 * sim.Dev().lineLength));
+  ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
+}
+
+}  // namespace
+}  // namespace bcam::unittest
