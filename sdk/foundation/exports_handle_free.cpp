@@ -1,4 +1,4 @@
-// Exports that take no camera handle. Enumeration, open, maintenance by id,
+// Exports that take no camera handle. Maintenance by id,
 // the back-end switches, the stand-alone image functions and the guide port
 // without a camera answer E_NOTIMPL (null or 0 where they give a pointer or
 // a count) until their own units replace these first forms.
@@ -37,42 +37,6 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGetDefAE(unsigned* maxTime, unsigned
 }
 
 BRISOMATCAM_API int BRISOMATCAM_CALL DllAfStep(void) { return 5; }
-
-// Enumeration
-BRISOMATCAM_API unsigned BRISOMATCAM_CALL Brisomatcam_EnumV2(VaskcamDeviceV2*) {
-  NotYet("Brisomatcam_EnumV2");
-  return 0;
-}
-BRISOMATCAM_API unsigned BRISOMATCAM_CALL Brisomatcam_EnumWithName(VaskcamDeviceV2*) {
-  NotYet("Brisomatcam_EnumWithName");
-  return 0;
-}
-BRISOMATCAM_API unsigned BRISOMATCAM_CALL Brisomatcam_Enum(VaskcamDevice*) {
-  NotYet("Brisomatcam_Enum");
-  return 0;
-}
-BRISOMATCAM_API unsigned BRISOMATCAM_CALL DllEnumV2(VaskcamDeviceV2*) {
-  NotYet("DllEnumV2");
-  return 0;
-}
-BRISOMATCAM_API unsigned BRISOMATCAM_CALL DllEnumCamera(VaskcamDeviceV2*) {
-  NotYet("DllEnumCamera");
-  return 0;
-}
-
-// Opening
-BRISOMATCAM_API HVaskcam BRISOMATCAM_CALL Brisomatcam_Open(const BrisomatcamChar*) {
-  NotYet("Brisomatcam_Open");
-  return nullptr;
-}
-BRISOMATCAM_API HVaskcam BRISOMATCAM_CALL DllOpen(const BrisomatcamChar*) {
-  NotYet("DllOpen");
-  return nullptr;
-}
-BRISOMATCAM_API HVaskcam BRISOMATCAM_CALL Brisomatcam_OpenByIndex(unsigned) {
-  NotYet("Brisomatcam_OpenByIndex");
-  return nullptr;
-}
 
 // Device maintenance by id
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Replug(const BrisomatcamChar*) {

@@ -1,5 +1,6 @@
 #include "foundation/model_factories.h"
 
+#include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "models/ckorve06.h"
 #include "models/impl_usb.h"
@@ -8,7 +9,9 @@ namespace bcam {
 
 namespace {
 
-HVaskcam NoUnit(const char* model_class) {
+// A factory owns the store it is given, also when it builds nothing.
+HVaskcam NoUnit(const char* model_class, Implcfg* cfg) {
+  delete cfg;
   if (LogErrorOn()) LogPrintf("%s: no camera unit for %s", "new_usb", model_class);
   return nullptr;
 }
@@ -16,8 +19,8 @@ HVaskcam NoUnit(const char* model_class) {
 }  // namespace
 
 #define BCAM_DEFINE_NULL_FACTORY(cls)                                                     \
-  HVaskcam new_usb_##cls(const OpenContext*, Implcfg*, const VaskcamModelV2*) {           \
-    return NoUnit(#cls);                                                                  \
+  HVaskcam new_usb_##cls(const OpenContext*, Implcfg* cfg, const VaskcamModelV2*) {       \
+    return NoUnit(#cls, cfg);                                                             \
   }
 BCAM_MODEL_CLASSES_WITHOUT_UNIT(BCAM_DEFINE_NULL_FACTORY)
 #undef BCAM_DEFINE_NULL_FACTORY

@@ -3,12 +3,20 @@
 
 #include <cstring>
 
+#include "foundation/enumeration.h"
 #include "foundation/log.h"
+#include "foundation/open_camera.h"
 
 namespace bcam {
 
 OpenBackendTable& OpenBackends() {
-  static OpenBackendTable table;
+  // The USB entries are this library's own; the other back-ends fill theirs.
+  static OpenBackendTable table = [] {
+    OpenBackendTable t;
+    t.enumUsb = UsbDeviceIds;
+    t.usb = OpenUsb;
+    return t;
+  }();
   return table;
 }
 

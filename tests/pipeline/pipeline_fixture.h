@@ -15,6 +15,7 @@
 #include "foundation/model_table.h"
 #include "pipeline/pl_api.h"
 #include "support/library_copy.h"
+#include "support/log_capture.h"
 
 namespace bcam::test {
 
@@ -67,38 +68,5 @@ void SpreadDemosaic(const DemosaicJob<T>& job) {
   }
 }
 
-// Captures the log lines with the operation gate open: a log file opened
-// beside a library name in a temporary folder, read back line by line
-// (without the time and thread stamps).
-class LogCapture {
- public:
-  LogCapture() : saved_(LogFlags) {
-    LogResetForTest();
-    file_ = dir_.path() / "pl.log";
-    WriteFile(file_, "");
-    EXPECT_TRUE(LogOpenFile((dir_.path() / "pl.so").native().c_str(), ""));
-    LogFlags = LOG_ERROR | LOG_DEBUG;
-  }
-  ~LogCapture() {
-    LogResetForTest();
-    LogFlags = saved_;
-  }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    const std::string all = ReadFile(file_);
-    size_t start = 0;
-    for (size_t end; (end = all.find("\r\n", start)) != std::string::npos; start = end + 2) {
-      const std::string line = all.substr(start, end - start);
-      const size_t text = line.find(']', line.find("][") + 2);  // after "[time][tid]"
-      lines.push_back(text == std::string::npos ? line : line.substr(text + 1));
-    }
-    return lines;
-  }
-
- private:
-  TempDir dir_;
-  std::filesystem::path file_;
-  uint32_t saved_;
-};
 
 }  // namespace bcam::test
