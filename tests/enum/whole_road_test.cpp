@@ -124,16 +124,14 @@ TEST(WholeRoad, ListOpenSetStreamPullAndPushStopClose) {
 
   // The smallest resolution, a short exposure.
   const unsigned last = list[0].model->preview - 1;
-  // The setters that exist must take the values; those not built yet answer
-  // E_NOTIMPL and the camera keeps its defaults.
   const HRESULT sized = sdk.putESize(h, last);
-  if (sized != BRISOMATCAM_E_NOTIMPL) EXPECT_EQ(sized, BRISOMATCAM_S_OK);
+  ASSERT_EQ(sized, BRISOMATCAM_S_OK);
   const unsigned mode = sized == BRISOMATCAM_S_OK ? last : 0;
   const unsigned w = list[0].model->res[mode].width, hgt = list[0].model->res[mode].height;
-  const HRESULT exposed = sdk.putExpoTime(h, 2000);
-  if (exposed != BRISOMATCAM_E_NOTIMPL) EXPECT_GE(exposed, 0);
+  EXPECT_GE(sdk.putExpoTime(h, 2000), 0);
   // Raw frames carry the firmware's stamp; processed frames are checked by
   // the sequence number they carry, when they carry one (USB frames do not).
+  // The raw option may not be built yet: then it answers E_NOTIMPL.
   const HRESULT rawSet = sdk.putOption(h, BRISOMATCAM_OPTION_RAW, 1);
   if (rawSet != BRISOMATCAM_E_NOTIMPL) EXPECT_EQ(rawSet, BRISOMATCAM_S_OK);
   const bool raw = rawSet == BRISOMATCAM_S_OK;
