@@ -17,7 +17,8 @@
 // No lock of its own: setters run on the caller's thread, the grab step on the
 // grab thread, pipeline callbacks on the pipeline thread; shared values are
 // plain stores of at most 32 bits (auto-exposure values go under the
-// pipeline's auto-exposure lock).
+// pipeline's auto-exposure lock; the speed level and the bin/skip flag are
+// stored and read on the grab thread through relaxed atomic accesses).
 #pragma once
 
 #include <atomic>
@@ -243,6 +244,20 @@ class PlBase : public Preset {
   HRESULT SetBandwidthLoose(uint8_t value);
   HRESULT SetBinSkipMode(uint32_t skipMode);
 
+  // The speed level and the bin/skip flag change on a caller's thread while
+  // the grab thread reads them (a unit's window write, the defect list of a
+  // frame): every store after construction and every read off the caller's
+  // thread goes through these relaxed atomic accesses. The window-pending
+  // flag that a change sets orders them for the grab thread.
+  uint16_t SpeedLevelNow() const {
+    return std::atomic_ref<uint16_t>(const_cast<uint16_t&>(speedLevel)).load(std::memory_order_relaxed);
+  }
+  void StoreSpeedLevel(uint16_t level) { std::atomic_ref<uint16_t>(speedLevel).store(level, std::memory_order_relaxed); }
+  uint32_t SkipNow() const {
+    return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(skip)).load(std::memory_order_relaxed);
+  }
+  void StoreSkip(uint32_t s) { std::atomic_ref<uint32_t>(skip).store(s, std::memory_order_relaxed); }
+
   // ---- Data, in declaration order; constructor defaults in pl_base.cpp ----
   const uint8_t* linear8 = nullptr;  // caller's tables, kept by address
   const uint16_t* linear16 = nullptr;
@@ -339,7 +354,7 @@ class PlBase : public Preset {
   uint16_t sharpenStrength = 0;
   uint16_t fanSpeed = 0;
   uint16_t heat = 0;
-  uint16_t speedLevel = 0;
+  uint16_t speedLevel = 0;  // caller stores and grab-thread reads: SpeedLevelNow / StoreSpeedLevel
   uint16_t appliedGain = 0;
   uint16_t hdrDefaults[3] = {};  // K, B, threshold
   uint16_t hdrK = 0;
@@ -353,7 +368,7 @@ class PlBase : public Preset {
   uint32_t ddrDepth = 0;
   uint32_t preciseFrameRateValue = 0;
   uint32_t tecOn = 0;
-  uint32_t skip = 0;
+  uint32_t skip = 0;  // 1 skip, 0 bin; caller stores and grab-thread reads: SkipNow / StoreSkip
   uint32_t testPattern = 0;
   int32_t tecTarget = 0;
   uint8_t* snapBuffer = nullptr;  // aligned frame memory, owned

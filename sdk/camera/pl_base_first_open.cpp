@@ -118,8 +118,8 @@ void PlBase::PlbFirstOpen2() {
       else
         s->TryGetUint("TriggerModeTime", triggerModeExpoTime, expoMin, expoMax);
     }
-    speedLevel = s->GetU16("FrameRate", speedLevel, 0, uint16_t(std::min<uint32_t>(model->maxspeed, 65535)));
-    if (flags & MODEL_FLAG_BINSKIP) skip = uint32_t(s->GetIntRange("Skip", int32_t(skip), 0, 1));
+    StoreSpeedLevel(s->GetU16("FrameRate", speedLevel, 0, uint16_t(std::min<uint32_t>(model->maxspeed, 65535))));
+    if (flags & MODEL_FLAG_BINSKIP) StoreSkip(uint32_t(s->GetIntRange("Skip", int32_t(skip), 0, 1)));
     const uint8_t binning = MapBinning(s->GetIntRange("Binning", 1, 1, 255));
     if (device != nullptr) device->binning = binning;
     if (flags & MODEL_FLAG_FAN)

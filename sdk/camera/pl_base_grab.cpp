@@ -151,7 +151,7 @@ void PlBase::FixDefects(FrontBuffer* b) {
 const DefectTable* PlBase::GetDefectList(uint8_t resolution, uint8_t selector) {
   uint32_t slot = resolution;
   // The bin/skip flag may change on a caller's thread while frames are read.
-  const bool skipping = std::atomic_ref<uint32_t>(skip).load(std::memory_order_relaxed) != 0;
+  const bool skipping = SkipNow() != 0;
   if ((model->flag & MODEL_FLAG_BINSKIP) && resolution != 0) slot = skipping ? 2u * resolution : 2u * resolution - 1;
   if (slot >= uint32_t(kDefectTables)) return nullptr;
   // The device-stored table's shifted copies live in the second bank.

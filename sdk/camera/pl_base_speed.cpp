@@ -26,7 +26,7 @@ HRESULT PlBase::tSetSpeed(uint16_t level, bool force) {
     if (LogDebugOn()) LogPrintf("%s: sfalse", "tSetSpeed");
     return BRISOMATCAM_S_FALSE;
   }
-  speedLevel = level;
+  StoreSpeedLevel(level);
   if (model->flag & MODEL_FLAG_PRECISE_FRAMERATE) {
     if ((model->flag & MODEL_FLAGS_GRABBER) == 0) {
       const uint32_t share = (uint32_t(level) + 1) * 100 / (uint32_t(model->maxspeed) + 1);
@@ -112,7 +112,7 @@ HRESULT PlBase::SetBinSkipMode(uint32_t s) {
   if (LogDebugOn()) LogPrintf("%s: %d", "SetBinSkipMode", static_cast<int32_t>(s));
   if ((model->flag & MODEL_FLAG_BINSKIP) == 0) return BRISOMATCAM_E_NOTIMPL;
   if ((s != 0) == (skip != 0)) return BRISOMATCAM_S_FALSE;
-  skip = s;
+  StoreSkip(s);
   // Resolution 0 has no bin or skip form.
   if (resolutionIndex != 0 && deviceReady && device != nullptr) device->bSetBinSkipMode();
   return BRISOMATCAM_S_OK;

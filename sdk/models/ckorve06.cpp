@@ -211,7 +211,7 @@ HRESULT CKorveSensor::ApplySensorRoi(const CamRect& requested) {
   WriteIgnored(Sensor(), kRegLineLength, line);
   WriteIgnored(Sensor(), kRegHold, 0);
   lineLength = line;
-  if (layer != nullptr) ReapplyExposure(*layer, *this);
+  if (layer != nullptr) layer->CallExpoTime();
   return BRISOMATCAM_S_OK;
 }
 
@@ -282,7 +282,7 @@ HRESULT CKorveSensor::HookSwitchStillRes(unsigned resolution, int enter, int) {
   if (enter) {
     ApplyMode();
     port::SleepMs(5);
-    if (layer != nullptr) ReapplyExposure(*layer, *this);
+    if (layer != nullptr) layer->CallExpoTime();
   } else {
     roiPending = 1;  // the end of the still capture re-sends the video window
   }

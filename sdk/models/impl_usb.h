@@ -7,7 +7,9 @@
 //                 where every table of the object is in force, so the open
 //                 reaches the unit's own slots.
 //   ModelImpl<C>  the concrete class the factory creates; adds nothing.
-//   NewUsb<C>     the factory of a model row (model_factories.cpp).
+//   NewUsb<C>     the factory of a model row (model_factories.cpp); it owns
+//                 the configuration store it is given and frees it when it
+//                 builds nothing.
 //
 // Destruction runs in the reverse order: the layer, the device (whose CUsb
 // part closes the device), BaseImpl. Deleting through any of the parts'
@@ -17,6 +19,7 @@
 #include <new>
 
 #include "camera/impl.h"
+#include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_factories.h"
 #include "models/pl_usb.h"
@@ -51,6 +54,9 @@ template <class C>
 HVaskcam NewUsb(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* model) {
   ModelImpl<C>* object = new (std::nothrow) ModelImpl<C>(model, cfg, ctx != nullptr ? ctx->deviceId : nullptr);
   if (object == nullptr) {
+    // The store is ours from the call on; a camera that was not built
+    // cannot free it.
+    delete cfg;
     if (LogErrorOn()) LogPrintf("%s: out of memory", "new_usb");
     return nullptr;
   }

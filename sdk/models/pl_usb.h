@@ -7,6 +7,7 @@
 //   slot 3  ReadFrame         one frame of C::FrameBytes(width, height)
 //   slot 4  InitIsp           the ISP's white balance and matrix on
 //   slot 5  IsDefectLate      the device's bridge-protocol flag
+//   slot 6  PutLightFrequency the layer's light-frequency setter
 //   slot 11 SetReservedEeprom the flash area that stands in for the EEPROM
 #pragma once
 
@@ -36,6 +37,7 @@ class PlUsb : public PlBase {
     Dev().IspEnMatrix();
   }
   bool IsDefectLate() override { return Dev().C2630(); }
+  void PutLightFrequency(int32_t frequency) override { PL_SetLightFrquency(uint8_t(frequency)); }
   void SetReservedEeprom(uint32_t length, uint32_t address) override {
     Dev().flashCfgSize = length;
     Dev().flashCfgOffset = int32_t(address);

@@ -17,7 +17,6 @@
 // HookStopStream, HookSwitchStillRes).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "camera/pl_base.h"
@@ -45,13 +44,9 @@ class UnitDevice : public Family {
   const ResolutionEntry& ModeEntry(uint8_t mode) const { return this->Row()->res[mode]; }
   // The speed level and the bin/skip flag are set on a caller's thread and
   // read here on the grab thread too.
-  uint16_t SpeedLevel() const {
-    return layer != nullptr ? std::atomic_ref<uint16_t>(layer->speedLevel).load(std::memory_order_relaxed) : 0;
-  }
+  uint16_t SpeedLevel() const { return layer != nullptr ? layer->SpeedLevelNow() : 0; }
   // 1 = skip, 0 = bin.
-  bool Skipping() const {
-    return layer == nullptr || std::atomic_ref<uint32_t>(layer->skip).load(std::memory_order_relaxed) != 0;
-  }
+  bool Skipping() const { return layer == nullptr || layer->SkipNow() != 0; }
   RegisterPort& Sensor() { return port_; }
 
  private:

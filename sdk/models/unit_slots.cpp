@@ -1,7 +1,5 @@
 #include "models/unit_slots.h"
 
-#include <atomic>
-
 #include "camera/frame_buffers.h"
 #include "camera/pl_base.h"
 #include "foundation/log.h"
@@ -16,9 +14,8 @@ HRESULT MarkRoiPending(Cam& device) {
 }
 
 HRESULT SetSpeedDeferred(PlBase& layer, Cam& device, uint16_t level, bool force) {
-  std::atomic_ref<uint16_t> current(layer.speedLevel);
-  if (!force && level == current.load(std::memory_order_relaxed)) return BRISOMATCAM_S_FALSE;
-  current.store(level, std::memory_order_relaxed);
+  if (!force && level == layer.SpeedLevelNow()) return BRISOMATCAM_S_FALSE;
+  layer.StoreSpeedLevel(level);
   device.roiPending = 1;
   return BRISOMATCAM_S_OK;
 }

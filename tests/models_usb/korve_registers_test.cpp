@@ -2,6 +2,9 @@
 // receives them: window and timing, mode programs, exposure, gain, start-up.
 #include "models_usb/unit_fixture.h"
 
+#include "brisomatcam.h"
+#include "models/exposure_timing.h"
+
 namespace bcam::unittest {
 namespace {
 
@@ -12,15 +15,20 @@ TEST(KorveWindow, Mode0FullWindowAtSpeed0) {
   UnitSim sim(K06());
   ASSERT_NE(sim.Open(), nullptr);
   sim.SetState(0, true, 0);
+  sim.Layer().InitPipeLineStep1(0);  // as a start does: the device takes settings now
+  const size_t from = sim.sensor->WriteCount();
   sim.Dev().ApplySensorRoi(CamRect{});
-  const Pairs got = sim.Since(0);
+  const Pairs got = sim.Since(from);
   const Pairs want = {{0x0104, 0x0100}, {0x0344, 232},  {0x0348, 3495}, {0x0346, 158},  {0x034A, 2605},
                       {0x3040, 0x41},   {0x3016, 0x121}, {0x0400, 0},    {0x0404, 16},   {0x034C, 3264},
                       {0x034E, 2448},   {0x300A, 2591},  {0x300C, 9528}, {0x0104, 0}};
   ASSERT_GE(got.size(), want.size());
   EXPECT_EQ(Pairs(got.begin(), got.begin() + want.size()), want);
-  // Then the exposure again for the new line length.
-  EXPECT_EQ(got[want.size()].first, 0x3012);
+  // Then the layer's exposure again, for the new line length.
+  unsigned us = 0;
+  ASSERT_EQ(Brisomatcam_get_ExpoTime(sim.h, &us), BRISOMATCAM_S_OK);
+  ASSERT_EQ(got.size(), want.size() + 1);
+  EXPECT_EQ(got.back(), (std::pair<uint16_t, uint16_t>{0x3012, uint16_t(ExposureLines(us, 48, 9528))}));
   EXPECT_EQ(sim.Dev().GetLineLength(), 9528u);
 }
 
@@ -205,12 +213,14 @@ TEST(KorveStill, EnteringProgramsTheStillModeLeavingDefersTheWindow) {
   UnitSim sim(K06());
   ASSERT_NE(sim.Open(), nullptr);
   sim.SetState(1, true, 0);
+  sim.Layer().InitPipeLineStep1(1);  // streaming at mode 1
+  const size_t start = sim.sensor->WriteCount();
   BaseImpl& object = *sim.parts.object;
   const int64_t t0 = sim.pump.NowMs();
   object.SwitchStillRes(0, 1, 0);
   EXPECT_GE(sim.pump.NowMs() - t0, 45);
   EXPECT_EQ(sim.Layer().resolutionIndex, 0);
-  Pairs got = sim.Since(0);
+  Pairs got = sim.Since(start);
   EXPECT_EQ(ValuesOf(got, 0x034C), std::vector<uint16_t>{3264});
   EXPECT_EQ(ValuesOf(got, 0x3012).size(), 1u);  // exposure for the still's line length
   EXPECT_EQ(got.back(), (std::pair<uint16_t, uint16_t>{0x301A, 0x10DE}));

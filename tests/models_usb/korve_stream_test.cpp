@@ -140,7 +140,7 @@ TEST_F(KorveStream, SpeedAndBinSkipReachTheSensorWithTheNextFrameOnTheGrabThread
 
   // Bin/skip: the same road; binning in mode 1 reads 0x4C3.
   from = sim.sensor->WriteCount();
-  std::atomic_ref<uint32_t>(sim.Layer().skip).store(0);  // as the bin/skip setter leaves it
+  sim.Layer().StoreSkip(0);  // as the bin/skip setter leaves it
   EXPECT_EQ(sim.Dev().bSetBinSkipMode(), BRISOMATCAM_S_OK);
   EXPECT_EQ(sim.sensor->WriteCount(), from);
   at = AwaitWrite(0x3040, from);

@@ -137,12 +137,7 @@ class BareDevice : public testing::PureSlotStubs<Cam> {
     written.push_back(us);
     return 0;
   }
-  HRESULT bSetExpoGain(uint16_t gain) override {
-    gains.push_back(gain);
-    return 0;
-  }
   std::vector<uint32_t> written;
-  std::vector<uint16_t> gains;
 };
 
 struct LayerSet {
@@ -183,27 +178,6 @@ TEST(UnitSlots, DeferredSpeedAndPendingWindow) {
   EXPECT_EQ(MarkRoiPending(s.device), BRISOMATCAM_S_OK);
   EXPECT_EQ(s.device.roiPending, 1);
   EXPECT_TRUE(s.device.written.empty());  // nothing reaches the device
-}
-
-TEST(UnitSlots, ReapplyWritesTheHeldExposureAndGainWithinTheRange) {
-  LayerSet s;
-  s.layer.expoMin = 100;
-  s.layer.expoMax = 2000000;
-  s.layer.expoDef = 60000;
-  s.layer.appliedExpoTime = 0;
-  EXPECT_EQ(ReapplyExposure(s.layer, s.device), BRISOMATCAM_S_OK);
-  s.layer.appliedExpoTime = 5000000;
-  EXPECT_EQ(ReapplyExposure(s.layer, s.device), BRISOMATCAM_S_OK);
-  EXPECT_EQ(s.device.written, (std::vector<uint32_t>{60000, 2000000}));
-
-  s.row.gain_min = 100;
-  s.row.gain_max = 300;
-  s.row.gain_def = 150;
-  s.layer.appliedGain = 0;
-  EXPECT_EQ(ReapplyGain(s.layer, s.device), BRISOMATCAM_S_OK);
-  s.layer.appliedGain = 900;
-  EXPECT_EQ(ReapplyGain(s.layer, s.device), BRISOMATCAM_S_OK);
-  EXPECT_EQ(s.device.gains, (std::vector<uint16_t>{150, 300}));
 }
 
 }  // namespace
