@@ -162,5 +162,105 @@ TEST_F(KorveStream, SpeedAndBinSkipReachTheSensorWithTheNextFrameOnTheGrabThread
   ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
 }
 
+// The public speed and bin/skip setters on a streaming camera: the call only
+// records and marks the window; the grab thread programs the sensor for a
+// later frame. Runs under the thread sanitizer preset too.
+TEST_F(KorveStream, PublicSpeedAndModeSettersReachTheSensorOnTheGrabThread) {
+  ASSERT_EQ(Brisomatcam_put_eSize(sim.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_Mode(sim.h, 1), sim.Layer().skip != 0 ? BRISOMATCAM_S_FALSE : BRISOMATCAM_S_OK);
+  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  PullChecked(1600, 1200);
+  const std::thread::id caller = std::this_thread::get_id();
+
+  size_t from = sim.sensor->WriteCount();
+  uint32_t frameAtCall = sim.fw->CurrentFrame();
+  ASSERT_EQ(Brisomatcam_put_Speed(sim.h, 4), BRISOMATCAM_S_OK);
+  unsigned short speed = 0;
+  ASSERT_EQ(Brisomatcam_get_Speed(sim.h, &speed), BRISOMATCAM_S_OK);
+  EXPECT_EQ(speed, 4);
+  size_t at = AwaitWrite(0x300C, from);
+  ASSERT_NE(at, SIZE_MAX);
+  usbsim::SimSensorWrite w = sim.sensor->Writes()[at];
+  EXPECT_EQ(w.value, 2 * 1600 + 800);
+  EXPECT_NE(w.thread, caller);
+  EXPECT_GE(w.frame, frameAtCall);
+  PullChecked(1600, 1200);
+
+  from = sim.sensor->WriteCount();
+  frameAtCall = sim.fw->CurrentFrame();
+  ASSERT_EQ(Brisomatcam_put_Mode(sim.h, 0), BRISOMATCAM_S_OK);  // binning
+  int mode = -1;
+  ASSERT_EQ(Brisomatcam_get_Mode(sim.h, &mode), BRISOMATCAM_S_OK);
+  EXPECT_EQ(mode, 0);
+  at = AwaitWrite(0x3040, from);
+  ASSERT_NE(at, SIZE_MAX);
+  w = sim.sensor->Writes()[at];
+  EXPECT_EQ(w.value, 0x4C3);
+  EXPECT_NE(w.thread, caller);
+  EXPECT_GE(w.frame, frameAtCall);
+  // The window write re-applies the exposure for the doubled line.
+  at = AwaitWrite(0x3012, at);
+  ASSERT_NE(at, SIZE_MAX);
+  unsigned us = 0;
+  ASSERT_EQ(Brisomatcam_get_ExpoTime(sim.h, &us), BRISOMATCAM_S_OK);
+  EXPECT_EQ(sim.sensor->Writes()[at].value, ExposureLines(us, 48, 2 * (2 * 1600 + 800)));
+  PullChecked(1600, 1200);
+  ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
+}
+
+// Resolution, speed and sampling set before a start, exposure and gain while
+// streaming, all through the C interface: the sensor registers carry what the
+// unit's formulas give.
+TEST_F(KorveStream, PublicResolutionExposureAndGainReachTheSensorRegisters) {
+  struct Case {
+    unsigned resolution;
+    int skip;
+    unsigned short speed;
+    uint16_t line;  // 0x300C of the start's window write
+    unsigned us;
+    uint16_t rows;  // 0x3012
+    unsigned short gain;
+    uint16_t codes[4];  // 0x3056, 0x3058, 0x305A, 0x305C
+  } cases[] = {
+      // 2 x 3264 + 3000; (48 x 10000 + 4764) / 9528
+      {0, 1, 0, 9528, 10000, 50, 150, {0x10CE, 0x10DA, 0x10FC, 0x10CE}},
+      // 2 x 1600 + 1200, binning doubles the divisor: (48 x 15000 + 4400) / 8800
+      {1, 0, 3, 4400, 15000, 82, 300, {0x11CE, 0x11DA, 0x11FC, 0x11CE}},
+      // 2 x 800 + 450, 60 ticks per us in mode 2: (60 x 20000 + 1025) / 2050
+      {2, 1, 5, 2050, 20000, 585, 200, {0x10E9, 0x10F8, 0x11D2, 0x10E9}},
+  };
+  ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(sim.h, 0), BRISOMATCAM_S_OK);
+  ASSERT_GE(Brisomatcam_put_HZ(sim.h, 2), 0);  // no flicker rounding of the exposure
+  const VaskcamModelV2* m = sim.Model();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "resolution " << c.resolution);
+    ASSERT_EQ(Brisomatcam_put_eSize(sim.h, c.resolution), BRISOMATCAM_S_OK);
+    ASSERT_GE(Brisomatcam_put_Speed(sim.h, c.speed), 0);
+    ASSERT_GE(Brisomatcam_put_Mode(sim.h, c.skip), 0);
+    size_t from = sim.sensor->WriteCount();
+    ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+    EXPECT_EQ(ValuesOf(sim.Since(from), 0x034C), std::vector<uint16_t>{uint16_t(m->res[c.resolution].width)});
+    EXPECT_EQ(ValuesOf(sim.Since(from), 0x300C), std::vector<uint16_t>{c.line});
+    PullChecked(m->res[c.resolution].width, m->res[c.resolution].height);
+
+    from = sim.sensor->WriteCount();
+    ASSERT_EQ(Brisomatcam_put_ExpoTime(sim.h, c.us), BRISOMATCAM_S_OK);
+    std::vector<uint16_t> rows = ValuesOf(sim.Since(from), 0x3012);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), c.rows);
+
+    from = sim.sensor->WriteCount();
+    ASSERT_EQ(Brisomatcam_put_ExpoAGain(sim.h, c.gain), BRISOMATCAM_S_OK);
+    const Pairs gains = sim.Since(from);
+    const uint16_t regs[4] = {0x3056, 0x3058, 0x305A, 0x305C};
+    for (int i = 0; i < 4; ++i) {
+      const std::vector<uint16_t> v = ValuesOf(gains, regs[i]);
+      ASSERT_FALSE(v.empty()) << i;
+      EXPECT_EQ(v.front(), c.codes[i]) << i;
+    }
+    ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
+  }
+}
+
 }  // namespace
 }  // namespace bcam::unittest

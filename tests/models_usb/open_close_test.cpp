@@ -4,6 +4,33 @@
 #include "models_usb/unit_fixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <new>
+
+#include "foundation/implcfg_registry.h"
+
+namespace {
+// Allocations of exactly this size through the no-throw forms of operator
+// new fail while it is non-zero: a camera object that cannot be allocated.
+std::atomic<std::size_t> failNothrowSize{0};
+}  // namespace
+
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  if (n == failNothrowSize.load()) return nullptr;
+  try {
+    return ::operator new(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  if (n == failNothrowSize.load()) return nullptr;
+  try {
+    return ::operator new(n, a);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace bcam::unittest {
 namespace {
@@ -110,6 +137,37 @@ TEST(UnitOpen, DeletingThroughTheDevicePartFreesTheWholeObject) {
   const std::vector<usbsim::SimRequest> r = sim.fw->Requests();
   ASSERT_FALSE(r.empty());
   EXPECT_EQ(r.back().request, 0x17);  // the device was closed
+}
+
+// A registry stand-in that tells when the store holding it is destroyed.
+class WatchedRegistry final : public CfgRegistry {
+ public:
+  explicit WatchedRegistry(bool& destroyed) : destroyed_(destroyed) {}
+  ~WatchedRegistry() override { destroyed_ = true; }
+  bool QueryDword(const std::string&, uint32_t&) override { return false; }
+  bool QueryBytes(const std::string&, std::vector<uint8_t>&) override { return false; }
+  bool SetDword(const std::string&, uint32_t) override { return false; }
+  bool SetBinary(const std::string&, const std::vector<uint8_t>&) override { return false; }
+
+ private:
+  bool& destroyed_;
+};
+
+TEST(UnitOpen, AFactoryThatBuildsNothingFreesTheStoreItWasGiven) {
+  usbsim::ClockPump pump;
+  auto fw = std::make_shared<usbsim::SimFirmware>(usbsim::SimConfig{});
+  usbsim::SimUsbTransport::Installed installed(fw);
+  const VaskcamModelV2* record = FindModelByPid(0x6801);
+  const OpenContext ctx{UNIT_TEST_PATH};
+  bool destroyed = false;
+  auto* cfg = new Implcfg(CfgModel{"KORVE06"}, nullptr);
+  cfg->UseRegistry(std::make_unique<WatchedRegistry>(destroyed));
+  failNothrowSize = sizeof(ModelImpl<CKORVE06>);
+  const HVaskcam h = new_usb_KORVE06(&ctx, cfg, record);
+  failNothrowSize = 0;
+  EXPECT_EQ(h, nullptr);
+  EXPECT_TRUE(destroyed);
+  EXPECT_TRUE(fw->Requests().empty());  // no device was touched
 }
 
 }  // namespace
