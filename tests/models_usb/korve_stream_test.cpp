@@ -51,6 +51,20 @@ class KorveStream : public ::testing::Test {
     return SIZE_MAX;
   }
 
+  // Awaits a write of `reg` from write `from` on and checks that the grab
+  // thread made it, with `value`, no earlier than device frame `frameAtCall`;
+  // answers its index or SIZE_MAX.
+  size_t ExpectGrabThreadWrite(uint16_t reg, size_t from, uint32_t frameAtCall, uint16_t value) {
+    const size_t at = AwaitWrite(reg, from);
+    EXPECT_NE(at, SIZE_MAX) << reg;
+    if (at == SIZE_MAX) return at;
+    const usbsim::SimSensorWrite w = sim.sensor->Writes()[at];
+    EXPECT_EQ(w.value, value) << reg;
+    EXPECT_NE(w.thread, std::this_thread::get_id()) << reg;
+    EXPECT_GE(w.frame, frameAtCall) << reg;
+    return at;
+  }
+
   UnitSim sim;
   std::vector<uint8_t> pixels = std::vector<uint8_t>(3264 * 2448);
 };
@@ -127,27 +141,19 @@ TEST_F(KorveStream, SpeedAndBinSkipReachTheSensorWithTheNextFrameOnTheGrabThread
   // Speed: the call only marks the window; the grab thread writes it.
   size_t from = sim.sensor->WriteCount();
   EXPECT_EQ(sim.Layer().tSetSpeed(sim.Layer().speedLevel, false), BRISOMATCAM_S_FALSE);
+  uint32_t frameAtCall = sim.fw->CurrentFrame();
   EXPECT_EQ(sim.Layer().tSetSpeed(4, false), BRISOMATCAM_S_OK);
   EXPECT_EQ(sim.sensor->WriteCount(), from);
-  const uint32_t frameAtCall = sim.fw->CurrentFrame();
-  size_t at = AwaitWrite(0x300C, from);
-  ASSERT_NE(at, SIZE_MAX);
-  usbsim::SimSensorWrite w = sim.sensor->Writes()[at];
-  EXPECT_EQ(w.value, 2 * 1600 + 800);
-  EXPECT_NE(w.thread, caller);
-  EXPECT_GE(w.frame, frameAtCall);
+  ASSERT_NE(ExpectGrabThreadWrite(0x300C, from, frameAtCall, 2 * 1600 + 800), SIZE_MAX);
   PullChecked(1600, 1200);
 
   // Bin/skip: the same road; binning in mode 1 reads 0x4C3.
   from = sim.sensor->WriteCount();
+  frameAtCall = sim.fw->CurrentFrame();
   sim.Layer().StoreSkip(0);  // as the bin/skip setter leaves it
   EXPECT_EQ(sim.Dev().bSetBinSkipMode(), BRISOMATCAM_S_OK);
   EXPECT_EQ(sim.sensor->WriteCount(), from);
-  at = AwaitWrite(0x3040, from);
-  ASSERT_NE(at, SIZE_MAX);
-  w = sim.sensor->Writes()[at];
-  EXPECT_EQ(w.value, 0x4C3);
-  EXPECT_NE(w.thread, caller);
+  ASSERT_NE(ExpectGrabThreadWrite(0x3040, from, frameAtCall, 0x4C3), SIZE_MAX);
   PullChecked(1600, 1200);
 
   // Exposure and gain: written at once, on the caller's thread.
@@ -170,7 +176,6 @@ TEST_F(KorveStream, PublicSpeedAndModeSettersReachTheSensorOnTheGrabThread) {
   ASSERT_EQ(Brisomatcam_put_Mode(sim.h, 1), sim.Layer().skip != 0 ? BRISOMATCAM_S_FALSE : BRISOMATCAM_S_OK);
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
   PullChecked(1600, 1200);
-  const std::thread::id caller = std::this_thread::get_id();
 
   size_t from = sim.sensor->WriteCount();
   uint32_t frameAtCall = sim.fw->CurrentFrame();
@@ -178,12 +183,7 @@ TEST_F(KorveStream, PublicSpeedAndModeSettersReachTheSensorOnTheGrabThread) {
   unsigned short speed = 0;
   ASSERT_EQ(Brisomatcam_get_Speed(sim.h, &speed), BRISOMATCAM_S_OK);
   EXPECT_EQ(speed, 4);
-  size_t at = AwaitWrite(0x300C, from);
-  ASSERT_NE(at, SIZE_MAX);
-  usbsim::SimSensorWrite w = sim.sensor->Writes()[at];
-  EXPECT_EQ(w.value, 2 * 1600 + 800);
-  EXPECT_NE(w.thread, caller);
-  EXPECT_GE(w.frame, frameAtCall);
+  ASSERT_NE(ExpectGrabThreadWrite(0x300C, from, frameAtCall, 2 * 1600 + 800), SIZE_MAX);
   PullChecked(1600, 1200);
 
   from = sim.sensor->WriteCount();
@@ -192,12 +192,8 @@ TEST_F(KorveStream, PublicSpeedAndModeSettersReachTheSensorOnTheGrabThread) {
   int mode = -1;
   ASSERT_EQ(Brisomatcam_get_Mode(sim.h, &mode), BRISOMATCAM_S_OK);
   EXPECT_EQ(mode, 0);
-  at = AwaitWrite(0x3040, from);
+  size_t at = ExpectGrabThreadWrite(0x3040, from, frameAtCall, 0x4C3);
   ASSERT_NE(at, SIZE_MAX);
-  w = sim.sensor->Writes()[at];
-  EXPECT_EQ(w.value, 0x4C3);
-  EXPECT_NE(w.thread, caller);
-  EXPECT_GE(w.frame, frameAtCall);
   // The window write re-applies the exposure for the doubled line.
   at = AwaitWrite(0x3012, at);
   ASSERT_NE(at, SIZE_MAX);
