@@ -6,30 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "brisomatcam.h"
-#include "foundation/model_table.h"
 #include "libusb/umockdev_camera.h"
 #include "support/whole_road.h"
-#include "usb_sim/sim_firmware.h"
-#include "usb_sim/sim_sensor.h"
 
 namespace {
 
 TEST(WholeRoad, ListOpenSetStreamPullAndPushStopClose) {
-  bcam::usbsim::SimConfig cfg;
-  cfg.productId = 0x6801;
-  auto fw = std::make_shared<bcam::usbsim::SimFirmware>(cfg);
-  // The sensor sends frames in the block size the model's device class reads.
-  const VaskcamModelV2* model = bcam::FindModelByPid(0x6801);
-  ASSERT_NE(model, nullptr);
-  bcam::usbsim::SimSensorConfig sensorConfig;
-  sensorConfig.blockSize = bcam::RowOf(model)->usb_block_size;
-  auto sensor = std::make_shared<bcam::usbsim::SimSensor>(sensorConfig);
-  fw->AttachSensor(sensor);
+  bcam::test::RoadFirmware camera(0x6801);
+  ASSERT_NE(camera.model, nullptr);
   bcam::libusbtest::UmockdevCamera bus;
-  bus.Add(bcam::libusbtest::EmulatedDevice{1, 3, 7, 0x0547, 0x6801}, fw);
+  bus.Add(bcam::libusbtest::EmulatedDevice{1, 3, 7, 0x0547, 0x6801}, camera.firmware);
 
   bcam::test::HostSdk sdk(BRISOMATCAM_LIBRARY_FILE);
   ASSERT_NE(sdk.lib, nullptr);
@@ -41,7 +28,7 @@ TEST(WholeRoad, ListOpenSetStreamPullAndPushStopClose) {
   ASSERT_NE(h, nullptr);
   // Whatever fails below, the camera is closed before the bus goes away.
   bcam::test::RoadCloser closer{sdk, h};
-  bcam::test::DriveWholeRoad(sdk, h, list[0], sensorConfig.blockSize);
+  bcam::test::DriveWholeRoad(sdk, h, list[0], camera.blockSize);
 }
 
 }  // namespace

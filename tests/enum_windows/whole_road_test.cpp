@@ -5,30 +5,18 @@
 // leaves neither the device file nor a WinUSB interface open.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "brisomatcam.h"
 #include "enum_windows/listed_camera.h"
-#include "foundation/model_table.h"
 #include "support/whole_road.h"
-#include "usb_sim/sim_firmware.h"
-#include "usb_sim/sim_sensor.h"
 
 namespace {
 
 TEST(WholeRoad, ListOpenSetStreamPullAndPushStopClose) {
-  bcam::usbsim::SimConfig cfg;
-  cfg.productId = 0x6801;
-  auto fw = std::make_shared<bcam::usbsim::SimFirmware>(cfg);
-  // The sensor sends frames in the block size the model's device class reads.
-  const VaskcamModelV2* model = bcam::FindModelByPid(0x6801);
-  ASSERT_NE(model, nullptr);
-  bcam::usbsim::SimSensorConfig sensorConfig;
-  sensorConfig.blockSize = bcam::RowOf(model)->usb_block_size;
-  auto sensor = std::make_shared<bcam::usbsim::SimSensor>(sensorConfig);
-  fw->AttachSensor(sensor);
-  bcam::roadtest::ListedCamera camera(BCAM_ROAD_PREFIX, 0x0547, 0x6801, L"5&2c0ffee&0&3", fw);
+  bcam::test::RoadFirmware sim(0x6801);
+  ASSERT_NE(sim.model, nullptr);
+  bcam::roadtest::ListedCamera camera(BCAM_ROAD_PREFIX, 0x0547, 0x6801, L"5&2c0ffee&0&3", sim.firmware);
   ASSERT_EQ(camera.Error(), "");
 
   bcam::test::HostSdk sdk(BRISOMATCAM_LIBRARY_FILE);
@@ -40,13 +28,13 @@ TEST(WholeRoad, ListOpenSetStreamPullAndPushStopClose) {
   EXPECT_EQ(std::wstring(list[0].id), camera.Id());
   // (The library's own model table, not this program's copy.)
   ASSERT_NE(list[0].model, nullptr);
-  EXPECT_EQ(std::wstring(list[0].model->name), model->name);
+  EXPECT_EQ(std::wstring(list[0].model->name), sim.model->name);
   HVaskcam h = sdk.Open(list[0].id);
   ASSERT_NE(h, nullptr);
   {
     // Whatever fails below, the camera is closed before the device goes away.
     bcam::test::RoadCloser closer{sdk, h};
-    bcam::test::DriveWholeRoad(sdk, h, list[0], sensorConfig.blockSize);
+    bcam::test::DriveWholeRoad(sdk, h, list[0], sim.blockSize);
     // The frames came through the simulated device.
     EXPECT_GT(camera.Device().ReadsStarted(), 0u);
   }

@@ -15,14 +15,35 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "brisomatcam.h"
+#include "foundation/model_table.h"
 #include "support/library_copy.h"
 #include "usb_sim/sim_firmware.h"
+#include "usb_sim/sim_sensor.h"
 
 namespace bcam::test {
+
+// The simulated camera of a model's product id: firmware with a sensor that
+// sends frames in the block size the model's device class reads. `model` is
+// null for an unknown product.
+struct RoadFirmware {
+  explicit RoadFirmware(uint16_t productId) : model(FindModelByPid(productId)) {
+    usbsim::SimConfig cfg;
+    cfg.productId = productId;
+    firmware = std::make_shared<usbsim::SimFirmware>(cfg);
+    if (model == nullptr) return;
+    usbsim::SimSensorConfig sensorConfig;
+    sensorConfig.blockSize = blockSize = RowOf(model)->usb_block_size;
+    firmware->AttachSensor(std::make_shared<usbsim::SimSensor>(sensorConfig));
+  }
+  const VaskcamModelV2* model;
+  uint32_t blockSize = 0;
+  std::shared_ptr<usbsim::SimFirmware> firmware;
+};
 
 // The exports the host binds by name.
 struct HostSdk {
