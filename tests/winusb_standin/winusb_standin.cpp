@@ -18,6 +18,8 @@ extern "C" {
 
 __declspec(dllexport) void WINAPI SimWinUsbInstall(const SimWinUsbTable* table) { g_table.store(table); }
 
+__declspec(dllexport) const SimWinUsbTable* WINAPI SimWinUsbInstalled() { return g_table.load(); }
+
 __declspec(dllexport) BOOL WINAPI WinUsb_Initialize(HANDLE device, PWINUSB_INTERFACE_HANDLE iface) {
   const SimWinUsbTable* t = Table();
   return t ? t->Initialize(device, iface) : FALSE;
