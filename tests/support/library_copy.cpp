@@ -1,8 +1,10 @@
 #include "support/library_copy.h"
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -27,9 +29,36 @@ unsigned long ProcessId() {
   return static_cast<unsigned long>(::getpid());
 #endif
 }
+#if defined(_WIN32)
+bool ProcessAlive(unsigned long pid) {
+  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+  const bool alive = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(process);
+  return alive;
+}
+#endif
+
+// On Windows a loaded library copy cannot be deleted while its process runs,
+// so its directory outlives the test program: the first directory a program
+// makes removes those left by programs that have ended.
+void SweepEndedProcesses() {
+#if defined(_WIN32)
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    unsigned long pid = 0;
+    if (std::sscanf(name.c_str(), "bcam-%lu-", &pid) != 1 || pid == ProcessId() || ProcessAlive(pid)) continue;
+    std::error_code removeError;
+    fs::remove_all(entry.path(), removeError);
+  }
+#endif
+}
 }  // namespace
 
 TempDir::TempDir() {
+  static std::once_flag swept;
+  std::call_once(swept, SweepEndedProcesses);
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path candidate = fs::temp_directory_path() /
