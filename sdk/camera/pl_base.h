@@ -198,6 +198,9 @@ class PlBase : public Preset {
   // The per-mode time kept in the store ("TriggerModeTime" / "VideoModeTime"):
   // true when a stored time was taken into `time`.
   bool ReadModeExpoTime(bool trigger, uint32_t& time);
+  // The pipeline's exposure time (clamped to its range, under its
+  // auto-exposure lock; settling restarts): false without a pipeline.
+  bool SetPipelineExpoTime(uint32_t time);
 
   // ---- Auto-exposure settings (pl_base_auto_exposure.cpp) ----
   virtual HRESULT SetAutoExpoEnable(int32_t mode);
@@ -440,8 +443,6 @@ class PlBase : public Preset {
   virtual void PlCG(uint8_t value);
   virtual void RestoreLevelRange();
   virtual void PushHistogramRequest();
-  virtual void ReadModeExpoTime();
-  virtual void SetPipelineExpoTime(uint32_t time);
 
   // Tells a network device whether to use its long heartbeat time-out
   // (option 0x5a: 0 follow the debugger, 1 off, 2 on); the device's answer.

@@ -192,14 +192,9 @@ HRESULT PlBase::CallExpoBoth() {
   return CallExpoGain();
 }
 
-HRESULT PlBase::SetExpoTime(uint32_t t) {
-  if (t < expoMin || t > expoMax) {
-    if (LogDebugOn()) LogPrintf("%s: out of range, %u, [%u, %u]", "SetExpoTime", t, expoMin, expoMax);
-    return BRISOMATCAM_E_INVALIDARG;
-  }
-  if (LogDebugOn()) LogPrintf("%s: %u", "SetExpoTime", t);
+bool PlBase::SetPipelineExpoTime(uint32_t t) {
   const uint32_t aeSteps = Row().ae_step;
-  const bool has = OnActivePipeline(*this, [&](auto& p) {
+  return OnActivePipeline(*this, [&](auto& p) {
     std::lock_guard<std::mutex> hold(p.ae.lock);
     uint32_t v = t;
     if (p.expoMax != 0) v = std::clamp(v, p.expoMin, std::max(p.expoMin, p.expoMax));
@@ -207,7 +202,15 @@ HRESULT PlBase::SetExpoTime(uint32_t t) {
     p.expoTime = v;
     RestartSettling(p, aeSteps);
   });
-  if (!has) return BRISOMATCAM_E_UNEXPECTED;
+}
+
+HRESULT PlBase::SetExpoTime(uint32_t t) {
+  if (t < expoMin || t > expoMax) {
+    if (LogDebugOn()) LogPrintf("%s: out of range, %u, [%u, %u]", "SetExpoTime", t, expoMin, expoMax);
+    return BRISOMATCAM_E_INVALIDARG;
+  }
+  if (LogDebugOn()) LogPrintf("%s: %u", "SetExpoTime", t);
+  if (!SetPipelineExpoTime(t)) return BRISOMATCAM_E_UNEXPECTED;
   if (device != nullptr && device->GetTriggerMode() != 0)
     triggerModeExpoTime = t;
   else

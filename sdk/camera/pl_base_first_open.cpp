@@ -112,11 +112,8 @@ void PlBase::PlbFirstOpen2() {
   const uint8_t overclockMax = device != nullptr ? device->GetOverClockMax() : 0;
   if (content) {
     if (flags & (MODEL_FLAG_TRIGGER_SOFTWARE | MODEL_FLAG_TRIGGER_EXTERNAL)) {
-      ReadModeExpoTime();
-      if (s->god)
-        triggerModeExpoTime = s->GetUintRange("TriggerModeTime", triggerModeExpoTime, expoMin, expoMax);
-      else
-        s->TryGetUint("TriggerModeTime", triggerModeExpoTime, expoMin, expoMax);
+      ReadModeExpoTime(false, videoModeExpoTime);
+      ReadModeExpoTime(true, triggerModeExpoTime);
     }
     StoreSpeedLevel(s->GetU16("FrameRate", speedLevel, 0, uint16_t(std::min<uint32_t>(model->maxspeed, 65535))));
     if (flags & MODEL_FLAG_BINSKIP) StoreSkip(uint32_t(s->GetIntRange("Skip", int32_t(skip), 0, 1)));

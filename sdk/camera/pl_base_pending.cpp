@@ -23,7 +23,5 @@ void PlBase::PlCG(uint8_t) {}
 void PlBase::SendAuxRects() {}
 void PlBase::RestoreLevelRange() {}
 void PlBase::PushHistogramRequest() {}
-void PlBase::ReadModeExpoTime() {}
-void PlBase::SetPipelineExpoTime(uint32_t) {}
 
 }  // namespace bcam
