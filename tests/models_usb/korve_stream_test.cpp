@@ -23,6 +23,14 @@ class KorveStream : public ::testing::Test {
     sim.parts.object->Cfg()->raw = true;
   }
   HRESULT StartPull() { return Brisomatcam_StartPullModeWithCallback(sim.h, [](unsigned, void*) {}, nullptr); }
+  // Pull mode keeping only the newest frame: a frame the test does not pull
+  // never holds the grab thread back (without it every buffer fills and the
+  // grab thread waits for the test to pull).
+  HRESULT StartPullNewest() {
+    const HRESULT hr = Brisomatcam_put_RealTime(sim.h, 1);
+    if (hr < 0) return hr;
+    return StartPull();
+  }
   // One raw frame, checked byte for byte against what the firmware sent.
   void PullChecked(uint32_t width, uint32_t height) {
     VaskcamFrameInfoV4 info{};
@@ -134,7 +142,7 @@ TEST_F(KorveStream, PushAtEveryResolution) {
 TEST_F(KorveStream, SpeedAndBinSkipReachTheSensorWithTheNextFrameOnTheGrabThread) {
   sim.Layer().resolutionIndex = 1;
   sim.Layer().skip = 1;
-  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  ASSERT_EQ(StartPullNewest(), BRISOMATCAM_S_OK);
   PullChecked(1600, 1200);
   const std::thread::id caller = std::this_thread::get_id();
 
@@ -174,7 +182,7 @@ TEST_F(KorveStream, SpeedAndBinSkipReachTheSensorWithTheNextFrameOnTheGrabThread
 TEST_F(KorveStream, PublicSpeedAndModeSettersReachTheSensorOnTheGrabThread) {
   ASSERT_EQ(Brisomatcam_put_eSize(sim.h, 1), BRISOMATCAM_S_OK);
   ASSERT_EQ(Brisomatcam_put_Mode(sim.h, 1), sim.Layer().skip != 0 ? BRISOMATCAM_S_FALSE : BRISOMATCAM_S_OK);
-  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  ASSERT_EQ(StartPullNewest(), BRISOMATCAM_S_OK);
   PullChecked(1600, 1200);
 
   size_t from = sim.sensor->WriteCount();
