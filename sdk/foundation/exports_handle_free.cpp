@@ -8,6 +8,11 @@
 #include "foundation/exports_frame.h"
 #include "foundation/exports_hooks.h"
 #include "foundation/implcfg_registry.h"
+#if defined(_WIN32)
+#include "platform/windows/usb/usb_device_paths.h"
+#else
+#include "platform/linux/usb/usb_id.h"
+#endif
 
 namespace {
 
@@ -65,9 +70,23 @@ BCAM_DEFINE_ALIAS(HRESULT, DllgetName, Brisomatcam_get_Name, (const BrisomatcamC
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_query_SerialNumber(const BrisomatcamChar*, char*) {
   return NotImplemented("Brisomatcam_query_SerialNumber");
 }
-BRISOMATCAM_API int BRISOMATCAM_CALL DllParseToPidVid(const BrisomatcamChar*, unsigned short*, unsigned short*) {
-  NotYet("DllParseToPidVid");
-  return 0;
+// Vendor and product id of a USB camera id (Linux: the "kj-" forms, zero ids
+// taken) or device path (Windows: either letter case, both ids non-zero).
+// Writes nothing unless it answers 1.
+BRISOMATCAM_API int BRISOMATCAM_CALL DllParseToPidVid(const BrisomatcamChar* path, unsigned short* vid,
+                                                      unsigned short* pid) {
+  if (path == nullptr || vid == nullptr || pid == nullptr) return 0;
+#if defined(_WIN32)
+  uint16_t v = 0, p = 0;
+  if (!bcam::ParseWinUsbPath(path, &v, &p)) return 0;
+#else
+  bcam::UsbId id;
+  if (!bcam::ParseUsbId(path, id)) return 0;
+  const uint16_t v = id.vendorId, p = id.productId;
+#endif
+  *vid = v;
+  *pid = p;
+  return 1;
 }
 
 // Back-ends, network ids, firmware

@@ -151,5 +151,39 @@ TEST_F(OpenTest, UsbIdFormsOfThisPlatform) {
 #endif
 }
 
+// The exported id parser: the forms of this build, outputs written only on
+// success.
+TEST(ParseToPidVid, IdFormsOfThisBuild) {
+  struct Case {
+    const char* id;
+    int result;
+    unsigned short vid, pid;
+  } cases[] = {
+#if defined(_WIN32)
+      {"\\\\?\\usb#vid_0547&pid_1234#5&2a&0&3#{a5dcbf10}", 1, 0x0547, 0x1234},
+      {"\\\\?\\USB#VID_0547&PID_1234#5&2A&0&3", 1, 0x0547, 0x1234},
+      {"\\\\?\\usb#vid_0000&pid_1234#1", 0, 0, 0},  // zero ids are refused here
+      {"3-1234", 0, 0, 0},                                // a vendor-driver id names no vendor
+#else
+      {"kj-1-3-7-0547-a1b2", 1, 0x0547, 0xa1b2},
+      {"kj-1-7-0547-a1b2", 1, 0x0547, 0xa1b2},  // short form
+      {"kj-1-3-7-0000-0000", 1, 0, 0},          // zero ids are taken here
+      {"kj-x", 0, 0, 0},
+      {"cam1", 0, 0, 0},
+#endif
+      {"", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    unsigned short vid = 0xFFFF, pid = 0xFFFF;
+    EXPECT_EQ(DllParseToPidVid(T(c.id).c_str(), &vid, &pid), c.result);
+    EXPECT_EQ(vid, c.result ? c.vid : 0xFFFF);
+    EXPECT_EQ(pid, c.result ? c.pid : 0xFFFF);
+  }
+  unsigned short v = 0;
+  EXPECT_EQ(DllParseToPidVid(nullptr, &v, &v), 0);
+  EXPECT_EQ(DllParseToPidVid(T(cases[0].id).c_str(), nullptr, &v), 0);
+}
+
 }  // namespace
 }  // namespace bcam::enumtest
