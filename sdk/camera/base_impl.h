@@ -221,6 +221,8 @@ class BaseImpl : public ImplBase,
   Cam* Device() const { return device_; }
   CUsb* UsbDevice() const { return usbDevice_; }
   PlBase* Layer() const { return layer_; }
+  // The device's I/O controller (cameras with I/O lines; not owned).
+  void AttachIo(CIo* io) { io_ = io; }
   BackBuffers& Back() { return back_; }
   BusyGate& Busy() { return busyGate_; }
   port::Event& AbortEvent() { return abortEvent_; }
@@ -418,6 +420,7 @@ class BaseImpl : public ImplBase,
                      VaskcamFrameHeader* header, bool& took);
   // Reads a named version text through ReadPtr.
   HRESULT ReadVersionText(const char* key, char* out);
+  HRESULT Uart(const char* name, const void* buffer, unsigned length, bool write);
 
   const VaskcamModelV2* model_;
   Implcfg* cfg_;  // owned

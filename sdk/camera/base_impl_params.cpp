@@ -85,12 +85,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::IoControl(unsigned line, unsigned type, int v
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcOnce() { return NotBuilt("DfcOnce"); }                         // 110
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Negative(int negative) { return NotBuilt("put_Negative"); }   // 116
 HRESULT BRISOMATCAM_CALL BaseImpl::get_Negative(int* negative) { return NotBuilt("get_Negative"); }  // 117
-HRESULT BRISOMATCAM_CALL BaseImpl::read_UART(unsigned char* buffer, unsigned length) {  // 121
-  return NotBuilt("read_UART");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::write_UART(const unsigned char* data, unsigned length) {  // 122
-  return NotBuilt("write_UART");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcExport(const BrisomatcamChar* path) { return NotBuilt("DfcExport"); }  // 123
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcImport(const BrisomatcamChar* path) { return NotBuilt("DfcImport"); }  // 124
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcExport(const BrisomatcamChar* path) { return NotBuilt("FfcExport"); }  // 125

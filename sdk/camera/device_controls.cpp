@@ -1,8 +1,10 @@
 // The camera object's port and control methods that reach the device
-// directly: data pipes, vendor requests, the status LED, the ST4 guide port,
-// the focus-motor record, fan and cooler. Each checks its arguments, makes sure the device is open where it
-// talks to it, and returns the device's answer unchanged.
+// directly: the UART, data pipes, vendor requests, the status LED, the ST4
+// guide port, the focus-motor record, fan and cooler. Each checks its
+// arguments, makes sure the device is open where it talks to it, and returns
+// the device's answer unchanged.
 #include "camera/base_impl.h"
+#include "camera/io_controller.h"
 #include "camera/param_convention.h"
 #include "camera/pl_base.h"
 #include "foundation/dll_cfg.h"
@@ -21,6 +23,29 @@ constexpr unsigned kGuideStop = 4;  // directions 0..3 pulse, 4 stops guiding
 constexpr int kFanDefault = 0x8000;  // this bit asks for the model's default speed
 
 }  // namespace
+
+// The UART: the device's own on models without I/O lines, else the I/O
+// controller's, which needs the device's UART capability. The length is a
+// 16-bit count.
+HRESULT BaseImpl::Uart(const char* name, const void* buffer, unsigned length, bool write) {
+  HRESULT hr = ParamCheck(name).Pointer(buffer).Open([this] { return layer_->CheckOpen(); }).Result();
+  if (hr < 0) return hr;
+  const uint16_t n = uint16_t(length);
+  if (model_->ioctrol == 0)
+    return write ? device_->bWriteUart(buffer, n) : device_->bReadUart(const_cast<void*>(buffer), n);
+  hr = ParamCheck(name).Capable((device_->GetCaps() & CAM_CAP_UART_IO) != 0 && io_ != nullptr).Result();
+  if (hr < 0) return hr;
+  return write ? io_->WriteUart(static_cast<const uint8_t*>(buffer), n)
+               : io_->ReadUart(static_cast<uint8_t*>(const_cast<void*>(buffer)), n);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::read_UART(unsigned char* buffer, unsigned length) {  // 121
+  return Uart("read_UART", buffer, length, false);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::write_UART(const unsigned char* data, unsigned length) {  // 122
+  return Uart("write_UART", data, length, true);
+}
 
 HRESULT BRISOMATCAM_CALL BaseImpl::read_Pipe(unsigned pipe, void* buffer, unsigned length) {
   const HRESULT hr = ParamCheck("read_Pipe")

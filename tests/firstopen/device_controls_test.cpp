@@ -1,6 +1,8 @@
 // Guide-port, pipe and focus-motor checks before the device is reached.
 #include "firstopen/firstopen_fixture.h"
 
+#include "camera/io_controller.h"
+
 namespace bcam::test {
 namespace {
 
@@ -47,6 +49,44 @@ TEST_F(FirstOpenTest, FanAndCoolerDefaultsAndRefusals) {
   EXPECT_EQ(cam->put_TECTarget(-2729), BRISOMATCAM_S_OK);
   const std::vector<std::string> want = {"SetFan(2)", "SetTecTarget(-100)", "SetTecTarget(-2729)"};
   EXPECT_EQ(CallNames(mark), want);
+}
+
+// An I/O controller that notes its UART calls and moves every byte.
+struct NotedIo : CIo {
+  HRESULT Control(unsigned, unsigned, int, int*) override { return BRISOMATCAM_S_OK; }
+  HRESULT SetTriggerSource(unsigned) override { return BRISOMATCAM_S_OK; }
+  HRESULT WriteUart(const uint8_t*, uint16_t n) override {
+    calls.push_back("write " + std::to_string(n));
+    return n;
+  }
+  HRESULT ReadUart(uint8_t*, uint16_t n) override {
+    calls.push_back("read " + std::to_string(n));
+    return n;
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(FirstOpenTest, UartIsTheDevicesOwnOrGoesThroughTheIoLines) {
+  Open();
+  unsigned char b[8] = {1, 2, 3};
+  EXPECT_EQ(cam->read_UART(nullptr, 8), BRISOMATCAM_E_POINTER);
+  EXPECT_EQ(cam->write_UART(nullptr, 8), BRISOMATCAM_E_POINTER);
+  const size_t mark = Device().Calls().size();
+  EXPECT_EQ(cam->write_UART(b, 3), 3);
+  EXPECT_EQ(cam->read_UART(b, 0x10008), 8) << "a 16-bit length";
+  EXPECT_EQ(CallNames(mark), (std::vector<std::string>{"bWriteUart(3)", "bReadUart(8)"}));
+
+  // With I/O lines the device's UART capability decides, and the I/O
+  // controller moves the bytes; the device's own UART is not reached.
+  row.row.model.ioctrol = 2;
+  NotedIo io;
+  cam->AttachIo(&io);
+  EXPECT_EQ(cam->write_UART(b, 3), BRISOMATCAM_E_NOTIMPL);
+  Device().SetCaps(CAM_CAP_UART_IO);
+  EXPECT_EQ(cam->write_UART(b, 3), 3);
+  EXPECT_EQ(cam->read_UART(b, 5), 5);
+  EXPECT_EQ(io.calls, (std::vector<std::string>{"write 3", "read 5"}));
+  EXPECT_EQ(CallNames(mark).size(), 2u);
 }
 
 }  // namespace

@@ -107,6 +107,15 @@ class FoDevice : public sim::SimDevice {
   FO_LOGGED(156, bSetDynamicDefect, (uint16_t a, uint16_t b), a, b)
 #undef FO_LOGGED
 
+  HRESULT bWriteUart(const void*, uint16_t n) override {
+    Note(89, "bWriteUart", Args(n));
+    return n;
+  }
+  HRESULT bReadUart(void*, uint16_t n) override {
+    Note(90, "bReadUart", Args(n));
+    return n;
+  }
+
   HRESULT bOpen(const FrontBufferExchange&) override {
     ++opens;
     Note(5, "bOpen", "");

@@ -1,0 +1,24 @@
+// The I/O controller of a camera with I/O lines: GPIO, trigger source,
+// strobe, counter, PWM and the UART behind them. The device back-end that
+// has one makes it and keeps it for the camera object's lifetime.
+#pragma once
+
+#include <cstdint>
+
+#include "brisomatcam.h"
+
+namespace bcam {
+
+class CIo {
+ public:
+  virtual ~CIo() = default;
+  // One I/O setting of a line (type and value as the I/O-control table).
+  virtual HRESULT Control(unsigned line, unsigned type, int value, int* out) = 0;
+  // Trigger source 0..5.
+  virtual HRESULT SetTriggerSource(unsigned source) = 0;
+  // The UART: byte count moved, or a failure.
+  virtual HRESULT WriteUart(const uint8_t* data, uint16_t length) = 0;
+  virtual HRESULT ReadUart(uint8_t* buffer, uint16_t length) = 0;
+};
+
+}  // namespace bcam
