@@ -17,6 +17,8 @@
 #include "foundation/dll_cfg.h"
 #include "foundation/log.h"
 
+#include "support/library_copy.h"
+
 namespace bcam::test {
 
 // Every test starts from the built-in defaults and leaves LogFlags as found.
@@ -42,37 +44,8 @@ inline boost::property_tree::ptree Ini(const std::string& text) {
   return tree;
 }
 
-inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A fresh directory under the system's temporary directory, removed at the end.
-class ScratchDir {
- public:
-  ScratchDir() {
-    static std::atomic<int> serial{0};
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = std::filesystem::temp_directory_path() /
-            ("bcam-startup-" + std::to_string(stamp) + "-" + std::to_string(serial++));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// A fresh directory under the system's temporary directory, removed at the
+// end (on Windows, where a loaded library copy pins it, by a later program).
+using ScratchDir = TempDir;
 
 }  // namespace bcam::test

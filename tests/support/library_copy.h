@@ -24,6 +24,7 @@ class TempDir {
 
 // Reads a whole file as bytes ("" when missing).
 std::string ReadFile(const std::filesystem::path& file);
+// Writes a whole file, making its folder when missing.
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 
 // A Unix path given to the test at build time, in the form this program's
