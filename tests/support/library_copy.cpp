@@ -7,6 +7,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -39,18 +40,46 @@ bool ProcessAlive(unsigned long pid) {
 }
 #endif
 
+// Removes a tree as far as the system lets it, listing each folder once and
+// never retrying: a file in use (a loaded library) or one another program is
+// deleting stays. The library's own recursive removal is not used: under
+// Wine, two programs removing one tree at once could leave it spinning on a
+// file whose deletion was pending.
+void RemoveTree(const fs::path& dir) {
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+  for (const fs::path& entry : entries) {
+    std::error_code e;
+    if (fs::is_directory(fs::symlink_status(entry, e)))
+      RemoveTree(entry);
+    else
+      fs::remove(entry, e);
+  }
+  fs::remove(dir, ec);
+}
+
 // On Windows a loaded library copy cannot be deleted while its process runs,
 // so its directory outlives the test program: the first directory a program
-// makes removes those left by programs that have ended.
+// makes removes those left by programs that have ended. A directory is first
+// claimed by renaming it to a name of this program's, so that programs
+// sweeping at the same time never remove the same tree; what this program
+// cannot remove is left under its own number for a later sweep.
 void SweepEndedProcesses() {
 #if defined(_WIN32)
+  const fs::path temp = fs::temp_directory_path();
+  std::vector<fs::path> found;
   std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(fs::temp_directory_path(), ec)) {
-    const std::string name = entry.path().filename().string();
+  for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) found.push_back(it->path());
+  unsigned claimed = 0;
+  for (const fs::path& dir : found) {
+    const std::string name = dir.filename().string();
     unsigned long pid = 0;
     if (std::sscanf(name.c_str(), "bcam-%lu-", &pid) != 1 || pid == ProcessId() || ProcessAlive(pid)) continue;
-    std::error_code removeError;
-    fs::remove_all(entry.path(), removeError);
+    const fs::path mine = temp / ("bcam-" + std::to_string(ProcessId()) + "-swept-" + std::to_string(claimed++));
+    std::error_code renameError;
+    fs::rename(dir, mine, renameError);
+    if (!renameError) RemoveTree(mine);
   }
 #endif
 }
@@ -74,8 +103,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);  // a loaded library or open log may keep it on Windows
+  RemoveTree(path_);  // a loaded library or open log may keep it on Windows
 }
 
 std::string ReadFile(const fs::path& file) {
