@@ -101,7 +101,7 @@ const char* kIni =
     "[camera]\nBackEnd=9\n";
 
 TEST(LibraryCopy, IniBesideTheLibraryApplies) {
-  ScratchDir dir;
+  TempDir dir;
   fs::path lib = StageLibrary(dir.path(), kIni);
   LoadedLibrary loaded(lib);
   ASSERT_TRUE(loaded.ok());
@@ -142,7 +142,7 @@ TEST(LibraryCopy, IniBesideTheLibraryApplies) {
 }
 
 TEST(LibraryCopy, UnreadableIniStillStarts) {
-  ScratchDir dir;
+  TempDir dir;
   fs::path lib = StageLibrary(dir.path(), "FrontEnd=9\n[broken\n");
   LoadedLibrary loaded(lib);
   ASSERT_TRUE(loaded.ok());
@@ -158,7 +158,7 @@ using GetModel = const VaskcamModelV2*(BRISOMATCAM_CALL*)(unsigned short, unsign
 // UsbBlockSize rescales the copy's own model table; AddrEEPROM counts once
 // CfgEEPROM is on; "Software" is a defect-correction mode.
 TEST(LibraryCopy, BlockSizesAndEepromAddress) {
-  ScratchDir dir;
+  TempDir dir;
   fs::path lib = StageLibrary(dir.path(), "CfgEEPROM=true\nAddrEEPROM=0x40\nEnableDefect=Software\nUsbBlockSize=50\n");
   LoadedLibrary loaded(lib);
   ASSERT_TRUE(loaded.ok());
@@ -203,7 +203,7 @@ TEST(LibraryCopy, MachineRegistryOverridesTheIni) {
   RegSetValueExW(system, L"FrontEnd", 0, REG_DWORD, reinterpret_cast<BYTE*>(&front), sizeof(front));
   RegSetValueExW(system, L"BackEnd", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"5"), 4);
   RegSetValueExW(system, L"LogLut", 0, REG_BINARY, reinterpret_cast<BYTE*>(&wrong), sizeof(wrong));
-  ScratchDir dir;
+  TempDir dir;
   fs::path lib = StageLibrary(dir.path(), "FrontEnd=5\nBackEnd=6\n");
   LoadedLibrary loaded(lib);
   for (const wchar_t* name : {L"FrontEnd", L"BackEnd", L"LogLut"}) RegDeleteValueW(system, name);
@@ -226,7 +226,7 @@ TEST(LibraryCopy, Raw2FromHostProgramName) {
                {"sharpcap.exe", "raw2: false"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
-    ScratchDir dir;
+    TempDir dir;
     fs::path lib = StageLibrary(dir.path(), "");
     fs::path host = dir.path() / c.host;
     fs::copy_file(hostProgram, host);

@@ -30,7 +30,7 @@ class LinuxTree : public SettingsTest {
     Put("/sys/devices/system/cpu/cpufreq/" + name + "/scaling_governor", governor);
   }
 
-  ScratchDir dir;
+  TempDir dir;
   FixtureProbe probe;
 };
 
@@ -138,7 +138,7 @@ TEST_F(LinuxTree, GovernorReports) {
       {{}, nullptr, ""},
   };
   for (const Case& c : cases) {
-    ScratchDir tree;
+    TempDir tree;
     probe.root = tree.path().string();
     for (const auto& [name, governor] : c.policies)
       WriteFile(tree.path() / "sys/devices/system/cpu/cpufreq" / name / "scaling_governor",

@@ -1,13 +1,10 @@
 // Helpers of the start-up tests: a clean copy of the process-wide settings
-// and flag word per test, ini texts as trees, and scratch directories.
+// and flag word per test, ini texts as trees; scratch directories are the
+// shared TempDir.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -43,9 +40,5 @@ inline boost::property_tree::ptree Ini(const std::string& text) {
   boost::property_tree::ini_parser::read_ini(in, tree);
   return tree;
 }
-
-// A fresh directory under the system's temporary directory, removed at the
-// end (on Windows, where a loaded library copy pins it, by a later program).
-using ScratchDir = TempDir;
 
 }  // namespace bcam::test

@@ -40,22 +40,28 @@ bool ProcessAlive(unsigned long pid) {
 }
 #endif
 
+// The entries of a folder, listed once (none when it cannot be read).
+std::vector<fs::path> ListOnce(const fs::path& dir) {
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+  return entries;
+}
+
 // Removes a tree as far as the system lets it, listing each folder once and
 // never retrying: a file in use (a loaded library) or one another program is
 // deleting stays. The library's own recursive removal is not used: under
 // Wine, two programs removing one tree at once could leave it spinning on a
 // file whose deletion was pending.
 void RemoveTree(const fs::path& dir) {
-  std::vector<fs::path> entries;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
-  for (const fs::path& entry : entries) {
+  for (const fs::path& entry : ListOnce(dir)) {
     std::error_code e;
     if (fs::is_directory(fs::symlink_status(entry, e)))
       RemoveTree(entry);
     else
       fs::remove(entry, e);
   }
+  std::error_code ec;
   fs::remove(dir, ec);
 }
 
@@ -68,11 +74,8 @@ void RemoveTree(const fs::path& dir) {
 void SweepEndedProcesses() {
 #if defined(_WIN32)
   const fs::path temp = fs::temp_directory_path();
-  std::vector<fs::path> found;
-  std::error_code ec;
-  for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) found.push_back(it->path());
   unsigned claimed = 0;
-  for (const fs::path& dir : found) {
+  for (const fs::path& dir : ListOnce(temp)) {
     const std::string name = dir.filename().string();
     unsigned long pid = 0;
     if (std::sscanf(name.c_str(), "bcam-%lu-", &pid) != 1 || pid == ProcessId() || ProcessAlive(pid)) continue;
