@@ -259,6 +259,11 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
       callbacks.raw(f->data, f->roiFlag ? &rr : nullptr, f->pixelFormat, callbacks.rawCtx);
     }
     if (rawCopy != nullptr) std::memcpy(rawCopy, f->data, size_t(w) * h * bpp);
+    const uint32_t e = layer_->rgbFormat < 6 ? layer_->rgbFormat : 0;
+    if (kOutChannels[e] == 4) {
+      ClearFourthSamples(out, w, h, kOutSampleBytes[e]);
+      if (layer_->SecondOutputUsed(deep)) ClearFourthSamples(static_cast<uint8_t*>(second), w, h, 2);
+    }
     if (!DoPipeLine(f->data, f->header, f->pixelFormat, out, second, regionArg, f->binFactor, snap)) {
       // Nothing of the output is this frame's: nothing is delivered.
       const uint32_t n = ++unprocessedFrames;
@@ -275,8 +280,7 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
   if (!raw) {
     bmp.biSizeImage = RowStride(w, bmp.biBitCount) * h;
     ClearRowPadding(out, w, h, bmp.biBitCount);
-    const uint32_t e = layer_->rgbFormat < 6 ? layer_->rgbFormat : 0;
-    ClearRowPadding(static_cast<uint8_t*>(second), w, h, kOutChannels[e] * 16);
+    ClearRowPadding(static_cast<uint8_t*>(second), w, h, kOutChannels[layer_->rgbFormat < 6 ? layer_->rgbFormat : 0] * 16);
   }
   r.header = f->header;
   r.header.width = w;

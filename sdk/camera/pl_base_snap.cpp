@@ -19,6 +19,7 @@ namespace bcam {
 namespace {
 
 constexpr uint8_t kRaw12Pack = 12, kRaw10Pack = 19;
+constexpr int32_t kNoPacket = -3;
 constexpr uint8_t kYuv411 = 5, kVuyy = 6, kYuv444 = 7, kRgb888 = 8, kUyvy = 11;
 
 bool IsYuv(uint8_t f) { return f == kYuv411 || f == kVuyy || f == kYuv444 || f == kUyvy; }
@@ -71,6 +72,9 @@ SnapResult& PlBase::SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, 
 
   for (;;) {
     result.status = GrabFrame(&record, w, h, stop);
+    // No packet arrived for a frame: as in the grab loop, no frame yet (the
+    // stream goes on) rather than a fatal end.
+    if (result.status == kNoPacket) result.status = 0;
     if (result.status < 0) return result;
     if (result.status > 0) break;
     // Without a stop event nothing could end the re-reads.
@@ -113,8 +117,10 @@ SnapResult& PlBase::SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, 
                                                                         int32_t(h), 4);
         }
       } else if (shallow) {
+        if (bits == 32 || bits == 64) ClearFourthSamples(rgb, w, h, bits / 32);
         processed = PL_ProcessFrame(pipeline8, record.data, rgb, bits, int32_t(w), int32_t(h), 4);
       } else if (deep) {
+        if (bits == 32 || bits == 64) ClearFourthSamples(rgb, w, h, bits / 32);
         processed = PL_ProcessFrame(pipeline16, reinterpret_cast<uint16_t*>(record.data), rgb, bits, int32_t(w),
                                     int32_t(h), 4);
       }
