@@ -241,6 +241,10 @@ class PlBase : public Preset {
   uint32_t PreciseMax() const;
   uint32_t GetPreciseMax() const { return PreciseMax(); }
   uint32_t FixPrecise(uint32_t value) const;
+  // The precise frame rate a start sends when none is recorded yet:
+  // FixPrecise(0), 90 percent of the device's maximum (0 would leave the
+  // exposure time unwritten).
+  virtual uint32_t DevicePreciseDefault();
   virtual void SetPrecise(uint32_t value);
   HRESULT SetPreciseLoose(uint32_t value);
   virtual void SetBandwidth(uint8_t value, bool precise);
@@ -429,7 +433,6 @@ class PlBase : public Preset {
   //      set-up and the first open call each at its place with the value
   //      the layer holds; the defaults do nothing (the cooling, heat and
   //      light defaults answer E_NOTIMPL) (pl_base_pending.cpp). ----
-  virtual uint32_t DevicePreciseDefault();
   virtual void lSetDenoise(uint8_t level);
   virtual void SetUSM(uint16_t strength, uint8_t radius, uint8_t threshold, bool force);
   virtual void SetupIsp();
