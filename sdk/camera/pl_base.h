@@ -282,7 +282,11 @@ class PlBase : public Preset {
   uint8_t deviceOffsets = 0;
   uint8_t formatOffered[20] = {};  // one flag per pixel-format code
   uint8_t formatCount = 0;
-  uint8_t preciseFrameRate = 0;
+  uint8_t preciseFrameRate = 0;  // copy of MODEL_FLAG_PRECISE_FRAMERATE
+  // The precise frame rate is the chosen way of setting the rate: on with
+  // the model flag, chosen again by the precise-frame-rate and bandwidth
+  // options, switched off by a speed level (put_Speed).
+  uint8_t preciseMode = 0;
   uint8_t zeroPadding = 0;
   char serialNumber[32] = {};
   uint16_t blackLevel = 0;
