@@ -5,14 +5,9 @@
 #include "kernels/line_kernels.h"
 #include "kernels/cpu_features.h"
 #include "kernels/image_rows.h"
+#include "kernels/vector_build.h"
 
 #include <cstddef>
-
-#define BCAM_INLINE inline __attribute__((always_inline))
-#if defined(__x86_64__)
-#define BCAM_VECTOR_KERNELS 1
-#define BCAM_TARGET(t) __attribute__((target(t)))
-#endif
 
 namespace bcam {
 namespace {

@@ -10,11 +10,9 @@
 #include "foundation/log.h"
 #include "kernels/cpu_features.h"
 #include "kernels/image_rows.h"
+#include "kernels/vector_build.h"
 
-#define BCAM_INLINE inline __attribute__((always_inline))
-#if defined(__x86_64__)
-#define BCAM_VECTOR_KERNELS 1
-#define BCAM_TARGET(t) __attribute__((target(t)))
+#if BCAM_VECTOR_KERNELS
 #include <tmmintrin.h>
 #endif
 
