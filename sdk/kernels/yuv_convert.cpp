@@ -95,7 +95,20 @@ constexpr Layout kUyvy{4, 2, 0, 2, {1, 3}};
 constexpr Layout kYuv411{6, 4, 0, 3, {1, 2, 4, 5}};
 constexpr Layout kYuv444{3, 1, 0, 2, {1}};
 
-BCAM_INLINE uint8_t Limit(int32_t v) { return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+// 0..255 of a sum of a luma and a chroma term, by look-up: the sums lie
+// in -276..534 (luma -18..278, chroma terms -258..256).
+constexpr int32_t kLimitBias = 384;
+struct LimitTable {
+  uint8_t v[1024];
+};
+constexpr LimitTable BuildLimitTable() {
+  LimitTable t{};
+  for (int32_t i = 0; i < 1024; ++i) t.v[i] = uint8_t(i < kLimitBias ? 0 : (i - kLimitBias > 255 ? 255 : i - kLimitBias));
+  return t;
+}
+constexpr LimitTable kLimit = BuildLimitTable();
+
+BCAM_INLINE uint8_t Limit(int32_t v) { return kLimit.v[v + kLimitBias]; }
 
 // One pixel from its luma table value and its group's chroma terms.
 BCAM_INLINE void Pixel(int32_t luma, int32_t b, int32_t g, int32_t r, uint8_t* out) {
