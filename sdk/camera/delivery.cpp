@@ -125,7 +125,8 @@ bool BaseImpl::PrepareDelivery(FrontBuffer* f, uint32_t& w, uint32_t& h, CamRect
 // Packed frames become 16-bit samples (then get the defect correction the
 // grab step left out for them); on models with a complementary-colour
 // mosaic every other frame becomes a Bayer mosaic through the scratch
-// buffer. Only the samples the conversion wrote are copied back.
+// buffer. Only the samples the conversion wrote are copied back: a frame
+// below the conversion's minimum size stays as the device sent it.
 void BaseImpl::UnpackFrame(FrontBuffer* f, uint32_t w, uint32_t h) {
   const uint8_t format = f->pixelFormat;
   if (format == kFormatRaw12Pack || format == kFormatRaw10Pack) {
@@ -134,6 +135,10 @@ void BaseImpl::UnpackFrame(FrontBuffer* f, uint32_t w, uint32_t h) {
     return;
   }
   if (scratch == nullptr || (model_->flag & (MODEL_FLAG_GMCY8 | MODEL_FLAG_GMCY12)) == 0) return;
+  if (!GmcyConvertible(int(w), int(h))) {
+    if (LogVerboseOn()) LogPrintf("%s: %u x %u, too small for the mosaic conversion", "UnpackFrame", w, h);
+    return;
+  }
   size_t bytes = size_t(w) * h;
   if (format == kFormatGmcy12) {
     GmcyToBayer12(reinterpret_cast<const uint16_t*>(f->data), reinterpret_cast<uint16_t*>(scratch), int(w), int(h));

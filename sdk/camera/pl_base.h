@@ -291,6 +291,10 @@ class PlBase : public Preset {
   uint32_t PreciseMax() const;
   uint32_t GetPreciseMax() const { return PreciseMax(); }
   uint32_t FixPrecise(uint32_t value) const;
+  // The precise frame rate a start sends when none is recorded yet:
+  // FixPrecise(0), 90 percent of the device's maximum (0 would leave the
+  // exposure time unwritten).
+  virtual uint32_t DevicePreciseDefault();
   virtual void SetPrecise(uint32_t value);
   HRESULT SetPreciseLoose(uint32_t value);
   virtual void SetBandwidth(uint8_t value, bool precise);
@@ -328,7 +332,11 @@ class PlBase : public Preset {
   uint8_t deviceOffsets = 0;
   uint8_t formatOffered[20] = {};  // one flag per pixel-format code
   uint8_t formatCount = 0;
-  uint8_t preciseFrameRate = 0;
+  uint8_t preciseFrameRate = 0;  // copy of MODEL_FLAG_PRECISE_FRAMERATE
+  // The precise frame rate is the chosen way of setting the rate: on with
+  // the model flag, chosen again by the precise-frame-rate and bandwidth
+  // options, switched off by a speed level (put_Speed).
+  uint8_t preciseMode = 0;
   uint8_t zeroPadding = 0;
   char serialNumber[32] = {};
   uint16_t blackLevel = 0;
@@ -485,7 +493,6 @@ class PlBase : public Preset {
   //      set-up and the first open call each at its place with the value
   //      the layer holds; the defaults do nothing (the cooling, heat and
   //      light defaults answer E_NOTIMPL) (pl_base_pending.cpp). ----
-  virtual uint32_t DevicePreciseDefault();
   virtual void lSetDenoise(uint8_t level);
   virtual void SetUSM(uint16_t strength, uint8_t radius, uint8_t threshold, bool force);
   virtual void SetupIsp();
