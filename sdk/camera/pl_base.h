@@ -186,8 +186,14 @@ class PlBase : public Preset {
   const DefectTable* GetDefectList(uint8_t resolution, uint8_t selector);
   // Zero offset, software binning, zero padding, in place.
   void PreProcessRaw(FrontBuffer* buffer, int32_t width, int32_t height);
-  // The 8-bit run of the frame's kind; RGB888 frames are first copied into
-  // the output's padded rows. True as RunPipeline.
+  // The 8-bit run of the frame's kind; RGB888 and YUV frames are first
+  // written into the output's padded rows as 3-byte pixels. True as
+  // RunPipeline.
+  // ConvertForRgbRun: that conversion of a w x h frame of an RGB888 or YUV
+  // format into pixels of 3 bytes (rows padded, the padding written as 0) or
+  // of 4 bytes (rgb32 output, the fourth byte 0).
+  static void ConvertForRgbRun(uint8_t format, const uint8_t* data, uint8_t* out, uint32_t w, uint32_t h,
+                               uint32_t channels);
   bool RunPipeline8(uint8_t* data, uint8_t* out, const CamRect* region, uint8_t bin, uint8_t mode,
                     VaskcamFrameHeader* header);
 

@@ -24,16 +24,6 @@ constexpr uint8_t kYuv411 = 5, kVuyy = 6, kYuv444 = 7, kRgb888 = 8, kUyvy = 11;
 
 bool IsYuv(uint8_t f) { return f == kYuv411 || f == kVuyy || f == kYuv444 || f == kUyvy; }
 
-// Copies rows of `row` bytes into rows of `stride` bytes (one block when
-// they are the same).
-void CopyRows(uint8_t* dst, size_t stride, const uint8_t* src, size_t row, uint32_t rows) {
-  if (row == stride) {
-    std::memcpy(dst, src, row * rows);
-    return;
-  }
-  for (uint32_t y = 0; y < rows; ++y) std::memcpy(dst + y * stride, src + y * row, row);
-}
-
 }  // namespace
 
 SnapResult& PlBase::SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, uint8_t selector, uint8_t bits,
@@ -111,10 +101,10 @@ SnapResult& PlBase::SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, 
       // without its conversion) is not a still.
       bool processed = false;
       if (format == kRgb888 || IsYuv(format)) {
-        if (format == kRgb888) {
-          CopyRows(rgb, RowStride(w, 24), record.data, size_t(w) * 3, h);
-          processed = pipeline8 != nullptr && PL_ProcessFrame<uint8_t>(pipeline8, nullptr, rgb, bits, int32_t(w),
-                                                                        int32_t(h), 4);
+        processed = pipeline8 != nullptr && bits == 24;  // the single-frame run takes 3-byte RGB input
+        if (processed) {
+          ConvertForRgbRun(format, record.data, rgb, w, h, 3);
+          processed = PL_ProcessFrame<uint8_t>(pipeline8, nullptr, rgb, bits, int32_t(w), int32_t(h), 4);
         }
       } else if (shallow) {
         if (bits == 32 || bits == 64) ClearFourthSamples(rgb, w, h, bits / 32);

@@ -4,6 +4,7 @@
 // re-reads ended by the stop event, failures that deliver nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -76,6 +77,33 @@ TEST_F(SnapProcessTest, Rgb888RowsArePadded) {
     EXPECT_EQ(rgb[y * stride + w * 3], 0) << y;
     EXPECT_EQ(rgb[y * stride + w * 3 + 1], 0) << y;
   }
+
+  // A YUV still is converted, then processed as an RGB frame.
+  Layer().pixelFormat = 6;  // VUYY
+  Layer().DeletePipeline();
+  Layer().PLNew(nullptr);
+  cam->SetGeometry(w, h, 6, 8);
+  Layer().SnapProcess(result, rgb.data(), nullptr, 1, 24, &stop, 0);
+  ASSERT_EQ(result.status, 1);
+  std::vector<uint8_t> want(stride * h, 0);
+  PlBase::ConvertForRgbRun(6, DeviceFrame(1, size_t(w) * h * 2).data(), want.data(), w, h, 3);
+  sim::ReferencePipeline ref(Layer());
+  ASSERT_TRUE(PL_ProcessFrame<uint8_t>(ref.P8(), nullptr, want.data(), 24, int32_t(w), int32_t(h), 4));
+  EXPECT_EQ(rgb, want);
+}
+
+// The conversion before the RGB run: RGB888 rows padded to 4 bytes, or
+// spread to 4-byte pixels with a fourth byte 0 (3 pixels: rows of 9 bytes
+// in, 12 out).
+TEST(RgbRunConversion, Rgb888IntoThreeAndFourBytePixels) {
+  std::vector<uint8_t> frame(3 * 3 * 2);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(i + 1);
+  std::vector<uint8_t> out(12 * 2, 0xCD);
+  PlBase::ConvertForRgbRun(8, frame.data(), out.data(), 3, 2, 3);
+  EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0}));
+  std::fill(out.begin(), out.end(), 0xCD);
+  PlBase::ConvertForRgbRun(8, frame.data(), out.data(), 3, 2, 4);
+  EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0, 13, 14, 15, 0, 16, 17, 18, 0}));
 }
 
 TEST_F(SnapProcessTest, StopsAndFailuresDeliverNothing) {

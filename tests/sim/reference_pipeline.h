@@ -30,6 +30,7 @@ class ReferencePipeline {
     if (layer.pipeline16 != nullptr) p16_.reset(PL_New<uint16_t>(c));
     outputBits_ = OutputFormatBits(layer.rgbFormat);
     mono_ = (layer.model->flag & MODEL_FLAG_MONO) != 0;
+    format_ = layer.pixelFormat;
   }
   bool Ready() const { return p8_ != nullptr || p16_ != nullptr; }
   Pipeline8* P8() const { return p8_.get(); }
@@ -41,7 +42,12 @@ class ReferencePipeline {
   std::vector<uint8_t> Video(const std::vector<uint8_t>& raw, uint32_t w, uint32_t h, uint8_t still = 0) const {
     std::vector<uint8_t> frame = raw;
     std::vector<uint8_t> out(RotatedImageBytes(w, h, outputBits_ / 8, 1), 0);
-    if (p8_ != nullptr) {
+    const bool rgbInput = format_ == 5 || format_ == 6 || format_ == 7 || format_ == 8 || format_ == 11;
+    if (p8_ != nullptr && rgbInput && !mono_) {
+      // RGB888 and YUV frames: the layer's conversion, then the RGB run.
+      PlBase::ConvertForRgbRun(format_, frame.data(), out.data(), w, h, p8_->channels);
+      PL_RunRgb8(p8_.get(), out.data(), nullptr, 1, frame.data(), still, nullptr);
+    } else if (p8_ != nullptr) {
       if (mono_)
         PL_RunMono8(p8_.get(), frame.data(), out.data(), nullptr, 1, still, nullptr);
       else
@@ -77,6 +83,7 @@ class ReferencePipeline {
   std::unique_ptr<Pipeline16, Deleter<uint16_t>> p16_;
   uint32_t outputBits_ = 24;
   bool mono_ = false;
+  uint8_t format_ = 0;
 };
 
 // The pixel bytes of `rows` rows of `width` pixels of `bits` bits, without

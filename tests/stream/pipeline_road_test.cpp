@@ -128,9 +128,10 @@ TEST_F(PipelineRoad, PushedFramesAreThePipelinesOwnOutput) {
 TEST_F(PipelineRoad, EveryRunKindDeliversThePipelinesOwnOutput) {
   const struct Case {
     bool mono;
-    uint8_t format;  // RAW8 or RAW12
+    uint8_t format;  // RAW8, RAW12, or RGB888 and the YUV forms (converted, then the RGB run)
     uint32_t rgb;    // output format
-  } cases[] = {{false, 2, 0}, {false, 2, 1}, {true, 0, 3}, {true, 0, 0}, {true, 2, 4}, {true, 2, 0}};
+  } cases[] = {{false, 2, 0}, {false, 2, 1}, {true, 0, 3},  {true, 0, 0},  {true, 2, 4},
+               {true, 2, 0},  {false, 8, 0}, {false, 6, 0}, {false, 11, 0}, {false, 5, 0}, {false, 7, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mono " << c.mono << ", format " << int(c.format) << ", rgb " << c.rgb);
     if (c.mono) row.row.model.flag |= MODEL_FLAG_MONO;
@@ -139,12 +140,13 @@ TEST_F(PipelineRoad, EveryRunKindDeliversThePipelinesOwnOutput) {
     OpenRoad();
     PlBase& layer = *cam->Layer();
     layer.pixelFormat = c.format;
+    layer.formatOffered[c.format] = 1;
     ASSERT_EQ(cam->PutRgbOption(int(c.rgb)), c.rgb == 0 ? BRISOMATCAM_S_FALSE : BRISOMATCAM_S_OK);
     layer.DeletePipeline();
     layer.PLNew(nullptr);
     ASSERT_EQ(layer.pipeline16 != nullptr, c.format == 2);
     cam->SetGeometry(kW, kH, c.format, c.format == 2 ? 12 : 8);
-    road.rawBytes = size_t(kW) * kH * (c.format == 2 ? 2 : 1);
+    road.rawBytes = size_t(kW) * kH * PixelFormatBytes(c.format);
     const uint32_t bits = OutputFormatBits(c.rgb);
     road.imageBytes = RowStride(kW, bits) * kH;
     sim::ReferencePipeline ref(layer);
