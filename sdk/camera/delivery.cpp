@@ -239,6 +239,7 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
   const CamRect* regionArg = f->roiFlag ? &region : nullptr;
   const uint32_t bpp = PixelFormatBytes(f->pixelFormat);
   const bool deep = PixelFormatDepth(f->pixelFormat) > 8;
+  const uint32_t e = layer_->rgbFormat < 6 ? layer_->rgbFormat : 0;
   BrisomatcamBitmapInfoHeader bmp{};
   bmp.biSize = sizeof bmp;
   bmp.biPlanes = 1;
@@ -264,7 +265,6 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
       callbacks.raw(f->data, f->roiFlag ? &rr : nullptr, f->pixelFormat, callbacks.rawCtx);
     }
     if (rawCopy != nullptr) std::memcpy(rawCopy, f->data, size_t(w) * h * bpp);
-    const uint32_t e = layer_->rgbFormat < 6 ? layer_->rgbFormat : 0;
     if (kOutChannels[e] == 4) {
       ClearFourthSamples(out, w, h, kOutSampleBytes[e]);
       if (layer_->SecondOutputUsed(deep)) ClearFourthSamples(static_cast<uint8_t*>(second), w, h, 2);
@@ -285,7 +285,7 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
   if (!raw) {
     bmp.biSizeImage = RowStride(w, bmp.biBitCount) * h;
     ClearRowPadding(out, w, h, bmp.biBitCount);
-    ClearRowPadding(static_cast<uint8_t*>(second), w, h, kOutChannels[layer_->rgbFormat < 6 ? layer_->rgbFormat : 0] * 16);
+    ClearRowPadding(static_cast<uint8_t*>(second), w, h, kOutChannels[e] * 16);
   }
   r.header = f->header;
   r.header.width = w;

@@ -37,7 +37,7 @@ struct RawFrames {
   }
   std::vector<uint8_t> Take(std::deque<std::vector<uint8_t>>& q) {
     std::unique_lock<std::mutex> hold(mutex);
-    if (!cv.wait_for(hold, std::chrono::seconds(20), [&] { return !q.empty(); })) return {};
+    if (!cv.wait_for(hold, std::chrono::seconds(120), [&] { return !q.empty(); })) return {};
     std::vector<uint8_t> f = std::move(q.front());
     q.pop_front();
     return f;
@@ -58,20 +58,31 @@ class KorveSnap : public ::testing::Test {
         },
         &stills);
   }
+  // One pull of a video (or still) frame, polled in real time: the pumped
+  // clock runs ahead while the pipeline works (slowly under the sanitizers),
+  // so a wait on the clock could end before the frame.
+  HRESULT Pull(bool still, int bits, int rowPitch, VaskcamFrameInfoV4* info) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+      const HRESULT hr = Brisomatcam_PullImageV4(sim.h, pixels.data(), still ? 1 : 0, bits, rowPitch, info);
+      if (hr != BRISOMATCAM_E_PENDING || std::chrono::steady_clock::now() > end) return hr;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   // Pulls video frames (each handed to `seen`) until `n` stills came: the
   // pipeline waits for free records, so a test pulls while it waits.
   void PullVideoUntilStills(int n, const std::function<void()>& seen) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (stills.load() < n && std::chrono::steady_clock::now() < end && !HasFatalFailure()) seen();
     ASSERT_EQ(stills.load(), n);
   }
-  UnitSim sim;
+  RawFrames raw;  // outlives the camera, whose pipeline thread fills it
   std::atomic<int> stills{0};
+  UnitSim sim;
   std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(3264) * 2448 * 3);
 };
 
 TEST_F(KorveSnap, ProcessedSnapAtAnotherResolutionDeliversTheStillAndTheStreamGoesOn) {
-  RawFrames raw;
   ASSERT_EQ(Brisomatcam_put_Process(sim.h, &RawFrames::OnStage, &raw), BRISOMATCAM_S_OK);
   ASSERT_EQ(StartNotified(), BRISOMATCAM_S_OK);
   sim::ReferencePipeline ref(sim.Layer());
@@ -81,7 +92,7 @@ TEST_F(KorveSnap, ProcessedSnapAtAnotherResolutionDeliversTheStillAndTheStreamGo
   int videoFrames = 0;
   auto pullVideo = [&] {
     VaskcamFrameInfoV4 info{};
-    ASSERT_EQ(Brisomatcam_WaitImageV4(sim.h, 20000, pixels.data(), 0, 24, -1, &info), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Pull(false, 24, -1, &info), BRISOMATCAM_S_OK);
     ASSERT_EQ(info.width, 800u);
     ASSERT_EQ(info.height, 600u);
     EXPECT_EQ(info.flag & FRAME_FLAG_STILL, 0u);
@@ -96,7 +107,7 @@ TEST_F(KorveSnap, ProcessedSnapAtAnotherResolutionDeliversTheStillAndTheStreamGo
   ASSERT_EQ(Brisomatcam_Snap(sim.h, 1), BRISOMATCAM_S_OK);
   PullVideoUntilStills(1, pullVideo);
   VaskcamFrameInfoV4 info{};
-  ASSERT_EQ(Brisomatcam_PullImageV4(sim.h, pixels.data(), 1, 24, -1, &info), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Pull(true, 24, -1, &info), BRISOMATCAM_S_OK);
   EXPECT_EQ(info.width, 1600u);
   EXPECT_EQ(info.height, 1200u);
   EXPECT_NE(info.flag & FRAME_FLAG_STILL, 0u);
@@ -121,16 +132,19 @@ TEST_F(KorveSnap, ProcessedSnapAtAnotherResolutionDeliversTheStillAndTheStreamGo
 TEST_F(KorveSnap, FlushAndStopEndTheReReadsOfAStillThatDoesNotCome) {
   ASSERT_EQ(StartNotified(), BRISOMATCAM_S_OK);
   VaskcamFrameInfoV4 info{};
-  ASSERT_EQ(Brisomatcam_WaitImageV4(sim.h, 20000, pixels.data(), 0, 24, 0, &info), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Pull(false, 24, 0, &info), BRISOMATCAM_S_OK);
   auto stillModeWrites = [&] {
     size_t n = 0;
     for (const usbsim::SimSensorWrite& w : sim.sensor->Writes()) n += w.reg == 0x034C && w.value == 1600;
     return n;
   };
+  // Waits (real time, bounded), pulling the video frames that come, so the
+  // pipeline never waits for a free record.
   auto await = [&](const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
+      Brisomatcam_PullImageV4(sim.h, pixels.data(), 0, 24, 0, &info);
       std::this_thread::yield();
     }
     return true;
@@ -143,8 +157,8 @@ TEST_F(KorveSnap, FlushAndStopEndTheReReadsOfAStillThatDoesNotCome) {
   ASSERT_TRUE(await([&] { return stillModeWrites() == 2; }));
   EXPECT_EQ(stills.load(), 0);
   sim.fw->SetTriggerMode(false);
-  PullVideoUntilStills(1, [&] { Brisomatcam_WaitImageV4(sim.h, 100, pixels.data(), 0, 24, 0, &info); });
-  ASSERT_EQ(Brisomatcam_PullImageV4(sim.h, pixels.data(), 1, 24, 0, &info), BRISOMATCAM_S_OK);
+  PullVideoUntilStills(1, [&] { Brisomatcam_PullImageV4(sim.h, pixels.data(), 0, 24, 0, &info); });
+  ASSERT_EQ(Pull(true, 24, 0, &info), BRISOMATCAM_S_OK);
   EXPECT_EQ(info.width, 1600u);
 
   sim.fw->SetTriggerMode(true);
@@ -157,17 +171,17 @@ TEST_F(KorveSnap, FlushAndStopEndTheReReadsOfAStillThatDoesNotCome) {
 TEST_F(KorveSnap, RawSnapAtAnotherResolutionIsTheSensorsFrame) {
   ASSERT_EQ(StartNotified(), BRISOMATCAM_S_OK);
   VaskcamFrameInfoV4 info{};
-  ASSERT_EQ(Brisomatcam_WaitImageV4(sim.h, 20000, pixels.data(), 0, 24, 0, &info), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Pull(false, 24, 0, &info), BRISOMATCAM_S_OK);
   ASSERT_EQ(Brisomatcam_SnapR(sim.h, 1, 1), BRISOMATCAM_S_OK);
-  PullVideoUntilStills(1, [&] { Brisomatcam_WaitImageV4(sim.h, 100, pixels.data(), 0, 24, 0, &info); });
-  ASSERT_EQ(Brisomatcam_PullImageV4(sim.h, pixels.data(), 1, 8, 0, &info), BRISOMATCAM_S_OK);
+  PullVideoUntilStills(1, [&] { Brisomatcam_PullImageV4(sim.h, pixels.data(), 0, 24, 0, &info); });
+  ASSERT_EQ(Pull(true, 8, 0, &info), BRISOMATCAM_S_OK);
   EXPECT_EQ(info.width, 1600u);
   EXPECT_EQ(info.height, 1200u);
   const uint32_t frame = uint32_t(pixels[0]) | uint32_t(pixels[1]) << 8 | uint32_t(pixels[2]) << 16 |
                          uint32_t(pixels[3]) << 24;
   const std::vector<uint8_t> want = usbsim::SimExpectedFrame(frame, 1600 * 1200, sim.Dev().BlockSize());
   EXPECT_TRUE(std::equal(want.begin(), want.end(), pixels.begin()));
-  ASSERT_EQ(Brisomatcam_WaitImageV4(sim.h, 20000, pixels.data(), 0, 24, 0, &info), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Pull(false, 24, 0, &info), BRISOMATCAM_S_OK);
   EXPECT_EQ(info.width, 800u);
   ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
 }
