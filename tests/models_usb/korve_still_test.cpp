@@ -20,6 +20,11 @@
 namespace bcam::unittest {
 namespace {
 
+// The device frame number a raw frame carries in its first four bytes.
+uint32_t FrameNumberOf(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
 // The raw frames the pipeline started from, seen by the process callback
 // at stage 'F' (stills and video frames apart, in the order they ran).
 struct RawFrames {
@@ -114,9 +119,7 @@ TEST_F(KorveSnap, ProcessedSnapAtAnotherResolutionDeliversTheStillAndTheStreamGo
   const std::vector<uint8_t> still = raw.Take(raw.stills);
   ASSERT_EQ(still.size(), size_t(1600) * 1200);
   // The sensor sent a frame of the still size: its stamp checks out.
-  const uint32_t frame = uint32_t(still[0]) | uint32_t(still[1]) << 8 | uint32_t(still[2]) << 16 |
-                         uint32_t(still[3]) << 24;
-  EXPECT_EQ(still, usbsim::SimExpectedFrame(frame, 1600 * 1200, sim.Dev().BlockSize()));
+  EXPECT_EQ(still, usbsim::SimExpectedFrame(FrameNumberOf(still.data()), 1600 * 1200, sim.Dev().BlockSize()));
   const std::vector<uint8_t> want = sim::TightRows(ref.Still(still, 1600, 1200, 24).data(), 1600, 1200, 24);
   EXPECT_TRUE(std::equal(want.begin(), want.end(), pixels.begin()));
 
@@ -177,9 +180,8 @@ TEST_F(KorveSnap, RawSnapAtAnotherResolutionIsTheSensorsFrame) {
   ASSERT_EQ(Pull(true, 8, 0, &info), BRISOMATCAM_S_OK);
   EXPECT_EQ(info.width, 1600u);
   EXPECT_EQ(info.height, 1200u);
-  const uint32_t frame = uint32_t(pixels[0]) | uint32_t(pixels[1]) << 8 | uint32_t(pixels[2]) << 16 |
-                         uint32_t(pixels[3]) << 24;
-  const std::vector<uint8_t> want = usbsim::SimExpectedFrame(frame, 1600 * 1200, sim.Dev().BlockSize());
+  const std::vector<uint8_t> want =
+      usbsim::SimExpectedFrame(FrameNumberOf(pixels.data()), 1600 * 1200, sim.Dev().BlockSize());
   EXPECT_TRUE(std::equal(want.begin(), want.end(), pixels.begin()));
   ASSERT_EQ(Pull(false, 24, 0, &info), BRISOMATCAM_S_OK);
   EXPECT_EQ(info.width, 800u);
