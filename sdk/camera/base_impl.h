@@ -302,7 +302,10 @@ class BaseImpl : public ImplBase,
   // Hand-over into record `r` with output `out` (and the supplier's buffers).
   // False when the frame was dropped for a bad geometry (released, counted).
   bool DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* rawCopy, void* second, bool snap);
-  void DoPipeLine(uint8_t* data, FrameHeader& header, uint8_t format, uint8_t* out, void* second,
+  // The pipeline run of the frame's depth; true when it wrote the whole
+  // output for this frame (false: no pipeline of that depth, or a flush's
+  // stop byte ended the run).
+  bool DoPipeLine(uint8_t* data, FrameHeader& header, uint8_t format, uint8_t* out, void* second,
                   const CamRect* region, uint8_t bin, bool snap);
   void DoCallback(FrontBuffer* f, const BackBuffer& r, const uint8_t* out,
                   const BrisomatcamBitmapInfoHeader& bmp, bool snap);
@@ -349,6 +352,11 @@ class BaseImpl : public ImplBase,
   std::atomic<uint32_t> badFrames{0};
   // Frames the rate limit left out.
   std::atomic<uint32_t> limitedFrames{0};
+  // Frames dropped because the pipeline wrote no output for them.
+  std::atomic<uint32_t> unprocessedFrames{0};
+  // The tag of the snap request that the frame in hand serves (pipeline
+  // thread only, set by SnapMarkFrame; 0 for a video frame).
+  uint64_t frameTag = 0;
   uint8_t frontOverflowLatch = 0;  // grab thread only
   PauseGate grabGate;
   PauseGate pipelineGate;

@@ -82,18 +82,18 @@ HRESULT BRISOMATCAM_CALL BaseImpl::snap(int resolution, unsigned count, int raw,
   return BRISOMATCAM_S_OK;
 }
 
+// Both read the camera's own settings in its store (the raw option's flags
+// and the ISP setting), not keys of a configuration file.
 uint8_t BaseImpl::StreamModeValue() const {
-  int32_t isp = cfg_ ? cfg_->GetInt("ispenable", 0) : 0;
-  if (isp == 1) return 1;
-  if (isp == -1) return 0;
-  bool rawOut = cfg_ && cfg_->GetBool("raw") != 0;
-  bool raw2 = cfg_ && cfg_->GetBool("raw2") != 0;
-  return rawOut && !raw2 ? 0 : 1;
+  if (cfg_ == nullptr) return 1;
+  if (cfg_->ispenable == 1) return 1;
+  if (cfg_->ispenable == -1) return 0;
+  return layer_->RawOutputNow() && !layer_->RawSecondFormNow() ? 0 : 1;
 }
 
 uint8_t BaseImpl::RequestModeValue(const SnapRequest& r) const {
-  bool ispOn = cfg_ && cfg_->GetInt("ispenable", 0) == 1;
-  return r.raw && (model_->flag & MODEL_FLAG_ISP) && ispOn ? 0 : 1;
+  // The device's ISP is on when the store's ISP setting lets it process.
+  return r.raw && (model_->flag & MODEL_FLAG_ISP) && layer_->IspAllowed() ? 0 : 1;
 }
 
 bool BaseImpl::SnapProcess() {
@@ -119,7 +119,9 @@ void BaseImpl::RunDueStillGrab() {
 
 int BaseImpl::SnapMarkFrame(FrontBuffer* frame) {
   SnapInService& s = snapInService;
+  frameTag = 0;
   if (!s.active || s.stillGrab) return 0;
+  frameTag = s.request.tag;
   frame->header.flag |= FRAME_FLAG_STILL;
   if (--s.request.count == 0) s.active = false;
   return s.request.raw ? 2 : 1;

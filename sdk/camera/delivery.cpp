@@ -59,7 +59,7 @@ bool BaseImpl::PushMode() const {
          !(callbacks.pull || callbacks.pullExt);
 }
 
-bool BaseImpl::RawOutput() const { return cfg_ != nullptr && cfg_->raw; }
+bool BaseImpl::RawOutput() const { return layer_->RawOutputNow(); }
 
 // Steps common to a delivered frame and one left out by the limit: the
 // geometry, the crop, the pre-processing and software binning. False when
@@ -172,6 +172,8 @@ void BaseImpl::HandFrame(FrontBuffer* f, bool snap) {
       // Room for the frame in either orientation: a 90 or 270 degree
       // rotation writes h rows of stride(h) bytes.
       const size_t need = RotatedImageBytes(w, h, kOutChannels[e], kOutSampleBytes[e]);
+      // Every delivered frame is written whole (pixels by the pipeline, row
+      // padding cleared), so the buffer needs no clearing of its own.
       if (pushOutput == nullptr || pushOutputBytes < need) {
         FreeFrame(pushOutput);
         pushOutputBytes = 0;
@@ -183,7 +185,6 @@ void BaseImpl::HandFrame(FrontBuffer* f, bool snap) {
           stopThread();
           return;
         }
-        std::memset(pushOutput, 0, need);
         pushOutputBytes = need;
       }
       out = pushOutput;
@@ -232,26 +233,51 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
   }
   const CamRect* regionArg = f->roiFlag ? &region : nullptr;
   const uint32_t bpp = PixelFormatBytes(f->pixelFormat);
+  const bool deep = PixelFormatDepth(f->pixelFormat) > 8;
   BrisomatcamBitmapInfoHeader bmp{};
   bmp.biSize = sizeof bmp;
   bmp.biPlanes = 1;
   if (raw) {
     bmp = RawBitmap(f, w, h, region);
-    if (cfg_->raw2) DoPipeLine(f->data, f->header, f->pixelFormat, nullptr, nullptr, regionArg, f->binFactor, snap);
+    if (layer_->RawSecondFormNow())
+      DoPipeLine(f->data, f->header, f->pixelFormat, nullptr, nullptr, regionArg, f->binFactor, snap);
+    second = nullptr;
   } else {
+    // A pipeline built for another frame size would read and write past
+    // this frame's buffers.
+    uint32_t fw, fh;
+    FrameSize(fw, fh);
+    if (regionArg == nullptr && !layer_->PipelineFits(fw, fh)) {
+      const uint32_t n = ++badFrames;
+      if (LogErrorOn()) LogPrintf("%s: bad size, %u x %u, dropped = %u", "DeliverFrame", fw, fh, n);
+      release_front(f);
+      return false;
+    }
     bmp.biBitCount = uint16_t(OutputFormatBits(layer_->rgbFormat));
     if (callbacks.raw) {
       BrisomatcamRect rr{region.left, region.top, region.right, region.bottom};
       callbacks.raw(f->data, f->roiFlag ? &rr : nullptr, f->pixelFormat, callbacks.rawCtx);
     }
     if (rawCopy != nullptr) std::memcpy(rawCopy, f->data, size_t(w) * h * bpp);
-    DoPipeLine(f->data, f->header, f->pixelFormat, out, second, regionArg, f->binFactor, snap);
+    if (!DoPipeLine(f->data, f->header, f->pixelFormat, out, second, regionArg, f->binFactor, snap)) {
+      // Nothing of the output is this frame's: nothing is delivered.
+      const uint32_t n = ++unprocessedFrames;
+      if (LogDebugOn()) LogPrintf("%s: not processed, dropped = %u", "DeliverFrame", n);
+      release_front(f);
+      return false;
+    }
+    if (!layer_->SecondOutputUsed(deep)) second = nullptr;
   }
   const uint32_t flags = layer_->PipelineOutputFlags();
-  if (flags & (kRotate90 | kRotate270)) std::swap(w, h);
+  if (!raw && (flags & (kRotate90 | kRotate270))) std::swap(w, h);
   bmp.biWidth = int32_t(w);
   bmp.biHeight = int32_t(h);
-  if (!raw) bmp.biSizeImage = RowStride(w, bmp.biBitCount) * h;
+  if (!raw) {
+    bmp.biSizeImage = RowStride(w, bmp.biBitCount) * h;
+    ClearRowPadding(out, w, h, bmp.biBitCount);
+    const uint32_t e = layer_->rgbFormat < 6 ? layer_->rgbFormat : 0;
+    ClearRowPadding(static_cast<uint8_t*>(second), w, h, kOutChannels[e] * 16);
+  }
   r.header = f->header;
   r.header.width = w;
   r.header.height = h;
@@ -259,8 +285,8 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
   const bool run = pipelineGate.Running();
   if (callbacks.pushBuffers) {
     if (run) {
-      const uint32_t extras[2] = {f->pixelFormat, bmp.biCompression};
-      callbacks.pushBuffers(raw ? f->data : out, &bmp, snap ? 1 : 0, rawCopy, second, &r.header, extras,
+      const auto extras = PushExtras(f->pixelFormat, bmp.biCompression, snap ? frameTag : 0);
+      callbacks.pushBuffers(raw ? f->data : out, &bmp, snap ? 1 : 0, rawCopy, second, &r.header, extras.data(),
                             callbacks.pushCtx);
     }
     if (raw) release_front(f);
@@ -299,20 +325,21 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
   return true;
 }
 
-void BaseImpl::DoPipeLine(uint8_t* data, FrameHeader& header, uint8_t format, uint8_t* out, void* second,
+bool BaseImpl::DoPipeLine(uint8_t* data, FrameHeader& header, uint8_t format, uint8_t* out, void* second,
                           const CamRect* region, uint8_t bin, bool snap) {
   const bool timed = LogDetailOn();
   const int64_t begin = timed ? port::NowNs() : 0;
+  bool done = false;
   if (PixelFormatDepth(format) <= 8) {
-    layer_->RunPipeline8(data, out, region, bin, snap ? 1 : 0, &header);
+    done = layer_->RunPipeline8(data, out, region, bin, snap ? 1 : 0, &header);
   } else if (Row().max_bit_depth > 8) {
     // MODEL_FLAG_LEVELRANGE_HARDWARE monochrome models get their level-range
     // trailer applied by the level-range code before the run.
     const PipelineRun run = (model_->flag & MODEL_FLAG_MONO) ? PipelineRun::Mono16 : PipelineRun::Raw16;
-    layer_->RunPipeline(run, data, out, second, region, bin, snap ? 1 : 0, &header);
+    done = layer_->RunPipeline(run, data, out, second, region, bin, snap ? 1 : 0, &header);
   }
   const uint32_t count = ++pipelineFrames;
-  if (!timed) return;
+  if (!timed) return done;
   const uint32_t us = uint32_t((port::NowNs() - begin) / 1000);
   if (count <= 100) {
     LogPrintf("%s: cnt = %u, us = %u", "DoPipeLine", count, us);
@@ -323,6 +350,7 @@ void BaseImpl::DoPipeLine(uint8_t* data, FrameHeader& header, uint8_t format, ui
       pipelineMicros = 0;
     }
   }
+  return done;
 }
 
 void BaseImpl::DoCallback(FrontBuffer* f, const BackBuffer& r, const uint8_t* out,
@@ -379,8 +407,8 @@ void BaseImpl::DeliverRawSnap(FrontBuffer* f) {
   const bool run = pipelineGate.Running();
   if (callbacks.pushBuffers || callbacks.push1 || callbacks.push2 || callbacks.push3) {
     if (run && callbacks.pushBuffers) {
-      const uint32_t extras[2] = {f->pixelFormat, bmp.biCompression};
-      callbacks.pushBuffers(nullptr, &bmp, 1, f->data, nullptr, &r.header, extras, callbacks.pushCtx);
+      const auto extras = PushExtras(f->pixelFormat, bmp.biCompression, frameTag);
+      callbacks.pushBuffers(nullptr, &bmp, 1, f->data, nullptr, &r.header, extras.data(), callbacks.pushCtx);
     } else if (run) {
       DoCallback(f, r, f->data, bmp, true);
     }

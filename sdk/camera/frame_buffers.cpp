@@ -1,6 +1,7 @@
 #include "camera/frame_buffers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace bcam {
@@ -52,6 +53,13 @@ uint32_t FrontBufferBytes(const FrontBufferSizeInput& in) {
       break;
   }
   return static_cast<uint32_t>(std::min<uint64_t>(size, 0xFFFFFFFFu));
+}
+
+void ClearRowPadding(uint8_t* image, uint32_t width, uint32_t height, uint32_t bits) {
+  if (image == nullptr) return;
+  const size_t pixels = (size_t(width) * bits + 7) / 8, stride = RowStride(width, bits);
+  if (pixels >= stride) return;
+  for (uint32_t y = 0; y < height; ++y) std::memset(image + y * stride + pixels, 0, stride - pixels);
 }
 
 uint32_t BackBufferBytes(uint32_t w, uint32_t h, uint32_t bits) {

@@ -51,6 +51,11 @@ inline uint32_t OutputFormatBits(uint32_t format) {
 // Row stride of n pixels of `bits` bits, padded to 4 bytes.
 inline uint32_t RowStride(uint32_t n, uint32_t bits) { return (n * bits + 31) / 32 * 4; }
 
+// Clears the bytes between the pixels and the end of each of the `height`
+// rows of an image of `width` pixels of `bits` bits (rows of RowStride
+// bytes), so that a delivered image carries nothing but its own frame.
+void ClearRowPadding(uint8_t* image, uint32_t width, uint32_t height, uint32_t bits);
+
 // A dimension divided by a bin factor (1 = none); an odd quotient loses one.
 inline uint32_t BinnedDimension(uint32_t n, uint32_t factor) {
   if (factor <= 1) return n;

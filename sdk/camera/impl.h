@@ -47,6 +47,11 @@ class Impl : public BaseImpl, public DeviceT, public LayerT {
   }
   ~Impl() override = default;
 
+  // The snap-queue service of the camera object and the layer's
+  // single-frame path share a name; their arguments tell them apart.
+  using BaseImpl::SnapProcess;
+  using PlBase::SnapProcess;
+
   HRESULT BRISOMATCAM_CALL StartStream(unsigned resolution, HRESULT openResult) override {
     if constexpr (requires(DeviceT& d) { d.HookStartStream(resolution, openResult); })
       return DeviceT::HookStartStream(resolution, openResult);

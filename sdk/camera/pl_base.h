@@ -64,6 +64,16 @@ struct DefectTable {
 // steps dispatch to.
 enum class PipelineRun : uint8_t { Raw8, Mono8, Rgb8, Raw16, Mono16 };
 
+// What the single-frame path answers: the status (-1 before any read, the
+// read result while reading, 1 a delivered frame, 0 stopped or not
+// processed), the pixel format (20 none) and a copy of the frame header
+// (zero until a frame is delivered).
+struct SnapResult {
+  int32_t status = -1;
+  uint8_t pixelFormat = kPixelFormatNone;
+  VaskcamFrameHeader header{};
+};
+
 // The values of the process-wide configuration a new layer copies.
 struct PlGlobals {
   int32_t threadPriority = 1;
@@ -104,23 +114,38 @@ class PlBase : public Preset {
   virtual void SetReservedEeprom(uint32_t length, uint32_t address);  // slot 11
 
   // ---- Pipeline seam: what the grab and delivery steps need of the
-  // software pipeline object; without one (the defaults) nothing runs. ----
+  // software pipeline object (pl_base_runs.cpp): the runs and entry points
+  // of pipeline8 / pipeline16. Virtual so that a test layer can stand in
+  // for the pipeline. ----
   // Whether the pipeline of that run exists.
   virtual bool HasPipeline(bool deep) const;
-  // One per-frame run: frame data, 8-bit output, 16-bit (second) output,
-  // region or none, bin factor, mode byte, frame header.
-  virtual void RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* second, const CamRect* region,
+  // One per-frame run: frame data, 8-bit output (the 16-bit image for the
+  // 16-bit output formats), 16-bit second output (16-bit runs with an 8-bit
+  // output format only), region or none, bin factor, mode byte (the still
+  // flag), frame header. True when the run went to its end, so every pixel
+  // of the output is this frame's; false when no pipeline of the run's depth
+  // exists or the pipeline's stop byte ended the run.
+  virtual bool RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* second, const CamRect* region,
                            uint8_t bin, uint8_t mode, VaskcamFrameHeader* header);
   // Auto exposure and defect correction on a raw frame (deep: 16-bit form).
   virtual void PipelineAutoExposure(bool deep, uint8_t* data, const CamRect* rect, VaskcamFrameHeader* header);
   virtual void PipelineDefectFix(bool deep, const DefectTable* list, uint32_t width, uint32_t height,
                                  uint8_t* data, const CamRect* sensor);
-  // The active pipeline's output flag word (rotation 0x8, 0x10, 0x20).
+  // The active pipeline's output flag word (rotation 0x8, 0x10, 0x20); 0
+  // without a pipeline.
   virtual uint32_t PipelineOutputFlags() const;
   // The active pipeline's real-time switch.
   virtual bool PipelineRealTime() const;
-  // The pipeline's abort switch (set while the pipeline loop is parked).
+  // The pipeline's stop byte: set by a flush while it parks the pipeline
+  // loop, so a run in progress ends at its next step.
   virtual void SetPipelineAbort(bool on);
+  // Whether a run of this kind writes the 16-bit second output: 16-bit runs
+  // whose output format has 8-bit samples (a 16-bit output format takes the
+  // 16-bit image in the output itself).
+  bool SecondOutputUsed(bool deepRun) const;
+  // False when the active pipeline was built for frames of another size
+  // than width x height (the size it runs on when a frame has no region).
+  bool PipelineFits(uint32_t width, uint32_t height) const;
   // Pipeline set-up and configuration steps run by start and stop.
   // The device's open check (first_open_check.cpp): the kept open result;
   // the first call opens the device (network and grabber devices through
@@ -161,10 +186,35 @@ class PlBase : public Preset {
   const DefectTable* GetDefectList(uint8_t resolution, uint8_t selector);
   // Zero offset, software binning, zero padding, in place.
   void PreProcessRaw(FrontBuffer* buffer, int32_t width, int32_t height);
-  void RunPipeline8(uint8_t* data, uint8_t* out, const CamRect* region, uint8_t bin, uint8_t mode,
+  // The 8-bit run of the frame's kind; RGB888 frames are first copied into
+  // the output's padded rows. True as RunPipeline.
+  bool RunPipeline8(uint8_t* data, uint8_t* out, const CamRect* region, uint8_t bin, uint8_t mode,
                     VaskcamFrameHeader* header);
-  // The single-frame path of still capture (SnapProcess) belongs to the snap
-  // service and joins these steps there.
+
+  // ---- Single-frame path of still capture (pl_base_snap.cpp) ----
+  // Reads one frame of resolution r into the snap buffer (re-reading while
+  // the device has none, until `stop` is set), unpacks and defect-corrects
+  // it, copies it raw into `raw` when given, and into `rgb` when given: a
+  // copy with bits 0, else processed by the pipeline into rows padded to 4
+  // bytes. The model's still grab (GrabStill) runs it while the grab loop
+  // is parked.
+  SnapResult& SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, uint8_t selector, uint8_t bits,
+                          port::Event* stop, uint8_t resolution);
+
+  // ---- Image adjustments held by the pipeline (pl_base_adjust.cpp) ----
+  // Sets or clears flip bits (FLIP_HORIZONTAL, FLIP_VERTICAL) of the active
+  // pipeline: S_FALSE when they already were so, E_UNEXPECTED without one.
+  HRESULT SetFlip(uint8_t bits, bool on);
+  // The flip bits of the active pipeline: false without one.
+  bool GetFlip(uint8_t* bits) const;
+  // The negative output bit: S_OK also when unchanged; E_UNEXPECTED without
+  // a pipeline. GetNegative: false without a pipeline.
+  HRESULT SetNegative(bool on);
+  bool GetNegative(bool* on) const;
+  // The application's demosaic and process callbacks: kept for pipelines
+  // built later and given to the active one; a null callback removes it.
+  void SetDemosaicCallback(BrisomatcamDemosaicCallback callback, void* ctx);
+  void SetProcessCallback(BrisomatcamProcessCallback callback, void* ctx);
 
   // Frees every defect table's entries.
   void DefectClear();
@@ -375,6 +425,7 @@ class PlBase : public Preset {
   uint32_t testPattern = 0;
   int32_t tecTarget = 0;
   uint8_t* snapBuffer = nullptr;  // aligned frame memory, owned
+  size_t snapBufferBytes = 0;
   uint8_t zeroOffsetRequest = 0;
   uint8_t zeroOffsetActive = 0;
   uint8_t aeInTrigger = 0;        // run auto exposure in a trigger mode too
@@ -405,6 +456,11 @@ class PlBase : public Preset {
   PlSettings* ActiveSettings() const;
   // Whether the store's ISP setting allows the camera's own processing.
   bool IspAllowed() const;
+  // The store's raw flags: raw output, and its second form (the pipeline
+  // still runs). The second form may change while streaming (OPTION_RAW),
+  // so it is read and written atomically.
+  bool RawOutputNow() const;
+  bool RawSecondFormNow() const;
   // Bytes of one raw frame of width x height in the buffer's format.
   static uint32_t CalcFrameBytes(const FrontBuffer* buffer, uint32_t width, uint32_t height);
   // Whether the device delivers format f at resolution r.

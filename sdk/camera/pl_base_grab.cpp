@@ -135,7 +135,7 @@ void PlBase::FixDefects(FrontBuffer* b) {
   const int32_t isp = store != nullptr ? store->ispenable : 0;
   if (isp == 1) selector = 1;
   else if (isp == -1) selector = 0;
-  else if (store != nullptr && store->raw && !store->raw2) selector = 0;
+  else if (RawOutputNow() && !RawSecondFormNow()) selector = 0;
   const DefectTable* list = GetDefectList(resolutionIndex, selector);
   if (list == nullptr) return;
   const uint8_t r = resolutionIndex < 16 ? resolutionIndex : 0;
@@ -188,19 +188,16 @@ void PlBase::PreProcessRaw(FrontBuffer* b, int32_t width, int32_t height) {
   }
 }
 
-void PlBase::RunPipeline8(uint8_t* data, uint8_t* out, const CamRect* region, uint8_t bin, uint8_t mode,
+bool PlBase::RunPipeline8(uint8_t* data, uint8_t* out, const CamRect* region, uint8_t bin, uint8_t mode,
                           FrameHeader* header) {
   const uint8_t f = pixelFormat;
   if (model->flag & MODEL_FLAG_MONO) {
     // The level-range trailer of MODEL_FLAG_LEVELRANGE_HARDWARE models is
     // applied by the level-range code before this run.
-    RunPipeline(PipelineRun::Mono8, data, out, nullptr, region, bin, mode, header);
-    return;
+    return RunPipeline(PipelineRun::Mono8, data, out, nullptr, region, bin, mode, header);
   }
-  if (f != kRgb888 && f != kYuv411 && f != kVuyy && f != kYuv444 && f != kUyvy) {
-    RunPipeline(PipelineRun::Raw8, data, out, nullptr, region, bin, mode, header);
-    return;
-  }
+  if (f != kRgb888 && f != kYuv411 && f != kVuyy && f != kYuv444 && f != kUyvy)
+    return RunPipeline(PipelineRun::Raw8, data, out, nullptr, region, bin, mode, header);
   uint32_t w, h;
   CurrentFrameSize(w, h);
   if (region != nullptr) {
@@ -211,27 +208,17 @@ void PlBase::RunPipeline8(uint8_t* data, uint8_t* out, const CamRect* region, ui
     w = BinnedDimension(w, bin);
     h = BinnedDimension(h, bin);
   }
-  if (out != nullptr && f == kRgb888) {
+  if (out != nullptr) {
+    if (f != kRgb888) return false;  // a YUV form without its conversion: nothing written
     const size_t row = size_t(w) * 3, stride = RowStride(w, 24);
     if (row == stride)
       std::memcpy(out, data, row * h);
     else
       for (uint32_t y = 0; y < h; ++y) std::memcpy(out + y * stride, data + y * row, row);
   }
-  // VUYY and UYVY go through Vuyy2Rgb24 / Uyvy2Rgb24 of the pipeline
-  // kernels inside the Rgb8 run.
-  RunPipeline(PipelineRun::Rgb8, out, out, nullptr, region, bin, mode, header);
+  return RunPipeline(PipelineRun::Rgb8, data, out, nullptr, region, bin, mode, header);
 }
 
-// ---- Pipeline seam defaults: no pipeline object is linked ----
-
-bool PlBase::HasPipeline(bool deep) const { return deep ? pipeline16 != nullptr : pipeline8 != nullptr; }
-void PlBase::RunPipeline(PipelineRun, uint8_t*, uint8_t*, void*, const CamRect*, uint8_t, uint8_t, FrameHeader*) {}
-void PlBase::PipelineAutoExposure(bool, uint8_t*, const CamRect*, FrameHeader*) {}
-void PlBase::PipelineDefectFix(bool, const DefectTable*, uint32_t, uint32_t, uint8_t*, const CamRect*) {}
-uint32_t PlBase::PipelineOutputFlags() const { return 0; }
-bool PlBase::PipelineRealTime() const { return false; }
-void PlBase::SetPipelineAbort(bool) {}
 bool PlBase::CheckPixelFormat() const {
   if (pixelFormat >= kPixelFormatCount || !formatOffered[pixelFormat]) return false;
   return IsFormatUsable(pixelFormat, resolutionIndex);

@@ -5,6 +5,7 @@
 // The pipeline is replaced only while the pipeline thread does not use it
 // (streaming stopped, or the stream threads stopped by the caller).
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -52,10 +53,16 @@ bool SameBuild(const Pipeline<T>* p, uint8_t f, uint32_t rgb, uint8_t bayer, uin
 
 }  // namespace
 
+bool PlBase::RawOutputNow() const { return store != nullptr && store->raw; }
+
+bool PlBase::RawSecondFormNow() const {
+  return store != nullptr && std::atomic_ref<bool>(store->raw2).load(std::memory_order_relaxed);
+}
+
 bool PlBase::IspAllowed() const {
   if (store == nullptr) return false;
   if (store->ispenable == 1) return true;
-  return store->ispenable != -1 && (!store->raw || store->raw2);
+  return store->ispenable != -1 && (!store->raw || RawSecondFormNow());
 }
 
 PlSettings* PlBase::ActiveSettings() const {

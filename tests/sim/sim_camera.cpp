@@ -21,9 +21,10 @@ int32_t SimLayer::ReadFrame(FrontBuffer* buffer, uint32_t width, uint32_t height
   return sim->GrabFrame(buffer->data, buffer->capacity, &buffer->header, stop);
 }
 
-void SimLayer::RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void*, const CamRect* region, uint8_t bin,
-                           uint8_t, VaskcamFrameHeader*) {
-  if (!standInPipeline || out == nullptr || (run != PipelineRun::Raw8 && run != PipelineRun::Mono8)) return;
+bool SimLayer::RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* second, const CamRect* region,
+                           uint8_t bin, uint8_t mode, VaskcamFrameHeader* header) {
+  if (!standInPipeline) return PlBase::RunPipeline(run, data, out, second, region, bin, mode, header);
+  if (out == nullptr || (run != PipelineRun::Raw8 && run != PipelineRun::Mono8)) return false;
   uint32_t w, h;
   CurrentFrameSize(w, h);
   if (region != nullptr) {
@@ -43,6 +44,7 @@ void SimLayer::RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void*, 
     }
     for (size_t p = size_t(ow) * 3; p < stride; ++p) row[p] = 0;
   }
+  return true;
 }
 
 SimRow::SimRow() : res{{64, 48, 30, 1, 1}, {32, 24, 0, 2, 1}}, expo{{100, 2000000, 10000}, {50, 1000000, 5000}} {
@@ -78,11 +80,17 @@ HVaskcam NewSimCamera(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2
   config.width = model->res[0].width;
   config.height = model->res[0].height;
   config.modelFlags = model->flag;
+  SimCamera* camera = nullptr;
   try {
-    return (new SimCamera(model, cfg, config, model))->Handle();
+    camera = new SimCamera(model, cfg, config, model);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+  // The pipeline the first open builds; the rest of the first open is left
+  // to the tests that look at it.
+  camera->PLNew(nullptr);
+  camera->ClearCalls();
+  return camera->Handle();
 }
 
 HVaskcam OpenSim(const SimRow& row, const BrisomatcamChar* options) {

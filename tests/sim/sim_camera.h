@@ -20,20 +20,22 @@
 namespace bcam::sim {
 
 // The parameter layer of the simulated camera: frames come from the device's
-// frame source. With `standInPipeline` set it also acts as the software
-// pipeline of 8-bit frames: every raw sample becomes one RGB24 pixel (three
-// equal bytes) of the output, transposed when `outputFlags` asks for a 90 or
-// 270 degree rotation, written over the whole output image as the real
-// pipeline does.
+// frame source and go through the layer's own software pipeline. With
+// `standInPipeline` set it stands in for that pipeline on 8-bit frames
+// instead: every raw sample becomes one RGB24 pixel (three equal bytes) of
+// the output, transposed when `outputFlags` asks for a 90 or 270 degree
+// rotation, written over the whole output image.
 class SimLayer : public PlBase {
  public:
   using PlBase::PlBase;
   int32_t ReadFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop) override;
 
-  bool HasPipeline(bool deep) const override { return standInPipeline && !deep; }
-  void RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* second, const CamRect* region, uint8_t bin,
+  bool HasPipeline(bool deep) const override { return standInPipeline ? !deep : PlBase::HasPipeline(deep); }
+  bool RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* second, const CamRect* region, uint8_t bin,
                    uint8_t mode, VaskcamFrameHeader* header) override;
-  uint32_t PipelineOutputFlags() const override { return outputFlags; }
+  uint32_t PipelineOutputFlags() const override {
+    return standInPipeline ? outputFlags : PlBase::PipelineOutputFlags();
+  }
 
   bool standInPipeline = false;
   uint32_t outputFlags = 0;  // 0x8 = 90, 0x10 = 180, 0x20 = 270 degrees
@@ -55,7 +57,8 @@ struct SimRow {
   ModelRow row;
 };
 
-// The factory of SimRow: a SimCamera whose device geometry is resolution 0.
+// The factory of SimRow: a SimCamera whose device geometry is resolution 0,
+// with the layer's pipeline built (the first open itself is not run).
 HVaskcam NewSimCamera(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* model);
 
 // Builds the store from the option text and calls the row's factory.
