@@ -14,6 +14,7 @@ namespace {
 struct DeepCase {
   bool mono;
   std::vector<unsigned> outputs;
+  friend void PrintTo(const DeepCase& c, std::ostream* os) { *os << (c.mono ? "monochrome" : "colour"); }
 };
 
 class DeepRoad : public testing::TestWithParam<DeepCase> {};

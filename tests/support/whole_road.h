@@ -262,9 +262,11 @@ class WholeRoad {
     EXPECT_EQ(CheckCounters(counters, !realTime), "");
   }
 
-  // Push: every frame reaches the callback, one counter after the other.
+  // Push with frames queued: every frame reaches the callback, one counter
+  // after the other.
   void PushRun(unsigned rgb) {
     SCOPED_TRACE("push");
+    ASSERT_EQ(sdk_.putRealTime(h_, 0) >= 0, true);
     RoadPushSink sink;
     sink.wanted = plan_.frames;
     sink.bytesPerFrame = RowBytes(rgb, width_) * height_;
