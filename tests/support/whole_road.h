@@ -56,21 +56,26 @@ struct RoadFirmware {
   std::shared_ptr<const usbsim::SimScene> scene;
 };
 
-// The exports the host binds by name.
+// The exports a host binds: member, export.
+#define BCAM_ROAD_EXPORTS(X)                              \
+  X(EnumV2, Brisomatcam_EnumV2)                           \
+  X(Open, Brisomatcam_Open)                               \
+  X(Close, Brisomatcam_Close)                             \
+  X(putESize, Brisomatcam_put_eSize)                      \
+  X(putExpoTime, Brisomatcam_put_ExpoTime)                \
+  X(putRealTime, Brisomatcam_put_RealTime)                \
+  X(StartPull, Brisomatcam_StartPullModeWithCallback)     \
+  X(WaitImageV4, Brisomatcam_WaitImageV4)                 \
+  X(StartPushV4, Brisomatcam_StartPushModeV4)             \
+  X(Snap, Brisomatcam_Snap)                               \
+  X(Stop, Brisomatcam_Stop)                               \
+  X(putOption, Brisomatcam_put_Option)
+
 struct HostSdk {
   void* lib = nullptr;
-  unsigned (*EnumV2)(VaskcamDeviceV2*) = nullptr;
-  HVaskcam (*Open)(const BrisomatcamChar*) = nullptr;
-  void (*Close)(HVaskcam) = nullptr;
-  HRESULT (*putESize)(HVaskcam, unsigned) = nullptr;
-  HRESULT (*putExpoTime)(HVaskcam, unsigned) = nullptr;
-  HRESULT (*putRealTime)(HVaskcam, int) = nullptr;
-  HRESULT (*StartPull)(HVaskcam, BrisomatcamPullCallback, void*) = nullptr;
-  HRESULT (*WaitImageV4)(HVaskcam, unsigned, void*, int, int, int, VaskcamFrameInfoV4*) = nullptr;
-  HRESULT (*StartPushV4)(HVaskcam, BrisomatcamPushCallbackV3, void*, BrisomatcamPullCallback, void*) = nullptr;
-  HRESULT (*Snap)(HVaskcam, unsigned) = nullptr;
-  HRESULT (*Stop)(HVaskcam) = nullptr;
-  HRESULT (*putOption)(HVaskcam, unsigned, int) = nullptr;
+#define BCAM_ROAD_MEMBER(member, name) decltype(&name) member = nullptr;
+  BCAM_ROAD_EXPORTS(BCAM_ROAD_MEMBER)
+#undef BCAM_ROAD_MEMBER
 
   template <class F>
   void Bind(F& f, const char* name) {
@@ -81,6 +86,7 @@ struct HostSdk {
 #endif
     EXPECT_NE(reinterpret_cast<void*>(f), nullptr) << name;
   }
+  // Loads the library by name and binds its exports by name.
   // `builtLibrary`: BRISOMATCAM_LIBRARY_FILE.
   explicit HostSdk(const char* builtLibrary) {
 #if defined(_WIN32)
@@ -91,34 +97,16 @@ struct HostSdk {
     EXPECT_NE(lib, nullptr) << dlerror();
 #endif
     if (lib == nullptr) return;
-    Bind(EnumV2, "Brisomatcam_EnumV2");
-    Bind(Open, "Brisomatcam_Open");
-    Bind(Close, "Brisomatcam_Close");
-    Bind(putESize, "Brisomatcam_put_eSize");
-    Bind(putExpoTime, "Brisomatcam_put_ExpoTime");
-    Bind(putRealTime, "Brisomatcam_put_RealTime");
-    Bind(StartPull, "Brisomatcam_StartPullModeWithCallback");
-    Bind(WaitImageV4, "Brisomatcam_WaitImageV4");
-    Bind(StartPushV4, "Brisomatcam_StartPushModeV4");
-    Bind(Snap, "Brisomatcam_Snap");
-    Bind(Stop, "Brisomatcam_Stop");
-    Bind(putOption, "Brisomatcam_put_Option");
+#define BCAM_ROAD_BIND(member, name) Bind(member, #name);
+    BCAM_ROAD_EXPORTS(BCAM_ROAD_BIND)
+#undef BCAM_ROAD_BIND
   }
   // The exports of the library objects linked into this program.
   static HostSdk Linked() {
     HostSdk s;
-    s.EnumV2 = &Brisomatcam_EnumV2;
-    s.Open = &Brisomatcam_Open;
-    s.Close = &Brisomatcam_Close;
-    s.putESize = &Brisomatcam_put_eSize;
-    s.putExpoTime = &Brisomatcam_put_ExpoTime;
-    s.putRealTime = &Brisomatcam_put_RealTime;
-    s.StartPull = &Brisomatcam_StartPullModeWithCallback;
-    s.WaitImageV4 = &Brisomatcam_WaitImageV4;
-    s.StartPushV4 = &Brisomatcam_StartPushModeV4;
-    s.Snap = &Brisomatcam_Snap;
-    s.Stop = &Brisomatcam_Stop;
-    s.putOption = &Brisomatcam_put_Option;
+#define BCAM_ROAD_LINK(member, name) s.member = &name;
+    BCAM_ROAD_EXPORTS(BCAM_ROAD_LINK)
+#undef BCAM_ROAD_LINK
     return s;
   }
   // The library stays loaded, as in a host: what its globals hold is theirs
