@@ -226,6 +226,11 @@ class BaseImpl : public ImplBase,
   BackBuffers& Back() { return back_; }
   BusyGate& Busy() { return busyGate_; }
   port::Event& AbortEvent() { return abortEvent_; }
+  // The stop event of a still capture's frame reads (the single-frame path
+  // re-reads until it is set): set by the thread stop (stop, close, a fatal
+  // error) and by a flush while it parks the pipeline loop; cleared when a
+  // still capture begins.
+  port::Event& StillStopEvent() { return stillStop_; }
   port::Event* SoftwareTriggerEvent() { return softwareTrigger_.get(); }
 
   // Raises a camera event towards the user's callbacks.
@@ -234,6 +239,22 @@ class BaseImpl : public ImplBase,
   // Checks (and for 0, fills) the bits a pull asks for against the output
   // format: S_OK or E_INVALIDARG.
   static HRESULT CheckBits(int& bits, uint32_t outputFormat);
+
+  // ---- Built branches of the option set (base_impl_options.cpp) ----
+  // OPTION_RAW: 0 processed output, 1 raw output, -1 raw output with the
+  // pipeline still run (other values are clamped; the raw-2 host flag turns
+  // 1 into -1). Between the raw forms also while started; else E_UNEXPECTED
+  // while started. S_FALSE when unchanged.
+  HRESULT PutRawOption(int value);
+  HRESULT GetRawOption(int* value) const;
+  // OPTION_RGB: the output format 0..5 (rgb24, rgb48, rgb32, gray8, gray16,
+  // rgb64): E_INVALIDARG outside; E_NOTIMPL for a 16-bit format on an
+  // 8-bit model and a grey format on a colour model; S_FALSE when
+  // unchanged; E_UNEXPECTED while started.
+  HRESULT PutRgbOption(int value);
+  HRESULT GetRgbOption(int* value) const;
+  // The raw output mode as OPTION_RAW gives it.
+  int RawOutputMode() const;
 
   // ---- First open (first_open.cpp) ----
   // Runs once at the end of construction: opens the device through the
@@ -441,6 +462,7 @@ class BaseImpl : public ImplBase,
   BackBuffers back_;
   BusyGate busyGate_;
   port::Event abortEvent_{port::Event::Mode::Manual, false};
+  port::Event stillStop_{port::Event::Mode::Manual, false};
   std::unique_ptr<port::Event> softwareTrigger_;
   std::shared_ptr<CamTextList> binValues_;   // made on first use
   std::shared_ptr<CamTextList> binMethods_;

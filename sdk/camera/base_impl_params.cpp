@@ -48,10 +48,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Gamma(int* gamma) { return NotBuilt("get_
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Gamma(int gamma) { return NotBuilt("put_Gamma"); }                   // 42
 HRESULT BRISOMATCAM_CALL BaseImpl::get_Chrome(int* mono) { return NotBuilt("get_Chrome"); }                 // 43
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Chrome(int mono) { return NotBuilt("put_Chrome"); }                  // 44
-HRESULT BRISOMATCAM_CALL BaseImpl::get_VFlip(int* flip) { return NotBuilt("get_VFlip"); }                   // 45
-HRESULT BRISOMATCAM_CALL BaseImpl::put_VFlip(int flip) { return NotBuilt("put_VFlip"); }                    // 46
-HRESULT BRISOMATCAM_CALL BaseImpl::get_HFlip(int* flip) { return NotBuilt("get_HFlip"); }                   // 47
-HRESULT BRISOMATCAM_CALL BaseImpl::put_HFlip(int flip) { return NotBuilt("put_HFlip"); }                    // 48
 HRESULT BRISOMATCAM_CALL BaseImpl::put_TempTint(int temp, int tint) { return NotBuilt("put_TempTint"); }    // 61
 HRESULT BRISOMATCAM_CALL BaseImpl::get_TempTint(int* temp, int* tint) { return NotBuilt("get_TempTint"); }  // 62
 HRESULT BRISOMATCAM_CALL BaseImpl::AwbOnce(BrisomatcamTempTintCallback callback, void* ctx) {               // 67
@@ -83,8 +79,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::IoControl(unsigned line, unsigned type, int v
   return NotBuilt("IoControl");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcOnce() { return NotBuilt("DfcOnce"); }                         // 110
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Negative(int negative) { return NotBuilt("put_Negative"); }   // 116
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Negative(int* negative) { return NotBuilt("get_Negative"); }  // 117
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcExport(const BrisomatcamChar* path) { return NotBuilt("DfcExport"); }  // 123
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcImport(const BrisomatcamChar* path) { return NotBuilt("DfcImport"); }  // 124
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcExport(const BrisomatcamChar* path) { return NotBuilt("FfcExport"); }  // 125
@@ -110,9 +104,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::FpncExport(const BrisomatcamChar* path) { ret
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncImport(const BrisomatcamChar* path) { return NotBuilt("FpncImport"); }  // 152
 HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogramV2(BrisomatcamHistogramCallbackV2 callback, void* ctx) {  // 166
   return NotBuilt("GetHistogramV2");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Demosaic(BrisomatcamDemosaicCallback callback, void* ctx) {  // 167
-  return NotBuilt("put_Demosaic");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::export_Cfg(const char* path) { return NotBuilt("export_Cfg"); }  // 170
 HRESULT BRISOMATCAM_CALL BaseImpl::reset_Defect() { return NotBuilt("reset_Defect"); }                // 173
@@ -141,9 +132,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::ReadPtr(const char* key, void* value, int arg
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::WritePtr(const char* key, const void* data, int value) {  // 191
   return NotBuilt("WritePtr");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Process(BrisomatcamProcessCallback callback, void* ctx) {  // 192
-  return NotBuilt("put_Process");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_Cfg(const char* name, int* value) { return NotBuilt("get_Cfg"); }  // 195
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Cfg(const char* name, int value) { return NotBuilt("put_Cfg"); }   // 196

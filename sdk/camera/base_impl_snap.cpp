@@ -26,6 +26,7 @@ constexpr int kSnapObjectStillResolution = static_cast<int>(0xEEEEEEEE);
 constexpr HRESULT kRpcTimeout = static_cast<HRESULT>(0x8001011F);
 constexpr int kFlushFrames = 2;
 constexpr int kFlushAll = 3;
+constexpr uint32_t kRotate90 = 0x8, kRotate270 = 0x20;
 
 }  // namespace
 
@@ -139,6 +140,10 @@ void BaseImpl::SnapPutBack() {
 void BaseImpl::end_to_still_grab(uint8_t oldResolution, bool flush) {
   if (LogDebugOn()) LogPrintf("%s: oldRes = %hhu, ddrflush = %d", "end_to_still_grab", oldResolution, flush ? 1 : 0);
   SwitchStillRes(oldResolution, 0, 0);
+  // Devices that crop in hardware would get the video frame size back here
+  // (the USB device class has no such request yet).
+  lastFrameTick = 0;
+  lastAttemptTick = 0;
   interrupt_grab(false);
   if (flush && (model_->flag & MODEL_FLAG_DDR)) {
     if (LogDebugOn()) LogPrintf("%s: ddrflush", "end_to_still_grab");
@@ -147,11 +152,18 @@ void BaseImpl::end_to_still_grab(uint8_t oldResolution, bool flush) {
 }
 
 void BaseImpl::still_grab(const SnapRequest& q) {
+  // A flush that parks this thread sets the still stop after its hold, so a
+  // capture that begins now sees either the hold (and waits for the flush to
+  // end, its request first in line) or, later, the stop.
+  stillStop_.Reset();
+  if (pipelineGate.State() == PauseGate::kHold) {
+    snapQueue.PutBack(q);
+    return;
+  }
   if (LogDebugOn()) LogPrintf("%s: size = %hhu, num = %u", "still_grab", q.resolution, q.count);
   const uint32_t w = model_->res[q.resolution].width;
   const uint32_t h = model_->res[q.resolution].height;
-  const bool rawOut = cfg_ && cfg_->GetBool("raw") != 0;
-  const bool rawStill = rawOut || q.raw;
+  const bool rawStill = RawOutput() || q.raw;
   const uint8_t format = layer_->pixelFormat;
   const uint32_t outBits = OutputFormatBits(layer_->rgbFormat);
   BrisomatcamBitmapInfoHeader bmi{};
@@ -160,7 +172,7 @@ void BaseImpl::still_grab(const SnapRequest& q) {
   bmi.biHeight = static_cast<int32_t>(h);
   bmi.biPlanes = 1;
   if (rawStill) {
-    bmi.biBitCount = static_cast<uint16_t>(PixelFormatBytes(format) * 8);
+    bmi.biBitCount = static_cast<uint16_t>(PixelFormatDepth(format));
     bmi.biCompression = BayerFourCC(layer_->bayer);
     bmi.biSizeImage = w * h * PixelFormatBytes(format);
   } else {
@@ -205,10 +217,9 @@ void BaseImpl::still_grab(const SnapRequest& q) {
           data.pop_front();
         }
       }
-      if (!own) {
-        own = AllocFrame(bufferBytes);
-        if (own) std::memset(own, 0, bufferBytes);
-      }
+      // The single-frame path writes every byte it delivers (the pixels
+      // and the row padding), so a new buffer needs no clearing.
+      if (!own) own = AllocFrame(bufferBytes);
       if (!own) continue;
       if (rawStill) {
         rawCopy = own;
@@ -220,7 +231,11 @@ void BaseImpl::still_grab(const SnapRequest& q) {
     }
     uint8_t stillFormat = kPixelFormatNone;
     FrameHeader header{};
-    HRESULT r = GrabStill(output, rawCopy, isp, bits, &abortEvent_, q.resolution, &stillFormat, &header);
+    HRESULT r = GrabStill(output, rawCopy, isp, bits, &stillStop_, q.resolution, &stillFormat, &header);
+    // A flush during the read ended it: the frames still owed are served
+    // once the flush is over.
+    const bool cut = r == 0 && stillStop_.IsSet() && grabGate.State() != PauseGate::kStop &&
+                     pipelineGate.State() == PauseGate::kHold;
     if (q.count == 1) {
       end_to_still_grab(old, flush);
       ended = true;
@@ -235,12 +250,18 @@ void BaseImpl::still_grab(const SnapRequest& q) {
       }
     } else {
       if (LogDebugOn()) LogPrintf("%s: ret = %d", "still_grab", static_cast<int>(r));
-      header.width = w;
-      header.height = h;
+      uint32_t sw = w, sh = h;
+      if (!rawStill && (layer_->PipelineOutputFlags() & (kRotate90 | kRotate270))) std::swap(sw, sh);
+      header.width = sw;
+      header.height = sh;
+      BrisomatcamBitmapInfoHeader shownBmi = bmi;
+      shownBmi.biWidth = static_cast<int32_t>(sw);
+      shownBmi.biHeight = static_cast<int32_t>(sh);
+      if (!rawStill) shownBmi.biSizeImage = RowStride(sw, outBits) * sh;
       const void* shown = output ? output : rawCopy;
       if (callbacks.pushBuffers) {
-        uint32_t extras[2] = {stillFormat, bmi.biCompression};
-        callbacks.pushBuffers(output, &bmi, 1, rawCopy, second, &header, extras, callbacks.pushCtx);
+        const auto extras = PushExtras(stillFormat, shownBmi.biCompression, q.tag);
+        callbacks.pushBuffers(output, &shownBmi, 1, rawCopy, second, &header, extras.data(), callbacks.pushCtx);
       } else if (callbacks.push3) {
         callbacks.push3(shown, &header, 1, callbacks.pushCtx);
       } else if (callbacks.push2) {
@@ -248,14 +269,14 @@ void BaseImpl::still_grab(const SnapRequest& q) {
         std::memcpy(&info, &header, sizeof info);
         callbacks.push2(shown, &info, 1, callbacks.pushCtx);
       } else if (callbacks.push1) {
-        callbacks.push1(shown, &bmi, 1, callbacks.pushCtx);
+        callbacks.push1(shown, &shownBmi, 1, callbacks.pushCtx);
       } else if (own) {
         BackBuffer record;
         record.data = own;
         record.header = header;
         record.pixelFormat = stillFormat;
         record.kind = 'S';
-        record.raw = q.raw;
+        record.raw = rawStill ? 1 : 0;
         back_.push_backbuffer(BackBuffers::Still, record);
         delivered = true;
         EvtCallback(EVENT_STILLIMAGE);
@@ -267,6 +288,12 @@ void BaseImpl::still_grab(const SnapRequest& q) {
       record.kind = 'S';
       std::lock_guard<std::mutex> hold(back_.mutex);
       back_.queue(BackBuffers::StillData).push_front(record);
+    }
+    if (cut) {
+      SnapRequest rest = q;
+      rest.count = q.count - i;
+      snapQueue.PutBack(rest);
+      break;
     }
     if (r < 0) break;
   }

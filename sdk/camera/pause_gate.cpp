@@ -4,7 +4,7 @@ namespace bcam {
 
 void PauseGate::Reset() {
   std::lock_guard<std::mutex> hold(mutex_);
-  parked_ = woken_ = 0;
+  holds_ = 0;
   state_ = kRun;
 }
 
@@ -12,23 +12,28 @@ void PauseGate::Reset() {
 void PauseGate::Hold() {
   std::lock_guard<std::mutex> hold(mutex_);
   if (state_ == kStop) return;
-  parked_ = woken_ = 0;
+  ++holds_;
   state_ = kHold;
 }
 
 void PauseGate::WaitParked() {
   std::unique_lock<std::mutex> hold(mutex_);
-  parkedCv_.wait(hold, [this] { return parked_ >= 1 || state_ == kStop; });
+  parkedCv_.wait(hold, [this] { return parked_ || state_ == kStop; });
 }
 
 void PauseGate::Resume() {
   std::unique_lock<std::mutex> hold(mutex_);
   if (state_ == kStop) return;
+  if (holds_ > 1) {  // another holder keeps the worker parked
+    --holds_;
+    return;
+  }
+  holds_ = 0;
   state_ = kRun;
   run_.notify_all();
   // A worker that never parked (it was busy elsewhere and saw the hold
-  // lifted) has nothing to count; only wait for one that did park.
-  wokenCv_.wait(hold, [this] { return parked_ == 0 || woken_ >= 1 || state_ == kStop; });
+  // lifted) has nothing to wait for; a new hold keeps a parked one parked.
+  wokenCv_.wait(hold, [this] { return !parked_ || state_ != kRun; });
 }
 
 void PauseGate::Stop() {
@@ -43,9 +48,11 @@ bool PauseGate::Check() {
   if (state_.load() != kHold) return state_.load() != kStop;
   std::unique_lock<std::mutex> hold(mutex_);
   if (state_ == kHold) {
-    if (parked_++ == 0) parkedCv_.notify_one();
+    parked_ = true;
+    parkedCv_.notify_all();
     run_.wait(hold, [this] { return state_ != kHold; });
-    if (woken_++ == 0) wokenCv_.notify_one();
+    parked_ = false;
+    wokenCv_.notify_all();
   }
   return state_ != kStop;
 }

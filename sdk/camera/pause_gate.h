@@ -3,9 +3,11 @@
 // point, lets it run again, or makes it leave its loop.
 //
 // States: 0 run, 1 hold (the worker parks at its next check), 2 stop (every
-// check answers false until the next Reset). The worker counts its parking
-// and its wake-up only the first time after each hold, so WaitParked and
-// Resume each see exactly one transition.
+// check answers false until the next Reset). Holds nest: a worker held by
+// two callers (a still capture and a flush that comes during it) runs again
+// only after both resumed. WaitParked returns once the worker is parked,
+// also when it was parked already; Resume of the last holder waits until
+// the worker left its parking.
 //
 // Lock: the gate's mutex is a leaf lock. The worker's check reads the state
 // without the lock while it is not 1.
@@ -22,10 +24,12 @@ class PauseGate {
  public:
   enum : uint32_t { kRun = 0, kHold = 1, kStop = 2 };
 
-  void Reset();       // counts 0, state run
-  void Hold();        // counts 0, state hold
-  void WaitParked();  // until the worker parked once, or stop
-  void Resume();      // state run, wakes the worker, waits for its wake-up (or stop)
+  void Reset();       // no holders, state run
+  void Hold();        // one more holder, state hold
+  void WaitParked();  // until the worker is parked, or stop
+  // One holder less; the last one sets run, wakes the worker and waits for
+  // its wake-up (or stop).
+  void Resume();
   void Stop();        // state stop, wakes every waiter
   // The worker's check at the top of each pass: true to go on.
   bool Check();
@@ -34,8 +38,8 @@ class PauseGate {
   bool Running() const { return state_.load() == kRun; }
 
  private:
-  int32_t parked_ = 0;  // guarded by mutex_
-  int32_t woken_ = 0;
+  int32_t holds_ = 0;    // guarded by mutex_
+  bool parked_ = false;  // the worker waits in Check
   std::atomic<uint32_t> state_{kRun};
   std::mutex mutex_;
   std::condition_variable run_;

@@ -31,6 +31,8 @@ void BaseImpl::thread_pipeline() {
     if (paused || stillGrab) {
       while (FrontBuffer* f = pop_front()) release_front(f);
       if (stillGrab) RunDueStillGrab();
+      // A flush that cut the still capture waits for this thread to park.
+      if (!pipelineGate.Running()) continue;
       frameFilled.Wait(kPipelineWaitMs);
       continue;
     }
@@ -78,6 +80,7 @@ void BaseImpl::stopThread() {
   events.RequestQueueStop();
   events.RequestEventStop();
   abortEvent_.Set();
+  stillStop_.Set();
 }
 
 bool BaseImpl::interrupt_grab(bool enter) {
@@ -119,7 +122,10 @@ void BaseImpl::interrupt_pipeline(bool enter) {
   pipelineGate.Hold();
   frameFilled.Set();
   back_.WakeAll();
+  // A run in progress ends at its next step, a still capture's re-read at
+  // its next look at the stop event (it is served again after the flush).
   layer_->SetPipelineAbort(true);
+  stillStop_.Set();
   pipelineGate.WaitParked();
   if (LogDebugOn()) LogPrintf("%s: -->, enter", "interrupt_pipeline");
 }

@@ -28,6 +28,17 @@ int32_t GrabUnitFrame(PlBase& layer, CUsb& device, FrontBuffer* buffer, uint32_t
   return device.UsbGrabFrame(buffer->data, stop, bytes, GrabTimeoutMs(device, layer));
 }
 
+HRESULT GrabUnitStill(PlBase* layer, void* output, void* raw, int isp, int bits, void* abortEvent,
+                      unsigned resolution, uint8_t* pixelFormat, VaskcamFrameHeader* header) {
+  SnapResult result;
+  if (layer != nullptr)
+    layer->SnapProcess(result, static_cast<uint8_t*>(output), static_cast<uint8_t*>(raw), isp != 0 ? 1 : 0,
+                       uint8_t(bits), static_cast<port::Event*>(abortEvent), uint8_t(resolution));
+  if (pixelFormat != nullptr) *pixelFormat = result.pixelFormat;
+  if (header != nullptr) *header = result.header;
+  return result.status;
+}
+
 void InstallDefaultLinear(PlBase& layer, const uint8_t* table) {
   if (table == nullptr) return;
   layer.linear8 = table;

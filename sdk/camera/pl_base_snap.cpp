@@ -1,0 +1,136 @@
+// The parameter layer's single-frame path: one still frame read into the
+// layer's snap buffer at a still resolution and handed out raw or processed
+// by the pipeline's single-frame run. The model's still grab runs it on the
+// pipeline thread while the grab loop is parked, so it has the device and
+// the pipeline to itself.
+#include <algorithm>
+#include <cstring>
+
+#include "camera/pl_base.h"
+#include "foundation/log.h"
+#include "foundation/model_flags.h"
+#include "foundation/model_table.h"
+#include "kernels/raw_unpack.h"
+#include "pipeline/pl_api.h"
+#include "port/event.h"
+
+namespace bcam {
+
+namespace {
+
+constexpr uint8_t kRaw12Pack = 12, kRaw10Pack = 19;
+constexpr uint8_t kYuv411 = 5, kVuyy = 6, kYuv444 = 7, kRgb888 = 8, kUyvy = 11;
+
+bool IsYuv(uint8_t f) { return f == kYuv411 || f == kVuyy || f == kYuv444 || f == kUyvy; }
+
+// Copies rows of `row` bytes into rows of `stride` bytes (one block when
+// they are the same).
+void CopyRows(uint8_t* dst, size_t stride, const uint8_t* src, size_t row, uint32_t rows) {
+  if (row == stride) {
+    std::memcpy(dst, src, row * rows);
+    return;
+  }
+  for (uint32_t y = 0; y < rows; ++y) std::memcpy(dst + y * stride, src + y * row, row);
+}
+
+}  // namespace
+
+SnapResult& PlBase::SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, uint8_t selector, uint8_t bits,
+                                port::Event* stop, uint8_t resolution) {
+  result = SnapResult{};
+  const uint8_t r = resolution < 16 ? resolution : 0;
+  const uint32_t w = model->res[r].width, h = model->res[r].height;
+  const uint8_t format = pixelFormat;
+  const uint32_t bpp = std::max<uint32_t>(PixelFormatBytes(format), 1);
+
+  // The snap buffer holds the model's largest frame; a format with more
+  // bytes per pixel than the model's frame size counts gets room of its own.
+  const ModelRow& row = Row();
+  const size_t need = std::max<size_t>(row.frame_bytes, (size_t(row.max_width) * row.max_height + 8192) * bpp);
+  if (snapBuffer == nullptr || snapBufferBytes < need) {
+    FreeFrame(snapBuffer);
+    snapBufferBytes = 0;
+    snapBuffer = AllocFrame(need);
+    if (snapBuffer == nullptr) {
+      if (LogErrorOn()) LogPrintf("%s: out of memory, %u", "SnapProcess", unsigned(need));
+      return result;
+    }
+    snapBufferBytes = need;
+  }
+
+  FrontBuffer record;
+  record.data = record.allocation = snapBuffer;
+  record.capacity = uint32_t(std::min<size_t>(snapBufferBytes, 0xFFFFFFFFu));
+  record.pixelFormat = format;
+  record.roiFlag = 0;
+  record.snapMarker = 1;
+  record.header.flag = FRAME_FLAG_STILL;
+  record.header.width = w;
+  record.header.height = h;
+  result.pixelFormat = format;
+
+  for (;;) {
+    result.status = GrabFrame(&record, w, h, stop);
+    if (result.status < 0) return result;
+    if (result.status > 0) break;
+    // Without a stop event nothing could end the re-reads.
+    if (stop == nullptr || stop->IsSet()) {
+      result.status = 0;
+      return result;
+    }
+  }
+  // A device that fills the header itself keeps the still's marks.
+  record.header.flag |= FRAME_FLAG_STILL;
+  record.header.width = w;
+  record.header.height = h;
+
+  if (format == kRaw12Pack) PL_UnpackPacked12(record.data, record.trailerLength, int(w), int(h));
+  if (format == kRaw10Pack) PL_UnpackPacked10(record.data, record.trailerLength, int(w), int(h));
+  const uint8_t depth = PixelFormatDepth(format);
+  const bool deep = row.max_bit_depth > 8 && pipeline16 != nullptr && depth > 8;
+  const bool shallow = pipeline8 != nullptr && depth <= 8;
+  if (const DefectTable* list = GetDefectList(r, selector)) {
+    if (deep)
+      PipelineDefectFix(true, list, w, h, record.data, nullptr);
+    else if (shallow)
+      PipelineDefectFix(false, list, w, h, record.data, nullptr);
+  }
+
+  const size_t frameBytes = size_t(w) * h * bpp;
+  if (raw != nullptr) std::memcpy(raw, record.data, frameBytes);
+  if (rgb != nullptr) {
+    if (bits == 0) {
+      std::memcpy(rgb, record.data, frameBytes);
+    } else {
+      // Only what the pipeline processed is delivered: a frame it cannot
+      // take (no pipeline of its depth, an output it cannot give, a YUV form
+      // without its conversion) is not a still.
+      bool processed = false;
+      if (format == kRgb888 || IsYuv(format)) {
+        if (format == kRgb888) {
+          CopyRows(rgb, RowStride(w, 24), record.data, size_t(w) * 3, h);
+          processed = pipeline8 != nullptr && PL_ProcessFrame<uint8_t>(pipeline8, nullptr, rgb, bits, int32_t(w),
+                                                                        int32_t(h), 4);
+        }
+      } else if (shallow) {
+        processed = PL_ProcessFrame(pipeline8, record.data, rgb, bits, int32_t(w), int32_t(h), 4);
+      } else if (deep) {
+        processed = PL_ProcessFrame(pipeline16, reinterpret_cast<uint16_t*>(record.data), rgb, bits, int32_t(w),
+                                    int32_t(h), 4);
+      }
+      if (!processed) {
+        if (LogErrorOn()) LogPrintf("%s: not processed, format = %hhu, bits = %hhu", "SnapProcess", format, bits);
+        result.status = 0;
+        return result;
+      }
+      const PlSettings* s = ActiveSettings();
+      const bool turned = s != nullptr && (s->flags & (kPlFlagRotate90 | kPlFlagRotate270)) != 0;
+      ClearRowPadding(rgb, turned ? h : w, turned ? w : h, bits);
+    }
+  }
+  result.status = 1;
+  result.header = record.header;
+  return result;
+}
+
+}  // namespace bcam
