@@ -32,7 +32,7 @@ TEST_P(DeepRoad, FramesEqualTheReferencesOfTheSensorsFrames) {
 
 INSTANTIATE_TEST_SUITE_P(Units, DeepRoad,
                          testing::Values(DeepCase{false, {BRISOMATCAM_RGB_RGB48, BRISOMATCAM_RGB_RGB24}},
-                                         DeepCase{true, {BRISOMATCAM_RGB_GRAY16, BRISOMATCAM_RGB_RGB24}}),
+                                         DeepCase{true, {BRISOMATCAM_RGB_RGB24, BRISOMATCAM_RGB_GRAY16}}),
                          [](const testing::TestParamInfo<DeepCase>& info) {
                            return std::string(info.param.mono ? "Mono12" : "Colour12");
                          });

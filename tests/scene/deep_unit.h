@@ -1,5 +1,6 @@
 // A test-only model unit over the simulated firmware: the CKORVE06 sensor
-// programs with 16-bit samples holding 12 significant bits, on a colour row
+// programs with 16-bit samples holding 12 significant bits and smaller
+// output sizes, on a colour row
 // (RGGB) and a monochrome row of its own (640 x 480 and 320 x 240, both
 // still resolutions). The built units are 8-bit colour only; this one takes
 // the 16-bit pipeline runs through the camera object.
@@ -28,9 +29,20 @@
 
 namespace bcam::scenetest {
 
-class CDeepKorve : public CKORVE06 {
+// The CKORVE06 sensor's windows and timing with the unit's output sizes (the
+// mode program writes them when a still switches the mode).
+inline constexpr KorveUnitData kDeepKorveData = {
+    {{232, 3495, 158, 2605, 640, 480, 9528, 2891},
+     {156, 3353, 104, 2501, 320, 240, 5200, 1600},
+     {96, 3289, 54, 2447, 160, 120, 2800, 900}},
+    6968,
+    {1200, 1000, 800, 700, 600, 450},
+    true,
+};
+
+class CDeepKorve : public CKorve<kDeepKorveData> {
  public:
-  using CKORVE06::CKORVE06;
+  using CKorve::CKorve;
   static uint32_t FrameBytes(uint32_t width, uint32_t height) { return width * height * 2; }
   static const uint8_t* DefaultLinearTable() { return nullptr; }
 };

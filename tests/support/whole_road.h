@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -181,24 +182,31 @@ class WholeRoad {
 
     for (unsigned rgb : plan_.outputs) {
       SCOPED_TRACE(testing::Message() << "output " << rgb);
-      ASSERT_EQ(sdk_.putOption(h_, BRISOMATCAM_OPTION_RAW, 0), BRISOMATCAM_S_OK);
-      ASSERT_EQ(sdk_.putOption(h_, BRISOMATCAM_OPTION_RGB, int(rgb)), BRISOMATCAM_S_OK);
+      ASSERT_TRUE(Set(BRISOMATCAM_OPTION_RAW, 0));
+      ASSERT_TRUE(Set(BRISOMATCAM_OPTION_RGB, int(rgb)));
       PullRun(rgb, false);
       PullRun(rgb, true);
       PushRun(rgb);
     }
     if (plan_.raw) {
       SCOPED_TRACE("raw");
-      ASSERT_EQ(sdk_.putOption(h_, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
+      ASSERT_TRUE(Set(BRISOMATCAM_OPTION_RAW, 1));
       PullRun(kRaw, false);
       PushRun(kRaw);
-      ASSERT_EQ(sdk_.putOption(h_, BRISOMATCAM_OPTION_RAW, 0), BRISOMATCAM_S_OK);
+      ASSERT_TRUE(Set(BRISOMATCAM_OPTION_RAW, 0));
     }
     if (plan_.still >= 0) SnapWhileStreaming(unsigned(plan_.still));
   }
 
  private:
   static constexpr unsigned kRaw = 0xFFFFFFFFu;
+
+  // An option set (S_FALSE: it already had the value).
+  bool Set(unsigned option, int value) {
+    const HRESULT hr = sdk_.putOption(h_, option, value);
+    EXPECT_TRUE(hr == BRISOMATCAM_S_OK || hr == BRISOMATCAM_S_FALSE) << option << " = " << value << ": " << hr;
+    return hr == BRISOMATCAM_S_OK || hr == BRISOMATCAM_S_FALSE;
+  }
 
   // Checks one delivered frame; answers its counter.
   uint32_t Check(unsigned rgb, const uint8_t* data, uint32_t w, uint32_t h, size_t stride) {
@@ -273,37 +281,48 @@ class WholeRoad {
     EXPECT_EQ(CheckCounters(counters, true), "");
   }
 
-  // A snap at another resolution while streaming by pull: the still has the
-  // still resolution's size and shows the scene, and the stream goes on at
-  // its own size with later frames.
+  // A snap at another resolution while streaming by pull, the host pulling
+  // video frames meanwhile (with frames queued the pipeline serves the snap
+  // once a queued frame is taken): the still has the still resolution's
+  // size and shows the scene, and the stream goes on at its own size with
+  // later frames.
   void SnapWhileStreaming(unsigned still) {
     SCOPED_TRACE(testing::Message() << "snap at " << still);
     const unsigned rgb = plan_.outputs.front();
-    ASSERT_EQ(sdk_.putOption(h_, BRISOMATCAM_OPTION_RGB, int(rgb)), BRISOMATCAM_S_OK);
+    ASSERT_TRUE(Set(BRISOMATCAM_OPTION_RGB, int(rgb)));
     ASSERT_EQ(sdk_.putRealTime(h_, 0) >= 0, true);
     ASSERT_EQ(sdk_.StartPull(h_, [](unsigned, void*) {}, nullptr), BRISOMATCAM_S_OK);
     const int bits = RoadBits(rgb);
     const size_t stride = RowBytes(rgb, width_);
+    const uint32_t sw = model_->res[still].width, sh = model_->res[still].height;
     VaskcamFrameInfoV4 info{};
     ASSERT_EQ(Pull(0, bits, 0, info), BRISOMATCAM_S_OK);
-    const uint32_t before = Check(rgb, image_.data(), width_, height_, stride);
+    std::vector<uint32_t> video{Check(rgb, image_.data(), width_, height_, stride)};
     ASSERT_EQ(sdk_.Snap(h_, still), BRISOMATCAM_S_OK);
-    const uint32_t sw = model_->res[still].width, sh = model_->res[still].height;
-    ASSERT_EQ(Pull(1, bits, 0, info), BRISOMATCAM_S_OK);
-    EXPECT_EQ(info.width, sw);
-    EXPECT_EQ(info.height, sh);
-    EXPECT_NE(info.flag & BRISOMATCAM_FRAMEINFO_FLAG_STILL, 0u);
-    const uint32_t snapped = Check(rgb, image_.data(), sw, sh, RowBytes(rgb, sw));
-    EXPECT_GT(snapped, before);
-    // The stream goes on.
-    std::vector<uint32_t> counters{before};
-    for (unsigned i = 0; i < 3; ++i) {
-      ASSERT_EQ(Pull(0, bits, 0, info), BRISOMATCAM_S_OK) << i;
-      ASSERT_EQ(info.width, width_);
-      ASSERT_EQ(info.height, height_);
-      counters.push_back(Check(rgb, image_.data(), width_, height_, stride));
+    std::optional<uint32_t> snapped;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((!snapped || video.size() < 4 || video.back() < *snapped) && std::chrono::steady_clock::now() < end) {
+      if (!snapped && sdk_.WaitImageV4(h_, 0, image_.data(), 1, bits, 0, &info) == BRISOMATCAM_S_OK) {
+        EXPECT_EQ(info.width, sw);
+        EXPECT_EQ(info.height, sh);
+        EXPECT_NE(info.flag & BRISOMATCAM_FRAMEINFO_FLAG_STILL, 0u);
+        snapped = Check(rgb, image_.data(), sw, sh, RowBytes(rgb, sw));
+        EXPECT_GT(*snapped, video.front());
+        continue;
+      }
+      if (sdk_.WaitImageV4(h_, 0, image_.data(), 0, bits, 0, &info) == BRISOMATCAM_S_OK) {
+        EXPECT_EQ(info.width, width_);
+        EXPECT_EQ(info.height, height_);
+        video.push_back(Check(rgb, image_.data(), width_, height_, stride));
+        continue;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(CheckCounters(counters, false), "");
+    EXPECT_TRUE(snapped.has_value());
+    // Video frames came on after the still.
+    ASSERT_FALSE(video.empty());
+    if (snapped) EXPECT_GT(video.back(), *snapped);
+    EXPECT_EQ(CheckCounters(video, false), "");
     EXPECT_EQ(sdk_.Stop(h_), BRISOMATCAM_S_OK);
   }
 
