@@ -25,7 +25,9 @@
 //   base_impl_stream.cpp      pause, flush, callbacks, EvtCallback
 //   base_impl_snap.cpp        snap, Trigger, trigger_sync, still grab, event plumbing
 //   base_impl_pull.cpp        pull_image, pull_stillimage and their copies
-//   base_impl_options.cpp     put_Option, get_Option and the option-backed slots
+//   base_impl_options.cpp     put_Option, get_Option, the option-backed slots and
+//                             the built option branches (raw output, output format)
+//   base_impl_adjust.cpp      flips, negative, demosaic and process callbacks
 //   base_impl_params.cpp      the parameter methods not yet in a file of their own
 //   base_impl_resolution.cpp  resolution, still resolution, pixel size, resolution change
 //   base_impl_sampling.cpp    speed, light frequency, bin/skip, real-time mode

@@ -17,7 +17,9 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_Speed(unsigned short speed) {  // 49
   }
   if (cfg_ != nullptr) cfg_->PutU16("FrameRate", speed);
   const HRESULT hr = layer_->tSetSpeed(speed, false);
-  layer_->preciseFrameRate = 0;
+  // The speed level is now the way the rate is set; the layer's copy of the
+  // model flag stays, since the model can still take a precise rate.
+  layer_->preciseMode = 0;
   return hr < 0 ? hr : BRISOMATCAM_S_OK;
 }
 

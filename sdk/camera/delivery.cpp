@@ -125,7 +125,8 @@ bool BaseImpl::PrepareDelivery(FrontBuffer* f, uint32_t& w, uint32_t& h, CamRect
 // Packed frames become 16-bit samples (then get the defect correction the
 // grab step left out for them); on models with a complementary-colour
 // mosaic every other frame becomes a Bayer mosaic through the scratch
-// buffer. Only the samples the conversion wrote are copied back.
+// buffer. Only the samples the conversion wrote are copied back: a frame
+// below the conversion's minimum size stays as the device sent it.
 void BaseImpl::UnpackFrame(FrontBuffer* f, uint32_t w, uint32_t h) {
   const uint8_t format = f->pixelFormat;
   if (format == kFormatRaw12Pack || format == kFormatRaw10Pack) {
@@ -134,6 +135,10 @@ void BaseImpl::UnpackFrame(FrontBuffer* f, uint32_t w, uint32_t h) {
     return;
   }
   if (scratch == nullptr || (model_->flag & (MODEL_FLAG_GMCY8 | MODEL_FLAG_GMCY12)) == 0) return;
+  if (!GmcyConvertible(int(w), int(h))) {
+    if (LogVerboseOn()) LogPrintf("%s: %u x %u, too small for the mosaic conversion", "UnpackFrame", w, h);
+    return;
+  }
   size_t bytes = size_t(w) * h;
   if (format == kFormatGmcy12) {
     GmcyToBayer12(reinterpret_cast<const uint16_t*>(f->data), reinterpret_cast<uint16_t*>(scratch), int(w), int(h));
@@ -236,6 +241,7 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
   const CamRect* regionArg = f->roiFlag ? &region : nullptr;
   const uint32_t bpp = PixelFormatBytes(f->pixelFormat);
   const bool deep = PixelFormatDepth(f->pixelFormat) > 8;
+  const uint32_t e = layer_->rgbFormat < 6 ? layer_->rgbFormat : 0;
   BrisomatcamBitmapInfoHeader bmp{};
   bmp.biSize = sizeof bmp;
   bmp.biPlanes = 1;
@@ -261,6 +267,10 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
       callbacks.raw(f->data, f->roiFlag ? &rr : nullptr, f->pixelFormat, callbacks.rawCtx);
     }
     if (rawCopy != nullptr) std::memcpy(rawCopy, f->data, size_t(w) * h * bpp);
+    if (kOutChannels[e] == 4) {
+      ClearFourthSamples(out, w, h, kOutSampleBytes[e]);
+      if (layer_->SecondOutputUsed(deep)) ClearFourthSamples(static_cast<uint8_t*>(second), w, h, 2);
+    }
     if (!DoPipeLine(f->data, f->header, f->pixelFormat, out, second, regionArg, f->binFactor, snap)) {
       // Nothing of the output is this frame's: nothing is delivered.
       const uint32_t n = ++unprocessedFrames;
@@ -277,7 +287,6 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
   if (!raw) {
     bmp.biSizeImage = RowStride(w, bmp.biBitCount) * h;
     ClearRowPadding(out, w, h, bmp.biBitCount);
-    const uint32_t e = layer_->rgbFormat < 6 ? layer_->rgbFormat : 0;
     ClearRowPadding(static_cast<uint8_t*>(second), w, h, kOutChannels[e] * 16);
   }
   r.header = f->header;

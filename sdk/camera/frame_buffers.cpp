@@ -62,6 +62,15 @@ void ClearRowPadding(uint8_t* image, uint32_t width, uint32_t height, uint32_t b
   for (uint32_t y = 0; y < height; ++y) std::memset(image + y * stride + pixels, 0, stride - pixels);
 }
 
+void ClearFourthSamples(uint8_t* image, uint32_t width, uint32_t height, uint32_t sampleBytes) {
+  if (image == nullptr) return;
+  const size_t stride = RowStride(width, 32 * sampleBytes), pixel = 4 * size_t(sampleBytes);
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* p = image + y * stride + 3 * sampleBytes;
+    for (uint32_t x = 0; x < width; ++x, p += pixel) std::memset(p, 0, sampleBytes);
+  }
+}
+
 uint32_t BackBufferBytes(uint32_t w, uint32_t h, uint32_t bits) {
   const uint64_t a = uint64_t(RowStride(w, bits)) * h;
   const uint64_t b = uint64_t(RowStride(h, bits)) * w;

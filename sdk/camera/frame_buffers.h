@@ -56,6 +56,11 @@ inline uint32_t RowStride(uint32_t n, uint32_t bits) { return (n * bits + 31) / 
 // bytes), so that a delivered image carries nothing but its own frame.
 void ClearRowPadding(uint8_t* image, uint32_t width, uint32_t height, uint32_t bits);
 
+// Sets the fourth sample of every pixel of a four-sample image (rgb32,
+// rgb64: `sampleBytes` 1 or 2) to 0. The pipeline's runs keep that sample as
+// they find it, so a delivery sets it before the run.
+void ClearFourthSamples(uint8_t* image, uint32_t width, uint32_t height, uint32_t sampleBytes);
+
 // A dimension divided by a bin factor (1 = none); an odd quotient loses one.
 inline uint32_t BinnedDimension(uint32_t n, uint32_t factor) {
   if (factor <= 1) return n;

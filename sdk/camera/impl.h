@@ -17,7 +17,8 @@
 //   HRESULT HookGrabStill(void* output, void* raw, int isp, int bits, void* abortEvent,
 //                         unsigned resolution, uint8_t* pixelFormat, VaskcamFrameHeader* header);
 // Missing start and stop hooks answer E_NOTIMPL; missing still hooks keep
-// BaseImpl's forms (no switch; a failed grab).
+// BaseImpl's forms (no switch; a failed grab). The USB units take their
+// still grab from UnitDevice (the layer's single-frame path).
 #pragma once
 
 #include <type_traits>

@@ -84,6 +84,7 @@ PlBase::PlBase(const VaskcamModelV2* m, Implcfg* cfg, const PlGlobals& globals)
   skip = (flags & MODEL_FLAG_BINSKIP) && row.skip_def != 0 ? 1 : 0;
   tecOn = (flags & MODEL_FLAG_TEC) && row.tec_on_def != 0 ? 1 : 0;
   preciseFrameRate = (flags & MODEL_FLAG_PRECISE_FRAMERATE) ? 1 : 0;
+  preciseMode = preciseFrameRate;
   if (flags & MODEL_FLAG_BLACKLEVEL) blackLevel = ScaledBlackLevel(row.black_level_def, flags);
 
   aeMaxGain = std::min<uint16_t>(kAeMaxGainDefault, row.gain_max);

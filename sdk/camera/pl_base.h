@@ -186,8 +186,14 @@ class PlBase : public Preset {
   const DefectTable* GetDefectList(uint8_t resolution, uint8_t selector);
   // Zero offset, software binning, zero padding, in place.
   void PreProcessRaw(FrontBuffer* buffer, int32_t width, int32_t height);
-  // The 8-bit run of the frame's kind; RGB888 frames are first copied into
-  // the output's padded rows. True as RunPipeline.
+  // The 8-bit run of the frame's kind; RGB888 and YUV frames are first
+  // written into the output's padded rows as 3-byte pixels. True as
+  // RunPipeline.
+  // ConvertForRgbRun: that conversion of a w x h frame of an RGB888 or YUV
+  // format into pixels of 3 bytes (rows padded, the padding written as 0) or
+  // of 4 bytes (rgb32 output, the fourth byte 0).
+  static void ConvertForRgbRun(uint8_t format, const uint8_t* data, uint8_t* out, uint32_t w, uint32_t h,
+                               uint32_t channels);
   bool RunPipeline8(uint8_t* data, uint8_t* out, const CamRect* region, uint8_t bin, uint8_t mode,
                     VaskcamFrameHeader* header);
 
@@ -291,6 +297,10 @@ class PlBase : public Preset {
   uint32_t PreciseMax() const;
   uint32_t GetPreciseMax() const { return PreciseMax(); }
   uint32_t FixPrecise(uint32_t value) const;
+  // The precise frame rate a start sends when none is recorded yet:
+  // FixPrecise(0), 90 percent of the device's maximum (0 would leave the
+  // exposure time unwritten).
+  virtual uint32_t DevicePreciseDefault();
   virtual void SetPrecise(uint32_t value);
   HRESULT SetPreciseLoose(uint32_t value);
   virtual void SetBandwidth(uint8_t value, bool precise);
@@ -328,7 +338,11 @@ class PlBase : public Preset {
   uint8_t deviceOffsets = 0;
   uint8_t formatOffered[20] = {};  // one flag per pixel-format code
   uint8_t formatCount = 0;
-  uint8_t preciseFrameRate = 0;
+  uint8_t preciseFrameRate = 0;  // copy of MODEL_FLAG_PRECISE_FRAMERATE
+  // The precise frame rate is the chosen way of setting the rate: on with
+  // the model flag, chosen again by the precise-frame-rate and bandwidth
+  // options, switched off by a speed level (put_Speed).
+  uint8_t preciseMode = 0;
   uint8_t zeroPadding = 0;
   char serialNumber[32] = {};
   uint16_t blackLevel = 0;
@@ -485,7 +499,6 @@ class PlBase : public Preset {
   //      set-up and the first open call each at its place with the value
   //      the layer holds; the defaults do nothing (the cooling, heat and
   //      light defaults answer E_NOTIMPL) (pl_base_pending.cpp). ----
-  virtual uint32_t DevicePreciseDefault();
   virtual void lSetDenoise(uint8_t level);
   virtual void SetUSM(uint16_t strength, uint8_t radius, uint8_t threshold, bool force);
   virtual void SetupIsp();

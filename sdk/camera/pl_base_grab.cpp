@@ -5,6 +5,7 @@
 // receive thread), the pre-processing and the pipeline runs on the pipeline
 // thread.
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,9 @@
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "kernels/binning.h"
+#include "kernels/raw_unpack.h"
+#include "kernels/yuv_convert.h"
+#include "pipeline/pipeline.h"
 #include "usb/cam.h"
 
 namespace bcam {
@@ -180,12 +184,53 @@ void PlBase::PreProcessRaw(FrontBuffer* b, int32_t width, int32_t height) {
   uint32_t bw = w, bh = h;
   if (b->binFactor > 1)
     BinFrame(b->data, w, h, b->binFactor, b->binMethod, format, (model->flag & MODEL_FLAG_MONO) == 0, &bw, &bh);
-  if (zeroPadding && depth >= 9 && depth <= 15 && PixelFormatBytes(format) == 2) {
-    uint16_t* s = reinterpret_cast<uint16_t*>(b->data);
-    const size_t n = size_t(bw) * bh;
-    const unsigned shift = 16u - depth;
-    for (size_t i = 0; i < n; ++i) s[i] = uint16_t(s[i] << shift);
+  // The frame's rows are not padded: its samples are shifted as one row.
+  const size_t samples = size_t(bw) * bh;
+  if (zeroPadding && depth >= 9 && depth <= 15 && PixelFormatBytes(format) == 2 && samples <= size_t(INT32_MAX))
+    PL_ShiftRaw16(reinterpret_cast<uint16_t*>(b->data), int(samples), 1, int16_t(16 - depth));
+}
+
+void PlBase::ConvertForRgbRun(uint8_t format, const uint8_t* data, uint8_t* out, uint32_t w, uint32_t h,
+                              uint32_t channels) {
+  switch (format) {
+    case kVuyy:
+      Vuyy2Rgb24(data, out, int(w), int(h));
+      break;
+    case kUyvy:
+      Uyvy2Rgb24(data, out, int(w), int(h));
+      break;
+    case kYuv411:
+      Yuv411ToRgb24(data, out, int(w), int(h));
+      break;
+    case kYuv444:
+      Yuv444ToRgb24(data, out, int(w), int(h));
+      break;
+    default: {  // RGB888
+      const size_t row = size_t(w) * 3, stride = RowStride(w, 24);
+      if (row == stride) {
+        std::memcpy(out, data, row * h);
+        break;
+      }
+      for (uint32_t y = 0; y < h; ++y) {
+        std::memcpy(out + y * stride, data + y * row, row);
+        std::memset(out + y * stride + row, 0, stride - row);
+      }
+    }
   }
+  if (channels != 4) return;
+  // Four-byte pixels (rgb32): spread in place from the end, where every
+  // pixel's new place lies at or after its old one; the fourth byte is 0.
+  const size_t stride = RowStride(w, 24);
+  for (uint32_t y = h; y-- > 0;)
+    for (uint32_t x = w; x-- > 0;) {
+      const uint8_t* src = out + y * stride + size_t(x) * 3;
+      uint8_t* dst = out + (size_t(y) * w + x) * 4;
+      const uint8_t b = src[0], g = src[1], r = src[2];
+      dst[0] = b;
+      dst[1] = g;
+      dst[2] = r;
+      dst[3] = 0;
+    }
 }
 
 bool PlBase::RunPipeline8(uint8_t* data, uint8_t* out, const CamRect* region, uint8_t bin, uint8_t mode,
@@ -208,14 +253,7 @@ bool PlBase::RunPipeline8(uint8_t* data, uint8_t* out, const CamRect* region, ui
     w = BinnedDimension(w, bin);
     h = BinnedDimension(h, bin);
   }
-  if (out != nullptr) {
-    if (f != kRgb888) return false;  // a YUV form without its conversion: nothing written
-    const size_t row = size_t(w) * 3, stride = RowStride(w, 24);
-    if (row == stride)
-      std::memcpy(out, data, row * h);
-    else
-      for (uint32_t y = 0; y < h; ++y) std::memcpy(out + y * stride, data + y * row, row);
-  }
+  if (out != nullptr && pipeline8 != nullptr) ConvertForRgbRun(f, data, out, w, h, pipeline8->channels);
   return RunPipeline(PipelineRun::Rgb8, data, out, nullptr, region, bin, mode, header);
 }
 

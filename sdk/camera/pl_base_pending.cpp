@@ -1,14 +1,13 @@
 // Settings of the parameter layer whose own code lands with their units
-// (frame rate and bandwidth, denoise and sharpening, auto exposure, the
-// camera's own ISP, exposure, defects, black level, cooling, heat, light,
-// conversion gain, reference rectangles, level range). The start-time
+// (denoise and sharpening, auto exposure, the camera's own ISP, exposure,
+// defects, black level, cooling, heat, light, conversion gain, reference
+// rectangles, level range). The start-time
 // set-up and the first open already call each at its place with the value
 // the layer holds; until its unit overrides or fills it, each does nothing.
 #include "camera/pl_base.h"
 
 namespace bcam {
 
-uint32_t PlBase::DevicePreciseDefault() { return 0; }
 void PlBase::lSetDenoise(uint8_t) {}
 void PlBase::SetUSM(uint16_t, uint8_t, uint8_t, bool) {}
 void PlBase::SetupIsp() {}

@@ -39,7 +39,12 @@ bool PlBase::RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* sec
                          uint8_t bin, uint8_t mode, FrameHeader* header) {
   PlRect storage;
   const PlRect* r = RegionOf(region, storage);
-  if (!SecondOutputUsed(run == PipelineRun::Raw16 || run == PipelineRun::Mono16)) second = nullptr;
+  const bool deepRun = run == PipelineRun::Raw16 || run == PipelineRun::Mono16;
+  if (!SecondOutputUsed(deepRun)) second = nullptr;
+  // The 8-bit runs give 8-bit samples: an output of 16-bit samples (a
+  // 16-bit output format over an 8-bit pixel format) would be left half
+  // unwritten.
+  if (!deepRun && out != nullptr && pipeline8 != nullptr && IsOutput16(pipeline8->outputFormat)) return false;
   uint16_t* out16 = static_cast<uint16_t*>(second);
   uint16_t* raw16 = reinterpret_cast<uint16_t*>(data);
   switch (run) {

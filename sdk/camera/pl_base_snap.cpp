@@ -19,19 +19,10 @@ namespace bcam {
 namespace {
 
 constexpr uint8_t kRaw12Pack = 12, kRaw10Pack = 19;
+constexpr int32_t kNoPacket = -3;
 constexpr uint8_t kYuv411 = 5, kVuyy = 6, kYuv444 = 7, kRgb888 = 8, kUyvy = 11;
 
 bool IsYuv(uint8_t f) { return f == kYuv411 || f == kVuyy || f == kYuv444 || f == kUyvy; }
-
-// Copies rows of `row` bytes into rows of `stride` bytes (one block when
-// they are the same).
-void CopyRows(uint8_t* dst, size_t stride, const uint8_t* src, size_t row, uint32_t rows) {
-  if (row == stride) {
-    std::memcpy(dst, src, row * rows);
-    return;
-  }
-  for (uint32_t y = 0; y < rows; ++y) std::memcpy(dst + y * stride, src + y * row, row);
-}
 
 }  // namespace
 
@@ -71,6 +62,9 @@ SnapResult& PlBase::SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, 
 
   for (;;) {
     result.status = GrabFrame(&record, w, h, stop);
+    // No packet arrived for a frame: as in the grab loop, no frame yet (the
+    // stream goes on) rather than a fatal end.
+    if (result.status == kNoPacket) result.status = 0;
     if (result.status < 0) return result;
     if (result.status > 0) break;
     // Without a stop event nothing could end the re-reads.
@@ -107,14 +101,16 @@ SnapResult& PlBase::SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, 
       // without its conversion) is not a still.
       bool processed = false;
       if (format == kRgb888 || IsYuv(format)) {
-        if (format == kRgb888) {
-          CopyRows(rgb, RowStride(w, 24), record.data, size_t(w) * 3, h);
-          processed = pipeline8 != nullptr && PL_ProcessFrame<uint8_t>(pipeline8, nullptr, rgb, bits, int32_t(w),
-                                                                        int32_t(h), 4);
+        processed = pipeline8 != nullptr && bits == 24;  // the single-frame run takes 3-byte RGB input
+        if (processed) {
+          ConvertForRgbRun(format, record.data, rgb, w, h, 3);
+          processed = PL_ProcessFrame<uint8_t>(pipeline8, nullptr, rgb, bits, int32_t(w), int32_t(h), 4);
         }
       } else if (shallow) {
+        if (bits == 32 || bits == 64) ClearFourthSamples(rgb, w, h, bits / 32);
         processed = PL_ProcessFrame(pipeline8, record.data, rgb, bits, int32_t(w), int32_t(h), 4);
       } else if (deep) {
+        if (bits == 32 || bits == 64) ClearFourthSamples(rgb, w, h, bits / 32);
         processed = PL_ProcessFrame(pipeline16, reinterpret_cast<uint16_t*>(record.data), rgb, bits, int32_t(w),
                                     int32_t(h), 4);
       }

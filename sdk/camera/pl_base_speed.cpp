@@ -62,6 +62,8 @@ uint32_t PlBase::FixPrecise(uint32_t v) const {
   return v;
 }
 
+uint32_t PlBase::DevicePreciseDefault() { return FixPrecise(0); }
+
 void PlBase::SetPrecise(uint32_t v) {
   if (LogDebugOn()) LogPrintf("%s: %u", "SetPrecise", v);
   if (v == 0) return;

@@ -15,6 +15,9 @@ namespace bcam {
 void InitDll() {
   RegisterModels();
   DetectCpuFeatures();
+#if defined(_WIN32)
+  SetUserLocale();
+#endif
   port::PathString library = port::OwnModulePath();
   if (!library.empty()) LogOpenBesideLibrary(library.c_str());
 #if defined(_WIN32)

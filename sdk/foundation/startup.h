@@ -15,6 +15,7 @@ namespace bcam {
 // The start-up sequence, in order:
 //   1. the static model registrations (the configuration rescales the table);
 //   2. the processor's vector features for the kernels;
+//      Windows: the C run-time locale of the user (SetUserLocale);
 //   3. the log file beside the library (LogOpenBesideLibrary);
 //   4. Windows: the start-up banner (LogBanner);
 //   5. StartupInit: the rest (startup_sequence.h).

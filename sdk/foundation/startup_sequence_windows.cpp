@@ -3,6 +3,7 @@
 // is started here.
 #include <windows.h>
 
+#include <clocale>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -69,6 +70,17 @@ void ApplyMachineRegistry() {
 }
 
 }  // namespace
+
+// The library shares the C run-time (msvcrt.dll) with its host, so its
+// locale is the host's: numbers keep the rules the process had (the C
+// locale unless the host chose another), so that neither the host's number
+// parsing nor the library's own number texts change with the user's locale.
+void SetUserLocale() {
+  const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string kept = numeric != nullptr ? numeric : "C";
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, kept.c_str());
+}
 
 void StartupInit() {
   SYSTEM_INFO info;

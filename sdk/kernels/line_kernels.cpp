@@ -5,14 +5,9 @@
 #include "kernels/line_kernels.h"
 #include "kernels/cpu_features.h"
 #include "kernels/image_rows.h"
+#include "kernels/vector_build.h"
 
 #include <cstddef>
-
-#define BCAM_INLINE inline __attribute__((always_inline))
-#if defined(__x86_64__)
-#define BCAM_VECTOR_KERNELS 1
-#define BCAM_TARGET(t) __attribute__((target(t)))
-#endif
 
 namespace bcam {
 namespace {
@@ -48,6 +43,14 @@ struct Clamp {
   uint16_t max;
   BCAM_INLINE uint16_t operator()(uint16_t x) const { return x < max ? x : max; }
 };
+struct ShiftLeft {
+  unsigned count;
+  BCAM_INLINE uint16_t operator()(uint16_t x) const { return uint16_t(x << count); }
+};
+struct ShiftRight {
+  unsigned count;
+  BCAM_INLINE uint16_t operator()(uint16_t x) const { return uint16_t(x >> count); }
+};
 
 // The three builds of every loop: Plain, Sse (SSE4.1 or SSSE3) and Avx2.
 #define BCAM_LOOPS(SUFFIX, TARGET)                                                                          \
@@ -63,6 +66,12 @@ struct Clamp {
   }                                                                                                       \
   [[maybe_unused]] TARGET void ClampDepthUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch, uint16_t max) { \
     WalkRows(im, im, w, h, ch, Clamp{max});                                                               \
+  }                                                                                                       \
+  [[maybe_unused]] TARGET void ShiftLeftUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch, unsigned c) {    \
+    WalkRows(im, im, w, h, ch, ShiftLeft{c});                                                             \
+  }                                                                                                       \
+  [[maybe_unused]] TARGET void ShiftRightUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch, unsigned c) {   \
+    WalkRows(im, im, w, h, ch, ShiftRight{c});                                                            \
   }
 
 BCAM_LOOPS(Plain, )
@@ -121,6 +130,23 @@ void ClampDepthUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t
   if (CpuSse41) return ClampDepthUshortSse(image, width, height, channels, max);
 #endif
   ClampDepthUshortPlain(image, width, height, channels, max);
+}
+
+void ShiftUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, int16_t count,
+                 bool useVector) {
+  if (count == 0) return;
+  const bool left = count > 0;
+  // A magnitude of 16 or more shifts every bit out: a right shift by 16 of
+  // the widened sample gives 0, the same as a left shift by 16 or more.
+  const unsigned magnitude = left ? unsigned(count) : unsigned(-int32_t(count));
+  const unsigned c = magnitude < 16 ? magnitude : 16;
+  auto run = left && c < 16 ? ShiftLeftUshortPlain : ShiftRightUshortPlain;
+#if BCAM_VECTOR_KERNELS
+  // SSE2 is always there; the SSE4.1 build stands for it on processors that have it.
+  if (useVector && CpuAvx2) run = left && c < 16 ? ShiftLeftUshortAvx2 : ShiftRightUshortAvx2;
+  else if (useVector && CpuSse41) run = left && c < 16 ? ShiftLeftUshortSse : ShiftRightUshortSse;
+#endif
+  run(image, width, height, channels, c);
 }
 
 }  // namespace bcam

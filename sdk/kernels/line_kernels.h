@@ -1,8 +1,9 @@
-// Line kernels of the output stage: negative, 16-bit to 8-bit reduction and
-// the depth clamp. Images have rows of width x channels samples padded to 4
-// bytes; the padding is never touched. With useVector set, the AVX2 or SSE
-// form runs where the processor has it (CpuAvx2, CpuSse41, CpuSsse3); every
-// form gives exactly the samples of the plain loop.
+// Line kernels of the output stage and the raw input: negative, 16-bit to
+// 8-bit reduction, the depth clamp and the sample shift. Images have rows of
+// width x channels samples padded to 4 bytes; the padding is never touched.
+// With useVector set, the AVX2 or SSE form runs where the processor has it
+// (CpuAvx2, CpuSse41, CpuSsse3); every form gives exactly the samples of the
+// plain loop.
 #pragma once
 
 #include <cstdint>
@@ -25,5 +26,10 @@ bool UshortToByteSimd(const uint16_t* source, uint8_t* dest, uint32_t width, uin
 // x becomes min(x, depth maximum); nothing at depth 16. Chosen by the
 // processor flags alone.
 void ClampDepthUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, uint8_t depth);
+// x becomes x << count for a positive count (keeping 16 bits), x >> -count
+// for a negative one; a magnitude of 16 or more clears every sample, 0
+// changes nothing.
+void ShiftUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, int16_t count,
+                 bool useVector);
 
 }  // namespace bcam

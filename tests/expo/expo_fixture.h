@@ -54,6 +54,8 @@ class ExpoTest : public ::testing::Test {
     }
   }
   void Close() {
+    // The pipeline thread runs the pipeline until the stream stops.
+    if (h != nullptr) Brisomatcam_Stop(h);
     DropPipeline();
     if (h != nullptr) Brisomatcam_Close(h);
     h = nullptr;

@@ -144,7 +144,9 @@ class FoDevice : public sim::SimDevice {
     for (uint8_t v : lists_->lanes) list->value[list->count++] = v;
   }
   uint8_t GetOverClockMax() override { return lists_->overclockMax; }
+  uint32_t GetMaxFrameRate() override { return maxFrameRate; }
 
+  uint32_t maxFrameRate = 0;  // the device's maximum precise frame rate
   int opens = 0;
   HRESULT openAnswer = BRISOMATCAM_S_OK;
 
