@@ -31,14 +31,16 @@ namespace bcam::scenetest {
 
 // The CKORVE06 sensor's windows and timing with the unit's output sizes (the
 // mode program writes them when a still switches the mode).
-inline constexpr KorveUnitData kDeepKorveData = {
-    {{232, 3495, 158, 2605, 640, 480, 9528, 2891},
-     {156, 3353, 104, 2501, 320, 240, 5200, 1600},
-     {96, 3289, 54, 2447, 160, 120, 2800, 900}},
-    6968,
-    {1200, 1000, 800, 700, 600, 450},
-    true,
-};
+inline KorveUnitData DeepKorveData() {
+  KorveUnitData d = kKorve06Data;
+  constexpr uint16_t kSizes[3][2] = {{640, 480}, {320, 240}, {160, 120}};
+  for (int i = 0; i < 3; ++i) {
+    d.modes[i].width = kSizes[i][0];
+    d.modes[i].height = kSizes[i][1];
+  }
+  return d;
+}
+inline const KorveUnitData kDeepKorveData = DeepKorveData();
 
 class CDeepKorve : public CKorve<kDeepKorveData> {
  public:

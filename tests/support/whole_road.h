@@ -3,11 +3,12 @@
 // test-only unit, the same exports of the library objects linked into the
 // test program. On an open camera whose simulated sensor draws a SimScene:
 // the smallest resolution and an exposure time set; for each output format
-// of the plan frames pulled with a wait (frames queued: every frame; real
-// time on: only the newest, into a wider row pitch) and pushed to a
-// callback; raw output pulled and pushed; a snap at a still resolution
-// while streaming; each frame checked against the scene (support/
-// scene_checks.h). The caller lists, opens and closes.
+// of the plan frames pulled (frames queued: every frame; real time on: only
+// the newest, into a wider row pitch) and pushed to a callback (frames
+// queued: every frame); raw output pulled and pushed; a snap at a still
+// resolution while streaming; each frame checked against the scene
+// (support/scene_checks.h). Pulls poll in real time, so a test may drive
+// the library's clock by hand. The caller lists, opens and closes.
 #pragma once
 
 #if defined(_WIN32)
