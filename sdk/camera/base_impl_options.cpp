@@ -20,8 +20,18 @@ constexpr const char* kPutOption = "putOption";
 }  // namespace
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_BitDepth(int deep) { return NotBuilt("put_BitDepth"); }                 // 77
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Option(unsigned option, int value) { return NotBuilt("put_Option"); }   // 93
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Option(unsigned option, int* value) { return NotBuilt("get_Option"); }  // 94
+// The option set reaches the branches built so far; the other options are
+// not built yet.
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Option(unsigned option, int value) {  // 93
+  if (option == BRISOMATCAM_OPTION_RAW) return PutRawOption(value);
+  if (option == BRISOMATCAM_OPTION_RGB) return PutRgbOption(value);
+  return NotBuilt("put_Option");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Option(unsigned option, int* value) {  // 94
+  if (option == BRISOMATCAM_OPTION_RAW) return GetRawOption(value);
+  if (option == BRISOMATCAM_OPTION_RGB) return GetRgbOption(value);
+  return NotBuilt("get_Option");
+}
 HRESULT BRISOMATCAM_CALL BaseImpl::get_PixelFormat(unsigned* format) { return NotBuilt("get_PixelFormat"); }   // 104
 HRESULT BRISOMATCAM_CALL BaseImpl::put_PixelFormat(unsigned format) { return NotBuilt("put_PixelFormat"); }    // 105
 HRESULT BRISOMATCAM_CALL BaseImpl::get_FfcStatus(unsigned* status) { return NotBuilt("get_FfcStatus"); }       // 107

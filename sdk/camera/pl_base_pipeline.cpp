@@ -42,6 +42,10 @@ std::pair<F, void*> TakeOnce(F& callback, void*& ctx) {
 // Halves of an odd divided size are made even.
 int32_t EvenDown(uint32_t v) { return int32_t(v & 1 ? v - 1 : v); }
 
+// The layer's switch asks for bottom-up output rows (set by default); the
+// pipeline's switch asks for top-down ones.
+uint8_t PipelineTopDown(uint8_t upsideDown) { return upsideDown ? 0 : 1; }
+
 // The pipeline build parameters that PLInit compares.
 template <class T>
 bool SameBuild(const Pipeline<T>* p, uint8_t f, uint32_t rgb, uint8_t bayer, uint8_t multithread, uint8_t bgr,
@@ -154,7 +158,7 @@ void PlBase::FillPipelineConfig(PLConfigTV7& c, const PlSettings* saved) {
   c.outputFormat = rgbFormat;
   c.multithread = multithread;
   c.colorBgr = bgrOrder;
-  c.upsideDown = upsideDown;
+  c.upsideDown = PipelineTopDown(upsideDown);
   c.resolutionIndex = resolutionIndex;
   uint32_t w, h;
   CurrentFrameSize(w, h);
@@ -258,10 +262,11 @@ bool PlBase::PLInit(uint8_t f, bool presetLoad) {
   const uint8_t b = Row().bayer;
   if (pipeline8 == nullptr && pipeline16 == nullptr) return false;
   if (pipeline8 != nullptr &&
-      SameBuild(pipeline8, f, rgbFormat, b, multithread, bgrOrder, upsideDown, resolutionIndex, w, h))
+      SameBuild(pipeline8, f, rgbFormat, b, multithread, bgrOrder, PipelineTopDown(upsideDown), resolutionIndex, w, h))
     return false;
   if (pipeline16 != nullptr &&
-      SameBuild(pipeline16, f, rgbFormat, b, multithread, bgrOrder, upsideDown, resolutionIndex, w, h))
+      SameBuild(pipeline16, f, rgbFormat, b, multithread, bgrOrder, PipelineTopDown(upsideDown), resolutionIndex, w,
+                h))
     return false;
 
   // What survives the rebuild: the settings block (with the white balance

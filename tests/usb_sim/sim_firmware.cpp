@@ -196,17 +196,32 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
 void SimFirmware::NextFrame() {
   ++frame_;
   block_ = 0;
+  drawn_ = false;
+}
+
+void SimFirmware::CopyBlock(uint8_t* buffer, uint32_t n) const {
+  if (drawn_) {
+    std::memcpy(buffer, pixels_.data() + size_t(block_) * blockSize_, n);
+    return;
+  }
+  for (uint32_t i = 0; i < n; ++i) buffer[i] = SimStampByte(frame_, block_, i);
 }
 
 SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (gone_) return {SimBulk::Gone, 0};
   if (stalled_) return {SimBulk::Stall, 0};
-  if (sensor_ && block_ == 0) streaming_ = sensor_->Streaming(frameSize_, blockSize_);
+  if (sensor_ && block_ == 0) {
+    streaming_ = sensor_->Streaming(frameSize_, blockSize_);
+    if (pixels_.size() != frameSize_) drawn_ = false;
+  }
   if (!streaming_ || hold_ || blockSize_ == 0) return {SimBulk::Hold, 0};
   if (block_ == 0 && triggerMode_) {
     if (triggers_ == 0) return {SimBulk::Hold, 0};
   }
+  // The sensor draws a frame once, when its first block goes out (the
+  // registers cannot change meanwhile: their writes take this mutex too).
+  if (sensor_ && block_ == 0 && !drawn_) drawn_ = sensor_->Render(frame_, pixels_) && pixels_.size() == frameSize_;
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->frame != frame_ || it->block != block_) continue;
     const SimFaultKind kind = it->kind;
@@ -227,7 +242,7 @@ SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
       case SimFaultKind::ShortBlock: {
         const uint32_t full = std::min(blockSize_, frameSize_ - block_ * blockSize_);
         const uint32_t n = std::min(length, full ? full - 1 : 0);
-        for (uint32_t i = 0; i < n; ++i) buffer[i] = SimStampByte(frame_, block_, i);
+        CopyBlock(buffer, n);
         NextFrame();
         return {SimBulk::Data, n};
       }
@@ -237,7 +252,7 @@ SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
   const uint64_t start = uint64_t(block_) * blockSize_;
   const uint32_t n = uint32_t(std::min<uint64_t>(blockSize_, frameSize_ - start));
   const uint32_t copied = std::min(n, length);
-  for (uint32_t i = 0; i < copied; ++i) buffer[i] = SimStampByte(frame_, block_, i);
+  CopyBlock(buffer, copied);
   ++block_;
   // The frame ends after a short block, or after the zero-length block that
   // follows an exact multiple of the block size.
@@ -269,6 +284,7 @@ void SimFirmware::StartStream(uint32_t frameSize, uint32_t blockSize, uint32_t f
   blockSize_ = blockSize;
   frame_ = firstFrame;
   block_ = 0;
+  drawn_ = false;
 }
 
 void SimFirmware::StopStream() {

@@ -6,7 +6,8 @@
 // SDK's helpers), answers the device checks, keeps a decoded command trace,
 // holds register files, an EEPROM and a data area, and streams frames on its
 // bulk-in endpoint whose every block is stamped with frame number and block
-// index (see SimStampByte).
+// index (see SimStampByte), or, behind a sensor with a scene, the frames the
+// sensor draws.
 //
 // Device side of the transport seam:
 //   Control(setup, data) -> SimXfer       one control transfer
@@ -156,6 +157,8 @@ class SimFirmware {
   bool IsChallengeCode(uint8_t code) const;
   bool IsAnswerCode(uint8_t code) const;
   void NextFrame();
+  // The next n bytes of the current block: the sensor's pixels or the stamp.
+  void CopyBlock(uint8_t* buffer, uint32_t n) const;
 
   mutable std::mutex mutex_;
   SimConfig config_;
@@ -180,6 +183,8 @@ class SimFirmware {
   uint32_t blockSize_ = 0;
   uint32_t frame_ = 0;
   uint32_t block_ = 0;
+  std::vector<uint8_t> pixels_;  // the current frame as the sensor drew it
+  bool drawn_ = false;
   std::deque<SimBulkFault> faults_;
   std::shared_ptr<SimSensor> sensor_;
   uint8_t sensorWrite_ = 0x0B;

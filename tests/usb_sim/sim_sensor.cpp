@@ -49,15 +49,42 @@ bool SimSensor::OnRead(uint16_t reg, uint8_t reply[3]) {
   return true;
 }
 
+uint32_t SimSensor::RegLocked(uint16_t reg) const {
+  const auto it = regs_.find(reg);
+  return it == regs_.end() ? 0u : uint32_t(it->second);
+}
+
 bool SimSensor::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto value = [&](uint16_t r) {
-    const auto it = regs_.find(r);
-    return it == regs_.end() ? 0u : uint32_t(it->second);
-  };
-  frameBytes = value(config_.widthReg) * value(config_.heightReg);
+  const uint32_t bytesPerSample = config_.scene ? config_.scene->BytesPerSample() : 1;
+  frameBytes = RegLocked(config_.widthReg) * RegLocked(config_.heightReg) * bytesPerSample;
   blockSize = config_.blockSize;
   return streaming_ && frameBytes != 0;
+}
+
+bool SimSensor::Render(uint32_t frame, std::vector<uint8_t>& pixels) const {
+  std::shared_ptr<const SimScene> scene;
+  uint32_t w, h;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    scene = config_.scene;
+    w = RegLocked(config_.widthReg);
+    h = RegLocked(config_.heightReg);
+  }
+  if (!scene) return false;
+  pixels.resize(scene->FrameBytes(w, h));
+  scene->Draw(frame, w, h, pixels.data());
+  return true;
+}
+
+void SimSensor::SetScene(std::shared_ptr<const SimScene> scene) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  config_.scene = std::move(scene);
+}
+
+std::pair<uint32_t, uint32_t> SimSensor::OutputSize() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return {RegLocked(config_.widthReg), RegLocked(config_.heightReg)};
 }
 
 void SimSensor::FailWrite(uint16_t reg, bool sticky) {
@@ -89,8 +116,7 @@ size_t SimSensor::WriteCount() const {
 
 uint16_t SimSensor::Reg(uint16_t reg) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto it = regs_.find(reg);
-  return it == regs_.end() ? 0 : it->second;
+  return uint16_t(RegLocked(reg));
 }
 
 uint32_t SimSensor::ChipIdReads() const {
