@@ -1,7 +1,5 @@
 #include "camera/back_buffers.h"
 
-#include <cstring>
-
 #include "camera/front_buffers.h"
 #include "foundation/log.h"
 
@@ -21,9 +19,6 @@ void BackBuffers::init_backbuffer(const BackBufferInit& init) {
         if (LogErrorOn()) LogPrintf("%s: out of memory, i = %u, size = %u", "init_backbuffer", i, size);
         break;
       }
-      // The pipeline leaves the fourth sample of a 32-bit or 64-bit pixel as
-      // it finds it: never the heap's leftovers.
-      std::memset(r.data, 0, size);
     }
     queues_[Free].push_back(r);
   }

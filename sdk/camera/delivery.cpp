@@ -177,9 +177,9 @@ void BaseImpl::HandFrame(FrontBuffer* f, bool snap) {
       // Room for the frame in either orientation: a 90 or 270 degree
       // rotation writes h rows of stride(h) bytes.
       const size_t need = RotatedImageBytes(w, h, kOutChannels[e], kOutSampleBytes[e]);
-      // The pipeline writes every colour sample of a frame and the row
-      // padding is cleared; the fourth sample of a 32-bit or 64-bit pixel
-      // it leaves as it finds it, so the buffer starts zeroed.
+      // Every delivered frame is written whole (the pipeline's samples, the
+      // fourth sample of a 32-bit or 64-bit pixel and the row padding set
+      // by the delivery), so the buffer needs no clearing of its own.
       if (pushOutput == nullptr || pushOutputBytes < need) {
         FreeFrame(pushOutput);
         pushOutputBytes = 0;
@@ -191,7 +191,6 @@ void BaseImpl::HandFrame(FrontBuffer* f, bool snap) {
           stopThread();
           return;
         }
-        std::memset(pushOutput, 0, need);
         pushOutputBytes = need;
       }
       out = pushOutput;
