@@ -14,6 +14,9 @@ void PauseGate::Hold() {
   if (state_ == kStop) return;
   ++holds_;
   state_ = kHold;
+  // A last holder's Resume that waits for the worker's wake-up ends its
+  // wait: the worker stays parked for this holder.
+  wokenCv_.notify_all();
 }
 
 void PauseGate::WaitParked() {
