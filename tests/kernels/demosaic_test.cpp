@@ -1,6 +1,7 @@
 #include "kernels/cpu_features.h"
 #include "kernels/demosaic_select.h"
 #include "kernels/image_rows.h"
+#include "kernels/demosaic_frame.h"
 #include "kernels/test_images.h"
 
 #include <gtest/gtest.h>
@@ -13,35 +14,7 @@ namespace {
 
 using test::Rgb;
 
-constexpr uint16_t kSentinel = 0xA5A5 & 0xFF;  // fits both sample types
-
-// Output frame of one demosaic call, unpacked to a top-down R,G,B image,
-// with a check that the fourth sample and the padding kept the sentinel.
-template <typename T>
-struct Frame {
-  uint32_t w, h, samples;
-  bool bgr, topDown;
-  size_t stride = PaddedRowSamples<T>(w, samples);
-  std::vector<T> data = std::vector<T>(stride * h, T(kSentinel));
-
-  Rgb<T> Unpack() const {
-    Rgb<T> img{w, h, std::vector<T>(size_t(w) * h * 3)};
-    for (uint32_t y = 0; y < h; ++y) {
-      const T* row = data.data() + size_t(topDown ? y : h - 1 - y) * stride;
-      for (uint32_t x = 0; x < w; ++x)
-        for (unsigned c = 0; c < 3; ++c) img.at(y, x, c) = row[x * samples + OutputIndex(BayerColour(c), bgr)];
-    }
-    return img;
-  }
-  bool UntouchedOutsidePixels() const {
-    for (uint32_t y = 0; y < h; ++y)
-      for (size_t i = 0; i < stride; ++i) {
-        const bool colour = i < size_t(w) * samples && (samples == 3 || i % 4 != 3);
-        if (!colour && data[y * stride + i] != T(kSentinel)) return false;
-      }
-    return true;
-  }
-};
+using test::Frame;
 
 template <typename T>
 void RunBilinear(uint8_t code, const std::vector<T>& m, Frame<T>& f, unsigned depth) {
