@@ -80,8 +80,29 @@ struct AhdRows {
   }
 };
 
+// Squared chroma distances: exact in int32 for 8-bit samples, in double
+// (below 2^34) for 16-bit ones.
 template <typename T>
 using Wide = std::conditional_t<sizeof(T) == 1, int32_t, double>;
+
+// Order of two distances. Distances are never negative, and the bit
+// patterns of non-negative doubles order as their values, so the 16-bit
+// kernels compare them as integers: a select on a floating-point compare
+// would keep the loop from being vectorised.
+BCAM_INLINE int64_t Key(double v) {
+  int64_t k;
+  std::memcpy(&k, &v, sizeof k);
+  return k;
+}
+BCAM_INLINE int32_t Key(int32_t v) { return v; }
+template <typename D>
+BCAM_INLINE D Larger(D a, D b) {
+  return Key(a) > Key(b) ? a : b;
+}
+template <typename D>
+BCAM_INLINE D Smaller(D a, D b) {
+  return Key(a) < Key(b) ? a : b;
+}
 
 // Y, Cb, Cr of one pixel in double precision, limited to 0..max and
 // truncated.
@@ -134,13 +155,15 @@ struct Ahd {
     const T* __restrict d = f.In(r + 1);
     const T* __restrict e = f.In(r + 2);
     const unsigned parity = f.GreenParity(r);
+    const W top = max;
+    #pragma GCC ivdep
     for (ptrdiff_t x = 2; x < ptrdiff_t(last); ++x) {
       const bool green = (unsigned(x) & 1) == parity;
       const W own = c[x];
       const W h = W((c[x - 1] >> 1) + (c[x + 1] >> 1) + (own >> 1) - (c[x + 2] >> 2) - (c[x - 2] >> 2));
       const W v = W((b[x] >> 1) + (d[x] >> 1) + (own >> 1) - (a[x] >> 2) - (e[x] >> 2));
-      gh[x] = T(green ? own : Limit(h, max));
-      gv[x] = T(green ? own : Limit(v, max));
+      gh[x] = T(Pick(green, own, Limit(h, top)));
+      gv[x] = T(Pick(green, own, Limit(v, top)));
     }
     gh[1] = gv[1] = Framed(r, 1, 1);
     gh[last] = gv[last] = Framed(r, last, 1);
@@ -169,6 +192,8 @@ struct Ahd {
     const bool rowIs0 = f.ChromaSample(r) == 0;
     T* __restrict rowPlane = rowIs0 ? c0 : c2;
     T* __restrict otherPlane = rowIs0 ? c2 : c0;
+    const W top = max;
+    #pragma GCC ivdep
     for (ptrdiff_t x = 2; x < ptrdiff_t(last); ++x) {
       const bool green = (unsigned(x) & 1) == parity;
       const W own = c[x], gc = g[x];
@@ -176,8 +201,8 @@ struct Ahd {
       const W down = W(gc + W(W(b[x] - gu[x]) / 2) + W(W(d[x] - gd[x]) / 2));
       const W diagonal = W(gc + W(W(b[x - 1] - gu[x - 1]) / 4) + W(W(b[x + 1] - gu[x + 1]) / 4) +
                            W(W(d[x - 1] - gd[x - 1]) / 4) + W(W(d[x + 1] - gd[x + 1]) / 4));
-      rowPlane[x] = T(green ? Limit(across, max) : own);
-      otherPlane[x] = T(Limit(green ? down : diagonal, max));
+      rowPlane[x] = T(Pick(green, Limit(across, top), own));
+      otherPlane[x] = T(Limit(Pick(green, down, diagonal), top));
     }
     c0[1] = Framed(r, 1, 0);
     c2[1] = Framed(r, 1, 2);
@@ -195,6 +220,7 @@ struct Ahd {
     T* __restrict cb = w.ycc[k][1][i];
     T* __restrict cr = w.ycc[k][2][i];
     const double k16 = 16.0 * double(max / 255), k128 = 128.0 * double(max / 255), dmax = double(max);
+    #pragma GCC ivdep
     for (ptrdiff_t x = 1; x <= ptrdiff_t(f.width - 2); ++x)
       Ycc(double(red[x]), double(g[x]), double(blue[x]), k16, k128, dmax, y[x], cb[x], cr[x]);
   }
@@ -224,22 +250,24 @@ struct Ahd {
     const T* __restrict vrd = w.ycc[1][2][dn];
     uint8_t* __restrict ch = w.count[0][i];
     uint8_t* __restrict cv = w.count[1][i];
-    const uint32_t last = f.width - 2;
-    const D mapMax = D(sizeof(T) == 1 ? 255 : 65535);
+    const ptrdiff_t last = ptrdiff_t(f.width) - 2;
+    const int32_t mapMax = sizeof(T) == 1 ? 255 : 65535;
     auto dist = [](T b0, T r0, T b1, T r1) {
       const D db = D(D(b1) - D(b0)), dr = D(D(r1) - D(r0));
       return D(db * db + dr * dr);
     };
-    for (ptrdiff_t x = 2; x < ptrdiff_t(last); ++x) {
+    #pragma GCC ivdep
+    for (ptrdiff_t x = 2; x < last; ++x) {
       const W eL = Min(Max(AbsDiff(W(vyu[x]), W(vy[x])), AbsDiff(W(vyd[x]), W(vy[x]))),
                        Max(AbsDiff(W(hy[x + 1]), W(hy[x])), AbsDiff(W(hy[x - 1]), W(hy[x]))));
-      const D dv = Max(dist(vb[x], vr[x], vbu[x], vru[x]), dist(vb[x], vr[x], vbd[x], vrd[x]));
-      const D dh = Max(dist(hb[x], hr[x], hb[x - 1], hr[x - 1]), dist(hb[x], hr[x], hb[x + 1], hr[x + 1]));
-      const D root = D(int32_t(std::sqrt(double(Min(dv, dh)))));  // floor: the root is not negative
-      const D eC = Min(root, mapMax);
-      const D eC2 = eC * eC;
+      const D dv = Larger(dist(vb[x], vr[x], vbu[x], vru[x]), dist(vb[x], vr[x], vbd[x], vrd[x]));
+      const D dh = Larger(dist(hb[x], hr[x], hb[x - 1], hr[x - 1]), dist(hb[x], hr[x], hb[x + 1], hr[x + 1]));
+      // floor of the root (it is not negative), stored saturated
+      const int32_t root = int32_t(std::sqrt(double(Smaller(dv, dh))));
+      const int32_t eC = Min(root, mapMax);
+      const D eC2 = D(eC) * D(eC);
       auto close = [&](T y0, T b0, T r0, T y1, T b1, T r1) {
-        return AbsDiff(W(y1), W(y0)) <= eL && dist(b0, r0, b1, r1) <= eC2 ? 1 : 0;
+        return int((AbsDiff(W(y1), W(y0)) <= eL) & (Key(dist(b0, r0, b1, r1)) <= Key(eC2)));
       };
       ch[x] = uint8_t(1 + close(hy[x], hb[x], hr[x], hyd[x], hbd[x], hrd[x]) +
                       close(hy[x], hb[x], hr[x], hy[x + 1], hb[x + 1], hr[x + 1]) +
@@ -277,6 +305,7 @@ struct Ahd {
     T* __restrict p1 = w.chosen[1];
     T* __restrict p2 = w.chosen[2];
     const uint32_t n = f.width - 4;
+    #pragma GCC ivdep
     for (ptrdiff_t j = 0; j < ptrdiff_t(n); ++j) {
       const ptrdiff_t x = j + 2;
       const int16_t sh = int16_t(hu[x - 1] + hu[x] + hu[x + 1] + hm[x - 1] + hm[x] + hm[x + 1] + hd[x - 1] + hd[x] +
@@ -284,11 +313,12 @@ struct Ahd {
       const int16_t sv = int16_t(vu[x - 1] + vu[x] + vu[x + 1] + vm[x - 1] + vm[x] + vm[x + 1] + vd[x - 1] + vd[x] +
                                  vd[x + 1]);
       const bool horizontal = sh > sv;
-      p0[j] = horizontal ? h0[x] : v0[x];
-      p1[j] = horizontal ? h1[x] : v1[x];
-      p2[j] = horizontal ? h2[x] : v2[x];
+      const T a0 = h0[x], a1 = h1[x], a2 = h2[x], b0 = v0[x], b1 = v1[x], b2 = v2[x];
+      p0[j] = Pick(horizontal, a0, b0);
+      p1[j] = Pick(horizontal, a1, b1);
+      p2[j] = Pick(horizontal, a2, b2);
     }
-    StorePlanes<T, Samples>(p0, p1, p2, f.Out(r) + 2 * Samples, n, interleave);
+    StorePlanes<T, Samples>(p0, p1, p2, f.Out(r) + 2 * Samples, size_t(n), interleave);
   }
 
   // Step 8: the refinement of output row r in place.
@@ -308,6 +338,7 @@ struct Ahd {
       W* __restrict b2 = w.sorted[ch][4];
       W* __restrict b3 = w.sorted[ch][5];
       const T* __restrict m = mid;
+      #pragma GCC ivdep
       for (ptrdiff_t x = 2; x < ptrdiff_t(last); ++x) {
         auto diff = [&](const T* p, ptrdiff_t at) { return W(W(p[at * S + c]) - W(p[at * S + 1])); };
         W v[7] = {diff(up, x - 1), diff(up, x), diff(up, x + 1), diff(m, x + 1),
@@ -343,6 +374,7 @@ struct Ahd {
     const W* f1 = w.sorted[1][3];
     const W* f2 = w.sorted[1][4];
     const W* f3 = w.sorted[1][5];
+    const W top = max;
     for (uint32_t x = 2; x < last; ++x) {
       T* px = mid + size_t(x) * S;
       const W g = px[1];
@@ -351,8 +383,8 @@ struct Ahd {
       const W n0 = W(-left0), n2 = W(-left2);
       const W m0 = W(W(Clamp(n0, b1[x], b2[x]) + Clamp(n0, b2[x], b3[x])) / 2);
       const W m2 = W(W(Clamp(n2, f1[x], f2[x]) + Clamp(n2, f2[x], f3[x])) / 2);
-      const W g2 = Limit(W(W(m0 + r0 + m2 + r2) / 2), max);
-      const W s0 = Limit(r0, max), s2 = Limit(r2, max);
+      const W g2 = Limit(W(W(m0 + r0 + m2 + r2) / 2), top);
+      const W s0 = Limit(r0, top), s2 = Limit(r2, top);
       px[0] = T(s0);
       px[1] = T(g2);
       px[2] = T(s2);

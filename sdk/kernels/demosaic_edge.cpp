@@ -34,6 +34,7 @@ BCAM_INLINE void InteriorGreens(const T* const* rows, uint32_t x0, uint32_t n, u
   const T* __restrict c = rows[2] + x0;
   const T* __restrict d = rows[3] + x0;
   const T* __restrict e = rows[4] + x0;
+  #pragma GCC ivdep
   for (ptrdiff_t i = 0; i < ptrdiff_t(n); ++i) {
     const bool green = ((x0 + uint32_t(i)) & 1) == greenParity;
     const W own = c[i], up = b[i], down = d[i], left = c[i - 1], right = c[i + 1];
@@ -43,12 +44,12 @@ BCAM_INLINE void InteriorGreens(const T* const* rows, uint32_t x0, uint32_t n, u
     const W gLeft = W(horizontal + 2 * AbsDiff(own, left2)), gDown = W(vertical + 2 * AbsDiff(own, down2));
     // The first smallest in the order up, right, left, down.
     W v = W(3 * up + down + own - up2), best = gUp;
-    v = gRight < best ? W(3 * right + left + own - right2) : v;
+    v = Pick(gRight < best, W(3 * right + left + own - right2), v);
     best = Min(best, gRight);
-    v = gLeft < best ? W(3 * left + right + own - left2) : v;
+    v = Pick(gLeft < best, W(3 * left + right + own - left2), v);
     best = Min(best, gLeft);
-    v = gDown < best ? W(3 * down + up + own - down2) : v;
-    g[i] = green ? own : Limit(W(v / 4), max);
+    v = Pick(gDown < best, W(3 * down + up + own - down2), v);
+    g[i] = Pick(green, own, Limit(W(v / 4), max));
   }
 }
 
@@ -60,10 +61,11 @@ BCAM_INLINE void FrameGreens(const T* const* rows, uint32_t x0, uint32_t n, unsi
   const T* __restrict b = rows[0] + x0;
   const T* __restrict c = rows[1] + x0;
   const T* __restrict d = rows[2] + x0;
+  #pragma GCC ivdep
   for (ptrdiff_t i = 0; i < ptrdiff_t(n); ++i) {
     const bool green = ((x0 + uint32_t(i)) & 1) == greenParity;
-    const W mean = W((int32_t(b[i]) + d[i] + c[i - 1] + c[i + 1]) >> 2);
-    g[i] = green ? W(c[i]) : Min(mean, max);
+    const W own = c[i], mean = W((int32_t(b[i]) + d[i] + c[i - 1] + c[i + 1]) >> 2);
+    g[i] = Pick(green, own, Min(mean, max));
   }
 }
 
@@ -71,11 +73,11 @@ BCAM_INLINE void FrameGreens(const T* const* rows, uint32_t x0, uint32_t n, unsi
 template <typename T, typename W>
 BCAM_INLINE W Guided(W g, W ga, W gb, W ca, W cb, W max) {
   using R = Real<T>;
-  const bool between = (ga < g && g < gb) || (gb < g && g < ga);
-  const R span = between ? R(gb - ga) : R(1);
+  const bool between = ((ga < g) & (g < gb)) | ((gb < g) & (g < ga));
+  const R span = R(Pick(between, W(gb - ga), W(1)));
   const W proportional = W(ca + W(int32_t((R(g - ga) * R(cb - ca)) / span)));
   const W curvature = W(W(W(2 * g - ga - gb) / 4) + ((ca + cb) >> 1));
-  return Limit(between ? proportional : curvature, max);
+  return Limit(Pick(between, proportional, curvature), max);
 }
 
 constexpr uint32_t kStrip = 256;
@@ -91,6 +93,7 @@ BCAM_INLINE void ColourSites(const T* const* rows, uint32_t x0, uint32_t n, unsi
   const T* __restrict c = rows[2] + x0;
   const T* __restrict d = rows[3] + x0;
   const T* __restrict e = rows[4] + x0;
+  #pragma GCC ivdep
   for (ptrdiff_t i = 0; i < ptrdiff_t(n); ++i) {
     const bool green = ((x0 + uint32_t(i)) & 1) == greenParity;
     const ptrdiff_t j = i + 1;
@@ -98,22 +101,24 @@ BCAM_INLINE void ColourSites(const T* const* rows, uint32_t x0, uint32_t n, unsi
     const W gl = gRow[j - 1], gr = gRow[j + 1], gu = gAbove[j], gd = gBelow[j];
     const W gul = gAbove[j - 1], gur = gAbove[j + 1], gdl = gBelow[j - 1], gdr = gBelow[j + 1];
     const W sul = b[i - 1], sur = b[i + 1], sdl = d[i - 1], sdr = d[i + 1];
+    const W su = b[i], sd = d[i], sl = c[i - 1], sr = c[i + 1];
+    const W sul2 = a[i - 2], sur2 = a[i + 2], sdl2 = e[i - 2], sdr2 = e[i + 2];
     // Red or blue site: the diagonal with the smaller sum (the
     // anti-diagonal on a tie).
-    const W mainSum = W(AbsDiff(own, W(e[i + 2])) + AbsDiff(W(a[i - 2]), own) + AbsDiff(sul, sdr) +
-                        AbsDiff(gdr, g) + AbsDiff(gul, g));
-    const W antiSum = W(AbsDiff(own, W(e[i - 2])) + AbsDiff(W(a[i + 2]), own) + AbsDiff(sdl, sur) +
-                        AbsDiff(gur, g) + AbsDiff(gdl, g));
+    const W mainSum =
+        W(AbsDiff(own, sdr2) + AbsDiff(sul2, own) + AbsDiff(sul, sdr) + AbsDiff(gdr, g) + AbsDiff(gul, g));
+    const W antiSum =
+        W(AbsDiff(own, sdl2) + AbsDiff(sur2, own) + AbsDiff(sdl, sur) + AbsDiff(gur, g) + AbsDiff(gdl, g));
     const bool useMain = mainSum < antiSum;
     // First guided value: the row colour at a green site, the diagonal
     // colour at a red or blue one; second: the column colour.
-    const W first = Guided<T>(g, green ? gl : useMain ? gul : gur, green ? gr : useMain ? gdr : gdl,
-                              green ? W(c[i - 1]) : useMain ? sul : sur, green ? W(c[i + 1]) : useMain ? sdr : sdl,
+    const W first = Guided<T>(g, Pick(green, gl, Pick(useMain, gul, gur)), Pick(green, gr, Pick(useMain, gdr, gdl)),
+                              Pick(green, sl, Pick(useMain, sul, sur)), Pick(green, sr, Pick(useMain, sdr, sdl)),
                               max);
-    const W second = Guided<T>(g, gu, gd, W(b[i]), W(d[i]), max);
-    chromaPlane[i] = T(green ? first : own);
+    const W second = Guided<T>(g, gu, gd, su, sd, max);
+    chromaPlane[i] = T(Pick(green, first, own));
     greenPlane[i] = T(g);
-    otherPlane[i] = T(green ? second : first);
+    otherPlane[i] = T(Pick(green, second, first));
   }
 }
 

@@ -36,6 +36,14 @@ template <typename W>
 BCAM_INLINE W Limit(W v, W max) {
   return Max(W(0), Min(v, max));
 }
+// c ? a : b for integers as a bit mask: the compiler keeps it a select
+// (a ternary feeding two stores may come back as a branch, which stops the
+// vectoriser).
+template <typename W>
+BCAM_INLINE W Pick(bool c, W a, W b) {
+  const W m = W(W(0) - W(c));
+  return W((a & m) | (b & W(~m)));
+}
 
 // The arguments of one own-kernel call, strides made explicit.
 template <typename T>

@@ -40,6 +40,7 @@ BCAM_INLINE void VngSites(const T* const* __restrict rows, uint32_t x0, uint32_t
   const T* __restrict r3 = rows[3] + x0;
   const T* __restrict r4 = rows[4] + x0;
   const W limit = W(max);
+  #pragma GCC ivdep
   for (ptrdiff_t i = 0; i < ptrdiff_t(n); ++i) {
     const bool green = ((x0 + uint32_t(i)) & 1) == greenParity;
     // s(dy, dx) by name: a..e are rows -2..2, m2..p2 columns -2..2.
