@@ -16,7 +16,7 @@ namespace bcam::test {
 constexpr uint16_t kFrameSentinel = 0xA5;  // fits both sample types
 
 template <typename T>
-struct Frame {
+struct OutFrame {
   uint32_t w, h, samples;
   bool bgr, topDown;
   size_t stride = PaddedRowSamples<T>(w, samples);

@@ -107,8 +107,11 @@ inline const std::array<VngEstimates, 8>& VngGreenEstimates() {
   return e;
 }
 
+// floorDivision: the wrong rounding (floor instead of toward zero), for
+// tests that show which one the kernel takes.
 template <typename T>
-Rgb<T> ReferenceVng(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_t code, unsigned depth) {
+Rgb<T> ReferenceVng(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_t code, unsigned depth,
+                    bool floorDivision = false) {
   Rgb<T> out = ReferenceBorder(m, w, h, code, depth);
   const int32_t max = int32_t((sizeof(T) == 1 ? 255u : 65535u) >> (sizeof(T) * 8 - depth));
   for (uint32_t y = 2; y + 2 < h; ++y)
@@ -139,7 +142,10 @@ Rgb<T> ReferenceVng(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_t cod
           sum[k] += v >> e[k].shift;
         }
       }
-      auto result = [&](int k) { return T(std::clamp(s({0, 0}) + (sum[k] - sum[0]) / n, 0, max)); };
+      auto quotient = [&](int32_t d) {
+        return floorDivision ? int32_t(std::floor(double(d) / n)) : d / n;
+      };
+      auto result = [&](int k) { return T(std::clamp(s({0, 0}) + quotient(sum[k] - sum[0]), 0, max)); };
       out.at(y, x, own) = T(s({0, 0}));
       if (green) {
         const unsigned row = BayerColourAt(code, y, x + 1);
@@ -238,8 +244,11 @@ inline std::array<int64_t, 3> ReferenceYcc(int64_t r, int64_t g, int64_t b, int6
 // candidate and colour-space images hold the border-pass pixels (and their
 // colour-space values), the chroma threshold is stored saturated to the
 // sample type.
+// tieHorizontal: the wrong choice on equal sums, for tests that show which
+// one the kernel takes.
 template <typename T>
-Rgb<T> ReferenceAhd(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_t code, unsigned depth) {
+Rgb<T> ReferenceAhd(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_t code, unsigned depth,
+                    bool tieHorizontal = false) {
   Rgb<T> out = ReferenceBorder(m, w, h, code, depth);
   const int64_t max = int64_t((sizeof(T) == 1 ? 255u : 65535u) >> (sizeof(T) * 8 - depth));
   const int64_t mapMax = sizeof(T) == 1 ? 255 : 65535;
@@ -337,7 +346,8 @@ Rgb<T> ReferenceAhd(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_t cod
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx)
             if (interior(int64_t(y) + dy, int64_t(x) + dx)) sum[k] += count[k][at(y + dy, x + dx)];
-      const auto& p = cand[sum[0] > sum[1] ? 0 : 1][at(y, x)];
+      const bool horizontal = sum[0] > sum[1] || (tieHorizontal && sum[0] == sum[1]);
+      const auto& p = cand[horizontal ? 0 : 1][at(y, x)];
       for (unsigned c = 0; c < 3; ++c) out.at(y, x, c) = T(p[c]);
     }
   // Step 8: refinement in place, raster order.

@@ -33,12 +33,12 @@ TEST(DemosaicRules, EveryKernelMatchesItsReferenceInEveryLayout) {
                                                 << bgr << " samples " << samples << " topDown " << topDown << " "
                                                 << w << "x" << h);
                 if (depth == 8) {
-                  Frame<uint8_t> f{w, h, samples, bgr, topDown};
+                  OutFrame<uint8_t> f{w, h, samples, bgr, topDown};
                   RunKernel(k, code, m8, f, depth);
                   ASSERT_EQ(f.Unpack().px, want8);
                   ASSERT_TRUE(f.UntouchedOutsidePixels());
                 } else {
-                  Frame<uint16_t> f{w, h, samples, bgr, topDown};
+                  OutFrame<uint16_t> f{w, h, samples, bgr, topDown};
                   RunKernel(k, code, m16, f, depth);
                   ASSERT_EQ(f.Unpack().px, want16);
                   ASSERT_TRUE(f.UntouchedOutsidePixels());

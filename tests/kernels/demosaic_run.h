@@ -19,7 +19,7 @@ inline const char* Name(Kernel k) { return k == Kernel::Vng ? "VNG" : k == Kerne
 constexpr Kernel kKernels[] = {Kernel::Vng, Kernel::Edge, Kernel::Ahd};
 
 template <typename T>
-void RunKernel(Kernel k, uint8_t code, const std::vector<T>& m, Frame<T>& f, unsigned depth, bool useVector = true) {
+void RunKernel(Kernel k, uint8_t code, const std::vector<T>& m, OutFrame<T>& f, unsigned depth, bool useVector = true) {
   uint8_t table[16];
   BuildBayerChannelTable(f.bgr, table);
   const uint8_t d = uint8_t(depth), n = uint8_t(f.samples);
