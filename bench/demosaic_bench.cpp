@@ -98,8 +98,10 @@ void OpenCv(benchmark::State& state, int code) {
 
 template <typename T>
 void Dc1394(benchmark::State& state, dc1394bayer_method_t method) {
-  const std::vector<T>& m = Mosaic<T>();
-  std::vector<T> out(size_t(kW) * kH * 3);
+  // Slack rows: libdc1394 reads and writes a little past both buffers.
+  std::vector<T> m = Mosaic<T>();
+  m.resize(m.size() + size_t(kW) * 8);
+  std::vector<T> out(size_t(kW) * (kH + 8) * 3);
   for (auto _ : state) {
     if constexpr (sizeof(T) == 1)
       dc1394_bayer_decoding_8bit(m.data(), out.data(), kW, kH, DC1394_COLOR_FILTER_RGGB, method);
