@@ -3,7 +3,8 @@
 // (VNG 8-bit, edge-aware), libdc1394 (VNG, EDGESENSE, AHD) and LibRaw (AHD,
 // whose share is its AHD run less its linear run on the same 16-bit mosaic,
 // with OMP_NUM_THREADS=1). The mosaic is a photograph tiled over the frame.
-// At the end the speed ratios are printed.
+// At the end the speed ratios of the CPU times are printed (the benchmarks
+// run on one thread; CPU time is steadier than wall time on a busy machine).
 #include "kernels/bayer.h"
 #include "kernels/cpu_features.h"
 #include "kernels/demosaic_ahd.h"
@@ -163,7 +164,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) ms_[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred) ms_[r.run_name.function_name] = r.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -173,7 +174,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double x = ms_[peer] / ms_[ours];
       std::printf("%-58s %6.2fx  (goal >= %.2fx)  %s\n", what, x, goal, x >= goal ? "met" : "NOT met");
     };
-    std::printf("\nSpeed ratios, 20 MP, one thread (peer time / our time):\n");
+    std::printf("\nSpeed ratios, 20 MP, one thread (peer CPU time / our CPU time):\n");
     ratio("VNG 8-bit beside libdc1394 VNG", "dc1394/VNG/8", "ours/VNG/8", 5.0);
     ratio("VNG 8-bit beside OpenCV VNG (within 1.5x: ratio >= 0.67)", "opencv/VNG/8", "ours/VNG/8", 1 / 1.5);
     ratio("AHD 8-bit beside libdc1394 AHD", "dc1394/AHD/8", "ours/AHD/8", 3.0);
