@@ -17,6 +17,7 @@ NATIVE_PKGS=(
   googletest libgtest-dev libbenchmark-dev
   libopencv-dev
   umockdev libumockdev-dev
+  libdc1394-dev libraw-dev python3-skimage
 )
 CROSS_PKGS=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

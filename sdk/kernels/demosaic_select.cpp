@@ -1,5 +1,7 @@
 #include "kernels/demosaic_select.h"
 #include "kernels/bayer.h"
+#include "kernels/demosaic_edge.h"
+#include "kernels/demosaic_vng.h"
 #include "kernels/image_rows.h"
 #include "kernels/line_kernels.h"
 
@@ -86,7 +88,39 @@ void Select(const DemosaicSetup& st, int still, uint8_t code, const uint8_t tabl
   const bool kitMethod = method == DEMOSAIC_VNG || method == DEMOSAIC_AHD || method == DEMOSAIC_KIT_CFA;
   if (kitMethod && st.kitFlag && st.kit && RunKit(st, code, method, width, height, mosaic, out, outStride)) return;
   (st.bgr ? bgr : rgb)[method](code, table, width, height, mosaic, out, st.depth, st.samples, st.topDown, width,
-                               outStride);
+                               outStride, st);
+}
+
+// The own kernels behind one signature. The bilinear kernel chooses its
+// instruction set by the processor flags alone.
+template <typename T>
+using FrameKernel = void (*)(uint8_t, const uint8_t*, uint32_t, uint32_t, const T*, T*, uint8_t, uint8_t, bool, size_t,
+                        size_t);
+template <typename T>
+using VectorKernel = void (*)(uint8_t, const uint8_t*, uint32_t, uint32_t, const T*, T*, uint8_t, uint8_t, bool,
+                              size_t, size_t, bool);
+template <typename T>
+using WorkKernel = void (*)(AhdWork&, uint8_t, const uint8_t*, uint32_t, uint32_t, const T*, T*, uint8_t, uint8_t,
+                            bool, size_t, size_t, bool);
+
+template <typename T, FrameKernel<T> K>
+void Plain(uint8_t code, const uint8_t* table, uint32_t width, uint32_t height, const T* mosaic, T* out,
+           uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, const DemosaicSetup&) {
+  K(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride);
+}
+template <typename T, VectorKernel<T> K>
+void Vector(uint8_t code, const uint8_t* table, uint32_t width, uint32_t height, const T* mosaic, T* out,
+            uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
+            const DemosaicSetup& st) {
+  K(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride, st.useVector);
+}
+template <typename T, WorkKernel<T> K>
+void Working(uint8_t code, const uint8_t* table, uint32_t width, uint32_t height, const T* mosaic, T* out,
+             uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
+             const DemosaicSetup& st) {
+  AhdWork own;
+  K(st.ahdWork ? *st.ahdWork : own, code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
+    outStride, st.useVector);
 }
 
 }  // namespace
@@ -97,14 +131,17 @@ DemosaicKit& NullDemosaicKit() {
 }
 
 const OwnDemosaicKernels& OwnKernels() {
-  // VNG, gradient-directed and AHD join these rows as they are built.
+  using U8 = uint8_t;
+  using U16 = uint16_t;
   static const OwnDemosaicKernels kernels = {
-      {DemosaicBilinear8Bgr, DemosaicBilinear8Bgr, DemosaicBilinear8Bgr, DemosaicBilinear8Bgr, DemosaicBilinear8Bgr},
-      {DemosaicBilinear8Rgb, DemosaicBilinear8Rgb, DemosaicBilinear8Rgb, DemosaicBilinear8Rgb, DemosaicBilinear8Rgb},
-      {DemosaicBilinear16Bgr, DemosaicBilinear16Bgr, DemosaicBilinear16Bgr, DemosaicBilinear16Bgr,
-       DemosaicBilinear16Bgr},
-      {DemosaicBilinear16Rgb, DemosaicBilinear16Rgb, DemosaicBilinear16Rgb, DemosaicBilinear16Rgb,
-       DemosaicBilinear16Rgb},
+      {Plain<U8, DemosaicBilinear8Bgr>, Vector<U8, DemosaicVng8Bgr>, Vector<U8, DemosaicEdge8Bgr>,
+       Working<U8, DemosaicAhd8Bgr>, Plain<U8, DemosaicBilinear8Bgr>},
+      {Plain<U8, DemosaicBilinear8Rgb>, Vector<U8, DemosaicVng8Rgb>, Vector<U8, DemosaicEdge8Rgb>,
+       Working<U8, DemosaicAhd8Rgb>, Plain<U8, DemosaicBilinear8Rgb>},
+      {Plain<U16, DemosaicBilinear16Bgr>, Vector<U16, DemosaicVng16Bgr>, Vector<U16, DemosaicEdge16Bgr>,
+       Working<U16, DemosaicAhd16Bgr>, Plain<U16, DemosaicBilinear16Bgr>},
+      {Plain<U16, DemosaicBilinear16Rgb>, Vector<U16, DemosaicVng16Rgb>, Vector<U16, DemosaicEdge16Rgb>,
+       Working<U16, DemosaicAhd16Rgb>, Plain<U16, DemosaicBilinear16Rgb>},
   };
   return kernels;
 }

@@ -122,7 +122,7 @@ void Demosaic(Pipeline<T>& p, uint8_t still, uint8_t pattern, T* raw, T* out, in
   DemosaicJob<T> job{raw, out, w, h, pattern, p.channelTable,
                      still ? p.settings.stillDemosaic : p.settings.videoDemosaic, p.depth,
                      static_cast<uint8_t>(channels), p.upsideDown != 0, p.colorBgr != 0, p.useKit != 0,
-                     p.kitScratch.get(), p.kitWork.get(), &p.scratch};
+                     p.kitScratch.get(), p.kitWork.get(), &p.scratch, p.useVector != 0};
   if constexpr (sizeof(T) == 1) {
     if (PlKernels().demosaic8) PlKernels().demosaic8(job);
   } else {

@@ -255,6 +255,7 @@ Pipeline<T>* PL_New(const PLConfigTV7& c) {
     const ModelRow* row = RowOfModel(c.model);
     p->scratch.rotate.SetSizes(uint32_t(c.width), uint32_t(c.height), row ? row->max_width : uint32_t(c.width),
                                row ? row->max_height : uint32_t(c.height));
+    p->scratch.ahd.SetMaxWidth(row ? std::max(row->max_width, uint32_t(c.width)) : uint32_t(c.width));
     for (int i = 0; i < 3; ++i) p->baseGain[i] = c.baseGain[i];
     p->aGain = row ? static_cast<int16_t>(row->gain_def) : 0;
     if constexpr (sizeof(T) == 1) {

@@ -38,9 +38,10 @@ std::vector<T> RandomMosaic(uint32_t w, uint32_t h, uint32_t max, uint32_t seed)
   return m;
 }
 
-// The bilinear rules, site by site.
+// The border pass: every site of the two-pixel frame takes the neighbour
+// means of its other colours (the interior stays 0).
 template <typename T>
-Rgb<T> ReferenceBilinear(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_t code, unsigned depth) {
+Rgb<T> ReferenceBorder(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_t code, unsigned depth) {
   Rgb<T> out{w, h, std::vector<T>(size_t(w) * h * 3, 0)};
   auto s = [&](int64_t y, int64_t x) -> uint32_t { return m[size_t(y) * w + size_t(x)]; };
   const double limit = double((sizeof(T) == 1 ? 255u : 65535u) >> (sizeof(T) * 8 - depth));
@@ -63,6 +64,14 @@ Rgb<T> ReferenceBilinear(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_
       for (unsigned c = 0; c < 3; ++c)
         out.at(y, x, c) = c == own ? T(s(y, x)) : T(std::min(limit, std::trunc(sum[c] / n[c])));
     }
+  return out;
+}
+
+// The bilinear rules, site by site.
+template <typename T>
+Rgb<T> ReferenceBilinear(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_t code, unsigned depth) {
+  Rgb<T> out = ReferenceBorder(m, w, h, code, depth);
+  auto s = [&](int64_t y, int64_t x) -> uint32_t { return m[size_t(y) * w + size_t(x)]; };
   if (h <= 4 || w <= 4) return out;
   const uint32_t rows = 2 + 2 * ((h - 3) / 2), cols = 2 + 2 * ((w - 3) / 2);
   for (uint32_t y = 2; y < rows; ++y)
