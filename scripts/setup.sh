@@ -17,6 +17,8 @@ NATIVE_PKGS=(
   googletest libgtest-dev libbenchmark-dev
   libopencv-dev
   umockdev libumockdev-dev
+  nftables iproute2
+  clang libclang-rt-14-dev
 )
 CROSS_PKGS=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
