@@ -152,7 +152,9 @@ TEST(GigeNetworkGuard, RefusesTheMachinesOwnNamespace) {
 
 TEST_F(GigeNetwork, RefusesANamespaceWithOtherInterfaces) {
   Start();
-  if (bench_->Ip(NetSide::Host, {"link", "add", "d0", "type", "dummy"}) != 0) GTEST_SKIP() << "no dummy interfaces";
+  if (bench_->Ip(NetSide::Host, {"link", "add", "d0", "type", "ifb"}) != 0 &&
+      bench_->Ip(NetSide::Host, {"link", "add", "d0", "type", "dummy"}) != 0)
+    GTEST_SKIP() << "no ifb or dummy interfaces";
   EXPECT_EQ(RequireTestNamespace(), "refusing to run: interface d0 is not a veth");
 }
 

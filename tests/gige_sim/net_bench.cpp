@@ -2,8 +2,6 @@
 #include "gige_sim/net_bench.h"
 
 #include <fcntl.h>
-#include <linux/ethtool.h>
-#include <linux/sockios.h>
 #include <net/if.h>
 #include <sched.h>
 #include <signal.h>
@@ -66,19 +64,30 @@ NamespaceId NamespaceOf(const char* path) {
 // here.
 const NamespaceId g_startNamespace = NamespaceOf("/proc/self/ns/net");
 
-// The driver of an interface of the calling thread's namespace ("" when
-// unknown).
-std::string DriverOf(const char* name) {
-  const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (s < 0) return std::string();
-  ethtool_drvinfo info{};
-  info.cmd = ETHTOOL_GDRVINFO;
-  ifreq req{};
-  std::snprintf(req.ifr_name, sizeof req.ifr_name, "%s", name);
-  req.ifr_data = reinterpret_cast<char*>(&info);
-  const int rc = ioctl(s, SIOCETHTOOL, &req);
-  close(s);
-  return rc == 0 ? std::string(info.driver) : std::string();
+// The interfaces of the calling thread's namespace that are neither the
+// loopback nor a veth, from `ip -d -o link show` (a child process starts in
+// the namespace of the thread that starts it; the link kind is shown by the
+// details and needs no ioctl an emulator might not carry).
+std::vector<std::string> OtherInterfaces(std::string& error) {
+  std::string out;
+  if (RunProgram({"ip", "-d", "-o", "link", "show"}, &out) != 0) {
+    error = "cannot list the interfaces: " + out;
+    return {};
+  }
+  std::vector<std::string> others;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(start, end - start);
+    start = end + 1;
+    const size_t a = line.find(": ");
+    if (a == std::string::npos) continue;
+    const size_t b = line.find_first_of(":@", a + 2);
+    const std::string name = line.substr(a + 2, b - a - 2);
+    if (name != "lo" && line.find(" veth ") == std::string::npos) others.push_back(name);
+  }
+  return others;
 }
 
 std::string MacOf(const char* name) {
@@ -168,15 +177,11 @@ std::string RequireTestNamespace() {
   if (!here.known || !g_startNamespace.known) return "refusing to run: the network namespace cannot be told";
   if (here == g_startNamespace || here == NamespaceOf("/proc/1/ns/net"))
     return "refusing to run: this thread is in the machine's own network namespace";
-  struct if_nameindex* list = if_nameindex();
-  if (list == nullptr) return "cannot list the interfaces of this namespace";
-  std::string reason;
-  for (struct if_nameindex* i = list; i->if_index != 0 && reason.empty(); ++i) {
-    if (std::strcmp(i->if_name, "lo") == 0) continue;
-    if (DriverOf(i->if_name) != "veth") reason = std::string("refusing to run: interface ") + i->if_name + " is not a veth";
-  }
-  if_freenameindex(list);
-  return reason;
+  std::string error;
+  const std::vector<std::string> others = OtherInterfaces(error);
+  if (!error.empty()) return "refusing to run: " + error;
+  if (!others.empty()) return "refusing to run: interface " + others.front() + " is not a veth";
+  return std::string();
 }
 
 ScopedNetns::ScopedNetns(const std::string& name) {
