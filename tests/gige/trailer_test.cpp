@@ -3,7 +3,9 @@
 // reads back exactly those values, never outside the received trailer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -88,6 +90,19 @@ TEST(GigeTrailer, APositionBlockWithoutItsMarkSetsNothing) {
   DecodeGigeTrailer(Layout(p), p.tsclock, t.data.get(), t.size, ParseGps, info, values);
   EXPECT_EQ(info.flag & 0x40, 0u);
   EXPECT_NE(values.position, nullptr);
+}
+
+TEST(GigeTrailer, APositionBlockWithDigitsOutOfRangeStaysInBounds) {
+  // What the fuzz target found: degree "digits" of 255 overflowed 32 bits.
+  SimCameraProfile p = EveryValue();
+  std::fill(p.positionBlock.begin() + 30, p.positionBlock.begin() + 53, uint8_t(0xff));
+  const Block t(gigesim::FrameTrailer(p, 1));
+  VaskcamFrameHeader info{};
+  GigeTrailerValues values;
+  DecodeGigeTrailer(Layout(p), p.tsclock, t.data.get(), t.size, ParseGps, info, values);
+  EXPECT_EQ(info.flag & 0x40, 0x40u);
+  EXPECT_EQ(info.longitude, INT32_MAX);
+  EXPECT_EQ(info.latitude, INT32_MAX);
 }
 
 TEST(GigeTrailer, EntriesOutsideTheReceivedTrailerAreSkipped) {
