@@ -16,6 +16,7 @@
 #include "foundation/log.h"
 #include "gige/gige_camera_check.h"
 #include "gige/gige_description.h"
+#include "gige/gige_stream_wire.h"
 #include "gige/gige_trailer.h"
 #include "gige/gige_wire.h"
 
@@ -28,6 +29,9 @@ void Datagram(const uint8_t* d, size_t n) {
   uint8_t type;
   uint32_t frame;
   ParseGigeReport(d, n, &type, &frame);
+  GigeDataHeader header;
+  ParseGigeDataHeader(d, n, 16, header);
+  ParseGigeDataHeader(d, n, 18, header);
   switch (r.kind) {
     case GigeReceivedKind::Discovery: {
       GigeIdentity id;

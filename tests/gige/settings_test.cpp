@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/ptree.hpp>
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 #include <random>
 
 #include "foundation/dll_cfg.h"
 #include "foundation/global_options.h"
 #include "foundation/log.h"
 #include "gige/gige_settings.h"
+#include "support/log_capture.h"
 
 namespace bcam {
 namespace {
@@ -53,6 +57,18 @@ TEST_F(GigeSettings, ControlTimeoutAndRetry) {
   EXPECT_EQ(GigeControlRetry(), 8);
   Settings().GvcpRetry = 1;  // a value below 2 that did not come through the reader
   EXPECT_EQ(GigeControlRetry(), 4);
+}
+
+TEST_F(GigeSettings, TheReaderClampsAndLogsEachValue) {
+  test::LogCapture log;
+  Configure({{"GvcpTimeout", "1"}, {"GvcpRetry", "1"}, {"GvspBlock", "40000"}, {"GvcpLost", "20000"}});
+  const std::vector<std::string> lines = log.Lines();
+  for (const char* want : {"DllCfg: GvcpRetry = 2", "DllCfg: GvcpTimeout = 3", "DllCfg: GvspBlock = 32767",
+                           "DllCfg: GvcpLost = 10000"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want;
+  EXPECT_EQ(GigeControlTimeoutMs(), 3);
+  EXPECT_EQ(GigeControlRetry(), 2);
+  EXPECT_EQ(GigeLossGate(Settings().GvcpLost).Threshold(), 10000u * 65535);
 }
 
 TEST_F(GigeSettings, LenientModeDoublesTimeoutsAndTries) {

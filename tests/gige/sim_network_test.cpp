@@ -23,6 +23,7 @@
 #include "gige/gige_camera_check.h"
 #include "gige/gige_flags.h"
 #include "gige/gige_packet_size.h"
+#include "gige/gige_stream_wire.h"
 #include "gige/gige_wire.h"
 #include "gige_sim/net_bench.h"
 #include "gige_sim/sim_camera.h"
@@ -345,20 +346,19 @@ TEST_F(GigeNetwork, AControlSessionAnswersOnTheUnicastSocket) {
 
 // ---- Streams -------------------------------------------------------------
 
-// A start packet (18 + 8n bytes, 6 more with the port list).
+// The start packet the host sends (the SDK's builder).
 GigeDatagram StartPacket(uint8_t session, uint8_t res, uint8_t pixfmt, uint8_t mtuClass,
                          const std::vector<uint16_t>& ports = {}) {
+  GigeStartFields f;
+  f.session = session;
+  f.res = res;
+  f.pixfmt = pixfmt;
+  f.mtuClass = mtuClass;
   GigeDatagram d;
-  BuildGigeShort(session, 'S', d);
-  d.bytes[4] = res;
-  d.bytes[5] = pixfmt == 2 ? 1 : 0;
-  d.bytes[6] = mtuClass;
-  d.bytes[7] = pixfmt;
-  d.length = 18;
-  for (uint16_t p : ports) {
-    d.bytes[d.length] = uint8_t(p);
-    d.bytes[d.length + 1] = uint8_t(p >> 8);
-    d.length += 2;
+  EXPECT_TRUE(BuildGigeStart(f, d));
+  if (ports.size() == 3) {
+    const uint16_t list[3] = {ports[0], ports[1], ports[2]};
+    EXPECT_TRUE(AppendGigeStartPorts(list, d));
   }
   return d;
 }
@@ -382,14 +382,11 @@ struct FrameCollector {
       (type == 'A' ? reports : drops).push_back(frame);
       return;
     }
-    if (d.size() <= hsize) return;
-    const uint8_t* h = d.data() + (hsize - 16);
-    if (h[0] != 'X' || h[1] != 'W') return;
-    auto le = [](const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); };
-    const uint32_t f = le(h + 4), pno = le(h + 8), total = le(h + 12);
-    if (pno >= total) return;
-    totals[f] = total;
-    packets[f][pno] = Bytes(d.begin() + hsize, d.end());
+    GigeDataHeader h;
+    if (!ParseGigeDataHeader(d.data(), d.size(), int(hsize), h) || h.packet >= h.total) return;
+    const uint32_t f = h.frame, pno = h.packet;
+    totals[f] = h.total;
+    packets[f][pno] = Bytes(h.payload, h.payload + h.length);
     if (f == 1) where.emplace_back(pno, socket);
   }
   bool Complete(uint32_t f) const {
@@ -442,7 +439,7 @@ TEST_P(GigeStream, FramesArriveAsTheCameraSentThemAndArePaced) {
   const uint32_t dsize = GigePacketSize(MODEL_FLAG_GIGE, 0, 16, mtu);
   HostSocket rx(HostIp(), 0);
   ASSERT_TRUE(rx.Connect(CamIp(), p.streamport));
-  rx.Send(StartPacket(9, 1, 2, GigeMtuClass(dsize)).data(), 30);
+  rx.Send(StartPacket(9, 1, 2, GigeMtuClass(dsize)));
 
   FrameCollector c(16);
   Collect({&rx}, c, [&] { return c.Complete(3) && c.reports.size() >= 5; });
@@ -456,9 +453,8 @@ TEST_P(GigeStream, FramesArriveAsTheCameraSentThemAndArePaced) {
   EXPECT_EQ(std::count(c.reports.begin(), c.reports.end(), 3u), ptrdiff_t(c.reports.size() - 2));
 
   GigeDatagram ack;
-  BuildGigeShort(9, 'A', ack);
-  ack.bytes[4] = 2;
-  rx.Send(ack.data(), 30);
+  BuildGigeStreamAck(9, 2, ack);
+  rx.Send(ack);
   Collect({&rx}, c, [&] { return c.Complete(5); });
   EXPECT_TRUE(c.Complete(5));
   EXPECT_EQ(c.Frame(5), FrameBytes(p, SetupOf(1, 2), 5));
@@ -483,8 +479,7 @@ TEST_F(GigeNetwork, FourSocketCamerasSpreadBlocksOfSixtyFourPackets) {
   SimGigeCamera& cam = Camera(o);
   HostSocket s0(HostIp(), 0), s1(HostIp(), 0), s2(HostIp(), 0), s3(HostIp(), 0);
   for (HostSocket* s : {&s0, &s1, &s2, &s3}) ASSERT_TRUE(s->Connect(CamIp(), 59030));
-  GigeDatagram start = StartPacket(3, 0, 0, 1, {s1.Port(), s2.Port(), s3.Port()});
-  s0.Send(start.data(), start.WireLength());
+  s0.Send(StartPacket(3, 0, 0, 1, {s1.Port(), s2.Port(), s3.Port()}));
   ASSERT_TRUE(cam.WaitFor(SimEvent::Start, kWaitMs));
   EXPECT_EQ(cam.Journal(SimEvent::Start)[0].frame, 24u) << "start packet of 24 bytes";
 
@@ -507,7 +502,7 @@ TEST_F(GigeNetwork, LostPacketsComeBackWhenAskedFor) {
   SimGigeCamera& cam = Camera(o);
   HostSocket rx(HostIp(), 0);
   ASSERT_TRUE(rx.Connect(CamIp(), 59030));
-  rx.Send(StartPacket(4, 1, 0, 1).data(), 30);
+  rx.Send(StartPacket(4, 1, 0, 1));
   FrameCollector c(16);
   Collect({&rx}, c, [&] { return !c.reports.empty(); });
   ASSERT_EQ(c.packets[1].count(2), 0u);
@@ -515,21 +510,13 @@ TEST_F(GigeNetwork, LostPacketsComeBackWhenAskedFor) {
 
   // One range for packets 2 and 3, then the multi-range form for 7.
   GigeDatagram resend;
-  BuildGigeShort(4, 'L', resend);
-  resend.bytes[4] = 1;
-  resend.bytes[8] = 2;
-  resend.bytes[12] = 3;
-  resend.length = 16;
+  BuildGigeResend(4, 1, {2, 3}, resend);
   rx.Send(resend);
   Collect({&rx}, c, [&] { return c.packets[1].count(3) != 0; });
   EXPECT_EQ(c.packets[1].count(2), 1u);
   GigeDatagram multi;
-  BuildGigeShort(4, 'L', multi);
-  multi.bytes[4] = 1;
-  std::memset(&multi.bytes[8], 0xff, 64);
-  multi.bytes[8] = 7, multi.bytes[9] = multi.bytes[10] = multi.bytes[11] = 0;
-  multi.bytes[12] = 7, multi.bytes[13] = multi.bytes[14] = multi.bytes[15] = 0;
-  multi.length = 72;
+  const GigeRange seven[] = {{7, 7}};
+  BuildGigeResendRanges(4, 1, seven, multi);
   rx.Send(multi);
   ASSERT_TRUE(cam.WaitJournal([](const auto& j) { return std::count_if(j.begin(), j.end(), [](auto& e) {
                                                     return e.kind == SimEvent::Resend;
@@ -558,7 +545,7 @@ TEST_F(GigeNetwork, DropReportsAndSkippedFrames) {
   SimGigeCamera& cam = Camera(o);
   HostSocket rx(HostIp(), 0);
   ASSERT_TRUE(rx.Connect(CamIp(), 59030));
-  rx.Send(StartPacket(4, 1, 0, 1).data(), 30);
+  rx.Send(StartPacket(4, 1, 0, 1));
   FrameCollector c(16);
   Collect({&rx}, c, [&] { return c.Complete(4); });
   EXPECT_TRUE(c.Complete(1));
@@ -577,7 +564,7 @@ TEST_F(GigeNetwork, ATriggeredCameraRepeatsItsReportWhileItWaits) {
   SimGigeCamera& cam = Camera(o);
   HostSocket rx(HostIp(), 0);
   ASSERT_TRUE(rx.Connect(CamIp(), 59030));
-  rx.Send(StartPacket(4, 1, 0, 1).data(), 30);
+  rx.Send(StartPacket(4, 1, 0, 1));
   FrameCollector c(16);
   Collect({&rx}, c, [&] { return c.reports.size() >= 3; });
   EXPECT_EQ(c.reports, (std::vector<uint32_t>{0, 0, 0}));
@@ -600,7 +587,7 @@ TEST_F(GigeNetwork, SeededLossIsTheSameEveryRun) {
     SimGigeCamera& cam = Camera(o);
     HostSocket rx(HostIp(), 0);
     ASSERT_TRUE(rx.Connect(CamIp(), 59030));
-    rx.Send(StartPacket(4, 0, 0, 1).data(), 30);
+    rx.Send(StartPacket(4, 0, 0, 1));
     FrameCollector c(16);
     Collect({&rx}, c, [&] { return !c.reports.empty(); });
     ASSERT_TRUE(cam.WaitFor(SimEvent::FrameSent, kWaitMs));
@@ -625,7 +612,7 @@ TEST_F(GigeNetwork, LossOnTheWireByNftables) {
   ASSERT_TRUE(bench_->SetLoss(NetSide::Host, 0, 5000));
   HostSocket rx(HostIp(), 0);
   ASSERT_TRUE(rx.Connect(CamIp(), 59030));
-  rx.Send(StartPacket(4, 0, 0, 1).data(), 30);  // leaves the host; only what arrives there is dropped
+  rx.Send(StartPacket(4, 0, 0, 1));  // leaves the host; only what arrives there is dropped
   FrameCollector c(16);
   Collect({&rx}, c, [&] { return cam.Journal(SimEvent::FrameSent).size() >= 10; });
   Collect({&rx}, c, [&] { return false; }, 200);

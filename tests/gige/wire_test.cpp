@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gige/gige_stream_wire.h"
 #include "gige/gige_wire.h"
 
 namespace bcam {
@@ -312,6 +313,107 @@ TEST(GigeWire, EventsAreDeliveredOnlyInOrder) {
 TEST(GigeWire, NotificationIds) {
   for (uint32_t id : {34u, 4131u, 4132u, 4133u, 4148u, 4127u}) EXPECT_TRUE(GigeIsNotificationId(id)) << id;
   for (uint32_t id : {0u, 33u, 4130u, 4126u}) EXPECT_FALSE(GigeIsNotificationId(id)) << id;
+}
+
+uint16_t At16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+TEST(GigeStreamWire, StartPackets) {
+  GigeStartFields f;
+  f.session = 3;
+  f.res = 1;
+  f.pixfmt = 2;
+  f.mtuClass = 6;
+  f.roi = {16, 8, 672, 496};
+  GigeDatagram d;
+  ASSERT_TRUE(BuildGigeStart(f, d));
+  EXPECT_EQ(d.length, 18u);
+  Bytes b = OnWire(d);
+  ASSERT_EQ(b.size(), 30u);
+  EXPECT_EQ(Bytes(b.begin(), b.begin() + 8), (Bytes{'X', 'W', 3, 'S', 1, 1, 6, 2}));
+  EXPECT_EQ(At16(b, 8), 16);
+  EXPECT_EQ(At16(b, 10), 8);
+  EXPECT_EQ(At16(b, 12), 656);
+  EXPECT_EQ(At16(b, 14), 488);
+  EXPECT_TRUE(ZeroFrom(b, 16));
+
+  const GigeRoi rois[] = {{0, 0, 64, 32}, {100, 200, 0x10140, 300}};
+  f.rois = rois;
+  f.pixfmt = 6;  // VUYY: 8 bits per pixel
+  ASSERT_TRUE(BuildGigeStart(f, d));
+  EXPECT_EQ(d.length, 34u);
+  const uint16_t ports[3] = {40001, 40002, 40003};
+  ASSERT_TRUE(AppendGigeStartPorts(ports, d));
+  b = OnWire(d);
+  ASSERT_EQ(b.size(), 40u);
+  EXPECT_EQ(b[5], 0);
+  EXPECT_EQ(b[17], 2);
+  EXPECT_EQ(At16(b, 18 + 4), 64);
+  EXPECT_EQ(At16(b, 26 + 4), 0x0140);  // low 16 bits of each edge
+  EXPECT_EQ(At16(b, 34), 40001);
+  EXPECT_EQ(At16(b, 38), 40003);
+
+  std::vector<GigeRoi> many(185, GigeRoi{0, 0, 2, 2});
+  f.rois = many;
+  ASSERT_TRUE(BuildGigeStart(f, d));
+  EXPECT_EQ(d.length, 1498u);
+  EXPECT_FALSE(AppendGigeStartPorts(ports, d)) << "no room for the port list";
+  many.push_back(GigeRoi{});
+  f.rois = many;
+  d.length = 5;
+  EXPECT_FALSE(BuildGigeStart(f, d)) << "186 ROIs would be counted as 186 & 0xff and overrun the packet";
+  EXPECT_EQ(d.length, 5u);
+}
+
+TEST(GigeStreamWire, AcknowledgementAndResendRequests) {
+  GigeDatagram d;
+  BuildGigeStreamAck(2, 0x0a0b0c0d, d);
+  Bytes b = OnWire(d);
+  ASSERT_EQ(b.size(), 30u);
+  EXPECT_EQ(b[3], 'A');
+  EXPECT_EQ(At32(b, 4), 0x0a0b0c0du);
+  EXPECT_TRUE(ZeroFrom(b, 8));
+
+  BuildGigeResend(2, 11, {0, 0}, d);
+  EXPECT_EQ(d.length, 16u);
+  b = OnWire(d);
+  EXPECT_EQ(b.size(), 30u);
+  EXPECT_EQ(b[3], 'L');
+  EXPECT_EQ(At32(b, 4), 11u);
+  EXPECT_EQ(At32(b, 8), 0u);
+  EXPECT_EQ(At32(b, 12), 0u);
+  EXPECT_TRUE(ZeroFrom(b, 16));
+
+  const GigeRange ranges[] = {{256, 319}, {60, 63}};
+  BuildGigeResendRanges(2, 12, ranges, d);
+  b = OnWire(d);
+  ASSERT_EQ(b.size(), 72u);
+  EXPECT_EQ(At32(b, 4), 12u);
+  EXPECT_EQ(At32(b, 8), 256u);
+  EXPECT_EQ(At32(b, 12), 319u);
+  EXPECT_EQ(At32(b, 16), 60u);
+  EXPECT_EQ(At32(b, 20), 63u);
+  for (size_t at = 24; at < 72; at += 4) EXPECT_EQ(At32(b, at), 0xffffffffu) << at;
+}
+
+TEST(GigeStreamWire, DataHeaders) {
+  Bytes p = {'X', 'W', 1, 'I', 5, 0, 0, 0, 2, 0, 0, 0, 9, 0, 0, 0, 0xaa, 0xbb};
+  GigeDataHeader h;
+  ASSERT_TRUE(ParseGigeDataHeader(p.data(), p.size(), 16, h));
+  EXPECT_EQ(h.frame, 5u);
+  EXPECT_EQ(h.packet, 2u);
+  EXPECT_EQ(h.total, 9u);
+  EXPECT_EQ(h.payload, p.data() + 16);
+  EXPECT_EQ(h.length, 2u);
+  EXPECT_FALSE(ParseGigeDataHeader(p.data(), 16, 16, h)) << "a datagram of exactly the header size is no data";
+  Bytes lead = {0, 0};
+  lead.insert(lead.end(), p.begin(), p.end());
+  ASSERT_TRUE(ParseGigeDataHeader(lead.data(), lead.size(), 18, h));
+  EXPECT_EQ(h.frame, 5u);
+  EXPECT_EQ(h.length, 2u);
+  EXPECT_FALSE(ParseGigeDataHeader(p.data(), p.size(), 18, h));
+  EXPECT_EQ(GigePixelFormatBits(13), 11);
+  EXPECT_EQ(GigePixelFormatBits(19), 10);
+  EXPECT_EQ(GigePixelFormatBits(20), 0);
 }
 
 }  // namespace
