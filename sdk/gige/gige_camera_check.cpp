@@ -51,22 +51,6 @@ bool Lenient() { return (LogFlags & LOG_LENIENT) != 0; }
 uint32_t RuleValueSize(uint16_t id) { return id == 13 ? 0 : GigeFrameInfoSize(id); }
 uint32_t TrueValueSize(uint16_t id) { return GigeFrameInfoSize(id); }
 
-bool FixSnFields(std::string& sn, std::string& sid, std::string& ip, const std::array<uint8_t, 6>& mac,
-                 const GigeIpv4& from, int ifindex) {
-  if (sn.empty()) {
-    if (std::all_of(mac.begin(), mac.end(), [](uint8_t b) { return b == 0; })) {
-      if (LogDebugOn()) LogPrintf("%s: mac zero", "fix_sn");
-      return false;
-    }
-    char hex[13];
-    std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x%02x%02x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
-    sn = hex;
-  }
-  if (sid.empty()) sid = sn + "~" + std::to_string(ifindex);
-  ip = GigeDottedIp(from.data());
-  return true;
-}
-
 bool PrintableName(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
     const auto b = static_cast<unsigned char>(c);
@@ -295,13 +279,23 @@ bool GigeOffersPixelFormat(const GigeDescription& d, uint8_t code) {
   return std::find(d.pixfmts.begin(), d.pixfmts.end(), code) != d.pixfmts.end();
 }
 
-bool fix_sn(GigeDescription& d, const GigeIpv4& from, int ifindex) {
-  return FixSnFields(d.sn, d.sid, d.ip, d.mac, from, ifindex);
+bool fix_sn(GigeIdentity& id, std::string& ip, const GigeIpv4& from, int ifindex) {
+  if (id.sn.empty()) {
+    const auto& mac = id.mac;
+    if (std::all_of(mac.begin(), mac.end(), [](uint8_t b) { return b == 0; })) {
+      if (LogDebugOn()) LogPrintf("%s: mac zero", "fix_sn");
+      return false;
+    }
+    char hex[13];
+    std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x%02x%02x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    id.sn = hex;
+  }
+  if (id.sid.empty()) id.sid = id.sn + "~" + std::to_string(ifindex);
+  ip = GigeDottedIp(from.data());
+  return true;
 }
 
-bool fix_sn(GigeIdentity& id, std::string& ip, const GigeIpv4& from, int ifindex) {
-  return FixSnFields(id.sn, id.sid, ip, id.mac, from, ifindex);
-}
+bool fix_sn(GigeDescription& d, const GigeIpv4& from, int ifindex) { return fix_sn(d, d.ip, from, ifindex); }
 
 bool checkGResolution(const std::vector<GigeResDesc>& res, unsigned pixelFormats) {
   if (res.empty() || res[0].num != 1 || res[0].den != 1) return false;

@@ -244,15 +244,8 @@ int DecodeGigeIdentity(const uint8_t* body, size_t n, GigeIdentity& out) {
 
 int DecodeGigeDescription(const uint8_t* body, size_t n, GigeDescription& d) {
   Cursor c(body, n);
-  GigeIdentity id;
-  ReadIdentity(c, id);
-  if (!c.ok() || id.version < 1 || id.version > 127) return -1;
-  d.version = id.version;
-  d.sid = std::move(id.sid);
-  d.sn = std::move(id.sn);
-  d.name = std::move(id.name);
-  d.pdate = std::move(id.pdate);
-  d.mac = id.mac;
+  ReadIdentity(c, d);
+  if (!c.ok() || d.version < 1 || d.version > 127) return -1;
   d.ipcfg = c.U8();
   c.Take(16);  // ipblock1: the sender's address stands for it
   if (const uint8_t* b = c.Take(16)) d.ipblock2 = Addr16Text(b);

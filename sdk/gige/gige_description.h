@@ -61,15 +61,20 @@ struct GigeResDesc {
   std::vector<uint8_t> resfmts;  // version 2 on
 };
 
-// The decoded description, field by field in wire order, plus the sender's
-// dotted address.
-struct GigeDescription {
+// The identity part at the start of the body: version, sid, sn, name,
+// pdate, mac.
+struct GigeIdentity {
   uint8_t version = 0;
   std::string sid;
   std::string sn;
   std::string name;
   std::string pdate;
   std::array<uint8_t, 6> mac{};
+};
+
+// The decoded description, field by field in wire order (the identity
+// part first), plus the sender's dotted address.
+struct GigeDescription : GigeIdentity {
   uint8_t ipcfg = 0;
   std::string ipblock2;  // dotted text, empty when the block is all zero
   std::string ipblock3;
@@ -121,17 +126,6 @@ struct GigeDescription {
 
   // The descriptor of para `id`, or null.
   const GigeParaDesc* FindPara(uint32_t id) const;
-};
-
-// The identity part at the start of the body: version, sid, sn, name,
-// pdate, mac.
-struct GigeIdentity {
-  uint8_t version = 0;
-  std::string sid;
-  std::string sn;
-  std::string name;
-  std::string pdate;
-  std::array<uint8_t, 6> mac{};
 };
 
 // Field decoders over the `left` bytes at `p` (the end of `p` + `left` is the

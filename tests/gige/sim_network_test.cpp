@@ -363,6 +363,15 @@ GigeDatagram StartPacket(uint8_t session, uint8_t res, uint8_t pixfmt, uint8_t m
   return d;
 }
 
+// A receive socket connected to the camera's stream port that has sent the
+// start packet of session 4, RAW8 at resolution `res`, MTU class 1.
+std::unique_ptr<HostSocket> StartStream(uint8_t res) {
+  auto rx = std::make_unique<HostSocket>(NetBench::Address(NetSide::Host, 0), 0);
+  EXPECT_TRUE(rx->Connect(NetBench::Address(NetSide::Cam, 0), 59030));
+  rx->Send(StartPacket(4, res, 0, 1));
+  return rx;
+}
+
 // Collects data packets into frames; `socket` says on which of several
 // receive sockets each packet came.
 struct FrameCollector {
@@ -500,9 +509,8 @@ TEST_F(GigeNetwork, LostPacketsComeBackWhenAskedFor) {
               {SimFault::On::Packet, SimFault::Do::Drop, kAny, 1, 3},
               {SimFault::On::Packet, SimFault::Do::LoseForever, kAny, 1, 7}};
   SimGigeCamera& cam = Camera(o);
-  HostSocket rx(HostIp(), 0);
-  ASSERT_TRUE(rx.Connect(CamIp(), 59030));
-  rx.Send(StartPacket(4, 1, 0, 1));
+  auto stream = StartStream(1);
+  HostSocket& rx = *stream;
   FrameCollector c(16);
   Collect({&rx}, c, [&] { return !c.reports.empty(); });
   ASSERT_EQ(c.packets[1].count(2), 0u);
@@ -543,9 +551,8 @@ TEST_F(GigeNetwork, DropReportsAndSkippedFrames) {
   o.faults = {{SimFault::On::Frame, SimFault::Do::DropReport, kAny, 2},
               {SimFault::On::Frame, SimFault::Do::SkipFrame, kAny, 3}};
   SimGigeCamera& cam = Camera(o);
-  HostSocket rx(HostIp(), 0);
-  ASSERT_TRUE(rx.Connect(CamIp(), 59030));
-  rx.Send(StartPacket(4, 1, 0, 1));
+  auto stream = StartStream(1);
+  HostSocket& rx = *stream;
   FrameCollector c(16);
   Collect({&rx}, c, [&] { return c.Complete(4); });
   EXPECT_TRUE(c.Complete(1));
@@ -562,9 +569,8 @@ TEST_F(GigeNetwork, ATriggeredCameraRepeatsItsReportWhileItWaits) {
   o.freeRun = false;
   o.reportIntervalMs = 10;
   SimGigeCamera& cam = Camera(o);
-  HostSocket rx(HostIp(), 0);
-  ASSERT_TRUE(rx.Connect(CamIp(), 59030));
-  rx.Send(StartPacket(4, 1, 0, 1));
+  auto stream = StartStream(1);
+  HostSocket& rx = *stream;
   FrameCollector c(16);
   Collect({&rx}, c, [&] { return c.reports.size() >= 3; });
   EXPECT_EQ(c.reports, (std::vector<uint32_t>{0, 0, 0}));
@@ -585,9 +591,8 @@ TEST_F(GigeNetwork, SeededLossIsTheSameEveryRun) {
     o.lossSeed = seed;
     o.bufferFrames = 1;
     SimGigeCamera& cam = Camera(o);
-    HostSocket rx(HostIp(), 0);
-    ASSERT_TRUE(rx.Connect(CamIp(), 59030));
-    rx.Send(StartPacket(4, 0, 0, 1));
+    auto stream = StartStream(0);
+    HostSocket& rx = *stream;
     FrameCollector c(16);
     Collect({&rx}, c, [&] { return !c.reports.empty(); });
     ASSERT_TRUE(cam.WaitFor(SimEvent::FrameSent, kWaitMs));
@@ -610,9 +615,8 @@ TEST_F(GigeNetwork, LossOnTheWireByNftables) {
   o.bufferFrames = 10;  // ten frames, then the camera waits for an acknowledgement
   SimGigeCamera& cam = Camera(o);
   ASSERT_TRUE(bench_->SetLoss(NetSide::Host, 0, 5000));
-  HostSocket rx(HostIp(), 0);
-  ASSERT_TRUE(rx.Connect(CamIp(), 59030));
-  rx.Send(StartPacket(4, 0, 0, 1));  // leaves the host; only what arrives there is dropped
+  auto stream = StartStream(0);  // the start leaves the host; only what arrives there is dropped
+  HostSocket& rx = *stream;
   FrameCollector c(16);
   Collect({&rx}, c, [&] { return cam.Journal(SimEvent::FrameSent).size() >= 10; });
   Collect({&rx}, c, [&] { return false; }, 200);

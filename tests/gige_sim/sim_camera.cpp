@@ -112,6 +112,25 @@ SimGigeCamera::~SimGigeCamera() {
 
 // ---- Receiving ---------------------------------------------------------
 
+// The journal entry of a received datagram: sender, length and, when it
+// carries the magic, session, type and (from 12 bytes) sequence and para.
+SimJournalEntry SimGigeCamera::Received(SimEvent kind, const uint8_t* d, size_t n, const Peer& from) {
+  SimJournalEntry e{kind};
+  e.fromIp = Dotted(from.addr);
+  e.fromPort = from.port;
+  e.ifindex = from.ifindex;
+  e.length = uint32_t(n);
+  if (n >= 4 && d[0] == 'X' && d[1] == 'W') {
+    e.session = d[2];
+    e.type = d[3];
+  }
+  if (n >= 12) {
+    e.seq = Le32(d + 4);
+    e.para = Le32(d + 8);
+  }
+  return e;
+}
+
 void SimGigeCamera::ReceiveLoop() {
   std::vector<uint8_t> buffer(kReceiveBuffer);
   pollfd fds[4] = {{discovery_, POLLIN, 0}, {control_, POLLIN, 0}, {stream_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
@@ -154,17 +173,11 @@ void SimGigeCamera::ReceiveLoop() {
 }
 
 void SimGigeCamera::OnDiscoverySocket(const uint8_t* d, size_t n, const Peer& from) {
-  SimJournalEntry e{SimEvent::Ignored};
-  e.fromIp = Dotted(from.addr);
-  e.fromPort = from.port;
-  e.ifindex = from.ifindex;
-  e.length = uint32_t(n);
-  if (n < 4 || d[0] != 'X' || d[1] != 'W') {
+  SimJournalEntry e = Received(SimEvent::Ignored, d, n, from);
+  if (e.type == 0) {
     Record(e);
     return;
   }
-  e.type = d[3];
-  e.session = d[2];
   if (d[3] == 'P' && n >= 12 && (Le32(d + 8) == 0 || Le32(d + 8) == 1)) {
     OnIdentityWrite(d, n, from);
     return;
@@ -189,15 +202,8 @@ void SimGigeCamera::OnDiscoverySocket(const uint8_t* d, size_t n, const Peer& fr
 }
 
 void SimGigeCamera::OnIdentityWrite(const uint8_t* d, size_t n, const Peer& from) {
-  SimJournalEntry e{SimEvent::IdentityWrite};
-  e.fromIp = Dotted(from.addr);
-  e.fromPort = from.port;
-  e.ifindex = from.ifindex;
-  e.type = d[3];
-  e.seq = Le32(d + 4);
-  e.para = Le32(d + 8);
+  SimJournalEntry e = Received(SimEvent::IdentityWrite, d, n, from);
   e.body.assign(d + 12, d + n);
-  e.length = uint32_t(n);
   std::function<void(const SimJournalEntry&)> hook;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -224,20 +230,10 @@ void SimGigeCamera::OnIdentityWrite(const uint8_t* d, size_t n, const Peer& from
 }
 
 void SimGigeCamera::OnControl(const uint8_t* d, size_t n, const Peer& from) {
-  SimJournalEntry e{SimEvent::Ignored};
-  e.fromIp = Dotted(from.addr);
-  e.fromPort = from.port;
-  e.ifindex = from.ifindex;
-  e.length = uint32_t(n);
-  if (n < 4 || d[0] != 'X' || d[1] != 'W') {
+  SimJournalEntry e = Received(SimEvent::Ignored, d, n, from);
+  if (e.type == 0) {
     Record(e);
     return;
-  }
-  e.type = d[3];
-  e.session = d[2];
-  if (n >= 12) {
-    e.seq = Le32(d + 4);
-    e.para = Le32(d + 8);
   }
   std::unique_lock<std::mutex> lock(mutex_);
   std::vector<uint8_t> reply;
@@ -288,13 +284,7 @@ void SimGigeCamera::OnControl(const uint8_t* d, size_t n, const Peer& from) {
 }
 
 void SimGigeCamera::OnCommand(const uint8_t* d, size_t n, const Peer& from) {
-  SimJournalEntry e{SimEvent::Command};
-  e.fromIp = Dotted(from.addr);
-  e.fromPort = from.port;
-  e.ifindex = from.ifindex;
-  e.type = d[3];
-  e.session = d[2];
-  e.length = uint32_t(n);
+  SimJournalEntry e = Received(SimEvent::Command, d, n, from);
   if (n < 12) {
     e.kind = SimEvent::Ignored;
     Record(e);
@@ -303,8 +293,6 @@ void SimGigeCamera::OnCommand(const uint8_t* d, size_t n, const Peer& from) {
   SimCommand cmd{d[3], d[2], Le32(d + 4), Le32(d + 8), {0, 0, 0, 0}, std::vector<uint8_t>(d + 12, d + n)};
   for (int i = 0; i < 4; ++i)
     if (n >= size_t(16 + 4 * i)) cmd.val[i] = int32_t(Le32(d + 12 + 4 * i));
-  e.seq = cmd.seq;
-  e.para = cmd.para;
   std::copy(cmd.val, cmd.val + 4, e.val);
   e.body = cmd.body;
 
@@ -378,17 +366,11 @@ void SimGigeCamera::OnCommand(const uint8_t* d, size_t n, const Peer& from) {
 }
 
 void SimGigeCamera::OnStream(const uint8_t* d, size_t n, const Peer& from) {
-  SimJournalEntry e{SimEvent::Ignored};
-  e.fromIp = Dotted(from.addr);
-  e.fromPort = from.port;
-  e.ifindex = from.ifindex;
-  e.length = uint32_t(n);
-  if (n < 4 || d[0] != 'X' || d[1] != 'W') {
+  SimJournalEntry e = Received(SimEvent::Ignored, d, n, from);
+  if (e.type == 0) {
     Record(e);
     return;
   }
-  e.type = d[3];
-  e.session = d[2];
   std::unique_lock<std::mutex> lock(mutex_);
   switch (d[3]) {
     case 'S': {

@@ -221,6 +221,7 @@ class SimGigeCamera {
     const Peer& PeerOf(uint32_t pno) const { return peers[four ? (pno / 64) % 4 : 0]; }
   };
 
+  static SimJournalEntry Received(SimEvent kind, const uint8_t* d, size_t n, const Peer& from);
   void ReceiveLoop();
   void StreamLoop();
   void OnDiscoverySocket(const uint8_t* d, size_t n, const Peer& from);
