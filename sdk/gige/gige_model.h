@@ -13,7 +13,8 @@
 namespace bcam {
 
 // The public record of the camera's model row; null when the table is full.
-// Thread-safe.
+// Thread-safe. Lock order: the GigE model registry's own mutex, then the
+// model table's.
 const VaskcamModelV2* RegisterGigeModel(const GigeDescription& d);
 
 }  // namespace bcam
