@@ -611,23 +611,28 @@ TEST_F(GigeNetwork, SeededLossIsTheSameEveryRun) {
 TEST_F(GigeNetwork, LossOnTheWireByNftables) {
   Start();
   if (RunProgram({"nft", "--version"}) != 0) GTEST_SKIP() << "no nft";
-  SimCameraOptions o;
-  o.bufferFrames = 10;  // ten frames, then the camera waits for an acknowledgement
-  SimGigeCamera& cam = Camera(o);
-  ASSERT_TRUE(bench_->SetLoss(NetSide::Host, 0, 5000));
-  auto stream = StartStream(0);  // the start leaves the host; only what arrives there is dropped
-  HostSocket& rx = *stream;
-  FrameCollector c(16);
-  Collect({&rx}, c, [&] { return cam.Journal(SimEvent::FrameSent).size() >= 10; });
-  Collect({&rx}, c, [&] { return false; }, 200);
-  size_t got = 0, sent = 0;
-  for (const auto& f : cam.Journal(SimEvent::FrameSent)) {
-    sent += f.last;
-    got += c.packets.count(f.frame) ? c.packets[f.frame].size() : 0;
+  // Dropped where the host receives, or where the camera sends.
+  for (NetSide side : {NetSide::Host, NetSide::Cam}) {
+    SCOPED_TRACE(side == NetSide::Host ? "host ingress" : "camera egress");
+    SimCameraOptions o;
+    o.bufferFrames = 10;  // ten frames, then the camera waits for an acknowledgement
+    SimGigeCamera& cam = Camera(o);
+    ASSERT_TRUE(bench_->SetLoss(side, 0, 5000));
+    auto stream = StartStream(0);  // only UDP toward the host is dropped, never the start packet
+    HostSocket& rx = *stream;
+    FrameCollector c(16);
+    Collect({&rx}, c, [&] { return cam.Journal(SimEvent::FrameSent).size() >= 10; });
+    Collect({&rx}, c, [&] { return false; }, 200);
+    size_t got = 0, sent = 0;
+    for (const auto& f : cam.Journal(SimEvent::FrameSent)) {
+      sent += f.last;
+      got += c.packets.count(f.frame) ? c.packets[f.frame].size() : 0;
+    }
+    ASSERT_EQ(sent, 2190u);
+    EXPECT_NEAR(double(got) / double(sent), 0.5, 0.06);
+    EXPECT_TRUE(bench_->SetLoss(side, 0, 0));
+    camera_.reset();
   }
-  ASSERT_EQ(sent, 2190u);
-  EXPECT_NEAR(double(got) / double(sent), 0.5, 0.06);
-  EXPECT_TRUE(bench_->SetLoss(NetSide::Host, 0, 0));
 }
 
 TEST_F(GigeNetwork, ASilentCameraAnswersNothing) {
