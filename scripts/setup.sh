@@ -18,6 +18,8 @@ NATIVE_PKGS=(
   libopencv-dev
   umockdev libumockdev-dev
   libdc1394-dev libraw-dev python3-skimage
+  nftables iproute2
+  clang libclang-rt-14-dev
 )
 CROSS_PKGS=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, configure, build and test every build: linux, linux-asan, linux-tsan,
-# linux-aarch64 (under qemu-user) and windows (under Wine).
+# linux-aarch64 (under qemu-user), windows (under Wine) and fuzz (the fuzz
+# targets, clang with libFuzzer, a bounded run).
 # Usage: scripts/test.sh [preset ...]   (default: all)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,7 +10,7 @@ bash scripts/setup.sh
 
 PRESETS=("$@")
 if [ ${#PRESETS[@]} -eq 0 ]; then
-  PRESETS=(linux linux-asan linux-tsan linux-aarch64 windows)
+  PRESETS=(linux linux-asan linux-tsan linux-aarch64 windows fuzz)
 fi
 JOBS="$(nproc)"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/brisomatcam/ccache}"

@@ -1,5 +1,6 @@
 #include "camera/frame_stamps.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace bcam {
@@ -15,11 +16,14 @@ int32_t Digits(const uint8_t* p, int count) {
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // Degrees (dd digits) and minutes x 100000 (seven digits) as millionths of a
-// degree; negative when the hemisphere byte is `negative`.
+// degree; negative when the hemisphere byte is `negative`. The block comes
+// from the camera: digits out of 0..9 give a value clamped to 32 bits, never
+// an overflow.
 int32_t Angle(const uint8_t* degrees, int degreeDigits, const uint8_t* minutes, uint8_t hemisphere,
               uint8_t negative) {
-  int32_t v = Digits(minutes, 7) / 6 + Digits(degrees, degreeDigits) * 1000000;
-  return hemisphere == negative ? -v : v;
+  int64_t v = Digits(minutes, 7) / 6 + int64_t{Digits(degrees, degreeDigits)} * 1000000;
+  if (v > INT32_MAX) v = INT32_MAX;
+  return static_cast<int32_t>(hemisphere == negative ? -v : v);
 }
 
 bool IsLeap(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }

@@ -1,0 +1,20 @@
+// Registration of a GigE camera's model in the model table, so that the
+// camera object core serves it like a model of the static table.
+//
+// Cameras whose descriptions name the same `model` share one row: the first
+// camera of a model fills a free row (through the table's locked
+// FindOrAddModelByClass), later ones find it. The row's class text, display
+// name and resolution table live as long as the library.
+#pragma once
+
+#include "brisomatcam.h"
+#include "gige/gige_description.h"
+
+namespace bcam {
+
+// The public record of the camera's model row; null when the table is full.
+// Thread-safe. Lock order: the GigE model registry's own mutex, then the
+// model table's.
+const VaskcamModelV2* RegisterGigeModel(const GigeDescription& d);
+
+}  // namespace bcam
