@@ -20,6 +20,7 @@ NATIVE_PKGS=(
   libdc1394-dev libraw-dev python3-skimage
   nftables iproute2
   clang libclang-rt-14-dev
+  libpng-dev python3-numpy python3-pil
 )
 CROSS_PKGS=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
@@ -27,7 +28,7 @@ CROSS_PKGS=(
   g++-aarch64-linux-gnu qemu-user
 )
 ARM64_PKGS=(
-  libbz2-dev:arm64 libusb-1.0-0-dev:arm64 zlib1g-dev:arm64
+  libbz2-dev:arm64 libusb-1.0-0-dev:arm64 zlib1g-dev:arm64 libpng-dev:arm64
 )
 
 # A package installed for two architectures must be asked for by its
@@ -54,21 +55,55 @@ if [ ${#missing[@]} -ne 0 ]; then
 fi
 
 # mingw builds of libraries Debian has no mingw package for, from Debian's own
-# source packages, built once into the cache.
+# source packages, built once into the cache: bzip2 for the SDK, zlib and
+# libpng for the capture example's PNG files (the SDK needs neither).
 MINGW_PREFIX="$CACHE/mingw"
 mkdir -p "$MINGW_PREFIX/include" "$MINGW_PREFIX/lib"
-if [ ! -f "$MINGW_PREFIX/lib/libbz2.a" ]; then
-  src="$CACHE/src/bzip2"
-  rm -rf "$src"; mkdir -p "$src"
-  (cd "$src" && apt-get source -q bzip2 >/dev/null 2>&1 || apt-get source -q bzip2)
-  dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name 'bzip2-*' | head -1)"
-  objs=()
-  for f in blocksort huffman crctable randtable compress decompress bzlib; do
-    x86_64-w64-mingw32-gcc-posix -O2 -D_FILE_OFFSET_BITS=64 -c "$dir/$f.c" -o "$src/$f.o"
-    objs+=("$src/$f.o")
+# Unpacks a source package once and prints its directory. A mirror may lack
+# the newest version's source, so each version apt knows is tried, newest first.
+mingw_source() {  # package, directory glob
+  local src="$CACHE/src/$1" v dir
+  dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$2" 2>/dev/null | head -1)"
+  if [ -z "$dir" ]; then
+    rm -rf "$src"; mkdir -p "$src"
+    for v in $(apt-cache showsrc "$1" | awk '/^Version:/ {print $2}'); do
+      (cd "$src" && apt-get source -q "$1=$v" >/dev/null 2>&1) && break
+    done
+    dir="$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$2" | head -1)"
+  fi
+  if [ -z "$dir" ]; then echo "setup: no source of $1 could be fetched" >&2; return 1; fi
+  echo "$dir"
+}
+# Compiles the named C files of a source directory into a static archive.
+mingw_archive() {  # archive, source directory, file names without .c ...
+  local lib="$1" dir="$2" objs=() f
+  shift 2
+  for f in "$@"; do
+    x86_64-w64-mingw32-gcc-posix -O2 -D_FILE_OFFSET_BITS=64 -I"$dir" -I"$MINGW_PREFIX/include" \
+      -c "$dir/$f.c" -o "$dir/$f.o"
+    objs+=("$dir/$f.o")
   done
-  x86_64-w64-mingw32-ar rcs "$MINGW_PREFIX/lib/libbz2.a" "${objs[@]}"
+  rm -f "$lib"
+  x86_64-w64-mingw32-ar rcs "$lib" "${objs[@]}"
+}
+if [ ! -f "$MINGW_PREFIX/lib/libbz2.a" ]; then
+  dir="$(mingw_source bzip2 'bzip2-*')" || exit 1
+  mingw_archive "$MINGW_PREFIX/lib/libbz2.a" "$dir" blocksort huffman crctable randtable compress decompress bzlib
   cp "$dir/bzlib.h" "$MINGW_PREFIX/include/"
+fi
+if [ ! -f "$MINGW_PREFIX/lib/libz.a" ]; then
+  dir="$(mingw_source zlib 'zlib-*')" || exit 1
+  mingw_archive "$MINGW_PREFIX/lib/libz.a" "$dir" adler32 compress crc32 deflate gzclose gzlib gzread gzwrite \
+    infback inffast inflate inftrees trees uncompr zutil
+  cp "$dir/zlib.h" "$dir/zconf.h" "$MINGW_PREFIX/include/"
+fi
+if [ ! -f "$MINGW_PREFIX/lib/libpng.a" ]; then
+  # libpng's prebuilt configuration header: the default feature set.
+  dir="$(mingw_source libpng1.6 'libpng1.6-*')" || exit 1
+  cp "$dir/scripts/pnglibconf.h.prebuilt" "$dir/pnglibconf.h"
+  mingw_archive "$MINGW_PREFIX/lib/libpng.a" "$dir" png pngerror pngget pngmem pngpread pngread pngrio pngrtran \
+    pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil
+  cp "$dir/png.h" "$dir/pngconf.h" "$dir/pnglibconf.h" "$MINGW_PREFIX/include/"
 fi
 # header-only boost for the mingw build: the Debian headers are target-neutral
 if [ ! -e "$MINGW_PREFIX/include/boost" ]; then
