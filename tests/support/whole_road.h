@@ -28,35 +28,12 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "foundation/model_table.h"
 #include "support/library_copy.h"
+#include "support/road_firmware.h"
 #include "support/scene_checks.h"
-#include "usb_sim/sim_firmware.h"
 #include "usb_sim/sim_scene.h"
-#include "usb_sim/sim_sensor.h"
 
 namespace bcam::test {
-
-// The simulated camera of a model's product id: firmware with a sensor that
-// draws the scene under the model's Bayer pattern at 8 bits and sends
-// frames in the block size the model's device class reads. `model` is null
-// for an unknown product.
-struct RoadFirmware {
-  explicit RoadFirmware(uint16_t productId) : model(FindModelByPid(productId)) {
-    usbsim::SimConfig cfg;
-    cfg.productId = productId;
-    firmware = std::make_shared<usbsim::SimFirmware>(cfg);
-    if (model == nullptr) return;
-    usbsim::SimSensorConfig sensorConfig;
-    sensorConfig.blockSize = blockSize = RowOf(model)->usb_block_size;
-    sensorConfig.scene = scene = std::make_shared<usbsim::SimScene>(RowOf(model)->bayer, 8);
-    firmware->AttachSensor(std::make_shared<usbsim::SimSensor>(sensorConfig));
-  }
-  const VaskcamModelV2* model;
-  uint32_t blockSize = 0;
-  std::shared_ptr<usbsim::SimFirmware> firmware;
-  std::shared_ptr<const usbsim::SimScene> scene;
-};
 
 // The exports a host binds: member, export.
 #define BCAM_ROAD_EXPORTS(X)                              \

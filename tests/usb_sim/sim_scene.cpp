@@ -76,36 +76,41 @@ unsigned SimScene::SiteColour(uint32_t x, uint32_t y) const {
   return Mono() ? 1 : kCellColour[pattern_][y & 1][x & 1];
 }
 
-void SimScene::Draw(uint32_t counter, uint32_t width, uint32_t height, uint8_t* out) const {
-  const bool wide = BytesPerSample() == 2;
-  auto put = [&](size_t i, uint32_t v) {
-    if (wide) {
-      out[2 * i] = uint8_t(v);
-      out[2 * i + 1] = uint8_t(v >> 8);
-    } else {
-      out[i] = uint8_t(v);
+void SimScene::Put(uint8_t* out, size_t i, uint32_t v) const {
+  if (BytesPerSample() == 2) {
+    out[2 * i] = uint8_t(v);
+    out[2 * i + 1] = uint8_t(v >> 8);
+  } else {
+    out[i] = uint8_t(v);
+  }
+}
+
+void SimScene::Fill(const SceneRect& r, const SceneColour& c, uint32_t width, uint32_t height, uint8_t* out) const {
+  const uint32_t x1 = std::min(r.x1, width), y1 = std::min(r.y1, height);
+  for (uint32_t y = r.y0; y < y1; ++y)
+    for (uint32_t x = r.x0; x < x1; ++x) {
+      const unsigned k = SiteColour(x, y);
+      Put(out, size_t(y) * width + x, k == 0 ? c.r : k == 1 ? c.g : c.b);
     }
-  };
+}
+
+void SimScene::Draw(uint32_t counter, uint32_t width, uint32_t height, uint8_t* out) const {
   const uint32_t base = Level(150), span = Level(150) + 1;
   for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) put(size_t(y) * width + x, base + Texture(x, y, counter) % span);
-
-  auto fill = [&](const SceneRect& r, const SceneColour& c) {
-    const uint32_t x1 = std::min(r.x1, width), y1 = std::min(r.y1, height);
-    for (uint32_t y = r.y0; y < y1; ++y)
-      for (uint32_t x = r.x0; x < x1; ++x) {
-        const unsigned k = SiteColour(x, y);
-        put(size_t(y) * width + x, k == 0 ? c.r : k == 1 ? c.g : c.b);
-      }
-  };
+    for (uint32_t x = 0; x < width; ++x) Put(out, size_t(y) * width + x, base + Texture(x, y, counter) % span);
   const SceneLayout l = Layout(width, height);
-  for (unsigned i = 0; i < kPatches; ++i) fill(l.patches[i], PatchColour(i));
+  for (unsigned i = 0; i < kPatches; ++i) Fill(l.patches[i], PatchColour(i), width, height, out);
+  DrawCounter(counter, width, height, out);
+}
+
+void SimScene::DrawCounter(uint32_t counter, uint32_t width, uint32_t height, uint8_t* out) const {
+  const SceneLayout l = Layout(width, height);
   const SceneColour on{Max(), Max(), Max()}, off{0, 0, 0};
   for (unsigned bit = 0; bit < kCounterBits; ++bit) {
     const bool one = (counter >> bit) & 1;
     const uint32_t x = l.counterX + bit * l.block;
-    fill({x, l.counterY, x + l.block, l.counterY + l.block}, one ? on : off);
-    fill({x, l.counterY + l.block, x + l.block, l.counterY + 2 * l.block}, one ? off : on);
+    Fill({x, l.counterY, x + l.block, l.counterY + l.block}, one ? on : off, width, height, out);
+    Fill({x, l.counterY + l.block, x + l.block, l.counterY + 2 * l.block}, one ? off : on, width, height, out);
   }
 }
 

@@ -61,6 +61,7 @@ class SimScene {
   static constexpr uint8_t kMono = 4;
 
   SimScene(uint8_t pattern, unsigned depth);
+  virtual ~SimScene() = default;
 
   uint8_t Pattern() const { return pattern_; }
   bool Mono() const { return pattern_ >= kMono; }
@@ -78,14 +79,23 @@ class SimScene {
   unsigned SiteColour(uint32_t x, uint32_t y) const;
 
   // Draws frame `counter` (its low kCounterBits bits are shown) into `out`
-  // of FrameBytes(width, height) bytes.
-  void Draw(uint32_t counter, uint32_t width, uint32_t height, uint8_t* out) const;
+  // of FrameBytes(width, height) bytes. A scene of another picture draws
+  // that one and the counter over it (DrawCounter).
+  virtual void Draw(uint32_t counter, uint32_t width, uint32_t height, uint8_t* out) const;
   std::vector<uint8_t> Frame(uint32_t counter, uint32_t width, uint32_t height) const;
   // The same frame as one sample per site.
   std::vector<uint16_t> Samples(uint32_t counter, uint32_t width, uint32_t height) const;
 
+ protected:
+  // The counter blocks of frame `counter`, drawn over what `out` holds.
+  void DrawCounter(uint32_t counter, uint32_t width, uint32_t height, uint8_t* out) const;
+  // Sample i of a frame of `out`, in the scene's sample layout.
+  void Put(uint8_t* out, size_t i, uint32_t v) const;
+
  private:
   uint32_t Level(uint32_t permille) const { return (Max() * permille + 500) / 1000; }
+  // Rectangle `r` (cut at the frame's edge) in colour `c`, mosaiced.
+  void Fill(const SceneRect& r, const SceneColour& c, uint32_t width, uint32_t height, uint8_t* out) const;
 
   uint8_t pattern_;
   unsigned depth_;
