@@ -16,6 +16,9 @@
  * Exit codes: 0 done, 1 a camera or file operation failed, 2 a bad command
  * line. Every failure prints one line naming what failed and its code.
  */
+#if !defined(_WIN32)
+#define _POSIX_C_SOURCE 200809L /* clock_gettime, nanosleep */
+#endif
 #include <errno.h>
 #include <getopt.h>
 #include <png.h>
@@ -290,6 +293,19 @@ static const char* event_text(unsigned event) {
   }
 }
 
+/* Reports the end of the stream that an event or the empty push announced;
+   answers the exit code. */
+static int report_end(Stream* s) {
+  /* The event with the reason comes right after the empty push. */
+  for (int i = 0; i < 50 && atomic_load(&s->event) == STREAM_ENDED; ++i) sleep_ms(20);
+  const unsigned event = atomic_load(&s->event);
+  if (event == STREAM_ENDED)
+    fail("the stream ended after %u frames", atomic_load(&s->frames));
+  else
+    fail("%s after %u frames (event 0x%02X)", event_text(event), atomic_load(&s->frames), event);
+  return 1;
+}
+
 /* Frames lost as the line shows them: from the frame numbers, else from
    the library's overflow counters where it keeps them, else unknown. */
 static void lost_text(const Sdk* sdk, HVaskcam h, Stream* s, char* out, size_t size) {
@@ -479,14 +495,7 @@ static int run_stream(const Sdk* sdk, HVaskcam h, const Options* o, Stream* s) {
   int code = 0;
   while (atomic_load(&s->frames) < s->wanted) {
     if (atomic_load(&s->event)) {
-      /* The event with the reason comes right after the empty push. */
-      for (int i = 0; i < 50 && atomic_load(&s->event) == STREAM_ENDED; ++i) sleep_ms(20);
-      const unsigned event = atomic_load(&s->event);
-      if (event == STREAM_ENDED)
-        fail("the stream ended after %u frames", atomic_load(&s->frames));
-      else
-        fail("%s after %u frames (event 0x%02X)", event_text(event), atomic_load(&s->frames), event);
-      code = 1;
+      code = report_end(s);
       break;
     }
     if (atomic_load(&s->resized)) {
@@ -503,7 +512,9 @@ static int run_stream(const Sdk* sdk, HVaskcam h, const Options* o, Stream* s) {
       if (hr == BRISOMATCAM_S_OK) {
         take_frame(s, s->last, info.width, info.height);
       } else if (hr != BRISOMATCAM_E_TIMEOUT && hr != BRISOMATCAM_E_PENDING) {
-        code = failed_call("Brisomatcam_WaitImageV4", hr);
+        /* A stream that ended refuses pulls; its event says why. */
+        for (int i = 0; i < 50 && !atomic_load(&s->event); ++i) sleep_ms(20);
+        code = atomic_load(&s->event) ? report_end(s) : failed_call("Brisomatcam_WaitImageV4", hr);
         break;
       }
     }

@@ -1,0 +1,134 @@
+// The runner on Linux: the camera on a umockdev testbed, the host program a
+// child process with umockdev's preload library in front, so that its
+// libusb finds the emulated bus; its ioctls reach the camera through the
+// testbed's socket, answered on the testbed's thread in this process.
+//
+// Threads: the main thread waits for the child; the unplug watcher (when
+// asked for) polls the firmware's frame counter and removes the device.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "libusb/umockdev_camera.h"
+#include "simcam.h"
+
+namespace bcam::simcam {
+
+namespace {
+
+constexpr const char* kPreload = "libumockdev-preload.so.0";
+
+pid_t g_child = -1;
+
+void ForwardSignal(int sig) {
+  if (g_child > 0) kill(g_child, sig);
+}
+
+// Removes the device once the firmware has sent `after` frames, or ends
+// with the program.
+class UnplugWatcher {
+ public:
+  UnplugWatcher(libusbtest::UmockdevCamera& bus, std::string syspath, usbsim::SimFirmware& firmware, uint32_t after)
+      : thread_([this, &bus, syspath, &firmware, after] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          while (!done_) {
+            if (firmware.CurrentFrame() >= after) {
+              firmware.SetGone(true);
+              bus.Remove(syspath);
+              Say("the camera left the bus after " + std::to_string(after) + " frames");
+              return;
+            }
+            cv_.wait_for(lock, std::chrono::milliseconds(5));
+          }
+        }) {}
+  ~UnplugWatcher() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// The child's exit code as a shell gives it.
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return kExitRunner;
+}
+
+}  // namespace
+
+int RunOnBus(const HostRun& run) {
+  const libusbtest::EmulatedDevice device{1, 3, 7, 0x0547, RowOf(run.camera->model)->pid[0]};
+  std::unique_ptr<libusbtest::UmockdevCamera> bus;
+  std::string syspath;
+  try {
+    bus = std::make_unique<libusbtest::UmockdevCamera>();
+    syspath = bus->Add(device, run.camera->firmware);
+  } catch (const std::exception& e) {
+    Say(std::string("cannot make the emulated bus: ") + e.what());
+    return kExitRunner;
+  }
+  char id[64];
+  std::snprintf(id, sizeof id, "kj-%u-%u-%u-%04x-%04x", device.bus, device.port, device.address, device.vendorId,
+                device.productId);
+  std::printf("simcam: simulated C%s on the emulated USB bus, id %s\n", run.modelClass.c_str(), id);
+  std::fflush(stdout);
+
+  std::string preload = kPreload;
+  if (const char* more = std::getenv("LD_PRELOAD"); more != nullptr && *more) preload += std::string(":") + more;
+  const pid_t child = fork();
+  if (child < 0) {
+    Say(std::string("cannot start a process: ") + std::strerror(errno));
+    return kExitRunner;
+  }
+  if (child == 0) {
+    setenv("LD_PRELOAD", preload.c_str(), 1);
+    execvp(run.program[0], run.program);
+    const int e = errno;
+    std::fprintf(stderr, "simcam: cannot run %s: %s\n", run.program[0], std::strerror(e));
+    _exit(e == ENOENT ? kExitNotFound : kExitCannotRun);
+  }
+  // Interrupts from the terminal reach the program as well; the runner
+  // waits for it to end, and passes a termination on.
+  g_child = child;
+  signal(SIGINT, SIG_IGN);
+  signal(SIGQUIT, SIG_IGN);
+  signal(SIGTERM, ForwardSignal);
+  signal(SIGHUP, ForwardSignal);
+  int status = 0;
+  {
+    std::optional<UnplugWatcher> watcher;
+    if (run.unplugAfter) watcher.emplace(*bus, syspath, *run.camera->firmware, *run.unplugAfter);
+    while (waitpid(child, &status, 0) < 0) {
+      if (errno != EINTR) {
+        Say(std::string("cannot wait for the program: ") + std::strerror(errno));
+        return kExitRunner;
+      }
+    }
+  }
+  return ExitCodeOf(status);
+}
+
+}  // namespace bcam::simcam
