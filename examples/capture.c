@@ -382,7 +382,7 @@ static void usage(FILE* out) {
   fputs("Usage: capture [options]\n"
         "Streams frames from a camera and writes the last one as a PNG file.\n"
         "\n"
-        "  -i, --id ID              the camera to open (default: the first one listed)\n"
+        "  -i, --id ID              the camera to open, an id --list shows (default: the first)\n"
         "  -n, --frames N           frames to stream (default 100)\n"
         "  -r, --resolution WxH     a resolution the camera offers (default: the camera's)\n"
         "  -e, --exposure US        exposure time in microseconds (default: the camera's)\n"
@@ -581,16 +581,22 @@ int main(int argc, char** argv) {
   } else {
     memcpy(id, devices[0].id, sizeof id);
   }
+  /* The library opens a camera object for any id of a known model; the
+     device itself is opened then, and a start fails when it is not there.
+     An id the list does not show is refused before. */
   const BrisomatcamChar* name = NULL;
   for (unsigned i = 0; i < count; ++i)
     if (same_text(devices[i].id, id)) name = devices[i].displayname;
-  HVaskcam h = sdk.Open(id);
-  if (!h) {
-    fail("Brisomatcam_Open(\"" TEXT_FMT "\") failed: %s", id,
-         name ? "the camera is listed but does not open" : "no camera has this id (see --list)");
+  if (!name) {
+    fail("Brisomatcam_EnumV2 lists no camera with the id \"" TEXT_FMT "\" (see --list)", id);
     return 1;
   }
-  printf("camera " TEXT_FMT " (id " TEXT_FMT ")\n", name ? name : id, id);
+  HVaskcam h = sdk.Open(id);
+  if (!h) {
+    fail("Brisomatcam_Open(\"" TEXT_FMT "\") failed", id);
+    return 1;
+  }
+  printf("camera " TEXT_FMT " (id " TEXT_FMT ")\n", name, id);
 
   Stream s = {0};
   s.wanted = o.frames;

@@ -337,7 +337,7 @@ def count(low, high):
 
 def parse_args(argv):
     p = Parser(prog="capture.py", description="Streams frames from a camera and writes the last one as a PNG file.")
-    p.add_argument("-i", "--id", help="the camera to open (default: the first one listed)")
+    p.add_argument("-i", "--id", help="the camera to open, an id --list shows (default: the first)")
     p.add_argument("-n", "--frames", type=count(1, 10**9), default=100, help="frames to stream (default 100)")
     p.add_argument("-r", "--resolution", type=resolution, metavar="WxH",
                    help="a resolution the camera offers (default: the camera's)")
@@ -374,14 +374,16 @@ def capture(args):
     if args.id is None and not cameras:
         raise Failure("no camera found")
     camera_id = args.id if args.id is not None else next(iter(cameras))
-    if len(camera_id) >= 64:
-        raise Failure(f"the camera id is too long: {camera_id}", 2)
+    # The library opens a camera object for any id of a known model; the
+    # device itself is opened then, and a start fails when it is not there.
+    # An id the list does not show is refused before.
+    if camera_id not in cameras:
+        raise Failure(f'Brisomatcam_EnumV2 lists no camera with the id "{camera_id}" (see --list)')
     h = sdk.Brisomatcam_Open(sdk_text(camera_id))
     if not h:
-        why = "the camera is listed but does not open" if camera_id in cameras else "no camera has this id (see --list)"
-        raise Failure(f'Brisomatcam_Open("{camera_id}") failed: {why}')
+        raise Failure(f'Brisomatcam_Open("{camera_id}") failed')
     try:
-        print(f"camera {cameras.get(camera_id, camera_id)} (id {camera_id})")
+        print(f"camera {cameras[camera_id]} (id {camera_id})")
         if args.resolution:
             set_resolution(sdk, h, *args.resolution)
         if args.exposure is not None:
