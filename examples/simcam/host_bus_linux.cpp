@@ -3,24 +3,19 @@
 // libusb finds the emulated bus; its ioctls reach the camera through the
 // testbed's socket, answered on the testbed's thread in this process.
 //
-// Threads: the main thread waits for the child; the unplug watcher (when
-// asked for) polls the firmware's frame counter and removes the device.
+// Threads: the main thread waits for the child; a frame watcher (when asked
+// for) removes the device; the testbed's thread answers the ioctls.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "libusb/umockdev_camera.h"
 #include "simcam.h"
@@ -37,39 +32,6 @@ void ForwardSignal(int sig) {
   if (g_child > 0) kill(g_child, sig);
 }
 
-// Removes the device once the firmware has sent `after` frames, or ends
-// with the program.
-class UnplugWatcher {
- public:
-  UnplugWatcher(libusbtest::UmockdevCamera& bus, std::string syspath, usbsim::SimFirmware& firmware, uint32_t after)
-      : thread_([this, &bus, syspath, &firmware, after] {
-          std::unique_lock<std::mutex> lock(mutex_);
-          while (!done_) {
-            if (firmware.CurrentFrame() >= after) {
-              firmware.SetGone(true);
-              bus.Remove(syspath);
-              Say("the camera left the bus after " + std::to_string(after) + " frames");
-              return;
-            }
-            cv_.wait_for(lock, std::chrono::milliseconds(5));
-          }
-        }) {}
-  ~UnplugWatcher() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  std::thread thread_;
-};
-
 // The child's exit code as a shell gives it.
 int ExitCodeOf(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -79,13 +41,16 @@ int ExitCodeOf(int status) {
 
 }  // namespace
 
-int RunOnBus(const HostRun& run) {
-  const libusbtest::EmulatedDevice device{1, 3, 7, 0x0547, RowOf(run.camera->model)->pid[0]};
+int RunHost(const Options& options, char** program) {
+  std::string error;
+  const std::unique_ptr<test::RoadFirmware> camera = MakeCamera(options, error);
+  if (!camera) return Say(error), kExitUsage;
+  const libusbtest::EmulatedDevice device{1, 3, 7, 0x0547, options.productId};
   std::unique_ptr<libusbtest::UmockdevCamera> bus;
   std::string syspath;
   try {
     bus = std::make_unique<libusbtest::UmockdevCamera>();
-    syspath = bus->Add(device, run.camera->firmware);
+    syspath = bus->Add(device, camera->firmware);
   } catch (const std::exception& e) {
     Say(std::string("cannot make the emulated bus: ") + e.what());
     return kExitRunner;
@@ -93,7 +58,7 @@ int RunOnBus(const HostRun& run) {
   char id[64];
   std::snprintf(id, sizeof id, "kj-%u-%u-%u-%04x-%04x", device.bus, device.port, device.address, device.vendorId,
                 device.productId);
-  std::printf("simcam: simulated C%s on the emulated USB bus, id %s\n", run.modelClass.c_str(), id);
+  std::printf("simcam: simulated C%s on the emulated USB bus, id %s\n", options.modelClass.c_str(), id);
   std::fflush(stdout);
 
   std::string preload = kPreload;
@@ -105,9 +70,9 @@ int RunOnBus(const HostRun& run) {
   }
   if (child == 0) {
     setenv("LD_PRELOAD", preload.c_str(), 1);
-    execvp(run.program[0], run.program);
+    execvp(program[0], program);
     const int e = errno;
-    std::fprintf(stderr, "simcam: cannot run %s: %s\n", run.program[0], std::strerror(e));
+    std::fprintf(stderr, "simcam: cannot run %s: %s\n", program[0], std::strerror(e));
     _exit(e == ENOENT ? kExitNotFound : kExitCannotRun);
   }
   // Interrupts from the terminal reach the program as well; the runner
@@ -119,8 +84,14 @@ int RunOnBus(const HostRun& run) {
   signal(SIGHUP, ForwardSignal);
   int status = 0;
   {
-    std::optional<UnplugWatcher> watcher;
-    if (run.unplugAfter) watcher.emplace(*bus, syspath, *run.camera->firmware, *run.unplugAfter);
+    // The camera stops answering, then leaves the bus (libusb hears of it).
+    std::optional<FrameWatcher> unplug;
+    if (options.unplugAfter)
+      unplug.emplace(*camera->firmware, *options.unplugAfter, [&] {
+        camera->firmware->SetGone(true);
+        bus->Remove(syspath);
+        Say("the camera left the bus after " + std::to_string(*options.unplugAfter) + " frames");
+      });
     while (waitpid(child, &status, 0) < 0) {
       if (errno != EINTR) {
         Say(std::string("cannot wait for the program: ") + std::strerror(errno));

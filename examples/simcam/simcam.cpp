@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,17 +117,16 @@ void Say(const std::string& text) {
   std::fflush(stderr);
 }
 
-int Main(int argc, char** argv) {
+int ParseOptions(int argc, char** argv, Options& o, int& program) {
   static const option kLong[] = {
       {"model", required_argument, nullptr, 'm'},        {"scene", required_argument, nullptr, 's'},
       {"unplug-after", required_argument, nullptr, 'u'}, {"fault", required_argument, nullptr, 'f'},
       {"list-models", no_argument, nullptr, 'L'},        {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
-  std::string modelName = "CKORVE06", scenePath;
-  std::optional<uint32_t> unplugAfter;
-  std::vector<usbsim::SimBulkFault> faults;
+  std::string modelName = "CKORVE06";
   opterr = 0;
+  optind = 1;
   int c;
   // '+': the options end at the program's name.
   while ((c = getopt_long(argc, argv, "+:m:s:u:f:h", kLong, nullptr)) != -1) {
@@ -135,18 +135,20 @@ int Main(int argc, char** argv) {
         modelName = optarg;
         break;
       case 's':
-        scenePath = optarg;
+        o.scene = optarg;
         break;
       case 'u': {
         uint32_t n = 0;
-        if (!ParseUnsigned(optarg, n)) return Say(std::string("--unplug-after wants a frame count: ") + optarg), 2;
-        unplugAfter = n;
+        if (!ParseUnsigned(optarg, n))
+          return Say(std::string("--unplug-after wants a frame count: ") + optarg), kExitUsage;
+        o.unplugAfter = n;
         break;
       }
       case 'f': {
         usbsim::SimBulkFault fault{};
-        if (!ParseFault(optarg, fault)) return Say(std::string("--fault wants KIND@FRAME[.BLOCK]: ") + optarg), 2;
-        faults.push_back(fault);
+        if (!ParseFault(optarg, fault))
+          return Say(std::string("--fault wants KIND@FRAME[.BLOCK]: ") + optarg), kExitUsage;
+        o.faults.push_back(fault);
         break;
       }
       case 'L':
@@ -156,38 +158,64 @@ int Main(int argc, char** argv) {
         Usage(stdout);
         return 0;
       case ':':
-        return Say(std::string(argv[optind - 1]) + " wants a value (see --help)"), 2;
+        return Say(std::string(argv[optind - 1]) + " wants a value (see --help)"), kExitUsage;
       default:
-        return Say(std::string("unknown option ") + argv[optind - 1] + " (see --help)"), 2;
+        return Say(std::string("unknown option ") + argv[optind - 1] + " (see --help)"), kExitUsage;
     }
   }
-  if (optind >= argc) return Say("no program to run (simcam [options] -- PROGRAM [ARGUMENTS...])"), 2;
+  if (optind >= argc) return Say("no program to run (simcam [options] -- PROGRAM [ARGUMENTS...])"), kExitUsage;
+  o.given.assign(argv + 1, argv + optind);
+  if (!o.given.empty() && o.given.back() == "--") o.given.pop_back();
+  program = optind;
 
   std::string cls = Upper(modelName);
   if (cls.size() > 1 && cls[0] == 'C' && ModelOfClass(cls) == nullptr) cls.erase(0, 1);
   const VaskcamModelV2* model = nullptr;
   for (const char* known : kModels)
     if (cls == known) model = ModelOfClass(known);
-  if (model == nullptr) return Say("no simulated model " + modelName + " (see --list-models)"), 2;
+  if (model == nullptr) return Say("no simulated model " + modelName + " (see --list-models)"), kExitUsage;
+  o.modelClass = cls;
+  o.productId = RowOf(model)->pid[0];
+  return -1;
+}
 
-  test::RoadFirmware camera(RowOf(model)->pid[0]);
-  if (camera.model == nullptr) return Say("the model table lacks " + modelName), kExitRunner;
-  if (!scenePath.empty()) {
-    Picture picture;
-    std::string error;
-    if (!ReadPng(scenePath, picture, error)) return Say("cannot read " + scenePath + ": " + error), 2;
-    camera.SetScene(std::make_shared<ImageScene>(RowOf(camera.model)->bayer, std::move(picture)));
+std::unique_ptr<test::RoadFirmware> MakeCamera(const Options& o, std::string& error) {
+  auto camera = std::make_unique<test::RoadFirmware>(o.productId);
+  if (camera->model == nullptr) {
+    error = "the model table lacks C" + o.modelClass;
+    return nullptr;
   }
-  for (const usbsim::SimBulkFault& f : faults) camera.firmware->AddFault(f);
+  if (!o.scene.empty()) {
+    Picture picture;
+    if (!ReadPng(o.scene, picture, error)) {
+      error = "cannot read " + o.scene + ": " + error;
+      return nullptr;
+    }
+    camera->SetScene(std::make_shared<ImageScene>(RowOf(camera->model)->bayer, std::move(picture)));
+  }
+  for (const usbsim::SimBulkFault& f : o.faults) camera->firmware->AddFault(f);
+  return camera;
+}
 
-  HostRun run;
-  run.camera = &camera;
-  run.modelClass = cls;
-  run.unplugAfter = unplugAfter;
-  run.program = argv + optind;
-  return RunOnBus(run);
+FrameWatcher::FrameWatcher(const usbsim::SimFirmware& firmware, uint32_t frames, std::function<void()> action)
+    : thread_([this, &firmware, frames, action = std::move(action)] {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!done_) {
+          if (firmware.CurrentFrame() >= frames) {
+            action();
+            return;
+          }
+          cv_.wait_for(lock, std::chrono::milliseconds(5));
+        }
+      }) {}
+
+FrameWatcher::~FrameWatcher() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+  }
+  cv_.notify_all();
+  thread_.join();
 }
 
 }  // namespace bcam::simcam
-
-int main(int argc, char** argv) { return bcam::simcam::Main(argc, argv); }

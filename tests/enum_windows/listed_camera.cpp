@@ -105,14 +105,8 @@ Fn StandInExport(const char* name) {
 
 }  // namespace
 
-ListedCamera::ListedCamera(const std::string& prefix, uint16_t vendorId, uint16_t productId,
-                           const std::wstring& serial, std::shared_ptr<usbsim::SimFirmware> firmware) {
-  SetUp(prefix, vendorId, productId, serial, std::move(firmware));
-}
-
-void ListedCamera::SetUp(const std::string& prefix, uint16_t vendorId, uint16_t productId,
-                         const std::wstring& serial, std::shared_ptr<usbsim::SimFirmware> firmware) {
-  if (!stack_.StandInInstalled()) return Fail("the WinUSB stand-in is not installed in the prefix");
+CameraListing::CameraListing(const std::string& prefix, uint16_t vendorId, uint16_t productId,
+                             const std::wstring& serial) {
   wchar_t hardware[40];
   swprintf(hardware, 40, L"USB\\VID_%04X&PID_%04X\\", unsigned(vendorId), unsigned(productId));
   instance_ = hardware + serial;
@@ -159,13 +153,63 @@ void ListedCamera::SetUp(const std::string& prefix, uint16_t vendorId, uint16_t 
               .wstring();
   HANDLE h = CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  if (h == INVALID_HANDLE_VALUE) {
+    const std::wstring failed = file_;
+    file_.clear();
+    return Fail("creating " + Narrow(failed));
+  }
+}
+
+CameraListing::~CameraListing() {
+  if (!file_.empty()) DeleteFileW(file_.c_str());
+  Unregister();
+}
+
+void CameraListing::Fail(const std::string& what) {
+  if (error_.empty()) error_ = what + ", error " + std::to_string(GetLastError());
+}
+
+// Its interfaces with it (the removal of a device leaves them filed).
+void CameraListing::RemoveDevice(SP_DEVINFO_DATA& dev) {
+  for (const GUID* cls : {&kWinUsbClass, &kUsbDeviceClass}) {
+    SP_DEVICE_INTERFACE_DATA iface{};
+    iface.cbSize = sizeof iface;
+    for (DWORD i = 0; SetupDiEnumDeviceInterfaces(set_, &dev, cls, i, &iface); ++i)
+      SetupDiRemoveDeviceInterface(set_, &iface);
+  }
+  SetupDiRemoveDevice(set_, &dev);
+}
+
+void CameraListing::Unregister() {
+  if (set_ == INVALID_HANDLE_VALUE) return;
+  if (registered_) RemoveDevice(dev_);
+  SetupDiDestroyDeviceInfoList(set_);
+  set_ = INVALID_HANDLE_VALUE;
+}
+
+bool CameraListing::FileFree() const {
+  HANDLE h = CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
+CameraServing::CameraServing(const std::wstring& id, const std::wstring& file,
+                             std::shared_ptr<usbsim::SimFirmware> firmware) {
+  if (!stack_.StandInInstalled()) return Fail("the WinUSB stand-in is not installed in the prefix");
+  if (id.empty()) return Fail("no listed device to serve");
+  // The identity of the device file, which the stand-in's front knows it by.
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   BY_HANDLE_FILE_INFORMATION info{};
   const bool known = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  if (!known) return Fail("creating " + Narrow(file_));
+  if (!known) return Fail("opening " + Narrow(file));
 
   // The simulated device behind it.
-  device_ = &stack_.Add(winusbtest::SimRoute::WinUsb, id_, std::move(firmware));
+  device_ = &stack_.Add(winusbtest::SimRoute::WinUsb, id, std::move(firmware));
   auto installed = StandInExport<SimWinUsbInstalledFn>("SimWinUsbInstalled");
   auto install = StandInExport<SimWinUsbInstallFn>("SimWinUsbInstall");
   if (!installed || !install || !installed()) return Fail("the WinUSB stand-in lacks its table");
@@ -177,46 +221,20 @@ void ListedCamera::SetUp(const std::string& prefix, uint16_t vendorId, uint16_t 
   f.fileIndexHigh = info.nFileIndexHigh;
   f.fileIndexLow = info.nFileIndexLow;
   f.volume = info.dwVolumeSerialNumber;
-  f.simName = WinUsbFileName(id_);
+  f.simName = WinUsbFileName(id);
   install(&f.table);
+  installed_ = true;
 }
 
-ListedCamera::~ListedCamera() {
+CameraServing::~CameraServing() {
+  if (!installed_) return;
   if (auto install = StandInExport<SimWinUsbInstallFn>("SimWinUsbInstall"); install && TheFront().inner)
     install(TheFront().inner);
   TheFront().inner = nullptr;
-  if (!file_.empty()) DeleteFileW(file_.c_str());
-  Unregister();
 }
 
-void ListedCamera::Fail(const std::string& what) {
+void CameraServing::Fail(const std::string& what) {
   if (error_.empty()) error_ = what + ", error " + std::to_string(GetLastError());
-}
-
-// Its interfaces with it (the removal of a device leaves them filed).
-void ListedCamera::RemoveDevice(SP_DEVINFO_DATA& dev) {
-  for (const GUID* cls : {&kWinUsbClass, &kUsbDeviceClass}) {
-    SP_DEVICE_INTERFACE_DATA iface{};
-    iface.cbSize = sizeof iface;
-    for (DWORD i = 0; SetupDiEnumDeviceInterfaces(set_, &dev, cls, i, &iface); ++i)
-      SetupDiRemoveDeviceInterface(set_, &iface);
-  }
-  SetupDiRemoveDevice(set_, &dev);
-}
-
-void ListedCamera::Unregister() {
-  if (set_ == INVALID_HANDLE_VALUE) return;
-  if (registered_) RemoveDevice(dev_);
-  SetupDiDestroyDeviceInfoList(set_);
-  set_ = INVALID_HANDLE_VALUE;
-}
-
-bool ListedCamera::FileFree() const {
-  HANDLE h = CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(h);
-  return true;
 }
 
 }  // namespace bcam::roadtest

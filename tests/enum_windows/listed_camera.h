@@ -1,6 +1,7 @@
 // ListedCamera: a simulated USB camera that the system itself lists and opens,
 // for a host program that loads the library by name (the library's own seams
-// are out of its reach). While it lives:
+// are out of its reach); its two halves, CameraListing and CameraServing, may
+// live in two processes. While it lives:
 //   - the device tables (SetupAPI) hold a present device "USB\VID_vvvv&PID_pppp\<serial>"
 //     with the SDK's WinUSB interface and the generic USB device interface, so
 //     the library's enumeration passes find it;
@@ -25,27 +26,27 @@
 
 namespace bcam::roadtest {
 
-class ListedCamera {
+// The listing half: the device tables' entry and the device file, present
+// while it lives. A program may hold it while another process serves the
+// device (the simulated-camera runner under Wine).
+class CameraListing {
  public:
   // `prefix`: the Wine prefix the program runs in, as a Unix path.
-  ListedCamera(const std::string& prefix, uint16_t vendorId, uint16_t productId, const std::wstring& serial,
-               std::shared_ptr<usbsim::SimFirmware> firmware);
-  ~ListedCamera();
-  ListedCamera(const ListedCamera&) = delete;
-  ListedCamera& operator=(const ListedCamera&) = delete;
+  CameraListing(const std::string& prefix, uint16_t vendorId, uint16_t productId, const std::wstring& serial);
+  ~CameraListing();
+  CameraListing(const CameraListing&) = delete;
+  CameraListing& operator=(const CameraListing&) = delete;
 
   // Empty when everything is in place, else what failed.
   const std::string& Error() const { return error_; }
   // The device path the system lists, cut at its last '#' (the camera's id).
   const std::wstring& Id() const { return id_; }
-  // The simulated device, for what the library left open.
-  winusbtest::SimUsbDevice& Device() { return *device_; }
+  // The device file the library opens for it.
+  const std::wstring& File() const { return file_; }
   // Whether the device file can be opened exclusively (nothing holds it).
   bool FileFree() const;
 
  private:
-  void SetUp(const std::string& prefix, uint16_t vendorId, uint16_t productId, const std::wstring& serial,
-             std::shared_ptr<usbsim::SimFirmware> firmware);
   void Fail(const std::string& what);
   void RemoveDevice(SP_DEVINFO_DATA& dev);
   void Unregister();
@@ -55,8 +56,47 @@ class ListedCamera {
   HDEVINFO set_ = INVALID_HANDLE_VALUE;
   SP_DEVINFO_DATA dev_{};
   bool registered_ = false;
+};
+
+// The serving half: the simulated Windows USB stack, with the firmware
+// behind the WinUSB stand-in, answering for a listed device file (the
+// listing's Id() and File(), of this process or another one). One at a time.
+class CameraServing {
+ public:
+  CameraServing(const std::wstring& id, const std::wstring& file, std::shared_ptr<usbsim::SimFirmware> firmware);
+  ~CameraServing();
+  CameraServing(const CameraServing&) = delete;
+  CameraServing& operator=(const CameraServing&) = delete;
+
+  const std::string& Error() const { return error_; }
+  // The simulated device, for what the library left open.
+  winusbtest::SimUsbDevice& Device() { return *device_; }
+
+ private:
+  void Fail(const std::string& what);
+
+  std::string error_;
   winusbtest::SimWindowsUsb stack_;
   winusbtest::SimUsbDevice* device_ = nullptr;
+  bool installed_ = false;
+};
+
+// Both halves in one program.
+class ListedCamera {
+ public:
+  ListedCamera(const std::string& prefix, uint16_t vendorId, uint16_t productId, const std::wstring& serial,
+               std::shared_ptr<usbsim::SimFirmware> firmware)
+      : listing_(prefix, vendorId, productId, serial),
+        serving_(listing_.Error().empty() ? listing_.Id() : std::wstring(), listing_.File(), std::move(firmware)) {}
+
+  const std::string& Error() const { return listing_.Error().empty() ? serving_.Error() : listing_.Error(); }
+  const std::wstring& Id() const { return listing_.Id(); }
+  winusbtest::SimUsbDevice& Device() { return serving_.Device(); }
+  bool FileFree() const { return listing_.FileFree(); }
+
+ private:
+  CameraListing listing_;
+  CameraServing serving_;
 };
 
 }  // namespace bcam::roadtest

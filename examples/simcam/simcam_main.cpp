@@ -1,0 +1,10 @@
+// The simulated-camera runner (simcam.h).
+#include "simcam.h"
+
+int main(int argc, char** argv) {
+  bcam::simcam::Options options;
+  int program = 0;
+  const int code = bcam::simcam::ParseOptions(argc, argv, options, program);
+  if (code >= 0) return code;
+  return bcam::simcam::RunHost(options, argv + program);
+}
