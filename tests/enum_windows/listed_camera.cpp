@@ -107,6 +107,11 @@ Fn StandInExport(const char* name) {
 
 CameraListing::CameraListing(const std::string& prefix, uint16_t vendorId, uint16_t productId,
                              const std::wstring& serial) {
+  SetUp(prefix, vendorId, productId, serial);
+}
+
+void CameraListing::SetUp(const std::string& prefix, uint16_t vendorId, uint16_t productId,
+                          const std::wstring& serial) {
   wchar_t hardware[40];
   swprintf(hardware, 40, L"USB\\VID_%04X&PID_%04X\\", unsigned(vendorId), unsigned(productId));
   instance_ = hardware + serial;
@@ -153,12 +158,11 @@ CameraListing::CameraListing(const std::string& prefix, uint16_t vendorId, uint1
               .wstring();
   HANDLE h = CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  if (h == INVALID_HANDLE_VALUE) {
-    const std::wstring failed = file_;
-    file_.clear();
-    return Fail("creating " + Narrow(failed));
-  }
+  if (!known) return Fail("creating " + Narrow(file_));
+  identity_ = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
 CameraListing::~CameraListing() {
@@ -196,17 +200,15 @@ bool CameraListing::FileFree() const {
   return true;
 }
 
-CameraServing::CameraServing(const std::wstring& id, const std::wstring& file,
+CameraServing::CameraServing(const std::wstring& id, const FileIdentity& file,
                              std::shared_ptr<usbsim::SimFirmware> firmware) {
+  SetUp(id, file, std::move(firmware));
+}
+
+void CameraServing::SetUp(const std::wstring& id, const FileIdentity& file,
+                          std::shared_ptr<usbsim::SimFirmware> firmware) {
   if (!stack_.StandInInstalled()) return Fail("the WinUSB stand-in is not installed in the prefix");
   if (id.empty()) return Fail("no listed device to serve");
-  // The identity of the device file, which the stand-in's front knows it by.
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool known = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
-  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  if (!known) return Fail("opening " + Narrow(file));
 
   // The simulated device behind it.
   device_ = &stack_.Add(winusbtest::SimRoute::WinUsb, id, std::move(firmware));
@@ -218,9 +220,9 @@ CameraServing::CameraServing(const std::wstring& id, const std::wstring& file,
   f.table = *f.inner;
   f.table.Initialize = &FrontInitialize;
   f.table.Free = &FrontFree;
-  f.fileIndexHigh = info.nFileIndexHigh;
-  f.fileIndexLow = info.nFileIndexLow;
-  f.volume = info.dwVolumeSerialNumber;
+  f.fileIndexHigh = file.indexHigh;
+  f.fileIndexLow = file.indexLow;
+  f.volume = file.volume;
   f.simName = WinUsbFileName(id);
   install(&f.table);
   installed_ = true;

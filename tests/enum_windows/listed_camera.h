@@ -26,6 +26,11 @@
 
 namespace bcam::roadtest {
 
+// Which file a handle is of (the device file the library opens).
+struct FileIdentity {
+  DWORD volume = 0, indexHigh = 0, indexLow = 0;
+};
+
 // The listing half: the device tables' entry and the device file, present
 // while it lives. A program may hold it while another process serves the
 // device (the simulated-camera runner under Wine).
@@ -43,16 +48,19 @@ class CameraListing {
   const std::wstring& Id() const { return id_; }
   // The device file the library opens for it.
   const std::wstring& File() const { return file_; }
+  const FileIdentity& Identity() const { return identity_; }
   // Whether the device file can be opened exclusively (nothing holds it).
   bool FileFree() const;
 
  private:
+  void SetUp(const std::string& prefix, uint16_t vendorId, uint16_t productId, const std::wstring& serial);
   void Fail(const std::string& what);
   void RemoveDevice(SP_DEVINFO_DATA& dev);
   void Unregister();
 
   std::string error_;
   std::wstring instance_, id_, file_;
+  FileIdentity identity_;
   HDEVINFO set_ = INVALID_HANDLE_VALUE;
   SP_DEVINFO_DATA dev_{};
   bool registered_ = false;
@@ -60,10 +68,11 @@ class CameraListing {
 
 // The serving half: the simulated Windows USB stack, with the firmware
 // behind the WinUSB stand-in, answering for a listed device file (the
-// listing's Id() and File(), of this process or another one). One at a time.
+// listing's Id() and Identity(), of this process or another one). One at a
+// time.
 class CameraServing {
  public:
-  CameraServing(const std::wstring& id, const std::wstring& file, std::shared_ptr<usbsim::SimFirmware> firmware);
+  CameraServing(const std::wstring& id, const FileIdentity& file, std::shared_ptr<usbsim::SimFirmware> firmware);
   ~CameraServing();
   CameraServing(const CameraServing&) = delete;
   CameraServing& operator=(const CameraServing&) = delete;
@@ -73,6 +82,7 @@ class CameraServing {
   winusbtest::SimUsbDevice& Device() { return *device_; }
 
  private:
+  void SetUp(const std::wstring& id, const FileIdentity& file, std::shared_ptr<usbsim::SimFirmware> firmware);
   void Fail(const std::string& what);
 
   std::string error_;
@@ -87,7 +97,8 @@ class ListedCamera {
   ListedCamera(const std::string& prefix, uint16_t vendorId, uint16_t productId, const std::wstring& serial,
                std::shared_ptr<usbsim::SimFirmware> firmware)
       : listing_(prefix, vendorId, productId, serial),
-        serving_(listing_.Error().empty() ? listing_.Id() : std::wstring(), listing_.File(), std::move(firmware)) {}
+        serving_(listing_.Error().empty() ? listing_.Id() : std::wstring(), listing_.Identity(),
+                 std::move(firmware)) {}
 
   const std::string& Error() const { return listing_.Error().empty() ? serving_.Error() : listing_.Error(); }
   const std::wstring& Id() const { return listing_.Id(); }

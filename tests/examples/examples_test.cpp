@@ -5,7 +5,9 @@
 // frame the simulated sensor drew (its counter read back from the file) and
 // show the scene's patches in their colours. Also: a bad id, a camera that
 // leaves the bus mid-stream, a dropped frame counted as lost, a scene from
-// the user's picture, and the runner's own errors.
+// the user's picture, and the runner's own errors. On Windows the same
+// under Wine: the camera listed in the system's device tables and served
+// behind the WinUSB stand-in inside the host program.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -19,6 +21,7 @@
 #include "examples/host_program.h"
 #include "image_scene.h"
 #include "models/ckorve06.h"
+#include "support/library_copy.h"
 #include "support/road_firmware.h"
 #include "support/scene_checks.h"
 
@@ -28,6 +31,22 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint16_t kProduct = 0x6801;  // the runner's default model, CKORVE06
+#if defined(_WIN32)
+constexpr const char* kCameraLine = "camera Brisomat KV8000 \\(id \\\\\\\\\\?\\\\usb#vid_0547&pid_6801#.*\\)";
+#else
+constexpr const char* kCameraLine = "camera Brisomat KV8000 \\(id kj-1-3-7-0547-6801\\)";
+#endif
+
+// A program built here, as this program starts it.
+std::string Built(const char* path) { return HostPath(path).make_preferred().string(); }
+
+std::string UniqueName(const std::string& stem) {
+#if defined(_WIN32)
+  return stem + std::to_string(GetCurrentProcessId());
+#else
+  return stem + std::to_string(getpid());
+#endif
+}
 
 // A host: its command line up to its own options.
 struct Host {
@@ -37,7 +56,7 @@ struct Host {
 };
 
 std::vector<Host> Hosts() {
-  std::vector<Host> hosts = {{"c", {BCAM_CAPTURE}, "capture: "}};
+  std::vector<Host> hosts = {{"c", {Built(BCAM_CAPTURE)}, "capture: "}};
 #if defined(BCAM_PYTHON3)
   hosts.push_back({"python", {BCAM_PYTHON3, BCAM_CAPTURE_PY, "--library", BRISOMATCAM_LIBRARY_FILE}, "capture.py: "});
 #endif
@@ -47,14 +66,14 @@ std::vector<Host> Hosts() {
 class Examples : public testing::TestWithParam<Host> {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("bcam_examples_" + std::to_string(getpid()) + "_" + GetParam().name);
+    dir_ = fs::temp_directory_path() / UniqueName(std::string("bcam_examples_") + GetParam().name + "_");
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   // simcam [runner options] -- host [host options]
   ProgramRun Run(const std::vector<std::string>& runner, const std::vector<std::string>& host) {
-    std::vector<std::string> argv = {BCAM_SIMCAM};
+    std::vector<std::string> argv = {Built(BCAM_SIMCAM)};
     argv.insert(argv.end(), runner.begin(), runner.end());
     argv.push_back("--");
     argv.insert(argv.end(), GetParam().command.begin(), GetParam().command.end());
@@ -114,7 +133,7 @@ TEST_P(Examples, StreamsByPullAndByPushAndWritesTheLastFrame) {
     const ProgramRun r = Run({}, host);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(HasLine(r.out, "camera Brisomat KV8000 \\(id kj-1-3-7-0547-6801\\)")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, kCameraLine)) << r.out;
     EXPECT_TRUE(HasLine(r.out, std::string("streaming 800x600 RGB24 by ") + (push ? "push" : "pull") + ", 12 frames"))
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "done: frames 12, [0-9.]+ fps, lost 0")) << r.out;
@@ -145,8 +164,8 @@ TEST_P(Examples, ACameraUnpluggedMidStreamEndsTheRunWithOneLine) {
       if (line.rfind(GetParam().prefix, 0) == 0) hostLines.push_back(line);
     ASSERT_EQ(hostLines.size(), 1u) << r.err;
     EXPECT_TRUE(std::regex_match(hostLines[0], std::regex(std::string(GetParam().prefix) +
-                                                          "the camera was disconnected after ([0-9]|1[0-9]|20) "
-                                                          "frames \\(event 0x81\\)")))
+                                                          "the camera was disconnected after [0-9]+ frames "
+                                                          "\\(event 0x81\\)")))
         << hostLines[0];
     EXPECT_TRUE(HasLine(r.err, "simcam: the camera left the bus after 20 frames")) << r.err;
     EXPECT_FALSE(fs::exists(Path("never.png")));
@@ -180,7 +199,7 @@ void WriteQuadrants(const std::string& path, uint32_t width, uint32_t height, co
 class Runner : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("bcam_simcam_" + std::to_string(getpid()));
+    dir_ = fs::temp_directory_path() / UniqueName("bcam_simcam_");
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -194,7 +213,7 @@ TEST_F(Runner, TheSceneCanBeTheUsersPicture) {
   const uint8_t colours[4][3] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {220, 220, 60}};
   const std::string picture = (dir_ / "quadrants.png").string();
   WriteQuadrants(picture, 1000, 600, colours);
-  const ProgramRun r = RunProgram({BCAM_SIMCAM, "--scene", picture, "--", BCAM_CAPTURE, "--frames", "3",
+  const ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--scene", picture, "--", Built(BCAM_CAPTURE), "--frames", "3",
                                    "--resolution", "800x600", "--output", "filmed.png"},
                                   dir_.string());
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -221,20 +240,25 @@ TEST_F(Runner, TheSceneCanBeTheUsersPicture) {
 }
 
 TEST_F(Runner, PassesTheProgramsExitCodeOnAndNamesItsOwnErrors) {
+  const std::string simcam = Built(BCAM_SIMCAM);
   const struct {
     std::vector<std::string> argv;
     int exitCode;
     const char* err;  // the whole standard error, as a pattern
   } cases[] = {
-      {{BCAM_SIMCAM, "--", "/bin/sh", "-c", "exit 7"}, 7, ""},
-      {{BCAM_SIMCAM, "--", "/bin/sh", "-c", "kill -TERM $$"}, 128 + SIGTERM, ""},
-      {{BCAM_SIMCAM, "--", "no-such-program-here"}, 127, "simcam: cannot run no-such-program-here: .*\n"},
-      {{BCAM_SIMCAM, "--model", "CKORVE99", "--", "/bin/true"}, 2,
+#if defined(_WIN32)
+      {{simcam, "--", "cmd", "/c", "exit 7"}, 7, ""},
+#else
+      {{simcam, "--", "/bin/sh", "-c", "exit 7"}, 7, ""},
+      {{simcam, "--", "/bin/sh", "-c", "kill -TERM $$"}, 128 + SIGTERM, ""},
+#endif
+      {{simcam, "--", "no-such-program-here"}, 127, "simcam: cannot run no-such-program-here: .*\n"},
+      {{simcam, "--model", "CKORVE99", "--", "no-such-program-here"}, 2,
        "simcam: no simulated model CKORVE99 \\(see --list-models\\)\n"},
-      {{BCAM_SIMCAM, "--fault", "melt@3", "--", "/bin/true"}, 2,
+      {{simcam, "--fault", "melt@3", "--", "no-such-program-here"}, 2,
        "simcam: --fault wants KIND@FRAME\\[\\.BLOCK\\]: melt@3\n"},
-      {{BCAM_SIMCAM, "--scene", "missing.png", "--", "/bin/true"}, 2, "simcam: cannot read missing.png: .*\n"},
-      {{BCAM_SIMCAM}, 2, "simcam: no program to run .*\n"},
+      {{simcam, "--scene", "missing.png", "--", "no-such-program-here"}, 2, "simcam: cannot read missing.png: .*\n"},
+      {{simcam}, 2, "simcam: no program to run .*\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argv.back());

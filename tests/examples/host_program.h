@@ -1,17 +1,23 @@
 // A program run as a user runs it from a shell: its standard output and
 // error collected, its exit code as the shell gives it, and a time limit
-// after which its whole process group is killed (a program that hangs fails
-// the test rather than the test run).
+// after which it is killed with the programs it started (its process group;
+// on Windows its job), so a program that hangs fails the test rather than
+// the test run.
 #pragma once
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bcam::test {
@@ -34,6 +40,86 @@ inline std::vector<std::string> LinesOf(const std::string& text) {
   }
   return lines;
 }
+
+#if defined(_WIN32)
+
+// One argument as the C run-time's parser reads it back.
+inline std::wstring QuotedArgument(const std::string& arg) {
+  const std::wstring a(arg.begin(), arg.end());
+  if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) return a;
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : a) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out.push_back(c);
+  }
+  out.append(2 * backslashes, L'\\');
+  return out + L"\"";
+}
+
+inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& directory,
+                             std::chrono::seconds limit = std::chrono::seconds(120)) {
+  ProgramRun r;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE pipes[2][2];  // [out, err][read, write]
+  for (auto& p : pipes) {
+    if (!CreatePipe(&p[0], &p[1], &inherit, 0)) return r;
+    SetHandleInformation(p[0], HANDLE_FLAG_INHERIT, 0);
+  }
+  std::wstring line;
+  for (const std::string& a : argv) line += (line.empty() ? L"" : L" ") + QuotedArgument(a);
+  const std::wstring dir(directory.begin(), directory.end());
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = pipes[0][1];
+  si.hStdError = pipes[1][1];
+  PROCESS_INFORMATION pi{};
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                                      dir.c_str(), &si, &pi);
+  CloseHandle(pipes[0][1]);
+  CloseHandle(pipes[1][1]);
+  std::string* texts[2] = {&r.out, &r.err};
+  std::thread readers[2];
+  for (int i = 0; i < 2; ++i)
+    readers[i] = std::thread([&, i] {
+      char buffer[4096];
+      DWORD n = 0;
+      while (ReadFile(pipes[i][0], buffer, sizeof buffer, &n, nullptr) && n > 0) texts[i]->append(buffer, n);
+    });
+  if (started) {
+    AssignProcessToJobObject(job, pi.hProcess);
+    ResumeThread(pi.hThread);
+    if (WaitForSingleObject(pi.hProcess, DWORD(limit.count() * 1000)) != WAIT_OBJECT_0) {
+      r.timedOut = true;
+      TerminateJobObject(job, 137);
+      WaitForSingleObject(pi.hProcess, INFINITE);
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    r.exitCode = int(code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  // What the program started may hold the pipes: the job ends it too.
+  TerminateJobObject(job, 137);
+  for (std::thread& t : readers) t.join();
+  for (auto& p : pipes) CloseHandle(p[0]);
+  CloseHandle(job);
+  // Text-mode streams end their lines with "\r\n".
+  for (std::string* t : texts)
+    for (size_t at; (at = t->find("\r\n")) != std::string::npos;) t->erase(at, 1);
+  return r;
+}
+
+#else
 
 inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& directory,
                              std::chrono::seconds limit = std::chrono::seconds(120)) {
@@ -89,5 +175,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::st
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
   return r;
 }
+
+#endif
 
 }  // namespace bcam::test

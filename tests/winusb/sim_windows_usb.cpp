@@ -364,8 +364,11 @@ struct Registry {
   std::set<Interface*> interfaces;
 };
 
+// Never destroyed: a program that ends with devices in it (the runner's
+// camera, served inside a host) would join worker threads that the process
+// exit has already ended.
 Registry& Reg() {
-  static Registry r;
+  static Registry& r = *new Registry;
   return r;
 }
 

@@ -1,13 +1,34 @@
 #include "winusb_standin/winusb_standin.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
 std::atomic<const SimWinUsbTable*> g_table{nullptr};
 
+// A program started by the simulated-camera runner names, in the variable
+// SIMWINUSB_SERVER, a library that serves the table from inside it: loaded,
+// and its "SimWinUsbServe" called (it installs the table), once, on the
+// first call that finds no table.
+void LoadServer() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableW(L"SIMWINUSB_SERVER", path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return;
+    if (HMODULE server = LoadLibraryW(path))
+      if (auto serve = reinterpret_cast<SimWinUsbServeFn>(reinterpret_cast<void*>(GetProcAddress(server, "SimWinUsbServe"))))
+        serve();
+  });
+}
+
 const SimWinUsbTable* Table() {
   const SimWinUsbTable* t = g_table.load();
+  if (!t) {
+    LoadServer();
+    t = g_table.load();
+  }
   if (!t) SetLastError(ERROR_NOT_SUPPORTED);
   return t;
 }

@@ -2,7 +2,10 @@
 // system directory of the tests' Wine prefix (Wine has no USB device behind
 // its own). Every WinUSB export it has forwards to the device table a test
 // program installs through the extra export "SimWinUsbInstall" (found with
-// GetProcAddress; "SimWinUsbInstalled" reads it back); without a table each one fails with ERROR_NOT_SUPPORTED.
+// GetProcAddress; "SimWinUsbInstalled" reads it back), or that the library
+// named by the variable SIMWINUSB_SERVER installs (for a program that the
+// simulated-camera runner starts); without a table each one fails with
+// ERROR_NOT_SUPPORTED.
 // The simulated devices live in the test program, which drives them with the
 // simulated camera firmware. Never shipped with the SDK.
 #pragma once
@@ -30,4 +33,7 @@ typedef void(WINAPI* SimWinUsbInstallFn)(const SimWinUsbTable* table);
 // The table installed now (null: none), found as "SimWinUsbInstalled": a test
 // can put a table of its own in front of it and forward to it.
 typedef const SimWinUsbTable*(WINAPI* SimWinUsbInstalledFn)();
+// The export "SimWinUsbServe" of the library SIMWINUSB_SERVER names: makes
+// the simulated devices and installs their table.
+typedef void(WINAPI* SimWinUsbServeFn)();
 }
