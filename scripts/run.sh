@@ -32,6 +32,6 @@ else
   RUN=("$BUILD/examples/simcam/simcam" --)
   SIZE=(--resolution 800x600)
 fi
-"${RUN[@]}" "${CAPTURE[@]}" --frames 100 "${SIZE[@]}" --output "$PNG"
+"${RUN[@]}" "${CAPTURE[@]}" --frames 300 "${SIZE[@]}" --output "$PNG"
 "${RUN[@]}" "${CAPTURE_PY[@]}" --frames 30 "${SIZE[@]}" --output "$PNG_PY"
 echo "run: the last frame is in $PNG"
