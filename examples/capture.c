@@ -126,7 +126,10 @@ static int load_sdk(const char* name, Sdk* sdk) {
 #else
   void* lib = dlopen(name, RTLD_NOW);
   if (!lib) {
-    fail("cannot load %s: %s", name, dlerror());
+    /* The text is the loader's until its next call: kept before printing. */
+    char why[512];
+    snprintf(why, sizeof why, "%s", dlerror());
+    fail("cannot load %s: %s", name, why);
     return 1;
   }
 #endif
