@@ -3,9 +3,9 @@
 #include <new>
 
 #include "foundation/enumeration.h"
-#include "foundation/exports_frame.h"
+#include "capi/exports_frame.h"
 #include "foundation/model_table.h"
-#include "foundation/open_camera.h"
+#include "capi/open_camera.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "brisomatcam.h"
-#include "camera/icam.h"
+#include "camera/object/icam.h"
 #include "foundation/log.h"
 
 namespace bcam {

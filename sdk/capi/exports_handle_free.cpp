@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "foundation/exports_frame.h"
-#include "foundation/exports_hooks.h"
+#include "capi/exports_frame.h"
+#include "capi/exports_hooks.h"
 #include "foundation/implcfg_registry.h"
 #if defined(_WIN32)
 #include "platform/windows/usb/usb_device_paths.h"

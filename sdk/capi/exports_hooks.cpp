@@ -1,5 +1,5 @@
 // First forms of the internal operations behind the handle-free paths.
-#include "foundation/exports_hooks.h"
+#include "capi/exports_hooks.h"
 
 #include "foundation/log.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "brisomatcam.h"
-#include "camera/icam.h"
+#include "camera/object/icam.h"
 #include "foundation/global_options.h"  // null-handle options and keys
 
 namespace bcam {

@@ -4,7 +4,7 @@
 // caller's record and pointers stay untouched.
 #include <cstring>
 
-#include "foundation/exports_frame.h"
+#include "capi/exports_frame.h"
 
 namespace {
 

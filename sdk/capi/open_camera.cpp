@@ -1,12 +1,12 @@
-#include "foundation/open_camera.h"
+#include "capi/open_camera.h"
 
 #include <new>
 
 #include "foundation/enumeration.h"
-#include "foundation/exports_frame.h"
+#include "capi/exports_frame.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
-#include "foundation/model_factories.h"
+#include "models/model_factories.h"
 #include "foundation/model_table.h"
 #include "foundation/open_dispatch.h"
 

@@ -24,7 +24,7 @@ HVaskcam OpenImpl(const BrisomatcamChar* id);
 HVaskcam OpenCamera(const BrisomatcamChar* id);
 
 // A USB camera by its device id (without mark and options) of this platform
-// (open_camera_usb_<os>.cpp).
+// (platform/<os>/foundation/open_usb.cpp).
 HVaskcam OpenUsb(const IdText& camId, const IdText& options);
 
 // The common end of a USB open: the camera's configuration store from the

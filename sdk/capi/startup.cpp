@@ -1,4 +1,4 @@
-#include "foundation/startup.h"
+#include "capi/startup.h"
 
 #include "foundation/log.h"
 #include "foundation/model_table.h"

@@ -1,6 +1,6 @@
 // Library start-up and shutdown: run once per process (Linux: a load-time
-// constructor and a destructor function, startup_linux.cpp; Windows: the
-// loader's attach and detach notifications, startup_windows.cpp).
+// constructor and a destructor function; Windows: the loader's attach and
+// detach notifications; both in platform/<os>/capi/startup.cpp).
 //
 // The SDK objects are also linked into the test programs. On Linux the same
 // start-up runs there with the test program as "the library": no log file or

@@ -5,7 +5,7 @@
 
 #include "foundation/enumeration.h"
 #include "foundation/log.h"
-#include "foundation/open_camera.h"
+#include "capi/open_camera.h"
 
 namespace bcam {
 

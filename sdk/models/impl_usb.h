@@ -1,7 +1,7 @@
 // The camera object of a USB model unit and its factory.
 //
 //   ImplUsb<C>    Impl<C, PlUsb<C>>: BaseImpl, the device C, the layer
-//                 PlUsb<C>, constructed in that order (camera/impl.h); its
+//                 PlUsb<C>, constructed in that order (camera/object/impl.h); its
 //                 constructor body links the device to its layer, installs
 //                 the model's default linear table and runs the first open,
 //                 where every table of the object is in force, so the open
@@ -18,10 +18,10 @@
 
 #include <new>
 
-#include "camera/impl.h"
+#include "camera/object/impl.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
-#include "foundation/model_factories.h"
+#include "models/model_factories.h"
 #include "models/pl_usb.h"
 #include "models/unit_slots.h"
 

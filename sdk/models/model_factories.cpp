@@ -1,4 +1,4 @@
-#include "foundation/model_factories.h"
+#include "models/model_factories.h"
 
 #include "foundation/implcfg.h"
 #include "foundation/log.h"

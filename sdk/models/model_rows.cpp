@@ -13,7 +13,7 @@
 #include <array>
 #include <cstring>
 
-#include "foundation/model_factories.h"
+#include "models/model_factories.h"
 #include "foundation/model_table.h"
 
 #if defined(_WIN32)

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "camera/option_ids.h"
+#include "foundation/option_ids.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "brisomatcam.h"
-#include "camera/frame_buffers.h"
-#include "camera/frame_header.h"
-#include "sim/reference_pipeline.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/buffers/frame_header.h"
+#include "peers/sim/reference_pipeline.h"
 
 namespace bcam::unittest {
 namespace {

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "camera/frame_buffers.h"
-#include "camera/frame_header.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/buffers/frame_header.h"
 #include "object/object_fixture.h"
 #include "port/event.h"
-#include "sim/reference_pipeline.h"
+#include "peers/sim/reference_pipeline.h"
 
 namespace bcam::test {
 namespace {

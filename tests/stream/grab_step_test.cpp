@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
-#include "camera/frame_buffers.h"
-#include "camera/pl_base_zero_offset.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/stream/pl_base_zero_offset.h"
 #include "kernels/cpu_features.h"
-#include "sim/sim_camera.h"
+#include "peers/sim/sim_camera.h"
 
 namespace bcam::test {
 namespace {

@@ -31,9 +31,9 @@
 #include "foundation/model_table.h"
 #include "support/library_copy.h"
 #include "support/scene_checks.h"
-#include "usb_sim/sim_firmware.h"
-#include "usb_sim/sim_scene.h"
-#include "usb_sim/sim_sensor.h"
+#include "peers/usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_scene.h"
+#include "peers/usb_sim/sim_sensor.h"
 
 namespace bcam::test {
 

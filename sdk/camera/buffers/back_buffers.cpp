@@ -1,6 +1,6 @@
-#include "camera/back_buffers.h"
+#include "camera/buffers/back_buffers.h"
 
-#include "camera/front_buffers.h"
+#include "camera/buffers/front_buffers.h"
 #include "foundation/log.h"
 
 namespace bcam {

@@ -21,7 +21,7 @@
 #include <mutex>
 #include <optional>
 
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 
 namespace bcam {
 

@@ -1,4 +1,4 @@
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 
 #include <algorithm>
 #include <cstring>

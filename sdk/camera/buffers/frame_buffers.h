@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "camera/frame_header.h"
+#include "camera/buffers/frame_header.h"
 #include "usb/cam.h"
 
 namespace bcam {

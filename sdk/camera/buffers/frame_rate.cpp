@@ -1,4 +1,4 @@
-#include "camera/frame_rate.h"
+#include "camera/buffers/frame_rate.h"
 
 #include "foundation/log.h"
 

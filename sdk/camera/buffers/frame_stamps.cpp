@@ -1,4 +1,4 @@
-#include "camera/frame_stamps.h"
+#include "camera/buffers/frame_stamps.h"
 
 #include <cstdint>
 #include <cstdio>

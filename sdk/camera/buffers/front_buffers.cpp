@@ -1,4 +1,4 @@
-#include "camera/front_buffers.h"
+#include "camera/buffers/front_buffers.h"
 
 #include <vector>
 

@@ -23,8 +23,8 @@
 #include <functional>
 #include <mutex>
 
-#include "camera/frame_buffers.h"
-#include "camera/frame_rate.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/buffers/frame_rate.h"
 #include "port/event.h"
 
 namespace bcam {

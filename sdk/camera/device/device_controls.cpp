@@ -3,10 +3,10 @@
 // guide port, the focus-motor record, fan and cooler. Each checks its
 // arguments, makes sure the device is open where it talks to it, and returns
 // the device's answer unchanged.
-#include "camera/base_impl.h"
-#include "camera/io_controller.h"
-#include "camera/param_convention.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/device/io_controller.h"
+#include "camera/params/param_convention.h"
+#include "camera/object/pl_base.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"

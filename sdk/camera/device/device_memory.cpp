@@ -6,10 +6,10 @@
 // the SDK's reserve (DllRdEEPROM/DllWrEEPROM), 192.. the user area
 // (read_EEPROM/write_EEPROM). An address with its top bit set is absolute.
 // Network and grabber devices have no reserve: addresses pass unchanged.
-#include "camera/base_impl.h"
-#include "camera/camera_eeprom.h"
-#include "camera/param_convention.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/open/camera_eeprom.h"
+#include "camera/params/param_convention.h"
+#include "camera/object/pl_base.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "usb/cam.h"

@@ -1,6 +1,6 @@
 // The camera object's construction and destruction, its identity
 // (QueryInterface, AddRef, Release) and the model-record queries.
-#include "camera/base_impl.h"
+#include "camera/object/base_impl.h"
 
 #include "foundation/dll_cfg.h"
 #include "foundation/implcfg.h"

@@ -4,7 +4,7 @@
 // 0 to 196), its own destructor and four model hooks (197 to 201), and the
 // sub-interfaces; it owns the frame buffers, the queues, the user's callbacks
 // and the configuration store. A camera object is one allocation joining
-// three parts (see camera/impl.h): this object, the back-end device (a Cam)
+// three parts (see camera/object/impl.h): this object, the back-end device (a Cam)
 // and the parameter layer (a PlBase). The handle is the object's address,
 // which is also the address of its ICam table pointer.
 //
@@ -69,13 +69,13 @@
 #include <thread>
 
 #include "brisomatcam.h"
-#include "camera/back_buffers.h"
-#include "camera/base_impl_sync.h"
-#include "camera/event_dispatch.h"
-#include "camera/front_buffers.h"
-#include "camera/icam.h"
-#include "camera/pause_gate.h"
-#include "camera/snap_queue.h"
+#include "camera/buffers/back_buffers.h"
+#include "camera/stream/base_impl_sync.h"
+#include "camera/snap/event_dispatch.h"
+#include "camera/buffers/front_buffers.h"
+#include "camera/object/icam.h"
+#include "camera/stream/pause_gate.h"
+#include "camera/snap/snap_queue.h"
 #include "port/event.h"
 
 namespace bcam {

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "brisomatcam.h"
-#include "camera/camera_callbacks.h"
-#include "camera/icam_slots.h"
-#include "camera/interface_ids.h"
+#include "camera/object/camera_callbacks.h"
+#include "camera/object/icam_slots.h"
+#include "camera/object/interface_ids.h"
 
 namespace bcam {
 

@@ -24,8 +24,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "camera/base_impl.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/object/pl_base.h"
 #include "usb/cam.h"
 
 namespace bcam {

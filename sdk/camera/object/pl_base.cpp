@@ -1,11 +1,11 @@
 // Construction, destruction and the default forms of the virtual operations
 // of the parameter layer.
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"

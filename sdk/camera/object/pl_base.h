@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "camera/frame_buffers.h"
-#include "camera/preset.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/params/preset.h"
 
 namespace bcam {
 

@@ -4,7 +4,7 @@
 // to its backend is the store's dump. Without a tree nothing is written.
 #include <cstdio>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "pipeline/pipeline_settings.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"

@@ -3,9 +3,9 @@
 // uses the camera while it runs. It opens the device, lets the parameter
 // layer take over the stored settings, restores the still size and the
 // region of interest, and logs the camera's description.
-#include "camera/base_impl.h"
-#include "camera/camera_eeprom.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/open/camera_eeprom.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"

@@ -1,9 +1,9 @@
 // The device's open check: the one place that opens the device. The first
 // call opens it; every later call returns that attempt's result (a failed
 // open stays failed for the life of the camera object).
-#include "camera/base_impl.h"
-#include "camera/first_open_debugger.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/open/first_open_debugger.h"
+#include "camera/object/pl_base.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "usb/cam.h"

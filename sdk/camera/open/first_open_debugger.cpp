@@ -1,7 +1,7 @@
 // The cached debugger-present answer; the system query is per platform.
 #include <atomic>
 
-#include "camera/first_open_debugger.h"
+#include "camera/open/first_open_debugger.h"
 
 namespace bcam {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "pipeline/pipeline_settings.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/implcfg.h"

@@ -1,8 +1,8 @@
 // The image-adjustment slots that act on the pipeline: flips, negative, and
 // the application's demosaic and process callbacks (parameter layer,
 // pl_base_adjust.cpp). Missing pipeline: E_UNEXPECTED.
-#include "camera/base_impl.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/object/pl_base.h"
 #include "foundation/log.h"
 #include "kernels/output_stage.h"
 

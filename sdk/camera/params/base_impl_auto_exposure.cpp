@@ -2,8 +2,8 @@
 // limits) and the three reference rectangles the automatic functions
 // measure. The checks and the values are the parameter layer's; these
 // methods add the capability tests and the frame-memory decision.
-#include "camera/base_impl.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/object/pl_base.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "usb/cam.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "camera/base_impl.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/object/pl_base.h"
 #include "foundation/log.h"
 #include "usb/cam.h"
 

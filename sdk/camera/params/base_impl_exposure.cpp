@@ -1,8 +1,8 @@
 // Exposure time and analogue gain methods of the camera object: thin
 // checks in front of the parameter layer's setters, and the ranges.
-#include "camera/base_impl.h"
-#include "camera/param_convention.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/params/param_convention.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"

@@ -1,7 +1,7 @@
 // Pixel-format facts of the camera object: the supported formats, the raw
 // frames' FourCC and bit depth, the deep-format flag.
-#include "camera/base_impl.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/object/pl_base.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "pipeline/bayer.h"

@@ -1,6 +1,6 @@
 // Small settings answered by the camera object itself: the integer forms
 // of the vignetting settings and the region of interest.
-#include "camera/base_impl.h"
+#include "camera/object/base_impl.h"
 #include "usb/cam.h"
 
 namespace bcam {

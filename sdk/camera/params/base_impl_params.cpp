@@ -3,7 +3,7 @@
 // autofocus, named values, configuration access. Each forwards to the
 // parameter layer once its operation is built; until then it answers
 // E_NOTIMPL.
-#include "camera/base_impl.h"
+#include "camera/object/base_impl.h"
 
 namespace bcam {
 

@@ -1,7 +1,7 @@
 // Speed level, light frequency, bin/skip sampling and real-time mode of the
 // camera object. All of them may change while the camera runs.
-#include "camera/base_impl.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"

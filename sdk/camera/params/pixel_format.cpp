@@ -4,7 +4,7 @@
 // usability and byte-count rules.
 #include <cstdio>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"

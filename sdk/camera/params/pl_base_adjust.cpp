@@ -2,7 +2,7 @@
 // exists, else the 16-bit one): the flip bits, the negative output and the
 // application's demosaic and process callbacks. The setters write plain
 // fields that the pipeline thread reads at its next frame.
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "foundation/log.h"
 #include "kernels/output_stage.h"
 #include "pipeline/pl_api.h"

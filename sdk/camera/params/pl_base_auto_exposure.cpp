@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <mutex>
 
-#include "camera/active_pipeline.h"
-#include "camera/param_convention.h"
-#include "camera/pl_base.h"
+#include "camera/stream/active_pipeline.h"
+#include "camera/params/param_convention.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"

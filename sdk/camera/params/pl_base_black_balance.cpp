@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_flags.h"
 

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "camera/active_pipeline.h"
-#include "camera/pl_base.h"
+#include "camera/stream/active_pipeline.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"

@@ -4,7 +4,7 @@
 // rectangles, level range). The start-time
 // set-up and the first open already call each at its place with the value
 // the layer holds; until its unit overrides or fills it, each does nothing.
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 
 namespace bcam {
 

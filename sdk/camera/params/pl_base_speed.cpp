@@ -8,7 +8,7 @@
 // exposure time depends on the timing, so every change re-applies it.
 #include <algorithm>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"

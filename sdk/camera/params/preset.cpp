@@ -1,4 +1,4 @@
-#include "camera/preset.h"
+#include "camera/params/preset.h"
 
 #include <type_traits>
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "camera/base_impl.h"
-#include "camera/frame_buffers.h"
-#include "camera/pl_base.h"
-#include "camera/trigger.h"
+#include "camera/object/base_impl.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/object/pl_base.h"
+#include "camera/snap/trigger.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"

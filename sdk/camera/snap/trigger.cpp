@@ -1,4 +1,4 @@
-#include "camera/trigger.h"
+#include "camera/snap/trigger.h"
 
 #include <mutex>
 

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "pipeline/pipeline.h"
 
 namespace bcam {

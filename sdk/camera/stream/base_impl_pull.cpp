@@ -9,8 +9,8 @@
 // the back-buffer condition until a frame is queued or the stream ends.
 #include <cstring>
 
-#include "camera/base_impl.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/object/pl_base.h"
 #include "foundation/log.h"
 #include "port/clock.h"
 

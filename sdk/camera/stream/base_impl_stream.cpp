@@ -1,6 +1,6 @@
 // Pause and flush, the stored callbacks and the camera-event entry.
-#include "camera/base_impl.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/object/pl_base.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "usb/cam.h"

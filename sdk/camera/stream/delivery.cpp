@@ -10,9 +10,9 @@
 #include <optional>
 #include <utility>
 
-#include "camera/base_impl.h"
-#include "camera/trigger.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/snap/trigger.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"

@@ -5,8 +5,8 @@
 // buffer-free event when every buffer is full, or on the software-trigger
 // event in library-emulated trigger mode; the paused state idles in 2-ms
 // sleeps of the clock.
-#include "camera/base_impl.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/object/pl_base.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"

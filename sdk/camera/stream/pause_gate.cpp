@@ -1,4 +1,4 @@
-#include "camera/pause_gate.h"
+#include "camera/stream/pause_gate.h"
 
 namespace bcam {
 

@@ -5,9 +5,9 @@
 // delivery in video mode, else the oldest) and hands each over for delivery
 // (delivery.cpp). It waits at most 1000 ms for the next frame so that it
 // rechecks its gate at least once a second.
-#include "camera/base_impl.h"
-#include "camera/trigger.h"
-#include "camera/pl_base.h"
+#include "camera/object/base_impl.h"
+#include "camera/snap/trigger.h"
+#include "camera/object/pl_base.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "port/thread.h"

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "camera/frame_buffers.h"
-#include "camera/frame_stamps.h"
-#include "camera/pl_base.h"
-#include "camera/pl_base_zero_offset.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/buffers/frame_stamps.h"
+#include "camera/object/pl_base.h"
+#include "camera/stream/pl_base_zero_offset.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"

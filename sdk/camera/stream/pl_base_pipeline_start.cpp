@@ -8,7 +8,7 @@
 // its recorded value and is sent again at the next start.
 #include <algorithm>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"

@@ -4,7 +4,7 @@
 // stop byte). Runs happen on the pipeline thread, the raw-frame entry points
 // on the grab thread; the pipeline objects themselves change only while
 // those threads are stopped (pl_base_pipeline.cpp).
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "pipeline/pending_steps.h"
 #include "pipeline/pl_api.h"
 #include "usb/cam.h"

@@ -1,6 +1,6 @@
 // One loop per sample width, written for the vectoriser and compiled for the
 // base instruction set and, on x86-64, for SSE4.1 and AVX2.
-#include "camera/pl_base_zero_offset.h"
+#include "camera/stream/pl_base_zero_offset.h"
 
 #include <cstddef>
 

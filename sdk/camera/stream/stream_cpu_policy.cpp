@@ -1,4 +1,4 @@
-#include "camera/stream_cpu_policy.h"
+#include "camera/stream/stream_cpu_policy.h"
 
 #include <map>
 #include <mutex>

@@ -8,13 +8,13 @@
 #include <new>
 #include <system_error>
 
-#include "camera/base_impl.h"
-#include "camera/camera_eeprom.h"
-#include "camera/lens_settle.h"
-#include "camera/stream_stat.h"
-#include "camera/trigger.h"
-#include "camera/pl_base.h"
-#include "camera/stream_cpu_policy.h"
+#include "camera/object/base_impl.h"
+#include "camera/open/camera_eeprom.h"
+#include "camera/device/lens_settle.h"
+#include "camera/stream/stream_stat.h"
+#include "camera/snap/trigger.h"
+#include "camera/object/pl_base.h"
+#include "camera/stream/stream_cpu_policy.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"

@@ -1,5 +1,5 @@
 // The namespaces, veth pairs and loss rules of the GigE test network.
-#include "gige_sim/net_bench.h"
+#include "peers/gige_sim/net_bench.h"
 
 #include <fcntl.h>
 #include <net/if.h>

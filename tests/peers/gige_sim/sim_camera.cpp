@@ -1,6 +1,6 @@
 // The simulated GigE camera: sockets, control answers, streaming, faults
 // and journal.
-#include "gige_sim/sim_camera.h"
+#include "peers/gige_sim/sim_camera.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -13,9 +13,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "gige_sim/net_bench.h"
-#include "gige_sim/sim_bytes.h"
-#include "gige_sim/sim_description.h"
+#include "peers/gige_sim/net_bench.h"
+#include "peers/gige_sim/sim_bytes.h"
+#include "peers/gige_sim/sim_description.h"
 #include "port/clock.h"
 
 namespace bcam::gigesim {

@@ -44,8 +44,8 @@
 #include <thread>
 #include <vector>
 
-#include "gige_sim/sim_frames.h"
-#include "gige_sim/sim_profile.h"
+#include "peers/gige_sim/sim_frames.h"
+#include "peers/gige_sim/sim_profile.h"
 
 namespace bcam::gigesim {
 

@@ -1,7 +1,7 @@
 // Encoding of the simulated camera's description.
-#include "gige_sim/sim_description.h"
+#include "peers/gige_sim/sim_description.h"
 
-#include "gige_sim/sim_bytes.h"
+#include "peers/gige_sim/sim_bytes.h"
 
 namespace bcam::gigesim {
 

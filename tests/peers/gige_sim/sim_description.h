@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gige_sim/sim_profile.h"
+#include "peers/gige_sim/sim_profile.h"
 
 namespace bcam::gigesim {
 

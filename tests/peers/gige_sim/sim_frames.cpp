@@ -1,9 +1,9 @@
 // Frames of the simulated GigE camera.
-#include "gige_sim/sim_frames.h"
+#include "peers/gige_sim/sim_frames.h"
 
 #include <algorithm>
 
-#include "gige_sim/sim_bytes.h"
+#include "peers/gige_sim/sim_bytes.h"
 
 namespace bcam::gigesim {
 

@@ -1,5 +1,5 @@
 // The stock profiles of the simulated GigE camera.
-#include "gige_sim/sim_profile.h"
+#include "peers/gige_sim/sim_profile.h"
 
 namespace bcam::gigesim {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "camera/frame_buffers.h"
-#include "camera/pl_base.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/object/pl_base.h"
 #include "foundation/model_flags.h"
 #include "kernels/output_stage.h"
 #include "pipeline/pl_api.h"

@@ -1,9 +1,9 @@
-#include "sim/sim_camera.h"
+#include "peers/sim/sim_camera.h"
 
 #include <new>
 #include <string>
 
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_flags.h"
 

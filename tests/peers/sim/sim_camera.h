@@ -12,10 +12,10 @@
 // the process-wide table); it must outlive the cameras opened over it.
 #pragma once
 
-#include "camera/impl.h"
-#include "camera/pl_base.h"
+#include "camera/object/impl.h"
+#include "camera/object/pl_base.h"
 #include "foundation/model_table.h"
-#include "sim/sim_device.h"
+#include "peers/sim/sim_device.h"
 
 namespace bcam::sim {
 

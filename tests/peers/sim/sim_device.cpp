@@ -1,11 +1,11 @@
-#include "sim/sim_device.h"
+#include "peers/sim/sim_device.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 
 namespace bcam::sim {
 

@@ -30,14 +30,14 @@
 #include <string>
 #include <vector>
 
-#include "camera/frame_header.h"
+#include "camera/buffers/frame_header.h"
 #include "port/event.h"
 #include "usb/cam.h"
 
 namespace bcam::sim {
 
 // Call-log numbers of the camera object's model hooks, which a simulated
-// device serves when it is joined into a camera object (camera/impl.h).
+// device serves when it is joined into a camera object (camera/object/impl.h).
 inline constexpr int kSimHookStartStream = 198;
 inline constexpr int kSimHookStopStream = 199;
 

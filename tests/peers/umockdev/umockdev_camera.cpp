@@ -1,4 +1,4 @@
-#include "umockdev_camera.h"
+#include "peers/umockdev/umockdev_camera.h"
 
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_firmware.h"
 
 typedef struct _UMockdevTestbed UMockdevTestbed;
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;

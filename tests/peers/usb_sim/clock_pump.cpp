@@ -1,10 +1,10 @@
-#include "usb_sim/clock_pump.h"
+#include "peers/usb_sim/clock_pump.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
-#include "usb_sim/sim_usb_transport.h"
+#include "peers/usb_sim/sim_usb_transport.h"
 
 namespace bcam::usbsim {
 

@@ -1,4 +1,4 @@
-#include "usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_firmware.h"
 
 #include <algorithm>
 #include <cstring>

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "usb/usb_transport.h"
-#include "usb_sim/sim_sensor.h"
+#include "peers/usb_sim/sim_sensor.h"
 
 namespace bcam::usbsim {
 

@@ -1,4 +1,4 @@
-#include "usb_sim/sim_scene.h"
+#include "peers/usb_sim/sim_scene.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "usb_sim/sim_sensor.h"
+#include "peers/usb_sim/sim_sensor.h"
 
 namespace bcam::usbsim {
 

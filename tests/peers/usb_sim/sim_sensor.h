@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "usb_sim/sim_scene.h"
+#include "peers/usb_sim/sim_scene.h"
 
 namespace bcam::usbsim {
 

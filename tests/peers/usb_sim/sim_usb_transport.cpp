@@ -1,4 +1,4 @@
-#include "usb_sim/sim_usb_transport.h"
+#include "peers/usb_sim/sim_usb_transport.h"
 
 #include <algorithm>
 #include <vector>

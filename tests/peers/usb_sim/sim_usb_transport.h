@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "usb/usb_transport.h"
-#include "usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_firmware.h"
 
 namespace bcam::usbsim {
 

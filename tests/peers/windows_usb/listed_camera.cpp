@@ -1,4 +1,4 @@
-#include "enum_windows/listed_camera.h"
+#include "peers/windows_usb/listed_camera.h"
 
 #include <setupapi.h>
 
@@ -9,7 +9,7 @@
 #include "platform/windows/usb/usb_device_paths.h"
 #include "support/library_copy.h"
 #include "platform/windows/usb/win_io.h"
-#include "winusb_standin/winusb_standin.h"
+#include "peers/winusb_standin/winusb_standin.h"
 
 namespace bcam::roadtest {
 

@@ -8,7 +8,7 @@
 //     prefix's "dosdevices" directory, which is where Wine looks up a
 //     "\\?\name" path;
 //   - the WinUSB stand-in serves the handle of that file from the simulated
-//     Windows USB stack (tests/winusb) with the given firmware behind it.
+//     Windows USB stack (tests/peers/windows_usb) with the given firmware behind it.
 // Runs only under Wine, in a prefix of its own (its device tables are the
 // prefix's registry). One at a time.
 #pragma once
@@ -20,8 +20,8 @@
 #include <memory>
 #include <string>
 
-#include "usb_sim/sim_firmware.h"
-#include "winusb/sim_windows_usb.h"
+#include "peers/usb_sim/sim_firmware.h"
+#include "peers/windows_usb/sim_windows_usb.h"
 
 namespace bcam::roadtest {
 

@@ -1,4 +1,4 @@
-#include "winusb/sim_windows_usb.h"
+#include "peers/windows_usb/sim_windows_usb.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -14,7 +14,7 @@
 #include "platform/windows/usb/win_io.h"
 #include "platform/windows/usb/win_usb_results.h"
 #include "port/clock.h"
-#include "winusb_standin/winusb_standin.h"
+#include "peers/winusb_standin/winusb_standin.h"
 
 namespace bcam::winusbtest {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_firmware.h"
 
 namespace bcam::winusbtest {
 

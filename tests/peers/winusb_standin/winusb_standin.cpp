@@ -1,4 +1,4 @@
-#include "winusb_standin/winusb_standin.h"
+#include "peers/winusb_standin/winusb_standin.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #include <time.h>
 
-#include "camera/frame_stamps.h"
+#include "camera/buffers/frame_stamps.h"
 
 namespace bcam::detail {
 

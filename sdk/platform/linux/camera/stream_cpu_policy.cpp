@@ -1,5 +1,5 @@
 // Linux: cameras stream under the CPU latency request.
-#include "camera/stream_cpu_policy.h"
+#include "camera/stream/stream_cpu_policy.h"
 #include "platform/linux/cpu_latency.h"
 
 namespace bcam {

@@ -3,7 +3,7 @@
 // the library is unloaded or the process ends. Neither carries a priority:
 // InitDll reaches everything it needs through explicit calls and
 // function-local statics (startup.h).
-#include "foundation/startup.h"
+#include "capi/startup.h"
 
 namespace {
 

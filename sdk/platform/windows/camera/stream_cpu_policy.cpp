@@ -1,5 +1,5 @@
 // Windows: cameras stream under the CPU policy of start-up.
-#include "camera/stream_cpu_policy.h"
+#include "camera/stream/stream_cpu_policy.h"
 #include "foundation/cpu_policy.h"
 
 namespace bcam {
