@@ -27,13 +27,6 @@ I* SubInterface(HVaskcam h, const Guid& iid) {
 
 }  // namespace bcam
 
-// Format of a wide text argument: wide on Windows, narrow elsewhere.
-#if defined(_WIN32)
-#define BCAM_FMT_WS "%ls"
-#else
-#define BCAM_FMT_WS "%s"
-#endif
-
 // ", a, b" from "(a, b)", nothing from "()".
 #define BCAM_TAIL_ARGS(...) __VA_OPT__(, __VA_ARGS__)
 

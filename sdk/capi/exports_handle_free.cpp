@@ -8,11 +8,7 @@
 #include "capi/exports_frame.h"
 #include "capi/exports_hooks.h"
 #include "foundation/implcfg_registry.h"
-#if defined(_WIN32)
-#include "platform/windows/usb/usb_device_paths.h"
-#else
-#include "platform/linux/usb/usb_id.h"
-#endif
+#include "usb/usb_device_id.h"
 
 namespace {
 
@@ -76,14 +72,8 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_query_SerialNumber(const Br
 BRISOMATCAM_API int BRISOMATCAM_CALL DllParseToPidVid(const BrisomatcamChar* path, unsigned short* vid,
                                                       unsigned short* pid) {
   if (path == nullptr || vid == nullptr || pid == nullptr) return 0;
-#if defined(_WIN32)
   uint16_t v = 0, p = 0;
-  if (!bcam::ParseWinUsbPath(path, &v, &p)) return 0;
-#else
-  bcam::UsbId id;
-  if (!bcam::ParseUsbId(path, id)) return 0;
-  const uint16_t v = id.vendorId, p = id.productId;
-#endif
+  if (!bcam::UsbDeviceIdVidPid(path, &v, &p)) return 0;
   *vid = v;
   *pid = p;
   return 1;

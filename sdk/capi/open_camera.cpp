@@ -1,14 +1,9 @@
 #include "capi/open_camera.h"
 
-#include <new>
-
 #include "foundation/enumeration.h"
-#include "capi/exports_frame.h"
-#include "foundation/implcfg.h"
 #include "foundation/log.h"
-#include "models/model_factories.h"
-#include "foundation/model_table.h"
 #include "foundation/open_dispatch.h"
+#include "foundation/open_usb.h"
 
 namespace bcam {
 
@@ -22,12 +17,6 @@ struct ListedDevices {
   ListedDevices() : count(EnumDevices(EnumVariant::Plain, records, kEnumArrayRecords)) {}
   unsigned Written() const { return count < kEnumArrayRecords ? count : kEnumArrayRecords; }
 };
-
-std::string NarrowName(const BrisomatcamChar* name) {
-  std::string s;
-  for (; name != nullptr && *name != 0; ++name) s.push_back(static_cast<char>(*name));
-  return s;
-}
 
 }  // namespace
 
@@ -81,25 +70,6 @@ HVaskcam OpenCamera(const BrisomatcamChar* id) {
   if (id == nullptr || id[0] == 0) return OpenHelper(0);
   if ((id[0] == '@' || id[0] == '$') && id[1] == 0) return OpenHelper(char(id[0]));
   return OpenImpl(id);
-}
-
-HVaskcam OpenUsbRow(const VaskcamModelV2* model, const IdText& camId, const IdText& options) {
-  const ModelRow& row = *RowOf(model);
-  if (LogDebugOn()) LogPrintf("%s: " BCAM_FMT_WS ", %s", "OpenUsb", model->name, row.model_class);
-  if (row.factory == nullptr) {
-    if (LogErrorOn()) LogPrintf("%s: no factory for %s", "OpenUsb", row.model_class);
-    return nullptr;
-  }
-  auto* cfg = new (std::nothrow) Implcfg(CfgModel{NarrowName(model->name)}, options.c_str());
-  if (cfg == nullptr) {
-    if (LogErrorOn()) LogPrintf("%s: out of memory", "OpenUsb");
-    return nullptr;
-  }
-  // The id lives through the call; the device class keeps its own copy.
-  const OpenContext ctx{camId.c_str()};
-  HVaskcam h = row.factory(&ctx, cfg, model);
-  if (LogDebugOn()) LogPrintf("%s: h = %p", "OpenUsb", static_cast<void*>(h));
-  return h;
 }
 
 }  // namespace bcam

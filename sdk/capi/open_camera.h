@@ -23,13 +23,4 @@ HVaskcam OpenImpl(const BrisomatcamChar* id);
 // first camera, anything else goes to OpenImpl.
 HVaskcam OpenCamera(const BrisomatcamChar* id);
 
-// A USB camera by its device id (without mark and options) of this platform
-// (platform/<os>/foundation/open_usb.cpp).
-HVaskcam OpenUsb(const IdText& camId, const IdText& options);
-
-// The common end of a USB open: the camera's configuration store from the
-// model and the option text, then the row's factory (which owns the store
-// from then on).
-HVaskcam OpenUsbRow(const VaskcamModelV2* model, const IdText& camId, const IdText& options);
-
 }  // namespace bcam

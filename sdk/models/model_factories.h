@@ -31,12 +31,6 @@
 
 namespace bcam {
 
-// What the open path hands a factory: the device id of the camera to open
-// (wide characters on Windows).
-struct OpenContext {
-  const BrisomatcamChar* deviceId = nullptr;
-};
-
 #define BCAM_DECLARE_FACTORY(cls) \
   HVaskcam new_usb_##cls(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* model);
 BCAM_MODEL_CLASSES(BCAM_DECLARE_FACTORY)

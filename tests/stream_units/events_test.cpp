@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "camera/snap/event_dispatch.h"
+#include "camera/snap/event_message.h"
 #include "object/object_fixture.h"
 #include "port/event.h"
 

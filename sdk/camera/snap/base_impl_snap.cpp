@@ -8,6 +8,7 @@
 #include "camera/object/base_impl.h"
 #include "camera/buffers/frame_buffers.h"
 #include "camera/object/pl_base.h"
+#include "camera/snap/event_message.h"
 #include "camera/snap/trigger.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/implcfg.h"

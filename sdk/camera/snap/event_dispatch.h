@@ -76,10 +76,6 @@ struct EventSource {
 // Event code of one event-pipe packet (first byte: its type); 0 for none.
 uint32_t EventCodeOfPacket(const uint8_t* packet, uint32_t length);
 
-// Posts `message` with the event code as first parameter to a window of the
-// caller (Windows; elsewhere nothing is posted). False when nothing was posted.
-bool PostEventMessage(void* window, uint32_t message, uint32_t code);
-
 class EventDispatch {
  public:
   EventDispatch() = default;

@@ -1,7 +1,7 @@
 // Opening a libusb camera by its "kj-" bus id.
 #include "foundation/log.h"
 #include "foundation/model_table.h"
-#include "capi/open_camera.h"
+#include "foundation/open_usb.h"
 #include "platform/linux/usb/usb_id.h"
 
 namespace bcam {

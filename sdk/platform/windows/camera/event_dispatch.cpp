@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "camera/snap/event_dispatch.h"
+#include "camera/snap/event_message.h"
 
 namespace bcam {
 

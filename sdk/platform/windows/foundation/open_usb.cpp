@@ -1,7 +1,7 @@
 // Opening a USB camera by device path (WinUSB) or vendor-driver id.
 #include "foundation/log.h"
 #include "foundation/model_table.h"
-#include "capi/open_camera.h"
+#include "foundation/open_usb.h"
 #include "platform/windows/usb/usb_device_paths.h"
 
 namespace bcam {
