@@ -2,8 +2,6 @@
 
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
-#include "models/ckorve06.h"
-#include "models/impl_usb.h"
 
 namespace bcam {
 
@@ -24,15 +22,5 @@ HVaskcam NoUnit(const char* model_class, Implcfg* cfg) {
   }
 BCAM_MODEL_CLASSES_WITHOUT_UNIT(BCAM_DEFINE_NULL_FACTORY)
 #undef BCAM_DEFINE_NULL_FACTORY
-
-// X(class): the classes whose unit is built, each with its device class C<class>.
-#define BCAM_MODEL_UNITS(X) X(KORVE06) X(KORVE07) X(KORVE08)
-
-#define BCAM_DEFINE_UNIT_FACTORY(cls)                                                     \
-  HVaskcam new_usb_##cls(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* model) { \
-    return NewUsb<C##cls>(ctx, cfg, model);                                               \
-  }
-BCAM_MODEL_UNITS(BCAM_DEFINE_UNIT_FACTORY)
-#undef BCAM_DEFINE_UNIT_FACTORY
 
 }  // namespace bcam
