@@ -3,7 +3,7 @@
 #include "foundation/log.h"
 #include "foundation/model_table.h"
 #include "foundation/startup_sequence.h"
-#include "kernels/cpu_features.h"
+#include "kernels/instruction_set.h"
 #include "port/module_path.h"
 
 #if defined(_WIN32)
@@ -14,7 +14,7 @@ namespace bcam {
 
 void InitDll() {
   RegisterModels();
-  DetectCpuFeatures();
+  MachineInstructionSet();  // the processor probe, once, before any kernel runs
 #if defined(_WIN32)
   SetUserLocale();
 #endif

@@ -8,7 +8,7 @@
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
-#include "pipeline/bayer.h"
+#include "kernels/bayer.h"
 #include "pipeline/frame_steps.h"
 #include "pipeline/lut_kernels.h"
 #include "pipeline/pending_steps.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "pipeline/bayer.h"
+#include "kernels/bayer.h"
 #include "pipeline/frame_steps.h"
 #include "pipeline_fixture.h"
 

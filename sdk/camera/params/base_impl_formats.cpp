@@ -4,7 +4,7 @@
 #include "camera/object/pl_base.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
-#include "pipeline/bayer.h"
+#include "kernels/bayer.h"
 
 namespace bcam {
 

@@ -12,12 +12,13 @@
 #include "camera/buffers/frame_buffers.h"
 #include "camera/buffers/frame_stamps.h"
 #include "camera/object/pl_base.h"
-#include "camera/stream/pl_base_zero_offset.h"
+#include "kernels/zero_offset.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "kernels/binning.h"
+#include "kernels/instruction_set.h"
 #include "kernels/raw_unpack.h"
 #include "kernels/yuv_convert.h"
 #include "pipeline/pipeline.h"
@@ -170,15 +171,15 @@ void PlBase::PreProcessRaw(FrontBuffer* b, int32_t width, int32_t height) {
   const uint8_t depth = PixelFormatDepth(format);
   const int8_t offset = Row().zero_offset;
   if (offset != 0 && zeroOffsetActive && format < kPixelFormatCount && kZeroOffsetFormat[format]) {
-    const ZeroOffsetPath path = ChooseZeroOffsetPath();
+    const bool vector = VectorKernelsAllowed();
     if (depth > 8) {
       const size_t bytes = ((size_t(w) + 1) & ~size_t(1)) * h * 2;
       if (bytes <= b->capacity - size_t(b->data - b->allocation))
-        SubOffsetUshort(reinterpret_cast<uint16_t*>(b->data), w, h, uint16_t(int16_t(offset)), path);
+        SubOffsetUshort(reinterpret_cast<uint16_t*>(b->data), w, h, uint16_t(int16_t(offset)), vector);
     } else {
       const size_t bytes = ((size_t(w) + 3) & ~size_t(3)) * h;
       if (bytes <= b->capacity - size_t(b->data - b->allocation))
-        SubOffsetByte(b->data, w, h, uint8_t(offset), path);
+        SubOffsetByte(b->data, w, h, uint8_t(offset), vector);
     }
   }
   uint32_t bw = w, bh = h;

@@ -6,6 +6,7 @@
 
 #include "foundation/log.h"
 #include "foundation/startup_sequence.h"
+#include "kernels/instruction_set.h"
 #include "platform/linux/file_readers.h"
 #include "platform/linux/governors.h"
 #include "platform/linux/system_probe.h"
@@ -15,6 +16,9 @@ namespace bcam {
 
 void StartupInitWith(const SystemProbe& probe) {
   startup_detail::SetCounts(probe.OnlineProcessors(), KernelAtLeast(probe, 4, 6, 0));
+  // The vector kernels are allowed after start-up, as on Windows; this build
+  // has no imaging kit.
+  LogFlagsUpdate(0, LOG_SIMD);
   // The report goes only into a log file; without one the machine is not read.
   if (LogFileOpen()) LogSystemInfo(probe, (LogFlags & LOG_DATED) == 0);
 
@@ -29,8 +33,11 @@ void StartupInitWith(const SystemProbe& probe) {
     }
   }
 
-  // Written whatever the level whenever a log file is open.
-  LogPrintf("simd: %s", "false");
+  // Written whatever the level whenever a log file is open. The simd line
+  // names the instruction set the kernels run, "false" for the plain builds.
+  const InstructionSet active = ActiveInstructionSet();
+  LogPrintf("simd: %s", VectorKernelsAllowed() && active != InstructionSet::Plain ? InstructionSetName(active)
+                                                                                  : "false");
   LogPrintf("zerocopy: %s", ZeroCopySupported() ? "support" : "not support");
   LogText(LogLevelLine());
   for (const std::string& line : ReportAndTuneGovernors(probe)) LogText(line.c_str());
