@@ -21,6 +21,7 @@
 #include "platform/linux/gige/gige_linux.h"
 #include "port/clock.h"
 #include "support/library_copy.h"
+#include "support/log_capture.h"
 
 namespace bcam::test {
 
@@ -62,6 +63,7 @@ class GigeManagerNet : public testing::Test {
   }
   void TearDown() override {
     manager_.reset();
+    log_.reset();  // after the manager's threads, which read the log flags
     cameras_.clear();
     SetGigeProbe(nullptr);
     host_.reset();
@@ -72,6 +74,11 @@ class GigeManagerNet : public testing::Test {
     cameras_.push_back(std::make_unique<gigesim::SimGigeCamera>(std::move(o)));
     EXPECT_TRUE(cameras_.back()->ok()) << cameras_.back()->error();
     return *cameras_.back();
+  }
+  // The log lines from here on; make it before the manager.
+  LogCapture& Log() {
+    log_ = std::make_unique<LogCapture>();
+    return *log_;
   }
   GMngr& Manager() {
     manager_ = std::make_unique<GMngr>(GMngr::Options{}, [this] { ++callbacks_; });
@@ -90,6 +97,7 @@ class GigeManagerNet : public testing::Test {
   std::unique_ptr<gigesim::NetBench> bench_;
   std::unique_ptr<gigesim::ScopedNetns> host_;
   std::vector<std::unique_ptr<gigesim::SimGigeCamera>> cameras_;
+  std::unique_ptr<LogCapture> log_;
   std::unique_ptr<GMngr> manager_;
   std::atomic<int> callbacks_{0};
 };

@@ -15,7 +15,6 @@
 #include "gige/gige_net.h"
 #include "gige_sim/sim_description.h"
 #include "manager_fixture.h"
-#include "support/log_capture.h"
 
 namespace bcam {
 namespace {
@@ -65,7 +64,7 @@ TEST_F(GigeManagerNet, VirtualAdaptersAreLeftOut) {
 
 TEST_F(GigeManagerNet, DiscoveryOnEveryAdapterListsFindsAndRefusesTheSecondSighting) {
   Start({.secondAdapter = true});
-  test::LogCapture log;
+  test::LogCapture& log = Log();
   SimCameraOptions o;
   o.profile.name = "bench";
   SimGigeCamera& cam = Camera(o);
@@ -159,7 +158,7 @@ void SendFromCamSide(const NetBench& bench, const std::string& ip, const std::ve
 
 TEST_F(GigeManagerNet, ASpoofedReplyFromAnotherAddressChangesNothing) {
   Start();
-  test::LogCapture log;
+  test::LogCapture& log = Log();
   SimGigeCamera& cam = Camera();
   GMngr& m = Manager();
   const std::shared_ptr<GCam> gcam = Find("~sim-0001");
@@ -182,7 +181,7 @@ TEST_F(GigeManagerNet, ASpoofedReplyFromAnotherAddressChangesNothing) {
 
 TEST_F(GigeManagerNet, AnAddressRemovedClosesTheAdapterAndAddedBackFindsTheCameraAgain) {
   Start();
-  test::LogCapture log;
+  test::LogCapture& log = Log();
   Camera();
   GMngr& m = Manager();
   ASSERT_TRUE(Find("~sim-0001"));
@@ -232,7 +231,7 @@ TEST_F(GigeManagerNet, AnIdentityWriteBringsBackACameraOutsideTheSubnet) {
 
 TEST_F(GigeManagerNet, IdentityWriteAnswersFromAnotherSenderDoNotCount) {
   Start();
-  test::LogCapture log;
+  test::LogCapture& log = Log();
   SimGigeCamera& cam = Camera();
   GMngr& m = Manager();
   const std::shared_ptr<GCam> gcam = Find("~sim-0001");
