@@ -162,9 +162,17 @@ bool GMngr::AddAdapter(GigeAdapterInfo info, const char* tag) {
   return true;
 }
 
+void GMngr::PublishAdapters() {
+  std::lock_guard<std::mutex> lock(adaptersCopyMutex_);
+  adaptersCopy_.clear();
+  for (const auto& a : adapters_)
+    if (a->Open()) adaptersCopy_.push_back(a->info);
+}
+
 void GMngr::InitLoop() {
   if (LogVerboseOn()) LogPrintf("%s", "initloop");
   for (GigeAdapterInfo& info : gigeos::ScanAdapters(options_.wifi)) AddAdapter(std::move(info), "initloop");
+  PublishAdapters();
   watch_ = gigeos::StartAddressWatch(
       [this] {
         const uint32_t n = ++notify_;
@@ -189,13 +197,11 @@ void GMngr::Loop() {
   std::vector<std::shared_ptr<GCam>> cams;
   std::vector<uint8_t> buffer(kGigeMaxDatagram);
   while (running_) {
+    cams.clear();
     {
-      std::lock_guard<std::mutex> lock(adaptersCopyMutex_);
-      adaptersCopy_.clear();
-      for (const auto& a : adapters_)
-        if (a->Open()) adaptersCopy_.push_back(a->info);
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const auto& [sid, cam] : devices_) cams.push_back(cam);
     }
-    cams = Cameras();
     sockets.assign(1, wake_);
     adapterOf.assign(1, nullptr);
     for (const auto& a : adapters_) {
@@ -454,6 +460,7 @@ void GMngr::NotifyProc() {
     });
     if (!known) AddAdapter(std::move(s), "notifyproc");
   }
+  PublishAdapters();
 }
 
 void GMngr::CleanAdapters(bool retry) {

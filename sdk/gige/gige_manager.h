@@ -75,6 +75,8 @@ class GMngr final : public GQueue, private GigeLoopLink {
   void CleanAdapters(bool retry);
   void CallBack();
   bool AddAdapter(GigeAdapterInfo info, const char* tag);
+  // Copies the open adapters for Adapters() (after each change of the list).
+  void PublishAdapters();
 
   const Options options_;
   std::atomic<bool> running_{true};

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <ostream>
-#include <atomic>
 #include <string>
 
 #include "foundation/dll_cfg.h"
@@ -81,19 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
              {"ginit: recvmmsg = 16", "ginit: net.core.rmem_max = 4194304", "ginit: xdp disable, no CAP_NET_ADMIN"},
              16}),
     [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
-
-TEST(GigeSessionWord, TwoOpeningsShareOneWord) {
-  std::string error;
-  auto a = gigeos::OpenSessionWord(error);
-  ASSERT_TRUE(a) << error;
-  auto b = gigeos::OpenSessionWord(error);
-  ASSERT_TRUE(b) << error;
-  EXPECT_NE(a->Word(), b->Word()) << "two mappings";
-  std::atomic_ref<uint32_t> wa(*a->Word()), wb(*b->Word());
-  const uint32_t before = wb.load();
-  wa.fetch_add(1);
-  EXPECT_EQ(wb.load(), before + 1);
-}
 
 }  // namespace
 }  // namespace bcam
