@@ -468,14 +468,7 @@ void GCam::Keepalive(uint32_t now) {
 }
 
 void GCam::TakeNext(uint32_t now) {
-  if (pending) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pending = TakeFront();
-  }
-  if (!pending) return;
-  pending->sendtime = pending->firsttime = now;
-  req(*pending);
+  if (GCmd* cmd = TakePending(mutex_, now)) req(*cmd);
 }
 
 void GCam::NextCommand(uint32_t now) {
@@ -648,25 +641,17 @@ bool GCam::Timeout(uint32_t now) {
       }
     }
   }
-  if (!pending || now - pending->sendtime < pending->timeout) {
-    Keepalive(now);
-    return false;
+  switch (TimeoutPending(now, true)) {
+    case Try::InTime:
+      Keepalive(now);
+      break;
+    case Try::Again:
+      req(*pending);
+      break;
+    case Try::GaveUp:
+      TakeNext(now);
+      break;
   }
-  if (pending->Waiting() && ++pending->retries < GigeRetryLimit(retry)) {
-    if (LogDebugOn())
-      LogPrintf("%s: retry = %u, seq = 0x%08x, para = 0x%08x, delta = %u", "timeout", pending->retries, pending->seq,
-                pending->para, now - pending->firsttime);
-    pending->sendtime = now;
-    req(*pending);
-    return false;
-  }
-  if (LogErrorOn())
-    LogPrintf("%s: give up, seq = 0x%08x, para = 0x%08x, delta = %u", "timeout", pending->seq, pending->para,
-              now - pending->firsttime);
-  // The waiter learns at once that no answer came.
-  if (pending->result) pending->result->Complete(kGigeTimeout);
-  pending.reset();
-  TakeNext(now);
   return false;
 }
 

@@ -371,14 +371,7 @@ HRESULT GMngr::SendPutUnopened(const GCmdPtr& cmd, GCam& cam) {
 }
 
 void GMngr::NextManagerCommand(uint32_t now) {
-  if (pending) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pending = TakeFront();
-  }
-  if (!pending) return;
-  pending->sendtime = pending->firsttime = now;
-  SendManagerCommand(*pending);
+  if (GCmd* cmd = TakePending(mutex_, now)) SendManagerCommand(*cmd);
 }
 
 void GMngr::SendManagerCommand(GCmd& cmd) {
@@ -420,20 +413,16 @@ void GMngr::OnManagerReply(const GigeReceived& r, const GigeEndpoint& from, uint
 }
 
 void GMngr::ManagerTimeout(uint32_t now) {
-  if (!pending || now - pending->sendtime < pending->timeout) return;
-  if (pending->Waiting() && ++pending->retries < GigeRetryLimit(retry)) {
-    if (LogDebugOn())
-      LogPrintf("%s: retry = %u, para = 0x%08x, delta = %u", "timeout", pending->retries, pending->para,
-                now - pending->firsttime);
-    pending->sendtime = now;
-    SendManagerCommand(*pending);
-    return;
+  switch (TimeoutPending(now, false)) {
+    case Try::InTime:
+      break;
+    case Try::Again:
+      SendManagerCommand(*pending);
+      break;
+    case Try::GaveUp:
+      NextManagerCommand(now);
+      break;
   }
-  if (LogErrorOn())
-    LogPrintf("%s: give up, para = 0x%08x, delta = %u", "timeout", pending->para, now - pending->firsttime);
-  if (pending->result) pending->result->Complete(kGigeTimeout);
-  pending.reset();
-  NextManagerCommand(now);
 }
 
 // ---- Adapter changes ---------------------------------------------------

@@ -87,6 +87,43 @@ std::deque<GCmdPtr> GQueue::TakeAll() {
   return all;
 }
 
+GCmd* GQueue::TakePending(std::mutex& mutex, uint32_t now) {
+  if (pending) return nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    pending = TakeFront();
+  }
+  if (!pending) return nullptr;
+  pending->sendtime = pending->firsttime = now;
+  return pending.get();
+}
+
+GQueue::Try GQueue::TimeoutPending(uint32_t now, bool withSeq) {
+  if (!pending || now - pending->sendtime < pending->timeout) return Try::InTime;
+  GCmd& c = *pending;
+  const uint32_t delta = now - c.firsttime;
+  if (c.Waiting() && ++c.retries < GigeRetryLimit(retry)) {
+    if (LogDebugOn()) {
+      if (withSeq)
+        LogPrintf("%s: retry = %u, seq = 0x%08x, para = 0x%08x, delta = %u", "timeout", c.retries, c.seq, c.para, delta);
+      else
+        LogPrintf("%s: retry = %u, para = 0x%08x, delta = %u", "timeout", c.retries, c.para, delta);
+    }
+    c.sendtime = now;
+    return Try::Again;
+  }
+  if (LogErrorOn()) {
+    if (withSeq)
+      LogPrintf("%s: give up, seq = 0x%08x, para = 0x%08x, delta = %u", "timeout", c.seq, c.para, delta);
+    else
+      LogPrintf("%s: give up, para = 0x%08x, delta = %u", "timeout", c.para, delta);
+  }
+  // The waiter learns at once that no answer came.
+  if (c.result) c.result->Complete(kGigeTimeout);
+  pending.reset();
+  return Try::GaveUp;
+}
+
 HRESULT GigeAwait(GCmd& cmd, uint32_t waitMs) {
   if (!cmd.result->Wait(waitMs)) {
     cmd.waiting.store(false, std::memory_order_release);

@@ -102,6 +102,17 @@ class GQueue {
   // Removes every queued command (owner's mutex held).
   std::deque<GCmdPtr> TakeAll();
 
+  // Manager loop: when none is pending, takes the front command (under the
+  // owner's `mutex`) as the pending one, stamped with `now`; the command to
+  // send, or null.
+  GCmd* TakePending(std::mutex& mutex, uint32_t now);
+  enum class Try { InTime, Again, GaveUp };
+  // Manager loop: the time-out step of the pending command. Again: a waited
+  // command's next try is due (the caller sends it); GaveUp: its tries are
+  // spent or nobody waits, the waiter has the time-out result and nothing
+  // is pending. The log lines name the sequence when `withSeq`.
+  Try TimeoutPending(uint32_t now, bool withSeq);
+
   std::atomic<uint16_t> timeout;  // control time-out (ms)
   std::atomic<uint16_t> retry;    // retry limit
 

@@ -13,13 +13,8 @@ namespace {
 
 using namespace gigesim;
 using test::GigeManagerNet;
+using test::Text;
 using test::WaitUntil;
-
-std::string Text(const BrisomatcamChar* s) {
-  std::string out;
-  for (; *s != 0; ++s) out.push_back(char(*s));
-  return out;
-}
 
 std::basic_string<BrisomatcamChar> Id(const char* s) {
   std::basic_string<BrisomatcamChar> out;

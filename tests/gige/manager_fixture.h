@@ -37,6 +37,13 @@ inline bool WaitUntil(const std::function<bool()>& pred, int64_t timeoutMs) {
   return true;
 }
 
+// A record text as narrow text.
+inline std::string Text(const BrisomatcamChar* s) {
+  std::string out;
+  for (; *s != 0; ++s) out.push_back(char(*s));
+  return out;
+}
+
 // A second simulated camera beside the stock one: its own identity and ports.
 inline gigesim::SimCameraOptions SecondCamera() {
   gigesim::SimCameraOptions o;
@@ -88,6 +95,13 @@ class GigeManagerNet : public testing::Test {
     std::shared_ptr<GCam> cam;
     WaitUntil([&] { return (cam = manager_->Find(id)) != nullptr; }, timeoutMs);
     return cam;
+  }
+  // A second address (10.77.0.3) on the camera side for a spoofer, and the
+  // port the manager's discovery goes out from (where replies are heard).
+  uint16_t SpooferReady(const gigesim::SimGigeCamera& cam) {
+    EXPECT_EQ(bench_->Ip(gigesim::NetSide::Cam, {"addr", "add", "10.77.0.3/24", "dev", "c0"}), 0);
+    const auto requests = cam.Journal(gigesim::SimEvent::DiscoveryRequest);
+    return requests.empty() ? 0 : requests[0].fromPort;
   }
   static std::string HostIp(int adapter = 0) { return gigesim::NetBench::Address(gigesim::NetSide::Host, adapter); }
   static std::string CamIp(int adapter = 0) { return gigesim::NetBench::Address(gigesim::NetSide::Cam, adapter); }

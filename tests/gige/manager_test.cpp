@@ -21,16 +21,11 @@ namespace {
 
 using namespace gigesim;
 using test::GigeManagerNet;
+using test::Text;
 using test::WaitUntil;
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
-}
-
-std::string Text(const BrisomatcamChar* s) {
-  std::string out;
-  for (; *s != 0; ++s) out.push_back(char(*s));
-  return out;
 }
 
 TEST_F(GigeManagerNet, TheScanKeepsPhysicalEthernetAdaptersWithTheirDetails) {
@@ -163,8 +158,7 @@ TEST_F(GigeManagerNet, ASpoofedReplyFromAnotherAddressChangesNothing) {
   GMngr& m = Manager();
   const std::shared_ptr<GCam> gcam = Find("~sim-0001");
   ASSERT_TRUE(gcam);
-  ASSERT_EQ(bench_->Ip(NetSide::Cam, {"addr", "add", "10.77.0.3/24", "dev", "c0"}), 0);
-  const uint16_t managerPort = cam.Journal(SimEvent::DiscoveryRequest).at(0).fromPort;
+  const uint16_t managerPort = SpooferReady(cam);
   SimCameraProfile spoof = cam.Profile();
   spoof.name = "evil";
   cam.SetSilent(true);
@@ -236,8 +230,7 @@ TEST_F(GigeManagerNet, IdentityWriteAnswersFromAnotherSenderDoNotCount) {
   GMngr& m = Manager();
   const std::shared_ptr<GCam> gcam = Find("~sim-0001");
   ASSERT_TRUE(gcam);
-  ASSERT_EQ(bench_->Ip(NetSide::Cam, {"addr", "add", "10.77.0.3/24", "dev", "c0"}), 0);
-  const uint16_t managerPort = cam.Journal(SimEvent::DiscoveryRequest).at(0).fromPort;
+  const uint16_t managerPort = SpooferReady(cam);
   // The camera does not answer; a spoofer answers every sequence number.
   cam.SetSilent(true);
   std::atomic<bool> stop{false};

@@ -4,6 +4,7 @@
 
 #include "foundation/log.h"
 #include "gige/gige_net.h"
+#include "usb/usb_host_os.h"
 #include "platform/windows/system_library.h"
 
 namespace bcam {
@@ -12,15 +13,7 @@ namespace {
 
 Winsock g_ws;
 
-DWORD MajorVersion() {
-  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  auto fn = ntdll ? reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
-                  : nullptr;
-  return fn != nullptr && fn(&info) == 0 ? info.dwMajorVersion : 0;
-}
+unsigned MajorVersion() { return UsbHostOsVersion().index >> 8; }
 
 bool Bind(HMODULE ws, Winsock& w) {
   bool ok = true;
