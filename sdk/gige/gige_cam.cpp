@@ -581,8 +581,12 @@ void GCam::OnRead(const uint8_t* d, size_t n, uint32_t now) {
     Notify(r.para, r.value);
     return;
   }
-  if ((r.kind == GigeReceivedKind::Reply || r.kind == GigeReceivedKind::ReplyStatus) && pending && r.seq == pending->seq)
-    res(*pending, r, d, n);
+  if (r.kind == GigeReceivedKind::Reply || r.kind == GigeReceivedKind::ReplyStatus) {
+    if (pending && r.seq == pending->seq)
+      res(*pending, r, d, n);
+    else if (LogVerboseOn())
+      LogPrintf("%s: stale, seq = 0x%08x, para = 0x%08x, sid = %s", "onread", r.seq, r.para, desc_.sid.c_str());
+  }
   TakeNext(now);
 }
 

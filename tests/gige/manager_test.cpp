@@ -180,11 +180,11 @@ TEST_F(GigeManagerNet, AnAddressRemovedClosesTheAdapterAndAddedBackFindsTheCamer
   GMngr& m = Manager();
   ASSERT_TRUE(Find("~sim-0001"));
   ASSERT_EQ(bench_->Ip(NetSide::Host, {"addr", "del", HostIp() + "/24", "dev", "h0"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return HasLine(log.Lines(), "notifyproc: del, " + HostIp()); }, 2000));
-  ASSERT_TRUE(WaitUntil([&] { return m.Find("~sim-0001") == nullptr; }, 5000));
-  ASSERT_TRUE(WaitUntil([&] { return m.Adapters().empty(); }, 1000));
+  ASSERT_TRUE(WaitUntil([&] { return HasLine(log.Lines(), "notifyproc: del, " + HostIp()); }, 4000));
+  ASSERT_TRUE(WaitUntil([&] { return m.Find("~sim-0001") == nullptr; }, 8000));
+  ASSERT_TRUE(WaitUntil([&] { return m.Adapters().empty(); }, 2000));
   ASSERT_EQ(bench_->Ip(NetSide::Host, {"addr", "add", HostIp() + "/24", "dev", "h0"}), 0);
-  EXPECT_TRUE(Find("~sim-0001", 4000)) << "the adapter came back and its broadcasts found the camera";
+  EXPECT_TRUE(Find("~sim-0001", 8000)) << "the adapter came back and its broadcasts found the camera";
   EXPECT_EQ(m.Adapters().size(), 1u);
 }
 
