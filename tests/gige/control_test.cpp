@@ -278,6 +278,10 @@ TEST(GigeChild, DISABLED_OpenOnce) {
 }
 
 TEST_F(GigeManagerNet, TwoProcessesDrawDistinctSessionIds) {
+  // Under a user-mode emulator a second process of the program does not
+  // come up inside the namespace; the word itself is shared on every build
+  // (GigeSessionWord) and the two processes run natively.
+  if (std::string(BCAM_TEST_EMULATOR) != "") GTEST_SKIP() << "a second process under the emulator";
   Start();
   Camera();
   GMngr& m = Manager();
@@ -295,10 +299,10 @@ TEST_F(GigeManagerNet, TwoProcessesDrawDistinctSessionIds) {
   ASSERT_GT(n, 0);
   self[n] = 0;
   setenv("BCAM_GIGE_SYSFS", root_.path().c_str(), 1);
+  std::vector<std::string> argv = {"ip", "netns", "exec", bench_->HostNs(), self, "--gtest_also_run_disabled_tests",
+                                   "--gtest_filter=GigeChild.DISABLED_OpenOnce"};
   std::string out;
-  const int rc = RunProgram({"ip", "netns", "exec", bench_->HostNs(), self, "--gtest_also_run_disabled_tests",
-                             "--gtest_filter=GigeChild.DISABLED_OpenOnce"},
-                            &out);
+  const int rc = RunProgram(argv, &out);
   ASSERT_EQ(rc, 0) << out;
   const size_t at = out.find("session=");
   ASSERT_NE(at, std::string::npos) << out;
