@@ -2,12 +2,15 @@
 // the back-end switches, the stand-alone image functions and the guide port
 // without a camera answer E_NOTIMPL (null or 0 where they give a pointer or
 // a count) until their own units replace these first forms.
+#include <functional>
 #include <mutex>
 #include <string>
 
 #include "capi/exports_frame.h"
 #include "capi/exports_hooks.h"
+#include "foundation/camera_id.h"
 #include "foundation/implcfg_registry.h"
+#include "gige/gige_backend.h"
 #include "usb/usb_device_id.h"
 
 namespace {
@@ -19,6 +22,20 @@ void NotYet(const char* name) {
 HRESULT NotImplemented(const char* name) {
   NotYet(name);
   return BRISOMATCAM_E_NOTIMPL;
+}
+
+// The list-change callable of the GigE switches: callback(ctx), or empty.
+std::function<void()> GigeListCallable(BrisomatcamListCallback callback, void* ctx) {
+  if (callback == nullptr) return {};
+  return [callback, ctx] { callback(ctx); };
+}
+
+// A camera id without its mark and options, as narrow text (characters
+// above 0xff become '?', which no GigE id holds).
+std::string GigeBareId(const BrisomatcamChar* id) {
+  std::string out;
+  for (BrisomatcamChar c : bcam::StripId(id)) out.push_back(uint32_t(c) > 0xff ? '?' : char(c));
+  return out;
 }
 
 }  // namespace
@@ -80,15 +97,18 @@ BRISOMATCAM_API int BRISOMATCAM_CALL DllParseToPidVid(const BrisomatcamChar* pat
 }
 
 // Back-ends, network ids, firmware
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_GigeEnable(BrisomatcamListCallback, void*) {
-  return NotImplemented("Brisomatcam_GigeEnable");
+// ---- GigE switches and identity (gige/gige_backend.h) ----
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_GigeEnableV2(BrisomatcamListCallback callback, void* ctx,
+                                                               const char* options) {
+  return bcam::gige_init(options, GigeListCallable(callback, ctx));
 }
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_GigeEnableV2(BrisomatcamListCallback, void*, const char*) {
-  return NotImplemented("Brisomatcam_GigeEnableV2");
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_GigeEnable(BrisomatcamListCallback callback, void* ctx) {
+  return bcam::gige_init(nullptr, GigeListCallable(callback, ctx));
 }
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeEnable(BrisomatcamListCallback, void*) {
-  return NotImplemented("DllGigeEnable");
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeEnable(BrisomatcamListCallback callback, void* ctx) {
+  return bcam::gige_init(nullptr, GigeListCallable(callback, ctx));
 }
+// ---- end GigE switches ----
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_PciEnable(BrisomatcamListCallback, void*) {
   return NotImplemented("Brisomatcam_PciEnable");
 }
@@ -102,12 +122,24 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_CtiEnable(BrisomatcamListCa
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitCti(const BrisomatcamChar* const*, BrisomatcamListCallback, void*) {
   return NotImplemented("DllInitCti");
 }
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeReadId(const BrisomatcamChar*, const char*, unsigned, void*) {
-  return NotImplemented("DllGigeReadId");
+// ---- GigE identity of unopened cameras ----
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeReadId(const BrisomatcamChar* id, const char* key, unsigned length,
+                                                    void* buffer) {
+  const std::string bare = GigeBareId(id);
+  if (bare.empty()) return BRISOMATCAM_E_INVALIDARG;
+  return bcam::GigeReadId(bare, key, length, buffer);
 }
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeWriteId(const BrisomatcamChar*, const char*, unsigned, const void*) {
-  return NotImplemented("DllGigeWriteId");
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeWriteId(const BrisomatcamChar* id, const char* key, unsigned length,
+                                                     const void* data) {
+  if (bcam::LogDebugOn()) {
+    const std::string narrow = GigeBareId(id);
+    bcam::LogPrintf("%s: %s, %s, %u, %p", "DllGigeWriteId", narrow.c_str(), key ? key : "", length, data);
+  }
+  const std::string bare = GigeBareId(id);
+  if (bare.empty()) return BRISOMATCAM_E_INVALIDARG;
+  return bcam::GigeWriteId(bare, key, length, data);
 }
+// ---- end GigE identity ----
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Update(const BrisomatcamChar*, const BrisomatcamChar*,
                                                          BrisomatcamProgressCallback, void*) {
   return NotImplemented("Brisomatcam_Update");

@@ -206,6 +206,10 @@ class PlBase : public Preset {
   // is parked.
   SnapResult& SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, uint8_t selector, uint8_t bits,
                           port::Event* stop, uint8_t resolution);
+  // Why the single-frame path cannot process a frame of the current pixel
+  // format into `bits` per pixel (no pipeline of its depth, 16-bit samples
+  // from the 8-bit pipeline, grey from a colour frame), or null when it can.
+  const char* StillRefusal(uint8_t bits) const;
 
   // ---- Image adjustments held by the pipeline (pl_base_adjust.cpp) ----
   // Sets or clears flip bits (FLIP_HORIZONTAL, FLIP_VERTICAL) of the active

@@ -75,6 +75,16 @@ HRESULT BRISOMATCAM_CALL BaseImpl::snap(int resolution, unsigned count, int raw,
     if (model_->still == 0) return BRISOMATCAM_E_NOTIMPL;
     if (r >= model_->still) return BRISOMATCAM_E_INVALIDARG;
   }
+  // A processed still the pipeline cannot make in the output format would
+  // never come: refused now rather than answered S_OK.
+  if (raw == 0 && !RawOutput()) {
+    if (const char* why = layer_->StillRefusal(static_cast<uint8_t>(OutputFormatBits(layer_->rgbFormat)))) {
+      if (LogErrorOn())
+        LogPrintf("%s: cannot process, %s, format = %hhu, rgb = %u", "snap", why, layer_->pixelFormat,
+                  layer_->rgbFormat);
+      return BRISOMATCAM_E_NOTIMPL;
+    }
+  }
   SnapRequest q{};
   q.tag = tag;
   q.count = count;
@@ -204,10 +214,13 @@ void BaseImpl::still_grab(const SnapRequest& q) {
     if (callbacks.supplier) {
       callbacks.supplier(&output, &rawCopy, &second, callbacks.pushCtx);
       if (!output && !rawCopy && !second) continue;
-      bits = second ? 48 : 24;
+      // The second output takes a 16-bit pipeline's still in 16-bit RGB;
+      // else the output takes it in the output format, as video frames.
+      const bool deepSecond = second != nullptr && layer_->HasPipeline(true);
+      bits = deepSecond ? 48 : static_cast<int>(outBits);
       if (q.raw)
         output = nullptr;
-      else if (second)
+      else if (deepSecond)
         output = second;
     } else {
       {

@@ -24,7 +24,31 @@ constexpr uint8_t kYuv411 = 5, kVuyy = 6, kYuv444 = 7, kRgb888 = 8, kUyvy = 11;
 
 bool IsYuv(uint8_t f) { return f == kYuv411 || f == kVuyy || f == kYuv444 || f == kUyvy; }
 
+// Which pipeline takes a frame of this format: the 16-bit one for deep
+// formats of a deep model, the 8-bit one for the others.
+struct StillRun {
+  bool deep, shallow;
+};
+StillRun StillRunOf(const PlBase& layer, uint8_t format) {
+  const uint8_t depth = PixelFormatDepth(format);
+  return {layer.Row().max_bit_depth > 8 && layer.pipeline16 != nullptr && depth > 8,
+          layer.pipeline8 != nullptr && depth <= 8};
+}
+
 }  // namespace
+
+const char* PlBase::StillRefusal(uint8_t bits) const {
+  const uint8_t format = pixelFormat;
+  const StillRun run = StillRunOf(*this, format);
+  if (!run.deep && !run.shallow) return "no pipeline for the pixel format";
+  const bool samples16 = bits == 16 || bits == 48 || bits == 64;
+  if (!samples16 && bits != 8 && bits != 24 && bits != 32) return "no such output";
+  if (samples16 && !run.deep) return "no 16-bit samples from the 8-bit pipeline";
+  const bool grey = bits == 8 || bits == 16;
+  if (grey && ((model->flag & MODEL_FLAG_MONO) == 0 || format == kRgb888 || IsYuv(format)))
+    return "no grey image from a colour frame";
+  return nullptr;
+}
 
 SnapResult& PlBase::SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, uint8_t selector, uint8_t bits,
                                 port::Event* stop, uint8_t resolution) {
@@ -80,13 +104,11 @@ SnapResult& PlBase::SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, 
 
   if (format == kRaw12Pack) PL_UnpackPacked12(record.data, record.trailerLength, int(w), int(h));
   if (format == kRaw10Pack) PL_UnpackPacked10(record.data, record.trailerLength, int(w), int(h));
-  const uint8_t depth = PixelFormatDepth(format);
-  const bool deep = row.max_bit_depth > 8 && pipeline16 != nullptr && depth > 8;
-  const bool shallow = pipeline8 != nullptr && depth <= 8;
+  const StillRun run = StillRunOf(*this, format);
   if (const DefectTable* list = GetDefectList(r, selector)) {
-    if (deep)
+    if (run.deep)
       PipelineDefectFix(true, list, w, h, record.data, nullptr);
-    else if (shallow)
+    else if (run.shallow)
       PipelineDefectFix(false, list, w, h, record.data, nullptr);
   }
 
@@ -96,26 +118,30 @@ SnapResult& PlBase::SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, 
     if (bits == 0) {
       std::memcpy(rgb, record.data, frameBytes);
     } else {
-      // Only what the pipeline processed is delivered: a frame it cannot
-      // take (no pipeline of its depth, an output it cannot give, a YUV form
-      // without its conversion) is not a still.
+      // The single-frame run gives the output forms of the video runs
+      // (grey, RGB, RGB with a fourth sample, at 8 or 16 bits), so a still
+      // is what the video road makes of the same frame. Only what the
+      // pipeline processed is delivered: a frame it cannot take (see
+      // StillRefusal) or a run that fails is not a still.
+      const char* refusal = StillRefusal(bits);
       bool processed = false;
-      if (format == kRgb888 || IsYuv(format)) {
-        processed = pipeline8 != nullptr && bits == 24;  // the single-frame run takes 3-byte RGB input
-        if (processed) {
-          ConvertForRgbRun(format, record.data, rgb, w, h, 3);
+      if (refusal == nullptr) {
+        if (format == kRgb888 || IsYuv(format)) {
+          // RGB input in 3-byte or 4-byte pixels, as the RGB run takes it.
+          ConvertForRgbRun(format, record.data, rgb, w, h, bits / 8u);
           processed = PL_ProcessFrame<uint8_t>(pipeline8, nullptr, rgb, bits, int32_t(w), int32_t(h), 4);
+        } else {
+          // The run leaves a fourth sample as it finds it.
+          if (bits == 32 || bits == 64) ClearFourthSamples(rgb, w, h, bits / 32);
+          processed = run.deep ? PL_ProcessFrame(pipeline16, reinterpret_cast<uint16_t*>(record.data), rgb, bits,
+                                                 int32_t(w), int32_t(h), 4)
+                               : PL_ProcessFrame(pipeline8, record.data, rgb, bits, int32_t(w), int32_t(h), 4);
         }
-      } else if (shallow) {
-        if (bits == 32 || bits == 64) ClearFourthSamples(rgb, w, h, bits / 32);
-        processed = PL_ProcessFrame(pipeline8, record.data, rgb, bits, int32_t(w), int32_t(h), 4);
-      } else if (deep) {
-        if (bits == 32 || bits == 64) ClearFourthSamples(rgb, w, h, bits / 32);
-        processed = PL_ProcessFrame(pipeline16, reinterpret_cast<uint16_t*>(record.data), rgb, bits, int32_t(w),
-                                    int32_t(h), 4);
+        if (!processed) refusal = "the run failed";
       }
       if (!processed) {
-        if (LogErrorOn()) LogPrintf("%s: not processed, format = %hhu, bits = %hhu", "SnapProcess", format, bits);
+        if (LogErrorOn())
+          LogPrintf("%s: not processed, format = %hhu, bits = %hhu, %s", "SnapProcess", format, bits, refusal);
         result.status = 0;
         return result;
       }

@@ -19,9 +19,17 @@ namespace bcam::sim {
 
 class ReferencePipeline {
  public:
-  explicit ReferencePipeline(PlBase& layer) {
+  explicit ReferencePipeline(PlBase& layer) : ReferencePipeline(layer, 0, 0) {}
+  // Built for frames of width x height (a still's size) in place of the
+  // layer's current frame size: its video run is what the video road makes
+  // of a frame of that size.
+  ReferencePipeline(PlBase& layer, uint32_t width, uint32_t height) {
     PLConfigTV7 c;
     layer.FillPipelineConfig(c, layer.ActiveSettings());
+    if (width != 0 && height != 0) {
+      c.width = int32_t(width & ~1u);
+      c.height = int32_t(height & ~1u);
+    }
     c.callbacks = PlCallbacks{};
     c.hwCallbacks = PlHwCallbacks{};
     const uint32_t range[3] = {layer.expoMin, layer.expoMax, layer.expoDef};
