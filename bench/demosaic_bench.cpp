@@ -6,7 +6,6 @@
 // At the end the speed ratios of the CPU times are printed (the benchmarks
 // run on one thread; CPU time is steadier than wall time on a busy machine).
 #include "kernels/bayer.h"
-#include "kernels/cpu_features.h"
 #include "kernels/demosaic_ahd.h"
 #include "kernels/demosaic_edge.h"
 #include "kernels/demosaic_vng.h"
@@ -202,7 +201,6 @@ int main(int argc, char** argv) {
     setenv("OMP_NUM_THREADS", "1", 1);
     execv("/proc/self/exe", argv);
   }
-  bcam::DetectCpuFeatures();  // the library's start-up does this; the kernels read the flags
   Register();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -5,7 +5,6 @@
 // Debian's /usr/bin/python3 exports the photographs once into a temporary
 // folder. Usage: demosaic_quality [folder of PPM files made before].
 #include "kernels/bayer.h"
-#include "kernels/cpu_features.h"
 #include "kernels/demosaic_ahd.h"
 #include "kernels/demosaic_edge.h"
 #include "kernels/demosaic_kernels.h"
@@ -72,7 +71,6 @@ Image Dc1394(const std::vector<uint8_t>& m, uint32_t w, uint32_t h, dc1394bayer_
 }  // namespace
 
 int main(int argc, char** argv) {
-  bcam::DetectCpuFeatures();
   std::filesystem::path folder;
   bool made = false;
   if (argc > 1) {

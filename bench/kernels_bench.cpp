@@ -3,7 +3,7 @@
 // Reported as MP/s (megapixels of the source frame per second).
 #include "kernels/bayer.h"
 #include "kernels/binning.h"
-#include "kernels/cpu_features.h"
+#include "kernels/instruction_set.h"
 #include "kernels/demosaic_kernels.h"
 #include "kernels/image_rows.h"
 #include "kernels/output_stage.h"
@@ -39,20 +39,15 @@ void Rate(benchmark::State& state, uint32_t w, uint32_t h) {
 }
 
 // The instruction-set level a benchmark runs the kernels at: the machine's
-// own (kNative), or the flags lowered to SSE4.1 or to the plain build.
+// own (kNative), or the ceiling lowered to SSE4.1 or to the plain build.
 enum Level { kPlain, kSse41, kNative };
 
 struct ForcedLevel {
-  uint8_t saved[3] = {CpuAvx2, CpuSse41, CpuSsse3};
-  explicit ForcedLevel(Level level) {
-    if (level < kNative) CpuAvx2 = 0;
-    if (level < kSse41) CpuSse41 = CpuSsse3 = 0;
-  }
-  ~ForcedLevel() {
-    CpuAvx2 = saved[0];
-    CpuSse41 = saved[1];
-    CpuSsse3 = saved[2];
-  }
+  ScopedInstructionSet ceiling;
+  explicit ForcedLevel(Level level)
+      : ceiling(level == kNative  ? InstructionSet::Avx2
+                : level == kSse41 ? InstructionSet::Sse41
+                                  : InstructionSet::Plain) {}
 };
 
 // depth 8: 8-bit mosaic; 12: 12 significant bits in 16-bit samples.
@@ -198,7 +193,6 @@ BENCHMARK(OpenCvUyvy)->SIZES;
 }  // namespace
 
 int main(int argc, char** argv) {
-  bcam::DetectCpuFeatures();  // the library's start-up does this; the kernels read the flags
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

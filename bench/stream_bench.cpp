@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 #include "foundation/implcfg.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/pl_processors.h"
 #include "port/clock.h"
-#include "sim/sim_camera.h"
+#include "peers/sim/sim_camera.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "libusb/umockdev_camera.h"
+#include "peers/umockdev/umockdev_camera.h"
 #include "simcam.h"
 
 namespace bcam::simcam {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "usb_sim/sim_scene.h"
+#include "peers/usb_sim/sim_scene.h"
 
 namespace bcam::simcam {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "enum_windows/listed_camera.h"
+#include "peers/windows_usb/listed_camera.h"
 #include "simcam.h"
 #include "windows_handover.h"
 

@@ -18,7 +18,6 @@
 // clamp(v, b2, b3)) / 2 with b1..b3 the three known direct neighbours. The
 // serial pass is left with those clamps per site.
 #include "kernels/demosaic_ahd.h"
-#include "kernels/cpu_features.h"
 #include "kernels/demosaic_planes.h"
 
 #include <cmath>
@@ -412,37 +411,23 @@ struct Ahd {
   }
 };
 
-#define BCAM_ISA(NAME, TARGET, INTERLEAVE)                                                                 \
-  struct NAME {                                                                                            \
-    template <typename T, unsigned Samples, bool Bgr>                                                      \
-    TARGET static void Frame(const DemosaicFrame<T>& f, AhdRows<T>& rows) {                                \
-      const Ahd<T, Samples, Bgr> run{f, rows, DemosaicLane<T>(f.Max())};                                   \
-      run.Run([](const T* p0, const T* p1, const T* p2, T* o, size_t k) { INTERLEAVE(p0, p1, p2, o, k); }); \
-    }                                                                                                      \
-  };
-BCAM_ISA(IsaPlain, , InterleavePlanes3)
-#if BCAM_VECTOR_KERNELS
-BCAM_ISA(IsaSse41, BCAM_TARGET("sse4.1"), InterleavePlanes3Ssse3)
-BCAM_ISA(IsaAvx2, BCAM_TARGET("avx2"), InterleavePlanes3Avx2)
-#endif
-#undef BCAM_ISA
+#define BCAM_AHD_FRAME(NAME, TARGET)                                                                      \
+  template <typename T, unsigned Samples, bool Bgr>                                                       \
+  TARGET static void Frame(const DemosaicFrame<T>& f, AhdRows<T>& rows) {                                 \
+    const Ahd<T, Samples, Bgr> run{f, rows, DemosaicLane<T>(f.Max())};                                    \
+    run.Run([](const T* p0, const T* p1, const T* p2, T* o, size_t k) { NAME::Interleave(p0, p1, p2, o, k); }); \
+  }
+BCAM_DEMOSAIC_BUILDS(BCAM_AHD_FRAME)
+#undef BCAM_AHD_FRAME
 
 template <typename T, bool Bgr>
 using FrameFn = void (*)(const DemosaicFrame<T>&, AhdRows<T>&);
 
-template <typename Isa, typename T, bool Bgr>
-FrameFn<T, Bgr> ForSamples(unsigned samples) {
-  return samples == 4 ? &Isa::template Frame<T, 4, Bgr> : &Isa::template Frame<T, 3, Bgr>;
-}
-
-template <typename T, bool Bgr>
-FrameFn<T, Bgr> PickFrame(unsigned samples, bool useVector) {
-#if BCAM_VECTOR_KERNELS
-  if (useVector && CpuAvx2) return ForSamples<IsaAvx2, T, Bgr>(samples);
-  if (useVector && CpuSse41) return ForSamples<IsaSse41, T, Bgr>(samples);
-#endif
-  return ForSamples<IsaPlain, T, Bgr>(samples);
-}
+// The builds of the frame walk for 3 and 4 samples per pixel.
+template <typename T, unsigned Samples, bool Bgr>
+constexpr KernelTable<FrameFn<T, Bgr>> kFrames =
+    BCAM_BUILDS((&IsaPlain::Frame<T, Samples, Bgr>), nullptr, (&IsaSse41::Frame<T, Samples, Bgr>),
+                (&IsaAvx2::Frame<T, Samples, Bgr>));
 
 template <typename T, bool Bgr>
 void AhdFrame(AhdWork& work, const DemosaicFrame<T>& f, bool useVector) {
@@ -455,37 +440,24 @@ void AhdFrame(AhdWork& work, const DemosaicFrame<T>& f, bool useVector) {
   unsigned char* base = work.Get(rows.Carve(stride, nullptr));
   if (!base) return;
   rows.Carve(stride, base);
-  PickFrame<T, Bgr>(f.samples, useVector)(f, rows);
+  (f.samples == 4 ? kFrames<T, 4, Bgr> : kFrames<T, 3, Bgr>).Pick(useVector)(f, rows);
 }
 
 }  // namespace
 
-void DemosaicAhd8Bgr(AhdWork& work, uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                     const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                     size_t inStride, size_t outStride, bool useVector) {
-  AhdFrame<uint8_t, true>(work, {code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride},
-                          useVector);
-}
-void DemosaicAhd8Rgb(AhdWork& work, uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                     const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                     size_t inStride, size_t outStride, bool useVector) {
-  AhdFrame<uint8_t, false>(work, {code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
-                                  outStride},
-                           useVector);
-}
-void DemosaicAhd16Bgr(AhdWork& work, uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                      const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                      size_t inStride, size_t outStride, bool useVector) {
-  AhdFrame<uint16_t, true>(work, {code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
-                                  outStride},
-                           useVector);
-}
-void DemosaicAhd16Rgb(AhdWork& work, uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                      const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                      size_t inStride, size_t outStride, bool useVector) {
-  AhdFrame<uint16_t, false>(work, {code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
-                                   outStride},
-                            useVector);
-}
+// The four entries: one walk, two sample types, two output orders (the
+// colour space of the homogeneity test follows the order).
+#define BCAM_AHD_ENTRY(NAME, T, BGR)                                                                             \
+  void NAME(AhdWork& work, uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,               \
+            const T* mosaic, T* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride,              \
+            size_t outStride, bool useVector) {                                                                  \
+    AhdFrame<T, BGR>(work, {code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride}, \
+                     useVector);                                                                                 \
+  }
+BCAM_AHD_ENTRY(DemosaicAhd8Bgr, uint8_t, true)
+BCAM_AHD_ENTRY(DemosaicAhd8Rgb, uint8_t, false)
+BCAM_AHD_ENTRY(DemosaicAhd16Bgr, uint16_t, true)
+BCAM_AHD_ENTRY(DemosaicAhd16Rgb, uint16_t, false)
+#undef BCAM_AHD_ENTRY
 
 }  // namespace bcam

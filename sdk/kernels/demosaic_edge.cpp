@@ -13,7 +13,6 @@
 // (|numerator| < 2^24, resp. 2^53) and a correctly rounded quotient keeps
 // its integer part, so the truncation is that of the integer division.
 #include "kernels/demosaic_edge.h"
-#include "kernels/cpu_features.h"
 #include "kernels/demosaic_planes.h"
 
 #include <type_traits>
@@ -174,35 +173,21 @@ BCAM_INLINE void EdgeBand(const DemosaicFrame<T>& f, uint32_t y0, uint32_t y1) {
   }
 }
 
-#define BCAM_ISA(NAME, TARGET, INTERLEAVE)                                                      \
-  struct NAME {                                                                                 \
-    template <typename T>                                                                       \
-    static void Interleave(const T* p0, const T* p1, const T* p2, T* out, size_t count) {       \
-      INTERLEAVE(p0, p1, p2, out, count);                                                       \
-    }                                                                                           \
-    template <typename T, unsigned Samples>                                                     \
-    TARGET static void Band(const DemosaicFrame<T>& f, uint32_t y0, uint32_t y1) {              \
-      EdgeBand<NAME, T, Samples>(f, y0, y1);                                                    \
-    }                                                                                           \
-  };
-BCAM_ISA(IsaPlain, , InterleavePlanes3)
-#if BCAM_VECTOR_KERNELS
-BCAM_ISA(IsaSse41, BCAM_TARGET("sse4.1"), InterleavePlanes3Ssse3)
-BCAM_ISA(IsaAvx2, BCAM_TARGET("avx2"), InterleavePlanes3Avx2)
-#endif
-#undef BCAM_ISA
+#define BCAM_EDGE_BAND(NAME, TARGET)                                                \
+  template <typename T, unsigned Samples>                                           \
+  TARGET static void Band(const DemosaicFrame<T>& f, uint32_t y0, uint32_t y1) {    \
+    EdgeBand<NAME, T, Samples>(f, y0, y1);                                          \
+  }
+BCAM_DEMOSAIC_BUILDS(BCAM_EDGE_BAND)
+#undef BCAM_EDGE_BAND
 
 template <typename T>
 using BandFn = void (*)(const DemosaicFrame<T>&, uint32_t, uint32_t);
 
-template <typename T>
-BandFn<T> PickBand(unsigned samples, bool useVector) {
-#if BCAM_VECTOR_KERNELS
-  if (useVector && CpuAvx2) return samples == 4 ? &IsaAvx2::Band<T, 4> : &IsaAvx2::Band<T, 3>;
-  if (useVector && CpuSse41) return samples == 4 ? &IsaSse41::Band<T, 4> : &IsaSse41::Band<T, 3>;
-#endif
-  return samples == 4 ? &IsaPlain::Band<T, 4> : &IsaPlain::Band<T, 3>;
-}
+// The builds of the band for 3 and 4 samples per pixel.
+template <typename T, unsigned Samples>
+constexpr KernelTable<BandFn<T>> kBands = BCAM_BUILDS((&IsaPlain::Band<T, Samples>), nullptr,
+                                                      (&IsaSse41::Band<T, Samples>), (&IsaAvx2::Band<T, Samples>));
 
 // Bands of kBandRows rows: the border sites of a band, then its interior.
 // Each band works out the greens of the rows above and below it again.
@@ -210,54 +195,12 @@ constexpr uint32_t kBandRows = 32;
 
 template <typename T>
 void EdgeRows(const DemosaicFrame<T>& f, uint32_t firstRow, uint32_t endRow, bool useVector) {
-  const BandFn<T> band = PickBand<T>(f.samples, useVector);
+  const BandFn<T> band = (f.samples == 4 ? kBands<T, 4> : kBands<T, 3>).Pick(useVector);
   WalkBands(f, firstRow, endRow, kBandRows, [&](uint32_t a, uint32_t b) { band(f, a, b); });
 }
 
 }  // namespace
 
-void DemosaicEdge8Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint8_t* mosaic,
-                      uint8_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
-                      bool useVector) {
-  EdgeRows(DemosaicFrame<uint8_t>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
-                                  outStride),
-           0, height, useVector);
-}
-void DemosaicEdge8Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint8_t* mosaic,
-                      uint8_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
-                      bool useVector) {
-  EdgeRows(DemosaicFrame<uint8_t>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
-                                  outStride),
-           0, height, useVector);
-}
-void DemosaicEdge16Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                       const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                       size_t inStride, size_t outStride, bool useVector) {
-  EdgeRows(DemosaicFrame<uint16_t>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
-                                   outStride),
-           0, height, useVector);
-}
-void DemosaicEdge16Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                       const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                       size_t inStride, size_t outStride, bool useVector) {
-  EdgeRows(DemosaicFrame<uint16_t>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
-                                   outStride),
-           0, height, useVector);
-}
-
-void DemosaicEdgeRows8(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                       const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                       size_t inStride, size_t outStride, uint32_t firstRow, uint32_t endRow, bool useVector) {
-  EdgeRows(DemosaicFrame<uint8_t>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
-                                  outStride),
-           firstRow, endRow, useVector);
-}
-void DemosaicEdgeRows16(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                        const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                        size_t inStride, size_t outStride, uint32_t firstRow, uint32_t endRow, bool useVector) {
-  EdgeRows(DemosaicFrame<uint16_t>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
-                                   outStride),
-           firstRow, endRow, useVector);
-}
+BCAM_DEMOSAIC_ROW_ENTRIES(DemosaicEdge, EdgeRows)
 
 }  // namespace bcam

@@ -8,9 +8,8 @@
 #include <type_traits>
 
 #include "kernels/demosaic_border_rows.h"
+#include "kernels/demosaic_builds.h"
 #include "kernels/image_rows.h"
-#include "kernels/kernel_build.h"
-#include "kernels/plane_interleave.h"
 
 namespace bcam {
 
@@ -125,3 +124,31 @@ BCAM_INLINE void StorePlanes(const T* __restrict p0, const T* __restrict p1, con
 }
 
 }  // namespace bcam
+
+// The named entries of a row-wise kernel whose site colours come from the
+// table alone, so that its B,G,R and R,G,B twins are one function of the
+// table: NAME##8Bgr, 8Rgb, 16Bgr and 16Rgb over the whole frame, and
+// NAME##Rows8 and Rows16 over the rows [firstRow, endRow). Each makes the
+// frame record and calls ROWS(frame, firstRow, endRow, useVector).
+#define BCAM_DEMOSAIC_FRAME_ENTRY_(NAME, T, ROWS)                                                              \
+  void NAME(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,   \
+            uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, bool useVector) { \
+    ROWS(DemosaicFrame<T>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride,         \
+                          outStride),                                                                          \
+         0, height, useVector);                                                                                \
+  }
+#define BCAM_DEMOSAIC_ROWS_ENTRY_(NAME, T, ROWS)                                                               \
+  void NAME(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,   \
+            uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, uint32_t firstRow, \
+            uint32_t endRow, bool useVector) {                                                                 \
+    ROWS(DemosaicFrame<T>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride,         \
+                          outStride),                                                                          \
+         firstRow, endRow, useVector);                                                                         \
+  }
+#define BCAM_DEMOSAIC_ROW_ENTRIES(NAME, ROWS)              \
+  BCAM_DEMOSAIC_FRAME_ENTRY_(NAME##8Bgr, uint8_t, ROWS)    \
+  BCAM_DEMOSAIC_FRAME_ENTRY_(NAME##8Rgb, uint8_t, ROWS)    \
+  BCAM_DEMOSAIC_FRAME_ENTRY_(NAME##16Bgr, uint16_t, ROWS)  \
+  BCAM_DEMOSAIC_FRAME_ENTRY_(NAME##16Rgb, uint16_t, ROWS)  \
+  BCAM_DEMOSAIC_ROWS_ENTRY_(NAME##Rows8, uint8_t, ROWS)    \
+  BCAM_DEMOSAIC_ROWS_ENTRY_(NAME##Rows16, uint16_t, ROWS)

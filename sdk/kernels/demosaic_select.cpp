@@ -69,7 +69,7 @@ bool RunKit(const DemosaicSetup& st, uint8_t code, uint8_t method, uint32_t widt
     return false;
   if constexpr (sizeof(T) == 2) {
     if (method != DEMOSAIC_KIT_CFA && st.depth != 16)
-      for (uint32_t y = 0; y < height; ++y) ClampDepthUshort(out + y * outStride, width, 1, st.samples, st.depth);
+      for (uint32_t y = 0; y < height; ++y) ClampDepthUshort(out + y * outStride, width, 1, st.samples, st.depth, st.useVector);
   }
   return true;
 }
@@ -91,11 +91,7 @@ void Select(const DemosaicSetup& st, int still, uint8_t code, const uint8_t tabl
                                outStride, st);
 }
 
-// The own kernels behind one signature. The bilinear kernel chooses its
-// instruction set by the processor flags alone.
-template <typename T>
-using FrameKernel = void (*)(uint8_t, const uint8_t*, uint32_t, uint32_t, const T*, T*, uint8_t, uint8_t, bool, size_t,
-                        size_t);
+// The own kernels behind one signature.
 template <typename T>
 using VectorKernel = void (*)(uint8_t, const uint8_t*, uint32_t, uint32_t, const T*, T*, uint8_t, uint8_t, bool,
                               size_t, size_t, bool);
@@ -103,11 +99,6 @@ template <typename T>
 using WorkKernel = void (*)(AhdWork&, uint8_t, const uint8_t*, uint32_t, uint32_t, const T*, T*, uint8_t, uint8_t,
                             bool, size_t, size_t, bool);
 
-template <typename T, FrameKernel<T> K>
-void Plain(uint8_t code, const uint8_t* table, uint32_t width, uint32_t height, const T* mosaic, T* out,
-           uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, const DemosaicSetup&) {
-  K(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride);
-}
 template <typename T, VectorKernel<T> K>
 void Vector(uint8_t code, const uint8_t* table, uint32_t width, uint32_t height, const T* mosaic, T* out,
             uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
@@ -134,14 +125,14 @@ const OwnDemosaicKernels& OwnKernels() {
   using U8 = uint8_t;
   using U16 = uint16_t;
   static const OwnDemosaicKernels kernels = {
-      {Plain<U8, DemosaicBilinear8Bgr>, Vector<U8, DemosaicVng8Bgr>, Vector<U8, DemosaicEdge8Bgr>,
-       Working<U8, DemosaicAhd8Bgr>, Plain<U8, DemosaicBilinear8Bgr>},
-      {Plain<U8, DemosaicBilinear8Rgb>, Vector<U8, DemosaicVng8Rgb>, Vector<U8, DemosaicEdge8Rgb>,
-       Working<U8, DemosaicAhd8Rgb>, Plain<U8, DemosaicBilinear8Rgb>},
-      {Plain<U16, DemosaicBilinear16Bgr>, Vector<U16, DemosaicVng16Bgr>, Vector<U16, DemosaicEdge16Bgr>,
-       Working<U16, DemosaicAhd16Bgr>, Plain<U16, DemosaicBilinear16Bgr>},
-      {Plain<U16, DemosaicBilinear16Rgb>, Vector<U16, DemosaicVng16Rgb>, Vector<U16, DemosaicEdge16Rgb>,
-       Working<U16, DemosaicAhd16Rgb>, Plain<U16, DemosaicBilinear16Rgb>},
+      {Vector<U8, DemosaicBilinear8Bgr>, Vector<U8, DemosaicVng8Bgr>, Vector<U8, DemosaicEdge8Bgr>,
+       Working<U8, DemosaicAhd8Bgr>, Vector<U8, DemosaicBilinear8Bgr>},
+      {Vector<U8, DemosaicBilinear8Rgb>, Vector<U8, DemosaicVng8Rgb>, Vector<U8, DemosaicEdge8Rgb>,
+       Working<U8, DemosaicAhd8Rgb>, Vector<U8, DemosaicBilinear8Rgb>},
+      {Vector<U16, DemosaicBilinear16Bgr>, Vector<U16, DemosaicVng16Bgr>, Vector<U16, DemosaicEdge16Bgr>,
+       Working<U16, DemosaicAhd16Bgr>, Vector<U16, DemosaicBilinear16Bgr>},
+      {Vector<U16, DemosaicBilinear16Rgb>, Vector<U16, DemosaicVng16Rgb>, Vector<U16, DemosaicEdge16Rgb>,
+       Working<U16, DemosaicAhd16Rgb>, Vector<U16, DemosaicBilinear16Rgb>},
   };
   return kernels;
 }

@@ -11,7 +11,6 @@
 // other chroma, or the column chroma), each "first" and "second" being
 // c + (sum - own sum) / n, truncated toward zero and limited to 0..max.
 #include "kernels/demosaic_vng.h"
-#include "kernels/cpu_features.h"
 #include "kernels/demosaic_planes.h"
 
 namespace bcam {
@@ -154,36 +153,22 @@ BCAM_INLINE void VngRow(const T* const* rows, T* out, uint32_t width, unsigned g
   }
 }
 
-#define BCAM_ISA(NAME, TARGET, INTERLEAVE)                                                                      \
-  struct NAME {                                                                                                 \
-    template <typename T>                                                                                       \
-    static void Interleave(const T* p0, const T* p1, const T* p2, T* out, size_t count) {                       \
-      INTERLEAVE(p0, p1, p2, out, count);                                                                       \
-    }                                                                                                           \
-    template <typename T, unsigned Samples>                                                                     \
-    TARGET static void Row(const T* const* rows, T* out, uint32_t width, unsigned greenParity,                   \
-                           unsigned chromaIndex, int32_t max) {                                                 \
-      VngRow<NAME, T, Samples>(rows, out, width, greenParity, chromaIndex, max);                                \
-    }                                                                                                           \
-  };
-BCAM_ISA(IsaPlain, , InterleavePlanes3)
-#if BCAM_VECTOR_KERNELS
-BCAM_ISA(IsaSse41, BCAM_TARGET("sse4.1"), InterleavePlanes3Ssse3)
-BCAM_ISA(IsaAvx2, BCAM_TARGET("avx2"), InterleavePlanes3Avx2)
-#endif
-#undef BCAM_ISA
+#define BCAM_VNG_ROW(NAME, TARGET)                                                                   \
+  template <typename T, unsigned Samples>                                                            \
+  TARGET static void Row(const T* const* rows, T* out, uint32_t width, unsigned greenParity,          \
+                         unsigned chromaIndex, int32_t max) {                                        \
+    VngRow<NAME, T, Samples>(rows, out, width, greenParity, chromaIndex, max);                       \
+  }
+BCAM_DEMOSAIC_BUILDS(BCAM_VNG_ROW)
+#undef BCAM_VNG_ROW
 
 template <typename T>
 using RowFn = void (*)(const T* const*, T*, uint32_t, unsigned, unsigned, int32_t);
 
-template <typename T>
-RowFn<T> PickRow(unsigned samples, bool useVector) {
-#if BCAM_VECTOR_KERNELS
-  if (useVector && CpuAvx2) return samples == 4 ? &IsaAvx2::Row<T, 4> : &IsaAvx2::Row<T, 3>;
-  if (useVector && CpuSse41) return samples == 4 ? &IsaSse41::Row<T, 4> : &IsaSse41::Row<T, 3>;
-#endif
-  return samples == 4 ? &IsaPlain::Row<T, 4> : &IsaPlain::Row<T, 3>;
-}
+// The builds of the row for 3 and 4 samples per pixel.
+template <typename T, unsigned Samples>
+constexpr KernelTable<RowFn<T>> kRows = BCAM_BUILDS((&IsaPlain::Row<T, Samples>), nullptr,
+                                                    (&IsaSse41::Row<T, Samples>), (&IsaAvx2::Row<T, Samples>));
 
 // Bands of kBandRows rows, so that the border columns of a band find its
 // rows in cache.
@@ -191,7 +176,7 @@ constexpr uint32_t kBandRows = 16;
 
 template <typename T>
 void VngRows(const DemosaicFrame<T>& f, uint32_t firstRow, uint32_t endRow, bool useVector) {
-  const RowFn<T> row = PickRow<T>(f.samples, useVector);
+  const RowFn<T> row = (f.samples == 4 ? kRows<T, 4> : kRows<T, 3>).Pick(useVector);
   WalkBands(f, firstRow, endRow, kBandRows, [&](uint32_t a, uint32_t b) {
     for (uint32_t y = a; y < b; ++y) {
       const T* mid = f.In(y);
@@ -201,49 +186,8 @@ void VngRows(const DemosaicFrame<T>& f, uint32_t firstRow, uint32_t endRow, bool
   });
 }
 
-template <typename T>
-void Vng(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,
-         uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, bool useVector) {
-  VngRows(DemosaicFrame<T>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride), 0,
-          height, useVector);
-}
-
 }  // namespace
 
-void DemosaicVng8Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint8_t* mosaic,
-                     uint8_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
-                     bool useVector) {
-  Vng(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride, useVector);
-}
-void DemosaicVng8Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint8_t* mosaic,
-                     uint8_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
-                     bool useVector) {
-  Vng(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride, useVector);
-}
-void DemosaicVng16Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                      const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                      size_t inStride, size_t outStride, bool useVector) {
-  Vng(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride, useVector);
-}
-void DemosaicVng16Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                      const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                      size_t inStride, size_t outStride, bool useVector) {
-  Vng(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride, useVector);
-}
-
-void DemosaicVngRows8(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint8_t* mosaic,
-                      uint8_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
-                      uint32_t firstRow, uint32_t endRow, bool useVector) {
-  VngRows(DemosaicFrame<uint8_t>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
-                                  outStride),
-          firstRow, endRow, useVector);
-}
-void DemosaicVngRows16(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                       const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                       size_t inStride, size_t outStride, uint32_t firstRow, uint32_t endRow, bool useVector) {
-  VngRows(DemosaicFrame<uint16_t>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
-                                   outStride),
-          firstRow, endRow, useVector);
-}
+BCAM_DEMOSAIC_ROW_ENTRIES(DemosaicVng, VngRows)
 
 }  // namespace bcam

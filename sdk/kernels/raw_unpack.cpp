@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "foundation/log.h"
+#include "kernels/instruction_set.h"
 #include "kernels/line_kernels.h"
 
 namespace bcam {
@@ -99,7 +99,7 @@ void PL_UnpackPacked10(void* buffer, uint32_t trailerBytes, int width, int heigh
 
 void PL_ShiftRaw16(uint16_t* samples, int width, int height, int16_t count) {
   if (width <= 0 || height <= 0) return;
-  ShiftUshort(samples, uint32_t(width), uint32_t(height), 1, count, (LogFlags & LOG_SIMD) != 0);
+  ShiftUshort(samples, uint32_t(width), uint32_t(height), 1, count, VectorKernelsAllowed());
 }
 
 void GmcyToBayer12(const uint16_t* source, uint16_t* destination, int width, int height) {

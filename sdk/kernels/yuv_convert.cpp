@@ -7,10 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "foundation/log.h"
-#include "kernels/cpu_features.h"
 #include "kernels/image_rows.h"
-#include "kernels/vector_build.h"
+#include "kernels/kernel_build.h"
 
 #if BCAM_VECTOR_KERNELS
 #include <tmmintrin.h>
@@ -211,17 +209,17 @@ BCAM_TARGET("ssse3") void Groups422Ssse3(const uint8_t* in, uint8_t* out, size_t
 }
 #endif
 
-// The group loop of a layout: the SSSE3 kernel of the 4:2:2 layouts where
-// the vector kernels are allowed and the processor has it, else the tables.
+// The builds of a layout's group loop: the tables, and for the 4:2:2
+// layouts the SSSE3 kernel.
 template <Layout L>
-GroupsFn Choose() {
-#if BCAM_VECTOR_KERNELS
-  if constexpr (L.bytes == 4) {
-    if ((LogFlags & LOG_SIMD) != 0 && CpuSsse3) return Groups422Ssse3<L>;
-  }
-#endif
-  return Groups<L>;
+constexpr KernelTable<GroupsFn> GroupBuilds() {
+  if constexpr (L.bytes == 4)
+    return BCAM_BUILDS(Groups<L>, (Groups422Ssse3<L>), nullptr, nullptr);
+  else
+    return {Groups<L>};
 }
+template <Layout L>
+constexpr KernelTable<GroupsFn> kGroups = GroupBuilds<L>();
 
 // Pixel p of the run (raster index) into `out`; black when its group is not
 // whole inside the run of `count` pixels.
@@ -241,7 +239,9 @@ void OnePixel(const uint8_t* source, size_t p, size_t count, uint8_t* out) {
 template <Layout L>
 void Convert(const uint8_t* source, uint8_t* destination, int width, int height) {
   if (width <= 0 || height <= 0) return;
-  const GroupsFn groups = Choose<L>();
+  // The conversions are called without a pipeline: the process's permission
+  // as it is now.
+  const GroupsFn groups = kGroups<L>.Pick(VectorKernelsAllowed());
   const size_t w = size_t(width), count = w * size_t(height);
   const size_t row = w * 3, stride = RowBytes8(uint32_t(width), 3);
   for (size_t y = 0; y < size_t(height); ++y) {

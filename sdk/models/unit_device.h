@@ -13,14 +13,14 @@
 //                                       re-sending (the window write reads
 //                                       the speed level)
 //   DefaultLinearTable()                its 256-entry 8-bit table, or null
-// and the camera-object hooks of camera/impl.h (HookStartStream,
+// and the camera-object hooks of camera/object/impl.h (HookStartStream,
 // HookStopStream, HookSwitchStillRes). The still grab (HookGrabStill) is the
 // same for every unit: the layer's single-frame path.
 #pragma once
 
 #include <cstdint>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "foundation/model_table.h"
 #include "models/unit_slots.h"
 

@@ -1,7 +1,7 @@
 #include "models/unit_slots.h"
 
-#include "camera/frame_buffers.h"
-#include "camera/pl_base.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/object/pl_base.h"
 #include "foundation/log.h"
 #include "models/exposure_timing.h"
 #include "usb/cusb.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "api/recording_cam.h"
-#include "camera/icam.h"
+#include "camera/object/icam.h"
 
 namespace {
 
@@ -295,7 +295,9 @@ TEST(HandleFree, LaterUnitsAnswerNotImplemented) {
   EXPECT_EQ(Brisomatcam_EnumV2(nullptr), 0u);
   EXPECT_EQ(Brisomatcam_Open(nullptr), nullptr);
   EXPECT_EQ(Brisomatcam_OpenByIndex(0), nullptr);
-  EXPECT_EQ(Brisomatcam_GigeEnable(nullptr, nullptr), BRISOMATCAM_E_NOTIMPL);
+  // The GigE switch is no longer among them; it is tested in tests/gige inside
+  // a test network namespace only (it broadcasts on every adapter).
+  EXPECT_EQ(Brisomatcam_PciEnable(nullptr, nullptr), BRISOMATCAM_E_NOTIMPL);
   EXPECT_EQ(Brisomatcam_get_PixelFormatName(12), nullptr);
 }
 

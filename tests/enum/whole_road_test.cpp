@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "brisomatcam.h"
-#include "libusb/umockdev_camera.h"
+#include "peers/umockdev/umockdev_camera.h"
 #include "models/ckorve06.h"
 #include "support/whole_road.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "brisomatcam.h"
-#include "enum_windows/listed_camera.h"
+#include "peers/windows_usb/listed_camera.h"
 #include "models/ckorve06.h"
 #include "support/whole_road.h"
 

@@ -11,7 +11,7 @@
 #include "foundation/model_flags.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/pl_api.h"
-#include "sim/sim_camera.h"
+#include "peers/sim/sim_camera.h"
 #include "support/library_copy.h"
 
 namespace bcam::test {

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "camera/impl.h"
-#include "camera/pl_base.h"
+#include "camera/object/impl.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "pipeline/pipeline.h"
-#include "sim/sim_camera.h"
-#include "sim/sim_device.h"
+#include "peers/sim/sim_camera.h"
+#include "peers/sim/sim_device.h"
 #include "support/library_copy.h"
 
 namespace bcam::test {

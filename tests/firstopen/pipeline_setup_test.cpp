@@ -4,7 +4,7 @@
 // the per-resolution format choice.
 #include <algorithm>
 
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 #include "firstopen/firstopen_fixture.h"
 #include "pipeline/pl_processors.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kernels/bayer.h"
-#include "kernels/cpu_features.h"
+#include "kernels/instruction_set.h"
 #include "kernels/image_rows.h"
 #include "kernels/test_images.h"
 
@@ -44,25 +44,19 @@ struct OutFrame {
 
 // The processor's instruction-set levels that the vector builds can run at
 // (0 plain, 1 SSE4.1, 2 AVX2), lowered by ForceLevel for one scope.
+inline InstructionSet LevelSet(int level) {
+  return level >= 2 ? InstructionSet::Avx2 : level == 1 ? InstructionSet::Sse41 : InstructionSet::Plain;
+}
 inline int TopLevel() {
-  DetectCpuFeatures();  // start-up runs it; Windows test programs have no start-up
-  return CpuAvx2 ? 2 : CpuSse41 ? 1 : 0;
+  const InstructionSet machine = MachineInstructionSet();
+  return machine >= InstructionSet::Avx2 ? 2 : machine >= InstructionSet::Sse41 ? 1 : 0;
 }
 class ForceLevel {
  public:
-  explicit ForceLevel(int level) {
-    CpuAvx2 = level >= 2 && saved_[0];
-    CpuSse41 = level >= 1 && saved_[1];
-    CpuSsse3 = level >= 1 && saved_[2];
-  }
-  ~ForceLevel() {
-    CpuAvx2 = saved_[0];
-    CpuSse41 = saved_[1];
-    CpuSsse3 = saved_[2];
-  }
+  explicit ForceLevel(int level) : ceiling_(LevelSet(level)) {}
 
  private:
-  uint8_t saved_[3] = {CpuAvx2, CpuSse41, CpuSsse3};
+  ScopedInstructionSet ceiling_;
 };
 
 }  // namespace bcam::test

@@ -1,4 +1,3 @@
-#include "kernels/cpu_features.h"
 #include "kernels/demosaic_select.h"
 #include "kernels/image_rows.h"
 #include "kernels/demosaic_frame.h"
@@ -68,8 +67,6 @@ TEST(Bilinear, MatchesTheRulesInEveryLayout) {
 // against the reference, on rows long enough for whole vectors and more
 // than one chunk of cells, and frames taller than one band of rows.
 TEST(Bilinear, EveryInstructionSetMatchesTheRules) {
-  DetectCpuFeatures();  // start-up runs it; Windows test programs have no start-up
-  const uint8_t saved[3] = {CpuAvx2, CpuSse41, CpuSsse3};
   const std::pair<uint32_t, uint32_t> sizes[] = {{1031, 19}, {68, 34}};
   for (auto [w, h] : sizes)
     for (unsigned depth : {8u, 12u, 16u})
@@ -80,9 +77,7 @@ TEST(Bilinear, EveryInstructionSetMatchesTheRules) {
         const auto want8 = depth == 8 ? test::ReferenceBilinear(m8, w, h, code, depth).px : std::vector<uint8_t>();
         const auto want16 = depth > 8 ? test::ReferenceBilinear(m16, w, h, code, depth).px : std::vector<uint16_t>();
         for (int level = 0; level < 3; ++level) {
-          CpuAvx2 = level == 2 && saved[0];
-          CpuSse41 = level >= 1 && saved[1];
-          CpuSsse3 = level >= 1 && saved[2];
+          const test::ForceLevel forced(level);
           for (bool bgr : {true, false})
             for (uint32_t samples : {3u, 4u}) {
               SCOPED_TRACE(testing::Message() << "level " << level << " depth " << depth << " code " << int(code)
@@ -102,9 +97,6 @@ TEST(Bilinear, EveryInstructionSetMatchesTheRules) {
             }
         }
       }
-  CpuAvx2 = saved[0];
-  CpuSse41 = saved[1];
-  CpuSsse3 = saved[2];
 }
 
 // Hand-worked values on a 5 x 5 RGGB ramp s(y, x) = 10 y + x.

@@ -2,7 +2,7 @@
 // to padded 24-bit BGR rows, against references written from the layouts and
 // the single-precision table definitions.
 #include "foundation/log.h"
-#include "kernels/cpu_features.h"
+#include "kernels/instruction_set.h"
 #include "kernels/image_rows.h"
 #include "kernels/raw_unpack.h"
 #include "kernels/yuv_convert.h"
@@ -20,19 +20,14 @@ namespace {
 // Runs `body` once per instruction-set level the machine has (plain, SSE4.1,
 // AVX2) with the vector kernels allowed, and once with them forbidden.
 void AtEveryLevel(const std::function<void(int level)>& body) {
-  DetectCpuFeatures();  // start-up runs it; Windows test programs have no start-up
-  const uint8_t saved[3] = {CpuAvx2, CpuSse41, CpuSsse3};
   const uint32_t flags = LogFlags;
+  constexpr InstructionSet kCeiling[4] = {InstructionSet::Avx2, InstructionSet::Plain, InstructionSet::Sse41,
+                                          InstructionSet::Avx2};
   for (int level = 0; level < 4; ++level) {
-    CpuAvx2 = level == 3 && saved[0];
-    CpuSse41 = level >= 2 && saved[1];
-    CpuSsse3 = level >= 2 && saved[2];
+    const ScopedInstructionSet ceiling(kCeiling[level]);
     LogFlags = level == 0 ? (flags & ~uint32_t(LOG_SIMD)) : (flags | LOG_SIMD);
     body(level);
   }
-  CpuAvx2 = saved[0];
-  CpuSse41 = saved[1];
-  CpuSsse3 = saved[2];
   LogFlags = flags;
 }
 

@@ -7,7 +7,6 @@
 #include "kernels/test_images.h"
 #include "kernels/yuv_convert.h"
 #include "foundation/log.h"
-#include "kernels/cpu_features.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -115,7 +114,6 @@ TEST(Geometry, RotateAndFlipEqualOpenCv) {
 // both use the same coefficients, ours truncating each term, so they stay
 // within 2 levels; odd widths check the padded rows.
 TEST(Yuv, UyvyBesideOpenCv) {
-  DetectCpuFeatures();
   const test::Rgb<uint8_t> photo = test::ReadPpm(test::PhotoPath());
   const uint32_t flags = LogFlags;
   for (uint32_t w : {photo.width, photo.width - 2, 6u}) {

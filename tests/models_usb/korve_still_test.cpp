@@ -1,8 +1,10 @@
-// A snap at another resolution on a CKORVE06 streaming processed frames over
-// the simulated firmware and sensor: the still comes at the still size, is
-// the pipeline's single-frame output of the frame the sensor sent, and the
-// video stream goes on at its own size afterwards, each frame the
-// pipeline's video output.
+// A snap at another resolution while streaming processed frames over the
+// simulated firmware and sensor, on a CKORVE06 and on the 12-bit test unit
+// (colour and monochrome), in each output form: the still comes at the
+// still size and equals what the video road makes of the frame the sensor
+// sent at that size (a second pipeline built for it); the video stream goes
+// on at its own size afterwards, each frame the pipeline's video output.
+// Output forms no pipeline can give a still in are refused by the snap.
 #include "models_usb/unit_fixture.h"
 
 #include <chrono>
@@ -13,9 +15,10 @@
 #include <thread>
 
 #include "brisomatcam.h"
-#include "camera/frame_buffers.h"
-#include "camera/frame_header.h"
-#include "sim/reference_pipeline.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/buffers/frame_header.h"
+#include "peers/sim/reference_pipeline.h"
+#include "scene/deep_unit.h"
 
 namespace bcam::unittest {
 namespace {
@@ -31,13 +34,14 @@ struct RawFrames {
   std::mutex mutex;
   std::condition_variable cv;
   std::deque<std::vector<uint8_t>> video, stills;
-  static void BRISOMATCAM_CALL OnStage(int stage, int still, unsigned, int w, int h, void* data, unsigned,
+  bool keepVideo = true;  // off: stills only (a pushed stream has no pulls to keep up with)
+  static void BRISOMATCAM_CALL OnStage(int stage, int still, unsigned, int w, int h, void* data, unsigned format,
                                        void* ctx) {
-    if (stage != 'F') return;
     auto* self = static_cast<RawFrames*>(ctx);
+    if (stage != 'F' || (!still && !self->keepVideo)) return;
     const auto* p = static_cast<const uint8_t*>(data);
     std::lock_guard<std::mutex> hold(self->mutex);
-    (still ? self->stills : self->video).emplace_back(p, p + size_t(w) * h);
+    (still ? self->stills : self->video).emplace_back(p, p + size_t(w) * h * PixelFormatBytes(uint8_t(format)));
     self->cv.notify_all();
   }
   std::vector<uint8_t> Take(std::deque<std::vector<uint8_t>>& q) {
@@ -48,6 +52,138 @@ struct RawFrames {
     return f;
   }
 };
+
+// One pull of a video (or still) frame into `pixels`, polled in real time:
+// the pumped clock runs ahead while the pipeline works (slowly under the
+// sanitizers), so a wait on the clock could end before the frame.
+HRESULT PullPolled(HVaskcam h, std::vector<uint8_t>& pixels, bool still, int bits, int rowPitch,
+                   VaskcamFrameInfoV4* info) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  for (;;) {
+    const HRESULT hr = Brisomatcam_PullImageV4(h, pixels.data(), still ? 1 : 0, bits, rowPitch, info);
+    if (hr != BRISOMATCAM_E_PENDING || std::chrono::steady_clock::now() > end) return hr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// The units a still is snapped on.
+enum class SnapUnit { Korve06, Colour12, Mono12 };
+
+struct SnapCase {
+  SnapUnit unit;
+  unsigned rgb;  // OPTION_RGB
+  friend void PrintTo(const SnapCase& c, std::ostream* os) { *os << int(c.unit) << "/" << c.rgb; }
+};
+
+std::string SnapCaseName(const ::testing::TestParamInfo<SnapCase>& info) {
+  static const char* const kUnits[] = {"Korve06", "Colour12", "Mono12"};
+  static const char* const kForms[] = {"Rgb24", "Rgb48", "Rgb32", "Gray8", "Gray16", "Rgb64"};
+  return std::string(kUnits[int(info.param.unit)]) + kForms[info.param.rgb];
+}
+
+// A snap at the unit's still resolution while streaming by pull at its
+// video resolution in output form `rgb`.
+class StillSnap : public ::testing::TestWithParam<SnapCase> {
+ protected:
+  void SetUp() override {
+    const SnapCase& c = GetParam();
+    if (c.unit == SnapUnit::Korve06) {
+      korve = std::make_unique<UnitSim>();
+      ASSERT_NE(h = korve->Open(), nullptr);
+      layer = &korve->Layer();
+      video = 2;  // 800 x 600
+      still = 1;  // 1600 x 1200
+    } else {
+      deep = std::make_unique<scenetest::DeepUnit>(c.unit == SnapUnit::Mono12);
+      ASSERT_NE(h = deep->Open(), nullptr);
+      layer = deep->Object().Layer();
+      video = 1;  // 320 x 240
+      still = 0;  // 640 x 480
+    }
+    ASSERT_EQ(Brisomatcam_put_eSize(h, video), BRISOMATCAM_S_OK);
+    const VaskcamModelV2* m = layer->model;
+    vw = m->res[video].width, vh = m->res[video].height;
+    sw = m->res[still].width, sh = m->res[still].height;
+    const HRESULT hr = Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_RGB, int(c.rgb));
+    ASSERT_TRUE(hr == BRISOMATCAM_S_OK || hr == BRISOMATCAM_S_FALSE) << hr;
+    bits = int(OutputFormatBits(c.rgb));
+  }
+  void TearDown() override {
+    if (korve) korve->Close();
+    if (deep) deep->Close();
+  }
+  HRESULT StartNotified() {
+    return Brisomatcam_StartPullModeWithCallback(
+        h,
+        [](unsigned code, void* ctx) {
+          if (code == 5) static_cast<std::atomic<int>*>(ctx)->fetch_add(1);
+        },
+        &stills);
+  }
+
+  RawFrames raw;  // outlives the camera, whose pipeline thread fills it
+  std::atomic<int> stills{0};
+  std::unique_ptr<UnitSim> korve;
+  std::unique_ptr<scenetest::DeepUnit> deep;
+  HVaskcam h = nullptr;
+  PlBase* layer = nullptr;
+  unsigned video = 0, still = 0;
+  uint32_t vw = 0, vh = 0, sw = 0, sh = 0;
+  int bits = 24;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(1600) * 1200 * 4);  // the largest still
+};
+
+TEST_P(StillSnap, StillIsTheVideoRoadsOutputAtTheStillSizeAndTheStreamGoesOn) {
+  ASSERT_EQ(Brisomatcam_put_Process(h, &RawFrames::OnStage, &raw), BRISOMATCAM_S_OK);
+  ASSERT_EQ(StartNotified(), BRISOMATCAM_S_OK);
+  // Built after the start, which builds the pipeline for the output form.
+  sim::ReferencePipeline videoRef(*layer), stillRef(*layer, sw, sh);
+  ASSERT_TRUE(videoRef.Ready());
+  // One video frame pulled and compared (the pipeline waits for free
+  // records, so the test pulls while it waits for the still).
+  int videoFrames = 0;
+  auto pullVideo = [&] {
+    VaskcamFrameInfoV4 info{};
+    ASSERT_EQ(PullPolled(h, pixels, false, bits, -1, &info), BRISOMATCAM_S_OK);
+    ASSERT_EQ(info.width, vw);
+    ASSERT_EQ(info.height, vh);
+    EXPECT_EQ(info.flag & FRAME_FLAG_STILL, 0u);
+    const std::vector<uint8_t> f = raw.Take(raw.video);
+    ASSERT_EQ(f.size(), size_t(vw) * vh * PixelFormatBytes(layer->pixelFormat));
+    const std::vector<uint8_t> want = sim::TightRows(videoRef.Video(f, vw, vh).data(), vw, vh, uint32_t(bits));
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), pixels.begin())) << "video frame " << videoFrames;
+    ++videoFrames;
+  };
+  for (int i = 0; i < 2; ++i) pullVideo();
+
+  ASSERT_EQ(Brisomatcam_Snap(h, still), BRISOMATCAM_S_OK);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (stills.load() < 1 && std::chrono::steady_clock::now() < end && !HasFatalFailure()) pullVideo();
+  ASSERT_EQ(stills.load(), 1);
+  VaskcamFrameInfoV4 info{};
+  ASSERT_EQ(PullPolled(h, pixels, true, bits, -1, &info), BRISOMATCAM_S_OK);
+  EXPECT_EQ(info.width, sw);
+  EXPECT_EQ(info.height, sh);
+  EXPECT_NE(info.flag & FRAME_FLAG_STILL, 0u);
+  const std::vector<uint8_t> f = raw.Take(raw.stills);
+  ASSERT_EQ(f.size(), size_t(sw) * sh * PixelFormatBytes(layer->pixelFormat));
+  // The sensor sent a frame of the still size: its stamp checks out.
+  if (korve) EXPECT_EQ(f, usbsim::SimExpectedFrame(FrameNumberOf(f.data()), sw * sh, korve->Dev().BlockSize()));
+  const std::vector<uint8_t> want = sim::TightRows(stillRef.Video(f, sw, sh, 1).data(), sw, sh, uint32_t(bits));
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), pixels.begin()));
+
+  // The stream goes on at its own size, each frame the pipeline's own.
+  for (int i = 0; i < 4; ++i) pullVideo();
+  EXPECT_EQ(layer->resolutionIndex, video);
+  ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutputForms, StillSnap,
+    ::testing::Values(SnapCase{SnapUnit::Korve06, BRISOMATCAM_RGB_RGB24}, SnapCase{SnapUnit::Korve06, BRISOMATCAM_RGB_RGB32},
+                    SnapCase{SnapUnit::Colour12, BRISOMATCAM_RGB_RGB32}, SnapCase{SnapUnit::Colour12, BRISOMATCAM_RGB_RGB64},
+                    SnapCase{SnapUnit::Mono12, BRISOMATCAM_RGB_GRAY8}, SnapCase{SnapUnit::Mono12, BRISOMATCAM_RGB_GRAY16}),
+    SnapCaseName);
 
 class KorveSnap : public ::testing::Test {
  protected:
@@ -63,16 +199,8 @@ class KorveSnap : public ::testing::Test {
         },
         &stills);
   }
-  // One pull of a video (or still) frame, polled in real time: the pumped
-  // clock runs ahead while the pipeline works (slowly under the sanitizers),
-  // so a wait on the clock could end before the frame.
   HRESULT Pull(bool still, int bits, int rowPitch, VaskcamFrameInfoV4* info) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
-      const HRESULT hr = Brisomatcam_PullImageV4(sim.h, pixels.data(), still ? 1 : 0, bits, rowPitch, info);
-      if (hr != BRISOMATCAM_E_PENDING || std::chrono::steady_clock::now() > end) return hr;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    return PullPolled(sim.h, pixels, still, bits, rowPitch, info);
   }
   // Pulls video frames (each handed to `seen`) until `n` stills came: the
   // pipeline waits for free records, so a test pulls while it waits.
@@ -87,46 +215,56 @@ class KorveSnap : public ::testing::Test {
   std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(3264) * 2448 * 3);
 };
 
-TEST_F(KorveSnap, ProcessedSnapAtAnotherResolutionDeliversTheStillAndTheStreamGoesOn) {
+// Pushed with the buffers of the application's supplier, an output and a
+// second output: the 8-bit pipeline has no 16-bit samples for the second
+// one, so the still comes into the output in the output form (rgb32), as
+// the video frames do, and equals the video road's output at its size.
+TEST_F(KorveSnap, SuppliedBuffersTakeTheStillInTheOutputForm) {
+  ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_RGB, BRISOMATCAM_RGB_RGB32), BRISOMATCAM_S_OK);
   ASSERT_EQ(Brisomatcam_put_Process(sim.h, &RawFrames::OnStage, &raw), BRISOMATCAM_S_OK);
-  ASSERT_EQ(StartNotified(), BRISOMATCAM_S_OK);
-  sim::ReferencePipeline ref(sim.Layer());
-  ASSERT_TRUE(ref.Ready());
-  // One video frame pulled and compared (the pipeline waits for free
-  // records, so the test pulls while it waits for the still).
-  int videoFrames = 0;
-  auto pullVideo = [&] {
-    VaskcamFrameInfoV4 info{};
-    ASSERT_EQ(Pull(false, 24, -1, &info), BRISOMATCAM_S_OK);
-    ASSERT_EQ(info.width, 800u);
-    ASSERT_EQ(info.height, 600u);
-    EXPECT_EQ(info.flag & FRAME_FLAG_STILL, 0u);
-    const std::vector<uint8_t> f = raw.Take(raw.video);
-    ASSERT_EQ(f.size(), size_t(800) * 600);
-    const std::vector<uint8_t> want = sim::TightRows(ref.Video(f, 800, 600).data(), 800, 600, 24);
-    EXPECT_TRUE(std::equal(want.begin(), want.end(), pixels.begin())) << "video frame " << videoFrames;
-    ++videoFrames;
+  raw.keepVideo = false;
+  struct Supplied {
+    std::vector<uint8_t> out = std::vector<uint8_t>(size_t(1600) * 1200 * 4);
+    std::vector<uint8_t> second = std::vector<uint8_t>(size_t(1600) * 1200 * 6);
+    std::mutex mutex;
+    std::vector<uint8_t> still;
+    BrisomatcamBitmapInfoHeader bmi{};
+  } s;
+  auto supplier = [](void** out, void** rawCopy, void** second, void* ctx) {
+    auto* self = static_cast<Supplied*>(ctx);
+    *out = self->out.data();
+    *rawCopy = nullptr;
+    *second = self->second.data();
   };
-  for (int i = 0; i < 2; ++i) pullVideo();
-
+  auto push = [](const void* data, const BrisomatcamBitmapInfoHeader* bmi, int snap, void*, void*,
+                 const VaskcamFrameHeader*, const uint32_t*, void* ctx) {
+    auto* self = static_cast<Supplied*>(ctx);
+    if (!snap || data == nullptr || bmi == nullptr) return;
+    const auto* p = static_cast<const uint8_t*>(data);
+    std::lock_guard<std::mutex> hold(self->mutex);
+    self->bmi = *bmi;
+    self->still.assign(p, p + bmi->biSizeImage);
+  };
+  ASSERT_EQ(sim.parts.object->start(nullptr, nullptr, nullptr, nullptr, push, supplier, &s, nullptr, nullptr,
+                                    nullptr, nullptr, 0),
+            BRISOMATCAM_S_OK);
+  sim::ReferencePipeline ref(sim.Layer(), 1600, 1200);
   ASSERT_EQ(Brisomatcam_Snap(sim.h, 1), BRISOMATCAM_S_OK);
-  PullVideoUntilStills(1, pullVideo);
-  VaskcamFrameInfoV4 info{};
-  ASSERT_EQ(Pull(true, 24, -1, &info), BRISOMATCAM_S_OK);
-  EXPECT_EQ(info.width, 1600u);
-  EXPECT_EQ(info.height, 1200u);
-  EXPECT_NE(info.flag & FRAME_FLAG_STILL, 0u);
-  const std::vector<uint8_t> still = raw.Take(raw.stills);
-  ASSERT_EQ(still.size(), size_t(1600) * 1200);
-  // The sensor sent a frame of the still size: its stamp checks out.
-  EXPECT_EQ(still, usbsim::SimExpectedFrame(FrameNumberOf(still.data()), 1600 * 1200, sim.Dev().BlockSize()));
-  const std::vector<uint8_t> want = sim::TightRows(ref.Still(still, 1600, 1200, 24).data(), 1600, 1200, 24);
-  EXPECT_TRUE(std::equal(want.begin(), want.end(), pixels.begin()));
-
-  // The stream goes on at its own size, each frame the pipeline's own.
-  for (int i = 0; i < 4; ++i) pullVideo();
-  EXPECT_EQ(sim.Layer().resolutionIndex, 2);
+  const std::vector<uint8_t> f = raw.Take(raw.stills);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  auto got = [&] {
+    std::lock_guard<std::mutex> hold(s.mutex);
+    return !s.still.empty();
+  };
+  while (!got() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
+  ASSERT_EQ(f.size(), size_t(1600) * 1200);
+  EXPECT_EQ(s.bmi.biBitCount, 32);
+  EXPECT_EQ(s.bmi.biWidth, 1600);
+  EXPECT_EQ(s.bmi.biHeight, 1200);
+  std::vector<uint8_t> want = ref.Video(f, 1600, 1200, 1);
+  want.resize(size_t(1600) * 1200 * 4);
+  EXPECT_TRUE(s.still == want);
 }
 
 // A still that never comes (the sensor stops sending frames once the still

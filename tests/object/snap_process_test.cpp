@@ -8,11 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "camera/frame_buffers.h"
-#include "camera/frame_header.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/buffers/frame_header.h"
 #include "object/object_fixture.h"
 #include "port/event.h"
-#include "sim/reference_pipeline.h"
+#include "peers/sim/reference_pipeline.h"
+#include "support/log_capture.h"
 
 namespace bcam::test {
 namespace {
@@ -129,6 +130,32 @@ TEST_F(SnapProcessTest, StopsAndFailuresDeliverNothing) {
   Layer().SnapProcess(result, rgb.data(), nullptr, 1, 24, &stop, 0);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.header.width, 0u);
+}
+
+// A processed still no pipeline can make (16-bit samples from the 8-bit
+// pipeline of a RAW8 frame, on a model of 12 bits) is refused by the snap
+// at once, with the reason in the log, at a still size or the stream's; a
+// raw still is taken.
+TEST_F(SnapProcessTest, SnapRefusesAStillThePipelineCannotMake) {
+  ASSERT_EQ(cam->PutRgbOption(1), BRISOMATCAM_S_OK);  // rgb48
+  Layer().DeletePipeline();
+  Layer().PLNew(nullptr);
+  ASSERT_NE(Layer().pipeline8, nullptr);
+  EXPECT_STREQ(Layer().StillRefusal(48), "no 16-bit samples from the 8-bit pipeline");
+  EXPECT_STREQ(Layer().StillRefusal(8), "no grey image from a colour frame");
+  EXPECT_EQ(Layer().StillRefusal(32), nullptr);
+  cam->started = 1;
+  {
+    LogCapture log;
+    EXPECT_EQ(cam->snap(1, 1, 0, 0), BRISOMATCAM_E_NOTIMPL);
+    EXPECT_EQ(cam->snap(-1, 1, 0, 0), BRISOMATCAM_E_NOTIMPL);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "snap: cannot process, no 16-bit samples from the 8-bit pipeline, format = 0, rgb = 1"),
+              2);
+  }
+  EXPECT_EQ(cam->snap(1, 1, 1, 0), BRISOMATCAM_S_OK);
+  cam->started = 0;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 // the references of the raw frame the sensor sent.
 #include <gtest/gtest.h>
 
-#include "camera/frame_buffers.h"
-#include "camera/impl.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/object/impl.h"
 #include "scene/deep_unit.h"
 #include "support/whole_road.h"
 

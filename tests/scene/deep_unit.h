@@ -21,11 +21,11 @@
 #include "foundation/model_table.h"
 #include "models/ckorve06.h"
 #include "models/impl_usb.h"
-#include "usb_sim/clock_pump.h"
-#include "usb_sim/sim_firmware.h"
-#include "usb_sim/sim_scene.h"
-#include "usb_sim/sim_sensor.h"
-#include "usb_sim/sim_usb_transport.h"
+#include "peers/usb_sim/clock_pump.h"
+#include "peers/usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_scene.h"
+#include "peers/usb_sim/sim_sensor.h"
+#include "peers/usb_sim/sim_usb_transport.h"
 
 namespace bcam::scenetest {
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "support/scene_checks.h"
-#include "usb_sim/sim_firmware.h"
-#include "usb_sim/sim_sensor.h"
+#include "peers/usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_sensor.h"
 
 namespace bcam::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_flags.h"
 #include "kernels/raw_unpack.h"

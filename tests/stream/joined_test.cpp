@@ -8,9 +8,9 @@
 #include <cstring>
 #include <future>
 
-#include "camera/event_dispatch.h"
-#include "camera/frame_buffers.h"
-#include "camera/trigger.h"
+#include "camera/snap/event_dispatch.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/snap/trigger.h"
 #include "port/clock.h"
 
 namespace bcam::test {

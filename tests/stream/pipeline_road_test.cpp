@@ -12,11 +12,11 @@
 #include <map>
 #include <thread>
 
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 #include "foundation/model_flags.h"
 #include "kernels/output_stage.h"
 #include "pipeline/pl_api.h"
-#include "sim/reference_pipeline.h"
+#include "peers/sim/reference_pipeline.h"
 
 namespace bcam::test {
 namespace {

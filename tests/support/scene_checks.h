@@ -1,5 +1,5 @@
 // Checks of the frames a host receives from a simulated camera whose sensor
-// draws a SimScene (tests/usb_sim/sim_scene.h):
+// draws a SimScene (tests/peers/usb_sim/sim_scene.h):
 //   - the frame's counter is readable, so the test knows which raw frame the
 //     sensor sent for it;
 //   - a processed frame equals the independent references (the bilinear
@@ -21,7 +21,7 @@
 
 #include "support/bilinear_reference.h"
 #include "support/output_reference.h"
-#include "usb_sim/sim_scene.h"
+#include "peers/usb_sim/sim_scene.h"
 
 namespace bcam::test {
 

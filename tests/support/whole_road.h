@@ -31,7 +31,9 @@
 #include "support/library_copy.h"
 #include "support/road_firmware.h"
 #include "support/scene_checks.h"
-#include "usb_sim/sim_scene.h"
+#include "peers/usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_scene.h"
+#include "peers/usb_sim/sim_sensor.h"
 
 namespace bcam::test {
 

@@ -1,0 +1,682 @@
+// The control connection of one GigE camera: construction, the operations
+// of the camera object and the manager loop's hooks.
+#include "gige/gige_cam.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/dll_cfg.h"
+#include "foundation/log.h"
+#include "gige/gige_bytes.h"
+#include "gige/gige_record.h"
+#include "port/clock.h"
+
+namespace bcam {
+
+namespace {
+
+constexpr uint32_t kDropAfterMs = 3000;
+constexpr uint32_t kKeepaliveMs = 500;
+constexpr uint32_t kEventDisconnect = 129;
+constexpr uint32_t kProbePara = 82;  // whether the camera takes repeated copies
+constexpr size_t kChunk = 1024;
+constexpr uint32_t kParaEnumUpload = 16392;
+
+uint32_t Now() { return uint32_t(port::NowMs()); }
+
+// Copies a text with its terminator into a caller's buffer.
+int CopyText(const std::string& text, uint32_t length, void* out, int answer) {
+  if (out == nullptr) return BRISOMATCAM_E_POINTER;
+  if (length < text.size() + 1) return kGigeMoreData;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return answer;
+}
+
+}  // namespace
+
+GCam::GCam(GigeLoopLink& link, std::shared_ptr<GAdapter> adapter, const GigeAdmission& admission,
+           const VaskcamModelV2* model)
+    : link_(&link),
+      adapter_(std::move(adapter)),
+      hsize_(admission.hsize),
+      dsize_(admission.dsize),
+      model_(model),
+      desc_(admission.description),
+      record_(GigeDeviceRecord(admission.description, model)),
+      lastseen_(Now()),
+      loss_(Settings().GvcpLost),
+      random_(uint32_t(port::NowNs() / 1000000)) {
+  if (LogDebugOn())
+    LogPrintf("%s: sid = %s, model = %s, ip = %s, hsize = %d, dsize = %d", "GCam", desc_.sid.c_str(),
+              desc_.model.c_str(), desc_.ip.c_str(), hsize_, dsize_);
+  GigeIpv4 ip;
+  if (!GigeParseIp(desc_.ip, ip)) return;
+  unicast_ = adapter_->info.OnSubnet(ip);
+  unicastSock_ = gigeos::OpenUdp(adapter_->info.address, false, "GCam");
+  if (unicastSock_ != kGigeNoSocket) {
+    if (const int err = gigeos::Connect(unicastSock_, GigeEndpoint{ip, desc_.ctrlport}); err != 0) {
+      if (LogErrorOn()) LogPrintf("%s: errno = %u", "sockconn", unsigned(err));
+      if (gigeos::IsUnreachable(err)) {
+        unreachable_ = true;
+        if (LogErrorOn()) LogPrintf("%s: unreach", "GCam");
+      }
+    }
+  }
+  broadcastSock_ = gigeos::OpenUdp(adapter_->info.address, true, "GCam");
+  if (broadcastSock_ != kGigeNoSocket)
+    gigeos::Connect(broadcastSock_, GigeEndpoint{{255, 255, 255, 255}, desc_.ctrlport});
+  if (!unicast_ && LogDebugOn())
+    LogPrintf("%s: off subnet, broadcast control, sid = %s, ip = %s, adapter = %s", "GCam", desc_.sid.c_str(),
+              desc_.ip.c_str(), adapter_->info.ip.c_str());
+}
+
+GCam::~GCam() {
+  if (LogDebugOn()) LogPrintf("%s: sid = %s", "~GCam", desc_.sid.c_str());
+  std::shared_ptr<GigeStreamEngine> engine;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    engine.swap(engine_);
+  }
+  if (engine) engine->Stop();
+  for (const GCmdPtr& c : TakeAll())
+    if (c->result) c->result->Complete(BRISOMATCAM_E_UNEXPECTED);
+  if (pending && pending->result) pending->result->Complete(BRISOMATCAM_E_UNEXPECTED);
+  gigeos::Close(unicastSock_);
+  gigeos::Close(broadcastSock_);
+}
+
+// ---- Identity ----------------------------------------------------------
+
+std::string GCam::Name() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return desc_.name;
+}
+
+VaskcamDeviceV2 GCam::Record() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return record_;
+}
+
+void GCam::Rename(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  desc_.name = name;
+  record_ = GigeDeviceRecord(desc_, model_);
+}
+
+GigeFrameCallbacks GCam::Frames() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return frames_;
+}
+
+GigeStreamStats GCam::SavedStats() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stats_;
+}
+
+// ---- Queueing ----------------------------------------------------------
+
+GCmdPtr GCam::NewCommand(uint8_t type, uint32_t para) const {
+  auto cmd = std::make_shared<GCmd>();
+  cmd->type = type;
+  cmd->para = para;
+  cmd->session = session_.load();
+  return cmd;
+}
+
+void GCam::Queue(const GCmdPtr& cmd, bool coalesce) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Append(cmd, coalesce);
+}
+
+HRESULT GCam::put(const GCmdPtr& cmd, bool wait, uint32_t extra) {
+  GigeLoopLink* link = Link();
+  if (link == nullptr) return BRISOMATCAM_E_UNEXPECTED;
+  cmd->replymax = 0;
+  cmd->timeout = uint16_t(std::min<uint32_t>(GigeCommandTimeoutMs(extra, timeout), 0xffff));
+  cmd->copies = GigeCommandCopies(cmd->para, cmdseq_);
+  cmd->type = GIGE_TYPE_PUT;
+  cmd->session = session_.load();
+  if (wait) {
+    cmd->waiting = true;
+    cmd->result = std::make_shared<GRes>();
+  }
+  Queue(cmd, GigeIsCoalescingPara(cmd->para));
+  const uint32_t waittime = wait ? GigeWaitTimeMs(retry, cmd->timeout) : 0;
+  if (LogVerboseOn())
+    LogPrintf("%s: seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, sendtime = %hu, "
+              "waittime = %u",
+              "put", cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
+  link->Wake();
+  return wait ? GigeAwait(*cmd, waittime) : 0;
+}
+
+HRESULT GCam::get(uint32_t para, const int32_t (&values)[4], std::vector<uint8_t>* out, uint16_t replymax,
+                  uint32_t extra) {
+  GigeLoopLink* link = Link();
+  if (link == nullptr) return BRISOMATCAM_E_UNEXPECTED;
+  GCmdPtr cmd = NewCommand(GIGE_TYPE_GET, para);
+  std::copy(values, values + 4, cmd->val);
+  cmd->replymax = replymax;
+  cmd->timeout = uint16_t(std::min<uint32_t>(GigeCommandTimeoutMs(extra, timeout), 0xffff));
+  cmd->waiting = true;
+  cmd->result = std::make_shared<GRes>();
+  Queue(cmd, false);
+  const uint32_t waittime = GigeWaitTimeMs(retry, cmd->timeout);
+  if (LogVerboseOn())
+    LogPrintf("%s: seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
+              "waittime = %u",
+              "get", cmd->seq, para, values[0], values[1], cmd->timeout, retry.load(), cmd->copies, waittime);
+  link->Wake();
+  const HRESULT hr = GigeAwait(*cmd, waittime);
+  if (hr >= 0 && out != nullptr) {
+    const std::vector<uint8_t> reply = cmd->result->Reply();
+    const auto value = GigeGetReplyValue(para, reply.data(), reply.size(), uint32_t(values[0]));
+    out->assign(value.begin(), value.end());
+  }
+  return hr;
+}
+
+HRESULT GCam::putIdentity(uint32_t para, const uint8_t* data, size_t length, uint32_t extra) {
+  GigeLoopLink* link = Link();
+  if (link == nullptr) return BRISOMATCAM_E_UNEXPECTED;
+  GCmdPtr cmd = NewCommand(GIGE_TYPE_PUT, para);
+  cmd->session = 0;
+  cmd->timeout = uint16_t(std::min<uint32_t>(GigeCommandTimeoutMs(extra, timeout), 0xffff));
+  GigeIpv4 from;
+  if (GigeParseIp(desc_.ip, from)) cmd->answerFrom.push_back(from);
+  if (para == GIGE_PARA_NEW_MAC) {
+    if (length < 6) return BRISOMATCAM_E_INVALIDARG;
+    GigeMac mac;
+    std::copy_n(data, 6, mac.begin());
+    const auto p = GigeNewMacPayload(mac, desc_.mac);
+    cmd->payload.assign(p.begin(), p.end());
+  } else {
+    // The settings block: byte 0 the address configuration, the first
+    // address at byte 1 and the second at byte 33, each in network order.
+    if (length < 49) return BRISOMATCAM_E_INVALIDARG;
+    GigeIpv4 first, second;
+    std::copy_n(data + 1, 4, first.begin());
+    std::copy_n(data + 33, 4, second.begin());
+    const auto p = GigeIpSettingsPayload(first, desc_.mac, second, data[0]);
+    cmd->payload.assign(p.begin(), p.end());
+    cmd->answerFrom.push_back(first);
+  }
+  return link->SendPutUnopened(cmd, *this);
+}
+
+HRESULT GCam::putdata(uint32_t para, const uint8_t* data, size_t length, uint32_t extra) {
+  if (data == nullptr && length != 0) return BRISOMATCAM_E_POINTER;
+  if (para == GIGE_PARA_NEW_MAC || para == GIGE_PARA_IP_SETTINGS) return putIdentity(para, data, length, extra);
+  if (length > kChunk && para != kParaEnumUpload) {
+    const uint32_t count = uint32_t((length - 1) / kChunk + 1);
+    for (uint32_t i = 0; i < count; ++i) {
+      GCmdPtr cmd = NewCommand(GIGE_TYPE_PUT, para);
+      cmd->val[0] = int32_t(i);
+      cmd->val[1] = int32_t(count);
+      const size_t at = size_t(i) * kChunk;
+      cmd->payload.assign(data + at, data + std::min(length, at + kChunk));
+      if (const HRESULT hr = put(cmd, false, extra); hr < 0) return hr;
+    }
+    return 0;
+  }
+  GCmdPtr cmd = NewCommand(GIGE_TYPE_PUT, para);
+  if (length != 0) cmd->payload.assign(data, data + length);
+  return put(cmd, true, extra);
+}
+
+HRESULT GCam::putval(uint32_t para, int32_t value) {
+  if (para >= GIGE_PARA_ENGINE_FIRST) {
+    std::shared_ptr<GigeStreamEngine> engine;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      engine = engine_;
+    }
+    if (engine) engine->Option(para, value);
+    return 0;
+  }
+  GCmdPtr cmd = NewCommand(GIGE_TYPE_PUT, para);
+  cmd->val[0] = value;
+  return put(cmd, true, 0);
+}
+
+HRESULT GCam::putvals(uint32_t para, const int32_t (&values)[4]) {
+  GCmdPtr cmd = NewCommand(GIGE_TYPE_PUT, para);
+  std::copy(values, values + 4, cmd->val);
+  return put(cmd, true, 0);
+}
+
+HRESULT GCam::getval(uint32_t para, int32_t* out) {
+  if (out == nullptr) return BRISOMATCAM_E_POINTER;
+  if (GigeIsNotificationId(para)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = notifications_.find(para);
+    if (it == notifications_.end()) return BRISOMATCAM_E_INVALIDARG;
+    *out = it->second;
+    return 0;
+  }
+  switch (para) {
+    case GIGE_PARA_SET_TIMEOUT:
+      *out = GigeControlTimeoutMs();
+      return 0;
+    case GIGE_PARA_SET_RETRY:
+      *out = GigeControlRetry();
+      return 0;
+    case GIGE_PARA_SET_LOST:
+      *out = loss_.Rate();
+      return 0;
+    default:
+      break;
+  }
+  if (para >= GIGE_PARA_INTERNAL_FIRST) return BRISOMATCAM_E_INVALIDARG;
+  return getvalarg(para, 0, out);
+}
+
+HRESULT GCam::getvalarg(uint32_t para, int32_t value, int32_t* out) {
+  if (out == nullptr) return BRISOMATCAM_E_POINTER;
+  std::vector<uint8_t> reply;
+  const int32_t values[4] = {value, 0, 0, 0};
+  const HRESULT hr = get(para, values, &reply, 4, 0);
+  if (hr < 0) return hr;
+  if (reply.size() < 4) return BRISOMATCAM_E_INVALIDARG;
+  *out = int32_t(GigeLoad32(reply.data()));
+  return hr;
+}
+
+int GCam::Query(const char* name, uint32_t length, void* out) {
+  if (name == nullptr) return BRISOMATCAM_E_POINTER;
+  const std::string n = name;
+  std::shared_ptr<GigeStreamEngine> engine;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    engine = engine_;
+  }
+  if (n == "stat") {
+    if (out == nullptr) return BRISOMATCAM_E_POINTER;
+    if (length < sizeof(GigeStreamStats)) return kGigeMoreData;
+    const GigeStreamStats s = engine ? engine->Stats() : SavedStats();
+    std::memcpy(out, s.data(), s.size());
+    return int(s.size());
+  }
+  if (n == "drelkdrv" || n == "drelkapi" || n == "gvsplost" || n == "drvtime")
+    return engine ? engine->Query(name, length, out) : BRISOMATCAM_E_UNEXPECTED;
+  if (n == "packetsize") {
+    if (out == nullptr) return BRISOMATCAM_E_POINTER;
+    if (length < 4) return kGigeMoreData;
+    const uint32_t d = uint32_t(dsize_);
+    std::memcpy(out, &d, 4);
+    return 0;
+  }
+  if (n == "hostip") return CopyText(adapter_->info.ip, length, out, int(adapter_->info.ip.size() + 1));
+  if (n == "nic") return CopyText(adapter_->info.desc, length, out, 0);
+  if (n == "pci") return CopyText(adapter_->info.pci, length, out, 0);
+  if (n == "mbps") {
+    if (adapter_->info.speed <= 0) return BRISOMATCAM_E_NOTIMPL;
+    if (out == nullptr) return BRISOMATCAM_E_POINTER;
+    if (length < 4) return kGigeMoreData;
+    const int32_t s = adapter_->info.speed;
+    std::memcpy(out, &s, 4);
+    return 0;
+  }
+  if (n == "busy") return session_.load() != 0 ? kGigeBusy : 0;
+  return BRISOMATCAM_E_INVALIDARG;
+}
+
+// ---- Open and close ----------------------------------------------------
+
+HRESULT GCam::open(const Implcfg* config, GigeFrameCallbacks frames, GigeEventSink onevent) {
+  GigeLoopLink* link = Link();
+  if (link == nullptr) return BRISOMATCAM_E_UNEXPECTED;
+  if (unreachable_) return kGigeUnreachable;
+  uint8_t session;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (session_.load() != 0) {
+      if (LogErrorOn()) LogPrintf("%s: busy, sid = %hhu, %s", "open", session_.load(), desc_.sid.c_str());
+      return kGigeBusy;
+    }
+    session = link->NextSession();
+    session_ = session;
+  }
+  if (LogDebugOn()) LogPrintf("%s: sid = %hhu, %s", "open", session, desc_.sid.c_str());
+  std::vector<uint8_t> reply;
+  const int32_t none[4] = {0, 0, 0, 0};
+  const HRESULT hr = get(GIGE_PARA_OPEN, none, &reply, 1, 0);
+  const bool busy = hr == kGigeBusy || (hr >= 0 && !reply.empty() && reply[0] == kGigeOpenBusy);
+  if (hr < 0 && !busy) {
+    session_ = 0;
+    if (LogErrorOn()) LogPrintf("%s: err, hr = 0x%08x, sid = %s", "open", unsigned(hr), desc_.sid.c_str());
+    return hr;
+  }
+  if (busy) {
+    session_ = 0;
+    if (LogErrorOn()) LogPrintf("%s: busy, sid = %s", "open", desc_.sid.c_str());
+    return kGigeBusy;
+  }
+  if (LogDebugOn()) LogPrintf("%s: ok, sid = %hhu, %s", "open", session, desc_.sid.c_str());
+  gate_.Reset();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    config_ = config;
+    frames_ = std::move(frames);
+    onevent_ = std::move(onevent);
+  }
+  disconnected_ = false;
+  keepaliveTime_ = Now();
+  keepaliveSession_ = session;
+  if (cmdseqProbe_) {
+    std::vector<uint8_t> probe;
+    const HRESULT p = get(kProbePara, none, &probe, 1, 0);
+    if (p == kGigeTimeout) {
+      cmdseqProbe_ = false;
+    } else if (p >= 0) {
+      cmdseqProbe_ = false;
+      cmdseq_ = !probe.empty() && probe[0] != 0;
+    }
+    if (LogDebugOn()) LogPrintf("%s: cmdseq = %d, sid = %s", "open", int(cmdseq_.load()), desc_.sid.c_str());
+  }
+  return hr;
+}
+
+void GCam::close() {
+  const uint8_t session = session_.load();
+  if (LogDebugOn()) LogPrintf("%s: sid = %hhu, %s", "close", session, desc_.sid.c_str());
+  if (session == 0) return;
+  stop();
+  put(NewCommand(GIGE_TYPE_PUT, GIGE_PARA_FLUSH), true, 0);
+  put(NewCommand(GIGE_TYPE_PUT, GIGE_PARA_CLOSE), true, 0);
+  gate_.Close();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frames_ = GigeFrameCallbacks{};
+    onevent_ = nullptr;
+  }
+  keepaliveSession_ = 0;
+  session_ = 0;
+}
+
+HRESULT GCam::start(const GigeStartArgs& args) {
+  const GigeEngineFactory& factory = GigeEngines();
+  HRESULT hr = BRISOMATCAM_E_NOTIMPL;
+  std::shared_ptr<GigeStreamEngine> engine;
+  if (factory) engine = factory(*this, args, hr);
+  if (engine) {
+    hr = 1;
+    lastack_ = 0;
+    engtick_ = Now();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      engine_ = engine;
+    }
+    engineRuns_ = true;
+    if (Settings().DrvTime) engine->Option(0x40000007, 1);
+  }
+  if (LogDebugOn()) LogPrintf("%s: hr = 0x%08x", "start", unsigned(hr));
+  return hr;
+}
+
+HRESULT GCam::stop() {
+  std::shared_ptr<GigeStreamEngine> engine;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    engine.swap(engine_);
+  }
+  if (!engine) {
+    if (LogDebugOn()) LogPrintf("%s: sfalse", "stop");
+    return 1;
+  }
+  engine->Stop();
+  const GigeStreamStats stats = engine->Stats();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stats_ = stats;
+  }
+  engineRuns_ = false;
+  return 0;
+}
+
+void GCam::Detach() {
+  link_.store(nullptr, std::memory_order_release);
+  std::deque<GCmdPtr> queued;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queued = TakeAll();
+  }
+  for (const GCmdPtr& c : queued)
+    if (c->result) c->result->Complete(BRISOMATCAM_E_UNEXPECTED);
+}
+
+// ---- Manager loop ------------------------------------------------------
+
+bool GCam::SendDatagram(GigeSocket s, const GigeDatagram& d) {
+  int err = 0;
+  const int sent = gigeos::Send(s, d.data(), d.WireLength(), err);
+  if (sent <= 0) {
+    if (LogErrorOn()) LogPrintf("%s: errno = %u, len = %u", "socksend", unsigned(err), d.WireLength());
+    return false;
+  }
+  return true;
+}
+
+void GCam::Keepalive(uint32_t now) {
+  const uint8_t session = keepaliveSession_.load();
+  if (session_.load() == 0 || session == 0 || now - keepaliveTime_.load() <= kKeepaliveMs) return;
+  keepaliveTime_ = now;
+  GigeDatagram ka;
+  BuildGigeKeepalive(session, ka);
+  if (unicastSock_ != kGigeNoSocket) SendDatagram(unicastSock_, ka);
+  if (!unicast_ && broadcastSock_ != kGigeNoSocket) SendDatagram(broadcastSock_, ka);
+}
+
+void GCam::TakeNext(uint32_t now) {
+  if (GCmd* cmd = TakePending(mutex_, now)) req(*cmd);
+}
+
+void GCam::NextCommand(uint32_t now) {
+  Keepalive(now);
+  TakeNext(now);
+}
+
+void GCam::req(GCmd& cmd) {
+  if (cmd.para >= GIGE_PARA_INTERNAL_FIRST) {
+    switch (cmd.para) {
+      case GIGE_PARA_FLUSH: {
+        std::deque<GCmdPtr> queued;
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          queued = TakeAll();
+        }
+        for (const GCmdPtr& c : queued)
+          if (c->result) c->result->Complete(kGigeTimeout);
+        break;
+      }
+      case GIGE_PARA_SET_TIMEOUT:
+        timeout = uint16_t(cmd.val[0]);
+        if (LogDebugOn()) LogPrintf("%s: gvcptimeout = %hu", "req", timeout.load());
+        break;
+      case GIGE_PARA_SET_RETRY:
+        Settings().GvcpRetry = uint16_t(cmd.val[0]);
+        if (LogDebugOn()) LogPrintf("%s: gvcpretry = %hu", "req", uint16_t(cmd.val[0]));
+        break;
+      case GIGE_PARA_SET_LOST:
+        loss_.SetRate(uint16_t(cmd.val[0]));
+        if (LogDebugOn()) LogPrintf("%s: gvcplost = %hu", "req", loss_.Rate());
+        break;
+      default:
+        break;
+    }
+    if (cmd.result) cmd.result->Complete(0);
+    pending.reset();
+    return;
+  }
+  if (LogVerboseOn()) LogPrintf("%s: seq = 0x%08x, para = 0x%08x, retry = %hu", "req", cmd.seq, cmd.para, cmd.retries);
+  if (cmd.para == GIGE_PARA_OPEN && LogDebugOn()) LogPrintf("%s: open, sid = %s", "req", desc_.sid.c_str());
+  if (cmd.para == GIGE_PARA_CLOSE && LogDebugOn()) LogPrintf("%s: close, sid = %s", "req", desc_.sid.c_str());
+  GigeCommandFields f;
+  f.type = cmd.type;
+  f.session = cmd.session;
+  f.seq = cmd.seq;
+  f.para = cmd.para;
+  std::copy(cmd.val, cmd.val + 4, f.val);
+  f.payload = cmd.payload.empty() ? nullptr : cmd.payload.data();
+  f.payloadLength = cmd.payload.size();
+  GigeDatagram d;
+  if (!BuildGigeCommand(f, d)) {
+    // A payload its para's body cannot hold: refused, never cut.
+    if (LogErrorOn()) LogPrintf("%s: bad payload, para = 0x%08x, length = %u", "req", cmd.para, unsigned(f.payloadLength));
+    if (cmd.result) cmd.result->Complete(BRISOMATCAM_E_INVALIDARG);
+    pending.reset();
+    return;
+  }
+  const GigeSocket s = unicast_ || broadcastSock_ == kGigeNoSocket ? unicastSock_ : broadcastSock_;
+  bool sent = s != kGigeNoSocket;
+  for (uint16_t i = 0; sent && i < cmd.copies; ++i) {
+    if (i != 0) gigeos::YieldSlice();
+    sent = SendDatagram(s, d);
+  }
+  if (!sent && LogErrorOn()) LogPrintf("%s: send failed", "req");
+}
+
+void GCam::Acknowledge(const uint8_t* d) {
+  GigeDatagram ack;
+  BuildGigeEventAck(d, ack);
+  if (unicastSock_ != kGigeNoSocket) SendDatagram(unicastSock_, ack);
+}
+
+void GCam::Notify(uint32_t id, uint32_t value) {
+  if (!GigeIsNotificationId(id)) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  notifications_[id] = int32_t(value);
+}
+
+void GCam::OnRead(const uint8_t* d, size_t n, uint32_t now) {
+  lastseen_ = now;
+  const GigeReceived r = ParseGigeDatagram(d, n);
+  if (n < 4 || d[0] != kGigeMagic0 || d[1] != kGigeMagic1) return;
+  if (d[3] == GIGE_TYPE_OPEN || d[3] == GIGE_TYPE_CLOSE) {
+    const bool isOpen = d[3] == GIGE_TYPE_OPEN;
+    if (LogDebugOn()) LogPrintf("%s: %s res, sid = %s", "onread", isOpen ? "open" : "close", desc_.sid.c_str());
+    if (pending && pending->para == (isOpen ? GIGE_PARA_OPEN : GIGE_PARA_CLOSE)) {
+      if (pending->result) {
+        if (isOpen && r.openStatus > 0) {
+          const uint8_t status = uint8_t(r.openStatus);
+          pending->result->CompleteWith(0, &status, 1);
+        } else {
+          pending->result->Complete(0);
+        }
+      }
+      pending.reset();
+    }
+    TakeNext(now);
+    return;
+  }
+  if (n < kGigeHeaderSize) return;
+  if (r.kind == GigeReceivedKind::Event) {
+    Acknowledge(d);
+    if (GigeAcceptEvent(lastEventSeq_, r.seq, r.para, desc_.sid.c_str()))
+      DeliverEvent(r.para, int32_t(n - kGigeHeaderSize), r.payload, r.payloadLength);
+    return;
+  }
+  if (r.kind == GigeReceivedKind::Notification) {
+    Acknowledge(d);
+    Notify(r.para, r.value);
+    return;
+  }
+  if (r.kind == GigeReceivedKind::Reply || r.kind == GigeReceivedKind::ReplyStatus) {
+    if (pending && r.seq == pending->seq)
+      res(*pending, r, d, n);
+    else if (LogVerboseOn())
+      LogPrintf("%s: stale, seq = 0x%08x, para = 0x%08x, sid = %s", "onread", r.seq, r.para, desc_.sid.c_str());
+  }
+  TakeNext(now);
+}
+
+void GCam::res(GCmd& cmd, const GigeReceived& r, const uint8_t* d, size_t n) {
+  if (GigeIsNotificationId(r.para) && n >= 28) {
+    Notify(r.para, GigeLoad32(d + 12));
+    pending.reset();
+    return;
+  }
+  if ((LogFlags & LOG_GATE_DEBUG) != 0)
+    LogPrintf("%s: seq = 0x%08x, para = 0x%08x, delta = %u, length = %d", "res", cmd.seq, cmd.para,
+              Now() - cmd.firsttime, int(n));
+  if (cmd.result) {
+    if (r.kind == GigeReceivedKind::Reply) {
+      if (cmd.replymax != 0 && n > kGigeHeaderSize)
+        cmd.result->CompleteWith(0, d + kGigeHeaderSize, std::min<size_t>(cmd.replymax, n - kGigeHeaderSize));
+      else
+        cmd.result->Complete(0);
+    } else if (n >= 17) {
+      const size_t len = cmd.replymax != 0 ? std::min<size_t>(cmd.replymax, n - 16) : n - 16;
+      cmd.result->CompleteWith(r.status, d + 16, len);
+    } else {
+      cmd.result->Complete(r.status);
+    }
+  }
+  pending.reset();
+}
+
+bool GCam::LoseDatagram() { return loss_.Drop(random_); }
+
+bool GCam::Timeout(uint32_t now) {
+  if (session_.load() == 0 && !engineRuns_.load() && now - lastseen_.load() > kDropAfterMs) {
+    if (LogErrorOn()) LogPrintf("%s: disconnect, sid = %s", "timeout", desc_.sid.c_str());
+    return true;
+  }
+  const uint32_t engtick = engtick_.load();
+  if (engineRuns_.load() && now - engtick > GigeStallLimitMs()) {
+    std::shared_ptr<GigeStreamEngine> engine;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      engine = engine_;
+    }
+    if (engine) {
+      const uint32_t progress = engine->Progress(now - engtick);
+      if (progress == lastack_.load()) {
+        if (!disconnected_.load() && GigeStallDisconnects()) {
+          if (LogErrorOn())
+            LogPrintf("%s: disconnect, newtick = %u, engtick = %u, delta = %u, newack = %u, lastack = %u", "timeout",
+                      now, engtick, now - engtick, progress, lastack_.load());
+          disconnected_ = true;
+          DeliverEvent(kEventDisconnect, 0, nullptr, 0);
+        }
+      } else {
+        engtick_ = now;
+        lastack_ = progress;
+      }
+    }
+  }
+  switch (TimeoutPending(now, true)) {
+    case Try::InTime:
+      Keepalive(now);
+      break;
+    case Try::Again:
+      req(*pending);
+      break;
+    case Try::GaveUp:
+      TakeNext(now);
+      break;
+  }
+  return false;
+}
+
+void GCam::DeliverEvent(uint32_t event, int32_t value, const uint8_t* data, size_t n) {
+  if (session_.load() == 0 || gate_.Closing()) return;
+  if (!gate_.Enter()) return;
+  GigeEventSink sink;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sink = onevent_;
+  }
+  if (sink && !gate_.Closing()) sink(event, value, data, n);
+  gate_.Leave();
+}
+
+void GCam::Disconnect(const char* tag) {
+  if (LogDebugOn())
+    LogPrintf("%s: sid = %s, model = %s, ifindex = %d", tag, desc_.sid.c_str(), desc_.model.c_str(),
+              adapter_->info.ifindex);
+  if (disconnected_.exchange(true)) return;
+  DeliverEvent(kEventDisconnect, 0, nullptr, 0);
+}
+
+}  // namespace bcam

@@ -1,0 +1,103 @@
+// Start-up of the GigE layer on Linux: the batched receive call, the socket
+// buffer ceiling and the AF_XDP preconditions, each probed once and logged.
+#include <dlfcn.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/dll_cfg.h"
+#include "foundation/log.h"
+#include "gige/gige_net.h"
+#include "platform/linux/file_readers.h"
+#include "platform/linux/gige/gige_linux.h"
+
+#ifndef AF_XDP
+#define AF_XDP 44
+#endif
+
+namespace bcam {
+
+namespace {
+
+constexpr const char* kTag = "ginit";
+const SystemProbe* g_probe = nullptr;
+RecvMmsgFn g_recvmmsg = nullptr;
+bool g_xdpReady = false;
+
+void ProbeRecvMmsg(const SystemProbe& probe) {
+  DllSettings& s = Settings();
+  g_recvmmsg = nullptr;
+  if (s.RecvMmsg >= 2) {
+    if (KernelAtLeast(probe, 2, 6, 33)) {
+      g_recvmmsg = reinterpret_cast<RecvMmsgFn>(dlsym(RTLD_DEFAULT, "recvmmsg"));
+      if (g_recvmmsg == nullptr) {
+        if (LogErrorOn()) LogPrintf("%s: recvmmsg missing", kTag);
+        s.RecvMmsg = 0;
+      }
+    } else {
+      if (LogErrorOn()) LogPrintf("%s: recvmmsg no support, kernel < 2.6.33", kTag);
+      s.RecvMmsg = 0;
+    }
+  }
+  if (LogDebugOn()) LogPrintf("%s: recvmmsg = %d", kTag, int(s.RecvMmsg));
+}
+
+void ReportReceiveCeiling(const SystemProbe& probe) {
+  const std::string text = ReadFirstLine(probe.At("/proc/sys/net/core/rmem_max"));
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text.c_str(), &end, 10);
+  if (!text.empty() && end != text.c_str() && LogDebugOn())
+    LogPrintf("%s: net.core.rmem_max = %d", kTag, int(v));
+}
+
+bool XdpPreconditions(const SystemProbe& probe) {
+  if (!KernelAtLeast(probe, 5, 18, 0)) {
+    if (LogDebugOn()) LogPrintf("%s: xdp no support, kernel < 5.18", kTag);
+    return false;
+  }
+  if (Settings().DisableXDP) {
+    if (LogDebugOn()) LogPrintf("%s: xdp disable", kTag);
+    return false;
+  }
+  const std::string caps = ReadProcField(probe.At("/proc/self/status"), "CapEff:");
+  const unsigned long long mask = caps.empty() ? 0 : std::strtoull(caps.c_str(), nullptr, 16);
+  if ((mask & (1ull << 12)) == 0) {
+    if (LogDebugOn()) LogPrintf("%s: xdp disable, no CAP_NET_ADMIN", kTag);
+    return false;
+  }
+  const int s = socket(AF_XDP, SOCK_RAW | SOCK_CLOEXEC, 0);
+  if (s < 0) {
+    if (LogDebugOn()) LogPrintf("%s: xdp, errno = %d", kTag, errno);
+    return false;
+  }
+  close(s);
+  return true;
+}
+
+}  // namespace
+
+const SystemProbe& GigeProbe() { return g_probe != nullptr ? *g_probe : MachineProbe(); }
+void SetGigeProbe(const SystemProbe* probe) { g_probe = probe; }
+RecvMmsgFn GigeRecvMmsg() { return g_recvmmsg; }
+bool GigeXdpReady() { return g_xdpReady; }
+
+namespace gigeos {
+
+HRESULT Startup() {
+  const SystemProbe& probe = GigeProbe();
+  ProbeRecvMmsg(probe);
+  ReportReceiveCeiling(probe);
+  g_xdpReady = XdpPreconditions(probe);
+  if (g_xdpReady) {
+    if (LogDebugOn()) LogPrintf("%s: xdp support", kTag);
+    // libxdp then attaches the SDK's own programs without its dispatcher.
+    setenv("LIBXDP_SKIP_DISPATCHER", "1", 0);
+  }
+  return 0;
+}
+
+}  // namespace gigeos
+}  // namespace bcam

@@ -1,0 +1,43 @@
+// The network functions of the Windows GigE layer, bound by name from the
+// system's "ws2_32.dll" and "Iphlpapi.dll" at GigE start-up.
+#pragma once
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+#include <windows.h>
+
+namespace bcam {
+
+struct Winsock {
+  decltype(&::socket) socket = nullptr;
+  decltype(&::closesocket) closesocket = nullptr;
+  decltype(&::bind) bind = nullptr;
+  decltype(&::getsockname) getsockname = nullptr;
+  decltype(&::connect) connect = nullptr;
+  decltype(&::recv) recv = nullptr;
+  decltype(&::send) send = nullptr;
+  decltype(&::recvfrom) recvfrom = nullptr;
+  decltype(&::sendto) sendto = nullptr;
+  decltype(&::select) select = nullptr;
+  decltype(&::ioctlsocket) ioctlsocket = nullptr;
+  decltype(&::setsockopt) setsockopt = nullptr;
+  decltype(&::getsockopt) getsockopt = nullptr;
+  decltype(&::htons) htons = nullptr;
+  decltype(&::ntohs) ntohs = nullptr;
+  decltype(&::htonl) htonl = nullptr;
+  decltype(&::ntohl) ntohl = nullptr;
+  decltype(&::WSAIoctl) WSAIoctl = nullptr;
+  decltype(&::__WSAFDIsSet) WSAFDIsSet = nullptr;
+  decltype(&::inet_ntoa) inet_ntoa = nullptr;
+  decltype(&::inet_addr) inet_addr = nullptr;
+  decltype(&::WSAStartup) WSAStartup = nullptr;
+  decltype(&::WSAGetLastError) WSAGetLastError = nullptr;
+  decltype(&::WSAPoll) WSAPoll = nullptr;
+  HMODULE iphlpapi = nullptr;  // GetAdaptersAddresses is bound from it at each scan
+};
+
+// The bound functions; every pointer is null before a successful start.
+const Winsock& Ws();
+
+}  // namespace bcam
