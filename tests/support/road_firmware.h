@@ -10,9 +10,9 @@
 
 #include "brisomatcam.h"
 #include "foundation/model_table.h"
-#include "usb_sim/sim_firmware.h"
-#include "usb_sim/sim_scene.h"
-#include "usb_sim/sim_sensor.h"
+#include "peers/usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_scene.h"
+#include "peers/usb_sim/sim_sensor.h"
 
 namespace bcam::test {
 
