@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, configure, build and test every build: linux, linux-asan, linux-tsan,
 # linux-aarch64 (under qemu-user), windows (under Wine) and fuzz (the fuzz
-# targets, clang with libFuzzer, a bounded run).
+# targets, clang with libFuzzer, a bounded run); bench (the benchmarks, built
+# only, so that they keep building; they are run by hand).
 # Usage: scripts/test.sh [preset ...]   (default: all)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,7 +11,7 @@ bash scripts/setup.sh
 
 PRESETS=("$@")
 if [ ${#PRESETS[@]} -eq 0 ]; then
-  PRESETS=(linux linux-asan linux-tsan linux-aarch64 windows fuzz)
+  PRESETS=(linux linux-asan linux-tsan linux-aarch64 windows fuzz bench)
 fi
 JOBS="$(nproc)"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/brisomatcam/ccache}"
@@ -20,6 +21,7 @@ for p in "${PRESETS[@]}"; do
   echo "=== $p: configure and build"
   cmake --preset "$p" >/dev/null
   cmake --build --preset "$p" -j "$JOBS"
+  [ "$p" = bench ] && continue
   echo "=== $p: test"
   if ! ctest --preset "$p" -j "$JOBS"; then
     status=1
