@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "peers/windows_usb/listed_camera.h"
+#include "support/quoted_argument.h"
 #include "simcam.h"
 #include "windows_handover.h"
 
@@ -30,24 +31,6 @@ std::string Narrow(const std::wstring& s) {
   std::string out(WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), nullptr, 0, nullptr, nullptr), '\0');
   WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), out.data(), int(out.size()), nullptr, nullptr);
   return out;
-}
-
-// One argument as the C run-time's parser reads it back.
-std::wstring Quoted(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out.push_back(c);
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
 }
 
 std::wstring ServerPath() {
@@ -84,7 +67,7 @@ int RunHost(const Options& options, char** program) {
                           JoinFields(std::vector<std::wstring>{listing.Id(), identity[0], identity[1], identity[2]})
                               .c_str());
   std::wstring line;
-  for (char** a = program; *a; ++a) line += (line.empty() ? L"" : L" ") + Quoted(Wide(*a));
+  for (char** a = program; *a; ++a) line += (line.empty() ? L"" : L" ") + bcam::test::QuotedArgument(Wide(*a));
 
   // Interrupts from the console reach the program; the runner waits for it.
   SetConsoleCtrlHandler(nullptr, TRUE);

@@ -20,6 +20,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(_WIN32)
+#include "support/quoted_argument.h"
+#endif
+
 namespace bcam::test {
 
 struct ProgramRun {
@@ -43,25 +47,6 @@ inline std::vector<std::string> LinesOf(const std::string& text) {
 
 #if defined(_WIN32)
 
-// One argument as the C run-time's parser reads it back.
-inline std::wstring QuotedArgument(const std::string& arg) {
-  const std::wstring a(arg.begin(), arg.end());
-  if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) return a;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : a) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out.push_back(c);
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
-}
-
 inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& directory,
                              std::chrono::seconds limit = std::chrono::seconds(120)) {
   ProgramRun r;
@@ -72,7 +57,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::st
     SetHandleInformation(p[0], HANDLE_FLAG_INHERIT, 0);
   }
   std::wstring line;
-  for (const std::string& a : argv) line += (line.empty() ? L"" : L" ") + QuotedArgument(a);
+  for (const std::string& a : argv) line += (line.empty() ? L"" : L" ") + QuotedArgument(std::wstring(a.begin(), a.end()));
   const std::wstring dir(directory.begin(), directory.end());
   STARTUPINFOW si{};
   si.cb = sizeof si;
