@@ -20,6 +20,7 @@
 // monotonic clock's milliseconds as a 32-bit count.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 
@@ -63,14 +64,20 @@ enum : uint32_t {
   LOG_GATE_VERBOSE = 0x8000,
 };
 
-// The flag word. Plain word: read without synchronisation by the gates.
-extern volatile uint32_t LogFlags;
+// The flag word. Readers take it with a relaxed load (LogFlagsNow): a gate
+// needs the bits, not an order against other memory. Writers in the library
+// go through LogFlagsUpdate; tests may store a whole word.
+extern std::atomic<uint32_t> LogFlags;
 
-inline bool LogErrorOn() { return (LogFlags & LOG_GATE_ERROR) != 0; }
-inline bool LogDebugOn() { return (LogFlags & LOG_GATE_DEBUG) != 0; }
-inline bool LogVerboseOn() { return (LogFlags & LOG_GATE_VERBOSE) != 0; }
+// The flag word now, one relaxed load.
+inline uint32_t LogFlagsNow() { return LogFlags.load(std::memory_order_relaxed); }
+
+inline bool LogErrorOn() { return (LogFlagsNow() & LOG_GATE_ERROR) != 0; }
+inline bool LogDebugOn() { return (LogFlagsNow() & LOG_GATE_DEBUG) != 0; }
+inline bool LogVerboseOn() { return (LogFlagsNow() & LOG_GATE_VERBOSE) != 0; }
 inline bool LogDetailOn() {
-  return (LogFlags & LOG_GATE_DEBUG) != 0 && (LogFlags & LOG_DETAIL) != 0;
+  const uint32_t flags = LogFlagsNow();
+  return (flags & LOG_GATE_DEBUG) != 0 && (flags & LOG_DETAIL) != 0;
 }
 
 // Atomic read-modify-write of LogFlags: clears `clear`, then sets `set`.
