@@ -1,9 +1,12 @@
 // Process-wide log facility of the SDK.
 //
 // One 32-bit flag word selects the log levels and carries a few feature
-// switches. Callers test the gate before formatting anything:
+// switches. Callers test the gate before formatting anything, and a line
+// starts with the operation's name; one macro per gate does both:
 //
-//     if (LogDebugOn()) LogPrintf("%s: %u", "CfgUsbBlockSize", size);
+//     BCAM_LOG_DEBUG("CfgUsbBlockSize", "%u", size);
+//
+// is `if (LogDebugOn()) LogPrintf("%s: %u", "CfgUsbBlockSize", size);`.
 //
 // Lines go to the log file beside the library when one exists (or a file the
 // host named); on Windows otherwise to the debugger output, on Linux nowhere
@@ -123,6 +126,17 @@ HRESULT LogSetLevel(int level);
 void LogPutPrivateFlag(uint32_t value, uint32_t mask);
 // Gate of a host message type: 0 always, 1 error, 2 debug, other verbose.
 bool LogTypeOn(int type);
+
+// One gated line "<name>: <format>": nothing is formatted (nor are the
+// arguments evaluated) while the gate is shut. `format` is a string literal.
+#define BCAM_LOG_IF(gate, name, format, ...)                                           \
+  do {                                                                                 \
+    if (::bcam::gate()) ::bcam::LogPrintf("%s: " format, name __VA_OPT__(, ) __VA_ARGS__); \
+  } while (0)
+#define BCAM_LOG_ERROR(name, ...) BCAM_LOG_IF(LogErrorOn, name, __VA_ARGS__)
+#define BCAM_LOG_DEBUG(name, ...) BCAM_LOG_IF(LogDebugOn, name, __VA_ARGS__)
+#define BCAM_LOG_VERBOSE(name, ...) BCAM_LOG_IF(LogVerboseOn, name, __VA_ARGS__)
+#define BCAM_LOG_DETAIL(name, ...) BCAM_LOG_IF(LogDetailOn, name, __VA_ARGS__)
 
 // Test seam: closes the log file and clears LogFlags, as at load time.
 void LogResetForTest();
