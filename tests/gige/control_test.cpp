@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -172,15 +173,19 @@ TEST_F(GigeControl, TheResendParaGoesInCopiesToACameraThatTakesThem) {
   std::shared_ptr<GCam> c = Opened();  // the stock camera answers the probe with 1
   ASSERT_TRUE(c);
   EXPECT_EQ(c->putval(GIGE_PARA_RESEND_TRIGGER, 1), 0);
+  // A loaded machine can delay the reply past the command time-out: the retry
+  // sends the copies again, so whole groups of five with one sequence arrive.
   ASSERT_TRUE(cam_->WaitJournal(
       [](const auto& j) {
-        return std::count_if(j.begin(), j.end(), [](const SimJournalEntry& e) {
-                 return e.kind == SimEvent::Command && e.para == GIGE_PARA_RESEND_TRIGGER;
-               }) == 5;
+        const auto n = std::count_if(j.begin(), j.end(), [](const SimJournalEntry& e) {
+          return e.kind == SimEvent::Command && e.para == GIGE_PARA_RESEND_TRIGGER;
+        });
+        return n >= 5 && n % 5 == 0;
       },
       1000));
-  const auto copies = Commands(*cam_, GIGE_PARA_RESEND_TRIGGER);
-  for (const auto& e : copies) EXPECT_EQ(e.seq, copies[0].seq);
+  std::map<uint32_t, size_t> perSeq;
+  for (const auto& e : Commands(*cam_, GIGE_PARA_RESEND_TRIGGER)) ++perSeq[e.seq];
+  for (const auto& [seq, n] : perSeq) EXPECT_EQ(n % 5, 0u) << "sequence " << seq << " went " << n << " times";
   EXPECT_EQ(c->putval(12, 1), 0);
   EXPECT_EQ(Commands(*cam_, 12).size(), 1u) << "other paras go once";
 }

@@ -14,28 +14,9 @@
 // store (1024 records: never put a camera object on the stack) and the
 // members below.
 //
-// Slot bodies live by concern:
-//   base_impl.cpp             construction, identity, close, model record
-//   base_impl_interfaces.cpp  the sub-interfaces and the notifications
-//   base_impl_info.cpp        region of interest, vignetting integer forms
-//   stream_start.cpp          start, startStep, SetDdrRealtime, stopStep, stop, close
-//   grab_thread.cpp           the grab thread and its grab step
-//   pipeline_thread.cpp       the pipeline thread, stopThread, the interrupts, joins
-//   delivery.cpp              the per-frame hand-over, DoPipeLine, DoCallback
-//   base_impl_stream.cpp      pause, flush, callbacks, EvtCallback
-//   base_impl_snap.cpp        snap, Trigger, trigger_sync, still grab, event plumbing
-//   base_impl_pull.cpp        pull_image, pull_stillimage and their copies
-//   base_impl_options.cpp     put_Option, get_Option, the option-backed slots and
-//                             the built option branches (raw output, output format)
-//   base_impl_adjust.cpp      flips, negative, demosaic and process callbacks
-//   base_impl_params.cpp      the parameter methods not yet in a file of their own
-//   base_impl_resolution.cpp  resolution, still resolution, pixel size, resolution change
-//   base_impl_sampling.cpp    speed, light frequency, bin/skip, real-time mode
-//   base_impl_binning.cpp     hardware binning by name
-//   base_impl_formats.cpp     supported pixel formats, raw FourCC and depth
-//   base_impl_exposure.cpp    exposure time and gain, their ranges
-//   base_impl_auto_exposure.cpp  auto-exposure settings, reference rectangles
-//   base_impl_camera_info.cpp mono mode, temperature, fan, cooler, frame rate
+// Slot bodies live by concern in the sub-folders of sdk/camera/ (object,
+// buffers, stream, snap, params, open, device), each slot half beside its
+// parameter-layer half; docs/architecture.md maps them.
 //
 // Threads and their owners:
 //   caller's threads  every slot; start/stop/close create and join the workers
