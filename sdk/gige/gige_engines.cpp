@@ -56,7 +56,7 @@ bool GigeStreamSetupOf(GCam& cam, const GigeStartArgs& args, GigeStreamSetup& ou
   out.hsize = cam.Hsize();
   out.dsize = cam.Dsize();
   out.extrabytes = d.extrabytes;
-  out.flags = cam.Model() != nullptr ? cam.Model()->flag : d.flags;
+  out.flags = d.flags;  // the model flags the camera gave (its model row may be shared)
   out.flags2 = d.flags2;
   out.resWidth = d.res[args.res].width;
   out.resHeight = d.res[args.res].height;
