@@ -25,8 +25,8 @@
 
 #include "gige/gige_cam.h"
 #include "gige/gige_manager.h"
-#include "gige_sim/net_bench.h"
-#include "gige_sim/sim_camera.h"
+#include "peers/gige_sim/net_bench.h"
+#include "peers/gige_sim/sim_camera.h"
 #include "platform/linux/gige/gige_linux.h"
 #include "port/clock.h"
 

@@ -1,12 +1,14 @@
-// Single-thread throughput of the demosaic, output and binning kernels at
-// camera frame sizes, beside OpenCV's single-thread equivalents.
+// Single-thread throughput of the demosaic, output, binning and YUV input
+// kernels at camera frame sizes, beside OpenCV's single-thread equivalents.
 // Reported as MP/s (megapixels of the source frame per second).
 #include "kernels/bayer.h"
 #include "kernels/binning.h"
-#include "kernels/cpu_features.h"
+#include "kernels/instruction_set.h"
 #include "kernels/demosaic_kernels.h"
 #include "kernels/image_rows.h"
 #include "kernels/output_stage.h"
+#include "kernels/yuv_convert.h"
+#include "foundation/log.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -29,26 +31,23 @@ std::vector<T> Noise(size_t n, uint32_t max) {
   return v;
 }
 
+using Converter = void (*)(const uint8_t*, uint8_t*, int, int);
+
 void Rate(benchmark::State& state, uint32_t w, uint32_t h) {
   state.counters["MP/s"] =
       benchmark::Counter(double(w) * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The instruction-set level a benchmark runs the kernels at: the machine's
-// own (kNative), or the flags lowered to SSE4.1 or to the plain build.
+// own (kNative), or the ceiling lowered to SSE4.1 or to the plain build.
 enum Level { kPlain, kSse41, kNative };
 
 struct ForcedLevel {
-  uint8_t saved[3] = {CpuAvx2, CpuSse41, CpuSsse3};
-  explicit ForcedLevel(Level level) {
-    if (level < kNative) CpuAvx2 = 0;
-    if (level < kSse41) CpuSse41 = CpuSsse3 = 0;
-  }
-  ~ForcedLevel() {
-    CpuAvx2 = saved[0];
-    CpuSse41 = saved[1];
-    CpuSsse3 = saved[2];
-  }
+  ScopedInstructionSet ceiling;
+  explicit ForcedLevel(Level level)
+      : ceiling(level == kNative  ? InstructionSet::Avx2
+                : level == kSse41 ? InstructionSet::Sse41
+                                  : InstructionSet::Plain) {}
 };
 
 // depth 8: 8-bit mosaic; 12: 12 significant bits in 16-bit samples.
@@ -139,6 +138,39 @@ void OpenCvResizeArea(benchmark::State& state) {
   Rate(state, w, h);
 }
 
+// 4:2:2 frames to padded BGR rows; the vector builds run only where the
+// vector kernels are allowed (LogFlags 0x4000).
+template <Converter C, Level L = kNative>
+void Yuv422(benchmark::State& state) {
+  const ForcedLevel level(L);
+  const uint32_t flags = LogFlags;
+  LogFlags = L == kPlain ? (flags & ~uint32_t(LOG_SIMD)) : (flags | LOG_SIMD);
+  const auto [w, h] = kSizes[state.range(0)];
+  const auto yuv = Noise<uint8_t>(size_t(w) * h * 2, 255);
+  std::vector<uint8_t> out(RowBytes8(w, 3) * h);
+  for (auto _ : state) {
+    C(yuv.data(), out.data(), int(w), int(h));
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  LogFlags = flags;
+  Rate(state, w, h);
+}
+
+void OpenCvUyvy(benchmark::State& state) {
+  cv::setNumThreads(1);
+  const auto [w, h] = kSizes[state.range(0)];
+  auto yuv = Noise<uint8_t>(size_t(w) * h * 2, 255);
+  const cv::Mat src(int(h), int(w), CV_8UC2, yuv.data());
+  cv::Mat dst(int(h), int(w), CV_8UC3);
+  for (auto _ : state) {
+    cv::cvtColor(src, dst, cv::COLOR_YUV2BGR_UYVY);
+    benchmark::DoNotOptimize(dst.data);
+    benchmark::ClobberMemory();
+  }
+  Rate(state, w, h);
+}
+
 #define SIZES DenseRange(0, 2)->Unit(benchmark::kMillisecond)
 BENCHMARK(Bilinear<uint8_t>)->SIZES;
 BENCHMARK(Bilinear<uint8_t, kSse41>)->SIZES;
@@ -152,11 +184,15 @@ BENCHMARK(Rotate90)->SIZES;
 BENCHMARK(OpenCvRotate90)->SIZES;
 BENCHMARK(Bin2Average)->SIZES;
 BENCHMARK(OpenCvResizeArea)->SIZES;
+BENCHMARK(Yuv422<Uyvy2Rgb24>)->SIZES;
+BENCHMARK(Yuv422<Uyvy2Rgb24, kSse41>)->SIZES;
+BENCHMARK(Yuv422<Uyvy2Rgb24, kPlain>)->SIZES;
+BENCHMARK(Yuv422<Vuyy2Rgb24>)->SIZES;
+BENCHMARK(OpenCvUyvy)->SIZES;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bcam::DetectCpuFeatures();  // the library's start-up does this; the kernels read the flags
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

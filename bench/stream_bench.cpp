@@ -2,9 +2,16 @@
 //  - a 20-megapixel camera streamed in push mode at its frame rate for a few
 //    seconds: frames delivered, frames dropped (sequence gaps, overflows) and
 //    the grab-to-delivery latency (read return to push callback);
+//  - the same colour camera through the whole software pipeline into RGB24
+//    at rising frame rates with 0, 1 and 3 band workers (1, 2 and 4 bands):
+//    the highest rate with no dropped frame, beside the single-thread
+//    OpenCV demosaic of the same frames (its frames per second and the
+//    ratio);
 //  - a 20-megapixel RGB24 pull with a row pitch against memcpy of the same
 //    bytes.
 #include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -14,10 +21,12 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 #include "foundation/implcfg.h"
+#include "pipeline/pipeline.h"
+#include "pipeline/pl_processors.h"
 #include "port/clock.h"
-#include "sim/sim_camera.h"
+#include "peers/sim/sim_camera.h"
 
 namespace {
 
@@ -81,6 +90,119 @@ void BM_Stream20MpAtRate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Stream20MpAtRate)->Arg(10)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Whole pipeline at rising rates ----
+
+// What a paced stream delivered. A frame counts as dropped when its number
+// is missing (a gap), when the grab thread found no free buffer for it, or
+// when it was read more than one frame interval after the device had it
+// ready: a real sensor would have overwritten it by then.
+struct PacedRun {
+  std::mutex mutex;
+  int64_t intervalUs = 0;
+  uint32_t first = 0xFFFFFFFFu, last = 0xFFFFFFFFu;
+  int64_t firstUs = 0;
+  uint32_t delivered = 0, gaps = 0, late = 0;
+};
+
+void BRISOMATCAM_CALL OnPacedFrame(const void* data, const VaskcamFrameHeader* header, int, void* ctx) {
+  if (data == nullptr || header == nullptr) return;
+  auto* r = static_cast<PacedRun*>(ctx);
+  std::lock_guard<std::mutex> hold(r->mutex);
+  ++r->delivered;
+  if (r->first == 0xFFFFFFFFu) {
+    r->first = header->seq;
+    r->firstUs = int64_t(header->timestamp);
+  } else if (header->seq != r->last + 1) {
+    r->gaps += header->seq - r->last - 1;
+  }
+  r->last = header->seq;
+  const int64_t due = r->firstUs + int64_t(header->seq - r->first) * r->intervalUs;
+  if (int64_t(header->timestamp) - due > r->intervalUs) ++r->late;
+}
+
+// Band workers of a pipeline started on `processors` logical processors.
+unsigned ProcessorsFor(unsigned workers) { return workers == 0 ? 2 : workers == 1 ? 4 : 8; }
+
+// Streams the 20 MP colour camera at `fps` for `seconds` through the whole
+// pipeline into RGB24; answers the frames dropped (and the workers that ran).
+// `fps` 0: the device has every frame ready at once.
+uint32_t DroppedAt(double fps, unsigned workers, double seconds, unsigned& ran, uint32_t& delivered) {
+  SetProcessorCount(ProcessorsFor(workers));
+  BigRow row{uint16_t(fps + 0.5)};
+  HVaskcam h = sim::OpenSim(row);
+  sim::SimCamera* cam = sim::SimOf(h);
+  const int64_t interval = fps > 0 ? int64_t(1e6 / fps) : 0;
+  cam->SetReadWait(uint32_t(interval));
+  cam->SetClockTimestamps(true);
+  cam->Cfg()->raw = false;
+  PacedRun r;
+  r.intervalUs = interval > 0 ? interval : INT64_MAX / 4;
+  Brisomatcam_StartPushModeV4(h, &OnPacedFrame, &r, nullptr, nullptr);
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  ran = cam->Layer()->pipeline8 != nullptr ? cam->Layer()->pipeline8->workers.Count() : 0;
+  Brisomatcam_Stop(h);
+  uint32_t dropped;
+  {
+    std::lock_guard<std::mutex> hold(r.mutex);
+    dropped = r.gaps + r.late + cam->frontOverflow.load() + cam->badFrames.load();
+    delivered = r.delivered;
+  }
+  Brisomatcam_Close(h);
+  SetProcessorCount(0);
+  // Fewer than 90% of the frames the rate promises is a loss too.
+  if (delivered < uint32_t(0.9 * fps * seconds)) dropped += uint32_t(0.9 * fps * seconds) - delivered;
+  return dropped;
+}
+
+// Frames delivered in `seconds` when the device never waits.
+uint32_t UnpacedFrames(unsigned workers, double seconds, unsigned& ran) {
+  uint32_t delivered = 0;
+  DroppedAt(0, workers, seconds, ran, delivered);
+  return delivered;
+}
+
+// Frames per second of the single-thread OpenCV demosaic of the frames the
+// simulated device sends (pattern 1: R G / G B rows, OpenCV's BayerBG
+// code), the best of `runs`.
+double OpenCvDemosaicFps(int runs) {
+  cv::setNumThreads(1);
+  cv::Mat raw(int(kH), int(kW), CV_8UC1), bgr;
+  sim::SimDevice::Stamp(raw.data, size_t(kW) * kH, 7);
+  double best = 0;
+  for (int i = 0; i < runs; ++i) {
+    const int64_t start = port::NowNs();
+    cv::cvtColor(raw, bgr, cv::COLOR_BayerBG2BGR);
+    best = std::max(best, 1e9 / double(port::NowNs() - start));
+  }
+  return best;
+}
+
+// The highest paced rate with no dropped frame: from a little above the
+// rate of an unpaced run down, 5% a step.
+void BM_Pipeline20MpHighestRate(benchmark::State& state) {
+  const unsigned workers = unsigned(state.range(0));
+  for (auto _ : state) {
+    unsigned ran = 0;
+    uint32_t delivered = 0;
+    const double unpaced = double(UnpacedFrames(workers, 2.0, ran)) / 2.0;
+    double best = 0;
+    for (double fps = unpaced * 1.1; fps >= 1.0; fps *= 0.95) {
+      unsigned r = 0;
+      if (DroppedAt(fps, workers, 3.0, r, delivered) == 0) {
+        best = fps;
+        break;
+      }
+    }
+    const double opencv = OpenCvDemosaicFps(10);
+    state.counters["unpaced_fps"] = unpaced;
+    state.counters["highest_fps"] = best;
+    state.counters["workers"] = ran;
+    state.counters["opencv_1thread_fps"] = opencv;
+    state.counters["ratio_to_opencv"] = opencv > 0 ? best / opencv : 0;
+  }
+}
+BENCHMARK(BM_Pipeline20MpHighestRate)->Arg(0)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond);
 
 // One queued RGB24 record pulled into a buffer with 64 spare bytes a row.
 void BM_Pull20MpRgb24RowPitch(benchmark::State& state) {

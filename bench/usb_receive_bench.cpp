@@ -22,7 +22,7 @@
 #include "port/event.h"
 #include "support/cam_default_rows.h"
 #include "usb/cusb.h"
-#include "usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_firmware.h"
 
 namespace {
 

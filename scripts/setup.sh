@@ -17,6 +17,7 @@ NATIVE_PKGS=(
   googletest libgtest-dev libbenchmark-dev
   libopencv-dev
   umockdev libumockdev-dev
+  libdc1394-dev libraw-dev python3-skimage
   nftables iproute2
   clang libclang-rt-14-dev
 )

@@ -1,5 +1,5 @@
 // Option keys of the camera id that differ between the Windows and the Linux
-// build (defined in camera_id_windows.cpp / camera_id_linux.cpp).
+// build (defined in platform/<os>/foundation/camera_id.cpp).
 #pragma once
 
 #include "foundation/camera_id.h"

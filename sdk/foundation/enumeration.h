@@ -42,8 +42,8 @@ struct EnumBackendTable {
 
 EnumBackendTable& EnumBackends();
 
-// The USB pass of this platform (enumeration_usb_<os>.cpp): appends the USB
-// cameras found now, sorted by UsbIdLess.
+// The USB pass of this platform (platform/<os>/foundation/enumeration_usb.cpp):
+// appends the USB cameras found now, sorted by UsbIdLess.
 void EnumUsbPass(DeviceList& list);
 
 #if !defined(_WIN32)

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "camera/option_ids.h"
+#include "foundation/option_ids.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/log.h"
 

@@ -32,6 +32,13 @@
 #define BCAM_PRINTF(f, a) __attribute__((format(printf, f, a)))
 #endif
 
+// Format of a wide text argument: wide on Windows, narrow elsewhere.
+#if defined(_WIN32)
+#define BCAM_FMT_WS "%ls"
+#else
+#define BCAM_FMT_WS "%s"
+#endif
+
 namespace bcam {
 
 // Bits of LogFlags.

@@ -20,8 +20,13 @@
 
 namespace bcam {
 
-struct OpenContext;
 class Implcfg;
+
+// What the open path hands a factory: the device id of the camera to open
+// (wide characters on Windows).
+struct OpenContext {
+  const BrisomatcamChar* deviceId = nullptr;
+};
 
 // Builds the camera object of a row's model class: open context (camera id
 // or device path), the camera's configuration store (owned by the new object

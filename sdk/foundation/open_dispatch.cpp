@@ -5,7 +5,7 @@
 
 #include "foundation/enumeration.h"
 #include "foundation/log.h"
-#include "foundation/open_camera.h"
+#include "foundation/open_usb.h"
 
 namespace bcam {
 

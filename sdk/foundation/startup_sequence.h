@@ -76,3 +76,11 @@ class SystemProbe;
 void StartupInitWith(const SystemProbe& probe);
 }  // namespace bcam
 #endif
+
+#if defined(_WIN32)
+namespace bcam {
+// Start-up step 2: the C run-time locale becomes the user's default for
+// every category but LC_NUMERIC, which keeps the process's rules.
+void SetUserLocale();
+}  // namespace bcam
+#endif

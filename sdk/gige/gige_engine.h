@@ -17,7 +17,7 @@
 namespace bcam {
 
 class GCam;
-struct FrontBuffer;  // camera/frame_buffers.h
+struct FrontBuffer;  // camera/buffers/frame_buffers.h
 
 // The statistics record of a stream engine (64 bytes, the layout of the
 // "stat" query).

@@ -17,4 +17,9 @@ void BuildBayerChannelTable(bool bgr, uint8_t table[16]) {
         table[code * 4 + column * 2 + row] = OutputIndex(BayerColourAt(code, row, column), bgr);
 }
 
+uint8_t BayerShift(uint8_t code, int32_t left, int32_t top) {
+  if (code > 3) return code;
+  return static_cast<uint8_t>(code ^ (left & 1) ^ ((top & 1) << 1));
+}
+
 }  // namespace bcam

@@ -1,9 +1,11 @@
-// Bayer mosaic conventions shared by the demosaic kernels and the binning.
+// Bayer mosaic conventions shared by the demosaic kernels, the binning and
+// the pipeline.
 //
 // Pattern code (0..3): colours of the 2 x 2 cell whose top-left site is the
 // first sample of the frame (row 0 = first row in memory):
 //   0: G R / B G    1: R G / G B    2: B G / G R    3: G B / R G
-// Codes 4 and above name a monochrome frame.
+// Bit 0 of the code is the column phase, bit 1 the row phase. Codes 4 and
+// above name a monochrome frame.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +38,12 @@ uint32_t BayerFourCC(uint8_t code);
 // The 16-byte channel table: entry code * 4 + (column & 1) * 2 + (row & 1) is
 // the output sample index that receives the colour of that site.
 void BuildBayerChannelTable(bool bgr, uint8_t table[16]);
+
+// The code of the 2 x 2 cell that starts at column `left`, row `top` of a
+// frame whose own cell has `code`: an odd column flips bit 0, an odd row
+// flips bit 1. Codes above 3 come back unchanged.
+uint8_t BayerShift(uint8_t code, int32_t left, int32_t top);
+
+inline constexpr uint32_t kFourCCMono = 0x59595959;  // "YYYY"
 
 }  // namespace bcam

@@ -28,8 +28,10 @@ BinRgbFn BinRgbRoutine(uint8_t factor, uint8_t method);
 // Binned size for factor n (n >= 1).
 uint32_t BinnedLength(uint32_t length, uint32_t factor);
 
-// Bit depth of a single-channel raw format that is binned (0: not one), and
-// whether the format is RGB888.
+// Sample width of a single-channel raw format that is binned, the width the
+// saturating sums clip at (0: not one): 8, 10, 12, 14, 16 for RAW8 to RAW16;
+// 12, 11, 16, 16, 16, 14, 12, 10 for RAW12PACK, RAW11, HDR8HL, HDR10HL,
+// HDR11HL, HDR12HL, HDR14HL and RAW10PACK.
 uint8_t BinFormatDepth(uint8_t pixelFormat);
 
 // The dispatcher: bins the frame in place when the format and the factor

@@ -5,17 +5,9 @@
 // inner loop has no branch and no look-up and the compiler can vectorise it.
 #include "kernels/demosaic_kernels.h"
 #include "kernels/bayer.h"
-#include "kernels/cpu_features.h"
 #include "kernels/demosaic_border_rows.h"
+#include "kernels/demosaic_builds.h"
 #include "kernels/image_rows.h"
-#include "kernels/plane_interleave.h"
-
-#define BCAM_INLINE inline __attribute__((always_inline))
-#if defined(__x86_64__)
-#define BCAM_VECTOR_KERNELS 1
-#define BCAM_TARGET(t) __attribute__((target(t)))
-#endif
-
 
 namespace bcam {
 namespace {
@@ -104,7 +96,7 @@ BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const 
     const T* m = mid + x0;
     const T* d = dn + x0;
     // Site 2k (at x0 + 2k) and site 2k + 1 of the chunk.
-    if constexpr (Isa::kSiteOrder && sizeof(T) == 2)
+    if constexpr (Isa::kVector && sizeof(T) == 2)
       SitePlanes<T, GreenFirst, IX, IY>(u, m, d, plane, 2 * size_t(n));
     else
       for (uint32_t k = 0; k < n; ++k) {
@@ -132,25 +124,15 @@ BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const 
   }
 }
 
-// The builds of the row function for each instruction set.
-#define BCAM_ISA(NAME, TARGET, INTERLEAVE, SITE_ORDER)                                               \
-  struct NAME {                                                                                      \
-    static constexpr bool kSiteOrder = SITE_ORDER;                                                   \
-    template <typename T>                                                                            \
-    static void Interleave(const T* p0, const T* p1, const T* p2, T* out, size_t count) {            \
-      INTERLEAVE(p0, p1, p2, out, count);                                                            \
-    }                                                                                                \
-    template <typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>               \
-    TARGET static void Row(const T* up, const T* mid, const T* dn, T* out, uint32_t cells) {         \
-      CellRow<NAME, T, Samples, GreenFirst, IX, IY>(up, mid, dn, out, cells);                        \
-    }                                                                                                \
-  };
-BCAM_ISA(IsaPlain, , InterleavePlanes3, false)
-#if BCAM_VECTOR_KERNELS
-BCAM_ISA(IsaSse41, BCAM_TARGET("sse4.1"), InterleavePlanes3Ssse3, true)
-BCAM_ISA(IsaAvx2, BCAM_TARGET("avx2"), InterleavePlanes3Avx2, true)
-#endif
-#undef BCAM_ISA
+// The builds of the row function for each instruction set (the vector
+// builds write the planes site by site).
+#define BCAM_BILINEAR_ROW(NAME, TARGET)                                                    \
+  template <typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>       \
+  TARGET static void Row(const T* up, const T* mid, const T* dn, T* out, uint32_t cells) { \
+    CellRow<NAME, T, Samples, GreenFirst, IX, IY>(up, mid, dn, out, cells);                \
+  }
+BCAM_DEMOSAIC_BUILDS(BCAM_BILINEAR_ROW)
+#undef BCAM_BILINEAR_ROW
 
 // Row function for mosaic row parity `odd` of pattern `code`.
 template <typename Isa, typename T, unsigned Samples, bool Bgr>
@@ -182,13 +164,22 @@ void Interior(uint8_t code, uint32_t width, uint32_t height, const T* mosaic, T*
   }
 }
 
+template <typename T, bool Bgr>
+using InteriorFn = void (*)(uint8_t, uint32_t, uint32_t, const T*, T*, bool, size_t, size_t, uint32_t, uint32_t);
+
+// The builds of the interior for 3 and 4 samples per pixel.
+template <typename T, unsigned Samples, bool Bgr>
+constexpr KernelTable<InteriorFn<T, Bgr>> kInterior =
+    BCAM_BUILDS((&Interior<IsaPlain, T, Samples, Bgr>), nullptr, (&Interior<IsaSse41, T, Samples, Bgr>),
+                (&Interior<IsaAvx2, T, Samples, Bgr>));
+
 // Border sites and interior of bands of kBandRows rows, so that the border
 // columns of a band find its rows in cache.
 constexpr uint32_t kBandRows = 16;
 
 template <typename T, bool Bgr>
 void Bilinear(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,
-              uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride) {
+              uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, bool useVector) {
   if (inStride == 0) inStride = width;
   if (outStride == 0) outStride = PaddedRowSamples<T>(width, samples);
   auto border = [&](uint32_t firstRow, uint32_t endRow) {
@@ -201,13 +192,7 @@ void Bilinear(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t he
   };
   if ((width < height ? width : height) < 4) return;  // the border pass writes nothing either
   if (height <= 4 || width <= 4) return border(0, height);
-  auto interior = samples == 4 ? &Interior<IsaPlain, T, 4, Bgr> : &Interior<IsaPlain, T, 3, Bgr>;
-#if BCAM_VECTOR_KERNELS
-  if (CpuAvx2)
-    interior = samples == 4 ? &Interior<IsaAvx2, T, 4, Bgr> : &Interior<IsaAvx2, T, 3, Bgr>;
-  else if (CpuSse41)
-    interior = samples == 4 ? &Interior<IsaSse41, T, 4, Bgr> : &Interior<IsaSse41, T, 3, Bgr>;
-#endif
+  const InteriorFn<T, Bgr> interior = (samples == 4 ? kInterior<T, 4, Bgr> : kInterior<T, 3, Bgr>).Pick(useVector);
   for (uint32_t y = 0; y < height; y += kBandRows) {
     const uint32_t end = height - y < kBandRows ? height : y + kBandRows;
     border(y, end);
@@ -217,25 +202,17 @@ void Bilinear(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t he
 
 }  // namespace
 
-void DemosaicBilinear8Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                          const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                          size_t inStride, size_t outStride) {
-  Bilinear<uint8_t, true>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride);
-}
-void DemosaicBilinear8Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                          const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                          size_t inStride, size_t outStride) {
-  Bilinear<uint8_t, false>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride);
-}
-void DemosaicBilinear16Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                           const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                           size_t inStride, size_t outStride) {
-  Bilinear<uint16_t, true>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride);
-}
-void DemosaicBilinear16Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                           const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                           size_t inStride, size_t outStride) {
-  Bilinear<uint16_t, false>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride);
-}
+// The four entries: one kernel, two sample types, two output orders.
+#define BCAM_BILINEAR_ENTRY(NAME, T, BGR)                                                                      \
+  void NAME(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,   \
+            uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, bool useVector) { \
+    Bilinear<T, BGR>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride,    \
+                     useVector);                                                                               \
+  }
+BCAM_BILINEAR_ENTRY(DemosaicBilinear8Bgr, uint8_t, true)
+BCAM_BILINEAR_ENTRY(DemosaicBilinear8Rgb, uint8_t, false)
+BCAM_BILINEAR_ENTRY(DemosaicBilinear16Bgr, uint16_t, true)
+BCAM_BILINEAR_ENTRY(DemosaicBilinear16Rgb, uint16_t, false)
+#undef BCAM_BILINEAR_ENTRY
 
 }  // namespace bcam

@@ -7,7 +7,10 @@
 // depth, samples per pixel, and the top-down flag (set: output row r holds
 // mosaic row r; clear: mosaic row height - 1 - r).
 // inStride and outStride are row lengths in samples; 0 means the defaults:
-// width for the mosaic, the 4-byte padded row for the output.
+// width for the mosaic, the 4-byte padded row for the output. useVector is
+// the caller's permission to run the SSE4.1 or AVX2 build of the bilinear
+// interior where the processor has it; every build gives the samples of the
+// plain one.
 // The kernels never write the fourth sample of a pixel or the row padding,
 // check nothing and report nothing.
 #pragma once
@@ -25,24 +28,18 @@ void DemosaicBorder16(uint8_t code, const uint8_t table[16], const uint16_t* mos
                       size_t outStride = 0);
 
 // Border pass, then the interior of 2 x 2 cells (integer, not limited).
-using DemosaicKernel8 = void (*)(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                                 const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                                 size_t inStride, size_t outStride);
-using DemosaicKernel16 = void (*)(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                                  const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                                  size_t inStride, size_t outStride);
 
 void DemosaicBilinear8Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
                           const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                          size_t inStride = 0, size_t outStride = 0);
+                          size_t inStride = 0, size_t outStride = 0, bool useVector = true);
 void DemosaicBilinear8Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
                           const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                          size_t inStride = 0, size_t outStride = 0);
+                          size_t inStride = 0, size_t outStride = 0, bool useVector = true);
 void DemosaicBilinear16Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
                            const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                           size_t inStride = 0, size_t outStride = 0);
+                           size_t inStride = 0, size_t outStride = 0, bool useVector = true);
 void DemosaicBilinear16Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
                            const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                           size_t inStride = 0, size_t outStride = 0);
+                           size_t inStride = 0, size_t outStride = 0, bool useVector = true);
 
 }  // namespace bcam

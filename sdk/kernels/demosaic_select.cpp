@@ -1,5 +1,7 @@
 #include "kernels/demosaic_select.h"
 #include "kernels/bayer.h"
+#include "kernels/demosaic_edge.h"
+#include "kernels/demosaic_vng.h"
 #include "kernels/image_rows.h"
 #include "kernels/line_kernels.h"
 
@@ -67,7 +69,7 @@ bool RunKit(const DemosaicSetup& st, uint8_t code, uint8_t method, uint32_t widt
     return false;
   if constexpr (sizeof(T) == 2) {
     if (method != DEMOSAIC_KIT_CFA && st.depth != 16)
-      for (uint32_t y = 0; y < height; ++y) ClampDepthUshort(out + y * outStride, width, 1, st.samples, st.depth);
+      for (uint32_t y = 0; y < height; ++y) ClampDepthUshort(out + y * outStride, width, 1, st.samples, st.depth, st.useVector);
   }
   return true;
 }
@@ -86,7 +88,30 @@ void Select(const DemosaicSetup& st, int still, uint8_t code, const uint8_t tabl
   const bool kitMethod = method == DEMOSAIC_VNG || method == DEMOSAIC_AHD || method == DEMOSAIC_KIT_CFA;
   if (kitMethod && st.kitFlag && st.kit && RunKit(st, code, method, width, height, mosaic, out, outStride)) return;
   (st.bgr ? bgr : rgb)[method](code, table, width, height, mosaic, out, st.depth, st.samples, st.topDown, width,
-                               outStride);
+                               outStride, st);
+}
+
+// The own kernels behind one signature.
+template <typename T>
+using VectorKernel = void (*)(uint8_t, const uint8_t*, uint32_t, uint32_t, const T*, T*, uint8_t, uint8_t, bool,
+                              size_t, size_t, bool);
+template <typename T>
+using WorkKernel = void (*)(AhdWork&, uint8_t, const uint8_t*, uint32_t, uint32_t, const T*, T*, uint8_t, uint8_t,
+                            bool, size_t, size_t, bool);
+
+template <typename T, VectorKernel<T> K>
+void Vector(uint8_t code, const uint8_t* table, uint32_t width, uint32_t height, const T* mosaic, T* out,
+            uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
+            const DemosaicSetup& st) {
+  K(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride, st.useVector);
+}
+template <typename T, WorkKernel<T> K>
+void Working(uint8_t code, const uint8_t* table, uint32_t width, uint32_t height, const T* mosaic, T* out,
+             uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
+             const DemosaicSetup& st) {
+  AhdWork own;
+  K(st.ahdWork ? *st.ahdWork : own, code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
+    outStride, st.useVector);
 }
 
 }  // namespace
@@ -97,14 +122,17 @@ DemosaicKit& NullDemosaicKit() {
 }
 
 const OwnDemosaicKernels& OwnKernels() {
-  // VNG, gradient-directed and AHD join these rows as they are built.
+  using U8 = uint8_t;
+  using U16 = uint16_t;
   static const OwnDemosaicKernels kernels = {
-      {DemosaicBilinear8Bgr, DemosaicBilinear8Bgr, DemosaicBilinear8Bgr, DemosaicBilinear8Bgr, DemosaicBilinear8Bgr},
-      {DemosaicBilinear8Rgb, DemosaicBilinear8Rgb, DemosaicBilinear8Rgb, DemosaicBilinear8Rgb, DemosaicBilinear8Rgb},
-      {DemosaicBilinear16Bgr, DemosaicBilinear16Bgr, DemosaicBilinear16Bgr, DemosaicBilinear16Bgr,
-       DemosaicBilinear16Bgr},
-      {DemosaicBilinear16Rgb, DemosaicBilinear16Rgb, DemosaicBilinear16Rgb, DemosaicBilinear16Rgb,
-       DemosaicBilinear16Rgb},
+      {Vector<U8, DemosaicBilinear8Bgr>, Vector<U8, DemosaicVng8Bgr>, Vector<U8, DemosaicEdge8Bgr>,
+       Working<U8, DemosaicAhd8Bgr>, Vector<U8, DemosaicBilinear8Bgr>},
+      {Vector<U8, DemosaicBilinear8Rgb>, Vector<U8, DemosaicVng8Rgb>, Vector<U8, DemosaicEdge8Rgb>,
+       Working<U8, DemosaicAhd8Rgb>, Vector<U8, DemosaicBilinear8Rgb>},
+      {Vector<U16, DemosaicBilinear16Bgr>, Vector<U16, DemosaicVng16Bgr>, Vector<U16, DemosaicEdge16Bgr>,
+       Working<U16, DemosaicAhd16Bgr>, Vector<U16, DemosaicBilinear16Bgr>},
+      {Vector<U16, DemosaicBilinear16Rgb>, Vector<U16, DemosaicVng16Rgb>, Vector<U16, DemosaicEdge16Rgb>,
+       Working<U16, DemosaicAhd16Rgb>, Vector<U16, DemosaicBilinear16Rgb>},
   };
   return kernels;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "brisomatcam.h"
+#include "kernels/demosaic_ahd.h"
 #include "kernels/demosaic_kernels.h"
 #include "kernels/demosaic_kit.h"
 
@@ -42,15 +43,30 @@ struct DemosaicSetup {
   DemosaicKit* kit = nullptr;
   void* kitScratch = nullptr;
   void* kitWork = nullptr;
+  // What the own kernels borrow: the permission to run their vector builds
+  // (a pipeline's copy of its vector switch, taken when it was created),
+  // and the AHD working memory of the pipeline's depth (without it the AHD
+  // kernel makes its own for the one frame).
+  bool useVector = true;
+  AhdWork* ahdWork = nullptr;
 };
 
-// Own kernels by method, for the two output orders. Methods whose own kernel
-// is not part of this build run the bilinear kernel.
+// Own kernel of a method: the frame arguments of demosaic_kernels.h
+// (strides given), then the setup it borrows from.
+using OwnDemosaic8 = void (*)(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
+                              const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
+                              size_t inStride, size_t outStride, const DemosaicSetup& setup);
+using OwnDemosaic16 = void (*)(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
+                               const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
+                               size_t inStride, size_t outStride, const DemosaicSetup& setup);
+
+// Own kernels by method, for the two output orders (method 4 without the
+// kit is the bilinear kernel).
 struct OwnDemosaicKernels {
-  DemosaicKernel8 bgr8[DEMOSAIC_METHODS];
-  DemosaicKernel8 rgb8[DEMOSAIC_METHODS];
-  DemosaicKernel16 bgr16[DEMOSAIC_METHODS];
-  DemosaicKernel16 rgb16[DEMOSAIC_METHODS];
+  OwnDemosaic8 bgr8[DEMOSAIC_METHODS];
+  OwnDemosaic8 rgb8[DEMOSAIC_METHODS];
+  OwnDemosaic16 bgr16[DEMOSAIC_METHODS];
+  OwnDemosaic16 rgb16[DEMOSAIC_METHODS];
 };
 const OwnDemosaicKernels& OwnKernels();
 

@@ -3,16 +3,10 @@
 // reduction) and for AVX2. The row walk treats a frame without row padding as
 // one run and otherwise each row as a run of width x channels samples.
 #include "kernels/line_kernels.h"
-#include "kernels/cpu_features.h"
 #include "kernels/image_rows.h"
+#include "kernels/kernel_build.h"
 
 #include <cstddef>
-
-#define BCAM_INLINE inline __attribute__((always_inline))
-#if defined(__x86_64__)
-#define BCAM_VECTOR_KERNELS 1
-#define BCAM_TARGET(t) __attribute__((target(t)))
-#endif
 
 namespace bcam {
 namespace {
@@ -48,8 +42,16 @@ struct Clamp {
   uint16_t max;
   BCAM_INLINE uint16_t operator()(uint16_t x) const { return x < max ? x : max; }
 };
+struct ShiftLeft {
+  unsigned count;
+  BCAM_INLINE uint16_t operator()(uint16_t x) const { return uint16_t(x << count); }
+};
+struct ShiftRight {
+  unsigned count;
+  BCAM_INLINE uint16_t operator()(uint16_t x) const { return uint16_t(x >> count); }
+};
 
-// The three builds of every loop: Plain, Sse (SSE4.1 or SSSE3) and Avx2.
+// The builds of every loop: Plain, Sse (SSE4.1), Ssse3 and Avx2.
 #define BCAM_LOOPS(SUFFIX, TARGET)                                                                          \
   [[maybe_unused]] TARGET void NegativeByte##SUFFIX(uint8_t* im, uint32_t w, uint32_t h, uint32_t ch) {                    \
     WalkRows(im, im, w, h, ch, NegByte{});                                                                \
@@ -63,6 +65,12 @@ struct Clamp {
   }                                                                                                       \
   [[maybe_unused]] TARGET void ClampDepthUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch, uint16_t max) { \
     WalkRows(im, im, w, h, ch, Clamp{max});                                                               \
+  }                                                                                                       \
+  [[maybe_unused]] TARGET void ShiftLeftUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch, unsigned c) {    \
+    WalkRows(im, im, w, h, ch, ShiftLeft{c});                                                             \
+  }                                                                                                       \
+  [[maybe_unused]] TARGET void ShiftRightUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch, unsigned c) {   \
+    WalkRows(im, im, w, h, ch, ShiftRight{c});                                                            \
   }
 
 BCAM_LOOPS(Plain, )
@@ -75,52 +83,58 @@ BCAM_LOOPS(Avx2, BCAM_TARGET("avx2"))
 
 uint16_t UshortMax(uint8_t depth) { return uint16_t(DepthMax<uint16_t>(depth)); }
 
+using InPlace8 = void (*)(uint8_t*, uint32_t, uint32_t, uint32_t);
+using InPlace16 = void (*)(uint16_t*, uint32_t, uint32_t, uint32_t, uint16_t);
+using Shift16 = void (*)(uint16_t*, uint32_t, uint32_t, uint32_t, unsigned);
+using Reduce = void (*)(const uint16_t*, uint8_t*, uint32_t, uint32_t, uint32_t, unsigned);
+
+// The builds of each loop. SSE2 is always there; the SSE4.1 build of a loop
+// stands for it only on processors that have SSE4.1, and the reduction has
+// an SSSE3 build instead.
+constexpr KernelTable<InPlace8> kNegativeByte = BCAM_BUILDS(NegativeBytePlain, nullptr, NegativeByteSse,
+                                                            NegativeByteAvx2);
+constexpr KernelTable<InPlace16> kNegativeUshort = BCAM_BUILDS(NegativeUshortPlain, nullptr, NegativeUshortSse,
+                                                               NegativeUshortAvx2);
+constexpr KernelTable<Reduce> kUshortToByte = BCAM_BUILDS(UshortToBytePlain, UshortToByteSsse3, nullptr,
+                                                          UshortToByteAvx2);
+constexpr KernelTable<InPlace16> kClampDepth = BCAM_BUILDS(ClampDepthUshortPlain, nullptr, ClampDepthUshortSse,
+                                                           ClampDepthUshortAvx2);
+constexpr KernelTable<Shift16> kShiftLeft = BCAM_BUILDS(ShiftLeftUshortPlain, nullptr, ShiftLeftUshortSse,
+                                                        ShiftLeftUshortAvx2);
+constexpr KernelTable<Shift16> kShiftRight = BCAM_BUILDS(ShiftRightUshortPlain, nullptr, ShiftRightUshortSse,
+                                                         ShiftRightUshortAvx2);
+
 }  // namespace
 
 void NegativeByte(uint8_t* image, uint32_t width, uint32_t height, uint32_t channels, bool useVector) {
-#if BCAM_VECTOR_KERNELS
-  // SSE2 is always there; the SSE4.1 build of the loop stands for it only on
-  // processors that have it.
-  if (useVector && CpuAvx2) return NegativeByteAvx2(image, width, height, channels);
-  if (useVector && CpuSse41) return NegativeByteSse(image, width, height, channels);
-#endif
-  NegativeBytePlain(image, width, height, channels);
+  kNegativeByte.Pick(useVector)(image, width, height, channels);
 }
 
 void NegativeUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, uint8_t depth,
                     bool useVector) {
-  const uint16_t max = UshortMax(depth);
-#if BCAM_VECTOR_KERNELS
-  if (useVector && CpuAvx2) return NegativeUshortAvx2(image, width, height, channels, max);
-  if (useVector && CpuSse41) return NegativeUshortSse(image, width, height, channels, max);
-#endif
-  NegativeUshortPlain(image, width, height, channels, max);
-}
-
-bool UshortToByteSimd(const uint16_t* source, uint8_t* dest, uint32_t width, uint32_t height, uint32_t channels,
-                      uint8_t depth) {
-#if BCAM_VECTOR_KERNELS
-  const unsigned shift = depth > 8 ? depth - 8u : 0u;
-  if (CpuAvx2) return UshortToByteAvx2(source, dest, width, height, channels, shift), true;
-  if (CpuSsse3) return UshortToByteSsse3(source, dest, width, height, channels, shift), true;
-#endif
-  return false;
+  kNegativeUshort.Pick(useVector)(image, width, height, channels, UshortMax(depth));
 }
 
 void UshortToByte(const uint16_t* source, uint8_t* dest, uint32_t width, uint32_t height, uint32_t channels,
                   uint8_t depth, bool useVector) {
-  if (useVector && UshortToByteSimd(source, dest, width, height, channels, depth)) return;
-  UshortToBytePlain(source, dest, width, height, channels, depth > 8 ? depth - 8u : 0u);
+  kUshortToByte.Pick(useVector)(source, dest, width, height, channels, depth > 8 ? depth - 8u : 0u);
 }
 
-void ClampDepthUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, uint8_t depth) {
+void ClampDepthUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, uint8_t depth,
+                      bool useVector) {
   if (depth >= 16) return;
-  const uint16_t max = UshortMax(depth);
-#if BCAM_VECTOR_KERNELS
-  if (CpuAvx2) return ClampDepthUshortAvx2(image, width, height, channels, max);
-  if (CpuSse41) return ClampDepthUshortSse(image, width, height, channels, max);
-#endif
-  ClampDepthUshortPlain(image, width, height, channels, max);
+  kClampDepth.Pick(useVector)(image, width, height, channels, UshortMax(depth));
+}
+
+void ShiftUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, int16_t count,
+                 bool useVector) {
+  if (count == 0) return;
+  const bool left = count > 0;
+  // A magnitude of 16 or more shifts every bit out: a right shift by 16 of
+  // the widened sample gives 0, the same as a left shift by 16 or more.
+  const unsigned magnitude = left ? unsigned(count) : unsigned(-int32_t(count));
+  const unsigned c = magnitude < 16 ? magnitude : 16;
+  (left && c < 16 ? kShiftLeft : kShiftRight).Pick(useVector)(image, width, height, channels, c);
 }
 
 }  // namespace bcam

@@ -1,8 +1,9 @@
-// Line kernels of the output stage: negative, 16-bit to 8-bit reduction and
-// the depth clamp. Images have rows of width x channels samples padded to 4
-// bytes; the padding is never touched. With useVector set, the AVX2 or SSE
-// form runs where the processor has it (CpuAvx2, CpuSse41, CpuSsse3); every
-// form gives exactly the samples of the plain loop.
+// Line kernels of the output stage and the raw input: negative, 16-bit to
+// 8-bit reduction, the depth clamp and the sample shift. Images have rows of
+// width x channels samples padded to 4 bytes; the padding is never touched.
+// useVector is the caller's permission to run a vector build; with it the
+// widest build the processor runs is chosen (kernels/instruction_set.h).
+// Every build gives exactly the samples of the plain loop.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +19,13 @@ void NegativeUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t c
 // rows, destination rows as 8-bit rows.
 void UshortToByte(const uint16_t* source, uint8_t* dest, uint32_t width, uint32_t height, uint32_t channels,
                   uint8_t depth, bool useVector);
-// Vector form of UshortToByte; false when the processor lacks SSSE3, then
-// the caller runs the plain loop.
-bool UshortToByteSimd(const uint16_t* source, uint8_t* dest, uint32_t width, uint32_t height, uint32_t channels,
-                      uint8_t depth);
-// x becomes min(x, depth maximum); nothing at depth 16. Chosen by the
-// processor flags alone.
-void ClampDepthUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, uint8_t depth);
+// x becomes min(x, depth maximum); nothing at depth 16.
+void ClampDepthUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, uint8_t depth,
+                      bool useVector);
+// x becomes x << count for a positive count (keeping 16 bits), x >> -count
+// for a negative one; a magnitude of 16 or more clears every sample, 0
+// changes nothing.
+void ShiftUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, int16_t count,
+                 bool useVector);
 
 }  // namespace bcam

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "kernels/instruction_set.h"
+#include "kernels/line_kernels.h"
+
 namespace bcam {
 
 namespace {
@@ -28,7 +31,7 @@ bool PixelCount(int width, int height, size_t& n) {
 // One GMCY output sample; L is the sample limit.
 template <class T, int L>
 void GmcyToBayer(const T* s, T* d, int w, int h) {
-  if (w < 3 || h < 6) return;
+  if (!GmcyConvertible(w, h)) return;
   auto clamp = [](int32_t v) { return static_cast<T>(v < 0 ? 0 : (v > L ? L : v)); };
   const size_t stride = static_cast<size_t>(w);
   for (int i = 0; i <= h - 3; ++i) {
@@ -92,6 +95,11 @@ void PL_UnpackPacked10(void* buffer, uint32_t trailerBytes, int width, int heigh
     uint64_t w = uint64_t{g[0]} << 32 | uint64_t{g[1]} << 24 | uint64_t{g[2]} << 16 | uint64_t{g[3]} << 8 | g[4];
     for (int s = 0; s < 4; ++s) Store16(p + 8 * k + 2 * s, static_cast<uint32_t>(w >> (10 * s)) & 0x3FF);
   }
+}
+
+void PL_ShiftRaw16(uint16_t* samples, int width, int height, int16_t count) {
+  if (width <= 0 || height <= 0) return;
+  ShiftUshort(samples, uint32_t(width), uint32_t(height), 1, count, VectorKernelsAllowed());
 }
 
 void GmcyToBayer12(const uint16_t* source, uint16_t* destination, int width, int height) {

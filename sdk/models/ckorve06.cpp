@@ -6,6 +6,7 @@
 #include "foundation/log.h"
 #include "models/chip_id_poll.h"
 #include "models/exposure_timing.h"
+#include "models/impl_usb.h"
 #include "models/register_table.h"
 #include "models/unit_slots.h"
 #include "port/clock.h"
@@ -290,5 +291,9 @@ HRESULT CKorveSensor::HookSwitchStillRes(unsigned resolution, int enter, int) {
   WriteIgnored(Sensor(), kRegResetControl, kStreamOn);
   return BRISOMATCAM_S_OK;
 }
+
+BCAM_UNIT_FACTORY(KORVE06)
+BCAM_UNIT_FACTORY(KORVE07)
+BCAM_UNIT_FACTORY(KORVE08)
 
 }  // namespace bcam

@@ -1,6 +1,6 @@
 #include "models/exposure_timing.h"
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "usb/cam.h"
 
 namespace bcam {

@@ -1,15 +1,17 @@
 // The camera object of a USB model unit and its factory.
 //
 //   ImplUsb<C>    Impl<C, PlUsb<C>>: BaseImpl, the device C, the layer
-//                 PlUsb<C>, constructed in that order (camera/impl.h); its
+//                 PlUsb<C>, constructed in that order (camera/object/impl.h); its
 //                 constructor body links the device to its layer, installs
 //                 the model's default linear table and runs the first open,
 //                 where every table of the object is in force, so the open
 //                 reaches the unit's own slots.
 //   ModelImpl<C>  the concrete class the factory creates; adds nothing.
-//   NewUsb<C>     the factory of a model row (model_factories.cpp); it owns
-//                 the configuration store it is given and frees it when it
-//                 builds nothing.
+//   NewUsb<C>     the factory of a model row; it owns the configuration store
+//                 it is given and frees it when it builds nothing. A unit
+//                 defines the factory of each of its classes with
+//                 BCAM_UNIT_FACTORY(class) (the class's row in
+//                 models/model_factories.h says UNIT).
 //
 // Destruction runs in the reverse order: the layer, the device (whose CUsb
 // part closes the device), BaseImpl. Deleting through any of the parts'
@@ -18,10 +20,10 @@
 
 #include <new>
 
-#include "camera/impl.h"
+#include "camera/object/impl.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
-#include "foundation/model_factories.h"
+#include "models/model_factories.h"
 #include "models/pl_usb.h"
 #include "models/unit_slots.h"
 
@@ -63,5 +65,12 @@ HVaskcam NewUsb(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* mode
   if (LogDebugOn()) LogPrintf("%s: h = %p", "new_usb", static_cast<void*>(object->Handle()));
   return object->Handle();
 }
+
+// The factory new_usb_<cls> of a class whose unit is built: NewUsb of its
+// device class C<cls>.
+#define BCAM_UNIT_FACTORY(cls)                                                                     \
+  HVaskcam new_usb_##cls(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* model) {      \
+    return NewUsb<C##cls>(ctx, cfg, model);                                                        \
+  }
 
 }  // namespace bcam

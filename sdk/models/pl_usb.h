@@ -11,7 +11,7 @@
 //   slot 11 SetReservedEeprom the flash area that stands in for the EEPROM
 #pragma once
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "models/unit_slots.h"
 
 namespace bcam {

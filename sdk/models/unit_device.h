@@ -13,14 +13,16 @@
 //                                       re-sending (the window write reads
 //                                       the speed level)
 //   DefaultLinearTable()                its 256-entry 8-bit table, or null
-// and the camera-object hooks of camera/impl.h (HookStartStream,
-// HookStopStream, HookSwitchStillRes).
+// and the camera-object hooks of camera/object/impl.h (HookStartStream,
+// HookStopStream, HookSwitchStillRes). The still grab (HookGrabStill) is the
+// same for every unit: the layer's single-frame path.
 #pragma once
 
 #include <cstdint>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "foundation/model_table.h"
+#include "models/unit_slots.h"
 
 namespace bcam {
 
@@ -36,6 +38,12 @@ class UnitDevice : public Family {
 
   // The parameter layer of the same camera object (set by ImplUsb).
   PlBase* layer = nullptr;
+
+  // Model hook of the camera object's still grab (GrabStill).
+  HRESULT HookGrabStill(void* output, void* raw, int isp, int bits, void* abortEvent, unsigned resolution,
+                        uint8_t* pixelFormat, VaskcamFrameHeader* header) {
+    return GrabUnitStill(layer, output, raw, isp, bits, abortEvent, resolution, pixelFormat, header);
+  }
 
  protected:
   // The current resolution index.

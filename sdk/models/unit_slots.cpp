@@ -1,7 +1,7 @@
 #include "models/unit_slots.h"
 
-#include "camera/frame_buffers.h"
-#include "camera/pl_base.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/object/pl_base.h"
 #include "foundation/log.h"
 #include "models/exposure_timing.h"
 #include "usb/cusb.h"
@@ -26,6 +26,17 @@ int32_t GrabUnitFrame(PlBase& layer, CUsb& device, FrontBuffer* buffer, uint32_t
     return USB_GRAB_READ_ERROR;
   }
   return device.UsbGrabFrame(buffer->data, stop, bytes, GrabTimeoutMs(device, layer));
+}
+
+HRESULT GrabUnitStill(PlBase* layer, void* output, void* raw, int isp, int bits, void* abortEvent,
+                      unsigned resolution, uint8_t* pixelFormat, VaskcamFrameHeader* header) {
+  SnapResult result;
+  if (layer != nullptr)
+    layer->SnapProcess(result, static_cast<uint8_t*>(output), static_cast<uint8_t*>(raw), isp != 0 ? 1 : 0,
+                       uint8_t(bits), static_cast<port::Event*>(abortEvent), uint8_t(resolution));
+  if (pixelFormat != nullptr) *pixelFormat = result.pixelFormat;
+  if (header != nullptr) *header = result.header;
+  return result.status;
 }
 
 void InstallDefaultLinear(PlBase& layer, const uint8_t* table) {

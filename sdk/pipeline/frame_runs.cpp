@@ -8,7 +8,7 @@
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
-#include "pipeline/bayer.h"
+#include "kernels/bayer.h"
 #include "pipeline/frame_steps.h"
 #include "pipeline/lut_kernels.h"
 #include "pipeline/pending_steps.h"
@@ -122,7 +122,7 @@ void Demosaic(Pipeline<T>& p, uint8_t still, uint8_t pattern, T* raw, T* out, in
   DemosaicJob<T> job{raw, out, w, h, pattern, p.channelTable,
                      still ? p.settings.stillDemosaic : p.settings.videoDemosaic, p.depth,
                      static_cast<uint8_t>(channels), p.upsideDown != 0, p.colorBgr != 0, p.useKit != 0,
-                     p.kitScratch.get(), p.kitWork.get(), &p.scratch};
+                     p.kitScratch.get(), p.kitWork.get(), &p.scratch, p.useVector != 0};
   if constexpr (sizeof(T) == 1) {
     if (PlKernels().demosaic8) PlKernels().demosaic8(job);
   } else {
@@ -599,15 +599,21 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
 template <class T>
 bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, int32_t h, int rowAlign) {
   if (!pp || !out || w < 1 || h < 1 || (rowAlign != 0 && rowAlign != 4)) return false;
-  if (bits != 24 && bits != 48 && bits != 64) return false;
+  // The output forms of the video runs: grey, RGB or RGB with a fourth
+  // sample, in 8-bit (8, 24, 32) or 16-bit samples (16, 48, 64).
+  const bool deepOut = bits == 16 || bits == 48 || bits == 64;
+  if (!deepOut && bits != 8 && bits != 24 && bits != 32) return false;
   // The 8-bit pipeline has no 16-bit samples to deliver.
-  if (sizeof(T) == 1 && bits != 24) return false;
+  if (sizeof(T) == 1 && deepOut) return false;
   Pipeline<T>& p = *pp;
   const uint32_t pf = p.pixelFormat;
   const bool rawInput = pf <= 4 || (pf >= 12 && pf <= 19);
   if (rawInput && !raw) return false;
-  const unsigned ch = bits == 64 ? 4 : 3;
+  const unsigned ch = unsigned(bits) / (deepOut ? 16u : 8u);
   const bool monoModel = p.Mono();
+  // A demosaiced colour frame and an RGB input have three samples per
+  // pixel at least: only a monochrome frame gives a grey image.
+  if (ch == 1 && !(monoModel && rawInput)) return false;
   const bool bgr = p.colorBgr != 0;
   p.region = nullptr;
   p.bin = 0;
@@ -615,7 +621,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
   std::vector<uint16_t> temp;
   T* work = static_cast<T*>(out);
   if constexpr (sizeof(T) == 2) {
-    if (bits == 24) {
+    if (!deepOut) {
       try {
         temp.assign(RowStride16(w, ch) * size_t(h), 0);
       } catch (const std::bad_alloc&) {
@@ -658,7 +664,9 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
     }
   }
   if (p.settings.vignetEnable) VignetStep(p, work, w, h, 0u);
-  const bool mono = p.settings.mono != 0;
+  // A grey image has the grey level table and the grey output step, as in
+  // the monochrome runs.
+  const bool mono = ch == 1 || p.settings.mono != 0;
   if (monoModel) {
     if (p.settings.contrast != 0 || p.settings.gamma != 100 || p.settings.brightness != 0) ToneMono(p, work, w, h);
   } else if (Settings().PipelineMatrix) {
@@ -672,7 +680,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
   if constexpr (sizeof(T) == 1) {
     OutputStep(p, static_cast<uint8_t*>(out), nullptr, w, h, ch, mono);
   } else {
-    if (bits == 24) {
+    if (!deepOut) {
       ToByte(work, static_cast<uint8_t*>(out), w, h, ch, p.depth, p.useVector != 0);
       OutputStep(p, static_cast<uint8_t*>(out), nullptr, w, h, ch, mono);
     } else {

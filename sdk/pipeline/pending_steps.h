@@ -46,6 +46,11 @@ BCAM_PENDING_STEP(CurveStep)
 BCAM_PENDING_STEP(FullHistogramStep)
 BCAM_PENDING_STEP(AeRectOverlay)
 BCAM_PENDING_STEP(ToneMono)
+// Static defect repair of a raw frame (list, full width and height, frame,
+// region or none) and the per-frame auto-exposure hook (frame, region or
+// none, frame header), both called by the camera object on the raw frame.
+BCAM_PENDING_STEP(DefectFix)
+BCAM_PENDING_STEP(PL_AutoExposure)
 // Sharpening and dynamic defect repair.
 BCAM_PENDING_STEP(UsmStep)
 BCAM_PENDING_STEP(DynamicDefectRgb)

@@ -134,6 +134,9 @@ struct Pipeline {
   uint8_t dfcApply = 0, dfcCapture = 0, dfcReady = 0;
   uint8_t fpncApply = 0, fpncCapture = 0, fpncReady = 0;
   uint8_t vignetMaps = 0;        // both vignetting maps exist
+  // The real-time switch that the camera's frame-memory mode reads; no
+  // pipeline step sets it, so it stays off.
+  std::atomic<uint8_t> realTime{0};
 
   // 4. Geometry of the current run.
   const PlRect* region = nullptr;

@@ -6,25 +6,19 @@
 #include <cstdlib>
 #include <new>
 
-#include "camera/option_ids.h"
+#include "foundation/option_ids.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "pipeline/band_workers.h"
-#include "pipeline/bayer.h"
+#include "kernels/bayer.h"
 #include "pipeline/frame_steps.h"
 #include "pipeline/pending_steps.h"
 #include "pipeline/pl_processors.h"
 
 namespace bcam {
-
-#if defined(_WIN32)
-constexpr bool kVectorBuild = true;  // the Windows build carries the vector kernels
-#else
-constexpr bool kVectorBuild = false;
-#endif
 
 const char* OutputFormatName(uint32_t code) {
   static constexpr const char* kNames[] = {"rgb24", "rgb48", "rgb32", "gray8", "gray16", "rgb64"};
@@ -216,7 +210,7 @@ Pipeline<T>* PL_New(const PLConfigTV7& c) {
     p->hwCallbacks = c.hwCallbacks;
 
     const uint32_t log = LogFlags;
-    p->useVector = kVectorBuild && (log & LOG_SIMD) != 0;
+    p->useVector = (log & LOG_SIMD) != 0;  // kept for the pipeline's life
     p->useKit = (log & LOG_IMAGING_KIT) != 0 && Kit().Present();
     p->useKitLut = p->useKit && (log & LOG_KIT_VARIANT) != 0;
     p->model = c.model;
@@ -255,6 +249,7 @@ Pipeline<T>* PL_New(const PLConfigTV7& c) {
     const ModelRow* row = RowOfModel(c.model);
     p->scratch.rotate.SetSizes(uint32_t(c.width), uint32_t(c.height), row ? row->max_width : uint32_t(c.width),
                                row ? row->max_height : uint32_t(c.height));
+    p->scratch.ahd.SetMaxWidth(row ? std::max(row->max_width, uint32_t(c.width)) : uint32_t(c.width));
     for (int i = 0; i < 3; ++i) p->baseGain[i] = c.baseGain[i];
     p->aGain = row ? static_cast<int16_t>(row->gain_def) : 0;
     if constexpr (sizeof(T) == 1) {

@@ -73,8 +73,11 @@ void PL_RunMono16(Pipeline16* p, uint16_t* raw, uint8_t* out8, uint16_t* out16, 
 // image: the frame already converted to 3-byte RGB pixels, worked on in place.
 void PL_RunRgb8(Pipeline8* p, uint8_t* image, const PlRect* region, uint8_t bin, const void* raw, uint8_t still,
                 const VaskcamFrameHeader* header);
-// One snapshot frame, raw (Bayer or mono) or already RGB in `out`. bits: 24,
-// 48 or 64; rowAlign: 0 or 4 (rows padded to 4 bytes). False when it cannot.
+// One snapshot frame, raw (Bayer or mono) or already RGB in `out`. bits: the
+// output forms of the video runs, 8 (grey), 24 (RGB) or 32 (RGB and a
+// fourth sample, left as it is) in 8-bit samples, 16, 48 or 64 in 16-bit
+// samples (16-bit pipeline only); grey from a monochrome frame only.
+// rowAlign: 0 or 4 (rows padded to 4 bytes). False when it cannot.
 template <class T>
 bool PL_ProcessFrame(Pipeline<T>* p, T* raw, void* out, int bits, int32_t width, int32_t height, int rowAlign);
 

@@ -36,6 +36,8 @@ DemosaicSetup SetupOf(const DemosaicJob<T>& job) {
   s.kit = &NullDemosaicKit();
   s.kitScratch = job.kitScratch;
   s.kitWork = job.kitWork;
+  s.useVector = job.useVector;
+  s.ahdWork = job.scratch ? &job.scratch->ahd : nullptr;
   return s;
 }
 

@@ -13,16 +13,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "kernels/demosaic_ahd.h"
 #include "kernels/output_stage.h"
 
 namespace bcam {
 
 // Work memory owned by one pipeline and freed with it. The rotation scratch
-// is sized by PL_New (frame and model's largest frame) and allocated on the
-// first 90- or 270-degree rotation; the other buffers are sized by the
-// kernels as they need (the own AHD buffers ...). Used by one frame at a time.
+// and the AHD working memory are sized by PL_New (frame and model's largest
+// frame) and allocated on their first use; the other buffers are sized by
+// the kernels as they need. Used by one frame at a time.
 struct PlScratch {
   RotateScratch rotate;
+  AhdWork ahd;
   std::vector<uint8_t> buffers[8];
 };
 
@@ -45,6 +47,7 @@ struct DemosaicJob {
   uint8_t* kitScratch;         // null unless the kit switch is on
   uint8_t* kitWork;
   PlScratch* scratch;
+  bool useVector;              // the pipeline's vector switch, fixed at its creation
 };
 
 // The output stage of one finished frame. Each present image receives every

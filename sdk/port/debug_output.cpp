@@ -4,7 +4,7 @@
 
 namespace bcam::port {
 
-void SystemDebugOutput(const char* text);  // debug_output_<os>.cpp
+void SystemDebugOutput(const char* text);  // platform/<os>/port/debug_output.cpp
 
 namespace {
 std::atomic<DebugOutputSink> testSink{nullptr};

@@ -4,7 +4,7 @@
 
 namespace bcam::port {
 
-LocalTime SystemLocalTime();  // local_time_<os>.cpp
+LocalTime SystemLocalTime();  // platform/<os>/port/local_time.cpp
 
 namespace {
 std::atomic<const LocalTime*> fixedTime{nullptr};

@@ -5,8 +5,8 @@
 
 namespace bcam::port {
 
-PathString RealOwnModulePath();     // module_path_<os>.cpp
-PathString RealHostProgramPath();   // module_path_<os>.cpp
+PathString RealOwnModulePath();     // platform/<os>/port/module_path.cpp
+PathString RealHostProgramPath();   // platform/<os>/port/module_path.cpp
 
 namespace {
 std::mutex overrideMutex;

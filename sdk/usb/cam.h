@@ -32,8 +32,8 @@
 
 namespace bcam {
 
-struct FrontBuffer;          // camera/frame_buffers.h
-struct FrontBufferExchange;  // camera/frame_buffers.h
+struct FrontBuffer;          // camera/buffers/frame_buffers.h
+struct FrontBufferExchange;  // camera/buffers/frame_buffers.h
 class Implcfg;               // per-camera configuration store
 
 // Rectangle: left, top, right, bottom (right and bottom exclusive:

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "camera/icam.h"
+#include "camera/object/icam.h"
 
 namespace bcamtest {
 

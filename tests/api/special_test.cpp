@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "api/recording_cam.h"
-#include "camera/icam.h"
+#include "camera/object/icam.h"
 
 namespace {
 

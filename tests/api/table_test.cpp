@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "api/recording_cam.h"
-#include "foundation/exports_table.h"
+#include "capi/exports_table.h"
 #include "foundation/log.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 #include "support/cam_default_rows.h"
 #include "usb/cam.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <thread>
 
-#include "camera/back_buffers.h"
-#include "camera/front_buffers.h"
-#include "sim/sim_device.h"
+#include "camera/buffers/back_buffers.h"
+#include "camera/buffers/front_buffers.h"
+#include "peers/sim/sim_device.h"
 
 namespace bcam {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <thread>
 
-#include "camera/frame_header.h"
-#include "camera/frame_rate.h"
+#include "camera/buffers/frame_header.h"
+#include "camera/buffers/frame_rate.h"
 
 namespace bcam {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "camera/frame_header.h"
-#include "sim/sim_device.h"
+#include "camera/buffers/frame_header.h"
+#include "peers/sim/sim_device.h"
 
 namespace bcam::sim {
 namespace {

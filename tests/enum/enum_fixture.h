@@ -18,9 +18,9 @@
 #include "foundation/enumeration.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_table.h"
-#include "foundation/model_factories.h"
+#include "models/model_factories.h"
 #include "foundation/open_dispatch.h"
-#include "sim/sim_camera.h"
+#include "peers/sim/sim_camera.h"
 #include "support/log_capture.h"
 #if defined(_WIN32)
 #include "platform/windows/setupapi_list.h"

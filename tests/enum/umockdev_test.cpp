@@ -3,7 +3,7 @@
 #if defined(BCAM_ENUM_UMOCKDEV)
 
 #include "enum_fixture.h"
-#include "libusb/umockdev_camera.h"
+#include "peers/umockdev/umockdev_camera.h"
 
 namespace bcam::enumtest {
 namespace {

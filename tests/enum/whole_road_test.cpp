@@ -1,13 +1,16 @@
-// The whole road of a host: the library loaded by name lists a camera on the
-// (emulated) bus, opens it by its id, sets a resolution and an exposure time,
-// streams by pull with a wait and by push callback with every frame's
-// sequence stamp checked, stops and closes.
+// The whole road of a host: the library loaded by name lists a colour camera
+// on the (emulated) bus, opens it by its id, sets a resolution and an
+// exposure time, streams RGB24, RGB32 and raw output by pull and by push and
+// snaps a still at the largest resolution while streaming, every frame
+// checked against the scene the simulated sensor drew (support/
+// whole_road.h), stops and closes.
 #if defined(BCAM_ENUM_UMOCKDEV)
 
 #include <gtest/gtest.h>
 
 #include "brisomatcam.h"
-#include "libusb/umockdev_camera.h"
+#include "peers/umockdev/umockdev_camera.h"
+#include "models/ckorve06.h"
 #include "support/whole_road.h"
 
 namespace {
@@ -28,7 +31,10 @@ TEST(WholeRoad, ListOpenSetStreamPullAndPushStopClose) {
   ASSERT_NE(h, nullptr);
   // Whatever fails below, the camera is closed before the bus goes away.
   bcam::test::RoadCloser closer{sdk, h};
-  bcam::test::DriveWholeRoad(sdk, h, list[0], camera.blockSize);
+  bcam::test::RoadPlan plan;
+  plan.scene.scene = camera.scene;
+  plan.scene.linear8 = bcam::CKorveSensor::DefaultLinearTable();
+  bcam::test::DriveWholeRoad(sdk, h, list[0].model, plan);
 }
 
 }  // namespace

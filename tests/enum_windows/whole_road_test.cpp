@@ -1,14 +1,17 @@
 // The whole road of a host on Windows: the library loaded by name lists the
-// camera the system's device tables hold, opens it by its id, sets a
-// resolution and an exposure time, streams by pull with a wait and by push
-// callback with every frame's sequence stamp checked, stops and closes, and
-// leaves neither the device file nor a WinUSB interface open.
+// colour camera the system's device tables hold, opens it by its id, sets a
+// resolution and an exposure time, streams RGB24, RGB32 and raw output by
+// pull and by push and snaps a still at the largest resolution while
+// streaming, every frame checked against the scene the simulated sensor
+// drew (support/whole_road.h), stops and closes, and leaves neither the
+// device file nor a WinUSB interface open.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "brisomatcam.h"
-#include "enum_windows/listed_camera.h"
+#include "peers/windows_usb/listed_camera.h"
+#include "models/ckorve06.h"
 #include "support/whole_road.h"
 
 namespace {
@@ -34,7 +37,10 @@ TEST(WholeRoad, ListOpenSetStreamPullAndPushStopClose) {
   {
     // Whatever fails below, the camera is closed before the device goes away.
     bcam::test::RoadCloser closer{sdk, h};
-    bcam::test::DriveWholeRoad(sdk, h, list[0], sim.blockSize);
+    bcam::test::RoadPlan plan;
+    plan.scene.scene = sim.scene;
+    plan.scene.linear8 = bcam::CKorveSensor::DefaultLinearTable();
+    bcam::test::DriveWholeRoad(sdk, h, list[0].model, plan);
     // The frames came through the simulated device.
     EXPECT_GT(camera.Device().ReadsStarted(), 0u);
   }

@@ -11,7 +11,7 @@
 #include "foundation/model_flags.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/pl_api.h"
-#include "sim/sim_camera.h"
+#include "peers/sim/sim_camera.h"
 #include "support/library_copy.h"
 
 namespace bcam::test {
@@ -54,6 +54,8 @@ class ExpoTest : public ::testing::Test {
     }
   }
   void Close() {
+    // The pipeline thread runs the pipeline until the stream stops.
+    if (h != nullptr) Brisomatcam_Stop(h);
     DropPipeline();
     if (h != nullptr) Brisomatcam_Close(h);
     h = nullptr;

@@ -116,7 +116,10 @@ TEST_F(Exposure, TriggerModeKeepsItsOwnTime) {
   EXPECT_EQ(cam->triggerModeExpoTime, 7000u);
 }
 
-TEST_F(Exposure, PreciseModelWithoutPreciseValueRecordsOnly) {
+// Without a precise value the time is only recorded; a start with none
+// recorded sends 90 percent of the device's maximum (here of the range 1..2
+// of a device that reports none), so the time reaches the device from then on.
+TEST_F(Exposure, PreciseModelWritesItsTimeOnceAStartSetsThePreciseValue) {
   row.row.model.flag |= MODEL_FLAG_PRECISE_FRAMERATE;
   Open();
   MakePipeline();
@@ -125,6 +128,14 @@ TEST_F(Exposure, PreciseModelWithoutPreciseValueRecordsOnly) {
   EXPECT_EQ(Brisomatcam_put_ExpoTime(h, 6000), BRISOMATCAM_S_OK);
   EXPECT_TRUE(Args(kSlotExpoTime).empty());
   EXPECT_EQ(events, 1) << "the change is announced all the same";
+
+  EXPECT_EQ(cam->DevicePreciseDefault(), cam->FixPrecise(0));
+  cam->InitPipeLineStep2();
+  EXPECT_EQ(cam->preciseFrameRateValue, cam->FixPrecise(0));
+  EXPECT_NE(cam->preciseFrameRateValue, 0u);
+  cam->ClearCalls();
+  ASSERT_EQ(Brisomatcam_put_ExpoTime(h, 7000), BRISOMATCAM_S_OK);
+  EXPECT_EQ(Args(kSlotExpoTime), std::vector<std::string>{"7000"});
 }
 
 TEST_F(Exposure, BothWithAndWithoutTheDeviceCapabilities) {

@@ -191,6 +191,18 @@ TEST_F(Resolution, PreciseModelsMapTheLevelToABandwidthShare) {
   EXPECT_EQ(cam->FixPrecise(0), 1u) << "90 percent of 2, bounded to the range";
 }
 
+TEST_F(Resolution, SpeedLevelEndsThePreciseModeButKeepsTheModelFlag) {
+  row.row.model.flag |= MODEL_FLAG_PRECISE_FRAMERATE;
+  row.row.model.maxspeed = 3;
+  Open();
+  MakePipeline();
+  EXPECT_EQ(cam->preciseMode, 1);
+  ASSERT_EQ(Brisomatcam_put_Speed(h, 1), BRISOMATCAM_S_OK);
+  EXPECT_EQ(cam->preciseMode, 0);
+  EXPECT_EQ(cam->preciseFrameRate, 1) << "the model still takes a precise rate";
+  EXPECT_EQ(Args(kSlotBandwidth).back(), "50, 1") << "level 1 of 3 as a bandwidth share";
+}
+
 TEST_F(Resolution, BinOrSkipSampling) {
   std::ofstream(dir.path() / "cam.ini") << "";
   int mode = 0;

@@ -3,7 +3,7 @@
 // the EEPROM form of the store read at first open and written at dump.
 #include <sstream>
 
-#include "camera/camera_eeprom.h"
+#include "camera/open/camera_eeprom.h"
 #include "firstopen/firstopen_fixture.h"
 
 namespace bcam::test {

@@ -2,7 +2,7 @@
 // binning mapping; a failed open; the lenient flag; the description lines.
 #include <algorithm>
 
-#include "camera/first_open_debugger.h"
+#include "camera/open/first_open_debugger.h"
 #include "firstopen/firstopen_fixture.h"
 #include "foundation/model_table.h"
 

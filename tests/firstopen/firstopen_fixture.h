@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "camera/impl.h"
-#include "camera/pl_base.h"
+#include "camera/object/impl.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "pipeline/pipeline.h"
-#include "sim/sim_camera.h"
-#include "sim/sim_device.h"
+#include "peers/sim/sim_camera.h"
+#include "peers/sim/sim_device.h"
 #include "support/library_copy.h"
 
 namespace bcam::test {
@@ -144,7 +144,9 @@ class FoDevice : public sim::SimDevice {
     for (uint8_t v : lists_->lanes) list->value[list->count++] = v;
   }
   uint8_t GetOverClockMax() override { return lists_->overclockMax; }
+  uint32_t GetMaxFrameRate() override { return maxFrameRate; }
 
+  uint32_t maxFrameRate = 0;  // the device's maximum precise frame rate
   int opens = 0;
   HRESULT openAnswer = BRISOMATCAM_S_OK;
 

@@ -4,7 +4,7 @@
 // the per-resolution format choice.
 #include <algorithm>
 
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 #include "firstopen/firstopen_fixture.h"
 #include "pipeline/pl_processors.h"
 
@@ -140,6 +140,7 @@ TEST_F(FirstOpenTest, StartTimePushesArriveInTheirOrder) {
   l.testPattern = 3;
   l.denoise = 4;
   l.defectLate = true;
+  Device().maxFrameRate = 300;
   l.InitPipeLineStep1(0);
   const size_t mark = Device().Calls().size();
   l.InitPipeLineStep2();
@@ -154,6 +155,7 @@ TEST_F(FirstOpenTest, StartTimePushesArriveInTheirOrder) {
   const auto calls = CallNames(mark);
   EXPECT_TRUE(Has(calls, "SetUSM(0, 2, 0, 1)")) << "sharpening is forced at start";
   EXPECT_TRUE(Has(calls, "bSetTestPattern(3)"));
+  EXPECT_TRUE(Has(calls, "SetPrecise(270)")) << "none recorded: 90 percent of the maximum";
 }
 
 TEST_F(FirstOpenTest, PlainModelGetsOnlyTheUnconditionalPushes) {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "brisomatcam.h"
-#include "camera/base_impl.h"
-#include "sim/sim_camera.h"
+#include "camera/object/base_impl.h"
+#include "peers/sim/sim_camera.h"
 
 namespace bcam::test {
 namespace {

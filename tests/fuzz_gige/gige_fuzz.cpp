@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "camera/frame_stamps.h"
+#include "camera/buffers/frame_stamps.h"
 #include "foundation/log.h"
 #include "gige/gige_camera_check.h"
 #include "gige/gige_description.h"

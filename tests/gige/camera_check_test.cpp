@@ -11,7 +11,7 @@
 
 #include "gige/gige_camera_check.h"
 #include "gige/gige_flags.h"
-#include "gige_sim/sim_description.h"
+#include "peers/gige_sim/sim_description.h"
 #include "support/log_capture.h"
 
 namespace bcam {

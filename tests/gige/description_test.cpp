@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gige/gige_description.h"
-#include "gige_sim/sim_description.h"
+#include "peers/gige_sim/sim_description.h"
 
 namespace bcam {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "gige/gige_backend.h"
 #include "gige/gige_net.h"
-#include "gige_sim/sim_description.h"
+#include "peers/gige_sim/sim_description.h"
 #include "manager_fixture.h"
 
 namespace bcam {

@@ -11,7 +11,7 @@
 #include "gige/gige_flags.h"
 #include "gige/gige_model.h"
 #include "gige/gige_record.h"
-#include "gige_sim/sim_description.h"
+#include "peers/gige_sim/sim_description.h"
 
 namespace bcam {
 namespace {

@@ -25,9 +25,9 @@
 #include "gige/gige_packet_size.h"
 #include "gige/gige_stream_wire.h"
 #include "gige/gige_wire.h"
-#include "gige_sim/net_bench.h"
-#include "gige_sim/sim_camera.h"
-#include "gige_sim/sim_frames.h"
+#include "peers/gige_sim/net_bench.h"
+#include "peers/gige_sim/sim_camera.h"
+#include "peers/gige_sim/sim_frames.h"
 #include "port/clock.h"
 #include "support/library_copy.h"
 

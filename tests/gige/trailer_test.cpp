@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "camera/frame_stamps.h"
+#include "camera/buffers/frame_stamps.h"
 #include "gige/gige_trailer.h"
-#include "gige_sim/sim_frames.h"
+#include "peers/gige_sim/sim_frames.h"
 
 namespace bcam {
 namespace {

@@ -100,5 +100,22 @@ TEST(Binning, OtherFactorsAndFormatsLeaveTheFrame) {
   EXPECT_EQ(frame, before);
 }
 
+// Each single-sample format clips its saturating sums at its own sample
+// width (the HDR forms of 12 and 14 bits at 14 and 12 bits).
+TEST(Binning, SaturatingSumsClipAtTheSampleWidthOfTheFormat) {
+  const Format widths[] = {{BRISOMATCAM_PIXELFORMAT_RAW10, 10},     {BRISOMATCAM_PIXELFORMAT_RAW12, 12},
+                           {BRISOMATCAM_PIXELFORMAT_RAW14, 14},     {BRISOMATCAM_PIXELFORMAT_RAW16, 16},
+                           {BRISOMATCAM_PIXELFORMAT_RAW12PACK, 12}, {BRISOMATCAM_PIXELFORMAT_RAW11, 11},
+                           {BRISOMATCAM_PIXELFORMAT_HDR8HL, 16},    {BRISOMATCAM_PIXELFORMAT_HDR10HL, 16},
+                           {BRISOMATCAM_PIXELFORMAT_HDR11HL, 16},   {BRISOMATCAM_PIXELFORMAT_HDR12HL, 14},
+                           {BRISOMATCAM_PIXELFORMAT_HDR14HL, 12},   {BRISOMATCAM_PIXELFORMAT_RAW10PACK, 10}};
+  for (auto f : widths) {
+    EXPECT_EQ(BinFormatDepth(f.code), f.depth) << int(f.code);
+    std::vector<uint16_t> frame(16, 0x3000);  // four samples add to 0xC000
+    ASSERT_TRUE(BinFrame(frame.data(), 4, 4, 2, BIN_SATURATE, f.code, true));
+    EXPECT_EQ(frame[0], std::min(0xC000u, (1u << f.depth) - 1)) << int(f.code);
+  }
+}
+
 }  // namespace
 }  // namespace bcam

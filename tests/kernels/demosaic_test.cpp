@@ -1,6 +1,6 @@
-#include "kernels/cpu_features.h"
 #include "kernels/demosaic_select.h"
 #include "kernels/image_rows.h"
+#include "kernels/demosaic_frame.h"
 #include "kernels/test_images.h"
 
 #include <gtest/gtest.h>
@@ -13,38 +13,10 @@ namespace {
 
 using test::Rgb;
 
-constexpr uint16_t kSentinel = 0xA5A5 & 0xFF;  // fits both sample types
-
-// Output frame of one demosaic call, unpacked to a top-down R,G,B image,
-// with a check that the fourth sample and the padding kept the sentinel.
-template <typename T>
-struct Frame {
-  uint32_t w, h, samples;
-  bool bgr, topDown;
-  size_t stride = PaddedRowSamples<T>(w, samples);
-  std::vector<T> data = std::vector<T>(stride * h, T(kSentinel));
-
-  Rgb<T> Unpack() const {
-    Rgb<T> img{w, h, std::vector<T>(size_t(w) * h * 3)};
-    for (uint32_t y = 0; y < h; ++y) {
-      const T* row = data.data() + size_t(topDown ? y : h - 1 - y) * stride;
-      for (uint32_t x = 0; x < w; ++x)
-        for (unsigned c = 0; c < 3; ++c) img.at(y, x, c) = row[x * samples + OutputIndex(BayerColour(c), bgr)];
-    }
-    return img;
-  }
-  bool UntouchedOutsidePixels() const {
-    for (uint32_t y = 0; y < h; ++y)
-      for (size_t i = 0; i < stride; ++i) {
-        const bool colour = i < size_t(w) * samples && (samples == 3 || i % 4 != 3);
-        if (!colour && data[y * stride + i] != T(kSentinel)) return false;
-      }
-    return true;
-  }
-};
+using test::OutFrame;
 
 template <typename T>
-void RunBilinear(uint8_t code, const std::vector<T>& m, Frame<T>& f, unsigned depth) {
+void RunBilinear(uint8_t code, const std::vector<T>& m, OutFrame<T>& f, unsigned depth) {
   uint8_t table[16];
   BuildBayerChannelTable(f.bgr, table);
   DemosaicSetup st;
@@ -76,14 +48,14 @@ TEST(Bilinear, MatchesTheRulesInEveryLayout) {
               const uint32_t seed = w * 131 + h * 7 + code;
               if (depth == 8) {
                 auto m = test::RandomMosaic<uint8_t>(w, h, 255, seed);
-                Frame<uint8_t> f{w, h, samples, bgr, topDown};
+                OutFrame<uint8_t> f{w, h, samples, bgr, topDown};
                 RunBilinear(code, m, f, depth);
                 EXPECT_EQ(f.Unpack().px, test::ReferenceBilinear(m, w, h, code, depth).px);
                 EXPECT_TRUE(f.UntouchedOutsidePixels());
               } else {
                 // Samples above the depth's maximum show where the limit applies.
                 auto m = test::RandomMosaic<uint16_t>(w, h, depth == 16 ? 65535 : 5000, seed);
-                Frame<uint16_t> f{w, h, samples, bgr, topDown};
+                OutFrame<uint16_t> f{w, h, samples, bgr, topDown};
                 RunBilinear(code, m, f, depth);
                 EXPECT_EQ(f.Unpack().px, test::ReferenceBilinear(m, w, h, code, depth).px);
                 EXPECT_TRUE(f.UntouchedOutsidePixels());
@@ -95,8 +67,6 @@ TEST(Bilinear, MatchesTheRulesInEveryLayout) {
 // against the reference, on rows long enough for whole vectors and more
 // than one chunk of cells, and frames taller than one band of rows.
 TEST(Bilinear, EveryInstructionSetMatchesTheRules) {
-  DetectCpuFeatures();  // start-up runs it; Windows test programs have no start-up
-  const uint8_t saved[3] = {CpuAvx2, CpuSse41, CpuSsse3};
   const std::pair<uint32_t, uint32_t> sizes[] = {{1031, 19}, {68, 34}};
   for (auto [w, h] : sizes)
     for (unsigned depth : {8u, 12u, 16u})
@@ -107,21 +77,19 @@ TEST(Bilinear, EveryInstructionSetMatchesTheRules) {
         const auto want8 = depth == 8 ? test::ReferenceBilinear(m8, w, h, code, depth).px : std::vector<uint8_t>();
         const auto want16 = depth > 8 ? test::ReferenceBilinear(m16, w, h, code, depth).px : std::vector<uint16_t>();
         for (int level = 0; level < 3; ++level) {
-          CpuAvx2 = level == 2 && saved[0];
-          CpuSse41 = level >= 1 && saved[1];
-          CpuSsse3 = level >= 1 && saved[2];
+          const test::ForceLevel forced(level);
           for (bool bgr : {true, false})
             for (uint32_t samples : {3u, 4u}) {
               SCOPED_TRACE(testing::Message() << "level " << level << " depth " << depth << " code " << int(code)
                                               << " bgr " << bgr << " samples " << samples << " " << w << "x" << h);
               const bool topDown = samples == 3;  // both orientations over the pixel sizes
               if (depth == 8) {
-                Frame<uint8_t> f{w, h, samples, bgr, topDown};
+                OutFrame<uint8_t> f{w, h, samples, bgr, topDown};
                 RunBilinear(code, m8, f, depth);
                 EXPECT_EQ(f.Unpack().px, want8);
                 EXPECT_TRUE(f.UntouchedOutsidePixels());
               } else {
-                Frame<uint16_t> f{w, h, samples, bgr, topDown};
+                OutFrame<uint16_t> f{w, h, samples, bgr, topDown};
                 RunBilinear(code, m16, f, depth);
                 EXPECT_EQ(f.Unpack().px, want16);
                 EXPECT_TRUE(f.UntouchedOutsidePixels());
@@ -129,9 +97,6 @@ TEST(Bilinear, EveryInstructionSetMatchesTheRules) {
             }
         }
       }
-  CpuAvx2 = saved[0];
-  CpuSse41 = saved[1];
-  CpuSsse3 = saved[2];
 }
 
 // Hand-worked values on a 5 x 5 RGGB ramp s(y, x) = 10 y + x.
@@ -139,7 +104,7 @@ TEST(Bilinear, FiveByFiveHandValues) {
   std::vector<uint8_t> m(25);
   for (uint32_t y = 0; y < 5; ++y)
     for (uint32_t x = 0; x < 5; ++x) m[y * 5 + x] = uint8_t(10 * y + x);
-  Frame<uint8_t> f{5, 5, 3, false, true};
+  OutFrame<uint8_t> f{5, 5, 3, false, true};
   RunBilinear(1, m, f, 8);
   const Rgb<uint8_t> img = f.Unpack();
   // (0,0) red site in the frame: green (1 + 10) / 2 = 5, blue 11.
@@ -163,7 +128,7 @@ TEST(Bilinear, RaisedGreenSite) {
     uint32_t gy = 4, gx = BayerColourAt(code, 4, 4) == BAYER_GREEN ? 4 : 5;
     std::vector<uint16_t> m(w * h, 100);
     m[gy * w + gx] = 102;
-    Frame<uint16_t> f{w, h, 3, true, false};
+    OutFrame<uint16_t> f{w, h, 3, true, false};
     RunBilinear(code, m, f, 12);
     const Rgb<uint16_t> img = f.Unpack();
     for (uint32_t y = 0; y < h; ++y)
@@ -174,7 +139,7 @@ TEST(Bilinear, RaisedGreenSite) {
     std::vector<uint16_t> frame(w * h, 100);
     const uint32_t fx = BayerColourAt(code, 0, 0) == BAYER_GREEN ? 0 : 1;
     frame[fx] = 102;
-    Frame<uint16_t> g{w, h, 3, true, true};
+    OutFrame<uint16_t> g{w, h, 3, true, true};
     RunBilinear(code, frame, g, 12);
     EXPECT_EQ(g.Unpack().at(0, fx, BAYER_GREEN), 102);
   }
@@ -187,7 +152,7 @@ TEST(Bilinear, DepthLimitOnlyInTheBorder) {
   std::vector<uint16_t> m(w * h, 1000);
   m[0 * w + 1] = 60000;  // code 1: (0,1) green in the frame
   m[3 * w + 3] = 60000;  // code 1: (3,3) blue in the interior
-  Frame<uint16_t> f{w, h, 3, false, true};
+  OutFrame<uint16_t> f{w, h, 3, false, true};
   RunBilinear(1, m, f, 12);
   const Rgb<uint16_t> img = f.Unpack();
   EXPECT_EQ(img.at(0, 1, BAYER_GREEN), 60000);
@@ -199,7 +164,7 @@ TEST(Bilinear, DepthLimitOnlyInTheBorder) {
 
 TEST(Bilinear, BottomUpIsTheRowMirrorOfTopDown) {
   auto m = test::RandomMosaic<uint8_t>(21, 17, 255, 5);
-  Frame<uint8_t> a{21, 17, 4, true, true}, b{21, 17, 4, true, false};
+  OutFrame<uint8_t> a{21, 17, 4, true, true}, b{21, 17, 4, true, false};
   RunBilinear(2, m, a, 8);
   RunBilinear(2, m, b, 8);
   for (uint32_t y = 0; y < 17; ++y)
@@ -217,7 +182,7 @@ TEST(Bilinear, RedPatchLandsInTheRedSample) {
           img.at(y, x, BAYER_GREEN) = 20;
           img.at(y, x, BAYER_BLUE) = 30;
         }
-      Frame<uint8_t> f{16, 16, 3, bgr, true};
+      OutFrame<uint8_t> f{16, 16, 3, bgr, true};
       RunBilinear(code, test::Mosaic(img, code), f, 8);
       const uint8_t* px = &f.data[8 * f.stride + 8 * 3];
       EXPECT_EQ(px[bgr ? 2 : 0], 200) << int(code);

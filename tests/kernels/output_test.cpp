@@ -1,4 +1,4 @@
-#include "kernels/cpu_features.h"
+#include "kernels/demosaic_frame.h"
 #include "kernels/image_rows.h"
 #include "kernels/line_kernels.h"
 #include "kernels/output_stage.h"
@@ -100,15 +100,13 @@ TEST(LineKernels, ArithmeticCases) {
   UshortToByte(src.data(), dst.data(), 4, 1, 1, 12, false);
   EXPECT_EQ(dst, (std::vector<uint8_t>{255, 0, 1, 128}));
   std::vector<uint16_t> c = {4096, 0xFFFF, 4095, 0};
-  ClampDepthUshort(c.data(), 4, 1, 1, 12);
+  ClampDepthUshort(c.data(), 4, 1, 1, 12, false);
   EXPECT_EQ(c, (std::vector<uint16_t>{4095, 4095, 4095, 0}));
 }
 
 // The AVX2, SSE and plain forms give the same samples, on padded and
 // unpadded rows, and leave the padding alone.
 TEST(LineKernels, VectorFormsEqualThePlainLoop) {
-  DetectCpuFeatures();  // start-up runs it; Windows test programs have no start-up
-  const uint8_t saved[3] = {CpuAvx2, CpuSse41, CpuSsse3};
   std::mt19937 rng(9);
   for (auto [w, h, ch] : {std::tuple{1u, 1u, 1u}, {5u, 3u, 3u}, {64u, 4u, 4u}, {33u, 7u, 1u}, {101u, 9u, 3u}}) {
     const size_t n8 = RowBytes8(w, ch) * h, n16 = RowSamples16(w, ch) * h;
@@ -119,9 +117,7 @@ TEST(LineKernels, VectorFormsEqualThePlainLoop) {
     std::vector<std::vector<uint8_t>> negB, toB;
     std::vector<std::vector<uint16_t>> negS, clampS;
     for (int level = 0; level < 3; ++level) {
-      CpuAvx2 = level == 2 && saved[0];
-      CpuSse41 = level >= 1 && saved[1];
-      CpuSsse3 = level >= 1 && saved[2];
+      const test::ForceLevel forced(level);
       auto nb = b;
       NegativeByte(nb.data(), w, h, ch, level > 0);
       negB.push_back(nb);
@@ -132,7 +128,7 @@ TEST(LineKernels, VectorFormsEqualThePlainLoop) {
       UshortToByte(s.data(), tb.data(), w, h, ch, 10, level > 0);
       toB.push_back(tb);
       auto cs = s;
-      ClampDepthUshort(cs.data(), w, h, ch, 10);
+      ClampDepthUshort(cs.data(), w, h, ch, 10, level > 0);
       clampS.push_back(cs);
     }
     for (int level = 1; level < 3; ++level) {
@@ -147,9 +143,6 @@ TEST(LineKernels, VectorFormsEqualThePlainLoop) {
         EXPECT_EQ(toB[0][y * RowBytes8(w, ch) + i], 0x5A);
       }
   }
-  CpuAvx2 = saved[0];
-  CpuSse41 = saved[1];
-  CpuSsse3 = saved[2];
 }
 
 }  // namespace

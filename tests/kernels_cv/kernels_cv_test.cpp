@@ -1,9 +1,12 @@
 // The kernels beside OpenCV (a test dependency only): demosaic quality on a
-// photograph, and rotation and mirror against cv::rotate and cv::flip.
+// photograph, rotation and mirror against cv::rotate and cv::flip, and the
+// 4:2:2 input conversion against cv::cvtColor.
 #include "kernels/demosaic_kernels.h"
 #include "kernels/image_rows.h"
 #include "kernels/output_stage.h"
 #include "kernels/test_images.h"
+#include "kernels/yuv_convert.h"
+#include "foundation/log.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -104,6 +107,46 @@ TEST(Geometry, RotateAndFlipEqualOpenCv) {
       CheckAgainstOpenCv<uint8_t>(w, h, ch);
       CheckAgainstOpenCv<uint16_t>(w, h, ch);
     }
+}
+
+// The photograph as UYVY (BT.601 video range, chroma of each pixel pair
+// averaged), decoded by ours and by OpenCV on the plain and the vector path:
+// both use the same coefficients, ours truncating each term, so they stay
+// within 2 levels; odd widths check the padded rows.
+TEST(Yuv, UyvyBesideOpenCv) {
+  const test::Rgb<uint8_t> photo = test::ReadPpm(test::PhotoPath());
+  const uint32_t flags = LogFlags;
+  for (uint32_t w : {photo.width, photo.width - 2, 6u}) {
+    const uint32_t h = photo.height;
+    std::vector<uint8_t> uyvy(size_t(w) * h * 2);
+    auto clip = [](double v) { return uint8_t(std::lround(std::min(255.0, std::max(0.0, v)))); };
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; x += 2) {
+        double u = 0, v = 0, luma[2];
+        for (uint32_t k = 0; k < 2; ++k) {
+          const double r = photo.at(y, x + k, 0), g = photo.at(y, x + k, 1), b = photo.at(y, x + k, 2);
+          luma[k] = 16 + 0.257 * r + 0.504 * g + 0.098 * b;
+          u += (-0.148 * r - 0.291 * g + 0.439 * b) / 2;
+          v += (0.439 * r - 0.368 * g - 0.071 * b) / 2;
+        }
+        uint8_t* g = &uyvy[(size_t(y) * w + x) * 2];
+        g[0] = clip(128 + u), g[1] = clip(luma[0]), g[2] = clip(128 + v), g[3] = clip(luma[1]);
+      }
+    cv::Mat theirs;
+    cv::cvtColor(cv::Mat(int(h), int(w), CV_8UC2, uyvy.data()), theirs, cv::COLOR_YUV2BGR_UYVY);
+    for (bool vector : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "width " << w << (vector ? " vector" : " plain"));
+      LogFlags = vector ? (flags | LOG_SIMD) : (flags & ~uint32_t(LOG_SIMD));
+      std::vector<uint8_t> ours(RowBytes8(w, 3) * h);
+      Uyvy2Rgb24(uyvy.data(), ours.data(), int(w), int(h));
+      const cv::Mat mine = Unpadded(ours, w, h, 3);
+      EXPECT_LE(cv::norm(mine, theirs, cv::NORM_INF), 2.0);
+      EXPECT_LT(cv::norm(mine, theirs, cv::NORM_L1) / double(mine.total() * 3), 1.0);
+      for (uint32_t y = 0; y < h; ++y)
+        for (size_t i = size_t(w) * 3; i < RowBytes8(w, 3); ++i) ASSERT_EQ(ours[y * RowBytes8(w, 3) + i], 0);
+    }
+  }
+  LogFlags = flags;
 }
 
 }  // namespace

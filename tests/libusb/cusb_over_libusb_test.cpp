@@ -9,8 +9,8 @@
 #include "platform/linux/usb/libusb_transport.h"
 #include "port/clock.h"
 #include "port/event.h"
-#include "umockdev_camera.h"
-#include "usb_sim/clock_pump.h"
+#include "peers/umockdev/umockdev_camera.h"
+#include "peers/usb_sim/clock_pump.h"
 #include "usb/usb_fixture.h"
 
 namespace bcam::libusbtest {

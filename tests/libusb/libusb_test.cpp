@@ -14,10 +14,10 @@
 #include "platform/linux/usb/usb_enum.h"
 #include "platform/linux/usb/usb_id.h"
 #include "port/event.h"
-#include "umockdev_camera.h"
+#include "peers/umockdev/umockdev_camera.h"
 #include "usb/cusb.h"
 #include "usb/usb_request.h"
-#include "usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_firmware.h"
 
 namespace bcam::libusbtest {
 namespace {

@@ -8,13 +8,13 @@
 #include <thread>
 
 #include "brisomatcam.h"
-#include "camera/frame_buffers.h"
-#include "camera/stream_cpu_policy.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/stream/stream_cpu_policy.h"
 #include "platform/linux/cpu_latency.h"
 #include "platform/linux/debugger_timeout.h"
-#include "sim/sim_camera.h"
+#include "peers/sim/sim_camera.h"
 #include "support/library_copy.h"
-#include "sim/sim_device.h"
+#include "peers/sim/sim_device.h"
 
 namespace bcam::libusbtest {
 namespace {

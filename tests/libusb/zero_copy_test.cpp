@@ -11,7 +11,7 @@
 #include "foundation/startup_sequence.h"
 #include "platform/linux/usb/libusb_transport.h"
 #include "port/event.h"
-#include "umockdev_camera.h"
+#include "peers/umockdev/umockdev_camera.h"
 #include "usb/usb_fixture.h"
 
 namespace bcam::libusbtest {

@@ -18,7 +18,7 @@ using GetFlagFn = uint32_t(BRISOMATCAM_CALL*)(void);
 #if defined(_WIN32)
 constexpr uint32_t kStartupSwitches = 0x6000;  // imaging kit, vector kernels
 #else
-constexpr uint32_t kStartupSwitches = 0;
+constexpr uint32_t kStartupSwitches = 0x4000;  // vector kernels
 #endif
 
 // Start-up's own lines, then the host's line; every line stamped alike.

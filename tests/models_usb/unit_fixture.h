@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
-#include "foundation/model_factories.h"
+#include "models/model_factories.h"
 #include "foundation/model_table.h"
 #include "models/ckorve06.h"
 #include "models/impl_usb.h"
-#include "usb_sim/clock_pump.h"
-#include "usb_sim/sim_firmware.h"
-#include "usb_sim/sim_sensor.h"
-#include "usb_sim/sim_usb_transport.h"
+#include "peers/usb_sim/clock_pump.h"
+#include "peers/usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_sensor.h"
+#include "peers/usb_sim/sim_usb_transport.h"
 #include "usb/usb_fixture.h"
 
 namespace bcam::unittest {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_table.h"
@@ -15,7 +15,7 @@
 #include "models/unit_slots.h"
 #include "support/cam_default_rows.h"
 #include "usb/cam.h"
-#include "usb_sim/clock_pump.h"
+#include "peers/usb_sim/clock_pump.h"
 
 namespace bcam::unittest {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "brisomatcam.h"
-#include "sim/sim_camera.h"
+#include "peers/sim/sim_camera.h"
 
 namespace bcam::test {
 

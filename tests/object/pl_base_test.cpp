@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "camera/pl_base.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_flags.h"
 #include "object/object_fixture.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 #include "object/object_fixture.h"
 #include "port/clock.h"
 

@@ -1,7 +1,7 @@
 // The Bayer shift against the geometry of the channel table.
 #include <gtest/gtest.h>
 
-#include "pipeline/bayer.h"
+#include "kernels/bayer.h"
 
 namespace bcam {
 namespace {

@@ -6,28 +6,19 @@
 
 #include "kernels/test_images.h"
 #include "pipeline/colour_run.h"
+#include "support/output_reference.h"
 
 namespace bcam::test {
 namespace {
 
-// The output image of a reference (planes R, G, B, top-down) in the layout
-// of the pipeline: order, orientation, samples per pixel, padded rows.
-// `shift` reduces 16-bit samples to 8-bit ones (low byte kept); `fourth` is
-// the value the fourth sample must hold.
+// The output image of a reference in the layout of the pipeline and the
+// size of `like` (the run's output, sized for a rotation); `shift` reduces
+// 16-bit samples to 8-bit ones (low byte kept); `fourth` is the value the
+// fourth sample must hold.
 template <class O, class T>
 std::vector<O> Expected(const Rgb<T>& ref, const std::vector<O>& like, uint32_t ch, const Geometry& g, unsigned shift,
                         O fourth, O sentinel) {
-  std::vector<O> out(like.size(), sentinel);
-  const size_t stride = RowStride<O>(int32_t(ref.width), ch);
-  for (uint32_t r = 0; r < ref.height; ++r) {
-    const uint32_t y = g.topDown ? r : ref.height - 1 - r;
-    for (uint32_t x = 0; x < ref.width; ++x) {
-      O* px = out.data() + stride * r + size_t(x) * ch;
-      for (unsigned c = 0; c < 3; ++c) px[g.bgr ? 2 - c : c] = O(ref.at(y, x, c) >> shift);
-      if (ch == 4) px[3] = fourth;
-    }
-  }
-  return out;
+  return OutputImage<O>(ref, OutputLayout{ch, g.bgr, g.topDown}, shift, fourth, sentinel, like.size());
 }
 
 std::vector<Geometry> AllGeometries() {

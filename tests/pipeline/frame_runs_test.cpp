@@ -3,7 +3,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "pipeline/bayer.h"
+#include "kernels/bayer.h"
 #include "pipeline/frame_steps.h"
 #include "pipeline_fixture.h"
 
@@ -184,6 +184,11 @@ TEST(FrameRuns, MonochromeFramesInEveryOutputForm) {
         std::vector<uint8_t> out(RowStride8(w, ch) * h, 0xEE);
         PL_RunMono8(p.get(), raw.data(), out.data(), nullptr, 0, 0, nullptr);
         EXPECT_EQ(out, ExpectedMono<uint8_t>(raw, w, h, ch, upside, 0xEE));
+        // The single-frame run gives the same form.
+        std::vector<uint8_t> still(out.size(), 0xEE);
+        raw = Ramp<uint8_t>(w * h, 256);
+        EXPECT_TRUE(PL_ProcessFrame(p.get(), raw.data(), still.data(), int(ch) * 8, w, h, 4));
+        EXPECT_EQ(still, out);
       }
       // 16-bit pipeline, depth 12.
       PLConfigTV7 c = MakeConfig(*row, PIXELFORMAT_RAW12, code, w, h);
@@ -198,12 +203,18 @@ TEST(FrameRuns, MonochromeFramesInEveryOutputForm) {
         std::vector<uint16_t> back(RowStride16(w, ch) * h, 0xEEEE);
         PL_RunMono16(p.get(), raw.data(), reinterpret_cast<uint8_t*>(back.data()), nullptr, nullptr, 0, 0, nullptr);
         EXPECT_EQ(back, out16);
+        std::vector<uint16_t> still(out16.size(), 0xEEEE);
+        EXPECT_TRUE(PL_ProcessFrame(p.get(), raw.data(), still.data(), int(ch) * 16, w, h, 4));
+        EXPECT_EQ(still, out16);
       } else {
         std::vector<uint8_t> out8(RowStride8(w, ch) * h, 0xEE);
         PL_RunMono16(p.get(), raw.data(), out8.data(), nullptr, nullptr, 0, 0, nullptr);
         std::vector<uint8_t> shifted(raw.size());
         for (size_t i = 0; i < raw.size(); ++i) shifted[i] = static_cast<uint8_t>(raw[i] >> 4);
         EXPECT_EQ(out8, ExpectedMono<uint8_t>(shifted, w, h, ch, upside, 0xEE));
+        std::vector<uint8_t> still(out8.size(), 0xEE);
+        EXPECT_TRUE(PL_ProcessFrame(p.get(), raw.data(), still.data(), int(ch) * 8, w, h, 4));
+        EXPECT_EQ(still, out8);
       }
     }
   }
@@ -286,14 +297,61 @@ TEST(FrameRuns, CropFrameMovesTheRegionAndTrailer) {
   EXPECT_EQ(std::vector<uint8_t>(f.begin(), f.begin() + 6), (std::vector<uint8_t>{11, 12, 21, 22, 98, 99}));
 }
 
+// The single-frame run of a colour frame in each RGB form equals the video
+// run of a pipeline built for that form (the still demosaic in both).
+TEST(FrameRuns, ProcessFrameGivesTheColourFormsOfTheVideoRun) {
+  auto row = MakeRow(0);
+  constexpr int32_t w = 10, h = 6;
+  for (uint32_t code : {kPlOutputRgb24, kPlOutputRgb32, kPlOutputRgb48, kPlOutputRgb64}) {
+    SCOPED_TRACE(code);
+    const unsigned ch = OutputChannels(code);
+    if (!IsOutput16(code)) {
+      auto p = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, code, w, h));
+      auto raw = Ramp<uint8_t>(w * h, 256);
+      std::vector<uint8_t> video(RowStride8(w, ch) * h, 0), still(video.size(), 0);
+      PL_RunRaw8(p.get(), raw.data(), video.data(), nullptr, 0, 1, nullptr);
+      raw = Ramp<uint8_t>(w * h, 256);
+      EXPECT_TRUE(PL_ProcessFrame(p.get(), raw.data(), still.data(), int(ch) * 8, w, h, 4));
+      EXPECT_EQ(still, video);
+      EXPECT_NE(video, std::vector<uint8_t>(video.size(), 0));
+    }
+    auto p = NewPipeline<uint16_t>(MakeConfig(*row, PIXELFORMAT_RAW12, code, w, h));
+    auto raw = Ramp<uint16_t>(w * h, 4096);
+    const auto copy = raw;
+    if (IsOutput16(code)) {
+      std::vector<uint16_t> video(RowStride16(w, ch) * h, 0), still(video.size(), 0);
+      PL_RunRaw16(p.get(), raw.data(), nullptr, video.data(), nullptr, 0, 1, nullptr);
+      raw = copy;
+      EXPECT_TRUE(PL_ProcessFrame(p.get(), raw.data(), still.data(), int(ch) * 16, w, h, 4));
+      EXPECT_EQ(still, video);
+      EXPECT_NE(video, std::vector<uint16_t>(video.size(), 0));
+    } else {
+      std::vector<uint8_t> video(RowStride8(w, ch) * h, 0), still(video.size(), 0);
+      PL_RunRaw16(p.get(), raw.data(), video.data(), nullptr, nullptr, 0, 1, nullptr);
+      raw = copy;
+      EXPECT_TRUE(PL_ProcessFrame(p.get(), raw.data(), still.data(), int(ch) * 8, w, h, 4));
+      EXPECT_EQ(still, video);
+      EXPECT_NE(video, std::vector<uint8_t>(video.size(), 0));
+    }
+  }
+}
+
 TEST(FrameRuns, ProcessFrameRefusesWhatItCannotDeliver) {
   auto row = MakeRow(MODEL_FLAG_MONO);
   auto p8 = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, kPlOutputRgb24, 4, 2));
   std::vector<uint8_t> raw = {1, 2, 3, 4, 5, 6, 7, 8};
   std::vector<uint8_t> out(RowStride8(4, 3) * 2, 0);
-  EXPECT_FALSE(PL_ProcessFrame(p8.get(), raw.data(), out.data(), 48, 4, 2, 4));
+  // No 16-bit samples from the 8-bit pipeline, no such form, no such rows.
+  for (int bits : {16, 48, 64, 12, 0}) EXPECT_FALSE(PL_ProcessFrame(p8.get(), raw.data(), out.data(), bits, 4, 2, 4));
   EXPECT_FALSE(PL_ProcessFrame(p8.get(), raw.data(), out.data(), 24, 4, 2, 8));
-  EXPECT_FALSE(PL_ProcessFrame(p8.get(), raw.data(), out.data(), 32, 4, 2, 4));
+  // Grey only from a monochrome frame.
+  auto colour = MakeRow(0);
+  auto c8 = NewPipeline<uint8_t>(MakeConfig(*colour, PIXELFORMAT_RAW8, kPlOutputRgb24, 4, 2));
+  auto c16 = NewPipeline<uint16_t>(MakeConfig(*colour, PIXELFORMAT_RAW12, kPlOutputRgb48, 4, 2));
+  std::vector<uint16_t> raw16(8, 100);
+  EXPECT_FALSE(PL_ProcessFrame(c8.get(), raw.data(), out.data(), 8, 4, 2, 4));
+  EXPECT_FALSE(PL_ProcessFrame(c16.get(), raw16.data(), out.data(), 8, 4, 2, 4));
+  EXPECT_FALSE(PL_ProcessFrame(c16.get(), raw16.data(), out.data(), 16, 4, 2, 4));
   Recorder rec;
   PL_SetProcessCallback(p8.get(), &RecordStage, &rec);
   EXPECT_TRUE(PL_ProcessFrame(p8.get(), raw.data(), out.data(), 24, 4, 2, 4));

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "camera/option_ids.h"
+#include "foundation/option_ids.h"
 #include "kernels/binning.h"
 
 namespace bcam {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "camera/option_ids.h"
+#include "foundation/option_ids.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"

@@ -1,7 +1,7 @@
 // Creation of pipelines: log lines, configuration, defaults, saved blocks.
 #include <cstring>
 
-#include "pipeline/bayer.h"
+#include "kernels/bayer.h"
 #include "foundation/dll_cfg.h"
 #include "pipeline/pl_processors.h"
 #include "pipeline_fixture.h"
@@ -79,6 +79,21 @@ TEST(PipelineNew, ZeroSizeGivesNoPipelineAndOnlyTheFirstLine) {
     EXPECT_EQ(PL_New<uint16_t>(MakeConfig(*row, PIXELFORMAT_RAW12, 0, w, h)), nullptr);
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"PL_New: ColorBGR = false", "PL_New: ColorBGR = false"}));
   }
+}
+
+// A pipeline keeps the vector switch of LogFlags (0x4000) as it was at its
+// creation; a later change reaches only the pipelines made after it.
+TEST(PipelineNew, KeepsTheVectorSwitchOfItsCreation) {
+  auto row = MakeRow(0);
+  const uint32_t saved = LogFlags;
+  LogFlags = saved & ~uint32_t(LOG_SIMD);
+  auto before = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, 0, 64, 48));
+  LogFlags = saved | LOG_SIMD;
+  auto after = NewPipeline<uint16_t>(MakeConfig(*row, PIXELFORMAT_RAW12, 0, 64, 48));
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(before->useVector, 0);
+  EXPECT_EQ(after->useVector, 1);
+  LogFlags = saved;
 }
 
 TEST(PipelineNew, MonochromeGray16NeedsNoIntermediateFrame) {

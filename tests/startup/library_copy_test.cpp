@@ -15,6 +15,7 @@
 
 #include "brisomatcam.h"
 #include "foundation/model_table.h"
+#include "kernels/instruction_set.h"
 #include "startup/startup_fixture.h"
 
 namespace bcam::test {
@@ -114,7 +115,10 @@ TEST(LibraryCopy, IniBesideTheLibraryApplies) {
   EXPECT_TRUE(HasLine(lines, "DllCfg: DisableSIMD"));
 #else
   EXPECT_EQ(lines[0], "sdk: " + lib.filename().string() + ", 59.30149.20251130, 16:26:26");
-  EXPECT_TRUE(HasLine(lines, "simd: false"));
+  // The vector kernels are allowed; the line names the build they run.
+  const InstructionSet machine = MachineInstructionSet();
+  EXPECT_TRUE(HasLine(lines, std::string("simd: ") +
+                                 (machine == InstructionSet::Plain ? "false" : InstructionSetName(machine))));
   EXPECT_FALSE(LastLine(lines, "zerocopy: ").empty());
   EXPECT_FALSE(LastLine(lines, "governor: ").empty());
 #endif
@@ -129,7 +133,11 @@ TEST(LibraryCopy, IniBesideTheLibraryApplies) {
   auto flags = loaded.Get<GetPrivateFlag>("DllgetPrivateFlag");
   auto option = loaded.Get<GetOption>("Brisomatcam_get_Option");
   ASSERT_TRUE(flags && option);
-  EXPECT_EQ(flags() & 0xC700u, 0x0600u);  // debug level, defect logging, no vector kernels
+#if defined(_WIN32)
+  EXPECT_EQ(flags() & 0xC700u, 0x0600u);  // debug level, defect logging, DisableSIMD took the vector kernels
+#else
+  EXPECT_EQ(flags() & 0xC700u, 0x4600u);  // debug level, defect logging, vector kernels (no DisableSIMD key)
+#endif
   int v = 0;
   EXPECT_EQ(option(nullptr, 0x100C, &v), BRISOMATCAM_S_OK);
   EXPECT_EQ(v, 400);

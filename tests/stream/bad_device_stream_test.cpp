@@ -4,8 +4,8 @@
 // packed case, whose unpacking would move the trailer past the buffer).
 #include "stream/stream_fixture.h"
 
-#include "camera/frame_buffers.h"
-#include "camera/impl.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/object/impl.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_flags.h"
 

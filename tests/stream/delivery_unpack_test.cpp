@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kernels/raw_unpack.h"
-#include "sim/sim_camera.h"
+#include "peers/sim/sim_camera.h"
 
 namespace bcam::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <deque>
 
-#include "camera/event_dispatch.h"
-#include "camera/impl.h"
+#include "camera/snap/event_dispatch.h"
+#include "camera/object/impl.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_flags.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_flags.h"
 #include "kernels/raw_unpack.h"
@@ -34,10 +34,10 @@ class GmcyStream : public StreamTest {
     cam->standInPipeline = true;  // 8-bit frames: each sample becomes one grey RGB24 pixel
   }
   // The stand-in pipeline's RGB24 image of an 8-bit mosaic.
-  static std::vector<uint8_t> Rgb(const std::vector<uint8_t>& mosaic) {
+  static std::vector<uint8_t> Rgb(const std::vector<uint8_t>& mosaic, uint32_t height = kH) {
     const size_t stride = RowStride(kW, 24);
-    std::vector<uint8_t> rgb(stride * kH, 0);
-    for (uint32_t y = 0; y < kH; ++y)
+    std::vector<uint8_t> rgb(stride * height, 0);
+    for (uint32_t y = 0; y < height; ++y)
       for (uint32_t x = 0; x < kW; ++x)
         std::memset(&rgb[y * stride + 3 * x], mosaic[y * kW + x], 3);
     return rgb;
@@ -90,6 +90,25 @@ TEST_F(GmcyStream, TwelveBitFramesComeOutAsTheTwelveBitMosaic) {
     sim::SimDevice::Stamp(reinterpret_cast<uint8_t*>(frame.data()), frame.size() * 2, info.seq);
     GmcyToBayer12(frame.data(), expected.data(), int(kW), int(kH));
     EXPECT_EQ(std::memcmp(pixels, expected.data(), expected.size() * 2), 0) << info.seq;
+  }
+}
+
+// Five rows are too few for the conversion: the frame is delivered as the
+// device sent it, never the scratch buffer the conversion did not write.
+TEST_F(GmcyStream, FramesBelowTheMinimumPassUnconverted) {
+  constexpr uint32_t kRows = 5;
+  row.res[0].height = kRows;
+  row.row.model.res[0].height = kRows;
+  OpenGmcy(MODEL_FLAG_GMCY8, kGmcy8);
+  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  for (int i = 0; i < 3; ++i) {
+    VaskcamFrameInfoV4 info{};
+    ASSERT_EQ(Brisomatcam_WaitImageV4(h, 5000, pixels, 0, 24, 0, &info), BRISOMATCAM_S_OK);
+    ASSERT_EQ(info.height, kRows);
+    std::vector<uint8_t> frame(kW * kRows);
+    sim::SimDevice::Stamp(frame.data(), frame.size(), info.seq);
+    const std::vector<uint8_t> expected = Rgb(frame, kRows);
+    EXPECT_EQ(std::memcmp(pixels, expected.data(), expected.size()), 0) << info.seq;
   }
 }
 

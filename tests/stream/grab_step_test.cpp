@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
-#include "camera/frame_buffers.h"
-#include "camera/pl_base_zero_offset.h"
-#include "kernels/cpu_features.h"
-#include "sim/sim_camera.h"
+#include "camera/buffers/frame_buffers.h"
+#include "kernels/zero_offset.h"
+#include "kernels/instruction_set.h"
+#include "peers/sim/sim_camera.h"
 
 namespace bcam::test {
 namespace {
@@ -66,22 +66,21 @@ TEST_F(GrabStep, ZeroOffsetWrapsAndEveryPathAgrees) {
   cam->PreProcessRaw(buffer, 64, 48);
   EXPECT_EQ(reinterpret_cast<uint16_t*>(buffer->data)[0], 65523);
 
-  std::vector<ZeroOffsetPath> paths = {ZeroOffsetPath::Plain};
-  if (CpuSse41) paths.push_back(ZeroOffsetPath::Sse);
-  if (CpuAvx2) paths.push_back(ZeroOffsetPath::Avx2);
   std::mt19937 rng(7);
   const uint32_t w = 37, hh = 5;  // rows padded to 40 bytes, 38 samples
   std::vector<uint8_t> bytes(40 * hh);
   std::vector<uint16_t> words(38 * hh);
   for (auto& b : bytes) b = uint8_t(rng());
   for (auto& x : words) x = uint16_t(rng());
-  for (ZeroOffsetPath p : paths) {
+  // The plain build, then every build up to the processor's widest.
+  for (int p = 0; p <= int(InstructionSet::Avx2); ++p) {
+    const ScopedInstructionSet ceiling{InstructionSet(p)};
     std::vector<uint8_t> b = bytes;
     std::vector<uint16_t> s = words;
-    SubOffsetByte(b.data(), w, hh, 16, p);
-    SubOffsetUshort(s.data(), w, hh, 16, p);
-    for (size_t i = 0; i < b.size(); ++i) ASSERT_EQ(b[i], uint8_t(bytes[i] - 16)) << int(p) << " " << i;
-    for (size_t i = 0; i < s.size(); ++i) ASSERT_EQ(s[i], uint16_t(words[i] - 16)) << int(p) << " " << i;
+    SubOffsetByte(b.data(), w, hh, 16, p > 0);
+    SubOffsetUshort(s.data(), w, hh, 16, p > 0);
+    for (size_t i = 0; i < b.size(); ++i) ASSERT_EQ(b[i], uint8_t(bytes[i] - 16)) << p << " " << i;
+    for (size_t i = 0; i < s.size(); ++i) ASSERT_EQ(s[i], uint16_t(words[i] - 16)) << p << " " << i;
   }
 }
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <future>
 
-#include "camera/event_dispatch.h"
-#include "camera/frame_buffers.h"
-#include "camera/trigger.h"
+#include "camera/snap/event_dispatch.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/snap/trigger.h"
 #include "port/clock.h"
 
 namespace bcam::test {
@@ -98,8 +98,15 @@ TEST_F(JoinedStream, EventsReachTheCallbackQueueThreadInOrder) {
   const std::vector<uint32_t> raised = LoggedEvents();
   ASSERT_LE(codes.size(), raised.size());
   EXPECT_TRUE(std::equal(codes.begin(), codes.end(), raised.begin()));  // in the order raised
-  for (const std::thread::id& t : threads) {
-    EXPECT_EQ(t, threads.front());  // one thread of the queue's own
+  // The exposure events of the start-time set-up come before the queue
+  // thread runs and reach the notification on the starting thread; every
+  // frame event passes the queue's own thread.
+  std::vector<std::thread::id> frameThreads;
+  for (size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == EVENT_IMAGE || codes[i] == EVENT_STILLIMAGE) frameThreads.push_back(threads[i]);
+  ASSERT_FALSE(frameThreads.empty());
+  for (const std::thread::id& t : frameThreads) {
+    EXPECT_EQ(t, frameThreads.front());  // one thread of the queue's own
     EXPECT_NE(t, pipeline);
     EXPECT_NE(t, std::this_thread::get_id());
   }

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "camera/impl.h"
-#include "camera/stream_stat.h"
+#include "camera/object/impl.h"
+#include "camera/stream/stream_stat.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_flags.h"
 

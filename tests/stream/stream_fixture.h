@@ -19,7 +19,7 @@
 
 #include "brisomatcam.h"
 #include "foundation/log.h"
-#include "sim/sim_camera.h"
+#include "peers/sim/sim_camera.h"
 #include "support/library_copy.h"
 
 namespace bcam::test {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 #include "foundation/implcfg.h"
 #include "port/clock.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "camera/impl.h"
-#include "camera/lens_settle.h"
-#include "camera/pl_base.h"
+#include "camera/object/impl.h"
+#include "camera/device/lens_settle.h"
+#include "camera/object/pl_base.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_flags.h"
 #include "stream/stream_fixture.h"

@@ -7,8 +7,8 @@
 #include <future>
 #include <vector>
 
-#include "camera/frame_buffers.h"
-#include "camera/trigger.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/snap/trigger.h"
 #include "foundation/model_flags.h"
 #include "object/object_fixture.h"
 #include "port/clock.h"

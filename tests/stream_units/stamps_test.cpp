@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "camera/frame_stamps.h"
+#include "camera/buffers/frame_stamps.h"
 
 namespace bcam::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "camera/frame_buffers.h"
+#include "camera/buffers/frame_buffers.h"
 #include "usb/cam.h"
 
 namespace bcam::testing {

@@ -16,9 +16,9 @@
 #include "foundation/model_table.h"
 #include "support/cam_default_rows.h"
 #include "usb/cusb.h"
-#include "usb_sim/clock_pump.h"
-#include "usb_sim/sim_firmware.h"
-#include "usb_sim/sim_usb_transport.h"
+#include "peers/usb_sim/clock_pump.h"
+#include "peers/usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_usb_transport.h"
 
 namespace bcam::usbtest {
 

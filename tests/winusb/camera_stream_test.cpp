@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "brisomatcam.h"
-#include "camera/impl.h"
+#include "camera/object/impl.h"
 #include "foundation/implcfg.h"
-#include "sim/sim_camera.h"
+#include "peers/sim/sim_camera.h"
 #include "winusb_fixture.h"
 
 namespace bcam::winusbtest {

@@ -18,9 +18,9 @@
 #include "platform/windows/usb/windows_usb_transports.h"
 #include "support/cam_default_rows.h"
 #include "usb/cusb.h"
-#include "usb_sim/clock_pump.h"
-#include "usb_sim/sim_firmware.h"
-#include "winusb/sim_windows_usb.h"
+#include "peers/usb_sim/clock_pump.h"
+#include "peers/usb_sim/sim_firmware.h"
+#include "peers/windows_usb/sim_windows_usb.h"
 
 namespace bcam::winusbtest {
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "usb/usb_device_id.h"
+
 namespace bcam {
 
 bool ParseUsbId(const char* text, UsbId& out) {
@@ -25,6 +27,14 @@ std::string FormatUsbId(uint8_t bus, uint8_t port, uint8_t address, uint16_t ven
   char text[64];
   std::snprintf(text, sizeof text, "kj-%hhu-%hhu-%hhu-%04hx-%04hx", bus, port, address, vendorId, productId);
   return text;
+}
+
+bool UsbDeviceIdVidPid(const BrisomatcamChar* id, uint16_t* vendorId, uint16_t* productId) {
+  UsbId parsed;
+  if (!ParseUsbId(id, parsed)) return false;
+  *vendorId = parsed.vendorId;
+  *productId = parsed.productId;
+  return true;
 }
 
 }  // namespace bcam

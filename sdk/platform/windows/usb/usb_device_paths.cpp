@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "usb/usb_device_id.h"
+
 namespace bcam {
 
 namespace {
@@ -66,5 +68,9 @@ bool ParseVendorDriverId(const wchar_t* id, uint32_t* number, uint16_t* productI
 }
 
 std::wstring VendorDriverDeviceName(const std::wstring& id) { return kVendorDevicePrefix + id; }
+
+bool UsbDeviceIdVidPid(const BrisomatcamChar* id, uint16_t* vendorId, uint16_t* productId) {
+  return ParseWinUsbPath(id, vendorId, productId);
+}
 
 }  // namespace bcam

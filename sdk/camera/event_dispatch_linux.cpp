@@ -1,8 +1,0 @@
-#include "camera/event_dispatch.h"
-
-namespace bcam {
-
-// Window messages exist only on Windows.
-bool PostEventMessage(void*, uint32_t, uint32_t) { return false; }
-
-}  // namespace bcam

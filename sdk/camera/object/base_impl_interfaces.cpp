@@ -1,0 +1,169 @@
+// The sub-interfaces of the camera object (IStillImage, ISerialNumber,
+// IInternal, IPreset, IVersion, IST4, IUpdate, IAF) and the notifications
+// from the parameter layer and the pipeline (ImplCallback).
+#include <cstring>
+#include <utility>
+
+#include "camera/object/base_impl.h"
+#include "camera/object/pl_base.h"
+#include "foundation/log.h"
+#include "foundation/model_table.h"
+
+namespace bcam {
+
+namespace {
+
+constexpr uint32_t kDefaultFrameRate = 25;
+
+}  // namespace
+
+// ---- IStillImage ----
+
+
+// ---- ISerialNumber ----
+
+HRESULT BRISOMATCAM_CALL BaseImpl::get_SerialNumber(char* serial) {
+  if (serial == nullptr) return BRISOMATCAM_E_POINTER;
+  const char* kept = layer_->serialNumber;
+  if (kept[0] == 0) return BRISOMATCAM_E_NOTIMPL;
+  const size_t n = strnlen(kept, sizeof layer_->serialNumber - 1);
+  std::memcpy(serial, kept, n);
+  serial[n] = 0;
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ModelName(char* name) { return NotBuilt("get_ModelName"); }
+
+// ---- IInternal ----
+
+HRESULT BRISOMATCAM_CALL BaseImpl::get_DefaultFrameRate() { return get_ResFrameRate(layer_->resolutionIndex); }
+
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ResFrameRate(unsigned index) {
+  const ModelRow& row = Row();
+  if (row.res == nullptr) return kDefaultFrameRate;
+  if (index >= model_->preview) index = 0;
+  const uint32_t rate = row.res[index].framerate;
+  return rate != 0 ? static_cast<HRESULT>(rate) : static_cast<HRESULT>(kDefaultFrameRate);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::put_HistogramCallback(BrisomatcamHistogramCallback callback, void* ctx, int flags) {
+  return NotBuilt("put_HistogramCallback");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_LutFlags(int flags) { return NotBuilt("put_LutFlags"); }
+HRESULT BRISOMATCAM_CALL BaseImpl::get_LutFlags(int* flags) { return NotBuilt("get_LutFlags"); }
+
+// ---- IPreset ----
+
+HRESULT BRISOMATCAM_CALL BaseImpl::get_PresetCount() { return static_cast<HRESULT>(layer_->presets.size()); }
+HRESULT BRISOMATCAM_CALL BaseImpl::get_PresetModelName(BrisomatcamChar* name) {
+  return NotBuilt("get_PresetModelName");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Preset(unsigned index, void* record) { return NotBuilt("get_Preset"); }
+HRESULT BRISOMATCAM_CALL BaseImpl::add_Preset(const BrisomatcamChar* name) { return NotBuilt("add_Preset"); }
+HRESULT BRISOMATCAM_CALL BaseImpl::apply_Preset(int index) { return NotBuilt("apply_Preset"); }
+HRESULT BRISOMATCAM_CALL BaseImpl::update_Preset(unsigned index) { return NotBuilt("update_Preset"); }
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Presets(const void* records, unsigned count) {
+  return NotBuilt("put_Presets");
+}
+
+// ---- ImplCallback ----
+
+void BaseImpl::OnExpoChanged() {
+  EvtCallback(EVENT_EXPOSURE);
+  if (callbacks.expo != nullptr) callbacks.expo(callbacks.expoCtx);
+}
+
+// The one-shot callbacks are cleared before they are called, so that a
+// callback may arm the next one-shot measurement.
+void BaseImpl::OnTempTint(int temp, int tint) {
+  BrisomatcamTempTintCallback callback = std::exchange(layer_->awbOnce, nullptr);
+  if (callback != nullptr) callback(temp, tint, layer_->awbOnceCtx);
+}
+
+void BaseImpl::OnWbInit(const int* gain) {
+  EvtCallback(EVENT_WB_INIT);
+  BrisomatcamWhiteBalanceCallback callback = std::exchange(layer_->awbInit, nullptr);
+  if (callback != nullptr) callback(gain, layer_->awbInitCtx);
+}
+
+void BaseImpl::OnChrome() {
+  EvtCallback(EVENT_CHROME);
+  if (callbacks.chrome != nullptr) callbacks.chrome(callbacks.chromeCtx);
+}
+
+void BaseImpl::OnBlackBalance(const unsigned short* level) {
+  EvtCallback(EVENT_BLACK_BALANCE);
+  BrisomatcamBlackBalanceCallback callback = std::exchange(layer_->abbOnce, nullptr);
+  if (callback != nullptr) callback(level, layer_->abbOnceCtx);
+}
+
+void BaseImpl::OnFfcDone() { EvtCallback(EVENT_FFC_DONE); }
+void BaseImpl::OnDfcDone() { EvtCallback(EVENT_DFC_DONE); }
+void BaseImpl::OnFpncDone() { EvtCallback(EVENT_FPNC_DONE); }
+
+// ---- IVersion: each reads a named value ----
+
+HRESULT BaseImpl::ReadVersionText(const char* key, char* out) {
+  if (out == nullptr) return BRISOMATCAM_E_POINTER;
+  return ReadPtr(key, out, 0);
+}
+
+HRESULT BRISOMATCAM_CALL BaseImpl::get_FwVersion(char* version) { return ReadVersionText("fwversion", version); }
+HRESULT BRISOMATCAM_CALL BaseImpl::get_HwVersion(char* version) { return ReadVersionText("hwversion", version); }
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ProductionDate(char* date) {
+  return ReadVersionText("productiondate", date);
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_FpgaVersion(char* version) {
+  return ReadVersionText("fpgaversion", version);
+}
+
+// The revision goes to the caller's value only when the read succeeded.
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Revision(unsigned short* revision) {
+  if (revision == nullptr) return BRISOMATCAM_E_POINTER;
+  unsigned short value = 0;
+  const HRESULT hr = ReadPtr("revision", &value, 0);
+  if (hr < 0) return hr;
+  *revision = value;
+  return BRISOMATCAM_S_OK;
+}
+
+// ---- IST4 ----
+
+
+// ---- IUpdate ----
+
+HRESULT BRISOMATCAM_CALL BaseImpl::fw_WriteMem(unsigned area, const void* data, unsigned length, unsigned address) {
+  return NotBuilt("fw_WriteMem");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::fw_Busy(unsigned area) { return NotBuilt("fw_Busy"); }
+HRESULT BRISOMATCAM_CALL BaseImpl::fw_Enter(unsigned value) { return NotBuilt("fw_Enter"); }
+HRESULT BRISOMATCAM_CALL BaseImpl::fw_Device(unsigned a, unsigned b, unsigned c) { return NotBuilt("fw_Device"); }
+HRESULT BRISOMATCAM_CALL BaseImpl::fw_Leave() { return NotBuilt("fw_Leave"); }
+HRESULT BRISOMATCAM_CALL BaseImpl::fw_ReadMem(unsigned area, void* buffer, unsigned length, unsigned address) {
+  return NotBuilt("fw_ReadMem");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::fw_Erase(unsigned area, unsigned block) { return NotBuilt("fw_Erase"); }
+HRESULT BRISOMATCAM_CALL BaseImpl::fw_Write(unsigned length, const void* image) { return NotBuilt("fw_Write"); }
+HRESULT BRISOMATCAM_CALL BaseImpl::fw_Read(unsigned length, void* image) { return NotBuilt("fw_Read"); }
+HRESULT BRISOMATCAM_CALL BaseImpl::fw_Program(unsigned action, const void* image, unsigned length) {
+  return NotBuilt("fw_Program");
+}
+
+// ---- IAF ----
+
+HRESULT BaseImpl::af_Command(unsigned reg, unsigned value) { return NotBuilt("af_Command"); }
+HRESULT BaseImpl::af_Query(unsigned reg, unsigned* value) { return NotBuilt("af_Query"); }
+
+HRESULT BaseImpl::af_WriteData(unsigned address, const void* data, unsigned length) {
+  if (data == nullptr) return BRISOMATCAM_E_POINTER;
+  if (length == 0) return BRISOMATCAM_E_INVALIDARG;
+  return NotBuilt("af_WriteData");
+}
+
+HRESULT BaseImpl::af_ReadData(unsigned address, void* buffer, unsigned length) {
+  if (buffer == nullptr) return BRISOMATCAM_E_POINTER;
+  if (length == 0) return BRISOMATCAM_E_INVALIDARG;
+  return NotBuilt("af_ReadData");
+}
+
+}  // namespace bcam

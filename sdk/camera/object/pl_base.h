@@ -1,0 +1,538 @@
+// PlBase: the parameter layer of a camera.
+//
+// One PlBase per camera object holds every image, exposure and device setting
+// between the camera object (BaseImpl) and what acts on the settings: the
+// device part (a Cam, whose address the joining class writes into `device`
+// right after this constructor) and the software pipeline (owned here, at
+// most one of the two forms at a time). The constructor only records
+// defaults from the model row and the process-wide settings; it never touches
+// the device.
+//
+// Setter conventions for every operation of the layer: S_OK when a value was
+// taken, S_FALSE when it equals the current value or the device is not ready
+// yet (the value is only recorded), E_INVALIDARG out of range, E_NOTIMPL when
+// the model or device lacks the feature, E_UNEXPECTED when a pipeline is
+// needed and none exists, E_POINTER for a null output.
+//
+// No lock of its own: setters run on the caller's thread, the grab step on the
+// grab thread, pipeline callbacks on the pipeline thread; shared values are
+// plain stores of at most 32 bits (auto-exposure values go under the
+// pipeline's auto-exposure lock; the speed level and the bin/skip flag are
+// stored and read on the grab thread through relaxed atomic accesses).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "brisomatcam.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/params/preset.h"
+
+namespace bcam {
+
+class Cam;
+struct CamRect;
+class Implcfg;
+template <class T>
+struct Pipeline;
+struct PLConfigTV7;
+struct PlSettings;
+struct FrontBuffer;
+struct ModelRow;
+namespace port {
+class Event;
+}
+
+// One defect-pixel entry of a sensor mode (14 bytes, read from the camera).
+struct DefectEntry {
+  uint8_t bytes[14];
+};
+static_assert(sizeof(DefectEntry) == 14);
+
+// The defect pixels of one sensor mode.
+struct DefectTable {
+  uint16_t modeIndex = 0;
+  uint16_t resolutionSlot = 0;  // binskip models: 0 for table 0, else (index - 1) / 2
+  int32_t count = 0;
+  uint8_t shifted = 0;          // set on the copies of the second bank
+  DefectEntry* entries = nullptr;  // `count` entries, owned by the layer
+};
+
+// The per-frame runs of the software pipeline that the grab and delivery
+// steps dispatch to.
+enum class PipelineRun : uint8_t { Raw8, Mono8, Rgb8, Raw16, Mono16 };
+
+// What the single-frame path answers: the status (-1 before any read, the
+// read result while reading, 1 a delivered frame, 0 stopped or not
+// processed), the pixel format (20 none) and a copy of the frame header
+// (zero until a frame is delivered).
+struct SnapResult {
+  int32_t status = -1;
+  uint8_t pixelFormat = kPixelFormatNone;
+  VaskcamFrameHeader header{};
+};
+
+// The values of the process-wide configuration a new layer copies.
+struct PlGlobals {
+  int32_t threadPriority = 1;
+  int32_t realTime = 0;
+  bool zeroPadding = false;
+  bool thisMatrix = true;
+  int32_t defTecTarget = -2733;  // 0.1 degC; below -2730 = unset
+};
+// The values of the global configuration now.
+PlGlobals CurrentPlGlobals();
+
+class PlBase : public Preset {
+ public:
+  static constexpr int kDefectBanks = 2;
+  static constexpr int kDefectTables = 32;
+  static constexpr int32_t kTecTargetUnsetBelow = -2730;
+
+  // The model's public record (inside its model row) and the camera's store.
+  PlBase(const VaskcamModelV2* model, Implcfg* store, const PlGlobals& globals = CurrentPlGlobals());
+  PlBase(const PlBase&) = delete;
+  PlBase& operator=(const PlBase&) = delete;
+
+  // ---- Virtual operations, in slot order ----
+  virtual ~PlBase();  // slot 0
+  // slot 1: opens the device of a camera that opens on demand (USB).
+  virtual HRESULT OpenDevice();
+  // slot 2: speed level (force: write even when unchanged).
+  virtual HRESULT tSetSpeed(uint16_t level, bool force);
+  // slot 3: reads one frame: 1 a frame, 0 none yet, negative an error.
+  virtual int32_t ReadFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop);
+  virtual void InitIsp();                 // slot 4: switch on the camera's own ISP
+  virtual bool IsDefectLate();            // slot 5: read the defect table at stream start
+  virtual void PutLightFrequency(int32_t frequency);  // slot 6: 0, 1, 2
+  virtual void OnDefectArea(const uint8_t* bytes, uint32_t count);  // slot 7
+  virtual HRESULT GetFocusMotor(VaskcamFocusMotor* motor);          // slot 8
+  virtual void SetPriority(int32_t priority);    // slot 9
+  virtual void SetRealtime(int32_t mode);        // slot 10
+  virtual void SetReservedEeprom(uint32_t length, uint32_t address);  // slot 11
+
+  // ---- Pipeline seam: what the grab and delivery steps need of the
+  // software pipeline object (pl_base_runs.cpp): the runs and entry points
+  // of pipeline8 / pipeline16. Virtual so that a test layer can stand in
+  // for the pipeline. ----
+  // Whether the pipeline of that run exists.
+  virtual bool HasPipeline(bool deep) const;
+  // One per-frame run: frame data, 8-bit output (the 16-bit image for the
+  // 16-bit output formats), 16-bit second output (16-bit runs with an 8-bit
+  // output format only), region or none, bin factor, mode byte (the still
+  // flag), frame header. True when the run went to its end, so every pixel
+  // of the output is this frame's; false when no pipeline of the run's depth
+  // exists or the pipeline's stop byte ended the run.
+  virtual bool RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* second, const CamRect* region,
+                           uint8_t bin, uint8_t mode, VaskcamFrameHeader* header);
+  // Auto exposure and defect correction on a raw frame (deep: 16-bit form).
+  virtual void PipelineAutoExposure(bool deep, uint8_t* data, const CamRect* rect, VaskcamFrameHeader* header);
+  virtual void PipelineDefectFix(bool deep, const DefectTable* list, uint32_t width, uint32_t height,
+                                 uint8_t* data, const CamRect* sensor);
+  // The active pipeline's output flag word (rotation 0x8, 0x10, 0x20); 0
+  // without a pipeline.
+  virtual uint32_t PipelineOutputFlags() const;
+  // The active pipeline's real-time switch.
+  virtual bool PipelineRealTime() const;
+  // The pipeline's stop byte: set by a flush while it parks the pipeline
+  // loop, so a run in progress ends at its next step.
+  virtual void SetPipelineAbort(bool on);
+  // Whether a run of this kind writes the 16-bit second output: 16-bit runs
+  // whose output format has 8-bit samples (a 16-bit output format takes the
+  // 16-bit image in the output itself).
+  bool SecondOutputUsed(bool deepRun) const;
+  // False when the active pipeline was built for frames of another size
+  // than width x height (the size it runs on when a frame has no region).
+  bool PipelineFits(uint32_t width, uint32_t height) const;
+  // Pipeline set-up and configuration steps run by start and stop.
+  // The device's open check (first_open_check.cpp): the kept open result;
+  // the first call opens the device (network and grabber devices through
+  // bOpen with `frontExchange`, USB devices through OpenDevice).
+  virtual HRESULT CheckOpen();
+  // Every stream start, through the model's resolution hook (USB) or the
+  // back-end: the device becomes ready, the pipeline is (re)built for
+  // resolution r and the resolution-bound settings go to the device.
+  virtual void InitPipeLineStep1(uint8_t resolution);
+  // Every stream start after the device is open: the recorded device
+  // settings go to the device in a fixed order and the pipeline starts.
+  virtual void InitPipeLineStep2();
+  // Stream start with the current format excluded at the resolution: the
+  // format becomes the one stored for it, else the valid default.
+  virtual void EpfPixelFormat(uint32_t resolution);
+  // Writes the layer's settings, the pipeline's and the black balance to
+  // the store's tree (config_flush.cpp).
+  virtual void FlushCfg();
+  // The precise frame rate again after a start: E_NOTIMPL without it.
+  virtual HRESULT ResetPrecise();
+  // The reference rectangles to the device's ISP.
+  virtual void SendAuxRects();
+  // Stops the pipeline's band workers at stop.
+  virtual void StopPipeline();
+  // Whether the device gives the layer's pixel format at the resolution.
+  bool CheckPixelFormat() const;
+
+  // ---- Grab step (pl_base_grab.cpp) ----
+  // The current frame size: the resolution divided by the device's bin
+  // factors, each made even.
+  void CurrentFrameSize(uint32_t& width, uint32_t& height) const;
+  void PrepareFrame(FrontBuffer* buffer);
+  int32_t GrabFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop);
+  void RunAutoExposure(FrontBuffer* buffer);
+  void FixDefects(FrontBuffer* buffer);
+  // The defect list of a resolution (selector 0: the device-stored table's
+  // shifted copy when there is one); null when empty.
+  const DefectTable* GetDefectList(uint8_t resolution, uint8_t selector);
+  // Zero offset, software binning, zero padding, in place.
+  void PreProcessRaw(FrontBuffer* buffer, int32_t width, int32_t height);
+  // The 8-bit run of the frame's kind; RGB888 and YUV frames are first
+  // written into the output's padded rows as 3-byte pixels. True as
+  // RunPipeline.
+  // ConvertForRgbRun: that conversion of a w x h frame of an RGB888 or YUV
+  // format into pixels of 3 bytes (rows padded, the padding written as 0) or
+  // of 4 bytes (rgb32 output, the fourth byte 0).
+  static void ConvertForRgbRun(uint8_t format, const uint8_t* data, uint8_t* out, uint32_t w, uint32_t h,
+                               uint32_t channels);
+  bool RunPipeline8(uint8_t* data, uint8_t* out, const CamRect* region, uint8_t bin, uint8_t mode,
+                    VaskcamFrameHeader* header);
+
+  // ---- Single-frame path of still capture (pl_base_snap.cpp) ----
+  // Reads one frame of resolution r into the snap buffer (re-reading while
+  // the device has none, until `stop` is set), unpacks and defect-corrects
+  // it, copies it raw into `raw` when given, and into `rgb` when given: a
+  // copy with bits 0, else processed by the pipeline into rows padded to 4
+  // bytes. The model's still grab (GrabStill) runs it while the grab loop
+  // is parked.
+  SnapResult& SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, uint8_t selector, uint8_t bits,
+                          port::Event* stop, uint8_t resolution);
+  // Why the single-frame path cannot process a frame of the current pixel
+  // format into `bits` per pixel (no pipeline of its depth, 16-bit samples
+  // from the 8-bit pipeline, grey from a colour frame), or null when it can.
+  const char* StillRefusal(uint8_t bits) const;
+
+  // ---- Image adjustments held by the pipeline (pl_base_adjust.cpp) ----
+  // Sets or clears flip bits (FLIP_HORIZONTAL, FLIP_VERTICAL) of the active
+  // pipeline: S_FALSE when they already were so, E_UNEXPECTED without one.
+  HRESULT SetFlip(uint8_t bits, bool on);
+  // The flip bits of the active pipeline: false without one.
+  bool GetFlip(uint8_t* bits) const;
+  // The negative output bit: S_OK also when unchanged; E_UNEXPECTED without
+  // a pipeline. GetNegative: false without a pipeline.
+  HRESULT SetNegative(bool on);
+  bool GetNegative(bool* on) const;
+  // The application's demosaic and process callbacks: kept for pipelines
+  // built later and given to the active one; a null callback removes it.
+  void SetDemosaicCallback(BrisomatcamDemosaicCallback callback, void* ctx);
+  void SetProcessCallback(BrisomatcamProcessCallback callback, void* ctx);
+
+  // Frees every defect table's entries.
+  void DefectClear();
+  // Loads the stored preset profiles into the list.
+  void LoadPgt();
+
+  const ModelRow& Row() const;
+
+  // ---- Exposure time and gain (pl_base_exposure.cpp) ----
+  // Two values each: the pipeline's (what the user set or auto exposure
+  // chose) and the applied one (last written to the device). The setters
+  // change the pipeline under its auto-exposure lock, then bring the device
+  // in line; every change reaches `notifyExpoChanged`.
+  bool GainSupported() const;     // model gain minimum below its maximum
+  bool HasSensorKind() const;     // one of the three sensor-kind flags
+  bool HasActivePipeline() const { return pipeline8 != nullptr || pipeline16 != nullptr; }
+  HRESULT ExpoTime(bool force);
+  HRESULT ExpoGain(uint16_t gain, bool force);
+  HRESULT ExpoBoth(uint16_t gain);  // S_FALSE when neither value changed
+  HRESULT CallExpoTime();
+  HRESULT CallExpoGain();
+  virtual HRESULT CallExpoBoth();
+  HRESULT PSetExpoTime(uint32_t time);
+  HRESULT PSetExpoGain(uint16_t gain);
+  HRESULT SetExpoTime(uint32_t time);
+  HRESULT SetExpoGain(uint16_t gain);
+  // The pipeline's exposure time as the device applies it.
+  HRESULT GetRealExpoTime(uint32_t* time);
+  // The pipeline's current exposure time and gain; false without a pipeline.
+  bool PipelineExpo(uint32_t* time, uint16_t* gain) const;
+  // The per-mode time kept in the store ("TriggerModeTime" / "VideoModeTime"):
+  // true when a stored time was taken into `time`.
+  bool ReadModeExpoTime(bool trigger, uint32_t& time);
+  // The pipeline's exposure time (clamped to its range, under its
+  // auto-exposure lock; settling restarts): false without a pipeline.
+  bool SetPipelineExpoTime(uint32_t time);
+
+  // ---- Auto-exposure settings (pl_base_auto_exposure.cpp) ----
+  virtual HRESULT SetAutoExpoEnable(int32_t mode);
+  HRESULT SetAutoExpoTarget(uint8_t target);
+  HRESULT SetAeThreshold(int32_t threshold);
+  HRESULT SetAeThldTrigger(int32_t threshold);
+  HRESULT SetExpoTimeDamp(uint16_t damp);
+  HRESULT SetExpoGainDamp(uint16_t damp);
+  HRESULT SetAePolicy(uint8_t policy);
+  HRESULT SetOverPolicy(uint32_t policy);
+  HRESULT GetAePolicy(uint8_t* policy) const;
+  HRESULT GetOverPolicy(int32_t* policy) const;
+  HRESULT SetAutoExpoRange(uint32_t maxTime, uint32_t minTime, uint16_t maxGain, uint16_t minGain);
+  HRESULT SetMaxAutoExpoTimeGain(uint32_t time, uint16_t gain);
+  HRESULT SetMinAutoExpoTimeGain(uint32_t time, uint16_t gain);
+  HRESULT PL_SetLightFrquency(uint8_t frequency);
+  // Puts the AE limits into the controller, each only where it fits the
+  // exposure and gain ranges (0 keeps a limit); false without a pipeline.
+  bool PL_SetAutoExpoRange(uint32_t maxTime, uint32_t minTime, uint16_t maxGain, uint16_t minGain);
+  // The auto-exposure mode, target and light frequency of the pipeline;
+  // false without a pipeline.
+  bool PipelineAutoExpo(int32_t* mode, uint8_t* target, uint8_t* frequency) const;
+  // Reference rectangles: 0 auto exposure, 1 white balance, 2 black balance.
+  // The check of every rectangle setter: E_UNEXPECTED without a pipeline,
+  // E_INVALIDARG outside the output frame or 4 pixels or less across.
+  HRESULT CheckAuxRect(const CamRect& rect) const;
+  // One rectangle: S_FALSE when unchanged, else stored and marked changed.
+  HRESULT SetOneAuxRect(int which, const CamRect& rect);
+  // All three take the rectangle (each marked only when it differs); S_OK.
+  HRESULT SetAuxRect(const CamRect& rect);
+  HRESULT GetAuxRect(int which, CamRect* rect) const;
+  // Start-time step: takes valid stored "AeMaxTime" / "AeMaxGain" values and
+  // applies the maxima (SetMaxAutoExpoTimeGain). Only with a store tree.
+  virtual void RestoreAeMaxima();
+
+  // ---- Speed, precise frame rate, bandwidth, bin/skip (pl_base_speed.cpp) ----
+  uint32_t PreciseMin() const;
+  uint32_t PreciseMax() const;
+  uint32_t GetPreciseMax() const { return PreciseMax(); }
+  uint32_t FixPrecise(uint32_t value) const;
+  // The precise frame rate a start sends when none is recorded yet:
+  // FixPrecise(0), 90 percent of the device's maximum (0 would leave the
+  // exposure time unwritten).
+  virtual uint32_t DevicePreciseDefault();
+  virtual void SetPrecise(uint32_t value);
+  HRESULT SetPreciseLoose(uint32_t value);
+  virtual void SetBandwidth(uint8_t value, bool precise);
+  HRESULT SetBandwidthLoose(uint8_t value);
+  HRESULT SetBinSkipMode(uint32_t skipMode);
+
+  // The speed level and the bin/skip flag change on a caller's thread while
+  // the grab thread reads them (a unit's window write, the defect list of a
+  // frame): every store after construction and every read off the caller's
+  // thread goes through these relaxed atomic accesses. The window-pending
+  // flag that a change sets orders them for the grab thread.
+  uint16_t SpeedLevelNow() const {
+    return std::atomic_ref<uint16_t>(const_cast<uint16_t&>(speedLevel)).load(std::memory_order_relaxed);
+  }
+  void StoreSpeedLevel(uint16_t level) { std::atomic_ref<uint16_t>(speedLevel).store(level, std::memory_order_relaxed); }
+  uint32_t SkipNow() const {
+    return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(skip)).load(std::memory_order_relaxed);
+  }
+  void StoreSkip(uint32_t s) { std::atomic_ref<uint32_t>(skip).store(s, std::memory_order_relaxed); }
+
+  // ---- Data, in declaration order; constructor defaults in pl_base.cpp ----
+  const uint8_t* linear8 = nullptr;  // caller's tables, kept by address
+  const uint16_t* linear16 = nullptr;
+  const uint8_t* curve8 = nullptr;
+  const uint16_t* curve16 = nullptr;
+  uint8_t coolingBusy = 0;
+  uint32_t rgbFormat = 0;        // 0 rgb24, 1 rgb48, 2 rgb32, 3 gray8, 4 gray16, 5 rgb64
+  uint8_t bgrOrder = 1;
+  uint8_t modelGainsOn = 1;
+  uint8_t colorMatrixOn = 1;
+  uint8_t multithread = 1;
+  uint8_t upsideDown = 1;
+  uint8_t deviceReady = 0;
+  uint8_t hardwareStatistics = 0;
+  uint8_t deviceOffsets = 0;
+  uint8_t formatOffered[20] = {};  // one flag per pixel-format code
+  uint8_t formatCount = 0;
+  uint8_t preciseFrameRate = 0;  // copy of MODEL_FLAG_PRECISE_FRAMERATE
+  // The precise frame rate is the chosen way of setting the rate: on with
+  // the model flag, chosen again by the precise-frame-rate and bandwidth
+  // options, switched off by a speed level (put_Speed).
+  uint8_t preciseMode = 0;
+  uint8_t zeroPadding = 0;
+  char serialNumber[32] = {};
+  uint16_t blackLevel = 0;
+  uint16_t aeMaxGain = 0;
+  uint16_t aeMinGain = 0;
+  int16_t levelRangeMode = 0;
+  int16_t levelRangeSaveCount = 0;
+  int32_t serialNumberLength = 0;
+  uint32_t expoMin = 0;
+  uint32_t expoMax = 0;
+  uint32_t expoDef = 0;
+  int32_t modelWbGain[3] = {};
+  int32_t grabPriority = 0;
+  uint32_t appliedExpoTime = 0;
+  uint32_t triggerModeExpoTime = 0;
+  uint32_t videoModeExpoTime = 0;
+  uint32_t aeMaxTime = 0;
+  uint32_t aeMinTime = 0;
+  int32_t levelRangeRect[4] = {};  // left, top, right, bottom
+  uint32_t lowPowerExpoTime = 0;
+  uint32_t frameCounter = 0;
+  double colorMatrix[9] = {};
+  std::vector<uint32_t> sequencerLists[4];
+  DefectTable defects[kDefectBanks][kDefectTables];
+
+  // Notifications the camera object installs at stream start; each may be empty.
+  std::function<void(uint32_t event, uint32_t length, const void* data)> notifyEvent;
+  std::function<void()> notifyExpoChanged;
+  std::function<void()> notifyChromeChanged;
+  std::function<void(int, int, int)> notifyFfcDone;
+  std::function<void(int, int, int)> notifyDfcDone;
+  std::function<void(int, int, int)> notifyFpncDone;
+
+  BrisomatcamTempTintCallback awbOnce = nullptr;  // one-shot, cleared when called
+  void* awbOnceCtx = nullptr;
+  BrisomatcamHistogramCallback histogram = nullptr;
+  void* histogramCtx = nullptr;
+  int32_t histogramKind = 0;
+  BrisomatcamWhiteBalanceCallback awbInit = nullptr;  // one-shot
+  void* awbInitCtx = nullptr;
+  BrisomatcamBlackBalanceCallback abbOnce = nullptr;  // one-shot
+  void* abbOnceCtx = nullptr;
+  BrisomatcamHistogramCallbackV2 histogramV2 = nullptr;
+  void* histogramV2Ctx = nullptr;
+  BrisomatcamDemosaicCallback demosaic = nullptr;
+  void* demosaicCtx = nullptr;
+  BrisomatcamProcessCallback process = nullptr;
+  void* processCtx = nullptr;
+
+  const VaskcamModelV2* model;
+  Implcfg* store;
+  Cam* device = nullptr;  // written by the joining class
+
+  uint8_t resolutionIndex = 0;
+  uint8_t bayer = 0;
+  uint8_t pixelFormat = 0;
+  uint8_t defectLoaded = 0;
+  uint8_t highFullwell = 0;
+  uint8_t denoise = 0;
+  uint8_t bandwidth = 100;
+  uint8_t overclock = 0;
+  uint8_t bitRange = 0;
+  uint8_t timestampMode = 0;
+  uint8_t cds = 0;
+  uint8_t tailLight = 1;
+  uint8_t lane = 0;
+  uint8_t antiBlooming = 0;
+  uint8_t globalReset = 0;
+  uint8_t lowPower = 0;
+  uint8_t blackLevelAuto = 0;
+  uint8_t readoutMode = 0;
+  uint8_t triggerCancelMode = 0;
+  uint8_t mechanicalShutter = 0;
+  uint8_t sharpenRadius = 2;
+  uint8_t sharpenThreshold = 0;
+  uint16_t sharpenStrength = 0;
+  uint16_t fanSpeed = 0;
+  uint16_t heat = 0;
+  uint16_t speedLevel = 0;  // caller stores and grab-thread reads: SpeedLevelNow / StoreSpeedLevel
+  uint16_t appliedGain = 0;
+  uint16_t hdrDefaults[3] = {};  // K, B, threshold
+  uint16_t hdrK = 0;
+  uint16_t hdrB = 0;
+  uint16_t hdrThreshold = 0;
+  uint16_t voltageBias = 0;
+  uint16_t voltageBiasDefault = 0;
+  uint16_t tecVoltageMax = 0;
+  uint16_t lightSource = 0;
+  int32_t realTime = 0;
+  uint32_t ddrDepth = 0;
+  uint32_t preciseFrameRateValue = 0;
+  uint32_t tecOn = 0;
+  uint32_t skip = 0;  // 1 skip, 0 bin; caller stores and grab-thread reads: SkipNow / StoreSkip
+  uint32_t testPattern = 0;
+  int32_t tecTarget = 0;
+  uint8_t* snapBuffer = nullptr;  // aligned frame memory, owned
+  size_t snapBufferBytes = 0;
+  uint8_t zeroOffsetRequest = 0;
+  uint8_t zeroOffsetActive = 0;
+  uint8_t aeInTrigger = 0;        // run auto exposure in a trigger mode too
+  uint8_t streaming = 0;          // streaming flags of the layer, cleared at stop
+  Pipeline<uint8_t>* pipeline8 = nullptr;  // at most one is set
+  Pipeline<uint16_t>* pipeline16 = nullptr;
+
+  // ---- First open (pl_base_first_open.cpp) ----
+  // Extra formats of the device, the pixel offsets, the early defect read.
+  void PlbFirstOpen1();
+  // The settings the store remembers, the pixel format, the pipeline.
+  void PlbFirstOpen2();
+
+  // ---- Pipeline set-up (pl_base_pipeline.cpp) ----
+  // The pipeline's creation record for the current settings.
+  void FillPipelineConfig(PLConfigTV7& config, const PlSettings* saved);
+  // Builds the pipeline of the current pixel format (saved: a settings
+  // block to start from, or null).
+  void PLNew(const PlSettings* saved);
+  // Rebuilds the pipeline when format f or another build parameter changed;
+  // true when it did.
+  bool PLInit(uint8_t format, bool presetLoad);
+  void SwitchPipeline(uint8_t format, bool presetLoad, bool started);
+  void SetRGB(uint32_t format);
+  // Stops and deletes the pipeline (both forms).
+  void DeletePipeline();
+  // The active pipeline's settings block (8-bit first), or null.
+  PlSettings* ActiveSettings() const;
+  // Whether the store's ISP setting allows the camera's own processing.
+  bool IspAllowed() const;
+  // The store's raw flags: raw output, and its second form (the pipeline
+  // still runs). The second form may change while streaming (OPTION_RAW),
+  // so it is read and written atomically.
+  bool RawOutputNow() const;
+  bool RawSecondFormNow() const;
+  // Bytes of one raw frame of width x height in the buffer's format.
+  static uint32_t CalcFrameBytes(const FrontBuffer* buffer, uint32_t width, uint32_t height);
+  // Whether the device delivers format f at resolution r.
+  bool IsFormatUsable(uint8_t format, uint8_t resolution) const;
+  // Whether the device excludes formats at any preview resolution.
+  bool DeviceExcludesFormats() const;
+
+  // ---- Pixel-format changes (pixel_format.cpp) ----
+  void PutPixelFormat(uint8_t format, bool started);
+  void PresetPixelFormat(uint8_t oldFormat);
+  bool IsHighBitFormat() const;
+  // The model's default format when offered, else the lowest offered, else 0.
+  uint8_t ValidDefaultFormat() const;
+
+  // ---- Black balance per pixel format and the colour matrix rows
+  //      (pl_base_black_balance.cpp) ----
+  void LoadBlackBalance(uint8_t format, uint16_t* offsets) const;
+  void SaveBlackBalance(const uint16_t* offsets, uint8_t format);
+  static void NormalizeMatrixRows(double* matrix);
+
+  // ---- Settings whose own code lands with their units: the start-time
+  //      set-up and the first open call each at its place with the value
+  //      the layer holds; the defaults do nothing (the cooling, heat and
+  //      light defaults answer E_NOTIMPL) (pl_base_pending.cpp). ----
+  virtual void lSetDenoise(uint8_t level);
+  virtual void SetUSM(uint16_t strength, uint8_t radius, uint8_t threshold, bool force);
+  virtual void SetupIsp();
+  virtual void InitDefect();
+  virtual void ApplyBlackLevel();
+  virtual HRESULT SetTecTarget(int32_t target);
+  virtual HRESULT SetFan(uint16_t speed);
+  virtual HRESULT SetTec(uint32_t on);
+  virtual HRESULT SetHeat(uint16_t level);
+  virtual HRESULT SetLightSource(uint16_t level);
+  virtual void PlCG(uint8_t value);
+  virtual void RestoreLevelRange();
+  virtual void PushHistogramRequest();
+
+  // Tells a network device whether to use its long heartbeat time-out
+  // (option 0x5a: 0 follow the debugger, 1 off, 2 on); the device's answer.
+  HRESULT SetGigeTimeoutForDebugger();
+
+  // ---- Layer state of the set-up ----
+  FrontBufferExchange frontExchange;  // handed to network/grabber devices at open
+  uint8_t gigeTimeoutOption = 0;
+  std::atomic<uint8_t> temperatureReading{0};  // one temperature read at a time
+};
+
+// Bits per sample of a pixel format (0 outside the codes).
+uint8_t PixelFormatDepth(uint8_t format);
+
+// Black level of a model in units of its deepest raw format, from its 8-bit
+// default: x256 with RAW16, else x64 with RAW14, x16 with RAW12/RAW12PACK,
+// x8 with RAW11, x4 with RAW10/RAW10PACK; unchanged with none of these.
+uint16_t ScaledBlackLevel(uint16_t level8, uint64_t modelFlags);
+
+}  // namespace bcam

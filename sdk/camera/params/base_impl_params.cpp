@@ -1,0 +1,139 @@
+// The parameter methods of the camera object: resolution, speed, exposure,
+// gain, colour, level range, corrections, device memory and ports,
+// autofocus, named values, configuration access. Each forwards to the
+// parameter layer once its operation is built; until then it answers
+// E_NOTIMPL.
+#include "camera/object/base_impl.h"
+
+namespace bcam {
+
+HRESULT BRISOMATCAM_CALL BaseImpl::LevelRangeAuto() { return NotBuilt("LevelRangeAuto"); }           // 7
+HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogram(BrisomatcamHistogramCallback callback, void* ctx) {  // 8
+  return NotBuilt("GetHistogram");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::AwbInit(BrisomatcamWhiteBalanceCallback callback, void* ctx) {  // 14
+  return NotBuilt("AwbInit");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_ShowAERect(int show) { return NotBuilt("put_ShowAERect"); }               // 17
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ShowAERect(int* show) { return NotBuilt("get_ShowAERect"); }              // 18
+HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetEnable(int enable) { return NotBuilt("put_VignetEnable"); }         // 19
+HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetEnable(int* enable) { return NotBuilt("get_VignetEnable"); }        // 20
+HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetAmount(double amount) { return NotBuilt("put_VignetAmount"); }      // 21
+HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetAmount(double* amount) { return NotBuilt("get_VignetAmount"); }     // 22
+HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetMidPoint(double midPoint) {                                         // 23
+  return NotBuilt("put_VignetMidPoint");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetMidPoint(double* midPoint) {  // 24
+  return NotBuilt("get_VignetMidPoint");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_WhiteBalanceGain(const int* gain) {  // 25
+  return NotBuilt("put_WhiteBalanceGain");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_WhiteBalanceGain(int* gain) { return NotBuilt("get_WhiteBalanceGain"); }  // 26
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Hue(int hue) { return NotBuilt("put_Hue"); }                              // 27
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Hue(int* hue) { return NotBuilt("get_Hue"); }                             // 28
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Saturation(int saturation) { return NotBuilt("put_Saturation"); }         // 29
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Saturation(int* saturation) { return NotBuilt("get_Saturation"); }        // 30
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Brightness(int brightness) { return NotBuilt("put_Brightness"); }         // 31
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Brightness(int* brightness) { return NotBuilt("get_Brightness"); }        // 32
+HRESULT BRISOMATCAM_CALL BaseImpl::put_LevelRange(const unsigned short* low, const unsigned short* high) {       // 37
+  return NotBuilt("put_LevelRange");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_LevelRange(unsigned short* low, unsigned short* high) {  // 38
+  return NotBuilt("get_LevelRange");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Contrast(int* contrast) { return NotBuilt("get_Contrast"); }         // 39
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Contrast(int contrast) { return NotBuilt("put_Contrast"); }          // 40
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Gamma(int* gamma) { return NotBuilt("get_Gamma"); }                  // 41
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Gamma(int gamma) { return NotBuilt("put_Gamma"); }                   // 42
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Chrome(int* mono) { return NotBuilt("get_Chrome"); }                 // 43
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Chrome(int mono) { return NotBuilt("put_Chrome"); }                  // 44
+HRESULT BRISOMATCAM_CALL BaseImpl::put_TempTint(int temp, int tint) { return NotBuilt("put_TempTint"); }    // 61
+HRESULT BRISOMATCAM_CALL BaseImpl::get_TempTint(int* temp, int* tint) { return NotBuilt("get_TempTint"); }  // 62
+HRESULT BRISOMATCAM_CALL BaseImpl::AwbOnce(BrisomatcamTempTintCallback callback, void* ctx) {               // 67
+  return NotBuilt("AwbOnce");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Linear(const unsigned char* v8, const unsigned short* v16) {  // 95
+  return NotBuilt("put_Linear");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Curve(const unsigned char* v8, const unsigned short* v16) {  // 96
+  return NotBuilt("put_Curve");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_ColorMatrix(const double* matrix) {  // 97
+  return NotBuilt("put_ColorMatrix");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_InitWBGain(const unsigned short* gain) {  // 98
+  return NotBuilt("put_InitWBGain");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_BlackBalance(const unsigned short* offset) {  // 99
+  return NotBuilt("put_BlackBalance");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_BlackBalance(unsigned short* offset) {  // 100
+  return NotBuilt("get_BlackBalance");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::AbbOnce(BrisomatcamBlackBalanceCallback callback, void* ctx) {  // 101
+  return NotBuilt("AbbOnce");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::FfcOnce() { return NotBuilt("FfcOnce"); }                       // 106
+HRESULT BRISOMATCAM_CALL BaseImpl::IoControl(unsigned line, unsigned type, int value, int* out) {  // 109
+  return NotBuilt("IoControl");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::DfcOnce() { return NotBuilt("DfcOnce"); }                         // 110
+HRESULT BRISOMATCAM_CALL BaseImpl::DfcExport(const BrisomatcamChar* path) { return NotBuilt("DfcExport"); }  // 123
+HRESULT BRISOMATCAM_CALL BaseImpl::DfcImport(const BrisomatcamChar* path) { return NotBuilt("DfcImport"); }  // 124
+HRESULT BRISOMATCAM_CALL BaseImpl::FfcExport(const BrisomatcamChar* path) { return NotBuilt("FfcExport"); }  // 125
+HRESULT BRISOMATCAM_CALL BaseImpl::FfcImport(const BrisomatcamChar* path) { return NotBuilt("FfcImport"); }  // 126
+// slot 135
+HRESULT BRISOMATCAM_CALL BaseImpl::put_LevelRangeV2(unsigned short mode, const BrisomatcamRect* roi,
+                                                    const unsigned short* low, const unsigned short* high) {
+  return NotBuilt("put_LevelRangeV2");
+}
+// slot 136
+HRESULT BRISOMATCAM_CALL BaseImpl::get_LevelRangeV2(unsigned short* mode, BrisomatcamRect* roi, unsigned short* low,
+                                                    unsigned short* high) {
+  return NotBuilt("get_LevelRangeV2");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_SelfTrigger(const VaskcamSelfTrigger* settings) {    // 144
+  return NotBuilt("put_SelfTrigger");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_SelfTrigger(VaskcamSelfTrigger* settings) {  // 145
+  return NotBuilt("get_SelfTrigger");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::FpncOnce() { return NotBuilt("FpncOnce"); }                                 // 148
+HRESULT BRISOMATCAM_CALL BaseImpl::FpncExport(const BrisomatcamChar* path) { return NotBuilt("FpncExport"); }  // 151
+HRESULT BRISOMATCAM_CALL BaseImpl::FpncImport(const BrisomatcamChar* path) { return NotBuilt("FpncImport"); }  // 152
+HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogramV2(BrisomatcamHistogramCallbackV2 callback, void* ctx) {  // 166
+  return NotBuilt("GetHistogramV2");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::export_Cfg(const char* path) { return NotBuilt("export_Cfg"); }  // 170
+HRESULT BRISOMATCAM_CALL BaseImpl::reset_Defect() { return NotBuilt("reset_Defect"); }                // 173
+HRESULT BRISOMATCAM_CALL BaseImpl::AAF(int action, int value, void* out) { return NotBuilt("AAF"); }  // 174
+HRESULT BRISOMATCAM_CALL BaseImpl::get_DevicePixelFormat(signed char index, unsigned* format) {       // 175
+  return NotBuilt("get_DevicePixelFormat");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_LensInfo(VaskcamLensInfo* info) { return NotBuilt("get_LensInfo"); }   // 178
+HRESULT BRISOMATCAM_CALL BaseImpl::get_AFState(VaskcamAFState* state) { return NotBuilt("get_AFState"); }     // 179
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AFMode(unsigned mode, int fixed, unsigned nearPos, unsigned farPos) {  // 180
+  return NotBuilt("put_AFMode");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AFRoi(unsigned x, unsigned y, unsigned width, unsigned height) {  // 181
+  return NotBuilt("put_AFRoi");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AFAperture(int aperture) { return NotBuilt("put_AFAperture"); }       // 182
+HRESULT BRISOMATCAM_CALL BaseImpl::put_AFFMPos(int position) { return NotBuilt("put_AFFMPos"); }             // 183
+HRESULT BRISOMATCAM_CALL BaseImpl::get_AFRoi(unsigned* x, unsigned* y, unsigned* width, unsigned* height) {  // 188
+  return NotBuilt("get_AFRoi");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::query_Feature(const char* name, int* value) {  // 189
+  return NotBuilt("query_Feature");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::ReadPtr(const char* key, void* value, int argument) {  // 190
+  return NotBuilt("ReadPtr");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::WritePtr(const char* key, const void* data, int value) {  // 191
+  return NotBuilt("WritePtr");
+}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Cfg(const char* name, int* value) { return NotBuilt("get_Cfg"); }  // 195
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Cfg(const char* name, int value) { return NotBuilt("put_Cfg"); }   // 196
+
+}  // namespace bcam

@@ -1,0 +1,424 @@
+// Auto-exposure settings of the parameter layer: on/off, target, the time
+// and gain limits, thresholds, damping, policies, light frequency and the
+// reference rectangles.
+//
+// The values live in the active pipeline, where the controller reads them on
+// the pipeline thread. Mode, target, the controller's limits and settling
+// counters change under the pipeline's auto-exposure lock; everything the
+// device must hear of (a camera that runs auto exposure itself) is copied
+// out under the lock and sent after it is released.
+#include <algorithm>
+#include <mutex>
+
+#include "camera/stream/active_pipeline.h"
+#include "camera/params/param_convention.h"
+#include "camera/object/pl_base.h"
+#include "foundation/implcfg.h"
+#include "foundation/log.h"
+#include "foundation/model_flags.h"
+#include "foundation/model_table.h"
+#include "usb/cam.h"
+
+namespace bcam {
+
+namespace {
+
+constexpr uint8_t kTargetMin = 16;
+constexpr uint8_t kTargetMax = 220;
+constexpr uint32_t kAeTimeDefault = 350000;
+constexpr uint32_t kAeTimeBound = 5000000;
+constexpr uint16_t kAeGainDefault = 500;
+constexpr uint16_t kAeGainMinDefault = 100;
+constexpr uint16_t kAeGainFloor = 100;
+constexpr uint16_t kAeGainBound = 5000;
+constexpr uint32_t kStoredAeTimeMin = 10000;
+constexpr int32_t kRatioScale = 10000000;  // ratio rectangles: ten-millionths
+
+template <class P>
+void RestartSettling(P& p, uint32_t aeSteps) {
+  p.ae.step = static_cast<int32_t>(aeSteps) - 1;
+  p.ae.frames = 0;
+}
+
+// The device hears of the controller's limits (hardware auto exposure).
+template <class P>
+void ForwardLimits(P& p, bool gain, uint32_t tMin, uint32_t tMax, uint16_t gMin, uint16_t gMax) {
+  if (!p.device.hwAe) return;
+  if (p.hwCallbacks.timeRange) p.hwCallbacks.timeRange(tMin, tMax);
+  if (gain && p.hwCallbacks.gainRange) p.hwCallbacks.gainRange(gMin, gMax);
+}
+
+// The controller's limits after a change.
+struct AeLimits {
+  uint32_t timeMin, timeMax;
+  uint16_t gainMin, gainMax;
+};
+
+// Puts new AE limits into the controller, each only where it fits the
+// pipeline's exposure range and the model's gain range (0 keeps a limit),
+// then tells a device that runs auto exposure itself. Gains only with `gain`.
+template <class P>
+AeLimits ApplyAeLimits(P& p, const ModelRow& row, bool gain, uint32_t maxTime, uint32_t minTime, uint16_t maxGain,
+                       uint16_t minGain) {
+  AeLimits now;
+  {
+    std::lock_guard<std::mutex> hold(p.ae.lock);
+    if (maxTime != 0 && std::min(p.expoMax, maxTime) >= p.expoMin) p.ae.timeMax = std::min(p.expoMax, maxTime);
+    if (gain && maxGain != 0 && std::min(row.gain_max, maxGain) >= row.gain_min)
+      p.ae.gainMax = std::min(row.gain_max, maxGain);
+    if (minTime != 0 && std::max(p.expoMin, minTime) <= p.expoMax) p.ae.timeMin = std::max(p.expoMin, minTime);
+    if (gain && minGain != 0 && std::max(row.gain_min, minGain) <= row.gain_max)
+      p.ae.gainMin = std::max(row.gain_min, minGain);
+    now = AeLimits{p.ae.timeMin, p.ae.timeMax, p.ae.gainMin, p.ae.gainMax};
+  }
+  ForwardLimits(p, gain, now.timeMin, now.timeMax, now.gainMin, now.gainMax);
+  return now;
+}
+
+// Runs a hardware-AE forward when the device runs auto exposure itself.
+template <class P, class F>
+HRESULT Forward(const P& p, const F& callback, auto... args) {
+  if (!p.device.hwAe || !callback) return BRISOMATCAM_S_OK;
+  const HRESULT hr = callback(args...);
+  return hr < 0 ? hr : BRISOMATCAM_S_OK;
+}
+
+// The plain pipeline setters: with a pipeline, S_FALSE when the field
+// already holds the value, else the value is stored and `send(pipeline)`
+// (the device forward) gives the result.
+template <class Field, class V, class Send>
+HRESULT SetPipelineValue(PlBase& layer, const char* plName, Field field, V value, Send send) {
+  HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
+  OnActivePipeline(layer, [&](auto& p) {
+    LogSetting(plName, value);
+    auto& f = field(p);
+    if (f == value) {
+      hr = BRISOMATCAM_S_FALSE;
+      return;
+    }
+    f = value;
+    hr = send(p);
+  });
+  return hr;
+}
+
+constexpr auto kNoSend = [](auto&) { return BRISOMATCAM_S_OK; };
+
+// Models that measure a rectangle in hardware get it pushed: the hardware
+// ISP measures all three, packed raw output the auto-exposure one too.
+bool MeasuresInHardware(uint64_t flags, int which) {
+  const uint64_t measuring =
+      which == 0 ? (MODEL_FLAG_ISP | MODEL_FLAG_RAW12PACK | MODEL_FLAG_RAW10PACK) : MODEL_FLAG_ISP;
+  return (flags & measuring) != 0;
+}
+
+PlRect ToPl(const CamRect& r) { return PlRect{r.left, r.top, r.right, r.bottom}; }
+CamRect ToCam(const PlRect& r) { return CamRect{r.left, r.top, r.right, r.bottom}; }
+bool Same(const PlRect& a, const CamRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+template <class P>
+void StoreRect(P& p, int which, const CamRect& r) {
+  PlRect* rects[3] = {&p.aeRect, &p.awbRect, &p.abbRect};
+  uint8_t* marks[3] = {&p.aeRectSet, &p.awbRectSet, &p.abbRectSet};
+  PlRatioRect* ratios[3] = {&p.settings.aeRect, &p.settings.awbRect, &p.settings.abbRect};
+  *rects[which] = ToPl(r);
+  *marks[which] = 1;
+  const int64_t w = std::max<int32_t>(p.width, 1), h = std::max<int32_t>(p.height, 1);
+  *ratios[which] = PlRatioRect{int32_t(r.left * int64_t{kRatioScale} / w), int32_t(r.top * int64_t{kRatioScale} / h),
+                               int32_t(r.right * int64_t{kRatioScale} / w),
+                               int32_t(r.bottom * int64_t{kRatioScale} / h)};
+}
+
+template <class P>
+const PlRect& RectOf(const P& p, int which) {
+  return which == 0 ? p.aeRect : which == 1 ? p.awbRect : p.abbRect;
+}
+
+}  // namespace
+
+HRESULT PlBase::SetAutoExpoEnable(int32_t mode) {
+  if (LogDebugOn()) LogPrintf("%s: %d", "SetAutoExpoEnable", mode);
+  const uint32_t aeSteps = Row().ae_step;
+  const bool has = OnActivePipeline(*this, [&](auto& p) {
+    if (LogDebugOn()) LogPrintf("%s: %d", "PL_SetAutoExpoEnable", mode);
+    {
+      std::lock_guard<std::mutex> hold(p.ae.lock);
+      if (mode != 0) RestartSettling(p, aeSteps);
+      p.settings.aeEnable = mode;
+    }
+    Forward(p, p.hwCallbacks.enable, static_cast<uint8_t>(mode));
+  });
+  if (!has) return BRISOMATCAM_E_UNEXPECTED;
+  return ExpoTime(false);
+}
+
+HRESULT PlBase::SetAutoExpoTarget(uint8_t target) {
+  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetAutoExpoTarget", target);
+  if (target < kTargetMin || target > kTargetMax) {
+    if (LogDebugOn())
+      LogPrintf("%s: out of range, %hhu, [%d, %d]", "SetAutoExpoTarget", target, int(kTargetMin), int(kTargetMax));
+    return BRISOMATCAM_E_INVALIDARG;
+  }
+  const uint32_t aeSteps = Row().ae_step;
+  HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
+  OnActivePipeline(*this, [&](auto& p) {
+    if (LogDebugOn()) LogPrintf("%s: %hhu", "PL_SetAutoExpoTarget", target);
+    {
+      std::lock_guard<std::mutex> hold(p.ae.lock);
+      if (p.settings.aeTarget == target) {
+        hr = BRISOMATCAM_S_FALSE;
+        return;
+      }
+      RestartSettling(p, aeSteps);
+      p.settings.aeTarget = target;
+    }
+    hr = Forward(p, p.hwCallbacks.target, static_cast<uint16_t>(target));
+  });
+  return hr;
+}
+
+HRESULT PlBase::SetAeThreshold(int32_t value) {
+  if (LogDebugOn()) LogPrintf("%s: %d", "SetAeThreshold", value);
+  HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
+  OnActivePipeline(*this, [&](auto& p) {
+    if (LogDebugOn()) LogPrintf("%s: %d", "PL_SetAeThreshold", value);
+    if (p.settings.aeThreshold == value && p.settings.aeThldTrigger == value) {
+      hr = BRISOMATCAM_S_FALSE;
+      return;
+    }
+    p.settings.aeThreshold = value;
+    p.settings.aeThldTrigger = value;
+    p.ae.threshold = value;
+    hr = Forward(p, p.hwCallbacks.threshold, static_cast<uint8_t>(value));
+  });
+  return hr;
+}
+
+HRESULT PlBase::SetAeThldTrigger(int32_t value) {
+  if (LogDebugOn()) LogPrintf("%s: %d", "SetAeThldTrigger", value);
+  return SetPipelineValue(*this, "PL_SetAeThldTrigger", [](auto& p) -> auto& { return p.settings.aeThldTrigger; },
+                          value, kNoSend);
+}
+
+namespace {
+// Both dampings go to the device together.
+constexpr auto kSendDamping = [](auto& p) {
+  return Forward(p, p.hwCallbacks.damping, p.settings.expoTimeDamp, p.settings.expoGainDamp);
+};
+}  // namespace
+
+HRESULT PlBase::SetExpoTimeDamp(uint16_t damp) {
+  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetExpoTimeDamp", static_cast<uint8_t>(damp));
+  return SetPipelineValue(*this, "PL_SetExpoTimeDamp", [](auto& p) -> auto& { return p.settings.expoTimeDamp; },
+                          damp, kSendDamping);
+}
+
+HRESULT PlBase::SetExpoGainDamp(uint16_t damp) {
+  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetExpoGainDamp", static_cast<uint8_t>(damp));
+  return SetPipelineValue(*this, "PL_SetExpoGainDamp", [](auto& p) -> auto& { return p.settings.expoGainDamp; },
+                          damp, kSendDamping);
+}
+
+HRESULT PlBase::SetAePolicy(uint8_t policy) {
+  if (LogDebugOn()) LogPrintf("%s: %hhd", "SetAePolicy", static_cast<signed char>(policy));
+  return SetPipelineValue(*this, "PL_SetAePolicy", [](auto& p) -> auto& { return p.settings.aePolicy; }, policy,
+                          [](auto& p) { return Forward(p, p.hwCallbacks.policy, p.settings.aePolicy); });
+}
+
+HRESULT PlBase::SetOverPolicy(uint32_t policy) {
+  if (LogDebugOn()) LogPrintf("%s: %u", "SetOverPolicy", policy);
+  return SetPipelineValue(*this, "PL_SetOverPolicy", [](auto& p) -> auto& { return p.settings.overExposure; },
+                          static_cast<uint16_t>(policy),
+                          [](auto& p) { return Forward(p, p.hwCallbacks.overPolicy, p.settings.overExposure); });
+}
+
+HRESULT PlBase::GetAePolicy(uint8_t* policy) const {
+  if (policy == nullptr) return BRISOMATCAM_E_POINTER;
+  return OnActivePipeline(*this, [&](auto& p) { *policy = p.settings.aePolicy; }) ? BRISOMATCAM_S_OK
+                                                                                  : BRISOMATCAM_E_UNEXPECTED;
+}
+
+HRESULT PlBase::GetOverPolicy(int32_t* policy) const {
+  if (policy == nullptr) return BRISOMATCAM_E_POINTER;
+  return OnActivePipeline(*this, [&](auto& p) { *policy = p.settings.overExposure; }) ? BRISOMATCAM_S_OK
+                                                                                      : BRISOMATCAM_E_UNEXPECTED;
+}
+
+bool PlBase::PipelineAutoExpo(int32_t* mode, uint8_t* target, uint8_t* frequency) const {
+  return OnActivePipeline(*this, [&](auto& p) {
+    std::lock_guard<std::mutex> hold(p.ae.lock);
+    if (mode != nullptr) *mode = p.settings.aeEnable;
+    if (target != nullptr) *target = p.settings.aeTarget;
+    if (frequency != nullptr) *frequency = p.settings.lightFrequency;
+  });
+}
+
+bool PlBase::PL_SetAutoExpoRange(uint32_t maxTime, uint32_t minTime, uint16_t maxGain, uint16_t minGain) {
+  return OnActivePipeline(*this, [&](auto& p) {
+    const AeLimits l = ApplyAeLimits(p, Row(), GainSupported(), maxTime, minTime, maxGain, minGain);
+    if (LogDebugOn())
+      LogPrintf("%s: %u, %u, %hu, %hu", "PL_SetAutoExpoRange", l.timeMin, l.timeMax, l.gainMin, l.gainMax);
+  });
+}
+
+HRESULT PlBase::SetAutoExpoRange(uint32_t maxTime, uint32_t minTime, uint16_t maxGain, uint16_t minGain) {
+  if (LogDebugOn()) LogPrintf("%s: %u, %u, %hu, %hu", "SetAutoExpoRange", maxTime, minTime, maxGain, minGain);
+  if (maxTime == 0) maxTime = kAeTimeDefault;
+  if (maxTime > kAeTimeBound) return BRISOMATCAM_E_INVALIDARG;
+  const bool gain = GainSupported();
+  if (gain) {
+    if (maxGain == 0)
+      maxGain = kAeGainDefault;
+    else if (maxGain < kAeGainFloor || maxGain > kAeGainBound)
+      return BRISOMATCAM_E_INVALIDARG;
+    if (minGain == 0)
+      minGain = kAeGainMinDefault;
+    else if (minGain < kAeGainFloor)
+      return BRISOMATCAM_E_INVALIDARG;
+    if (maxTime < minTime || maxGain < minGain) {
+      if (LogErrorOn())
+        LogPrintf("%s: bad range, %u, %u, %hu, %hu", "SetAutoExpoRange", maxTime, minTime, maxGain, minGain);
+      return BRISOMATCAM_E_INVALIDARG;
+    }
+  } else if (maxTime < minTime) {
+    if (LogErrorOn()) LogPrintf("%s: bad range, %u, %u", "SetAutoExpoRange", maxTime, minTime);
+    return BRISOMATCAM_E_INVALIDARG;
+  }
+  aeMaxTime = maxTime;
+  aeMinTime = minTime;
+  if (gain) {
+    aeMaxGain = maxGain;
+    aeMinGain = minGain;
+  }
+  if (!PL_SetAutoExpoRange(maxTime, minTime, maxGain, minGain)) return BRISOMATCAM_E_UNEXPECTED;
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT PlBase::SetMaxAutoExpoTimeGain(uint32_t time, uint16_t gain) {
+  if (LogDebugOn()) LogPrintf("%s: %u, %hu", "SetMaxAutoExpoTimeGain", time, gain);
+  if (time > kAeTimeBound) return BRISOMATCAM_E_INVALIDARG;
+  if (time == 0) time = kAeTimeDefault;
+  const bool hasGain = GainSupported();
+  if (hasGain) {
+    if (gain > kAeGainBound) return BRISOMATCAM_E_INVALIDARG;
+    if (gain == 0) gain = kAeGainDefault;
+    if (time < aeMinTime || gain < aeMinGain) {
+      if (LogErrorOn())
+        LogPrintf("%s: min = %u, %hu, set = %u, %hu", "SetMaxAutoExpoTimeGain", aeMinTime, aeMinGain, time, gain);
+      return BRISOMATCAM_E_INVALIDARG;
+    }
+  } else if (time < aeMinTime) {
+    if (LogErrorOn()) LogPrintf("%s: min = %u, set = %u", "SetMaxAutoExpoTimeGain", aeMinTime, time);
+    return BRISOMATCAM_E_INVALIDARG;
+  }
+  aeMaxTime = time;
+  if (store != nullptr) store->PutInt("AeMaxTime", static_cast<int32_t>(time));
+  if (hasGain) {
+    aeMaxGain = gain;
+    if (store != nullptr) store->PutU16("AeMaxGain", gain);
+  }
+  const bool has = OnActivePipeline(*this, [&](auto& p) {
+    const AeLimits l = ApplyAeLimits(p, Row(), hasGain, time, 0, gain, 0);
+    if (LogDebugOn()) LogPrintf("%s: %u, %hu", "PL_SetMaxAutoExpoTimeGain", l.timeMax, l.gainMax);
+  });
+  return has ? BRISOMATCAM_S_OK : BRISOMATCAM_E_UNEXPECTED;
+}
+
+HRESULT PlBase::SetMinAutoExpoTimeGain(uint32_t time, uint16_t gain) {
+  if (LogDebugOn()) LogPrintf("%s: %u, %hu", "SetMinAutoExpoTimeGain", time, gain);
+  const bool hasGain = GainSupported();
+  if (hasGain) {
+    if (time > aeMaxTime || gain > aeMaxGain) {
+      if (LogErrorOn())
+        LogPrintf("%s: max = %u, %hu, set = %u, %hu", "SetMinAutoExpoTimeGain", aeMaxTime, aeMaxGain, time, gain);
+      return BRISOMATCAM_E_INVALIDARG;
+    }
+  } else if (time > aeMaxTime) {
+    if (LogErrorOn()) LogPrintf("%s: max = %u, set = %u", "SetMinAutoExpoTimeGain", aeMaxTime, time);
+    return BRISOMATCAM_E_INVALIDARG;
+  }
+  aeMinTime = time;
+  if (hasGain) aeMinGain = gain;
+  const bool has = OnActivePipeline(*this, [&](auto& p) {
+    const AeLimits l = ApplyAeLimits(p, Row(), hasGain, 0, time, 0, gain);
+    if (LogDebugOn()) LogPrintf("%s: %u, %hu", "PL_SetMinAutoExpoTimeGain", l.timeMin, l.gainMin);
+  });
+  return has ? BRISOMATCAM_S_OK : BRISOMATCAM_E_UNEXPECTED;
+}
+
+HRESULT PlBase::PL_SetLightFrquency(uint8_t frequency) {
+  if (frequency >= 3) return BRISOMATCAM_E_INVALIDARG;
+  HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
+  OnActivePipeline(*this, [&](auto& p) {
+    if (LogDebugOn()) LogPrintf("%s: %u", "PL_SetLightFrquency", unsigned(frequency));
+    {
+      std::lock_guard<std::mutex> hold(p.ae.lock);
+      if (p.settings.lightFrequency == frequency) {
+        hr = BRISOMATCAM_S_FALSE;
+        return;
+      }
+      p.settings.lightFrequency = frequency;
+    }
+    hr = Forward(p, p.hwCallbacks.lightFrequency, frequency);
+  });
+  // The real exposure time depends on the light frequency.
+  if (hr == BRISOMATCAM_S_OK) ExpoTime(false);
+  return hr;
+}
+
+HRESULT PlBase::CheckAuxRect(const CamRect& r) const {
+  HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
+  OnActivePipeline(*this, [&](auto& p) {
+    const bool inside = r.left >= 0 && r.top >= 0 && r.right >= 0 && r.bottom >= 0 && r.right <= p.width &&
+                        r.bottom <= p.height && r.left < r.right && r.top < r.bottom;
+    hr = inside && r.right - r.left > 3 && r.bottom - r.top > 3 ? BRISOMATCAM_S_OK : BRISOMATCAM_E_INVALIDARG;
+  });
+  return hr;
+}
+
+HRESULT PlBase::SetOneAuxRect(int which, const CamRect& rect) {
+  HRESULT hr = CheckAuxRect(rect);
+  if (hr < 0) return hr;
+  OnActivePipeline(*this, [&](auto& p) {
+    if (Same(RectOf(p, which), rect)) {
+      hr = BRISOMATCAM_S_FALSE;
+      return;
+    }
+    StoreRect(p, which, rect);
+  });
+  // Also an unchanged rectangle goes to the device again.
+  if (hr >= 0 && MeasuresInHardware(model->flag, which)) SendAuxRects();
+  return hr;
+}
+
+HRESULT PlBase::SetAuxRect(const CamRect& rect) {
+  const HRESULT hr = CheckAuxRect(rect);
+  if (hr < 0) return hr;
+  OnActivePipeline(*this, [&](auto& p) {
+    for (int which = 0; which < 3; ++which)
+      if (!Same(RectOf(p, which), rect)) StoreRect(p, which, rect);
+  });
+  if (MeasuresInHardware(model->flag, 0)) SendAuxRects();
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT PlBase::GetAuxRect(int which, CamRect* rect) const {
+  if (rect == nullptr) return BRISOMATCAM_E_POINTER;
+  return OnActivePipeline(*this, [&](auto& p) { *rect = ToCam(RectOf(p, which)); }) ? BRISOMATCAM_S_OK
+                                                                                     : BRISOMATCAM_E_UNEXPECTED;
+}
+
+void PlBase::RestoreAeMaxima() {
+  if (store == nullptr || !store->HasTree()) return;
+  uint32_t time = aeMaxTime;
+  if (store->TryGetUint("AeMaxTime", time, kStoredAeTimeMin, kAeTimeBound)) aeMaxTime = time;
+  if (GainSupported()) {
+    uint32_t gain = aeMaxGain;
+    if (store->TryGetUint("AeMaxGain", gain, kAeGainFloor, kAeGainBound)) aeMaxGain = static_cast<uint16_t>(gain);
+  }
+  SetMaxAutoExpoTimeGain(aeMaxTime, aeMaxGain);
+}
+
+}  // namespace bcam

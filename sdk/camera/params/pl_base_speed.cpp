@@ -1,0 +1,123 @@
+// Frame-rate level, precise frame rate, bandwidth share and bin/skip
+// sampling of the parameter layer.
+//
+// Older models take a speed level that the device turns into sensor timing;
+// precise-frame-rate models take a frame rate in device units (bounded to the
+// range the device reports) and, unless they sit behind a frame grabber, a
+// bandwidth share of 1 to 100 percent derived from the level. The real
+// exposure time depends on the timing, so every change re-applies it.
+#include <algorithm>
+
+#include "camera/object/pl_base.h"
+#include "foundation/implcfg.h"
+#include "foundation/log.h"
+#include "foundation/model_flags.h"
+#include "usb/cam.h"
+
+namespace bcam {
+
+namespace {
+uint8_t BoundBandwidth(uint8_t b) { return b == 0 ? 1 : std::min<uint8_t>(b, 100); }
+}  // namespace
+
+HRESULT PlBase::tSetSpeed(uint16_t level, bool force) {
+  if (LogDebugOn()) LogPrintf("%s: %hu, bForce = %d", "tSetSpeed", level, force ? 1 : 0);
+  if (!force && level == speedLevel) {
+    if (LogDebugOn()) LogPrintf("%s: sfalse", "tSetSpeed");
+    return BRISOMATCAM_S_FALSE;
+  }
+  StoreSpeedLevel(level);
+  if (model->flag & MODEL_FLAG_PRECISE_FRAMERATE) {
+    if ((model->flag & MODEL_FLAGS_GRABBER) == 0) {
+      const uint32_t share = (uint32_t(level) + 1) * 100 / (uint32_t(model->maxspeed) + 1);
+      const HRESULT hr = SetBandwidthLoose(static_cast<uint8_t>(std::min<uint32_t>(share, 255)));
+      if (hr < 0) return hr;
+    }
+    SetPrecise(GetPreciseMax());
+  } else if (deviceReady && device != nullptr) {
+    if (LogDebugOn()) LogPrintf("%s: bSetSpeed, %hu", "tSetSpeed", level);
+    const HRESULT hr = device->bSetSpeed(level);
+    if (hr < 0) return hr;
+  }
+  return CallExpoTime();
+}
+
+uint32_t PlBase::PreciseMin() const {
+  const uint32_t m = device != nullptr ? device->GetMinFrameRate() : 0;
+  return m == 0 ? 1 : m;
+}
+
+uint32_t PlBase::PreciseMax() const {
+  const uint32_t lo = PreciseMin();
+  const uint32_t m = device != nullptr ? device->GetMaxFrameRate() : 0;
+  return m > lo ? m : lo + 1;
+}
+
+uint32_t PlBase::FixPrecise(uint32_t v) const {
+  const uint32_t lo = PreciseMin(), hi = PreciseMax();
+  if (LogDebugOn()) LogPrintf("%s: %u, min = %u, max = %u", "FixPrecise", v, lo, hi);
+  if (v == 0) v = static_cast<uint32_t>(uint64_t(hi) * 90 / 100);
+  v = std::clamp(v, lo, hi);
+  if (LogDebugOn()) LogPrintf("%s: %u", "FixPrecise", v);
+  return v;
+}
+
+uint32_t PlBase::DevicePreciseDefault() { return FixPrecise(0); }
+
+void PlBase::SetPrecise(uint32_t v) {
+  if (LogDebugOn()) LogPrintf("%s: %u", "SetPrecise", v);
+  if (v == 0) return;
+  const uint32_t lo = PreciseMin(), hi = PreciseMax();
+  if (LogDebugOn()) LogPrintf("%s: %u, min = %u, max = %u", "SetPrecise", v, lo, hi);
+  preciseFrameRateValue = std::clamp(v, lo, hi);
+  if (model->flag & (MODEL_FLAGS_NETWORK | MODEL_FLAGS_GRABBER)) {
+    if (device != nullptr) device->bSetFrameRate(preciseFrameRateValue);
+    return;
+  }
+  // USB cameras: the timing follows the exposure time.
+  ExpoTime(true);
+}
+
+HRESULT PlBase::SetPreciseLoose(uint32_t v) {
+  if (LogDebugOn()) LogPrintf("%s: %u", "SetPreciseLoose", v);
+  const uint32_t lo = PreciseMin(), hi = PreciseMax();
+  v = std::clamp(v, lo, hi);
+  if (v == preciseFrameRateValue) {
+    if (LogDebugOn()) LogPrintf("%s: sfalse, %u, min = %u, max = %u", "SetPreciseLoose", v, lo, hi);
+    return BRISOMATCAM_S_FALSE;
+  }
+  SetPrecise(v);
+  if (store != nullptr) store->PutPrecise(static_cast<int32_t>(preciseFrameRateValue), resolutionIndex, pixelFormat);
+  return BRISOMATCAM_S_OK;
+}
+
+void PlBase::SetBandwidth(uint8_t b, bool precise) {
+  if (LogDebugOn()) LogPrintf("%s: %u, precise = %s", "SetBandwidth", unsigned(b), precise ? "true" : "false");
+  bandwidth = BoundBandwidth(b);
+  if (device != nullptr) device->bSetBandwidth(bandwidth, precise ? 1 : 0);
+}
+
+HRESULT PlBase::SetBandwidthLoose(uint8_t b) {
+  if (LogDebugOn()) LogPrintf("%s: %u", "SetBandwidthLoose", unsigned(b));
+  if (b == bandwidth) {
+    if (LogDebugOn()) LogPrintf("%s: sfalse, %u", "SetBandwidthLoose", unsigned(b));
+    return BRISOMATCAM_S_FALSE;
+  }
+  if (LogDebugOn()) LogPrintf("%s: %u, precise = %s", "SetBandwidth", unsigned(b), "true");
+  bandwidth = BoundBandwidth(b);
+  const HRESULT hr = device != nullptr ? device->bSetBandwidth(bandwidth, 1) : BRISOMATCAM_S_OK;
+  if (hr >= 0 && store != nullptr) store->PutU8("Bandwidth", bandwidth);
+  return hr;
+}
+
+HRESULT PlBase::SetBinSkipMode(uint32_t s) {
+  if (LogDebugOn()) LogPrintf("%s: %d", "SetBinSkipMode", static_cast<int32_t>(s));
+  if ((model->flag & MODEL_FLAG_BINSKIP) == 0) return BRISOMATCAM_E_NOTIMPL;
+  if ((s != 0) == (skip != 0)) return BRISOMATCAM_S_FALSE;
+  StoreSkip(s);
+  // Resolution 0 has no bin or skip form.
+  if (resolutionIndex != 0 && deviceReady && device != nullptr) device->bSetBinSkipMode();
+  return BRISOMATCAM_S_OK;
+}
+
+}  // namespace bcam

@@ -1,0 +1,168 @@
+// The grab thread of a USB camera: reads raw frames from the device into
+// free front buffers and queues them for the pipeline thread.
+//
+// It blocks only in the device read (ended by the abort-wait event), on the
+// buffer-free event when every buffer is full, or on the software-trigger
+// event in library-emulated trigger mode; the paused state idles in 2-ms
+// sleeps of the clock.
+#include "camera/object/base_impl.h"
+#include "camera/object/pl_base.h"
+#include "foundation/dll_cfg.h"
+#include "foundation/log.h"
+#include "foundation/model_flags.h"
+#include "foundation/model_table.h"
+#include "port/clock.h"
+#include "port/thread.h"
+#include "usb/cam.h"
+#include "usb/cusb.h"
+
+namespace bcam {
+
+namespace {
+
+constexpr int32_t kNoPacket = -3;
+constexpr uint32_t kAutomaticTimeout = 1;
+
+uint32_t Tick() { return static_cast<uint32_t>(port::NowMs()); }
+
+// The sample limits of the formats the raw check knows; 0 for the others.
+uint32_t RawLimit(uint8_t format) {
+  switch (format) {
+    case 1: return 1024;    // RAW10
+    case 2: return 4096;    // RAW12
+    case 3: return 16384;   // RAW14
+    case 13: return 2048;   // RAW11
+    default: return 0;
+  }
+}
+
+void AssertRawSamples(const FrontBuffer* b, uint32_t fullWidth, uint32_t fullHeight) {
+  const uint32_t limit = RawLimit(b->pixelFormat);
+  if (limit == 0) return;
+  uint32_t w = fullWidth, h = fullHeight;
+  if (b->roiFlag) {
+    w = uint32_t(b->roi.right - b->roi.left);
+    h = uint32_t(b->roi.bottom - b->roi.top);
+  }
+  if (uint64_t(w) * h * 2 > b->capacity) return;
+  const uint16_t* s = reinterpret_cast<const uint16_t*>(b->data);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint16_t v = s[size_t(y) * w + x];
+      if (v >= limit) {
+        if (LogErrorOn()) LogPrintf("%s: %hu >= %hu", "AssertRaw", v, uint16_t(limit));
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool BaseImpl::EmulatedTrigger() const {
+  return device_->triggerMode != 0 &&
+         (model_->flag & (MODEL_FLAG_TRIGGER_SOFTWARE | MODEL_FLAG_TRIGGER_EXTERNAL)) == 0;
+}
+
+void BaseImpl::thread_grab() {
+  if (LogDebugOn()) LogPrintf("%s: %p, <--", "thread_grab", static_cast<void*>(this));
+  port::SetCurrentThreadPriorityLevel(layer_->grabPriority);
+  // A USB camera starts from a clean bulk-in pipe, unless its layer reads the
+  // defect table at stream start.
+  if (usbDevice_ != nullptr && !layer_->IsDefectLate()) usbDevice_->ResetPipe();
+  for (;;) {
+    bool leave = false;
+    while (paused) {
+      if (!grabGate.Check()) {
+        leave = true;
+        break;
+      }
+      port::SleepMs(2);
+    }
+    if (leave || !grabGate.Check()) break;
+
+    const bool emulated = EmulatedTrigger();
+    if (emulated && pendingTriggers.fetch_sub(1) - 1 < 0) {
+      if (softwareTrigger_) softwareTrigger_->Wait(port::kWaitForever);
+      continue;
+    }
+    FrontBuffer* b = take_free(nullptr);
+    if (b != nullptr) {
+      frontOverflowLatch = 0;
+      const int32_t r = PriPreviewFrame(b, &abortEvent_);
+      if (r < 0) {
+        return_free(b);
+        if (LogErrorOn()) LogPrintf("%s: %d", "GrabError", r);
+        grabResult = r;
+        stopThread();
+        break;
+      }
+      if (r > 0) {
+        push_filled(b, layer_->realTime != 0 && device_->triggerMode == 0);
+      } else {
+        return_free(b);
+        if (emulated) pendingTriggers.fetch_add(1);
+      }
+      continue;
+    }
+    if (emulated) pendingTriggers.fetch_add(1);
+    if (!frontOverflowLatch) {
+      frontOverflowLatch = 1;
+      const uint32_t n = ++frontOverflow;
+      if (LogErrorOn()) LogPrintf("%s: front buffer overflow, %u", "thread_grab", n);
+    }
+    bufferFree.Wait(port::kWaitForever);
+  }
+  if (LogDebugOn()) LogPrintf("%s: %p, -->", "thread_grab", static_cast<void*>(this));
+}
+
+int32_t BaseImpl::PriPreviewFrame(FrontBuffer* b, port::Event* abort) {
+  if (LogDetailOn()) LogPrintf("%s: <--", "PriPreviewFrame");
+  const uint32_t now = Tick();
+  layer_->PrepareFrame(b);
+  uint32_t w, h;
+  FrameSize(w, h);
+  int32_t r = layer_->GrabFrame(b, w, h, abort);
+  if (r == 1) {
+    layer_->RunAutoExposure(b);
+    lastFrameTick = now;
+    lastAttemptTick = now;
+  }
+  if (r >= 1) {
+    if (Settings().AssertRaw) AssertRawSamples(b, w, h);
+    if (b->header.flag & FRAME_FLAG_SEQ) {
+      const uint32_t seq = b->header.seq;
+      const uint32_t last = lastSequence;
+      if (last < seq - 1) sequenceGap = seq - last - 1;
+      lastSequence = seq;
+    }
+    const uint32_t ok = ++grabOk;
+    if (LogDetailOn()) LogPrintf("%s: -->, %d, grab ok = %u", "PriPreviewFrame", r, ok);
+    return r;
+  }
+  if (r == kNoPacket) {
+    EvtCallback(CAM_EVENT_NO_PACKET);
+    r = 0;
+  }
+  if (r < 0) {
+    const uint32_t n = ++grabError;
+    if (LogErrorOn()) LogPrintf("%s: -->, %d, grab err = %u", "PriPreviewFrame", r, n);
+    return r;
+  }
+  lastAttemptTick = now;
+  if (lastFrameTick == 0) {
+    lastFrameTick = now;
+  } else if (!paused && device_->triggerMode == 0) {
+    uint32_t timeout = noFrameTimeoutMs;
+    if (timeout == kAutomaticTimeout) timeout = (layer_->expoMax & 0x7FFFFFFFu) / 500 + 2000;
+    if (timeout != 0 && now - lastFrameTick > timeout) {
+      if (LogErrorOn()) LogPrintf("%s: no frame timeout, timeout = %u", "PriPreviewFrame", timeout);
+      EvtCallback(CAM_EVENT_NO_FRAME);
+    }
+  }
+  const uint32_t n = ++grabRetry;
+  if (LogDetailOn()) LogPrintf("%s: -->, %d, grab retry = %u", "PriPreviewFrame", r, n);
+  return r;
+}
+
+}  // namespace bcam

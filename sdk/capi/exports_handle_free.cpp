@@ -1,0 +1,205 @@
+// Exports that take no camera handle. Maintenance by id,
+// the back-end switches, the stand-alone image functions and the guide port
+// without a camera answer E_NOTIMPL (null or 0 where they give a pointer or
+// a count) until their own units replace these first forms.
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "capi/exports_frame.h"
+#include "capi/exports_hooks.h"
+#include "foundation/camera_id.h"
+#include "foundation/implcfg_registry.h"
+#include "gige/gige_backend.h"
+#include "usb/usb_device_id.h"
+
+namespace {
+
+void NotYet(const char* name) {
+  if (bcam::LogDebugOn()) bcam::LogPrintf("%s: notimpl", name);
+}
+
+HRESULT NotImplemented(const char* name) {
+  NotYet(name);
+  return BRISOMATCAM_E_NOTIMPL;
+}
+
+// The list-change callable of the GigE switches: callback(ctx), or empty.
+std::function<void()> GigeListCallable(BrisomatcamListCallback callback, void* ctx) {
+  if (callback == nullptr) return {};
+  return [callback, ctx] { callback(ctx); };
+}
+
+// A camera id without its mark and options, as narrow text (characters
+// above 0xff become '?', which no GigE id holds).
+std::string GigeBareId(const BrisomatcamChar* id) {
+  std::string out;
+  for (BrisomatcamChar c : bcam::StripId(id)) out.push_back(uint32_t(c) > 0xff ? '?' : char(c));
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Keeps a copy of the host application's name; null or empty forgets it.
+BRISOMATCAM_API void BRISOMATCAM_CALL DllAppName(const char* name) {
+  bcam::SetHostAppName(name);
+}
+
+// Default maximum auto-exposure time (microseconds) and gain (percent).
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGetDefAE(unsigned* maxTime, unsigned short* maxGain) {
+  if (maxTime) *maxTime = 350000;
+  if (maxGain) *maxGain = 500;
+  return BRISOMATCAM_S_OK;
+}
+
+BRISOMATCAM_API int BRISOMATCAM_CALL DllAfStep(void) { return 5; }
+
+// Device maintenance by id
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Replug(const BrisomatcamChar*) {
+  return NotImplemented("Brisomatcam_Replug");
+}
+BCAM_DEFINE_ALIAS(HRESULT, DllReplug, Brisomatcam_Replug, (const BrisomatcamChar* id))
+
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Enable(const BrisomatcamChar*, int) {
+  return NotImplemented("Brisomatcam_Enable");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllIsBusy(const BrisomatcamChar*) { return NotImplemented("DllIsBusy"); }
+BRISOMATCAM_API void BRISOMATCAM_CALL DllDumpStack(const BrisomatcamChar*, BrisomatcamChar**) {
+  NotYet("DllDumpStack");
+}
+
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_put_Name(const BrisomatcamChar*, const char*) {
+  return NotImplemented("Brisomatcam_put_Name");
+}
+BCAM_DEFINE_ALIAS(HRESULT, DllputName, Brisomatcam_put_Name, (const BrisomatcamChar* id, const char* name))
+
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_get_Name(const BrisomatcamChar*, char*) {
+  return NotImplemented("Brisomatcam_get_Name");
+}
+BCAM_DEFINE_ALIAS(HRESULT, DllgetName, Brisomatcam_get_Name, (const BrisomatcamChar* id, char* name))
+
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_query_SerialNumber(const BrisomatcamChar*, char*) {
+  return NotImplemented("Brisomatcam_query_SerialNumber");
+}
+// Vendor and product id of a USB camera id (Linux: the "kj-" forms, zero ids
+// taken) or device path (Windows: either letter case, both ids non-zero).
+// Writes nothing unless it answers 1.
+BRISOMATCAM_API int BRISOMATCAM_CALL DllParseToPidVid(const BrisomatcamChar* path, unsigned short* vid,
+                                                      unsigned short* pid) {
+  if (path == nullptr || vid == nullptr || pid == nullptr) return 0;
+  uint16_t v = 0, p = 0;
+  if (!bcam::UsbDeviceIdVidPid(path, &v, &p)) return 0;
+  *vid = v;
+  *pid = p;
+  return 1;
+}
+
+// Back-ends, network ids, firmware
+// ---- GigE switches and identity (gige/gige_backend.h) ----
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_GigeEnableV2(BrisomatcamListCallback callback, void* ctx,
+                                                               const char* options) {
+  return bcam::gige_init(options, GigeListCallable(callback, ctx));
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_GigeEnable(BrisomatcamListCallback callback, void* ctx) {
+  return bcam::gige_init(nullptr, GigeListCallable(callback, ctx));
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeEnable(BrisomatcamListCallback callback, void* ctx) {
+  return bcam::gige_init(nullptr, GigeListCallable(callback, ctx));
+}
+// ---- end GigE switches ----
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_PciEnable(BrisomatcamListCallback, void*) {
+  return NotImplemented("Brisomatcam_PciEnable");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitPci(BrisomatcamListCallback, void*) {
+  return NotImplemented("DllInitPci");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_CtiEnable(BrisomatcamListCallback, void*,
+                                                            const BrisomatcamChar* const*) {
+  return NotImplemented("Brisomatcam_CtiEnable");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitCti(const BrisomatcamChar* const*, BrisomatcamListCallback, void*) {
+  return NotImplemented("DllInitCti");
+}
+// ---- GigE identity of unopened cameras ----
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeReadId(const BrisomatcamChar* id, const char* key, unsigned length,
+                                                    void* buffer) {
+  const std::string bare = GigeBareId(id);
+  if (bare.empty()) return BRISOMATCAM_E_INVALIDARG;
+  return bcam::GigeReadId(bare, key, length, buffer);
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeWriteId(const BrisomatcamChar* id, const char* key, unsigned length,
+                                                     const void* data) {
+  if (bcam::LogDebugOn()) {
+    const std::string narrow = GigeBareId(id);
+    bcam::LogPrintf("%s: %s, %s, %u, %p", "DllGigeWriteId", narrow.c_str(), key ? key : "", length, data);
+  }
+  const std::string bare = GigeBareId(id);
+  if (bare.empty()) return BRISOMATCAM_E_INVALIDARG;
+  return bcam::GigeWriteId(bare, key, length, data);
+}
+// ---- end GigE identity ----
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Update(const BrisomatcamChar*, const BrisomatcamChar*,
+                                                         BrisomatcamProgressCallback, void*) {
+  return NotImplemented("Brisomatcam_Update");
+}
+
+// Stand-alone functions on caller-owned data
+BRISOMATCAM_API const char* BRISOMATCAM_CALL DllLensName(unsigned short) {
+  NotYet("DllLensName");
+  return nullptr;
+}
+BRISOMATCAM_API const char* BRISOMATCAM_CALL Brisomatcam_get_PixelFormatName(int) {
+  NotYet("Brisomatcam_get_PixelFormatName");
+  return nullptr;
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Gain2TempTint(const int*, int*, int*) {
+  return NotImplemented("Brisomatcam_Gain2TempTint");
+}
+BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_TempTint2Gain(int, int, int*) { NotYet("Brisomatcam_TempTint2Gain"); }
+BRISOMATCAM_API double BRISOMATCAM_CALL Brisomatcam_calc_ClarityFactor(const void*, int, unsigned, unsigned) {
+  NotYet("Brisomatcam_calc_ClarityFactor");
+  return 0.0;
+}
+BRISOMATCAM_API double BRISOMATCAM_CALL Brisomatcam_calc_ClarityFactorV2(const void*, int, unsigned, unsigned,
+                                                                      unsigned, unsigned, unsigned, unsigned) {
+  NotYet("Brisomatcam_calc_ClarityFactorV2");
+  return 0.0;
+}
+BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_deBayer(unsigned, int, int, const void*, void*, unsigned char) {
+  NotYet("Brisomatcam_deBayer");
+}
+BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_deBayerV2(unsigned, int, int, const void*, void*, unsigned char,
+                                                         unsigned char) {
+  NotYet("Brisomatcam_deBayerV2");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_FfcFile(const void* const*, unsigned, unsigned, unsigned,
+                                                          unsigned, unsigned char, const char*) {
+  return NotImplemented("Brisomatcam_FfcFile");
+}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllAwbOnce(void*, int, int, const BrisomatcamRect*, int) {
+  return NotImplemented("DllAwbOnce");
+}
+
+#if defined(_WIN32)
+// Guide port without a camera: nothing connects yet.
+BRISOMATCAM_API int BRISOMATCAM_CALL DllST4Connect(int) {
+  NotYet("DllST4Connect");
+  return 0;
+}
+BRISOMATCAM_API int BRISOMATCAM_CALL DllST4PlusGuide(unsigned, unsigned) {
+  NotYet("DllST4PlusGuide");
+  return 0;
+}
+BRISOMATCAM_API int BRISOMATCAM_CALL DllST4PlusGuideState(void) {
+  NotYet("DllST4PlusGuideState");
+  return 0;
+}
+#else
+BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_HotPlug(BrisomatcamHotPlugCallback, void*) {
+  NotYet("Brisomatcam_HotPlug");
+}
+#endif
+
+}  // extern "C"

@@ -1,0 +1,20 @@
+// First forms of the internal operations behind the handle-free paths.
+#include "capi/exports_hooks.h"
+
+#include "foundation/log.h"
+
+namespace bcam {
+
+namespace {
+HRESULT NotYet(const char* name) {
+  if (LogDebugOn()) LogPrintf("%s: notimpl", name);
+  return BRISOMATCAM_E_NOTIMPL;
+}
+}  // namespace
+
+
+HRESULT WriteFlashBlock(IUpdate*, int, int, unsigned, const void*, unsigned, unsigned, unsigned) {
+  return NotYet("WriteBlockChecked");
+}
+
+}  // namespace bcam

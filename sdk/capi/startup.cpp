@@ -1,0 +1,31 @@
+#include "capi/startup.h"
+
+#include "foundation/log.h"
+#include "foundation/model_table.h"
+#include "foundation/startup_sequence.h"
+#include "kernels/instruction_set.h"
+#include "port/module_path.h"
+
+#if defined(_WIN32)
+#include "foundation/log_banner.h"
+#endif
+
+namespace bcam {
+
+void InitDll() {
+  RegisterModels();
+  MachineInstructionSet();  // the processor probe, once, before any kernel runs
+#if defined(_WIN32)
+  SetUserLocale();
+#endif
+  port::PathString library = port::OwnModulePath();
+  if (!library.empty()) LogOpenBesideLibrary(library.c_str());
+#if defined(_WIN32)
+  LogBanner((LogFlags & LOG_DATED) == 0);
+#endif
+  StartupInit();
+}
+
+void FiniDll(bool processExit) { StartupFini(processExit); }
+
+}  // namespace bcam

@@ -1,0 +1,41 @@
+#include "foundation/open_usb.h"
+
+#include <new>
+#include <string>
+
+#include "foundation/implcfg.h"
+#include "foundation/log.h"
+#include "foundation/model_table.h"
+
+namespace bcam {
+
+namespace {
+
+std::string NarrowName(const BrisomatcamChar* name) {
+  std::string s;
+  for (; name != nullptr && *name != 0; ++name) s.push_back(static_cast<char>(*name));
+  return s;
+}
+
+}  // namespace
+
+HVaskcam OpenUsbRow(const VaskcamModelV2* model, const IdText& camId, const IdText& options) {
+  const ModelRow& row = *RowOf(model);
+  if (LogDebugOn()) LogPrintf("%s: " BCAM_FMT_WS ", %s", "OpenUsb", model->name, row.model_class);
+  if (row.factory == nullptr) {
+    if (LogErrorOn()) LogPrintf("%s: no factory for %s", "OpenUsb", row.model_class);
+    return nullptr;
+  }
+  auto* cfg = new (std::nothrow) Implcfg(CfgModel{NarrowName(model->name)}, options.c_str());
+  if (cfg == nullptr) {
+    if (LogErrorOn()) LogPrintf("%s: out of memory", "OpenUsb");
+    return nullptr;
+  }
+  // The id lives through the call; the device class keeps its own copy.
+  const OpenContext ctx{camId.c_str()};
+  HVaskcam h = row.factory(&ctx, cfg, model);
+  if (LogDebugOn()) LogPrintf("%s: h = %p", "OpenUsb", static_cast<void*>(h));
+  return h;
+}
+
+}  // namespace bcam

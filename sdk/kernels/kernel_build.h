@@ -1,0 +1,24 @@
+// Build helpers of the per-pixel kernels: forced inlining, the target
+// attribute that compiles one function for a higher instruction set beside
+// the base build (x86-64 only; never a global -mavx2: the base build must run
+// on every x86-64 processor), and the initialiser of a kernel family's table
+// of builds (kernels/instruction_set.h).
+#pragma once
+
+#include "kernels/instruction_set.h"
+
+#define BCAM_INLINE inline __attribute__((always_inline))
+#if defined(__x86_64__)
+#define BCAM_VECTOR_KERNELS 1
+#define BCAM_TARGET(t) __attribute__((target(t)))
+#endif
+
+// The KernelTable initialiser {plain, ssse3, sse41, avx2} (nullptr where a
+// family has no build for a set; a template name in parentheses). Where the
+// vector builds are not compiled only the plain build is named, so the
+// others need not exist.
+#if BCAM_VECTOR_KERNELS
+#define BCAM_BUILDS(plain, ssse3, sse41, avx2) {plain, ssse3, sse41, avx2}
+#else
+#define BCAM_BUILDS(plain, ssse3, sse41, avx2) {plain, nullptr, nullptr, nullptr}
+#endif

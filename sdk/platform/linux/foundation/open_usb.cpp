@@ -1,0 +1,24 @@
+// Opening a libusb camera by its "kj-" bus id.
+#include "foundation/log.h"
+#include "foundation/model_table.h"
+#include "foundation/open_usb.h"
+#include "platform/linux/usb/usb_id.h"
+
+namespace bcam {
+
+HVaskcam OpenUsb(const IdText& camId, const IdText& options) {
+  UsbId id;
+  if (!ParseUsbId(camId.c_str(), id)) {
+    if (LogErrorOn()) LogPrintf("%s: failed to parse id, %s", "OpenUsb", camId.c_str());
+    return nullptr;
+  }
+  const size_t rows = NamedRowCount();
+  for (size_t r = 0; r < rows; ++r) {
+    const ModelRow& row = ModelRowAt(r);
+    if (row.model_class != nullptr && UsbModelMatch(id.vendorId, id.productId, row))
+      return OpenUsbRow(&row.model, camId, options);
+  }
+  return nullptr;
+}
+
+}  // namespace bcam

@@ -1,0 +1,34 @@
+// Opening a USB camera by device path (WinUSB) or vendor-driver id.
+#include "foundation/log.h"
+#include "foundation/model_table.h"
+#include "foundation/open_usb.h"
+#include "platform/windows/usb/usb_device_paths.h"
+
+namespace bcam {
+
+HVaskcam OpenUsb(const IdText& camId, const IdText& options) {
+  const VaskcamModelV2* model = nullptr;
+  if (!camId.empty() && camId[0] == L'\\') {
+    uint16_t vid = 0, pid = 0;
+    if (!ParseWinUsbPath(camId.c_str(), &vid, &pid)) {
+      if (LogDebugOn()) LogPrintf("%s: bad device path, %ls", "OpenUsb", camId.c_str());
+      return nullptr;
+    }
+    model = FindModelByProductId(vid, pid);
+  } else {
+    uint32_t instance = 0;
+    uint16_t pid = 0;
+    if (!ParseVendorDriverId(camId.c_str(), &instance, &pid)) {
+      if (LogDebugOn()) LogPrintf("%s: bad id, %ls", "OpenUsb", camId.c_str());
+      return nullptr;
+    }
+    model = FindModelByPid(pid);
+  }
+  if (model == nullptr) {
+    if (LogDebugOn()) LogPrintf("%s: no model for %ls", "OpenUsb", camId.c_str());
+    return nullptr;
+  }
+  return OpenUsbRow(model, camId, options);
+}
+
+}  // namespace bcam

@@ -1,0 +1,146 @@
+// Frames of the simulated GigE camera.
+#include "peers/gige_sim/sim_frames.h"
+
+#include <algorithm>
+
+#include "peers/gige_sim/sim_bytes.h"
+
+namespace bcam::gigesim {
+
+namespace {
+
+// Bits per sample of the pixel formats 0..19.
+constexpr uint8_t kBits[20] = {8, 10, 12, 14, 16, 8, 8, 8, 8, 8, 12, 8, 12, 11, 16, 16, 16, 16, 16, 10};
+
+uint8_t Bits(uint8_t f) { return f < 20 ? kBits[f] : 8; }
+
+bool TwoBytesPerSample(uint8_t f) {
+  if (f == 12 || f == 19) return false;  // packed
+  return Bits(f) > 8 || f == 6 || f == 11;
+}
+
+uint32_t ValueSize(uint16_t id) {
+  static constexpr uint8_t kSizes[] = {4, 8, 4, 2, 2, 4, 4, 8, 4, 4, 4, 8, 4, 60};
+  return id < sizeof kSizes ? kSizes[id] : 0;
+}
+
+}  // namespace
+
+bool ParseStartPacket(const uint8_t* d, size_t n, bool fourSockets, SimStreamSetup& s) {
+  if (n < 18 || d[0] != 'X' || d[1] != 'W' || d[3] != 'S') return false;
+  s.session = d[2];
+  s.res = d[4];
+  s.deep = d[5] != 0;
+  s.mtuClass = d[6];
+  s.pixfmt = d[7];
+  s.roiLeft = Le16(d + 8);
+  s.roiTop = Le16(d + 10);
+  s.roiWidth = Le16(d + 12);
+  s.roiHeight = Le16(d + 14);
+  const size_t count = d[17];
+  size_t at = 18;
+  s.rois.clear();
+  for (size_t i = 0; i < count; ++i, at += 8) {
+    if (at + 8 > n) return false;
+    s.rois.push_back({Le16(d + at), Le16(d + at + 2), Le16(d + at + 4), Le16(d + at + 6)});
+  }
+  if (fourSockets) {
+    if (at + 6 > n) return false;
+    for (int i = 0; i < 3; ++i) s.ports[i] = Le16(d + at + 2 * i);
+    at += 6;
+  }
+  s.length = uint32_t(at);
+  return true;
+}
+
+uint32_t DsizeOfMtuClass(uint8_t c) {
+  switch (c) {
+    case 5: return 8832;
+    case 3: return 8800;
+    case 0: return 8000;
+    case 4: return 6400;
+    case 2: return 4000;
+    case 6: return 3968;
+    default: return 1408;
+  }
+}
+
+uint64_t ImageBytes(uint8_t f, uint64_t pixels) {
+  if (f == 7 || f == 8) return 3 * pixels;
+  if (f == 12) return (3 * pixels / 2 + 15) & ~uint64_t(15);
+  if (f == 19) return (10 * pixels / 8 + 15) & ~uint64_t(15);
+  return TwoBytesPerSample(f) ? 2 * pixels : pixels;
+}
+
+std::array<uint32_t, 2> FrameSize(const SimCameraProfile& p, const SimStreamSetup& s) {
+  if (s.roiWidth != 0 && s.roiHeight != 0) return {s.roiWidth, s.roiHeight};
+  if (s.res < p.res.size()) return {p.res[s.res].width, p.res[s.res].height};
+  return {0, 0};
+}
+
+uint64_t TrailerValue(const SimCameraProfile& p, uint16_t id, uint32_t frame) {
+  if (id == 0) return frame;
+  if (id == 1) return uint64_t(frame) * p.tsTicksPerFrame;
+  return (uint64_t(id) << 40) ^ (uint64_t(frame) * 0x9E3779B1u) ^ 0x1234u;
+}
+
+std::vector<uint8_t> FrameImage(const SimCameraProfile& p, const SimStreamSetup& s, uint32_t frame) {
+  const auto [w, h] = FrameSize(p, s);
+  const uint64_t pixels = uint64_t(w) * h;
+  std::vector<uint8_t> img(ImageBytes(s.pixfmt, pixels));
+  if (TwoBytesPerSample(s.pixfmt)) {
+    const uint32_t mask = (1u << Bits(s.pixfmt)) - 1;
+    for (size_t i = 0; i + 1 < img.size(); i += 2) {
+      const uint32_t v = uint32_t(i / 2 * 37 + frame * 101 + (i >> 11)) & mask;
+      img[i] = uint8_t(v);
+      img[i + 1] = uint8_t(v >> 8);
+    }
+  } else {
+    for (size_t i = 0; i < img.size(); ++i) img[i] = uint8_t(i * 7 + frame * 13 + (i >> 9));
+  }
+  return img;
+}
+
+std::vector<uint8_t> FrameTrailer(const SimCameraProfile& p, uint32_t frame) {
+  std::vector<uint8_t> t(p.extrabytes, 0);
+  for (const SimFrameInfo& e : p.frameinfo) {
+    const uint32_t size = ValueSize(e.id);
+    if (e.offset <= 0 || size == 0 || uint32_t(e.offset) > t.size() || size > uint32_t(e.offset)) continue;
+    uint8_t* at = t.data() + t.size() - uint32_t(e.offset);
+    if (e.id == 13) {
+      if (p.positionBlock.size() == 60) std::copy(p.positionBlock.begin(), p.positionBlock.end(), at);
+      continue;
+    }
+    const uint64_t v = TrailerValue(p, e.id, frame);
+    for (uint32_t i = 0; i < size; ++i) at[i] = uint8_t(v >> (8 * i));
+  }
+  return t;
+}
+
+std::vector<uint8_t> FrameBytes(const SimCameraProfile& p, const SimStreamSetup& s, uint32_t frame) {
+  std::vector<uint8_t> bytes = FrameImage(p, s, frame);
+  const std::vector<uint8_t> t = FrameTrailer(p, frame);
+  bytes.insert(bytes.end(), t.begin(), t.end());
+  return bytes;
+}
+
+std::vector<uint8_t> DataPacket(uint8_t hsizemode, uint8_t session, uint32_t frame, uint32_t pno,
+                                const std::vector<uint8_t>& frameBytes, uint32_t dsize) {
+  const uint32_t total = PacketCount(frameBytes.size(), dsize);
+  const size_t from = size_t(pno) * dsize;
+  const size_t n = from < frameBytes.size() ? std::min<size_t>(dsize, frameBytes.size() - from) : 0;
+  const uint32_t lead = hsizemode == 1 ? 2 : 0;
+  std::vector<uint8_t> d(lead + 16 + n, 0);
+  uint8_t* h = d.data() + lead;
+  h[0] = 'X';
+  h[1] = 'W';
+  h[2] = session;
+  h[3] = 'I';
+  PutLe32(h + 4, frame);
+  PutLe32(h + 8, pno);
+  PutLe32(h + 12, total);
+  std::copy_n(frameBytes.begin() + ptrdiff_t(from), n, d.begin() + lead + 16);
+  return d;
+}
+
+}  // namespace bcam::gigesim

@@ -1,0 +1,132 @@
+#include "peers/usb_sim/sim_sensor.h"
+
+namespace bcam::usbsim {
+
+bool SimSensor::OnWrite(uint16_t reg, uint16_t value, uint32_t frame) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  writes_.push_back(SimSensorWrite{reg, value, frame, std::this_thread::get_id()});
+  auto f = failing_.find(reg);
+  if (f != failing_.end()) {
+    if (!f->second) failing_.erase(f);
+    return false;
+  }
+  if (reg == config_.holdReg) {
+    if (value == config_.holdOn) {
+      holding_ = true;
+    } else {
+      holding_ = false;
+      for (const auto& [r, v] : held_) regs_[r] = v;
+      held_.clear();
+    }
+    regs_[reg] = value;
+    return true;
+  }
+  if (reg == config_.resetReg && value == config_.resetOn) {
+    streaming_ = false;
+    holding_ = false;
+    held_.clear();
+    regs_.clear();
+    return true;
+  }
+  if (reg == config_.streamReg && value == config_.streamOn) streaming_ = true;
+  (holding_ ? held_ : regs_)[reg] = value;
+  return true;
+}
+
+bool SimSensor::OnRead(uint16_t reg, uint8_t reply[3]) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  reply[0] = reply[1] = reply[2] = 0;
+  if (reg == config_.chipIdReg) {
+    const bool answers = !config_.neverIdentifies && chipIdReads_ >= config_.missesBeforeId;
+    ++chipIdReads_;
+    if (answers) reply[0] = config_.chipIdByte;
+    return true;
+  }
+  const auto it = regs_.find(reg);
+  const uint16_t v = it == regs_.end() ? 0 : it->second;
+  reply[0] = uint8_t(v >> 8);
+  reply[1] = uint8_t(v);
+  return true;
+}
+
+uint32_t SimSensor::RegLocked(uint16_t reg) const {
+  const auto it = regs_.find(reg);
+  return it == regs_.end() ? 0u : uint32_t(it->second);
+}
+
+bool SimSensor::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const uint32_t bytesPerSample = config_.scene ? config_.scene->BytesPerSample() : 1;
+  frameBytes = RegLocked(config_.widthReg) * RegLocked(config_.heightReg) * bytesPerSample;
+  blockSize = config_.blockSize;
+  return streaming_ && frameBytes != 0;
+}
+
+bool SimSensor::Render(uint32_t frame, std::vector<uint8_t>& pixels) const {
+  std::shared_ptr<const SimScene> scene;
+  uint32_t w, h;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    scene = config_.scene;
+    w = RegLocked(config_.widthReg);
+    h = RegLocked(config_.heightReg);
+  }
+  if (!scene) return false;
+  pixels.resize(scene->FrameBytes(w, h));
+  scene->Draw(frame, w, h, pixels.data());
+  return true;
+}
+
+void SimSensor::SetScene(std::shared_ptr<const SimScene> scene) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  config_.scene = std::move(scene);
+}
+
+std::pair<uint32_t, uint32_t> SimSensor::OutputSize() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return {RegLocked(config_.widthReg), RegLocked(config_.heightReg)};
+}
+
+void SimSensor::FailWrite(uint16_t reg, bool sticky) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failing_[reg] = sticky;
+}
+
+void SimSensor::SetBlockSize(uint32_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  config_.blockSize = bytes;
+}
+
+std::vector<SimSensorWrite> SimSensor::Writes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return writes_;
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> SimSensor::Pairs(size_t from) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::pair<uint16_t, uint16_t>> out;
+  for (size_t i = from; i < writes_.size(); ++i) out.emplace_back(writes_[i].reg, writes_[i].value);
+  return out;
+}
+
+size_t SimSensor::WriteCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return writes_.size();
+}
+
+uint16_t SimSensor::Reg(uint16_t reg) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return uint16_t(RegLocked(reg));
+}
+
+uint32_t SimSensor::ChipIdReads() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return chipIdReads_;
+}
+
+void SimSensor::ClearTrace() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  writes_.clear();
+}
+
+}  // namespace bcam::usbsim

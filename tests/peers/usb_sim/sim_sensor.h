@@ -1,0 +1,101 @@
+// SimSensor: the register file of a family-A sensor behind the simulated
+// firmware (SimFirmware::AttachSensor).
+//
+// It takes every decoded register write of the sensor's write request, keeps
+// the register values, answers the chip-id read (an unscrambled 3-byte IN
+// request of the read request code) and tells the firmware, at the start of
+// each frame, whether the sensor streams and how large a frame is: the
+// output width x height registers, one byte per sample, or with a scene
+// (SimScene) the scene's bytes per sample. With a scene the sensor also
+// draws each frame's pixels (Render); without one the firmware stamps them
+// (SimStampByte). Writes between a
+// hold (hold register = holdOn) and its release take effect together at the
+// release. A reset write stops the output; the stream-on write starts it.
+//
+// The write trace records, for each write, the device frame during which it
+// arrived and the thread that sent it.
+//
+// Thread-safe: one mutex guards everything (the firmware calls in with its
+// own mutex held; the sensor calls nothing back).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "peers/usb_sim/sim_scene.h"
+
+namespace bcam::usbsim {
+
+struct SimSensorConfig {
+  uint16_t chipIdReg = 0x0000;
+  uint8_t chipIdByte = 0x2C;     // first reply byte of the chip-id read
+  uint32_t missesBeforeId = 0;   // chip-id reads answered 0 first
+  bool neverIdentifies = false;
+  uint16_t holdReg = 0x0104, holdOn = 0x0100;
+  uint16_t resetReg = 0x0103, resetOn = 0x0100;
+  uint16_t streamReg = 0x301A, streamOn = 0x10DE;
+  uint16_t widthReg = 0x034C, heightReg = 0x034E;
+  uint32_t blockSize = 0x400;    // bytes per bulk block of the frame pipe
+  std::shared_ptr<const SimScene> scene;  // the picture of the frames, or none
+};
+
+struct SimSensorWrite {
+  uint16_t reg;
+  uint16_t value;
+  uint32_t frame;          // device frame during which it arrived
+  std::thread::id thread;  // the sender
+};
+
+class SimSensor {
+ public:
+  explicit SimSensor(const SimSensorConfig& config = {}) : config_(config) {}
+
+  // ---- Firmware side ----
+  // A decoded register write; false makes the transfer fail (stall).
+  bool OnWrite(uint16_t reg, uint16_t value, uint32_t frame);
+  // A register read: the 3 reply bytes; false makes the transfer fail.
+  bool OnRead(uint16_t reg, uint8_t reply[3]);
+  // At the start of a frame: whether frames flow, the frame size and block size.
+  bool Streaming(uint32_t& frameBytes, uint32_t& blockSize) const;
+  // The pixels of device frame `frame` at the output size in force, drawn
+  // from the scene with the frame number as its counter; false without a
+  // scene.
+  bool Render(uint32_t frame, std::vector<uint8_t>& pixels) const;
+
+  // ---- Test controls ----
+  // The next write of `reg` fails (and every later one while `sticky`).
+  void FailWrite(uint16_t reg, bool sticky = false);
+  void SetBlockSize(uint32_t bytes);
+  void SetScene(std::shared_ptr<const SimScene> scene);
+
+  // ---- What the sensor saw ----
+  std::vector<SimSensorWrite> Writes() const;
+  // The (register, value) pairs written, in order, from write `from` on.
+  std::vector<std::pair<uint16_t, uint16_t>> Pairs(size_t from = 0) const;
+  size_t WriteCount() const;
+  uint16_t Reg(uint16_t reg) const;  // the value in force (0 when never written)
+  uint32_t ChipIdReads() const;
+  // The output size in force (width and height registers).
+  std::pair<uint32_t, uint32_t> OutputSize() const;
+  void ClearTrace();
+
+ private:
+  mutable std::mutex mutex_;
+  SimSensorConfig config_;
+  std::map<uint16_t, uint16_t> regs_;
+  std::map<uint16_t, uint16_t> held_;
+  bool holding_ = false;
+  bool streaming_ = false;
+  uint32_t chipIdReads_ = 0;
+  std::map<uint16_t, bool> failing_;  // register -> sticky
+  std::vector<SimSensorWrite> writes_;
+
+  uint32_t RegLocked(uint16_t reg) const;
+};
+
+}  // namespace bcam::usbsim

@@ -1,0 +1,129 @@
+// A test-only model unit over the simulated firmware: the CKORVE06 sensor
+// programs with 16-bit samples holding 12 significant bits and smaller
+// output sizes, on a colour row
+// (RGGB) and a monochrome row of its own (640 x 480 and 320 x 240, both
+// still resolutions). The built units are 8-bit colour only; this one takes
+// the 16-bit pipeline runs through the camera object.
+//
+//   DeepUnit unit(false);           // colour; true: monochrome
+//   HVaskcam h = unit.Open();       // the row's factory over the firmware
+//
+// The unit lives in this program: its camera is reached through the
+// library's C functions linked into it, on the pumped manual clock.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "brisomatcam.h"
+#include "foundation/implcfg.h"
+#include "foundation/model_flags.h"
+#include "foundation/model_table.h"
+#include "models/ckorve06.h"
+#include "models/impl_usb.h"
+#include "peers/usb_sim/clock_pump.h"
+#include "peers/usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_scene.h"
+#include "peers/usb_sim/sim_sensor.h"
+#include "peers/usb_sim/sim_usb_transport.h"
+
+namespace bcam::scenetest {
+
+// The CKORVE06 sensor's windows and timing with the unit's output sizes (the
+// mode program writes them when a still switches the mode).
+inline KorveUnitData DeepKorveData() {
+  KorveUnitData d = kKorve06Data;
+  constexpr uint16_t kSizes[3][2] = {{640, 480}, {320, 240}, {160, 120}};
+  for (int i = 0; i < 3; ++i) {
+    d.modes[i].width = kSizes[i][0];
+    d.modes[i].height = kSizes[i][1];
+  }
+  return d;
+}
+inline const KorveUnitData kDeepKorveData = DeepKorveData();
+
+class CDeepKorve : public CKorve<kDeepKorveData> {
+ public:
+  using CKorve::CKorve;
+  static uint32_t FrameBytes(uint32_t width, uint32_t height) { return width * height * 2; }
+  static const uint8_t* DefaultLinearTable() { return nullptr; }
+};
+
+#if defined(_WIN32)
+#define DEEP_UNIT_TEXT(s) L##s
+#define DEEP_UNIT_PATH L"\\\\?\\usb#vid_0547&pid_6801#1"
+#else
+#define DEEP_UNIT_TEXT(s) s
+#define DEEP_UNIT_PATH "kj-1-3-7-0547-6801"
+#endif
+
+// The unit's model row: the CKORVE06 row with 12-bit samples in place of
+// 8-bit ones and its own sizes; monochrome without a mosaic.
+struct DeepRow {
+  explicit DeepRow(bool mono) : res{{640, 480, 30, 1, 1}, {320, 240, 60, 2, 1}} {
+    row = *RowOf(FindModelByPid(0x6801));
+    row.factory = &NewUsb<CDeepKorve>;
+    row.model.name = mono ? DEEP_UNIT_TEXT("DeepKorve12M") : DEEP_UNIT_TEXT("DeepKorve12C");
+    row.model_class = mono ? "DEEPKORVE12M" : "DEEPKORVE12C";
+    row.model.flag = (row.model.flag & ~MODEL_FLAG_RAW8) | MODEL_FLAG_RAW12 | (mono ? MODEL_FLAG_MONO : 0);
+    row.model.preview = row.model.still = 2;
+    row.res = res;
+    row.default_res = 1;
+    row.max_width = row.max_height = row.frame_bytes = 0;
+    row.bayer = mono ? 4 : 1;
+    if (mono) row.curve = 0;
+    CompleteModelInfo(&row.model, false);
+  }
+  DeepRow(const DeepRow&) = delete;
+  DeepRow& operator=(const DeepRow&) = delete;
+  const VaskcamModelV2* Model() const { return &row.model; }
+
+  ResolutionEntry res[2];
+  ModelRow row;
+};
+
+class DeepUnit {
+ public:
+  explicit DeepUnit(bool mono)
+      : row(mono),
+        scene(std::make_shared<usbsim::SimScene>(row.row.bayer, 12)),
+        fw(std::make_shared<usbsim::SimFirmware>(FirmwareConfig())),
+        installed_(fw) {
+    usbsim::SimSensorConfig config;
+    config.scene = scene;
+    sensor = std::make_shared<usbsim::SimSensor>(config);
+    fw->AttachSensor(sensor);
+  }
+  ~DeepUnit() { Close(); }
+
+  HVaskcam Open() {
+    std::string name;
+    for (const BrisomatcamChar* p = row.row.model.name; *p != 0; ++p) name.push_back(char(*p));
+    const OpenContext ctx{DEEP_UNIT_PATH};
+    h = row.row.factory(&ctx, new Implcfg(CfgModel{name}, nullptr), row.Model());
+    if (h != nullptr) sensor->SetBlockSize(BaseImpl::FromHandle(h)->UsbDevice()->BlockSize());
+    return h;
+  }
+  void Close() {
+    if (h != nullptr) Brisomatcam_Close(h);
+    h = nullptr;
+  }
+  BaseImpl& Object() { return *BaseImpl::FromHandle(h); }
+
+  usbsim::ClockPump pump;
+  DeepRow row;
+  std::shared_ptr<const usbsim::SimScene> scene;
+  std::shared_ptr<usbsim::SimFirmware> fw;
+  std::shared_ptr<usbsim::SimSensor> sensor;
+  HVaskcam h = nullptr;
+
+ private:
+  static usbsim::SimConfig FirmwareConfig() {
+    usbsim::SimConfig c;
+    c.productId = 0x6801;
+    return c;
+  }
+  usbsim::SimUsbTransport::Installed installed_;
+};
+
+}  // namespace bcam::scenetest

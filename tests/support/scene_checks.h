@@ -1,0 +1,162 @@
+// Checks of the frames a host receives from a simulated camera whose sensor
+// draws a SimScene (tests/peers/usb_sim/sim_scene.h):
+//   - the frame's counter is readable, so the test knows which raw frame the
+//     sensor sent for it;
+//   - a processed frame equals the independent references (the bilinear
+//     rules and the output stage of support/, never the library's kernels)
+//     computed on that raw frame; a raw frame equals it byte for byte;
+//   - the patches show the scene's colours within a small tolerance;
+//   - the counters of a run show no frame lost, repeated or out of order
+//     (or, where the delivery may replace a frame by a newer one, only
+//     rising counters).
+// Each check answers "" when it holds, else what differs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/bilinear_reference.h"
+#include "support/output_reference.h"
+#include "peers/usb_sim/sim_scene.h"
+
+namespace bcam::test {
+
+// Output format codes (OPTION_RGB) and what their pixels are.
+struct OutputForm {
+  unsigned channels;
+  unsigned bytesPerSample;
+};
+inline OutputForm FormOf(unsigned rgb) {
+  static constexpr OutputForm kForms[6] = {{3, 1}, {3, 2}, {4, 1}, {1, 1}, {1, 2}, {4, 2}};
+  return kForms[rgb < 6 ? rgb : 0];
+}
+
+// What the frames of a camera are checked against.
+struct RoadScene {
+  std::shared_ptr<const usbsim::SimScene> scene;
+  const uint8_t* linear8 = nullptr;  // the 8-bit table the camera applies to raw samples, or none
+  bool bgr = true;                   // the library's default sample order
+  bool topDown = false;              // the library's default row order: bottom-up
+};
+
+// A processed frame as delivered.
+struct DeliveredFrame {
+  const uint8_t* data;
+  uint32_t width, height;
+  size_t stride;  // bytes per row
+  unsigned rgb;   // output format code
+};
+
+namespace scenecheck {
+
+template <class T>
+std::vector<T> Plane(const usbsim::SimScene& scene, uint32_t counter, uint32_t w, uint32_t h) {
+  const std::vector<uint16_t> s = scene.Samples(counter, w, h);
+  return std::vector<T>(s.begin(), s.end());
+}
+
+// The reference image of frame `counter` in samples of the scene's depth.
+template <class T>
+Rgb<T> Reference(const RoadScene& road, uint32_t counter, uint32_t w, uint32_t h) {
+  const usbsim::SimScene& scene = *road.scene;
+  std::vector<T> plane = Plane<T>(scene, counter, w, h);
+  if constexpr (sizeof(T) == 1) {
+    if (road.linear8 != nullptr) plane = Looked(std::move(plane), road.linear8);
+  }
+  if (scene.Mono()) return GreyImage(plane, w, h);
+  return ReferenceBilinear(plane, w, h, scene.Pattern(), scene.Depth());
+}
+
+template <class O, class T>
+std::string Compare(const RoadScene& road, const DeliveredFrame& d, uint32_t counter, unsigned shift) {
+  const OutputForm form = FormOf(d.rgb);
+  const Rgb<T> ref = Reference<T>(road, counter, d.width, d.height);
+  const std::vector<O> want =
+      OutputImage<O>(ref, OutputLayout{form.channels, road.bgr, road.topDown}, shift, O(0), O(0));
+  const size_t wantStride = PaddedRowBytes(d.width, form.channels, sizeof(O));
+  const size_t pixelBytes = size_t(d.width) * form.channels * sizeof(O);
+  // Compare row by row: the delivered stride may differ from the padded one.
+  std::vector<uint8_t> got(wantStride * d.height, 0);
+  for (uint32_t r = 0; r < d.height; ++r) std::memcpy(got.data() + wantStride * r, d.data + d.stride * r, pixelBytes);
+  return ImageDifference(got.data(), reinterpret_cast<const uint8_t*>(want.data()), d.height, wantStride, pixelBytes,
+                         sizeof(O));
+}
+
+}  // namespace scenecheck
+
+inline usbsim::SceneView ViewOf(const RoadScene& road, const DeliveredFrame& d) {
+  const OutputForm form = FormOf(d.rgb);
+  return usbsim::SceneView{d.data, d.width, d.height, d.stride, form.channels, form.bytesPerSample, !road.topDown,
+                           road.bgr};
+}
+
+// A processed frame: its counter is read into `counter`.
+inline std::string CheckProcessedFrame(const RoadScene& road, const DeliveredFrame& d, uint32_t& counter) {
+  const usbsim::SimScene& scene = *road.scene;
+  const usbsim::SceneView view = ViewOf(road, d);
+  const std::optional<uint32_t> read = usbsim::ReadSceneCounter(view);
+  if (!read) return "no readable frame counter";
+  counter = *read;
+  const OutputForm form = FormOf(d.rgb);
+  // 16-bit pipelines deliver 8-bit forms by dropping the low bits.
+  const unsigned shift = form.bytesPerSample == 1 ? scene.Depth() - 8 : 0;
+  std::string diff;
+  if (scene.BytesPerSample() == 1)
+    diff = scenecheck::Compare<uint8_t, uint8_t>(road, d, counter, shift);
+  else if (form.bytesPerSample == 1)
+    diff = scenecheck::Compare<uint8_t, uint16_t>(road, d, counter, shift);
+  else
+    diff = scenecheck::Compare<uint16_t, uint16_t>(road, d, counter, shift);
+  if (!diff.empty()) return "frame " + std::to_string(counter) + " against the reference: " + diff;
+  // The colours of the scene, whatever the references say.
+  const uint32_t full = scene.Max() >> shift;
+  const uint32_t tolerance = std::max(2u, full / 32);
+  for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {
+    const usbsim::SceneColour want = scene.PatchColour(i), got = usbsim::ReadScenePatch(view, i);
+    const uint32_t w[3] = {want.r >> shift, want.g >> shift, want.b >> shift}, g[3] = {got.r, got.g, got.b};
+    for (unsigned c = 0; c < 3; ++c) {
+      const uint32_t gap = g[c] > w[c] ? g[c] - w[c] : w[c] - g[c];
+      if (gap > tolerance) {
+        std::ostringstream o;
+        o << "frame " << counter << ", patch " << i << ", colour " << c << ": " << g[c] << " for " << w[c];
+        return o.str();
+      }
+    }
+  }
+  return {};
+}
+
+// A raw frame (one sample per site, rows top-down): the bytes the sensor sent.
+inline std::string CheckRawFrame(const RoadScene& road, const uint8_t* data, uint32_t w, uint32_t h,
+                                 uint32_t& counter) {
+  const usbsim::SimScene& scene = *road.scene;
+  const std::optional<uint32_t> read =
+      usbsim::ReadSceneCounter(usbsim::SceneView::Raw(data, w, h, scene.BytesPerSample()));
+  if (!read) return "no readable frame counter";
+  counter = *read;
+  const std::vector<uint8_t> want = scene.Frame(counter, w, h);
+  const std::string diff = ImageDifference(data, want.data(), h, size_t(w) * scene.BytesPerSample(),
+                                           size_t(w) * scene.BytesPerSample(), scene.BytesPerSample());
+  if (!diff.empty()) return "raw frame " + std::to_string(counter) + ": " + diff;
+  return {};
+}
+
+// The counters of a run: each one more than the one before (`consecutive`)
+// or at least greater.
+inline std::string CheckCounters(const std::vector<uint32_t>& counters, bool consecutive) {
+  for (size_t i = 1; i < counters.size(); ++i) {
+    const bool ok = consecutive ? counters[i] == counters[i - 1] + 1 : counters[i] > counters[i - 1];
+    if (!ok) {
+      std::ostringstream o;
+      o << "frame " << i << " has counter " << counters[i] << " after " << counters[i - 1];
+      return o.str();
+    }
+  }
+  return {};
+}
+
+}  // namespace bcam::test
