@@ -40,16 +40,34 @@ using GigeStreamStats = std::array<uint8_t, 64>;
 GigeStreamStats GigeStatsBytes(const StreamStats& s);
 StreamStats GigeStatsOf(const GigeStreamStats& bytes);
 
+// A free front buffer as the engines see it: the memory a frame is copied
+// into. The buffer itself stays opaque here; the camera layer reads and
+// writes its fields (camera/buffers/gige_front_buffers.h).
+struct GigeFrameSlot {
+  FrontBuffer* buffer = nullptr;  // null: none free
+  uint8_t* data = nullptr;
+  uint32_t capacity = 0;  // bytes at `data`
+};
+
+// How a frame ends in its buffer.
+struct GigeFrameEnd {
+  uint32_t length = 0;   // bytes of the frame (0: dropped or rejected, the buffer goes back)
+  uint32_t trailer = 0;  // of them, the bytes after the image (the camera's trailer)
+  uint32_t frame = 0;    // the camera's frame number (block id)
+  bool driver = false;   // a packet driver filled it and its length is still to be checked
+};
+
 // The front-buffer callables of the camera object, given at open and
 // called from the engines' receive threads.
 struct GigeFrameCallbacks {
   std::function<int32_t()> freeCount;
-  // A free front buffer (that very one when given, else the first), or null.
-  std::function<FrontBuffer*(FrontBuffer*)> acquire;
-  // A frame ends in `buffer`: `length` bytes of it hold the frame (0: the
-  // frame was dropped or rejected and the buffer goes back); `driver` when a
-  // packet driver filled it and its length is still to be checked.
-  std::function<void(FrontBuffer* buffer, uint32_t length, bool driver)> done;
+  // A free front buffer (that very one when given, else the first).
+  std::function<GigeFrameSlot(FrontBuffer*)> acquire;
+  // Bytes of the image (without trailer) that the buffer's pixel format and
+  // ROI give a frame of `width` x `height`.
+  std::function<uint32_t(const FrontBuffer* buffer, uint32_t width, uint32_t height)> imageBytes;
+  // A frame ends in `buffer`.
+  std::function<void(FrontBuffer* buffer, const GigeFrameEnd& end)> done;
 };
 
 // The camera object's event sink: event id, value, data bytes.

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "camera/frame_buffers.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/log.h"
 #include "gige/gige_bytes.h"
@@ -174,8 +173,8 @@ void GSock::datapkt(PacketBuf* b, uint32_t n) {
     Discard(b);
     return;
   }
-  FrontBuffer* fb = setup_.frames.acquire ? setup_.frames.acquire(nullptr) : nullptr;
-  if (fb == nullptr) {
+  const GigeFrameSlot fb = setup_.frames.acquire ? setup_.frames.acquire(nullptr) : GigeFrameSlot{};
+  if (fb.buffer == nullptr) {
     Bump(stats_.overflow, uint64_t{1});
     if (LogErrorOn())
       LogPrintf("%s: first packet, fno = %u, pno = %u, front buffer overflow, %llu", "datapkt", fno, pno,
@@ -258,27 +257,32 @@ void GSock::scan_frame(Basket& k) {
 }
 
 void GSock::deliver(Basket& k) {
-  FrontBuffer* fb = k.fb;
-  k.fb = nullptr;
+  const GigeFrameSlot fb = k.fb;
+  k.fb = GigeFrameSlot{};
   uint64_t r = 0;
   for (uint32_t p = 0; p < k.tot; ++p) r += uint32_t(k.table[p]->length);
-  uint32_t length = r <= UINT32_MAX ? GigeFixExtrabytes(uint32_t(r), fb, width_, height_, setup_.extrabytes, k.fno) : 0;
-  if (length > fb->capacity) {
+  GigeFrameEnd end;
+  end.frame = k.fno;
+  if (r <= UINT32_MAX) {
+    const uint32_t image =
+        setup_.frames.imageBytes ? setup_.frames.imageBytes(fb.buffer, width_, height_) : uint32_t(r);
+    end.length = GigeFixExtrabytes(uint32_t(r), image, setup_.extrabytes, k.fno, &end.trailer);
+  }
+  if (end.length > fb.capacity) {
     if (LogErrorOn())
-      LogPrintf("%s: bad length, frame = %u, capacity = %u, recv = %u", "fix_extrabytes", k.fno, fb->capacity, length);
-    length = 0;
+      LogPrintf("%s: bad length, frame = %u, capacity = %u, recv = %u", "fix_extrabytes", k.fno, fb.capacity,
+                end.length);
+    end.length = end.trailer = 0;
   }
   uint32_t copied = 0;
-  if (length != 0) {
-    for (uint32_t p = 0; p < k.tot && copied < length; ++p) {
-      const PacketBuf* b = k.table[p];
-      const uint32_t n = std::min(uint32_t(b->length), length - copied);
-      std::memcpy(fb->data + copied, b->payload, n);
-      copied += n;
-    }
-    fb->tag = k.fno;
+  for (uint32_t p = 0; p < k.tot && copied < end.length; ++p) {
+    const PacketBuf* b = k.table[p];
+    const uint32_t n = std::min(uint32_t(b->length), end.length - copied);
+    std::memcpy(fb.data + copied, b->payload, n);
+    copied += n;
   }
-  if (setup_.frames.done) setup_.frames.done(fb, copied, false);
+  end.length = copied;
+  if (setup_.frames.done) setup_.frames.done(fb.buffer, end);
 }
 
 void GSock::FreePackets(Basket& k) {
@@ -300,9 +304,9 @@ void GSock::drop_basket(Basket& k) {
               "drop_basket", k.fno, k.num, k.tot, k.backwardlost, k.forwardlost, lastfno_, ackfno_, recvfno_,
               dropbasket_);
   FreePackets(k);
-  FrontBuffer* fb = k.fb;
-  k.fb = nullptr;
-  if (fb != nullptr && setup_.frames.done) setup_.frames.done(fb, 0, false);
+  const GigeFrameSlot fb = k.fb;
+  k.fb = GigeFrameSlot{};
+  if (fb.buffer != nullptr && setup_.frames.done) setup_.frames.done(fb.buffer, GigeFrameEnd{0, 0, k.fno, false});
 }
 
 void GSock::DropStale() {

@@ -84,7 +84,7 @@ class GSock : public GEng {
     PacketBuf** table = nullptr;
     uint32_t backwardlost = 0;
     uint32_t forwardlost = 0;
-    FrontBuffer* fb = nullptr;
+    GigeFrameSlot fb;
   };
 
   GSock(GigeStreamSetup setup, const GigeStartArgs& args);

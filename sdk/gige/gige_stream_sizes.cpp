@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "camera/pl_base.h"
 #include "foundation/log.h"
 #include "gige/gige_flags.h"
 #include "gige/gige_settings.h"
@@ -59,13 +58,12 @@ int GigeReceiveBufferMiB(uint64_t flags, int s) {
   return 8;
 }
 
-uint32_t GigeFixExtrabytes(uint32_t received, FrontBuffer* b, uint32_t width, uint32_t height, uint32_t extrabytes,
-                           uint32_t frame) {
-  b->trailerLength = 0;
-  const uint64_t e = PlBase::CalcFrameBytes(b, width, height);
+uint32_t GigeFixExtrabytes(uint32_t received, uint32_t image, uint32_t extrabytes, uint32_t frame, uint32_t* trailer) {
+  *trailer = 0;
+  const uint64_t e = image;
   const uint64_t r = received;
   if (r == e + extrabytes) {
-    b->trailerLength = extrabytes;
+    *trailer = extrabytes;
     return received;
   }
   if (r < e || r - e > kSlackBytes) {
@@ -74,7 +72,7 @@ uint32_t GigeFixExtrabytes(uint32_t received, FrontBuffer* b, uint32_t width, ui
                 received);
     return 0;
   }
-  b->trailerLength = uint32_t(r - e);
+  *trailer = uint32_t(r - e);
   return received;
 }
 

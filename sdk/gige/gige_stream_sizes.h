@@ -7,8 +7,6 @@
 
 namespace bcam {
 
-struct FrontBuffer;
-
 // Bytes of an image of `pixels` pixels in pixel format `pixfmt`: 3 per pixel
 // for YUV444 and RGB888; RAW12PACK (3P/2 + 15) and RAW10PACK (10P/8 + 15)
 // rounded down to a multiple of 16; 2 for formats above 8 bits and for VUYY
@@ -37,14 +35,13 @@ bool GigeComputeStreamSizes(uint32_t width, uint32_t height, uint8_t pixfmt, uin
 // any other camera 8.
 int GigeReceiveBufferMiB(uint64_t modelFlags, int speedMbps);
 
-// The frame length check of a received frame of `received` bytes in
-// `buffer` for a `width` x `height` image and a camera trailer of
-// `extrabytes`: E is the size the buffer reports for the image (its pixel
-// format and ROI). Exactly E + extrabytes: the buffer's trailer count
-// becomes extrabytes. Below E, or more than 8192 bytes beyond it: logged
-// ("fix_extrabytes") and 0. Otherwise the trailer count becomes the bytes
-// beyond E. Answers the accepted length.
-uint32_t GigeFixExtrabytes(uint32_t received, FrontBuffer* buffer, uint32_t width, uint32_t height,
-                           uint32_t extrabytes, uint32_t frame);
+// The frame length check of a received frame of `received` bytes whose
+// image takes `image` bytes (as its front buffer's pixel format and ROI give
+// it), for a camera trailer of `extrabytes`. Exactly image + extrabytes: the
+// trailer count `*trailer` becomes extrabytes. Below the image, or more than
+// 8192 bytes beyond it: logged ("fix_extrabytes"), 0 and no trailer.
+// Otherwise the trailer count is the bytes beyond the image. Answers the
+// accepted length.
+uint32_t GigeFixExtrabytes(uint32_t received, uint32_t image, uint32_t extrabytes, uint32_t frame, uint32_t* trailer);
 
 }  // namespace bcam

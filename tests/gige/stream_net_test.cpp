@@ -11,10 +11,11 @@
 #include <mutex>
 #include <set>
 
-#include "camera/front_buffers.h"
+#include "camera/buffers/front_buffers.h"
+#include "camera/buffers/gige_front_buffers.h"
 #include "foundation/dll_cfg.h"
 #include "gige/gige_flags.h"
-#include "gige_sim/sim_frames.h"
+#include "peers/gige_sim/sim_frames.h"
 #include "manager_fixture.h"
 
 namespace bcam {
@@ -59,10 +60,10 @@ class GigeStreamNet : public GigeManagerNet {
       b->data = b->allocation;
       b->pixelFormat = 0;
     };
-    GigeFrameCallbacks frames;
-    frames.freeCount = [this] { return store_.free_count(); };
-    frames.acquire = [this](FrontBuffer* b) { return store_.get_front(b); };
-    frames.done = [this](FrontBuffer* b, uint32_t n, bool) { Done(b, n); };
+    const GigeFrameCallbacks frames =
+        GigeFrameCallbacksOf({[this] { return store_.free_count(); },
+                              [this](FrontBuffer* b) { return store_.get_front(b); },
+                              [this](FrontBuffer* b, uint32_t n, bool) { Done(b, n); }});
     ASSERT_EQ(cam_->open(nullptr, frames, [this](uint32_t e, int32_t, const uint8_t*, size_t) {
       std::lock_guard<std::mutex> lock(mutex_);
       events_.push_back(e);

@@ -20,16 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "camera/front_buffers.h"
+#include "camera/buffers/front_buffers.h"
+#include "camera/buffers/gige_front_buffers.h"
 #include "gige/gige_eng1.h"
 #include "gige/gige_eng4.h"
 #include "gige/gige_flags.h"
 #include "gige/gige_net.h"
-#include "gige_sim/sim_bytes.h"
+#include "peers/gige_sim/sim_bytes.h"
 #include "port/clock.h"
 #include "support/log_capture.h"
 #if defined(__linux__)
-#include "gige_sim/net_bench.h"
+#include "peers/gige_sim/net_bench.h"
 #endif
 
 namespace bcam::test {
@@ -251,9 +252,9 @@ class StreamRig : public testing::Test {
     setup.flags2 = s.flags2;
     setup.resWidth = s.width;
     setup.resHeight = s.height;
-    setup.frames.freeCount = [this] { return store_.free_count(); };
-    setup.frames.acquire = [this](FrontBuffer* b) { return store_.get_front(b); };
-    setup.frames.done = [this](FrontBuffer* b, uint32_t n, bool driver) { Done(b, n, driver); };
+    setup.frames = GigeFrameCallbacksOf({[this] { return store_.free_count(); },
+                                         [this](FrontBuffer* b) { return store_.get_front(b); },
+                                         [this](FrontBuffer* b, uint32_t n, bool driver) { Done(b, n, driver); }});
     setup.raise = [this](uint32_t e) {
       std::lock_guard<std::mutex> lock(mutex_);
       events_.push_back(e);

@@ -2,7 +2,10 @@
 // and the frame length check.
 #include <gtest/gtest.h>
 
-#include "camera/frame_buffers.h"
+#include <vector>
+
+#include "camera/buffers/frame_buffers.h"
+#include "camera/buffers/gige_front_buffers.h"
 #include "gige/gige_flags.h"
 #include "gige/gige_stream_sizes.h"
 
@@ -50,20 +53,44 @@ TEST(GigeStreamSizes, ReceiveBufferByCameraAndLinkSpeed) {
 }
 
 TEST(GigeStreamSizes, FrameLengthCheck) {
-  FrontBuffer b;
-  b.pixelFormat = 0;
-  b.trailerLength = 999;  // from an earlier frame: not counted in the image size
   const uint32_t e = 100 * 10;
   struct Case {
     uint32_t received, length, trailer;
   };
   for (const Case& c : {Case{e + 64, e + 64, 64}, Case{e + 8192, e + 8192, 8192}, Case{e + 8193, 0, 0},
                         Case{e - 1, 0, 0}, Case{e, e, 0}, Case{e + 10, e + 10, 10}}) {
-    EXPECT_EQ(GigeFixExtrabytes(c.received, &b, 100, 10, 64, 1), c.length) << c.received;
-    EXPECT_EQ(b.trailerLength, c.trailer) << c.received;
+    uint32_t trailer = 999;
+    EXPECT_EQ(GigeFixExtrabytes(c.received, e, 64, 1, &trailer), c.length) << c.received;
+    EXPECT_EQ(trailer, c.trailer) << c.received;
   }
+}
+
+// The camera layer's view of its front buffers: the image size by the
+// buffer's pixel format (a trailer of an earlier frame not counted), and the
+// frame number and trailer written back.
+TEST(GigeStreamSizes, FrontBufferViewOfTheEngine) {
+  FrontBuffer b;
+  b.data = b.allocation = reinterpret_cast<uint8_t*>(&b);
+  b.capacity = 4096;
+  b.pixelFormat = 0;
+  b.trailerLength = 999;
+  std::vector<uint32_t> done;
+  const GigeFrameCallbacks f = GigeFrameCallbacksOf(
+      {[] { return 1; }, [&](FrontBuffer*) { return &b; }, [&](FrontBuffer*, uint32_t n, bool) { done.push_back(n); }});
+  const GigeFrameSlot slot = f.acquire(nullptr);
+  EXPECT_EQ(slot.buffer, &b);
+  EXPECT_EQ(slot.data, b.data);
+  EXPECT_EQ(slot.capacity, 4096u);
+  EXPECT_EQ(f.imageBytes(&b, 100, 10), 1000u);
   b.pixelFormat = 2;  // two bytes a pixel
-  EXPECT_EQ(GigeFixExtrabytes(2 * e + 64, &b, 100, 10, 64, 1), 2 * e + 64);
+  EXPECT_EQ(f.imageBytes(&b, 100, 10), 2000u);
+  f.done(&b, GigeFrameEnd{2064, 64, 7, false});
+  EXPECT_EQ(b.tag, 7u);
+  EXPECT_EQ(b.trailerLength, 64u);
+  f.done(&b, GigeFrameEnd{0, 0, 8, false});
+  EXPECT_EQ(b.tag, 7u) << "a dropped frame keeps the buffer's tag";
+  EXPECT_EQ(b.trailerLength, 0u);
+  EXPECT_EQ(done, (std::vector<uint32_t>{2064, 0}));
 }
 
 }  // namespace
