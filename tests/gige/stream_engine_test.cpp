@@ -374,6 +374,38 @@ TEST_F(StreamRig, TheSimulatedLossDrawsFromItsSourceOnlyWhenOn) {
   EXPECT_EQ(engine_->Counters().discard, 3u);
 }
 
+// The packet check of the settings: packets compared with the frame's
+// packet 0, every difference logged, the frame still delivered.
+TEST_F(StreamRig, ThePacketCheckLogsPacketsUnlikeTheFirst) {
+  const DllSettings saved = Settings();
+  test::LogCapture log;
+  Settings().GvspCheckPacket = true;
+  Start(RigStream{});  // 10 packets, each with bytes of its own
+  Settings().GvspCheckPacket = saved.GvspCheckPacket;
+  SendRun(1, 0, 10);
+  EXPECT_REPLIES(Replies(), Ack(1));
+  ASSERT_EQ(DeliveredFrames().size(), 1u);
+  EXPECT_EQ(DeliveredFrames()[0].bytes, Frame(1));
+  int compared = 0;
+  for (const std::string& l : log.Lines()) compared += l.rfind("check_packet: ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(compared, 9) << "packets 1 to 9 differ from packet 0";
+}
+
+// The simulated blockage discards whatever comes while it lasts: here 50002
+// ms drawn at the first datagram (bit 1 of the draw says it starts at once).
+TEST_F(StreamRig, TheSimulatedBlockageDiscardsWhatComes) {
+  const DllSettings saved = Settings();
+  RigStream s = OnePacketFrames();
+  s.random = [](int index) { return GigeRandom([index] { return index == 4 ? 50002u : 0xffffu; }); };
+  Settings().GvspBlock = 60000;
+  Start(s);
+  Settings().GvspBlock = saved.GvspBlock;
+  for (uint32_t f = 1; f <= 3; ++f) SendPackets(f, {0});
+  EXPECT_REPLIES(Replies());
+  EXPECT_EQ(engine_->Counters().discard, 3u);
+  EXPECT_TRUE(DeliveredFrames().empty());
+}
+
 struct OversizeCase {
   int dsize;
   int good;       // datagrams received first
