@@ -11,7 +11,8 @@
 // Counters per MTU (1500: 1408-byte payloads; 9000: 8000-byte payloads): the
 // highest rate of each (packets/s), their ratio (goal >= 0.8), the CPU time
 // per received gigabit of each receiver, and the sender's own top rate (a
-// receiver at that rate is limited by the sender, not by itself).
+// receiver at that rate is limited by the sender, not by itself; the
+// *_sender_bound counters say when the search ended there).
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -139,7 +140,9 @@ class Sender {
       const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
       const uint64_t due = std::min<uint64_t>(total, uint64_t(elapsed * rate) + 1);
       if (due <= sent) continue;  // ahead of the pace
-      const uint32_t n = uint32_t(std::min<uint64_t>({due - sent, kBatch}));
+      // A batch ends with its frame: the datagrams of a frame are its own
+      // buffers, numbered with the frame as the batch is made.
+      const uint32_t n = uint32_t(std::min<uint64_t>({due - sent, kBatch, packets_ - sent % packets_}));
       for (uint32_t i = 0; i < n; ++i) {
         const uint64_t k = sent + i;
         const uint32_t p = uint32_t(k % packets_);
@@ -152,9 +155,6 @@ class Sender {
         msgs[i].msg_hdr.msg_iov = &iov[i];
         msgs[i].msg_hdr.msg_iovlen = 1;
       }
-      // The frame number of a batch is written before it goes: a batch
-      // never spans two uses of one datagram (a frame has more packets
-      // than a batch).
       const int got = sendmmsg(fd_, msgs, n, 0);
       if (got > 0) sent += uint64_t(got);
     }
@@ -184,6 +184,7 @@ struct Trial {
   bool whole = false;  // every frame (or datagram) arrived
   double rate = 0;     // packets per second sent
   double cpuPerGbit = 0;
+  bool senderBound = false;  // the sender fell behind its pace: the receiver kept up with it
 };
 
 // The one-socket engine in the host namespace, receiving from the sender.
@@ -347,7 +348,10 @@ Trial Highest(Run&& run, double start, double ceiling) {
     }
     best = t;
     lo = r;
-    if (t.rate < r * 0.9) return best;  // the sender's own limit
+    if (t.rate < r * 0.9) {
+      best.senderBound = true;
+      return best;
+    }
   }
   if (hi == 0) return best;
   for (int i = 0; i < 6; ++i) {
@@ -414,6 +418,8 @@ void BM_GigeStreamReceive(benchmark::State& state) {
   state.counters["engine_cpu_s_per_gbit"] = engine.cpuPerGbit;
   state.counters["bare_cpu_s_per_gbit"] = bare.cpuPerGbit;
   state.counters["sender_top_pps"] = senderTop;
+  state.counters["engine_sender_bound"] = engine.senderBound;
+  state.counters["bare_sender_bound"] = bare.senderBound;
 }
 BENCHMARK(BM_GigeStreamReceive)->Arg(1500)->Arg(9000)->Iterations(1)->Unit(benchmark::kSecond);
 
