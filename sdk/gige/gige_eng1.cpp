@@ -19,7 +19,7 @@ GEng1::GEng1(GigeStreamSetup setup, const GigeStartArgs& args)
 }
 
 GEng1::~GEng1() {
-  if (LogDebugOn()) LogPrintf("%s: %s", "~GEng1", setup_.sid.c_str());
+  BCAM_LOG_DEBUG("~GEng1", "%s", setup_.sid.c_str());
   Stop();
 }
 
@@ -36,7 +36,7 @@ void GEng1::Stop() {
 }
 
 void GEng1::loop() {
-  if (LogDebugOn()) LogPrintf("%s: send start pkt, %hu", "loop", uint16_t(start_.length));
+  BCAM_LOG_DEBUG("loop", "send start pkt, %hu", uint16_t(start_.length));
   SendOnSocket(rsock_, start_);
   ReceivePlace place;
   place.sock = place.first = rsock_;
@@ -46,7 +46,7 @@ void GEng1::loop() {
   RunLoop(place);
   DropAll();
   LogLoopEnd("loopsock", -1);
-  if (LogDebugOn()) LogPrintf("%s: send stop pkt", "loop");
+  BCAM_LOG_DEBUG("loop", "send stop pkt");
   GigeDatagram stop;
   BuildGigeShort(setup_.session, GIGE_TYPE_STOP, stop);
   SendOnSocket(rsock_, stop);
@@ -54,17 +54,17 @@ void GEng1::loop() {
 
 bool GEng1::InterruptGrab(bool enter) {
   if (std::this_thread::get_id() == threadId_) {
-    if (LogErrorOn()) LogPrintf("%s: ignore, wrong thread", "interrupt_grab");
+    BCAM_LOG_ERROR("interrupt_grab", "ignore, wrong thread");
     return false;
   }
   if (enter) {
-    if (LogDebugOn()) LogPrintf("%s: <--, enter", "interrupt_grab");
+    BCAM_LOG_DEBUG("interrupt_grab", "<--, enter");
     gate_.Hold();
     gate_.WaitParked();
-    if (LogDebugOn()) LogPrintf("%s: -->, enter", "interrupt_grab");
+    BCAM_LOG_DEBUG("interrupt_grab", "-->, enter");
     return true;
   }
-  if (LogDebugOn()) LogPrintf("%s: leave", "interrupt_grab");
+  BCAM_LOG_DEBUG("interrupt_grab", "leave");
   gate_.Resume();
   return true;
 }

@@ -23,11 +23,11 @@ GEng4::GEng4(GigeStreamSetup setup, const GigeStartArgs& args) : GSock(std::move
   if (status_ < 0) return;
   const uint16_t ports[3] = {local_[1].port, local_[2].port, local_[3].port};
   if (!AppendGigeStartPorts(ports, start_)) {
-    if (LogErrorOn()) LogPrintf("%s: no room for the ports, spktlen = %hu", "GEng4", uint16_t(start_.length));
+    BCAM_LOG_ERROR("GEng4", "no room for the ports, spktlen = %hu", uint16_t(start_.length));
     status_ = BRISOMATCAM_E_INVALIDARG;
     return;
   }
-  if (LogDebugOn()) LogPrintf("%s: spktlen = %hu", "GEng4", uint16_t(start_.length));
+  BCAM_LOG_DEBUG("GEng4", "spktlen = %hu", uint16_t(start_.length));
   for (int i = 0; i < kSockets; ++i) lossRandom_[i] = RandomSource(i);
   // Thread 0 joins the others when it ends: they exist before it starts.
   for (int i = kSockets - 1; i >= 0; --i) {
@@ -37,7 +37,7 @@ GEng4::GEng4(GigeStreamSetup setup, const GigeStartArgs& args) : GSock(std::move
 }
 
 GEng4::~GEng4() {
-  if (LogDebugOn()) LogPrintf("%s: %s", "~GEng4", setup_.sid.c_str());
+  BCAM_LOG_DEBUG("~GEng4", "%s", setup_.sid.c_str());
   Stop();
 }
 
@@ -64,7 +64,7 @@ bool GEng4::OnReceiveThread() const {
 
 void GEng4::loop(int index) {
   if (index == 0) {
-    if (LogDebugOn()) LogPrintf("%s: send start pkt, %u", "loop", 0u);
+    BCAM_LOG_DEBUG("loop", "send start pkt, %u", 0u);
     SendOnSocket(rsock_[0], start_);
   }
   ReceivePlace place;
@@ -83,7 +83,7 @@ void GEng4::loop(int index) {
   }
   LogLoopEnd("loopsock", index);
   if (index == 0) {
-    if (LogDebugOn()) LogPrintf("%s: send stop pkt, %u", "loop", 0u);
+    BCAM_LOG_DEBUG("loop", "send stop pkt, %u", 0u);
     GigeDatagram stop;
     BuildGigeShort(setup_.session, GIGE_TYPE_STOP, stop);
     SendOnSocket(rsock_[0], stop);
@@ -92,17 +92,17 @@ void GEng4::loop(int index) {
 
 bool GEng4::InterruptGrab(bool enter) {
   if (OnReceiveThread()) {
-    if (LogErrorOn()) LogPrintf("%s: ignore, wrong thread", "interrupt_grab");
+    BCAM_LOG_ERROR("interrupt_grab", "ignore, wrong thread");
     return false;
   }
   if (enter) {
-    if (LogDebugOn()) LogPrintf("%s: <--, enter", "interrupt_grab");
+    BCAM_LOG_DEBUG("interrupt_grab", "<--, enter");
     gate_.Hold();
     gate_.WaitParked();
-    if (LogDebugOn()) LogPrintf("%s: -->, enter", "interrupt_grab");
+    BCAM_LOG_DEBUG("interrupt_grab", "-->, enter");
     return true;
   }
-  if (LogDebugOn()) LogPrintf("%s: leave", "interrupt_grab");
+  BCAM_LOG_DEBUG("interrupt_grab", "leave");
   gate_.Resume();
   return true;
 }

@@ -40,12 +40,12 @@ const GigeEngineFactory& GigeEngines() { return Factory(); }
 bool GigeStreamSetupOf(GCam& cam, const GigeStartArgs& args, GigeStreamSetup& out) {
   const GigeDescription& d = cam.Description();
   if (args.res >= d.res.size()) {
-    if (LogErrorOn()) LogPrintf("%s: bad resolution, res = %hhu, count = %u", "start", args.res, unsigned(d.res.size()));
+    BCAM_LOG_ERROR("start", "bad resolution, res = %hhu, count = %u", args.res, unsigned(d.res.size()));
     return false;
   }
   GigeIpv4 ip;
   if (!GigeParseIp(d.ip, ip)) {
-    if (LogErrorOn()) LogPrintf("%s: no address, sid = %s", "start", d.sid.c_str());
+    BCAM_LOG_ERROR("start", "no address, sid = %s", d.sid.c_str());
     return false;
   }
   out.sid = d.sid;
@@ -68,7 +68,7 @@ bool GigeStreamSetupOf(GCam& cam, const GigeStartArgs& args, GigeStreamSetup& ou
 std::shared_ptr<GigeStreamEngine> StartGigeEngine(GCam& cam, const GigeStartArgs& args, HRESULT& status) {
   // The packet driver is a Windows kernel component this build does not
   // carry: its probe finds nothing and the socket engines serve.
-  if (LogDebugOn()) LogPrintf("%s: drelkdrv not found, maybe not installed or enabled", "chkdrv");
+  BCAM_LOG_DEBUG("chkdrv", "drelkdrv not found, maybe not installed or enabled");
   GigeStreamSetup setup;
   if (!GigeStreamSetupOf(cam, args, setup)) {
     status = BRISOMATCAM_E_INVALIDARG;

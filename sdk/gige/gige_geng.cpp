@@ -24,14 +24,12 @@ GEng::GEng(GigeStreamSetup setup, const GigeStartArgs& args)
       loss_(Settings().GvspLost) {
   if (!GigeComputeStreamSizes(setup_.resWidth, setup_.resHeight, pixfmt_, setup_.extrabytes, setup_.hsize,
                               setup_.dsize, sizes_)) {
-    if (LogErrorOn())
-      LogPrintf("%s: bad frame size, width = %u, height = %u, format = %hhu, dsize = %d", "GEng", setup_.resWidth,
+    BCAM_LOG_ERROR("GEng", "bad frame size, width = %u, height = %u, format = %hhu, dsize = %d", setup_.resWidth,
                 setup_.resHeight, pixfmt_, setup_.dsize);
     status_ = BRISOMATCAM_E_INVALIDARG;
     return;
   }
-  if (LogDebugOn())
-    LogPrintf("%s: sid = %s, res = %hhu, format = %hhu, wait percent = %u, fbnum = %u", "GEng", setup_.sid.c_str(),
+  BCAM_LOG_DEBUG("GEng", "sid = %s, res = %hhu, format = %hhu, wait percent = %u, fbnum = %u", setup_.sid.c_str(),
               res_, pixfmt_, waitPercent_.load(), args.bufferCount);
 
   GigeStartFields f;
@@ -42,7 +40,7 @@ GEng::GEng(GigeStreamSetup setup, const GigeStartArgs& args)
   f.roi = args.roi;
   f.rois = args.rois;
   if (!BuildGigeStart(f, start_)) {
-    if (LogErrorOn()) LogPrintf("%s: too many rois, %u", "startpkt", unsigned(args.rois.size()));
+    BCAM_LOG_ERROR("startpkt", "too many rois, %u", unsigned(args.rois.size()));
     status_ = BRISOMATCAM_E_INVALIDARG;
     return;
   }
@@ -66,8 +64,7 @@ GEng::GEng(GigeStreamSetup setup, const GigeStartArgs& args)
     if (!unicast && LogDebugOn())
       LogPrintf("%s: off subnet, broadcast acknowledgements, ip = %s", "GEng", setup_.ip.c_str());
   }
-  if (LogDebugOn())
-    LogPrintf("%s: gsize = %u, fsize = %d, pnum = %u, maxnum = %u, mem = %u, tick01ms = %d", "GEng", sizes_.gsize,
+  BCAM_LOG_DEBUG("GEng", "gsize = %u, fsize = %d, pnum = %u, maxnum = %u, mem = %u, tick01ms = %d", sizes_.gsize,
               int(sizes_.image + setup_.extrabytes), sizes_.pnum, sizes_.maxnum, uint32_t(sizes_.mem), sizes_.tick);
 }
 
@@ -81,7 +78,7 @@ void GEng::SendToCamera(const GigeDatagram& d) {
 
 void GEng::fatal(uint32_t code) {
   if (fatal_.exchange(true, std::memory_order_acq_rel)) return;
-  if (LogErrorOn()) LogPrintf("%s: %u", "fatal", code);
+  BCAM_LOG_ERROR("fatal", "%u", code);
   if (setup_.raise) setup_.raise(0x80000000u | code);
 }
 
@@ -95,23 +92,23 @@ void GEng::Option(uint32_t para, int32_t value) {
   switch (para) {
     case GIGE_ENGINE_WAIT_PERCENT:
       waitPercent_ = uint32_t(std::clamp(value, 0, 100));
-      if (LogDebugOn()) LogPrintf("%s: wait percent = %d", "put", value);
+      BCAM_LOG_DEBUG("put", "wait percent = %d", value);
       break;
     case GIGE_ENGINE_FLUSH:
       flush_ = true;
-      if (LogDebugOn()) LogPrintf("%s: flush", "put");
+      BCAM_LOG_DEBUG("put", "flush");
       break;
     case GIGE_ENGINE_PAUSE:
       pause_ = value != 0;
-      if (LogDebugOn()) LogPrintf("%s: pause = %d", "put", int(value != 0));
+      BCAM_LOG_DEBUG("put", "pause = %d", int(value != 0));
       break;
     case GIGE_ENGINE_LOST:
       loss_.SetRate(uint16_t(value));
-      if (LogDebugOn()) LogPrintf("%s: lost = %d", "put", int(loss_.Rate()));
+      BCAM_LOG_DEBUG("put", "lost = %d", int(loss_.Rate()));
       break;
     case GIGE_ENGINE_PRIORITY:
       if (value >= 0 && value <= 3) priority_.store(value, std::memory_order_relaxed);
-      if (LogDebugOn()) LogPrintf("%s: priority = %d", "put", value);
+      BCAM_LOG_DEBUG("put", "priority = %d", value);
       break;
     default:
       break;

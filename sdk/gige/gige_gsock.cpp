@@ -30,10 +30,8 @@ GSock::GSock(GigeStreamSetup setup, const GigeStartArgs& args)
 GSock::~GSock() {
   DropAll();
   const StreamStats s = Counters();
-  if (LogDebugOn())
-    LogPrintf("%s: %s, totalframe = %u, dropbasket = %u, recv = %llu, backwardlost = %llu, forwardlost = %llu, "
-              "pct100lost = %u, ack = %u, drop = %u, discard = %u, duplicated = %llu, beind = %llu, overflow = %llu",
-              "~GSock", setup_.ip.c_str(), s.totalframe, dropbasket_, (unsigned long long)s.recv,
+  BCAM_LOG_DEBUG("~GSock", "%s, totalframe = %u, dropbasket = %u, recv = %llu, backwardlost = %llu, forwardlost = %llu, "
+              "pct100lost = %u, ack = %u, drop = %u, discard = %u, duplicated = %llu, beind = %llu, overflow = %llu", setup_.ip.c_str(), s.totalframe, dropbasket_, (unsigned long long)s.recv,
               (unsigned long long)s.backwardlost, (unsigned long long)s.forwardlost, pct100lost_, s.ack, s.drop,
               s.discard, (unsigned long long)s.duplicated, (unsigned long long)s.beind,
               (unsigned long long)s.overflow);
@@ -50,7 +48,7 @@ void GSock::initbasket() {
     tables_.reset(new (std::nothrow) PacketBuf*[size_t(count)]());
   }
   if (!pool_ || !bufs_ || !tables_) {
-    if (LogErrorOn()) LogPrintf("%s: out of memory, size = %u", "initbasket", uint32_t(bytes));
+    BCAM_LOG_ERROR("initbasket", "out of memory, size = %u", uint32_t(bytes));
     pool_.reset();
     bufs_.reset();
     tables_.reset();
@@ -141,7 +139,7 @@ void GSock::datapkt(PacketBuf* b, uint32_t n) {
   if (Basket* k = Holding(fno)) {
     if (pno >= k->tot) {
       // This frame's first packet announced fewer packets.
-      if (LogVerboseOn()) LogPrintf("%s: bad pno, fno = %u, pno = %u, tot = %u", "datapkt", fno, pno, k->tot);
+      BCAM_LOG_VERBOSE("datapkt", "bad pno, fno = %u, pno = %u, tot = %u", fno, pno, k->tot);
       Discard(b);
     } else if (Present(*k, pno)) {
       Bump(stats_.duplicated, uint64_t{1});
@@ -158,7 +156,7 @@ void GSock::datapkt(PacketBuf* b, uint32_t n) {
   };
   Basket* k = lowestFree();
   if (k == nullptr && fno > 4) {
-    if (LogErrorOn()) LogPrintf("%s: first packet, fno = %u, pno = %u, basket overflow", "datapkt", fno, pno);
+    BCAM_LOG_ERROR("datapkt", "first packet, fno = %u, pno = %u, basket overflow", fno, pno);
     drop_less(fno - 4);
     k = lowestFree();
     if (fno <= lastfno_) {
@@ -169,20 +167,19 @@ void GSock::datapkt(PacketBuf* b, uint32_t n) {
     }
   }
   if (k == nullptr) {
-    if (LogErrorOn()) LogPrintf("%s: basket overflow, fno = %u, pno = %u", "datapkt", fno, pno);
+    BCAM_LOG_ERROR("datapkt", "basket overflow, fno = %u, pno = %u", fno, pno);
     Discard(b);
     return;
   }
   const GigeFrameSlot fb = setup_.frames.acquire ? setup_.frames.acquire(nullptr) : GigeFrameSlot{};
   if (fb.buffer == nullptr) {
     Bump(stats_.overflow, uint64_t{1});
-    if (LogErrorOn())
-      LogPrintf("%s: first packet, fno = %u, pno = %u, front buffer overflow, %llu", "datapkt", fno, pno,
+    BCAM_LOG_ERROR("datapkt", "first packet, fno = %u, pno = %u, front buffer overflow, %llu", fno, pno,
                 (unsigned long long)stats_.overflow.load());
     GiveBack(b);
     return;
   }
-  if (LogVerboseOn()) LogPrintf("%s: first packet, fno = %u, pno = %u, tot = %u", "datapkt", fno, pno, tot);
+  BCAM_LOG_VERBOSE("datapkt", "first packet, fno = %u, pno = %u, tot = %u", fno, pno, tot);
   k->fb = fb;
   k->backwardlost = k->forwardlost = 0;
   k->num = 0;
@@ -222,14 +219,13 @@ void GSock::FilePacket(Basket& k, uint32_t pno, PacketBuf* b) {
 
 bool GSock::check_frame(const Basket& k) {
   if (k.num < k.tot) return false;
-  if (LogVerboseOn())
-    LogPrintf("%s: full, fno = %u, num = %u, tot = %u, backwardlost = %u, forwardlost = %u", "check_frame", k.fno,
+  BCAM_LOG_VERBOSE("check_frame", "full, fno = %u, num = %u, tot = %u, backwardlost = %u, forwardlost = %u", k.fno,
               k.num, k.tot, k.backwardlost, k.forwardlost);
   const uint32_t wait = waitPercent_.load(std::memory_order_relaxed);
   for (const Basket& o : basket_) {
     if (&o == &k || o.fno == 0 || o.fno >= k.fno) continue;
     if (uint64_t(o.tot) * wait / 100 + o.num >= o.tot) {
-      if (LogVerboseOn()) LogPrintf("%s: wait frame, fno = %u", "check_frame", o.fno);
+      BCAM_LOG_VERBOSE("check_frame", "wait frame, fno = %u", o.fno);
       return false;
     }
   }
@@ -237,7 +233,7 @@ bool GSock::check_frame(const Basket& k) {
   bool ready = true;
   for (uint32_t f = lastfno_ + 1; f < k.fno; ++f) {
     if (Holding(f) != nullptr) continue;
-    if (LogVerboseOn()) LogPrintf("%s: pct100 lost, fno = %u", "check_frame", f);
+    BCAM_LOG_VERBOSE("check_frame", "pct100 lost, fno = %u", f);
     SendRange(f, 0, 0);
     ready = false;
   }
@@ -247,8 +243,7 @@ bool GSock::check_frame(const Basket& k) {
 void GSock::scan_frame(Basket& k) {
   Bump(stats_.totalframe, 1u);
   lastfno_ = k.fno;
-  if (LogVerboseOn())
-    LogPrintf("%s: fno = %u, num = %u, total = %u, lastfno = %u, ackfno = %u, recvfno = %u", "scan_frame", k.fno,
+  BCAM_LOG_VERBOSE("scan_frame", "fno = %u, num = %u, total = %u, lastfno = %u, ackfno = %u, recvfno = %u", k.fno,
               k.num, stats_.totalframe.load(), lastfno_, ackfno_, recvfno_);
   deliver(k);
   FreePackets(k);
@@ -269,8 +264,7 @@ void GSock::deliver(Basket& k) {
     end.length = GigeFixExtrabytes(uint32_t(r), image, setup_.extrabytes, k.fno, &end.trailer);
   }
   if (end.length > fb.capacity) {
-    if (LogErrorOn())
-      LogPrintf("%s: bad length, frame = %u, capacity = %u, recv = %u", "fix_extrabytes", k.fno, fb.capacity,
+    BCAM_LOG_ERROR("fix_extrabytes", "bad length, frame = %u, capacity = %u, recv = %u", k.fno, fb.capacity,
                 end.length);
     end.length = end.trailer = 0;
   }
@@ -298,10 +292,8 @@ void GSock::FreePackets(Basket& k) {
 void GSock::drop_basket(Basket& k) {
   lastfno_ = std::max(lastfno_, k.fno);
   ++dropbasket_;
-  if (LogErrorOn())
-    LogPrintf("%s: fno = %u, num = %u, tot = %u, backwardlost = %u, forwardlost = %u, lastfno = %u, ackfno = %u, "
-              "recvfno = %u, dropbasket = %u",
-              "drop_basket", k.fno, k.num, k.tot, k.backwardlost, k.forwardlost, lastfno_, ackfno_, recvfno_,
+  BCAM_LOG_ERROR("drop_basket", "fno = %u, num = %u, tot = %u, backwardlost = %u, forwardlost = %u, lastfno = %u, ackfno = %u, "
+              "recvfno = %u, dropbasket = %u", k.fno, k.num, k.tot, k.backwardlost, k.forwardlost, lastfno_, ackfno_, recvfno_,
               dropbasket_);
   FreePackets(k);
   const GigeFrameSlot fb = k.fb;
@@ -330,7 +322,7 @@ bool GSock::drop_less(uint32_t f) {
   for (uint32_t i = 0; i < baskets_; ++i) {
     Basket& k = basket_[i];
     if (k.fno == 0 || k.fno > f) continue;
-    if (LogErrorOn()) LogPrintf("%s: %u, fno = %u", "drop_less", i, k.fno);
+    BCAM_LOG_ERROR("drop_less", "%u, fno = %u", i, k.fno);
     drop_basket(k);
     any = true;
   }

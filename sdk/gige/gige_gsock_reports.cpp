@@ -52,8 +52,7 @@ bool GSock::ackpkt(PacketBuf* b, uint32_t n) {
   } else if (d[3] == GIGE_TYPE_DROP) {
     const uint32_t f = GigeLoad32(d + 4);
     Bump(stats_.drop, 1u);
-    if (LogErrorOn())
-      LogPrintf("%s: drop packet, fno = %u, lastfno = %u, ackfno = %u, recvfno = %u", "ackpkt", f, lastfno_, ackfno_,
+    BCAM_LOG_ERROR("ackpkt", "drop packet, fno = %u, lastfno = %u, ackfno = %u, recvfno = %u", f, lastfno_, ackfno_,
                 recvfno_);
     drop_less(f);
     if (lastfno_ < f) {
@@ -68,10 +67,10 @@ bool GSock::ackpkt(PacketBuf* b, uint32_t n) {
       recvfno_ = f;
       if (paused && f > lastfno_) {
         lastfno_ = f;
-        if (LogVerboseOn()) LogPrintf("%s: lastfno = %u, ackfno = %u, recvfno = %u", "ackpkt", lastfno_, ackfno_, recvfno_);
+        BCAM_LOG_VERBOSE("ackpkt", "lastfno = %u, ackfno = %u, recvfno = %u", lastfno_, ackfno_, recvfno_);
         update_ackfno();
       } else {
-        if (LogVerboseOn()) LogPrintf("%s: lastfno = %u, ackfno = %u, recvfno = %u", "ackpkt", lastfno_, ackfno_, recvfno_);
+        BCAM_LOG_VERBOSE("ackpkt", "lastfno = %u, ackfno = %u, recvfno = %u", lastfno_, ackfno_, recvfno_);
         if (ackfno_ == 0) force_ackfno();
       }
     }
@@ -112,7 +111,7 @@ void GSock::force_ackfno() {
   }
   if (lastfno_ >= candidate) return;
   lastfno_ = candidate;
-  if (LogDebugOn()) LogPrintf("%s: fno = %u, lastfno = %u", "force_ackfno", m, lastfno_);
+  BCAM_LOG_DEBUG("force_ackfno", "fno = %u, lastfno = %u", m, lastfno_);
   update_ackfno();
 }
 
@@ -168,11 +167,10 @@ void GSock::update_ackfno() {
       uint32_t(freefb) >= freebasket ? int64_t(lastfno_) : int64_t(lastfno_) + freefb - int64_t(baskets_);
   if (candidate <= int64_t(ackfno_)) return;
   ackfno_ = uint32_t(candidate);
-  if (LogVerboseOn())
-    LogPrintf("%s: lastfno = %u, ackfno = %u, recvfno = %u, freefb = %u, freebasket = %u", "update_ackfno", lastfno_,
+  BCAM_LOG_VERBOSE("update_ackfno", "lastfno = %u, ackfno = %u, recvfno = %u, freefb = %u, freebasket = %u", lastfno_,
               ackfno_, recvfno_, unsigned(freefb), freebasket);
   if (FlushPending()) {
-    if (LogDebugOn()) LogPrintf("%s: ignore, ackfno = %u", "send_ack", ackfno_);
+    BCAM_LOG_DEBUG("send_ack", "ignore, ackfno = %u", ackfno_);
     return;
   }
   SendAck();
@@ -183,8 +181,7 @@ void GSock::catchup_lastfno() {
   const uint32_t old = lastfno_;
   while (lastfno_ < recvfno_ && Holding(lastfno_ + 1) == nullptr) ++lastfno_;
   if (lastfno_ == old) return;
-  if (LogVerboseOn())
-    LogPrintf("%s: lastfno = %u, old = %u, recvfno = %u", "catchup_lastfno", lastfno_, old, recvfno_);
+  BCAM_LOG_VERBOSE("catchup_lastfno", "lastfno = %u, old = %u, recvfno = %u", lastfno_, old, recvfno_);
   update_ackfno();
 }
 
@@ -195,8 +192,7 @@ void GSock::pct100_lost(uint32_t n, uint32_t tot) {
   const uint32_t first = f + 1;
   if (first > n) return;
   pct100lost_ += n - first + 1;
-  if (LogErrorOn())
-    LogPrintf("%s: fno = [%u, %u], lastfno = %u, ackfno = %u, recvfno = %u, tot = %u, pct100lost = %u", "pct100_lost",
+  BCAM_LOG_ERROR("pct100_lost", "fno = [%u, %u], lastfno = %u, ackfno = %u, recvfno = %u, tot = %u, pct100lost = %u",
               first, n, lastfno_, ackfno_, recvfno_, tot, pct100lost_);
   for (uint32_t g = first; g <= n; ++g) SendWholeFrame(g, tot);
 }
@@ -210,7 +206,7 @@ void GSock::AckRequestPass() {
 }
 
 void GSock::FlushPass() {
-  if (LogDebugOn()) LogPrintf("%s: flush", "loopsock");
+  BCAM_LOG_DEBUG("loopsock", "flush");
   DropAll();
   ackfno_ = 0;
   SendAck();
@@ -220,7 +216,7 @@ void GSock::FlushPass() {
 void GSock::PausePass() {
   DropAll();
   if (FlushPending()) {
-    if (LogDebugOn()) LogPrintf("%s: ignore, ackfno = %u", "send_ack", ackfno_);
+    BCAM_LOG_DEBUG("send_ack", "ignore, ackfno = %u", ackfno_);
     return;
   }
   SendAck();
@@ -233,20 +229,18 @@ void GSock::errpkt(int error, bool oversized) {
     const uint64_t c = ++oversized_;
     const uint64_t got = stats_.recv.load(std::memory_order_relaxed);
     if (c % 100 == 1) {
-      if (LogErrorOn())
-        LogPrintf("%s: errcode = %u, maybe jumbo frame, emsgsize = %llu, packet = %llu", "errpkt", unsigned(error),
+      BCAM_LOG_ERROR("errpkt", "errcode = %u, maybe jumbo frame, emsgsize = %llu, packet = %llu", unsigned(error),
                   (unsigned long long)c, (unsigned long long)got);
       return;
     }
     if (got + c > 100 && c * 100 / (got + c) > 10) {
-      if (LogErrorOn())
-        LogPrintf("%s: errcode = %u, maybe jumbo frame, emsgsize = %llu, packet = %llu", "errpkt", unsigned(error),
+      BCAM_LOG_ERROR("errpkt", "errcode = %u, maybe jumbo frame, emsgsize = %llu, packet = %llu", unsigned(error),
                   (unsigned long long)c, (unsigned long long)got);
       fatal(GIGE_FATAL_OVERSIZED);
     }
     return;
   }
-  if (LogErrorOn()) LogPrintf("%s: errno = %u", "errpkt", unsigned(error));
+  BCAM_LOG_ERROR("errpkt", "errno = %u", unsigned(error));
   fatal(GIGE_FATAL_RECEIVE);
 }
 

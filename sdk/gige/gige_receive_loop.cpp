@@ -41,7 +41,7 @@ bool GigeBlockage::Blocked() {
   if (t - lastReset_ > kBlockPeriodMs) {
     if (resets_++ != 0 || (random_() & 2) != 0) duration_ = random_() % (block_ + 1);
     lastReset_ = t;
-    if (LogDebugOn()) LogPrintf("%s: duration = %u", "reset", duration_);
+    BCAM_LOG_DEBUG("reset", "duration = %u", duration_);
   }
   return t - lastReset_ < duration_;
 }
@@ -123,7 +123,7 @@ void GSock::nopkt(const ReceivePlace& p) {
   gigeos::WaitReadable(s, std::span<uint8_t>(&ready, 1), kIdleWaitMs);
   if (ready != 0 || p.index > 0 || AnyReceived()) return;
   // Nothing has come since the start: the camera may not have heard it.
-  if (LogVerboseOn()) LogPrintf("%s: send start pkt, %hu", "nopkt", uint16_t(start_.length));
+  BCAM_LOG_VERBOSE("nopkt", "send start pkt, %hu", uint16_t(start_.length));
   SendOnSocket(p.first, start_);
 }
 

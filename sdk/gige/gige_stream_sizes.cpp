@@ -67,8 +67,7 @@ uint32_t GigeFixExtrabytes(uint32_t received, uint32_t image, uint32_t extrabyte
     return received;
   }
   if (r < e || r - e > kSlackBytes) {
-    if (LogErrorOn())
-      LogPrintf("%s: bad length, frame = %u, extrabytes = %d, recv = %u", "fix_extrabytes", frame, int(extrabytes),
+    BCAM_LOG_ERROR("fix_extrabytes", "bad length, frame = %u, extrabytes = %d, recv = %u", frame, int(extrabytes),
                 received);
     return 0;
   }

@@ -69,27 +69,27 @@ std::string Text(const sockaddr_in& a) {
 // Fails the set-up: logs with `tag`, sets the status and closes.
 GigeSocket Fail(int fd, const char* tag, HRESULT& status) {
   const int e = errno;
-  if (LogErrorOn()) LogPrintf("%s: errno = %u", tag, unsigned(e));
+  BCAM_LOG_ERROR(tag, "errno = %u", unsigned(e));
   status = StatusOf(e);
   if (fd >= 0) close(fd);
   return kGigeNoSocket;
 }
 
 void SizeReceiveBuffer(int fd, int mib) {
-  if (LogDebugOn()) LogPrintf("%s: recvBufSize = %dM", kTag, mib);
+  BCAM_LOG_DEBUG(kTag, "recvBufSize = %dM", mib);
   const int want = mib << 20;
   if (setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &want, sizeof want) != 0) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", "socksetopt", unsigned(errno));
+    BCAM_LOG_ERROR("socksetopt", "errno = %u", unsigned(errno));
     return;
   }
   int got = 0;
   socklen_t len = sizeof got;
   if (getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &got, &len) != 0) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", "sockgetopt", unsigned(errno));
+    BCAM_LOG_ERROR("sockgetopt", "errno = %u", unsigned(errno));
     return;
   }
   // The kernel reports twice what it grants, up to twice net.core.rmem_max.
-  if (LogDebugOn()) LogPrintf("%s: recvBufSize granted = %d", kTag, got);
+  BCAM_LOG_DEBUG(kTag, "recvBufSize granted = %d", got);
   if (got < want && LogErrorOn())
     LogPrintf("%s: recvBufSize too small, run as root: sysctl -w net.core.rmem_max=33554432", kTag);
 }
@@ -110,7 +110,7 @@ GigeSocket OpenStreamSocket(const GigeIpv4& local, const GigeEndpoint& camera, i
   bound.port = ntohs(a.sin_port);
   const sockaddr_in c = Sockaddr(camera.ip, camera.port);
   if (connect(fd, reinterpret_cast<const sockaddr*>(&c), sizeof c) != 0) return Fail(fd, "sockconn", status);
-  if (LogDebugOn()) LogPrintf("%s: host = %s, camera = %s", kTag, Text(a).c_str(), Text(c).c_str());
+  BCAM_LOG_DEBUG(kTag, "host = %s, camera = %s", Text(a).c_str(), Text(c).c_str());
   if (bufferMiB > 0) SizeReceiveBuffer(fd, bufferMiB);
   return fd;
 }

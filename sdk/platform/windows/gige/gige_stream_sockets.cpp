@@ -40,7 +40,7 @@ HRESULT FromWin32(int e) { return e > 0 ? HRESULT(0x80070000u | (unsigned(e) & 0
 
 GigeSocket Fail(SOCKET s, const char* tag, HRESULT& status) {
   const int e = LastError();
-  if (LogErrorOn()) LogPrintf("%s: errno = %u", tag, unsigned(e));
+  BCAM_LOG_ERROR(tag, "errno = %u", unsigned(e));
   status = FromWin32(e);
   if (s != INVALID_SOCKET) Ws().closesocket(s);
   return kGigeNoSocket;
@@ -67,9 +67,9 @@ GigeSocket OpenStreamSocket(const GigeIpv4& local, const GigeEndpoint& camera, i
   bound.port = Swap16(a.sin_port);
   const sockaddr_in c = Sockaddr(camera.ip, camera.port);
   if (w.connect(s, reinterpret_cast<const sockaddr*>(&c), sizeof c) != 0) return Fail(s, "sockconn", status);
-  if (LogDebugOn()) LogPrintf("%s: host = %s, camera = %s", kTag, Text(a).c_str(), Text(c).c_str());
+  BCAM_LOG_DEBUG(kTag, "host = %s, camera = %s", Text(a).c_str(), Text(c).c_str());
   if (bufferMiB > 0) {
-    if (LogDebugOn()) LogPrintf("%s: recvBufSize = %dM", kTag, bufferMiB);
+    BCAM_LOG_DEBUG(kTag, "recvBufSize = %dM", bufferMiB);
     const int size = bufferMiB << 20;
     if (w.setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size), sizeof size) != 0 &&
         LogErrorOn())
