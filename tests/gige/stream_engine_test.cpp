@@ -376,12 +376,23 @@ TEST_F(StreamRig, TheSimulatedLossDrawsFromItsSourceOnlyWhenOn) {
 
 // The packet check of the settings: packets compared with the frame's
 // packet 0, every difference logged, the frame still delivered.
+// A setting of the engines changed for one test (the receive thread reads
+// it when it starts).
+template <typename T>
+class ScopedSetting {
+ public:
+  ScopedSetting(T& setting, T value) : setting_(setting), saved_(setting) { setting_ = value; }
+  ~ScopedSetting() { setting_ = saved_; }
+
+ private:
+  T& setting_;
+  T saved_;
+};
+
 TEST_F(StreamRig, ThePacketCheckLogsPacketsUnlikeTheFirst) {
-  const DllSettings saved = Settings();
   test::LogCapture log;
-  Settings().GvspCheckPacket = true;
+  const ScopedSetting<bool> check(Settings().GvspCheckPacket, true);
   Start(RigStream{});  // 10 packets, each with bytes of its own
-  Settings().GvspCheckPacket = saved.GvspCheckPacket;
   SendRun(1, 0, 10);
   EXPECT_REPLIES(Replies(), Ack(1));
   ASSERT_EQ(DeliveredFrames().size(), 1u);
@@ -394,12 +405,10 @@ TEST_F(StreamRig, ThePacketCheckLogsPacketsUnlikeTheFirst) {
 // The simulated blockage discards whatever comes while it lasts: here 50002
 // ms drawn at the first datagram (bit 1 of the draw says it starts at once).
 TEST_F(StreamRig, TheSimulatedBlockageDiscardsWhatComes) {
-  const DllSettings saved = Settings();
   RigStream s = OnePacketFrames();
   s.random = [](int index) { return GigeRandom([index] { return index == 4 ? 50002u : 0xffffu; }); };
-  Settings().GvspBlock = 60000;
+  const ScopedSetting<uint16_t> block(Settings().GvspBlock, 60000);
   Start(s);
-  Settings().GvspBlock = saved.GvspBlock;
   for (uint32_t f = 1; f <= 3; ++f) SendPackets(f, {0});
   EXPECT_REPLIES(Replies());
   EXPECT_EQ(engine_->Counters().discard, 3u);
