@@ -377,7 +377,8 @@ TEST_F(StreamRig, TheSimulatedLossDrawsFromItsSourceOnlyWhenOn) {
 // The packet check of the settings: packets compared with the frame's
 // packet 0, every difference logged, the frame still delivered.
 // A setting of the engines changed for one test (the receive thread reads
-// it when it starts).
+// it when it starts; the test stops the engine before the setting goes
+// back).
 template <typename T>
 class ScopedSetting {
  public:
@@ -400,6 +401,7 @@ TEST_F(StreamRig, ThePacketCheckLogsPacketsUnlikeTheFirst) {
   int compared = 0;
   for (const std::string& l : log.Lines()) compared += l.rfind("check_packet: ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(compared, 9) << "packets 1 to 9 differ from packet 0";
+  engine_->Stop();  // its thread is gone before the setting goes back
 }
 
 // The simulated blockage discards whatever comes while it lasts: here 50002
@@ -413,6 +415,7 @@ TEST_F(StreamRig, TheSimulatedBlockageDiscardsWhatComes) {
   EXPECT_REPLIES(Replies());
   EXPECT_EQ(engine_->Counters().discard, 3u);
   EXPECT_TRUE(DeliveredFrames().empty());
+  engine_->Stop();  // its thread is gone before the setting goes back
 }
 
 struct OversizeCase {
