@@ -10,7 +10,6 @@
 #include "foundation/log.h"
 #include "foundation/startup_sequence.h"
 #include "gige/gige_cam.h"
-#include "gige/gige_engine.h"
 #include "gige/gige_manager.h"
 #include "gige/gige_settings.h"
 #include "port/clock.h"
@@ -21,7 +20,6 @@ namespace {
 
 std::atomic<uint32_t> g_startStamp{0};
 std::atomic<GMngr*> g_manager{nullptr};
-GigeEngineFactory g_engines;
 
 std::string Narrow(const BrisomatcamChar* id) {
   std::string out;
@@ -47,9 +45,6 @@ void PadCopy(uint8_t* out, const std::string& text) {
 }
 
 }  // namespace
-
-void SetGigeEngineFactory(GigeEngineFactory factory) { g_engines = std::move(factory); }
-const GigeEngineFactory& GigeEngines() { return g_engines; }
 
 int gige_init(const char* options, std::function<void()> callback) {
   uint32_t expected = 0;

@@ -395,6 +395,10 @@ void GCam::close() {
 }
 
 HRESULT GCam::start(const GigeStartArgs& args) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (engine_) return 1;
+  }
   const GigeEngineFactory& factory = GigeEngines();
   HRESULT hr = BRISOMATCAM_E_NOTIMPL;
   std::shared_ptr<GigeStreamEngine> engine;
@@ -403,12 +407,21 @@ HRESULT GCam::start(const GigeStartArgs& args) {
     hr = 1;
     lastack_ = 0;
     engtick_ = Now();
+    bool kept = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      engine_ = engine;
+      if (!engine_) {
+        engine_ = engine;
+        kept = true;
+      }
+    }
+    // Another start won the race: its engine runs.
+    if (!kept) {
+      engine->Stop();
+      return 1;
     }
     engineRuns_ = true;
-    if (Settings().DrvTime) engine->Option(0x40000007, 1);
+    if (Settings().DrvTime) engine->Option(GIGE_ENGINE_DRIVER_TIMING, 1);
   }
   if (LogDebugOn()) LogPrintf("%s: hr = 0x%08x", "start", unsigned(hr));
   return hr;
@@ -424,6 +437,7 @@ HRESULT GCam::stop() {
     if (LogDebugOn()) LogPrintf("%s: sfalse", "stop");
     return 1;
   }
+  if (LogDebugOn()) LogPrintf("%s: %p", "stop", static_cast<void*>(engine.get()));
   engine->Stop();
   const GigeStreamStats stats = engine->Stats();
   {
@@ -432,6 +446,11 @@ HRESULT GCam::stop() {
   }
   engineRuns_ = false;
   return 0;
+}
+
+std::shared_ptr<GigeStreamEngine> GCam::Engine() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return engine_;
 }
 
 void GCam::Detach() {

@@ -88,6 +88,8 @@ class GCam : public GQueue {
   HRESULT start(const GigeStartArgs& args);
   // 0 when an engine was stopped, 1 when none ran.
   HRESULT stop();
+  // The running engine (buffers handed back, options, interrupt_grab), or null.
+  std::shared_ptr<GigeStreamEngine> Engine() const;
   HRESULT put(const GCmdPtr& cmd, bool wait, uint32_t extra);
   HRESULT get(uint32_t para, const int32_t (&values)[4], std::vector<uint8_t>* out, uint16_t replymax,
               uint32_t extra);

@@ -89,6 +89,8 @@ void DrainWake(GigeSocket wake);
 // A UDP socket bound to `local` at port 0 (SO_BROADCAST when asked);
 // kGigeNoSocket on failure, logged with `tag`.
 GigeSocket OpenUdp(const GigeIpv4& local, bool broadcast, const char* tag);
+// The port a socket is bound to; 0 when unknown.
+uint16_t LocalPort(GigeSocket s);
 // Connects a UDP socket; 0, or the system's error number.
 int Connect(GigeSocket s, const GigeEndpoint& to);
 // The error a connect gives for a peer that no route reaches.
@@ -100,6 +102,33 @@ int SendTo(GigeSocket s, const uint8_t* d, size_t n, const GigeEndpoint& to, int
 // A datagram longer than `capacity` is cut to it.
 int Receive(GigeSocket s, uint8_t* buffer, size_t capacity, GigeEndpoint* from);
 void Close(GigeSocket& s);
+
+// ---- Stream sockets ----
+// One datagram slot of a stream receive call.
+struct RecvSlot {
+  uint8_t* data = nullptr;
+  uint32_t capacity = 0;
+  uint32_t length = 0;     // bytes received (at most capacity)
+  bool truncated = false;  // the datagram was longer than `capacity` and was cut
+};
+// A stream socket: non-blocking, bound to `local` at a system-chosen port
+// (read back into `bound`), connected to `camera` so that only its
+// datagrams arrive, and, when `bufferMiB` > 0, given that receive buffer
+// (logged; Linux reads it back and warns when the system granted less).
+// Logged as "rsock". On failure kGigeNoSocket with the system's error as
+// an HRESULT in `status`.
+GigeSocket OpenStreamSocket(const GigeIpv4& local, const GigeEndpoint& camera, int bufferMiB, GigeEndpoint& bound,
+                            HRESULT& status);
+// Receives what waits on a stream socket into `slots` with one call
+// (several datagrams only where the batched call exists): the slots
+// filled, 0 when nothing waits, -1 on failure with the system's error in
+// `error`. A datagram longer than its slot is cut and marked truncated.
+int ReceiveStream(GigeSocket s, std::span<RecvSlot> slots, int& error);
+// Most datagrams one ReceiveStream call takes: RecvMmsg (at most 64) where
+// the batched call was bound at start-up, else 1.
+uint32_t StreamBatchLimit();
+// The system's error number for a datagram larger than its buffer.
+int MessageTooLongError();
 
 // Waits at most `timeoutMs` of real time until one of `sockets` can be
 // read; sets readable[i] for each that can. Sockets equal to

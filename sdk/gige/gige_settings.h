@@ -7,6 +7,7 @@
 // Lenient mode (log flag 0x80000) doubles command time-outs and retry limits.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -59,27 +60,29 @@ bool GigeWifiAllowed(std::string_view options);
 
 // Simulated packet loss at `rate` in 1/10000 (GvcpLost for control, GvspLost
 // for streams): a datagram is dropped when a uniform 16-bit draw r gives
-// r x 10000 < rate x 65535. Nothing is drawn at rate 0.
+// r x 10000 < rate x 65535. Nothing is drawn at rate 0. The rate may change
+// on one thread while another draws.
 class GigeLossGate {
  public:
   explicit GigeLossGate(uint16_t rate = 0) { SetRate(rate); }
   void SetRate(uint16_t rate) {
-    rate_ = rate;
-    threshold_ = uint32_t(rate) * 0xffffu;
+    rate_.store(rate, std::memory_order_relaxed);
+    threshold_.store(uint32_t(rate) * 0xffffu, std::memory_order_relaxed);
   }
-  uint16_t Rate() const { return rate_; }
-  uint32_t Threshold() const { return threshold_; }
+  uint16_t Rate() const { return rate_.load(std::memory_order_relaxed); }
+  uint32_t Threshold() const { return threshold_.load(std::memory_order_relaxed); }
   // `draw` gives uniform values whose low 16 bits are used.
   template <class Draw>
   bool Drop(Draw& draw) const {
-    if (threshold_ == 0) return false;
+    const uint32_t threshold = Threshold();
+    if (threshold == 0) return false;
     const uint32_t r = uint32_t(draw()) & 0xffffu;
-    return r * 10000u < threshold_;
+    return r * 10000u < threshold;
   }
 
  private:
-  uint16_t rate_ = 0;
-  uint32_t threshold_ = 0;
+  std::atomic<uint16_t> rate_{0};
+  std::atomic<uint32_t> threshold_{0};
 };
 
 }  // namespace bcam

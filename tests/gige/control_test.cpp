@@ -270,6 +270,7 @@ TEST(GigeChild, DISABLED_OpenOnce) {
   ASSERT_NE(root, nullptr);
   FixtureProbe probe;
   probe.root = root;
+  const SystemProbe* previous = &GigeProbe();
   SetGigeProbe(&probe);
   {
     GMngr m(GMngr::Options{}, {});
@@ -279,7 +280,7 @@ TEST(GigeChild, DISABLED_OpenOnce) {
     std::printf("session=%u\n", unsigned(c->Session()));
     c->close();
   }
-  SetGigeProbe(nullptr);
+  SetGigeProbe(previous);
 }
 
 TEST_F(GigeManagerNet, TwoProcessesDrawDistinctSessionIds) {

@@ -44,6 +44,7 @@ TEST_P(GigeLinuxStartup, ProbesAndLogs) {
   FixtureProbe probe;
   probe.root = root.path().string();
   probe.uname.release = c.machine.kernel;
+  const SystemProbe* previous = &GigeProbe();
   SetGigeProbe(&probe);
   Settings().RecvMmsg = c.recvMmsg;
   Settings().DisableXDP = c.disableXdp;
@@ -53,7 +54,7 @@ TEST_P(GigeLinuxStartup, ProbesAndLogs) {
     EXPECT_EQ(gigeos::Startup(), 0);
     lines = log.Lines();
   }
-  SetGigeProbe(nullptr);
+  SetGigeProbe(previous);
   EXPECT_EQ(Settings().RecvMmsg, c.recvMmsgAfter);
   EXPECT_EQ(GigeRecvMmsg() != nullptr, c.recvMmsgAfter >= 2);
   EXPECT_EQ(lines, c.lines);

@@ -66,13 +66,16 @@ class GigeManagerNet : public testing::Test {
     ASSERT_EQ(gigesim::RequireTestNamespace(), "");
     bench_->WriteSysfsFixture(root_.path().string(), physical);
     probe_.root = root_.path().string();
+    // Only here, inside the test namespace, does the adapter scan see
+    // adapters (the test programs' main gives it an empty tree).
+    previousProbe_ = &GigeProbe();
     SetGigeProbe(&probe_);
   }
   void TearDown() override {
     manager_.reset();
     log_.reset();  // after the manager's threads, which read the log flags
     cameras_.clear();
-    SetGigeProbe(nullptr);
+    if (previousProbe_ != nullptr) SetGigeProbe(previousProbe_);
     host_.reset();
     bench_.reset();
   }
@@ -108,6 +111,7 @@ class GigeManagerNet : public testing::Test {
 
   TempDir root_;
   FixtureProbe probe_;
+  const SystemProbe* previousProbe_ = nullptr;
   std::unique_ptr<gigesim::NetBench> bench_;
   std::unique_ptr<gigesim::ScopedNetns> host_;
   std::vector<std::unique_ptr<gigesim::SimGigeCamera>> cameras_;

@@ -110,6 +110,9 @@ TEST_F(GigeManagerNet, ARenameAndADropEachCallBackOnce) {
 
   cam.SetName("renamed");
   ASSERT_TRUE(WaitUntil([&] { return gcam->Name() == "renamed"; }, 2500));
+  // The name changes before the list's callback runs (on the manager's
+  // thread): waited for, then counted.
+  EXPECT_TRUE(WaitUntil([&] { return callbacks_.load() >= 2; }, 2500));
   EXPECT_EQ(callbacks_.load(), 2);
   records.clear();
   m.EnumList(records);
@@ -122,6 +125,7 @@ TEST_F(GigeManagerNet, ARenameAndADropEachCallBackOnce) {
   ASSERT_FALSE(replies.empty());
   const int64_t last = std::max(replies.back().timeMs, silentFrom - 1000);
   EXPECT_GE(port::NowMs() - last, 3001) << "dropped no earlier than 3 s after the last reply";
+  EXPECT_TRUE(WaitUntil([&] { return callbacks_.load() >= 3; }, 2500));
   EXPECT_EQ(callbacks_.load(), 3) << "one callback for the drop";
   EXPECT_EQ(gcam->Sid(), "sim-0001") << "the connection lives on while held";
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "gige/gige_cam.h"
@@ -40,6 +41,11 @@ TEST(GigeWindowsLayer, BindsTheNetworkFunctionsByName) {
 
 // Started by GigeWineHost on Linux inside the host namespace.
 TEST(GigeWineGuest, DISABLED_FindOpenPutGetClose) {
+  // The host side names the adapters of its test namespace (after checking
+  // that this program's wineserver runs inside it).
+  const char* adapters = std::getenv("BCAM_GIGE_ADAPTERS");
+  ASSERT_NE(adapters, nullptr) << "started by the namespace fixture";
+  SetGigeAdapterRoot(adapters);
   ASSERT_EQ(gigeos::Startup(), 0);
   GMngr m(GMngr::Options{}, {});
   std::shared_ptr<GCam> c;
@@ -54,6 +60,7 @@ TEST(GigeWineGuest, DISABLED_FindOpenPutGetClose) {
   EXPECT_GT(c->Query("hostip", sizeof ip, ip), 0);
   std::printf("guest: session=%u hostip=%s\n", unsigned(c->Session()), ip);
   c->close();
+  SetGigeAdapterRoot("C:\\nonexistent\\no-adapters");
 }
 
 }  // namespace

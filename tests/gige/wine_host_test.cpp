@@ -71,6 +71,12 @@ TEST_F(GigeManagerNet, DISABLED_WineHostRunsTheWindowsManagerInTheTestNamespace)
   ASSERT_TRUE(test::WaitUntil([&] { return (server = WineserverOf(wineprefix)) != 0; }, 10000));
   ASSERT_TRUE(SameFile("/proc/" + std::to_string(server) + "/ns/net", "/run/netns/" + bench_->HostNs()))
       << "the wineserver runs outside the test namespace: nothing is sent";
+  // The guest's adapter scan admits the test namespace's adapter alone.
+  test::WriteFile(prefix.path() / "adapters" / HostIp(), "");
+  std::string folder = "Z:" + (prefix.path() / "adapters").string();
+  for (char& ch : folder)
+    if (ch == '/') ch = '\\';
+  setenv("BCAM_GIGE_ADAPTERS", folder.c_str(), 1);
   const std::string log = wineprefix + "/guest.txt";
   const int rc = RunProgram({"ip", "netns", "exec", bench_->HostNs(), "sh", "-c",
                              "wine \"$0\" --gtest_also_run_disabled_tests --gtest_filter=GigeWineGuest.* </dev/null >\"$1\" 2>&1",
@@ -78,6 +84,7 @@ TEST_F(GigeManagerNet, DISABLED_WineHostRunsTheWindowsManagerInTheTestNamespace)
   out = test::ReadFile(log);
   RunProgram({"wineserver", "-k"});
   unsetenv("WINEPREFIX");
+  unsetenv("BCAM_GIGE_ADAPTERS");
   EXPECT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("guest: session="), std::string::npos) << out;
   EXPECT_NE(out.find("hostip=" + HostIp()), std::string::npos) << out;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -81,6 +82,10 @@ std::vector<std::string> OtherInterfaces(std::string& error) {
     if (end == std::string::npos) end = out.size();
     const std::string line = out.substr(start, end - start);
     start = end + 1;
+    // One interface a line, "<index>: <name>...". Other lines are ip's
+    // own messages (such as "Error: Peer netns reference is invalid.",
+    // printed while another process removes a namespace), no interface.
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
     const size_t a = line.find(": ");
     if (a == std::string::npos) continue;
     const size_t b = line.find_first_of(":@", a + 2);

@@ -422,11 +422,13 @@ void SimGigeCamera::OnStream(const uint8_t* d, size_t n, const Peer& from) {
         }
       } else {
         ranges.push_back({Le32(d + 8), Le32(d + 12)});
+        // The single-range form of (0, 0) asks for the whole frame.
+        if (ranges[0][0] == 0 && ranges[0][1] == 0) ranges[0][1] = kAny;
       }
       for (const auto& r : ranges) {
         SimJournalEntry one = e;
         one.first = r[0];
-        one.last = r[1];
+        one.last = r[1] == kAny ? 0 : r[1];
         one.answered = streaming_;
         Record(one);
         if (streaming_) resends_.push_back({e.frame, r[0], r[1]});
@@ -545,8 +547,7 @@ void SimGigeCamera::Resend(uint32_t frame, uint32_t first, uint32_t last) {
   if (it == sent_.end() || silent_) return;
   const Target target = CurrentTarget();
   const uint32_t total = PacketCount(it->bytes->size(), target.dsize);
-  if (first == 0 && last == 0) last = total - 1;  // the whole frame
-  last = std::min(last, total - 1);
+  last = std::min(last, total - 1);  // kAny: the whole frame
   for (uint32_t p = first; p <= last; ++p)
     if (it->lostForever.count(p) == 0) SendPacket(target, *it, p);
 }

@@ -18,7 +18,8 @@
 //     host ports), with a frame report 'A' after each frame and again every
 //     `reportIntervalMs` while no frame goes out; the camera runs at most
 //     `bufferFrames` frames ahead of the host's acknowledgement ('A') and
-//     resends what a request ('L', one range or eight) names; 'T' stops.
+//     resends what a request ('L', one range or eight; (0, 0) in the
+//     one-range form is the whole frame) names; 'T' stops.
 // A fault script (event-based: the n-th matching command, packet or frame)
 // drops, holds, falsifies or replaces what the camera sends, and a seeded
 // random loss drops data datagrams. Everything received and done goes into

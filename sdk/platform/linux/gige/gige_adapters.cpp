@@ -242,6 +242,9 @@ std::vector<GigeAdapterInfo> ScanAdapters(bool wifiAllowed) {
       if (!wifiAllowed && ioctl(probe, SIOCGIWNAME, &req) == 0) continue;
       if (ioctl(probe, SIOCGIFMTU, &req) != 0 || req.ifr_mtu < 1460) continue;
       const int mtu = req.ifr_mtu;
+      // An interface the sysfs tree does not list is not taken (a test's
+      // empty fixture tree lists none).
+      if (access(SysPath("/sys/class/net/%s", name).c_str(), F_OK) != 0) continue;
       if (access(SysPath("/sys/devices/virtual/net/%s", name).c_str(), F_OK) == 0) continue;
       if (ioctl(probe, SIOCGIFHWADDR, &req) != 0 || req.ifr_hwaddr.sa_family != ARPHRD_ETHER) continue;
       GigeAdapterInfo a;

@@ -121,6 +121,12 @@ void DrainWake(GigeSocket wake) {
   }
 }
 
+uint16_t LocalPort(GigeSocket s) {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  return getsockname(Fd(s), reinterpret_cast<sockaddr*>(&a), &len) == 0 ? ntohs(a.sin_port) : 0;
+}
+
 int Connect(GigeSocket s, const GigeEndpoint& to) {
   const sockaddr_in a = Sockaddr(to.ip, to.port);
   return connect(Fd(s), reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 ? 0 : errno;

@@ -65,6 +65,14 @@ std::string PciLocation(const std::string& adapterName) {
   return out;
 }
 
+std::string g_adapterRoot;
+
+bool Fixture(const std::string& ip) {
+  if (g_adapterRoot.empty()) return true;
+  const std::string path = g_adapterRoot + "\\" + ip;
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool Virtual(const wchar_t* description) {
   if (description == nullptr) return false;
   for (const wchar_t* v : kVirtual)
@@ -73,6 +81,8 @@ bool Virtual(const wchar_t* description) {
 }
 
 }  // namespace
+
+void SetGigeAdapterRoot(const std::string& folder) { g_adapterRoot = folder; }
 
 namespace gigeos {
 
@@ -109,6 +119,7 @@ std::vector<GigeAdapterInfo> ScanAdapters(bool wifiAllowed) {
       info.desc = Ascii(a->Description);
       info.name = a->AdapterName;
       info.ip = GigeDottedIp(info.address.data());
+      if (!Fixture(info.ip)) continue;
       info.pci = PciLocation(info.name);
       out.push_back(std::move(info));
     }

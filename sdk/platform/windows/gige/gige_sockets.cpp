@@ -93,6 +93,12 @@ void DrainWake(GigeSocket wake) {
   }
 }
 
+uint16_t LocalPort(GigeSocket s) {
+  sockaddr_in a{};
+  int len = sizeof a;
+  return Ws().getsockname(S(s), reinterpret_cast<sockaddr*>(&a), &len) == 0 ? Swap16(a.sin_port) : 0;
+}
+
 int Connect(GigeSocket s, const GigeEndpoint& to) {
   const sockaddr_in a = Sockaddr(to.ip, to.port);
   return Ws().connect(S(s), reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 ? 0 : LastError();

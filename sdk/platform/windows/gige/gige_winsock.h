@@ -7,6 +7,8 @@
 #include <iphlpapi.h>
 #include <windows.h>
 
+#include <string>
+
 namespace bcam {
 
 struct Winsock {
@@ -39,5 +41,11 @@ struct Winsock {
 
 // The bound functions; every pointer is null before a successful start.
 const Winsock& Ws();
+
+// The adapter scan's test seam: with a folder set, an adapter is admitted
+// only when a file named after its dotted address exists in it (tests set
+// an empty folder, so that no adapter of the machine qualifies); empty
+// text: every adapter. Set before the manager starts.
+void SetGigeAdapterRoot(const std::string& folder);
 
 }  // namespace bcam
