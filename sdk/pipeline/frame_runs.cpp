@@ -412,9 +412,11 @@ void MonoExpand(Pipeline<T>& p, uint8_t still, int32_t w, int32_t h, T* mono, T*
 
 template <class T>
 void LinearStep(Pipeline<T>& p, T* frame, int32_t w, int32_t h) {
-  const T* table = p.linear;
+  // The application may replace the table while frames run (PL_SetLinear).
+  const uint32_t revision = std::atomic_ref<uint32_t>(p.linearRevision).load(std::memory_order_acquire);
+  const T* table = std::atomic_ref<const T*>(p.linear).load(std::memory_order_acquire);
   if (!table || !(StepMode(p) & kPlModeLinear)) return;
-  if (KitLut(p, p.linearKit, &table, 1, p.linearRevision, frame, w, h, 1, size_t(w))) return;
+  if (KitLut(p, p.linearKit, &table, 1, revision, frame, w, h, 1, size_t(w))) return;
   // The application's table has one entry per value of the depth.
   const T top = static_cast<T>(sizeof(T) == 1 ? 255 : (1u << p.depth) - 1);
   const size_t n = size_t(w) * size_t(h);
@@ -561,7 +563,9 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
     Lut3(tables, bgr, w, h, image, ch);
   }
   BCAM_STOP_TEST();
-  if (p.linear && (StepMode(p) & kPlModeLinear)) LutAll(p.linear, w, h, image, ch);
+  if (const uint8_t* linear = std::atomic_ref<const uint8_t*>(p.linear).load(std::memory_order_acquire);
+      linear && (StepMode(p) & kPlModeLinear))
+    LutAll(linear, w, h, image, ch);
   BCAM_STOP_TEST();
   if (!region && p.settings.vignetEnable && p.vignetMaps) VignetStep(p, image, w, h, 0u);
   BCAM_STOP_TEST();
@@ -642,11 +646,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
     }
   }
   if (rawInput) {
-    if (p.linear && (StepMode(p) & kPlModeLinear)) {
-      const T top = static_cast<T>(sizeof(T) == 1 ? 255 : (1u << p.depth) - 1);
-      const size_t n = size_t(w) * size_t(h);
-      for (size_t i = 0; i < n; ++i) raw[i] = p.linear[raw[i] > top ? top : raw[i]];
-    }
+    LinearStep(p, raw, w, h);
     if (monoModel) {
       if (!p.device.hwDefect) DynamicDefectMono(p, raw, w, h);
       const uint8_t saved = p.channels;

@@ -356,6 +356,15 @@ void PL_SetLutFlags(Pipeline<T>* p, uint8_t mode) {
 }
 
 template <class T>
+void PL_SetLinear(Pipeline<T>* p, const T* table) {
+  if (!p) return;
+  std::lock_guard<std::mutex> lock(p->settingsMutex);
+  // The frame run reads the revision, then the pointer (frame_runs.cpp).
+  std::atomic_ref<const T*>(p->linear).store(table, std::memory_order_release);
+  std::atomic_ref<uint32_t>(p->linearRevision).fetch_add(1, std::memory_order_release);
+}
+
+template <class T>
 void PL_RebuildTables(Pipeline<T>& p) {
   std::lock_guard<std::mutex> lock(p.settingsMutex);
   RebuildLutLocked(p);
@@ -445,6 +454,7 @@ void CurveStep(Pipeline<T>& p, T* image, int32_t w, int32_t h, unsigned band) {
   template void BuildLevelRangeLut<T>(Pipeline<T>&);                                             \
   template void PL_SetMono<T>(Pipeline<T>*, bool);                                               \
   template void PL_SetLutFlags<T>(Pipeline<T>*, uint8_t);                                        \
+  template void PL_SetLinear<T>(Pipeline<T>*, const T*);                                         \
   template void PL_RebuildTables<T>(Pipeline<T>&);                                               \
   template void ColorStep<T>(Pipeline<T>&, T*, int32_t, int32_t, bool);                          \
   template void ToneMono<T>(Pipeline<T>&, T*, int32_t, int32_t);                                 \

@@ -61,6 +61,10 @@ void PL_SetMono(Pipeline<T>* p, bool on);
 // table is rebuilt.
 template <class T>
 void PL_SetLutFlags(Pipeline<T>* p, uint8_t mode);
+// The application's linear table (one entry per value of the depth; null:
+// none), kept by address; its revision advances.
+template <class T>
+void PL_SetLinear(Pipeline<T>* p, const T* table);
 // Every table from the settings block (after creation or a settings load).
 template <class T>
 void PL_RebuildTables(Pipeline<T>& p);
