@@ -10,6 +10,7 @@
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "kernels/bayer.h"
+#include "kernels/run_kernels.h"
 #include "pipeline/frame_steps.h"
 #include "pipeline/lut_kernels.h"
 #include "pipeline/pending_steps.h"
@@ -304,10 +305,13 @@ void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRec
   }
   BCAM_STOP_TEST();
   if (!p.device.hwBlackLevel && p.settings.blackLevel[0] != 0) {
-    const T level = sizeof(T) == 1 ? static_cast<T>(p.settings.blackLevel[0] & 0xFF)
-                                   : static_cast<T>(p.settings.blackLevel[0]);
-    const size_t n = size_t(w) * size_t(h);
-    for (size_t i = 0; i < n; ++i) raw[i] = raw[i] > level ? static_cast<T>(raw[i] - level) : T{0};
+    const uint16_t level = p.settings.blackLevel[0];
+    if constexpr (sizeof(T) == 1) {
+      SubBlackByteSimd(uint32_t(w), uint32_t(h), raw, level, p.useVector != 0);
+    } else if (!SubBlackUshortSimd(uint32_t(w), uint32_t(h), raw, level, p.useVector != 0)) {
+      const size_t n = size_t(w) * size_t(h);
+      for (size_t i = 0; i < n; ++i) raw[i] = raw[i] > level ? static_cast<T>(raw[i] - level) : T{0};
+    }
   }
   BCAM_STOP_TEST();
   LinearStep(p, raw, w, h);
