@@ -2,6 +2,7 @@
 // vectoriser and compiled for the base instruction set, SSE4.1 and AVX2.
 #include "kernels/colour_stage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -45,37 +46,52 @@ BCAM_INLINE uint32_t Luma(T r, T g, T b) {
   return uint32_t(l);
 }
 
-template <class Acc>
-BCAM_INLINE uint32_t ClampShift(Acc s, uint32_t m) {
-  const Acc v = s >> 14;
-  return v < 0 ? 0u : (v > Acc(m) ? m : uint32_t(v));
-}
-
-// The matrix loop: Acc is the width of the products and sums.
-template <class T, class Acc, bool kLut>
+// The matrix loop: Acc is the width of the products and sums. A row goes in
+// chunks: the samples are gathered into three planes, the sums of the
+// planes are taken in one loop the vectoriser widens, and the results go
+// back into the pixels (the table, when there is one, on the way back).
+template <class T, class Acc, bool kLut, unsigned ch, bool kBgr>
 BCAM_INLINE void MatrixRows(const ColourBand<T>& b) {
-  const size_t stride = PaddedRowSamples<T>(uint32_t(b.width), b.channels);
-  const unsigned ch = b.channels, ri = b.bgr ? 2 : 0, bi = b.bgr ? 0 : 2;
+  constexpr uint32_t kChunk = 64;
+  constexpr unsigned ri = kBgr ? 2 : 0, bi = kBgr ? 0 : 2;
+  const size_t stride = PaddedRowSamples<T>(uint32_t(b.width), ch);
   const Acc k0 = b.k[0], k1 = b.k[1], k2 = b.k[2], k3 = b.k[3], k4 = b.k[4], k5 = b.k[5], k6 = b.k[6],
             k7 = b.k[7], k8 = b.k[8];
-  const uint32_t m = b.max;
+  const Acc m = Acc(b.max);
   const T* __restrict lut = b.lut;
+  Acc pr[kChunk], pg[kChunk], pb[kChunk];
+  T qr[kChunk], qg[kChunk], qb[kChunk];
   for (int32_t y = 0; y < b.height; ++y) {
     T* __restrict row = b.image + stride * size_t(y);
-    for (int32_t x = 0; x < b.width; ++x) {
-      T* px = row + size_t(x) * ch;
-      const Acc r = px[ri], g = px[1], bl = px[bi];
-      const uint32_t vr = ClampShift(k0 * r + k1 * g + k2 * bl, m);
-      const uint32_t vg = ClampShift(k3 * r + k4 * g + k5 * bl, m);
-      const uint32_t vb = ClampShift(k6 * r + k7 * g + k8 * bl, m);
-      if constexpr (kLut) {
-        px[ri] = lut[vr];
-        px[1] = lut[vg];
-        px[bi] = lut[vb];
-      } else {
-        px[ri] = T(vr);
-        px[1] = T(vg);
-        px[bi] = T(vb);
+    for (uint32_t x0 = 0; x0 < uint32_t(b.width); x0 += kChunk) {
+      const uint32_t n = std::min<uint32_t>(kChunk, uint32_t(b.width) - x0);
+      T* px = row + size_t(x0) * ch;
+      for (uint32_t i = 0; i < n; ++i) {
+        pr[i] = px[i * ch + ri];
+        pg[i] = px[i * ch + 1];
+        pb[i] = px[i * ch + bi];
+      }
+      for (uint32_t i = 0; i < n; ++i) {
+        const Acc r = pr[i], g = pg[i], bl = pb[i];
+        Acc vr = (k0 * r + k1 * g + k2 * bl) >> 14, vg = (k3 * r + k4 * g + k5 * bl) >> 14,
+            vb = (k6 * r + k7 * g + k8 * bl) >> 14;
+        vr = vr < 0 ? 0 : (vr > m ? m : vr);
+        vg = vg < 0 ? 0 : (vg > m ? m : vg);
+        vb = vb < 0 ? 0 : (vb > m ? m : vb);
+        qr[i] = T(vr);
+        qg[i] = T(vg);
+        qb[i] = T(vb);
+      }
+      for (uint32_t i = 0; i < n; ++i) {
+        if constexpr (kLut) {
+          px[i * ch + ri] = lut[qr[i]];
+          px[i * ch + 1] = lut[qg[i]];
+          px[i * ch + bi] = lut[qb[i]];
+        } else {
+          px[i * ch + ri] = qr[i];
+          px[i * ch + 1] = qg[i];
+          px[i * ch + bi] = qb[i];
+        }
       }
     }
   }
@@ -130,7 +146,10 @@ using BandFn = void (*)(const ColourBand<T>&);
 #define BCAM_COLOUR_LOOPS(SUFFIX, TARGET)                                                               \
   template <class T, class Acc, bool kLut>                                                              \
   [[maybe_unused]] TARGET void Matrix##SUFFIX(const ColourBand<T>& b) {                                 \
-    MatrixRows<T, Acc, kLut>(b);                                                                        \
+    if (b.channels == 3)                                                                                \
+      b.bgr ? MatrixRows<T, Acc, kLut, 3, true>(b) : MatrixRows<T, Acc, kLut, 3, false>(b);             \
+    else                                                                                                \
+      b.bgr ? MatrixRows<T, Acc, kLut, 4, true>(b) : MatrixRows<T, Acc, kLut, 4, false>(b);             \
   }                                                                                                     \
   template <class T>                                                                                    \
   [[maybe_unused]] TARGET void Lut##SUFFIX(const ColourBand<T>& b) {                                    \
