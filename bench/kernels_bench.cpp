@@ -11,6 +11,8 @@
 #include "foundation/log.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench_noise.h"
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -23,13 +25,7 @@ using namespace bcam;
 
 const std::pair<uint32_t, uint32_t> kSizes[] = {{1920, 1080}, {4096, 2160}, {5472, 3648}};
 
-template <typename T>
-std::vector<T> Noise(size_t n, uint32_t max) {
-  std::mt19937 rng(42);
-  std::vector<T> v(n);
-  for (auto& x : v) x = T(rng() % (max + 1));
-  return v;
-}
+using bench::Noise;
 
 using Converter = void (*)(const uint8_t*, uint8_t*, int, int);
 

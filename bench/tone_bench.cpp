@@ -4,6 +4,8 @@
 // 16-bit one (cv::LUT takes 8-bit input only), cv::transform for the 3 x 3
 // colour matrix. Reported as MP/s.
 #include <benchmark/benchmark.h>
+
+#include "bench_noise.h"
 #include <opencv2/core.hpp>
 #include <vips/vips.h>
 
@@ -22,13 +24,7 @@ using namespace bcam;
 
 constexpr uint32_t kW = 5472, kH = 3648;
 
-template <typename T>
-std::vector<T> Noise(size_t n, uint32_t max) {
-  std::mt19937 rng(42);
-  std::vector<T> v(n);
-  for (auto& x : v) x = T(rng() % (max + 1));
-  return v;
-}
+using bench::Noise;
 
 void Rate(benchmark::State& state) {
   state.counters["MP/s"] = benchmark::Counter(double(kW) * kH / 1e6, benchmark::Counter::kIsIterationInvariantRate);
@@ -124,12 +120,12 @@ void OpenCvTransform(benchmark::State& state) {
   Rate(state);
 }
 
-BENCHMARK(Lut<uint8_t>)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(OpenCvLut8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Lut<uint16_t>)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(VipsMapLut16)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ColourMatrix8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(OpenCvTransform)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Lut<uint8_t>)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(OpenCvLut8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(Lut<uint16_t>)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(VipsMapLut16)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(ColourMatrix8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(OpenCvTransform)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 
