@@ -291,12 +291,16 @@ int PL_SetHSB(Pipeline<T>* p, int32_t hue, int32_t saturation, int32_t brightnes
   if (!p || p->Mono()) return 0;
   std::lock_guard<std::mutex> lock(p->settingsMutex);
   PlSettings& s = p->settings;
-  if (s.hue == hue && s.saturation == saturation && s.brightness == brightness) return 0;
+  // Values that clamp to the stored ones change nothing, so a repeated
+  // out-of-range call neither logs nor rebuilds.
+  const int32_t h = std::clamp(hue, -180, 180), sat = std::clamp(saturation, 0, 255),
+                bri = std::clamp(brightness, -255, 255);
+  if (s.hue == h && s.saturation == sat && s.brightness == bri) return 0;
   if (LogDebugOn()) LogPrintf("%s: %d, %d, %d", "PL_SetHSB", hue, saturation, brightness);
   const int32_t oldBrightness = s.brightness;
-  s.hue = std::clamp(hue, -180, 180);
-  s.saturation = std::clamp(saturation, 0, 255);
-  s.brightness = std::clamp(brightness, -255, 255);
+  s.hue = h;
+  s.saturation = sat;
+  s.brightness = bri;
   UpdateColorLocked(*p);
   if (s.brightness != oldBrightness) RebuildLutLocked(*p);
   return 0;

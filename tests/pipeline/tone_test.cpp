@@ -51,8 +51,8 @@ TEST(ToneSetters, ClampAndAnswerOneForARepeat) {
   EXPECT_EQ(p->settings.hue, 180);
   EXPECT_EQ(p->settings.saturation, 255);
   EXPECT_EQ(p->settings.brightness, -255);
-  PL_SetHSB(p.get(), 200, 300, -300);  // the same values as passed: nothing rebuilt
-  EXPECT_EQ(p->colourRevision, colourRevision + 2);
+  PL_SetHSB(p.get(), 200, 300, -300);  // a repeat: nothing rebuilt
+  EXPECT_EQ(p->colourRevision, colourRevision + 1);
 
   // Mode 3 is no curve; the default is the logarithmic one.
   EXPECT_EQ(p->settings.flags & (kPlFlagToneMapping1 | kPlFlagToneMapping2), kPlFlagToneMapping2);
