@@ -11,6 +11,8 @@
 #include "foundation/log.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench_noise.h"
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -23,13 +25,7 @@ using namespace bcam;
 
 const std::pair<uint32_t, uint32_t> kSizes[] = {{1920, 1080}, {4096, 2160}, {5472, 3648}};
 
-template <typename T>
-std::vector<T> Noise(size_t n, uint32_t max) {
-  std::mt19937 rng(42);
-  std::vector<T> v(n);
-  for (auto& x : v) x = T(rng() % (max + 1));
-  return v;
-}
+using bench::Noise;
 
 using Converter = void (*)(const uint8_t*, uint8_t*, int, int);
 
@@ -112,7 +108,13 @@ void OpenCvRotate90(benchmark::State& state) {
       benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// 2 x 2 average of a 12-bit mosaic in place; the vector builds run only
+// where the vector kernels are allowed (LogFlags 0x4000).
+template <Level L = kNative>
 void Bin2Average(benchmark::State& state) {
+  const ForcedLevel level(L);
+  const uint32_t flags = LogFlags;
+  LogFlags = L == kPlain ? (flags & ~uint32_t(LOG_SIMD)) : (flags | LOG_SIMD);
   const auto [w, h] = kSizes[state.range(0)];
   const auto frame = Noise<uint16_t>(size_t(w) * h, 4095);
   auto work = frame;
@@ -123,6 +125,7 @@ void Bin2Average(benchmark::State& state) {
     BinFrame(work.data(), w, h, 2, BIN_AVERAGE, 2, true);
     benchmark::ClobberMemory();
   }
+  LogFlags = flags;
   Rate(state, w, h);
 }
 
@@ -182,7 +185,8 @@ BENCHMARK(Bilinear<uint16_t, kPlain>)->SIZES;
 BENCHMARK(OpenCvBayer<uint16_t>)->SIZES;
 BENCHMARK(Rotate90)->SIZES;
 BENCHMARK(OpenCvRotate90)->SIZES;
-BENCHMARK(Bin2Average)->SIZES;
+BENCHMARK(Bin2Average<>)->SIZES;
+BENCHMARK(Bin2Average<kPlain>)->SIZES;
 BENCHMARK(OpenCvResizeArea)->SIZES;
 BENCHMARK(Yuv422<Uyvy2Rgb24>)->SIZES;
 BENCHMARK(Yuv422<Uyvy2Rgb24, kSse41>)->SIZES;

@@ -15,7 +15,7 @@ NATIVE_PKGS=(
   cmake ninja-build g++ ccache pkg-config python3 bzip2 dpkg-dev
   libbz2-dev libboost-dev zlib1g-dev libminizip-dev libusb-1.0-0-dev
   googletest libgtest-dev libbenchmark-dev
-  libopencv-dev
+  libopencv-dev libvips-dev
   umockdev libumockdev-dev
   libdc1394-dev libraw-dev python3-skimage
   nftables iproute2

@@ -4,6 +4,11 @@
 // tested, once per call.
 #include "kernels/binning.h"
 #include "brisomatcam.h"
+#include "kernels/kernel_build.h"
+
+#if BCAM_VECTOR_KERNELS
+#include <immintrin.h>
+#endif
 
 #include <array>
 #include <cstddef>
@@ -42,14 +47,95 @@ void BinBlocks(T* data, uint32_t width, uint32_t outW, uint32_t outH, SumOf<T> m
   }
 }
 
+// The vector rows of the 2 x 2 mosaic of 16-bit samples: out[2k + p] is
+// the combined sum of s0 and s1 at 4k + p and 4k + p + 2. They return how
+// many outputs they wrote (a multiple of their width); the plain loop does
+// the rest. In place: a vector step stores its outputs only after it loaded
+// its inputs, and the next inputs lie beyond them.
+using MosaicRow16 = uint32_t (*)(const uint16_t* s0, const uint16_t* s1, uint16_t* dst, uint32_t outW,
+                                 uint32_t max);
+
+uint32_t MosaicRowNone(const uint16_t*, const uint16_t*, uint16_t*, uint32_t, uint32_t) { return 0; }
+
+#if BCAM_VECTOR_KERNELS
+template <Method M>
+BCAM_TARGET("sse4.1") BCAM_INLINE __m128i Combine4(__m128i sum, __m128i max) {
+  if constexpr (M == Method::Saturate) return _mm_min_epu32(sum, max);
+  else if constexpr (M == Method::Add) return _mm_and_si128(sum, _mm_set1_epi32(0xFFFF));
+  else return _mm_srli_epi32(sum, 2);
+}
+
+// Four outputs from eight samples of each row.
+BCAM_TARGET("sse4.1") BCAM_INLINE __m128i Quad4(__m128i a, __m128i b) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(a, zero), _mm_unpacklo_epi16(b, zero));
+  const __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(a, zero), _mm_unpackhi_epi16(b, zero));
+  return _mm_add_epi32(_mm_unpacklo_epi64(lo, hi), _mm_unpackhi_epi64(lo, hi));
+}
+
+template <Method M>
+BCAM_TARGET("sse4.1") uint32_t MosaicRowSse(const uint16_t* s0, const uint16_t* s1, uint16_t* dst, uint32_t outW,
+                                           uint32_t max) {
+  const __m128i top = _mm_set1_epi32(int(max));
+  uint32_t c = 0;
+  for (; c + 8 <= outW; c += 8) {
+    const auto* p0 = reinterpret_cast<const __m128i*>(s0 + 2 * c);
+    const auto* p1 = reinterpret_cast<const __m128i*>(s1 + 2 * c);
+    const __m128i r0 = Combine4<M>(Quad4(_mm_loadu_si128(p0), _mm_loadu_si128(p1)), top);
+    const __m128i r1 = Combine4<M>(Quad4(_mm_loadu_si128(p0 + 1), _mm_loadu_si128(p1 + 1)), top);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + c), _mm_packus_epi32(r0, r1));
+  }
+  return c;
+}
+
+template <Method M>
+BCAM_TARGET("avx2") BCAM_INLINE __m256i Combine8(__m256i sum, __m256i max) {
+  if constexpr (M == Method::Saturate) return _mm256_min_epu32(sum, max);
+  else if constexpr (M == Method::Add) return _mm256_and_si256(sum, _mm256_set1_epi32(0xFFFF));
+  else return _mm256_srli_epi32(sum, 2);
+}
+
+// Eight outputs from sixteen samples of each row (lane 0 the first four).
+BCAM_TARGET("avx2") BCAM_INLINE __m256i Quad8(__m256i a, __m256i b) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lo = _mm256_add_epi32(_mm256_unpacklo_epi16(a, zero), _mm256_unpacklo_epi16(b, zero));
+  const __m256i hi = _mm256_add_epi32(_mm256_unpackhi_epi16(a, zero), _mm256_unpackhi_epi16(b, zero));
+  return _mm256_add_epi32(_mm256_unpacklo_epi64(lo, hi), _mm256_unpackhi_epi64(lo, hi));
+}
+
+template <Method M>
+BCAM_TARGET("avx2") uint32_t MosaicRowAvx2(const uint16_t* s0, const uint16_t* s1, uint16_t* dst, uint32_t outW,
+                                          uint32_t max) {
+  const __m256i top = _mm256_set1_epi32(int(max));
+  uint32_t c = 0;
+  for (; c + 16 <= outW; c += 16) {
+    const auto* p0 = reinterpret_cast<const __m256i*>(s0 + 2 * c);
+    const auto* p1 = reinterpret_cast<const __m256i*>(s1 + 2 * c);
+    const __m256i r0 = Combine8<M>(Quad8(_mm256_loadu_si256(p0), _mm256_loadu_si256(p1)), top);
+    const __m256i r1 = Combine8<M>(Quad8(_mm256_loadu_si256(p0 + 1), _mm256_loadu_si256(p1 + 1)), top);
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(r0, r1), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + c), packed);
+  }
+  return c;
+}
+#endif
+
+template <Method M>
+constexpr KernelTable<MosaicRow16> kMosaicRow16 =
+    BCAM_BUILDS(MosaicRowNone, nullptr, MosaicRowSse<M>, MosaicRowAvx2<M>);
+
 // Mosaic: output (r, c) adds the N x N samples of its colour phase in the
 // 2N x 2N tile of its 2 x 2 output quad.
 template <typename T, unsigned N, Method M>
 void BinMosaic(T* data, uint32_t width, uint32_t outW, uint32_t outH, SumOf<T> max) {
+  MosaicRow16 vector = MosaicRowNone;
+  if constexpr (sizeof(T) == 2 && N == 2) vector = kMosaicRow16<M>.Pick(VectorKernelsAllowed());
   for (uint32_t r = 0; r < outH; ++r) {
     const T* src = data + (size_t(2 * N) * (r >> 1) + (r & 1)) * width;
     T* dst = data + size_t(r) * outW;
-    for (uint32_t c = 0; c < outW; c += 2) {
+    uint32_t c0 = 0;
+    if constexpr (sizeof(T) == 2 && N == 2) c0 = vector(src, src + 2 * size_t(width), dst, outW, max);
+    for (uint32_t c = c0; c < outW; c += 2) {
       const size_t x = size_t(2 * N) * (c >> 1);
       SumOf<T> even = 0, odd = 0;
       for (unsigned i = 0; i < N; ++i)

@@ -4,6 +4,7 @@
 #include "foundation/log.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -49,14 +50,35 @@ void Rotate180(T* image, uint32_t width, uint32_t height) {
   if (height & 1) ReverseRow<T, Ch>(image + size_t(height / 2) * stride, width);
 }
 
+// Four 3-byte pixels from four places into 12 consecutive bytes: each
+// pixel is read as a 4-byte word (its fourth byte unused) and the four are
+// packed into three words. The caller keeps the word reads inside the image.
+inline void CopyFourPixels3(uint8_t* __restrict d, const uint8_t* s0, const uint8_t* s1, const uint8_t* s2,
+                            const uint8_t* s3) {
+  uint32_t a, b, c, e;
+  std::memcpy(&a, s0, 4);
+  std::memcpy(&b, s1, 4);
+  std::memcpy(&c, s2, 4);
+  std::memcpy(&e, s3, 4);
+  // Little-endian words: byte 0 of a word is the first sample.
+  const uint32_t w0 = (a & 0xFFFFFFu) | (b << 24), w1 = ((b >> 8) & 0xFFFFu) | (c << 16),
+                 w2 = ((c >> 16) & 0xFFu) | (e << 8);
+  std::memcpy(d, &w0, 4);
+  std::memcpy(d + 4, &w1, 4);
+  std::memcpy(d + 8, &w2, 4);
+}
+
 // Quarter turn through a copy, in tiles small enough that the source column
 // walk and the destination rows of one tile stay in the cache.
 // Ccw (90): pixel (x, y) goes to row width-1-x, column y; else (270) to row
-// x, column height-1-y.
+// x, column height-1-y. A destination row of a tile is written in address
+// order; 3-byte pixels go four at a time, except where a word read would pass
+// the last pixel of the image.
 template <typename T, unsigned Ch, bool Ccw>
 void RotateQuarter(T* image, T* scratch, uint32_t width, uint32_t height) {
   const size_t srcStride = PaddedRowSamples<T>(width, Ch), dstStride = PaddedRowSamples<T>(height, Ch);
   std::memcpy(scratch, image, srcStride * height * sizeof(T));
+  constexpr bool kWords = sizeof(T) == 1 && Ch == 3 && (std::endian::native == std::endian::little);
   constexpr uint32_t tile = 32;
   for (uint32_t by = 0; by < height; by += tile) {
     const uint32_t ey = std::min(height, by + tile);
@@ -64,13 +86,22 @@ void RotateQuarter(T* image, T* scratch, uint32_t width, uint32_t height) {
       const uint32_t ex = std::min(width, bx + tile);
       for (uint32_t x = bx; x < ex; ++x) {
         const T* s = scratch + size_t(x) * Ch;
-        if constexpr (Ccw) {
-          T* d = image + size_t(width - 1 - x) * dstStride;
-          for (uint32_t y = by; y < ey; ++y) CopyPixel<T, Ch>(d + size_t(y) * Ch, s + y * srcStride);
-        } else {
-          T* d = image + size_t(x) * dstStride;
-          for (uint32_t y = by; y < ey; ++y) CopyPixel<T, Ch>(d + size_t(height - 1 - y) * Ch, s + y * srcStride);
+        // The source rows by..ey-1 of this column in destination order.
+        T* d = image + size_t(Ccw ? width - 1 - x : x) * dstStride + size_t(Ccw ? by : height - ey) * Ch;
+        auto row = [&](uint32_t i) { return Ccw ? by + i : ey - 1 - i; };
+        const uint32_t n = ey - by;
+        uint32_t i = 0;
+        if constexpr (kWords) {
+          // Word reads for i in begin..end-1: the last pixel of the image
+          // has no fourth byte behind it.
+          uint32_t begin = 0, end = n;
+          if (x == width - 1 && ey == height) (Ccw ? end : begin) = Ccw ? n - 1 : 1;
+          for (; i < begin; ++i) CopyPixel<T, Ch>(d + size_t(i) * Ch, s + size_t(row(i)) * srcStride);
+          for (; i + 4 <= end; i += 4)
+            CopyFourPixels3(d + size_t(i) * 3, s + size_t(row(i)) * srcStride, s + size_t(row(i + 1)) * srcStride,
+                            s + size_t(row(i + 2)) * srcStride, s + size_t(row(i + 3)) * srcStride);
         }
+        for (; i < n; ++i) CopyPixel<T, Ch>(d + size_t(i) * Ch, s + size_t(row(i)) * srcStride);
       }
     }
   }

@@ -1,5 +1,6 @@
 // The frame runs: each grabbed frame through the steps of the pipeline, in
 // their fixed order, into the caller's output image.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -9,10 +10,12 @@
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "kernels/bayer.h"
+#include "kernels/run_kernels.h"
 #include "pipeline/frame_steps.h"
 #include "pipeline/lut_kernels.h"
 #include "pipeline/pending_steps.h"
 #include "pipeline/pl_api.h"
+#include "pipeline/pl_tone.h"
 #include "foundation/dll_cfg.h"
 
 namespace bcam {
@@ -45,13 +48,6 @@ bool SoftwareTone(const Pipeline<T>& p) {
   return !ModelHas(p, MODEL_FLAG_ISP) || p.device.cpuTable;
 }
 
-bool LevelsActive(const PlSettings& s, bool mono) {
-  if (mono) return s.levelLow[3] != 0 || s.levelHigh[3] != 255;
-  for (int c = 0; c < 4; ++c)
-    if (s.levelLow[c] != 0 || s.levelHigh[c] != 255) return true;
-  return false;
-}
-
 bool BlackLevelsSet(const PlSettings& s) {
   return s.blackLevel[0] != 0 || s.blackLevel[1] != 0 || s.blackLevel[2] != 0;
 }
@@ -66,8 +62,8 @@ bool DarkGateOpen(const Pipeline<T>& p, const VaskcamFrameHeader* header) {
   return !p.device.darkGate || (header && (header->flag & kFrameFlagDark));
 }
 
-// The kit's table path for one image (rows `strideSamples` apart); false
-// when it did not run.
+}  // namespace
+
 template <class T>
 bool KitLut(Pipeline<T>& p, KitLutCache& cache, const T* const* tables, int count, uint32_t version, T* image,
             int32_t w, int32_t h, unsigned channels, size_t strideSamples) {
@@ -92,21 +88,17 @@ bool KitLut(Pipeline<T>& p, KitLutCache& cache, const T* const* tables, int coun
   }
 }
 
-// Level range on an output image (band or whole frame).
+namespace {
+
+// The monochrome-output setting and the step-enable byte, which setters
+// change while frames run.
 template <class T>
-void LevelStep(Pipeline<T>& p, bool mono, T* image, int32_t w, int32_t h, unsigned channels, unsigned band,
-               bool useKit) {
-  if (ModelHas(p, MODEL_FLAG_LEVELRANGE_HARDWARE) || !LevelsActive(p.settings, mono)) return;
-  KitLutCache& cache = p.bandKit[2][band];
-  if (mono) {
-    const T* grey = p.levelGrey.data();
-    if (!(useKit && KitLut(p, cache, &grey, 1, p.levelRevision, image, w, h, channels, RowStride<T>(w, channels))))
-      LutGrey(grey, w, h, image, channels);
-  } else {
-    const T* tables[3] = {p.level[0].data(), p.level[1].data(), p.level[2].data()};
-    if (!(useKit && KitLut(p, cache, tables, 3, p.levelRevision, image, w, h, channels, RowStride<T>(w, channels))))
-      Lut3(tables, p.colorBgr != 0, w, h, image, channels);
-  }
+bool MonoMode(Pipeline<T>& p) {
+  return std::atomic_ref<uint8_t>(p.settings.mono).load(std::memory_order_relaxed) != 0;
+}
+template <class T>
+uint8_t StepMode(Pipeline<T>& p) {
+  return std::atomic_ref<uint8_t>(p.settings.mode).load(std::memory_order_relaxed);
 }
 
 // Built-in or user demosaic of a Bayer frame into `out`.
@@ -239,6 +231,7 @@ template <class T>
 void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect* region, uint8_t bin,
             uint8_t still, const VaskcamFrameHeader* header) {
   p.histThisFrame = p.histRequest.fetch_and(~1u) != 0 ? 1 : 0;
+  p.frame = p.tables.Snapshot();
   const RunGeometry g = BeginRun(p, region, bin);
   const int32_t w = g.width, h = g.height;
   RawCorrections(p, raw, g, still, header, false);
@@ -266,7 +259,7 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
   Demosaic(p, still, g.pattern, raw, work, w, h, ch);
 
   BCAM_STOP_TEST();
-  const bool mono = p.settings.mono != 0;
+  const bool mono = MonoMode(p);
   p.bandMono = mono ? 1 : 0;
   unsigned bands = 1;
   if (p.workers.Running()) {
@@ -301,6 +294,7 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
 template <class T>
 void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect* region, uint8_t bin,
              uint8_t still, const VaskcamFrameHeader* header) {
+  p.frame = p.tables.Snapshot();
   const RunGeometry g = BeginRun(p, region, bin);
   const int32_t w = g.width, h = g.height;
   RawCorrections(p, raw, g, still, header, true);
@@ -311,10 +305,13 @@ void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRec
   }
   BCAM_STOP_TEST();
   if (!p.device.hwBlackLevel && p.settings.blackLevel[0] != 0) {
-    const T level = sizeof(T) == 1 ? static_cast<T>(p.settings.blackLevel[0] & 0xFF)
-                                   : static_cast<T>(p.settings.blackLevel[0]);
-    const size_t n = size_t(w) * size_t(h);
-    for (size_t i = 0; i < n; ++i) raw[i] = raw[i] > level ? static_cast<T>(raw[i] - level) : T{0};
+    const uint16_t level = p.settings.blackLevel[0];
+    if constexpr (sizeof(T) == 1) {
+      SubBlackByteSimd(uint32_t(w), uint32_t(h), raw, level, p.useVector != 0);
+    } else if (!SubBlackUshortSimd(uint32_t(w), uint32_t(h), raw, level, p.useVector != 0)) {
+      const size_t n = size_t(w) * size_t(h);
+      for (size_t i = 0; i < n; ++i) raw[i] = raw[i] > level ? static_cast<T>(raw[i] - level) : T{0};
+    }
   }
   BCAM_STOP_TEST();
   LinearStep(p, raw, w, h);
@@ -329,8 +326,7 @@ void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRec
   BCAM_STOP_TEST();
   if (!region && p.settings.vignetEnable && p.vignetMaps) VignetStep(p, work, w, h, 0u);
   BCAM_STOP_TEST();
-  if (SoftwareTone(p) && (p.settings.contrast != 0 || p.settings.gamma != 100 || p.settings.brightness != 0))
-    ToneMono(p, work, w, h);
+  ToneMono(p, work, w, h);
   BCAM_STOP_TEST();
   if (p.histRequest.fetch_and(~1u) != 0) {
     if (bin <= 1 && ModelHas(p, MODEL_FLAG_LEVELRANGE_HARDWARE))
@@ -420,9 +416,11 @@ void MonoExpand(Pipeline<T>& p, uint8_t still, int32_t w, int32_t h, T* mono, T*
 
 template <class T>
 void LinearStep(Pipeline<T>& p, T* frame, int32_t w, int32_t h) {
-  const T* table = p.linear;
-  if (!table || !(p.settings.mode & kPlModeLinear)) return;
-  if (KitLut(p, p.linearKit, &table, 1, p.linearRevision, frame, w, h, 1, size_t(w))) return;
+  // The application may replace the table while frames run (PL_SetLinear).
+  const uint32_t revision = std::atomic_ref<uint32_t>(p.linearRevision).load(std::memory_order_acquire);
+  const T* table = std::atomic_ref<const T*>(p.linear).load(std::memory_order_acquire);
+  if (!table || !(StepMode(p) & kPlModeLinear)) return;
+  if (KitLut(p, p.linearKit, &table, 1, revision, frame, w, h, 1, size_t(w))) return;
   // The application's table has one entry per value of the depth.
   const T top = static_cast<T>(sizeof(T) == 1 ? 255 : (1u << p.depth) - 1);
   const size_t n = size_t(w) * size_t(h);
@@ -534,6 +532,7 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
                 const VaskcamFrameHeader* header) {
   if (!pp || !image) return;
   Pipeline8& p = *pp;
+  p.frame = p.tables.Snapshot();
   const RunGeometry g = BeginRun(p, region, bin);
   const int32_t w = g.width, h = g.height;
   const unsigned ch = p.channels;
@@ -568,11 +567,13 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
     Lut3(tables, bgr, w, h, image, ch);
   }
   BCAM_STOP_TEST();
-  if (p.linear && (p.settings.mode & kPlModeLinear)) LutAll(p.linear, w, h, image, ch);
+  if (const uint8_t* linear = std::atomic_ref<const uint8_t*>(p.linear).load(std::memory_order_acquire);
+      linear && (StepMode(p) & kPlModeLinear))
+    LutAll(linear, w, h, image, ch);
   BCAM_STOP_TEST();
   if (!region && p.settings.vignetEnable && p.vignetMaps) VignetStep(p, image, w, h, 0u);
   BCAM_STOP_TEST();
-  const bool mono = p.settings.mono != 0;
+  const bool mono = MonoMode(p);
   if (Settings().PipelineMatrix) ColorStep(p, image, w, h, mono);
   BCAM_STOP_TEST();
   if (p.histRequest.fetch_and(~1u) != 0) {
@@ -606,6 +607,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
   // The 8-bit pipeline has no 16-bit samples to deliver.
   if (sizeof(T) == 1 && deepOut) return false;
   Pipeline<T>& p = *pp;
+  p.frame = p.tables.Snapshot();
   const uint32_t pf = p.pixelFormat;
   const bool rawInput = pf <= 4 || (pf >= 12 && pf <= 19);
   if (rawInput && !raw) return false;
@@ -648,11 +650,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
     }
   }
   if (rawInput) {
-    if (p.linear && (p.settings.mode & kPlModeLinear)) {
-      const T top = static_cast<T>(sizeof(T) == 1 ? 255 : (1u << p.depth) - 1);
-      const size_t n = size_t(w) * size_t(h);
-      for (size_t i = 0; i < n; ++i) raw[i] = p.linear[raw[i] > top ? top : raw[i]];
-    }
+    LinearStep(p, raw, w, h);
     if (monoModel) {
       if (!p.device.hwDefect) DynamicDefectMono(p, raw, w, h);
       const uint8_t saved = p.channels;
@@ -666,9 +664,9 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
   if (p.settings.vignetEnable) VignetStep(p, work, w, h, 0u);
   // A grey image has the grey level table and the grey output step, as in
   // the monochrome runs.
-  const bool mono = ch == 1 || p.settings.mono != 0;
+  const bool mono = ch == 1 || MonoMode(p);
   if (monoModel) {
-    if (p.settings.contrast != 0 || p.settings.gamma != 100 || p.settings.brightness != 0) ToneMono(p, work, w, h);
+    ToneMono(p, work, w, h);
   } else if (Settings().PipelineMatrix) {
     ColorStep(p, work, w, h, mono);
   }
@@ -700,7 +698,9 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
   template void MergeBandHistograms<T>(Pipeline<T>&, unsigned, bool);                                  \
   template void BandStep<T>(Pipeline<T>&, uint32_t, T*, unsigned, bool);                               \
   template void BandBody<T>(void*, unsigned, uint8_t*, uint32_t, bool);                                \
-  template bool PL_ProcessFrame<T>(Pipeline<T>*, T*, void*, int, int32_t, int32_t, int);
+  template bool PL_ProcessFrame<T>(Pipeline<T>*, T*, void*, int, int32_t, int32_t, int);             \
+  template bool KitLut<T>(Pipeline<T>&, KitLutCache&, const T* const*, int, uint32_t, T*, int32_t, int32_t, \
+                          unsigned, size_t);
 BCAM_RUN_STEPS(uint8_t)
 BCAM_RUN_STEPS(uint16_t)
 #undef BCAM_RUN_STEPS

@@ -39,13 +39,10 @@ BCAM_PENDING_STEP(NotifyWhiteBalance)
 BCAM_PENDING_STEP(RawWbStep)
 // Colour, tone, statistics.
 BCAM_PENDING_STEP(VignetStep)
-BCAM_PENDING_STEP(ColorStep)
 BCAM_PENDING_STEP(HistogramStep)
 BCAM_PENDING_STEP(HwHistogramStep)
-BCAM_PENDING_STEP(CurveStep)
 BCAM_PENDING_STEP(FullHistogramStep)
 BCAM_PENDING_STEP(AeRectOverlay)
-BCAM_PENDING_STEP(ToneMono)
 // Static defect repair of a raw frame (list, full width and height, frame,
 // region or none) and the per-frame auto-exposure hook (frame, region or
 // none, frame header), both called by the camera object on the raw frame.
@@ -61,7 +58,6 @@ BCAM_PENDING_STEP(PL_SaveCfg)
 BCAM_PENDING_STEP(PL_SetAutoExpoRange)
 BCAM_PENDING_STEP(PL_SetUsm)
 BCAM_PENDING_STEP(PL_UpdateRects)
-BCAM_PENDING_STEP(BuildCurveLut)
 
 #undef BCAM_PENDING_STEP
 

@@ -35,6 +35,7 @@
 #include "pipeline/pipeline_settings.h"
 #include "pipeline/pl_config.h"
 #include "pipeline/pl_kernels.h"
+#include "pipeline/pl_tables.h"
 
 namespace bcam {
 
@@ -175,10 +176,16 @@ struct Pipeline {
   const T* linear = nullptr;     // the application's linear table
   uint32_t linearRevision = 0;
   KitLutCache linearKit;
-  uint32_t levelRevision = 0;    // advanced whenever the level tables change
   Table rawWb[3];                // R, G, B
-  Table levelGrey;
-  Table level[3];                // R, G, B
+  // The tone, curve, colour and level tables (pl_tables.h): the published
+  // set, the set the frame in progress took at its start, and the revision
+  // counters of the builds (advanced under the settings lock).
+  PlTables<T> tables;
+  PlTableSet<T> frame;
+  uint32_t toneRevision = 0;
+  uint32_t curveRevision = 0;
+  uint32_t colourRevision = 0;
+  uint32_t levelRevision = 0;
   std::vector<double> luma[3];   // 0.299 v, 0.587 v, 0.114 v
   std::array<int32_t, 256> lumaY164{};
 

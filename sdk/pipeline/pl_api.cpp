@@ -17,6 +17,7 @@
 #include "pipeline/frame_steps.h"
 #include "pipeline/pending_steps.h"
 #include "pipeline/pl_processors.h"
+#include "pipeline/pl_tone.h"
 
 namespace bcam {
 
@@ -110,8 +111,6 @@ void FillIdentityTables(Pipeline<T>& p) {
     for (size_t v = 0; v < n; ++v) t[v] = static_cast<T>(v);
   };
   for (auto& t : p.rawWb) identity(t);
-  for (auto& t : p.level) identity(t);
-  identity(p.levelGrey);
   static constexpr double kWeights[3] = {0.299, 0.587, 0.114};
   for (int c = 0; c < 3; ++c) {
     p.luma[c].resize(n);
@@ -271,9 +270,6 @@ Pipeline<T>* PL_New(const PLConfigTV7& c) {
 
     if (p->useKit && !p->Mono()) AllocKitBuffers(*p);
 
-    const bool isp = (p->ModelFlags() & MODEL_FLAG_ISP) != 0;
-    if (row && row->curve && (!isp || p->device.cpuTable)) BuildCurveLut(*p);
-
     if (c.savedSettings) {
       PlSettings block = *c.savedSettings;
       ClampSavedBlock(*p, block);
@@ -287,6 +283,8 @@ Pipeline<T>* PL_New(const PLConfigTV7& c) {
     } else {
       PL_LoadCfg(*p);
     }
+
+    PL_RebuildTables(*p);
 
     const uint32_t histLimit = Settings().FrameRateHistogramV2;
     if (histLimit != 0 || (c.config && c.config->god)) p->fullHistLimit = histLimit != 0 ? histLimit : 6;

@@ -1,5 +1,7 @@
 #include "kernels/binning.h"
 #include "brisomatcam.h"
+#include "foundation/log.h"
+#include "kernels/instruction_set.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,29 @@ TEST(Binning, EveryRoutineAgreesWithTheReference) {
             EXPECT_EQ(ow, (w / n) & ~1u);
             EXPECT_EQ(oh, (h / n) & ~1u);
           }
+}
+
+// The vector builds of the 16-bit 2 x 2 mosaic give the reference's samples
+// at widths around their steps of 8 and 16 outputs, in place.
+TEST(Binning, VectorBuildsOfTheTwoByTwoMosaicAgree) {
+  const uint32_t flags = LogFlags;
+  LogFlags = flags | LOG_SIMD;
+  std::mt19937 rng(3);
+  for (int s = int(InstructionSet::Plain); s <= int(InstructionSet::Avx2); ++s) {
+    const ScopedInstructionSet ceiling{InstructionSet(s)};
+    for (uint8_t method : {BIN_SATURATE, BIN_ADD, BIN_AVERAGE})
+      for (uint32_t w : {30u, 32u, 34u, 64u, 70u, 98u})
+        for (auto f : {Format{BRISOMATCAM_PIXELFORMAT_RAW12, 12}, Format{BRISOMATCAM_PIXELFORMAT_RAW16, 16}}) {
+          SCOPED_TRACE(testing::Message() << "set " << s << " method " << int(method) << " width " << w);
+          const uint32_t h = 6, max = (1u << f.depth) - 1;
+          std::vector<uint16_t> frame(size_t(w) * h);
+          for (auto& v : frame) v = uint16_t(rng() % (max + 1));
+          const auto want = ReferenceBin(frame, w, h, 2, method, max, true, 1);
+          ASSERT_TRUE(BinFrame(frame.data(), w, h, 2, method, f.code, true));
+          EXPECT_EQ(frame, want);
+        }
+  }
+  LogFlags = flags;
 }
 
 TEST(Binning, FullScaleAndTruncation) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 
@@ -32,6 +33,35 @@ TEST(Rotate, QuarterTurnOfFourByThreeRgb24) {
       EXPECT_EQ(im[(3 - x) * 12 + y * 3 + 1], 10 * y + x);  // row width-1-x, column y
       EXPECT_EQ(cw[x * 12 + (2 - y) * 3 + 2], 10 * y + x);  // row x, column height-1-y
     }
+}
+
+// Quarter turns of RGB24 images across several tiles, with and without row
+// padding (40 x 3 bytes fill their rows): every pixel where its definition
+// puts it, the padding bytes untouched, nothing read past the scratch copy
+// (sized exactly, for the address sanitizer).
+TEST(Rotate, QuarterTurnsOfLargerRgb24) {
+  std::mt19937 rng(5);
+  for (auto [w, h] : {std::pair{37u, 45u}, std::pair{40u, 40u}, std::pair{64u, 33u}, std::pair{5u, 70u}}) {
+    const size_t si = RowBytes8(w, 3), so = RowBytes8(h, 3), bytes = RotatedImageBytes(w, h, 3, 1);
+    std::vector<uint8_t> src(bytes, 0xEE);
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t i = 0; i < w * 3; ++i) src[y * si + i] = uint8_t(rng());
+    for (bool ccw : {true, false}) {
+      SCOPED_TRACE(testing::Message() << w << "x" << h << (ccw ? " 90" : " 270"));
+      std::vector<uint8_t> im = src, want(bytes, 0xEE);
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+          const size_t o = ccw ? (w - 1 - x) * so + y * 3 : x * so + (h - 1 - y) * 3;
+          for (int c = 0; c < 3; ++c) want[o + c] = src[y * si + x * 3 + c];
+        }
+      std::vector<uint8_t> scratch(si * h);
+      (ccw ? Rotate90Img8 : Rotate270Img8)(im.data(), scratch.data(), w, h, 3);
+      for (uint32_t r = 0; r < w; ++r)  // the pixels of each rotated row
+        ASSERT_TRUE(std::equal(im.begin() + r * so, im.begin() + r * so + h * 3, want.begin() + r * so)) << r;
+      for (uint32_t r = 0; r < w; ++r)  // the padding of each rotated row
+        for (size_t i = h * 3; i < so; ++i) ASSERT_EQ(im[r * so + i], src[r * so + i]) << r;
+    }
+  }
 }
 
 TEST(Rotate, HalfTurnAndMirrors) {

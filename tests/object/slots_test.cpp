@@ -45,7 +45,8 @@ int64_t CallZero(R(BRISOMATCAM_CALL* fn)(void*, A...), void* self) {
 
 // Operations with an answer of their own (every other slot answers E_NOTIMPL
 // and logs "<name>: notimpl" until its operation is built).
-const std::set<int> kOwnAnswers = {3, 4, 5, 6, 9, 10, 11, 12, 13, 15, 16, 33, 34, 35, 36, 45, 46, 47, 48, 49,
+const std::set<int> kOwnAnswers = {3, 4, 5, 6, 9, 10, 11, 12, 13, 15, 16, 27, 28, 29, 30, 31, 32, 33, 34, 35,
+                                   36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 95, 96, 97,
                                    50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 68, 69, 70, 71, 72, 73, 74, 75,
                                    76, 78, 82, 84, 86, 87, 89, 90, 91, 92, 102, 103, 113, 114, 115, 116, 117,
                                    118, 119, 120, 121, 122, 127, 128, 129, 130, 131, 132, 133, 137, 138, 139,

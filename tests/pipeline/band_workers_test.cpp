@@ -4,6 +4,7 @@
 
 #include "pipeline/frame_steps.h"
 #include "pipeline/pl_processors.h"
+#include "pipeline/pl_tone.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {
@@ -72,20 +73,23 @@ TEST(BandWorkers, SplitTable) {
   }
 }
 
-// One colour frame through PL_RunRaw8/16 with a level-range table in the
-// band steps, using `workers` band workers.
+// One colour frame through PL_RunRaw8/16 with every table of the band steps
+// in use (colour matrix, tone, level range, curve), using `workers` band
+// workers.
 template <class T>
 std::vector<T> RunColour(uint32_t height, unsigned workers, bool mono) {
   auto row = MakeRow(0);
+  row->curve = 1;
   constexpr int32_t w = 37;
   const uint8_t fmt = sizeof(T) == 1 ? PIXELFORMAT_RAW8 : PIXELFORMAT_RAW12;
   const uint32_t out = sizeof(T) == 1 ? kPlOutputRgb32 : kPlOutputRgb48;
   auto p = NewPipeline<T>(MakeConfig(*row, fmt, out, w, static_cast<int32_t>(height)));
-  p->settings.levelLow[3] = 1;
   p->settings.mono = mono ? 1 : 0;
-  for (int c = 0; c < 3; ++c)
-    for (size_t v = 0; v < p->level[c].size(); ++v) p->level[c][v] = static_cast<T>((v * (3 + c)) ^ 0x55);
-  for (size_t v = 0; v < p->levelGrey.size(); ++v) p->levelGrey[v] = static_cast<T>(v * 9 + 1);
+  PL_SetHSB(p.get(), 40, 170, 20);
+  PL_SetContrastGamma(p.get(), 30, 140);
+  PL_SetCurve(p.get(), 1);
+  const uint8_t low[4] = {10, 5, 0, 1}, high[4] = {250, 240, 200, 255};
+  PL_SetLevelRange(p.get(), low, high);
   if (workers) EXPECT_EQ(p->workers.Start(workers, &BandBody<T>, p.get()), workers);
   std::vector<T> raw(size_t(w) * height);
   for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<T>((i * 131 + i / w) % (sizeof(T) == 1 ? 256 : 4096));
@@ -172,16 +176,15 @@ TEST(BandWorkers, StopByteSkipsWorkerBandsAndStopClearsIt) {
   Scope scope;
   auto row = MakeRow(0);
   auto p = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, kPlOutputRgb32, 8, 8));
-  p->settings.levelLow[0] = 1;
-  for (auto& t : p->level)
-    for (auto& v : t) v = 7;
+  PL_SetContrastGamma(p.get(), -255, 100);  // the tone table maps 0 to 128
+  p->frame = p->tables.Snapshot();
   ASSERT_EQ(p->workers.Start(3, &BandBody<uint8_t>, p.get()), 3u);
   p->stop = 1;
   std::vector<uint8_t> image(RowStride8(8, 4) * 8, 0);
   p->workers.Split(image.data(), RowStride8(8, 4), 8);  // the done event still fires
   const size_t stride = RowStride8(8, 4);
   EXPECT_EQ(image[0], 0);             // worker band 0 untouched
-  EXPECT_EQ(image[stride * 6], 7);    // the calling thread's band ran
+  EXPECT_EQ(image[stride * 6], 128);  // the calling thread's band ran
   PL_Stop(p.get());
   EXPECT_EQ(p->stop.load(), 0);
   EXPECT_FALSE(p->workers.Running());

@@ -86,6 +86,7 @@ TEST(BadInput, FramesThatDoNotFitAreDroppedAndCountedAndTheOthersDelivered) {
     test::RoadScene road;
     road.scene = sensorConfig.scene;
     road.linear8 = CKORVE06::DefaultLinearTable();
+    road.look = test::DefaultLook(*RowOf(model));
     std::vector<uint32_t> counters;
     {
       std::lock_guard<std::mutex> lock(sink.mutex);

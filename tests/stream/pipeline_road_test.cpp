@@ -10,9 +10,11 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include "camera/buffers/frame_buffers.h"
+#include "foundation/dll_cfg.h"
 #include "foundation/model_flags.h"
 #include "kernels/output_stage.h"
 #include "pipeline/pl_api.h"
@@ -294,6 +296,174 @@ TEST_F(PipelineRoad, AdjustmentsAnswerByTheirRules) {
   EXPECT_EQ(cam->get_VFlip(&v), BRISOMATCAM_E_UNEXPECTED);
   EXPECT_EQ(cam->put_Negative(0), BRISOMATCAM_E_UNEXPECTED);
   EXPECT_EQ(cam->get_Negative(&v), BRISOMATCAM_E_UNEXPECTED);
+}
+
+// Contrast, gamma and hue changed through the C interface while the camera
+// streams: frames whose run began before the first change are the
+// reference's for the old settings, frames whose raw frame came after the
+// last change the reference's for the new ones, and those in between one of
+// the settings on the way (a frame takes its tables whole at its start).
+TEST_F(PipelineRoad, ToneChangesReachTheNextFrames) {
+  OpenRoad();
+  road.imageBytes = RowStride(kW, 24) * kH;
+  ASSERT_EQ(StartRoadPush(), BRISOMATCAM_S_OK);
+  ASSERT_TRUE(Eventually([&] { return road.Images() >= 2; }));
+  PlBase& layer = *cam->Layer();
+  std::vector<std::unique_ptr<sim::ReferencePipeline>> refs;
+  refs.push_back(std::make_unique<sim::ReferencePipeline>(layer));
+  auto latestRaw = [&] {
+    std::lock_guard<std::mutex> hold(road.mutex);
+    return road.frames.empty() ? 0u : road.frames.rbegin()->first;
+  };
+  const uint32_t before = latestRaw();
+  const std::function<HRESULT()> changes[] = {[&] { return Brisomatcam_put_Contrast(h, 60); },
+                                              [&] { return Brisomatcam_put_Gamma(h, 150); },
+                                              [&] { return Brisomatcam_put_Hue(h, 90); }};
+  for (const auto& change : changes) {
+    ASSERT_EQ(change(), BRISOMATCAM_S_OK);
+    refs.push_back(std::make_unique<sim::ReferencePipeline>(layer));
+  }
+  const uint32_t after = latestRaw();
+  ASSERT_TRUE(Eventually([&] {
+    std::lock_guard<std::mutex> hold(road.mutex);
+    size_t n = 0;
+    for (auto& [seq, f] : road.frames) n += seq > after && !f.image.empty();
+    return n >= 2;
+  }));
+  ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
+  int v = 0;
+  EXPECT_EQ(Brisomatcam_get_Gamma(h, &v), BRISOMATCAM_S_OK);
+  EXPECT_EQ(v, 150);
+
+  size_t changed = 0;
+  for (auto& [seq, f] : road.frames) {
+    if (f.image.empty()) continue;
+    std::vector<Image> wants;
+    for (const auto& ref : refs) {
+      Image want = ref->Video(f.raw, kW, kH);
+      want.resize(road.imageBytes);
+      wants.push_back(std::move(want));
+    }
+    if (seq < before) {
+      EXPECT_EQ(f.image, wants.front()) << seq;
+    } else if (seq > after) {
+      EXPECT_EQ(f.image, wants.back()) << seq;
+      EXPECT_NE(f.image, wants.front()) << seq;  // the settings really act
+      ++changed;
+    } else {
+      EXPECT_NE(std::find(wants.begin(), wants.end(), f.image), wants.end()) << seq;
+    }
+  }
+  EXPECT_GE(changed, 2u);
+}
+
+// The colour and tone methods refuse what their rules refuse and change
+// nothing then; monochrome models refuse the colour values.
+TEST_F(PipelineRoad, ToneMethodsAnswerByTheirRules) {
+  Open();
+  const int32_t maxGamma = Settings().MaxGamma;
+  struct Case {
+    const char* name;
+    std::function<HRESULT(int)> put;
+    std::function<HRESULT(int*)> get;
+    int ok[2];
+    int bad[2];
+  } cases[] = {
+      {"hue", [&](int x) { return Brisomatcam_put_Hue(h, x); }, [&](int* x) { return Brisomatcam_get_Hue(h, x); },
+       {-180, 180}, {-181, 181}},
+      {"saturation", [&](int x) { return Brisomatcam_put_Saturation(h, x); },
+       [&](int* x) { return Brisomatcam_get_Saturation(h, x); }, {0, 255}, {-1, 256}},
+      {"brightness", [&](int x) { return Brisomatcam_put_Brightness(h, x); },
+       [&](int* x) { return Brisomatcam_get_Brightness(h, x); }, {-255, 255}, {-256, 256}},
+      {"contrast", [&](int x) { return Brisomatcam_put_Contrast(h, x); },
+       [&](int* x) { return Brisomatcam_get_Contrast(h, x); }, {-255, 255}, {-256, 256}},
+      {"gamma", [&](int x) { return Brisomatcam_put_Gamma(h, x); }, [&](int* x) { return Brisomatcam_get_Gamma(h, x); },
+       {20, 180}, {19, 181}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int v = 0;
+    for (int good : c.ok) {
+      EXPECT_GE(c.put(good), 0);
+      EXPECT_EQ(c.get(&v), BRISOMATCAM_S_OK);
+      EXPECT_EQ(v, good);
+    }
+    for (int bad : c.bad) EXPECT_EQ(c.put(bad), BRISOMATCAM_E_INVALIDARG);
+    EXPECT_EQ(c.get(&v), BRISOMATCAM_S_OK);
+    EXPECT_EQ(v, c.ok[1]);
+    EXPECT_EQ(c.get(nullptr), BRISOMATCAM_E_POINTER);
+  }
+  EXPECT_EQ(Brisomatcam_put_Contrast(h, 255), BRISOMATCAM_S_FALSE);  // both unchanged
+  Settings().MaxGamma = 400;
+  EXPECT_EQ(Brisomatcam_put_Gamma(h, 181), BRISOMATCAM_S_OK);
+  Settings().MaxGamma = maxGamma;
+
+  PlBase& layer = *cam->Layer();
+  int32_t method = -1;
+  EXPECT_EQ(layer.SetDemosaic(5, 0), BRISOMATCAM_E_INVALIDARG);
+  EXPECT_EQ(layer.SetDemosaic(2, 1), BRISOMATCAM_S_OK);
+  EXPECT_EQ(layer.GetDemosaic(0, &method), BRISOMATCAM_E_INVALIDARG);  // video and still differ
+  EXPECT_EQ(layer.GetDemosaic(1, &method), BRISOMATCAM_S_OK);
+  EXPECT_EQ(method, 2);
+  EXPECT_EQ(layer.GetDemosaic(2, &method), BRISOMATCAM_S_OK);
+  EXPECT_EQ(method, 0);
+  EXPECT_EQ(layer.SetDemosaic(2, 0), BRISOMATCAM_S_OK);
+  EXPECT_EQ(layer.SetDemosaic(2, 0), BRISOMATCAM_S_FALSE);
+
+  EXPECT_FALSE(layer.IsRotatedQuarter());
+  PL_SetRotate(layer.pipeline8, 270);
+  EXPECT_TRUE(layer.IsRotatedQuarter());
+  PL_SetRotate(layer.pipeline8, 180);
+  EXPECT_FALSE(layer.IsRotatedQuarter());
+
+  EXPECT_EQ(Brisomatcam_put_Chrome(h, 1), BRISOMATCAM_S_OK);
+  int mono = 0;
+  EXPECT_EQ(Brisomatcam_get_Chrome(h, &mono), BRISOMATCAM_S_OK);
+  EXPECT_EQ(mono, 1);
+  EXPECT_EQ(cam->put_LutFlags(0), BRISOMATCAM_S_OK);
+  EXPECT_EQ(layer.GetLutSwitch(), 0);
+
+  // The level range: an empty or inverted pair is the full range.
+  const unsigned short low[4] = {16, 300, 9, 0}, high[4] = {235, 200, 9, 255};
+  unsigned short gotLow[4], gotHigh[4];
+  EXPECT_EQ(Brisomatcam_put_LevelRange(h, low, high), BRISOMATCAM_S_OK);
+  EXPECT_EQ(Brisomatcam_get_LevelRange(h, gotLow, gotHigh), BRISOMATCAM_S_OK);
+  EXPECT_EQ(std::vector<unsigned short>(gotLow, gotLow + 4), (std::vector<unsigned short>{16, 44, 0, 0}));
+  EXPECT_EQ(std::vector<unsigned short>(gotHigh, gotHigh + 4), (std::vector<unsigned short>{235, 200, 255, 255}));
+  EXPECT_EQ(Brisomatcam_put_LevelRange(h, nullptr, high), BRISOMATCAM_E_POINTER);
+
+  // Tables: a deeper model wants both or neither; curves need the model's
+  // curve support.
+  std::vector<uint8_t> t8(256);
+  std::vector<uint16_t> t16(65536);
+  row.row.curve = 0;
+  EXPECT_EQ(Brisomatcam_put_Curve(h, t8.data(), t16.data()), BRISOMATCAM_E_NOTIMPL);
+  ASSERT_GT(layer.Row().max_bit_depth, 8);
+  EXPECT_EQ(Brisomatcam_put_Linear(h, t8.data(), nullptr), BRISOMATCAM_E_POINTER);
+  EXPECT_EQ(layer.pipeline8->linear, nullptr);
+  EXPECT_EQ(Brisomatcam_put_Linear(h, t8.data(), t16.data()), BRISOMATCAM_S_OK);
+  EXPECT_EQ(layer.pipeline8->linear, t8.data());
+  EXPECT_EQ(Brisomatcam_put_Linear(h, nullptr, nullptr), BRISOMATCAM_S_OK);
+  EXPECT_EQ(layer.pipeline8->linear, nullptr);
+
+  // The matrix: copied into the layer and normalised into the pipeline.
+  const double matrix[9] = {1.2, 0, 0, 0, 1, 0, 0, 0, 1};
+  EXPECT_EQ(Brisomatcam_put_ColorMatrix(h, matrix), BRISOMATCAM_S_OK);
+  EXPECT_DOUBLE_EQ(layer.colorMatrix[0], 1.2);
+  EXPECT_DOUBLE_EQ(layer.pipeline8->matrix[0], 1.0);
+  layer.SetMatrixSwitch(0);
+  EXPECT_EQ(layer.pipeline8->matrixActive, 0);
+
+  row.row.model.flag |= MODEL_FLAG_MONO;
+  int v = 0;
+  EXPECT_EQ(Brisomatcam_put_Hue(h, 0), BRISOMATCAM_E_NOTIMPL);
+  EXPECT_EQ(Brisomatcam_get_Saturation(h, &v), BRISOMATCAM_E_NOTIMPL);
+  EXPECT_EQ(Brisomatcam_put_Chrome(h, 0), BRISOMATCAM_E_NOTIMPL);
+  EXPECT_EQ(Brisomatcam_get_Chrome(h, &v), BRISOMATCAM_S_FALSE);
+  EXPECT_EQ(v, 1);
+  EXPECT_EQ(Brisomatcam_put_ColorMatrix(h, nullptr), BRISOMATCAM_E_NOTIMPL);
+  EXPECT_EQ(Brisomatcam_get_Contrast(h, &v), BRISOMATCAM_S_OK);
+  row.row.model.flag &= ~MODEL_FLAG_MONO;
 }
 
 // A flush while a run is in progress: its stop byte ends the run, and that

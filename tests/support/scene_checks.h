@@ -12,6 +12,7 @@
 // Each check answers "" when it holds, else what differs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 
 #include "support/bilinear_reference.h"
 #include "support/output_reference.h"
+#include "support/tone_reference.h"
 #include "peers/usb_sim/sim_scene.h"
 
 namespace bcam::test {
@@ -41,6 +43,7 @@ struct RoadScene {
   const uint8_t* linear8 = nullptr;  // the 8-bit table the camera applies to raw samples, or none
   bool bgr = true;                   // the library's default sample order
   bool topDown = false;              // the library's default row order: bottom-up
+  ColourLook look;                   // what the camera does after the demosaic
 };
 
 // A processed frame as delivered.
@@ -68,7 +71,9 @@ Rgb<T> Reference(const RoadScene& road, uint32_t counter, uint32_t w, uint32_t h
     if (road.linear8 != nullptr) plane = Looked(std::move(plane), road.linear8);
   }
   if (scene.Mono()) return GreyImage(plane, w, h);
-  return ReferenceBilinear(plane, w, h, scene.Pattern(), scene.Depth());
+  Rgb<T> rgb = ReferenceBilinear(plane, w, h, scene.Pattern(), scene.Depth());
+  ApplyLook(road.look, scene.Max(), rgb);
+  return rgb;
 }
 
 template <class O, class T>
@@ -112,17 +117,47 @@ inline std::string CheckProcessedFrame(const RoadScene& road, const DeliveredFra
   else
     diff = scenecheck::Compare<uint16_t, uint16_t>(road, d, counter, shift);
   if (!diff.empty()) return "frame " + std::to_string(counter) + " against the reference: " + diff;
-  // The colours of the scene, whatever the references say.
+  // The colours of the scene, whatever the references say: the delivered
+  // patch lies within the tolerance of the scene's colour, taken through the
+  // camera's look (its matrix and curve) at the corners of the tolerance box
+  // in the scene's samples.
   const uint32_t full = scene.Max() >> shift;
   const uint32_t tolerance = std::max(2u, full / 32);
+  const uint32_t inTolerance = tolerance << shift;
+  const bool looked = !scene.Mono() && (road.look.matrix || road.look.logCurve);
+  const std::vector<uint32_t> curve = looked && road.look.logCurve ? LogCurveReference(scene.Max() + 1)
+                                                                   : std::vector<uint32_t>{};
   for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {
     const usbsim::SceneColour want = scene.PatchColour(i), got = usbsim::ReadScenePatch(view, i);
-    const uint32_t w[3] = {want.r >> shift, want.g >> shift, want.b >> shift}, g[3] = {got.r, got.g, got.b};
+    const uint32_t w[3] = {want.r, want.g, want.b}, g[3] = {got.r, got.g, got.b};
+    uint32_t lo[3], hi[3];
     for (unsigned c = 0; c < 3; ++c) {
-      const uint32_t gap = g[c] > w[c] ? g[c] - w[c] : w[c] - g[c];
-      if (gap > tolerance) {
+      lo[c] = (w[c] >> shift) > tolerance ? (w[c] >> shift) - tolerance : 0;
+      hi[c] = (w[c] >> shift) + tolerance;
+    }
+    if (looked) {
+      for (unsigned c = 0; c < 3; ++c) {
+        lo[c] = UINT32_MAX;
+        hi[c] = 0;
+      }
+      for (unsigned corner = 0; corner < 8; ++corner) {
+        uint32_t v[3];
+        for (unsigned c = 0; c < 3; ++c) {
+          const int64_t x = int64_t(w[c]) + ((corner >> c) & 1 ? int64_t(inTolerance) : -int64_t(inTolerance));
+          v[c] = uint32_t(std::clamp<int64_t>(x, 0, scene.Max()));
+        }
+        LookPixel(road.look, curve, scene.Max(), v);
+        for (unsigned c = 0; c < 3; ++c) {
+          lo[c] = std::min(lo[c], v[c] >> shift);
+          hi[c] = std::max(hi[c], v[c] >> shift);
+        }
+      }
+    }
+    for (unsigned c = 0; c < 3; ++c) {
+      if (g[c] < lo[c] || g[c] > hi[c]) {
         std::ostringstream o;
-        o << "frame " << counter << ", patch " << i << ", colour " << c << ": " << g[c] << " for " << w[c];
+        o << "frame " << counter << ", patch " << i << ", colour " << c << ": " << g[c] << " outside " << lo[c]
+          << ".." << hi[c];
         return o.str();
       }
     }

@@ -148,7 +148,10 @@ struct RoadPushSink {
 class WholeRoad {
  public:
   WholeRoad(HostSdk& sdk, HVaskcam h, const VaskcamModelV2* model, const RoadPlan& plan)
-      : sdk_(sdk), h_(h), model_(model), plan_(plan) {}
+      : sdk_(sdk), h_(h), model_(model), plan_(plan) {
+    if (model != nullptr && !plan_.scene.look.matrix && !plan_.scene.look.logCurve)
+      plan_.scene.look = DefaultLook(*RowOf(model));
+  }
 
   void Drive() {
     // The smallest resolution, a short exposure.

@@ -49,8 +49,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_ResFrameRate(unsigned index) {
 HRESULT BRISOMATCAM_CALL BaseImpl::put_HistogramCallback(BrisomatcamHistogramCallback callback, void* ctx, int flags) {
   return NotBuilt("put_HistogramCallback");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::put_LutFlags(int flags) { return NotBuilt("put_LutFlags"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_LutFlags(int* flags) { return NotBuilt("get_LutFlags"); }
 
 // ---- IPreset ----
 

@@ -226,6 +226,51 @@ class PlBase : public Preset {
   void SetDemosaicCallback(BrisomatcamDemosaicCallback callback, void* ctx);
   void SetProcessCallback(BrisomatcamProcessCallback callback, void* ctx);
 
+  // ---- Tone and colour (pl_base_tone.cpp): the entry points of the camera
+  //      methods and the option set. Range failures answer E_INVALIDARG
+  //      with the "out of range" line, a missing pipeline E_UNEXPECTED. ----
+  // Hue -180..180, saturation 0..255, brightness -255..255 of a colour model
+  // (E_NOTIMPL on a monochrome one); S_OK.
+  HRESULT SetHue(int32_t hue);
+  HRESULT SetSaturation(int32_t saturation);
+  HRESULT SetBrightness(int32_t brightness);
+  // Contrast -255..255 / gamma 20..MaxGamma: S_FALSE when both were so.
+  HRESULT SetContrast(int32_t contrast);
+  HRESULT SetGamma(int32_t gamma);
+  // The active pipeline's tone settings; false without a pipeline.
+  bool GetToneSettings(int32_t* hue, int32_t* saturation, int32_t* brightness, int32_t* contrast,
+                       int32_t* gamma) const;
+  // Monochrome output of a colour model (E_NOTIMPL on a monochrome one).
+  HRESULT SetMonochrome(bool on);
+  bool GetMonochrome(bool* on) const;
+  // The application's tables (kept by address): E_POINTER when the model is
+  // deeper than 8 bits and exactly one is null; the curves E_NOTIMPL on a
+  // model without curve support.
+  HRESULT SetLinear(const uint8_t* table8, const uint16_t* table16);
+  HRESULT SetCurve(const uint8_t* curve8, const uint16_t* curve16);
+  // The colour matrix (null: the model's when ThisMatrix is on, else the
+  // identity), then ApplyColorMatrix; E_NOTIMPL on a monochrome model.
+  HRESULT SetColorMatrix(const double* matrix);
+  // The matrix switch ("colormatix"): ApplyColorMatrix when it changes.
+  void SetMatrixSwitch(uint8_t on);
+  // The layer's matrix, row-normalised, to the pipeline (the identity with
+  // the switch off); nothing for a model without a matrix or without a
+  // pipeline.
+  void ApplyColorMatrix();
+  // Level range per channel (low and high bytes of the values).
+  HRESULT SetLevelRange(const uint16_t* low, const uint16_t* high);
+  HRESULT GetLevelRange(uint16_t* low, uint16_t* high) const;
+  // The step-enable byte of the pipeline (bit 2: the linear table).
+  HRESULT SetLutFlags(uint8_t flags);
+  uint8_t GetLutSwitch() const;
+  // Demosaic method of video (kind 1), still (2) or both (0).
+  HRESULT GetDemosaic(int32_t kind, int32_t* method) const;
+  HRESULT SetDemosaic(uint8_t method, int32_t kind);
+  // The output is turned by 90 or 270 degrees (false without a pipeline).
+  bool IsRotatedQuarter() const;
+  // The model offers one of the pixel formats 14 to 18.
+  bool HasHdrFormat() const;
+
   // Frees every defect table's entries.
   void DefectClear();
   // Loads the stored preset profiles into the list.

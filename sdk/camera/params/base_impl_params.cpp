@@ -30,37 +30,10 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_WhiteBalanceGain(const int* gain) {  // 2
   return NotBuilt("put_WhiteBalanceGain");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_WhiteBalanceGain(int* gain) { return NotBuilt("get_WhiteBalanceGain"); }  // 26
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Hue(int hue) { return NotBuilt("put_Hue"); }                              // 27
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Hue(int* hue) { return NotBuilt("get_Hue"); }                             // 28
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Saturation(int saturation) { return NotBuilt("put_Saturation"); }         // 29
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Saturation(int* saturation) { return NotBuilt("get_Saturation"); }        // 30
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Brightness(int brightness) { return NotBuilt("put_Brightness"); }         // 31
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Brightness(int* brightness) { return NotBuilt("get_Brightness"); }        // 32
-HRESULT BRISOMATCAM_CALL BaseImpl::put_LevelRange(const unsigned short* low, const unsigned short* high) {       // 37
-  return NotBuilt("put_LevelRange");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_LevelRange(unsigned short* low, unsigned short* high) {  // 38
-  return NotBuilt("get_LevelRange");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Contrast(int* contrast) { return NotBuilt("get_Contrast"); }         // 39
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Contrast(int contrast) { return NotBuilt("put_Contrast"); }          // 40
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Gamma(int* gamma) { return NotBuilt("get_Gamma"); }                  // 41
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Gamma(int gamma) { return NotBuilt("put_Gamma"); }                   // 42
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Chrome(int* mono) { return NotBuilt("get_Chrome"); }                 // 43
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Chrome(int mono) { return NotBuilt("put_Chrome"); }                  // 44
 HRESULT BRISOMATCAM_CALL BaseImpl::put_TempTint(int temp, int tint) { return NotBuilt("put_TempTint"); }    // 61
 HRESULT BRISOMATCAM_CALL BaseImpl::get_TempTint(int* temp, int* tint) { return NotBuilt("get_TempTint"); }  // 62
 HRESULT BRISOMATCAM_CALL BaseImpl::AwbOnce(BrisomatcamTempTintCallback callback, void* ctx) {               // 67
   return NotBuilt("AwbOnce");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Linear(const unsigned char* v8, const unsigned short* v16) {  // 95
-  return NotBuilt("put_Linear");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Curve(const unsigned char* v8, const unsigned short* v16) {  // 96
-  return NotBuilt("put_Curve");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_ColorMatrix(const double* matrix) {  // 97
-  return NotBuilt("put_ColorMatrix");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::put_InitWBGain(const unsigned short* gain) {  // 98
   return NotBuilt("put_InitWBGain");

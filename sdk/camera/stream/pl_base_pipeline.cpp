@@ -18,6 +18,7 @@
 #include "foundation/model_table.h"
 #include "pipeline/pending_steps.h"
 #include "pipeline/pl_api.h"
+#include "pipeline/pl_tone.h"
 #include "usb/cam.h"
 
 namespace bcam {
@@ -206,13 +207,7 @@ void ConfigureNew(PlBase& layer, Pipeline<T>* p) {
   }
   if (layer.demosaic != nullptr) PL_SetDemosaicCallback(p, layer.demosaic, layer.demosaicCtx);
   if (layer.process != nullptr) PL_SetProcessCallback(p, layer.process, layer.processCtx);
-  if (layer.curve8 != nullptr) {
-    p->curve8 = layer.curve8;
-    p->curve16 = layer.curve16;
-  } else if (layer.curve16 != nullptr) {
-    p->curve8 = nullptr;
-    p->curve16 = layer.curve16;
-  }
+  if (layer.curve8 != nullptr || layer.curve16 != nullptr) PL_SetCurveTables(p, layer.curve8, layer.curve16);
   layer.PushHistogramRequest();
   // A device that sharpens itself gets the strength at start instead.
   if (layer.device == nullptr || (layer.device->GetCaps() & CAM_CAP_SHARPEN) == 0)
