@@ -95,6 +95,7 @@ RoadScene PngScene(std::shared_ptr<const usbsim::SimScene> scene) {
   road.linear8 = CKorveSensor::DefaultLinearTable();
   road.bgr = false;
   road.topDown = true;
+  road.look = DefaultLook(*RowOf(FindModelByPid(kProduct)));
   return road;
 }
 
@@ -230,13 +231,17 @@ TEST_F(Runner, TheSceneCanBeTheUsersPicture) {
   ASSERT_TRUE(simcam::ReadPng(file, filmed, error)) << error;
   const usbsim::SceneView view{filmed.rgb.data(), 800, 600, 800 * 3, 3, 1, false, false};
   const uint32_t centres[4][2] = {{200, 150}, {600, 150}, {200, 450}, {600, 450}};
-  for (unsigned q = 0; q < 4; ++q)
+  const std::vector<uint32_t> curve = road.look.logCurve ? LogCurveReference(256) : std::vector<uint32_t>{};
+  for (unsigned q = 0; q < 4; ++q) {
+    // Through the camera's 8-bit table and its colour look, as the reference has them.
+    uint32_t want[3];
+    for (unsigned c = 0; c < 3; ++c) want[c] = road.linear8[colours[q][c]];
+    LookPixel(road.look, curve, 255, want);
     for (unsigned c = 0; c < 3; ++c) {
-      // Through the camera's 8-bit table, as the reference has it.
-      const int want = road.linear8[colours[q][c]];
       const int got = int(view.Sample(centres[q][0], centres[q][1], c));
-      EXPECT_NEAR(got, want, 2) << "quadrant " << q << ", colour " << c;
+      EXPECT_NEAR(got, int(want[c]), 2) << "quadrant " << q << ", colour " << c;
     }
+  }
 }
 
 TEST_F(Runner, PassesTheProgramsExitCodeOnAndNamesItsOwnErrors) {
