@@ -51,6 +51,7 @@ HRESULT PutTecVoltageMax(OptionCall& c, int32_t v) {
 
 HRESULT GetTecVoltage(OptionCall& c, int32_t* out) {
   if (!Tec(c)) return BRISOMATCAM_E_NOTIMPL;
+  if (out == nullptr) return BRISOMATCAM_E_POINTER;
   const HRESULT open = c.Layer().CheckOpen();
   if (open < 0) return open;
   const HRESULT v = c.Device().bGetTecVoltage();

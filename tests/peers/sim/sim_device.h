@@ -40,6 +40,9 @@ namespace bcam::sim {
 // device serves when it is joined into a camera object (camera/object/impl.h).
 inline constexpr int kSimHookStartStream = 198;
 inline constexpr int kSimHookStopStream = 199;
+// Call-log number of the device operations a simulated camera's layer stands
+// in for (timed triggers, self trigger, focus motors).
+inline constexpr int kSimLayerDeviceCall = -2;
 
 struct SimConfig {
   uint32_t width = 64;
