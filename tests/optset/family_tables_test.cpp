@@ -157,7 +157,7 @@ TEST(OptionFamilies, ExposureGainAndAutoExposure) {
 
 TEST(OptionFamilies, CoolingLightLensAndTrigger) {
   RunTable({
-      {OPTION_FAN, MODEL_FLAG_FAN, 0, 0, NI, OK, NI, NI},
+      {OPTION_FAN, MODEL_FLAG_FAN, 0, 0, OK, OK, NI, NI},
       {OPTION_TEC, MODEL_FLAG_TEC, 0, 1, NI, OK, NI, NI},  // no cooling control on the row
       {OPTION_TECTARGET, MODEL_FLAG_TEC, 0, 100, NI, OK, NI, NI},
       {OPTION_TEC_VOLTAGE, MODEL_FLAG_TEC, 0, 1, NI, NI, NI, NI, kDeviceGet},
@@ -165,9 +165,9 @@ TEST(OptionFamilies, CoolingLightLensAndTrigger) {
       {OPTION_TEC_VOLTAGE_MAX_RANGE, MODEL_FLAG_TEC, 0, 0, IA, OK, IA, NI},
       {OPTION_TECTARGET_RANGE, MODEL_FLAG_TEC, 0, 0, IA, OK, IA, NI},
       {OPTION_HEAT_MAX, MODEL_FLAG_HEAT, 0, 0, IA, OK, IA, NI},
-      {OPTION_HEAT, MODEL_FLAG_HEAT, 0, 0, NI, OK, NI, NI},  // the open device has no heater
+      {OPTION_HEAT, MODEL_FLAG_HEAT, 0, 0, OK, OK, NI, NI},
       {OPTION_LIGHTSOURCE_MAX, MODEL_FLAG_LIGHTSOURCE, 0, 0, NI, OK, NI, NI},
-      {OPTION_LIGHTSOURCE, MODEL_FLAG_LIGHTSOURCE, 0, 0, NI, OK, NI, NI},
+      {OPTION_LIGHTSOURCE, MODEL_FLAG_LIGHTSOURCE, 0, 0, OK, OK, NI, NI},
       {OPTION_FOCUSPOS, MODEL_FLAG_FOCUSMOTOR, 0, 10, NI, NI, NI, NI, kDeviceGet},
       {OPTION_AFMODE, MODEL_FLAG_AUTOFOCUS, 0, 1, NI, NI, NI, NI},  // no lens controller
       {OPTION_AFSTATUS, MODEL_FLAG_AUTOFOCUS, 0, 1, NI, NI, NI, NI},

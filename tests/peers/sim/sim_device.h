@@ -188,6 +188,13 @@ class SimDevice : public Cam {
   HRESULT bSetTestPattern(uint8_t pattern) override;
   HRESULT bWriteDefect(uint32_t length, const void* data) override;
   HRESULT bSetXY(int32_t x, int32_t y) override;
+  // Cooling, heat, light and black level: logged and answered S_OK.
+  HRESULT bSetHeat(uint16_t level) override;
+  HRESULT bSetTecEnable(uint8_t on) override;
+  HRESULT bSetTecTarget(int16_t target) override;
+  HRESULT bSetFanSpeed(uint16_t speed) override;
+  HRESULT bSetBlackLevel(uint16_t level) override;
+  HRESULT bSetLightSource(uint16_t level) override;
 
  private:
   // Records the call; answers the injected result when one is set for the
