@@ -5,6 +5,7 @@
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
 #include "camera/params/option_branch.h"
+#include "camera/snap/event_dispatch.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
@@ -159,7 +160,7 @@ HRESULT PutTrigger(OptionCall& c, int32_t v) {
     const HRESULT hr = c.cam.startStep(false);
     if (hr < 0) {
       if (LogErrorOn()) LogPrintf("%s: trigger, restart failed, 0x%08x", kPutOption, unsigned(hr));
-      c.cam.EvtCallback(0x80);
+      c.cam.EvtCallback(EVENT_ERROR);
     }
   }
   return c.Ok();

@@ -88,7 +88,10 @@ bool DeepFormat(OptionCall& c, uint8_t& format) {
 }
 
 HRESULT PutPixelFormatNow(OptionCall& c, uint8_t format) {
-  return RestartAround(c.cam, kPutOption, c.word, [&] { c.Layer().PutPixelFormat(format, false); });
+  // A running stream gets the pipeline of the new format before it starts
+  // again; a stopped one builds it at its next start.
+  const bool streaming = c.Started();
+  return RestartAround(c.cam, kPutOption, c.word, [&] { c.Layer().PutPixelFormat(format, streaming); });
 }
 
 HRESULT PutBitDepth(OptionCall& c, int32_t v) {

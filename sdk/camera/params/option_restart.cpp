@@ -8,7 +8,8 @@
 
 namespace bcam {
 
-HRESULT RestartAround(BaseImpl& cam, const char* name, const char* word, const std::function<void()>& apply) {
+HRESULT RestartAround(BaseImpl& cam, const char* name, const char* word, const std::function<void()>& apply,
+                      const std::function<HRESULT()>& start) {
   const HRESULT wrong = cam.CheckWrongThread();
   if (wrong < 0) return wrong;
   std::lock_guard<std::mutex> hold(cam.restartLock);
@@ -16,7 +17,7 @@ HRESULT RestartAround(BaseImpl& cam, const char* name, const char* word, const s
   if (wasStarted) cam.stopStep();
   apply();
   if (wasStarted) {
-    const HRESULT hr = cam.startStep(false);
+    const HRESULT hr = start ? start() : cam.startStep(false);
     if (hr < 0) {
       // The change stands and the caller hears S_OK; the failed start reaches
       // the log and the camera's events.

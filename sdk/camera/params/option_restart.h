@@ -17,7 +17,9 @@ class BaseImpl;
 
 // `apply` makes the change while the camera is stopped; `name` and `word`
 // name the caller in the log ("putOption" and the option's log word, or the
-// slot's own name with a null word).
-HRESULT RestartAround(BaseImpl& cam, const char* name, const char* word, const std::function<void()>& apply);
+// slot's own name with a null word). `start` starts the stream again (empty:
+// the camera's startStep without a device start).
+HRESULT RestartAround(BaseImpl& cam, const char* name, const char* word, const std::function<void()>& apply,
+                      const std::function<HRESULT()>& start = {});
 
 }  // namespace bcam
