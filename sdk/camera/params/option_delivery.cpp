@@ -146,7 +146,7 @@ HRESULT PutPixelFormat(OptionCall& c, int32_t v) {
 HRESULT PutNoFrameTimeout(OptionCall& c, int32_t v) {
   if (v < 0 || (v >= 2 && v < 500)) return c.Invalid(v);
   c.Acting(v);
-  c.cam.noFrameTimeoutMs = uint32_t(v);
+  std::atomic_ref<uint32_t>(c.cam.noFrameTimeoutMs).store(uint32_t(v), std::memory_order_relaxed);
   return BRISOMATCAM_S_OK;
 }
 
@@ -195,7 +195,7 @@ HRESULT PutRotate(OptionCall& c, int32_t v) {
   const bool turned = v == 90 || v == 270, wasTurned = now == 90 || now == 270;
   c.Acting(v);
   if (known && turned == wasTurned) {
-    c.Layer().PL_SetRotate(uint32_t(v));
+    WithPipelineParked(c.cam, [&] { c.Layer().PL_SetRotate(uint32_t(v)); });
     return BRISOMATCAM_S_OK;
   }
   return RestartAround(c.cam, kPutOption, c.word, [&] { c.Layer().PL_SetRotate(uint32_t(v)); });
@@ -323,7 +323,9 @@ HRESULT GetEventHardware(OptionCall& c, int32_t* out) {
 
 constexpr OptionBranch kDelivery[] = {
     {OPTION_NOFRAME_TIMEOUT, "noframe timeout", 'd', PutNoFrameTimeout,
-     [](OptionCall& c, int32_t* o) { return Give(o, c.cam.noFrameTimeoutMs); }},
+     [](OptionCall& c, int32_t* o) {
+       return Give(o, std::atomic_ref<uint32_t>(c.cam.noFrameTimeoutMs).load(std::memory_order_relaxed));
+     }},
     {OPTION_THREAD_PRIORITY, "thread priority", 'd', PutThreadPriority,
      [](OptionCall& c, int32_t* o) { return Give(o, c.Layer().grabPriority); }},
     {OPTION_RAW, nullptr, 'd', [](OptionCall& c, int32_t v) { return c.cam.PutRawOption(v); },

@@ -4,6 +4,7 @@
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
 #include "camera/params/option_branch.h"
+#include "camera/params/option_restart.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
@@ -76,14 +77,18 @@ HRESULT PutCG(OptionCall& c, int32_t v) {
   if (v < 0 || v > high) return c.Invalid(v);
   if (c.Layer().GetCG() == v) return c.SFalse(v);
   c.Acting(v);
-  return c.Layer().PL_SetCG(uint8_t(v));
+  HRESULT hr = BRISOMATCAM_S_OK;
+  WithPipelineParked(c.cam, [&] { hr = c.Layer().PL_SetCG(uint8_t(v)); });
+  return hr;
 }
 
 HRESULT PutLowNoise(OptionCall& c, int32_t v) {
   if ((c.Flags() & MODEL_FLAG_LOW_NOISE) == 0) return c.NotImpl();
   if (c.Layer().GetLowNoise() == v) return c.SFalse(v);
   c.Acting(v);
-  return c.Layer().PL_SetLowNoise(v != 0 ? 1 : 0, 1);
+  HRESULT hr = BRISOMATCAM_S_OK;
+  WithPipelineParked(c.cam, [&] { hr = c.Layer().PL_SetLowNoise(v != 0 ? 1 : 0, 1); });
+  return hr;
 }
 
 HRESULT PutHighFullwell(OptionCall& c, int32_t v) {

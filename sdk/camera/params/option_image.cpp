@@ -7,6 +7,7 @@
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
 #include "camera/params/option_branch.h"
+#include "camera/params/option_restart.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
@@ -107,11 +108,12 @@ HRESULT PutDenoise(OptionCall& c, int32_t v) {
 HRESULT SetDefectBit(OptionCall& c, bool on) {
   PlSettings* s = c.Layer().ActiveSettings();
   if (s == nullptr) return c.Unexpected();
-  std::atomic_ref<uint32_t> flags(s->flags);
-  if (on)
-    flags.fetch_or(kPlFlagDefect, std::memory_order_relaxed);
-  else
-    flags.fetch_and(~kPlFlagDefect, std::memory_order_relaxed);
+  WithPipelineParked(c.cam, [&] {
+    if (on)
+      s->flags |= kPlFlagDefect;
+    else
+      s->flags &= ~kPlFlagDefect;
+  });
   return BRISOMATCAM_S_OK;
 }
 
@@ -124,7 +126,7 @@ HRESULT PutDefectPixel(OptionCall& c, int32_t v) {
 }
 HRESULT GetDefectPixel(OptionCall& c, int32_t* out) {
   const PlSettings* s = c.Layer().ActiveSettings();
-  return Give(out, s == nullptr ? 1 : (std::atomic_ref<uint32_t>(const_cast<uint32_t&>(s->flags)).load() & kPlFlagDefect) ? 1 : 0);
+  return Give(out, s == nullptr || (s->flags & kPlFlagDefect) ? 1 : 0);
 }
 
 HRESULT PutDynamicDefect(OptionCall& c, int32_t v) {

@@ -1,6 +1,7 @@
 #include "camera/params/option_restart.h"
 
 #include <mutex>
+#include <thread>
 
 #include "camera/object/base_impl.h"
 #include "camera/snap/event_dispatch.h"
@@ -37,6 +38,26 @@ HRESULT RestartAround(BaseImpl& cam, const char* name, const char* word, const s
       LogPrintf("%s: ok", name);
   }
   return BRISOMATCAM_S_OK;
+}
+
+void WithPipelineParked(BaseImpl& cam, const std::function<void()>& change) {
+  // On one of the camera's own threads (a callback) no frame runs beside it,
+  // and a restart on another thread may be joining it: change at once.
+  if (cam.CheckWrongThread() < 0 || cam.pipelineThreadId.load() == std::this_thread::get_id()) {
+    change();
+    return;
+  }
+  std::lock_guard<std::mutex> hold(cam.restartLock);
+  if (!cam.pipelineThread.joinable() || !cam.running.load()) {
+    change();
+    return;
+  }
+  cam.pipelineGate.Hold();
+  cam.frameFilled.Set();  // a loop waiting for a frame comes round to the gate
+  cam.Back().WakeAll();
+  cam.pipelineGate.WaitParked();
+  change();
+  cam.pipelineGate.Resume();
 }
 
 }  // namespace bcam

@@ -22,4 +22,9 @@ class BaseImpl;
 HRESULT RestartAround(BaseImpl& cam, const char* name, const char* word, const std::function<void()>& apply,
                       const std::function<HRESULT()>& start = {});
 
+// Runs `change` with the pipeline loop parked between two frames, so a
+// change of the pipeline's settings cannot meet a frame run (directly when
+// no pipeline thread runs, or when called on it).
+void WithPipelineParked(BaseImpl& cam, const std::function<void()>& change);
+
 }  // namespace bcam
