@@ -5,6 +5,8 @@
 // output-format branches.
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
@@ -53,7 +55,16 @@ bool IsReadOnly(uint32_t option) {
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_BitDepth(int deep) { return put_Option(OPTION_BITDEPTH, deep); }  // 77
 
+// The option lock of a caller's thread; none on the camera's own threads.
+std::unique_lock<std::mutex> BaseImpl::OptionHold() {
+  if (CheckWrongThread() < 0 || pipelineThreadId.load() == std::this_thread::get_id() ||
+      grabThreadId.load() == std::this_thread::get_id())
+    return {};
+  return std::unique_lock<std::mutex>(optionLock);
+}
+
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Option(unsigned option, int value) {  // 93
+  const auto hold = OptionHold();
   if (IsAccessoryModelFlag(model_->flag)) return PutAccessoryOption(option, value);
   uint32_t index = 0;
   const OptionBranch* b = BranchOf(option, index);
@@ -63,6 +74,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_Option(unsigned option, int value) {  // 
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_Option(unsigned option, int* value) {  // 94
+  const auto hold = OptionHold();
   switch (option) {
     case OPTION_EEPROM_SIZE:
       return device_->bGetEEPROMSize();  // the size is the result; the value is not written

@@ -3,6 +3,8 @@
 // (1 when it is not: the start-time set-up sends the recorded values). With
 // the store's TEC-fan coupling, a stopped fan switches the cooler off and a
 // cooler switched on with the fan stopped runs the fan at full speed.
+#include <atomic>
+
 #include "camera/object/pl_base.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/implcfg.h"
@@ -32,14 +34,15 @@ HRESULT PlBase::SetFan(uint16_t speed) {
 
 HRESULT PlBase::SetTec(uint32_t on) {
   if (!HasCooling(model->flag)) return BRISOMATCAM_E_NOTIMPL;
-  tecOn = on != 0 ? 1 : 0;
+  // Callers may switch at once; the mark below orders their device calls.
+  std::atomic_ref<uint32_t>(tecOn).store(on != 0 ? 1 : 0, std::memory_order_relaxed);
   if (Coupled(store) && on != 0 && fanSpeed == 0 && (model->flag & MODEL_FLAG_FAN) != 0)
     SetFan(uint16_t(model->maxfanspeed));
   // One on/off call talks to the device at a time: the mark is taken by an
   // atomic exchange, so two callers can never both pass.
   while (coolingBusyMark.exchange(1, std::memory_order_acquire) != 0) port::SleepMs(10);
   HRESULT hr = BRISOMATCAM_S_FALSE;
-  if (device != nullptr && device->IsOpen()) hr = device->bSetTecEnable(uint8_t(tecOn));
+  if (device != nullptr && device->IsOpen()) hr = device->bSetTecEnable(on != 0 ? 1 : 0);
   coolingBusyMark.store(0, std::memory_order_release);
   return hr;
 }
