@@ -88,11 +88,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Option(unsigned option, int* value) {  //
       return Give(value, device_->hrOpen);
     case OPTION_UPTIME: {
       if ((device_->GetCaps() & CAM_CAP_UPTIME) == 0) return BRISOMATCAM_E_NOTIMPL;
-      if (value == nullptr) return BRISOMATCAM_E_POINTER;
-      uint32_t uptime = 0;
-      const HRESULT hr = device_->bGetUptime(&uptime);
-      if (hr >= 0) *value = int32_t(uptime);
-      return hr;
+      return GiveRead<uint32_t>(value, [&](uint32_t* uptime) { return device_->bGetUptime(uptime); });
     }
     default:
       break;

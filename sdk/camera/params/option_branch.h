@@ -75,4 +75,20 @@ inline HRESULT GiveIf(bool supported, int32_t* out, int64_t v) {
   return supported ? Give(out, v) : BRISOMATCAM_E_NOTIMPL;
 }
 
+// A value the device reads into a T: E_POINTER first, then `read(&x)`,
+// whose answer is returned (the value written only on success).
+template <typename T, typename Read>
+HRESULT GiveRead(int32_t* out, Read&& read) {
+  if (out == nullptr) return BRISOMATCAM_E_POINTER;
+  T x{};
+  const HRESULT hr = read(&x);
+  if (hr >= 0) *out = int32_t(x);
+  return hr;
+}
+
+// An on/off switch that a frame thread reads: equal S_FALSE, else stored
+// atomically.
+HRESULT PutSharedSwitch(OptionCall& c, uint8_t& field, int32_t value);
+HRESULT GiveShared(int32_t* out, uint8_t& field);
+
 }  // namespace bcam

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
 #include "camera/params/option_branch.h"
@@ -54,6 +56,19 @@ void OptionCall::Line(const char* tail) const {
 HRESULT OptionCall::Ok() const {
   Line(", ok");
   return BRISOMATCAM_S_OK;
+}
+
+HRESULT PutSharedSwitch(OptionCall& c, uint8_t& field, int32_t value) {
+  const uint8_t want = value != 0 ? 1 : 0;
+  std::atomic_ref<uint8_t> shared(field);
+  if (shared.load(std::memory_order_relaxed) == want) return c.SFalse(value);
+  c.Acting(value);
+  shared.store(want, std::memory_order_relaxed);
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT GiveShared(int32_t* out, uint8_t& field) {
+  return Give(out, std::atomic_ref<uint8_t>(field).load(std::memory_order_relaxed));
 }
 
 }  // namespace bcam

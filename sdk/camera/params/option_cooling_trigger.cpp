@@ -90,11 +90,7 @@ HRESULT PutFocusPos(OptionCall& c, int32_t v) {
 }
 HRESULT GetFocusPos(OptionCall& c, int32_t* out) {
   if (!Has(c, MODEL_FLAG_FOCUSMOTOR)) return BRISOMATCAM_E_NOTIMPL;
-  if (out == nullptr) return BRISOMATCAM_E_POINTER;
-  uint16_t p = 0;
-  const HRESULT hr = c.Device().bGetFocusPos(&p);
-  if (hr >= 0) *out = p;
-  return hr;
+  return GiveRead<uint16_t>(out, [&](uint16_t* p) { return c.Device().bGetFocusPos(p); });
 }
 
 // The lens controller answers these once it is part of the build.

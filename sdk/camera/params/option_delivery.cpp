@@ -54,12 +54,7 @@ HRESULT PutNamed(OptionCall& c, const char* name, int32_t v, int32_t low, int32_
 }
 HRESULT GetNamed(OptionCall& c, const char* name, int32_t* out) {
   if (!Network(c)) return BRISOMATCAM_E_NOTIMPL;
-  if (out == nullptr) return BRISOMATCAM_E_POINTER;
-  int32_t v = 0;
-  const HRESULT hr = c.Device().GetNamedValue(name, &v);
-  if (hr < 0) return hr;
-  *out = v;
-  return BRISOMATCAM_S_OK;
+  return GiveRead<int32_t>(out, [&](int32_t* v) { return c.Device().GetNamedValue(name, v); });
 }
 
 HRESULT PutVendor(OptionCall& c, int32_t v, uint32_t on, uint32_t off) {
@@ -279,12 +274,7 @@ HRESULT PutHeartbeat(OptionCall& c, int32_t v) {
 }
 HRESULT GetHeartbeat(OptionCall& c, int32_t* out) {
   if ((c.Flags() & MODEL_FLAG_EVENT_HARDWARE) == 0) return BRISOMATCAM_E_NOTIMPL;
-  if (out == nullptr) return BRISOMATCAM_E_POINTER;
-  uint32_t ms = 0;
-  const HRESULT hr = c.Device().bGetHeartbeat(&ms);
-  if (hr < 0) return hr;
-  *out = int32_t(ms);
-  return BRISOMATCAM_S_OK;
+  return GiveRead<uint32_t>(out, [&](uint32_t* ms) { return c.Device().bGetHeartbeat(ms); });
 }
 
 HRESULT PutGigeTimeout(OptionCall& c, int32_t v) {
@@ -387,16 +377,8 @@ constexpr OptionBranch kDelivery[] = {
      [](OptionCall& c, int32_t v) { return PutNamed(c, "gvspwaitpercent", v, 0, 100); },
      [](OptionCall& c, int32_t* o) { return GetNamed(c, "gvspwaitpercent", o); }},
     {OPTION_ZERO_PADDING, "zero padding", 'd',
-     [](OptionCall& c, int32_t v) {
-       const uint8_t want = v != 0 ? 1 : 0;
-       if (c.Layer().zeroPadding == want) return c.SFalse(v);
-       c.Acting(v);
-       std::atomic_ref<uint8_t>(c.Layer().zeroPadding).store(want, std::memory_order_relaxed);
-       return BRISOMATCAM_S_OK;
-     },
-     [](OptionCall& c, int32_t* o) {
-       return Give(o, std::atomic_ref<uint8_t>(c.Layer().zeroPadding).load(std::memory_order_relaxed));
-     }},
+     [](OptionCall& c, int32_t v) { return PutSharedSwitch(c, c.Layer().zeroPadding, v); },
+     [](OptionCall& c, int32_t* o) { return GiveShared(o, c.Layer().zeroPadding); }},
     {OPTION_FRONTEND_OVERFLOW, nullptr, 'd', nullptr,
      [](OptionCall& c, int32_t* o) { return Give(o, c.cam.frontOverflow.load()); }},
     {OPTION_BACKEND_OVERFLOW, nullptr, 'd', nullptr,

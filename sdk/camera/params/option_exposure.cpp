@@ -131,12 +131,9 @@ HRESULT PutSequencerOnOff(OptionCall& c, int32_t v) {
 }
 HRESULT GetSequencerOnOff(OptionCall& c, int32_t* out) {
   if (!Sequencer(c)) return BRISOMATCAM_E_NOTIMPL;
-  if (out == nullptr) return BRISOMATCAM_E_POINTER;
-  uint8_t on = 0;
-  const HRESULT hr = c.Device().bGetSequencerMode(&on);
-  if (hr < 0) return hr;
-  *out = on != 0 ? 1 : 0;
-  return BRISOMATCAM_S_OK;
+  const HRESULT hr = GiveRead<uint8_t>(out, [&](uint8_t* on) { return c.Device().bGetSequencerMode(on); });
+  if (hr >= 0) *out = *out != 0 ? 1 : 0;
+  return hr;
 }
 
 HRESULT PutSequencerNumber(OptionCall& c, int32_t v) {
@@ -232,16 +229,8 @@ constexpr OptionBranch kExposure[] = {
     // The controller does not report its convergence yet.
     {OPTION_AUTOEXP_STABLE, nullptr, 'd', nullptr, [](OptionCall&, int32_t*) { return BRISOMATCAM_E_NOTIMPL; }},
     {OPTION_AUTOEXPO_TRIGGER, "autoexpo trigger", 'd',
-     [](OptionCall& c, int32_t v) {
-       const uint8_t want = v != 0 ? 1 : 0;
-       if (c.Layer().aeInTrigger == want) return c.SFalse(v);
-       c.Acting(v);
-       std::atomic_ref<uint8_t>(c.Layer().aeInTrigger).store(want, std::memory_order_relaxed);
-       return BRISOMATCAM_S_OK;
-     },
-     [](OptionCall& c, int32_t* o) {
-       return Give(o, std::atomic_ref<uint8_t>(c.Layer().aeInTrigger).load(std::memory_order_relaxed));
-     }},
+     [](OptionCall& c, int32_t v) { return PutSharedSwitch(c, c.Layer().aeInTrigger, v); },
+     [](OptionCall& c, int32_t* o) { return GiveShared(o, c.Layer().aeInTrigger); }},
     {OPTION_AUTOEXP_EXPOTIME_DAMP, "autoexp expotime damp", 'd',
      [](OptionCall& c, int32_t v) {
        return PutRanged(c, v, 0, 1000, [](PlBase& l, int32_t x) { return l.SetExpoTimeDamp(uint16_t(x)); });
@@ -287,11 +276,7 @@ constexpr OptionBranch kExposure[] = {
        return c.Device().bSetDigitalGain(uint16_t(v));
      },
      [](OptionCall& c, int32_t* o) {
-       if (o == nullptr) return BRISOMATCAM_E_POINTER;
-       uint16_t g = 0;
-       const HRESULT hr = c.Device().bGetDigitalGain(&g);
-       if (hr >= 0) *o = g;
-       return hr;
+       return GiveRead<uint16_t>(o, [&](uint16_t* g) { return c.Device().bGetDigitalGain(g); });
      }},
     {OPTION_HDR_GAIN, "hdr gain", 'd',
      [](OptionCall& c, int32_t v) {

@@ -216,11 +216,7 @@ constexpr OptionBranch kSensor[] = {
        return c.Device().bSetScanDirection(uint8_t(v));
      },
      [](OptionCall& c, int32_t* o) {
-       if (o == nullptr) return BRISOMATCAM_E_POINTER;
-       uint8_t d = 0;
-       const HRESULT hr = c.Device().bGetScanDirection(&d);
-       if (hr >= 0) *o = d;
-       return hr;
+       return GiveRead<uint8_t>(o, [&](uint8_t* d) { return c.Device().bGetScanDirection(d); });
      }},
     {OPTION_LINE_TIME, nullptr, 'd', nullptr,
      [](OptionCall& c, int32_t* o) {
@@ -230,11 +226,7 @@ constexpr OptionBranch kSensor[] = {
     {OPTION_USER_SET, "user set", 'u', PutUserSet, GetUserSet},
     {OPTION_POWER, nullptr, 'd', nullptr,
      [](OptionCall& c, int32_t* o) {
-       if (o == nullptr) return BRISOMATCAM_E_POINTER;
-       uint32_t p = 0;
-       const HRESULT hr = c.Device().bGetPower(&p);
-       if (hr >= 0) *o = int32_t(p);
-       return hr;
+       return GiveRead<uint32_t>(o, [&](uint32_t* p) { return c.Device().bGetPower(p); });
      }},
     {OPTION_CHAMBER_HT, nullptr, 'd', nullptr, [](OptionCall& c, int32_t* o) { return GetPair(c, o, &Cam::bGetChamberHT); }},
     {OPTION_ENV_HT, nullptr, 'd', nullptr, [](OptionCall& c, int32_t* o) { return GetPair(c, o, &Cam::bGetEnvHT); }},
