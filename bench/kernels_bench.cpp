@@ -143,7 +143,7 @@ void OpenCvResizeArea(benchmark::State& state) {
 template <Converter C, Level L = kNative>
 void Yuv422(benchmark::State& state) {
   const ForcedLevel level(L);
-  const uint32_t flags = LogFlags;
+  const uint32_t flags = LogFlagsNow();
   LogFlags = L == kPlain ? (flags & ~uint32_t(LOG_SIMD)) : (flags | LOG_SIMD);
   const auto [w, h] = kSizes[state.range(0)];
   const auto yuv = Noise<uint8_t>(size_t(w) * h * 2, 255);

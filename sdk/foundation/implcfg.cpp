@@ -188,7 +188,7 @@ bool CfgToText(const CfgTree& tree, char letter, std::string& text, const char* 
 
 Implcfg::Implcfg(const CfgModel& model, const BrisomatcamChar* options) : model_(model) {
   if (options != nullptr && options[0] != 0) ApplyOptions(*this, options);
-  if (LogFlags & LOG_LENIENT) {
+  if (LogFlagsNow() & LOG_LENIENT) {
     backend = 0;  // private mode: no store at all
     return;
   }

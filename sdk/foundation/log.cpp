@@ -13,7 +13,7 @@
 
 namespace bcam {
 
-volatile uint32_t LogFlags = 0;
+std::atomic<uint32_t> LogFlags{0};
 
 namespace {
 
@@ -95,9 +95,9 @@ bool HasLetter(const char* letters, char c) { return std::strchr(letters, c) != 
 int64_t NowMs() { return port::NowMs(); }
 
 uint32_t LogFlagsUpdate(uint32_t clear, uint32_t set) {
-  uint32_t old = __atomic_load_n(&LogFlags, __ATOMIC_RELAXED);
-  while (!__atomic_compare_exchange_n(&LogFlags, &old, (old & ~clear) | set, false,
-                                      __ATOMIC_ACQ_REL, __ATOMIC_RELAXED)) {
+  uint32_t old = LogFlags.load(std::memory_order_relaxed);
+  while (!LogFlags.compare_exchange_weak(old, (old & ~clear) | set, std::memory_order_acq_rel,
+                                         std::memory_order_relaxed)) {
   }
   return old;
 }
@@ -110,7 +110,7 @@ void LogWriteLine(const char* text, bool lineEnd) {
   char buffer[kFileLineBytes];
   Line line(buffer, sizeof buffer, 2);
   uint32_t tid = port::CurrentThreadId();
-  if (LogFlags & LOG_DATED) {
+  if (LogFlagsNow() & LOG_DATED) {
     port::LocalTime t = port::LocalTimeNow();
     line.Printf("[%02d%02d %02d:%02d:%02d.%03d][%u]", t.month, t.day, t.hour, t.minute, t.second,
                 t.millisecond, tid);
@@ -244,7 +244,7 @@ void LogResetForTest() {
   int fd = logFd.exchange(-1, std::memory_order_acq_rel);
   if (fd >= 0) port::CloseFile(fd);
   logStartMs.store(0, std::memory_order_relaxed);
-  __atomic_store_n(&LogFlags, 0u, __ATOMIC_RELAXED);
+  LogFlags.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace bcam

@@ -596,7 +596,7 @@ void GCam::res(GCmd& cmd, const GigeReceived& r, const uint8_t* d, size_t n) {
     pending.reset();
     return;
   }
-  if ((LogFlags & LOG_GATE_DEBUG) != 0)
+  if ((LogFlagsNow() & LOG_GATE_DEBUG) != 0)
     LogPrintf("%s: seq = 0x%08x, para = 0x%08x, delta = %u, length = %d", "res", cmd.seq, cmd.para,
               Now() - cmd.firsttime, int(n));
   if (cmd.result) {

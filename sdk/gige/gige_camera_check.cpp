@@ -44,7 +44,7 @@ constexpr uint8_t kBayerMono = 4;
     return false;                           \
   } while (0)
 
-bool Lenient() { return (LogFlags & LOG_LENIENT) != 0; }
+bool Lenient() { return (LogFlagsNow() & LOG_LENIENT) != 0; }
 
 // Value sizes of the overlap rule: the table's, where the position block
 // (id 13) counts 0 bytes; the bytes a value really occupies.

@@ -44,7 +44,7 @@ const char* InstructionSetName(InstructionSet set) {
   return "plain";
 }
 
-bool VectorKernelsAllowed() { return (LogFlags & LOG_SIMD) != 0; }
+bool VectorKernelsAllowed() { return (LogFlagsNow() & LOG_SIMD) != 0; }
 
 ScopedInstructionSet::ScopedInstructionSet(InstructionSet ceiling)
     : previous_(g_ceiling.exchange(ceiling, std::memory_order_relaxed)) {}

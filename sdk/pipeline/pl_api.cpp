@@ -209,7 +209,7 @@ Pipeline<T>* PL_New(const PLConfigTV7& c) {
     p->callbacks = c.callbacks;
     p->hwCallbacks = c.hwCallbacks;
 
-    const uint32_t log = LogFlags;
+    const uint32_t log = LogFlagsNow();
     p->useVector = (log & LOG_SIMD) != 0;  // kept for the pipeline's life
     p->useKit = (log & LOG_IMAGING_KIT) != 0 && Kit().Present();
     p->useKitLut = p->useKit && (log & LOG_KIT_VARIANT) != 0;

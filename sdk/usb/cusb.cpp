@@ -185,7 +185,7 @@ HRESULT CUsb::bOpenUSB(bool legacyInit, bool setInterface) {
   }
   completions_.Clear();
 
-  if ((LogFlags & LOG_DETAIL) == 0) {
+  if ((LogFlagsNow() & LOG_DETAIL) == 0) {
     std::mt19937 rng(uint32_t(port::NowNs()));
     session_ = uint16_t(rng());
   } else {

@@ -56,7 +56,7 @@ uint8_t DrawCode(const uint8_t* codes, size_t n, const uint8_t* reserved, size_t
     for (size_t r = 0; r < nReserved; ++r) skip |= codes[i] == reserved[r];
     if (!skip) allowed[count++] = codes[i];
   }
-  if (LogFlags & LOG_VERBOSE) return allowed[0];
+  if (LogFlagsNow() & LOG_VERBOSE) return allowed[0];
   std::mt19937 rng(ClockSeed());
   return allowed[rng() % count];
 }

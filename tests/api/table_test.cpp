@@ -94,7 +94,7 @@ size_t Conversions(const char* f) {
 class ExportTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = bcam::LogFlags;
+    saved_ = bcam::LogFlagsNow();
     bcam::LogFlags = bcam::LOG_VERBOSE;  // every argument line is formatted
   }
   void TearDown() override { bcam::LogFlags = saved_; }

@@ -56,7 +56,7 @@ class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = bcam::Settings();
-    savedFlags_ = bcam::LogFlags;
+    savedFlags_ = bcam::LogFlagsNow();
     bcam::LogFlags = bcam::LOG_ERROR | bcam::LOG_DEBUG;  // every log path runs
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
 #if defined(_WIN32)

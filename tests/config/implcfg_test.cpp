@@ -197,7 +197,7 @@ TEST_F(Store, DefaultSourceFromGlobals) {
 
 TEST_F(Store, LenientModeHasNoStore) {
   WriteFile(dir_ / "c.ini", "Speed=2\n");
-  bcam::LogFlags = bcam::LogFlags | bcam::LOG_LENIENT;
+  bcam::LogFlags |= bcam::LOG_LENIENT;
   Implcfg cfg(CfgModel{"M1"}, Id(("ini=" + Path("c.ini") + ";vflip=1").c_str()).c_str());
   EXPECT_FALSE(cfg.HasTree());
   EXPECT_EQ(cfg.backend, 0);

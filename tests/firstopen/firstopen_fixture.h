@@ -29,7 +29,7 @@ namespace bcam::test {
 // stamps (debug level, a host log file in a scratch folder).
 class LogLines {
  public:
-  LogLines() : saved_(LogFlags) {
+  LogLines() : saved_(LogFlagsNow()) {
     LogResetForTest();
     EXPECT_EQ(LogOpenHostFile((dir_.path() / "fo.log").native().c_str()), BRISOMATCAM_S_OK);
     LogFlags = LOG_ERROR | LOG_DEBUG;

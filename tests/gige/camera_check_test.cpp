@@ -49,7 +49,7 @@ void RunCases(const std::vector<Case>& cases, uint32_t extraFlags = 0) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::LogCapture log;
-    LogFlags = LogFlags | extraFlags;
+    LogFlags |= extraFlags;
     SimCameraProfile p = gigesim::SimColourCamera();
     c.edit(p);
     GigeAdmission a;

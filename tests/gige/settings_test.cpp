@@ -23,7 +23,7 @@ class GigeSettings : public testing::Test {
  protected:
   void SetUp() override {
     saved_ = Settings();
-    flags_ = LogFlags;
+    flags_ = LogFlagsNow();
   }
   void TearDown() override {
     Settings() = saved_;
@@ -74,7 +74,7 @@ TEST_F(GigeSettings, TheReaderClampsAndLogsEachValue) {
 TEST_F(GigeSettings, LenientModeDoublesTimeoutsAndTries) {
   EXPECT_EQ(GigeCommandTimeoutMs(40, 15), 55u);
   EXPECT_EQ(GigeRetryLimit(4), 4u);
-  LogFlags = LogFlags | LOG_LENIENT;
+  LogFlags |= LOG_LENIENT;
   EXPECT_EQ(GigeCommandTimeoutMs(40, 15), 110u);
   EXPECT_EQ(GigeRetryLimit(4), 8u);
   EXPECT_EQ(GigeWaitTimeMs(4, 30), 8u * 30 + 15);

@@ -20,7 +20,7 @@ namespace {
 // Runs `body` once per instruction-set level the machine has (plain, SSE4.1,
 // AVX2) with the vector kernels allowed, and once with them forbidden.
 void AtEveryLevel(const std::function<void(int level)>& body) {
-  const uint32_t flags = LogFlags;
+  const uint32_t flags = LogFlagsNow();
   constexpr InstructionSet kCeiling[4] = {InstructionSet::Avx2, InstructionSet::Plain, InstructionSet::Sse41,
                                           InstructionSet::Avx2};
   for (int level = 0; level < 4; ++level) {

@@ -105,7 +105,7 @@ TEST(ChipIdPoll, MaskAndLenientFlag) {
   const ChipIdCheck masked{"InitSensor", 0x2E00, 0xFF00, 50, false, 3000, false, false, false};
   EXPECT_EQ(PollChipId(masked, std::ref(high)), BRISOMATCAM_S_OK);
 
-  const uint32_t saved = LogFlags;
+  const uint32_t saved = LogFlagsNow();
   LogFlags = saved | LOG_LENIENT;
   ScriptedReader wrong{{0x1111}};
   const ChipIdCheck lenient{"OpenUSB", 0x230B, 0xFFFF, 30, false, 1999, false, true, true};

@@ -85,7 +85,7 @@ TEST(PipelineNew, ZeroSizeGivesNoPipelineAndOnlyTheFirstLine) {
 // creation; a later change reaches only the pipelines made after it.
 TEST(PipelineNew, KeepsTheVectorSwitchOfItsCreation) {
   auto row = MakeRow(0);
-  const uint32_t saved = LogFlags;
+  const uint32_t saved = LogFlagsNow();
   LogFlags = saved & ~uint32_t(LOG_SIMD);
   auto before = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, 0, 64, 48));
   LogFlags = saved | LOG_SIMD;

@@ -166,7 +166,7 @@ TEST_F(DllCfgTest, LogFlagKeys) {
     SCOPED_TRACE(c.ini);
     LogFlags = c.before;
     DllCfg(Ini(c.ini));
-    EXPECT_EQ(uint32_t(LogFlags), c.after);
+    EXPECT_EQ(LogFlagsNow(), c.after);
   }
 }
 

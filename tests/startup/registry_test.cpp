@@ -66,7 +66,7 @@ TEST_F(RegistryTest, ValuesByKind) {
   EXPECT_TRUE(s.VFlip);
   EXPECT_EQ(s.CfgIni, "C:\\cfg");
   EXPECT_EQ(s.EnableDefect, 2);
-  EXPECT_EQ(LogFlags & 0x8300, 0x200u);
+  EXPECT_EQ(LogFlagsNow() & 0x8300, 0x200u);
   EXPECT_EQ(RegCfgString(key_, "CfgIni"), "C:\\cfg");
   EXPECT_EQ(RegCfgString(key_, "FrontEnd"), "");
   EXPECT_EQ(RegCfgBool(key_, "Missing"), std::nullopt);

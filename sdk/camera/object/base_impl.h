@@ -267,8 +267,12 @@ class BaseImpl : public ImplBase,
   // Runs once at the end of construction: opens the device through the
   // layer's open check and restores the camera's stored settings.
   void FirstOpen();
-  // The camera description lines (debug gate; not for accessories).
+  // The camera description lines (debug gate; not for accessories), in
+  // three phases: the identity, the settings, the feature rows.
   void LogDescription();
+  void LogDescriptionIdentity();
+  void LogDescriptionSettings();
+  void LogDescriptionFeatures();
   // RPC_E_WRONG_THREAD when the camera runs and the caller is one of its
   // grab, pipeline, callback-queue or event threads (operations that stop or
   // restart the stream refuse them); else S_OK.

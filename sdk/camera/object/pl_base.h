@@ -455,8 +455,21 @@ class PlBase : public Preset {
   // ---- First open (pl_base_first_open.cpp) ----
   // Extra formats of the device, the pixel offsets, the early defect read.
   void PlbFirstOpen1();
-  // The settings the store remembers, the pixel format, the pipeline.
+  // The settings the store remembers, the pixel format, the pipeline, in
+  // phases: binning, settings, pixel format, pipeline, rate and balance, and
+  // for network and grabber devices the settings sent.
   void PlbFirstOpen2();
+  struct FirstOpenLimits {
+    CamByteList lanes;
+    uint16_t laneCount;
+    uint8_t overclockMax;
+  };
+  void PlbRestoreBinning(Implcfg& cfg);
+  FirstOpenLimits PlbDeviceLimits() const;
+  void PlbRestoreSettings(Implcfg& cfg, uint64_t caps, const FirstOpenLimits& limits);
+  void PlbRestorePixelFormat();
+  void PlbRestoreRateAndBalance(Implcfg& cfg);
+  void PlbSendSettings(uint64_t caps, const FirstOpenLimits& limits);
 
   // ---- Pipeline set-up (pl_base_pipeline.cpp) ----
   // The pipeline's creation record for the current settings.

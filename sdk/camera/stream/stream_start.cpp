@@ -413,7 +413,7 @@ void BRISOMATCAM_CALL BaseImpl::close() {  // 160
   }
   // Call point: a lens controller stops its thread and is freed here ("fini").
   if (usbDevice_ != nullptr) {
-    if (usbDevice_->IsNewProtocol() || (LogFlags & LOG_LENIENT) != 0) usbDevice_->CloseUSB();
+    if (usbDevice_->IsNewProtocol() || (LogFlagsNow() & LOG_LENIENT) != 0) usbDevice_->CloseUSB();
     usbDevice_->DelHandle();
   } else if (device_ != nullptr) {
     device_->bClose();

@@ -20,7 +20,7 @@ void StartupInitWith(const SystemProbe& probe) {
   // has no imaging kit.
   LogFlagsUpdate(0, LOG_SIMD);
   // The report goes only into a log file; without one the machine is not read.
-  if (LogFileOpen()) LogSystemInfo(probe, (LogFlags & LOG_DATED) == 0);
+  if (LogFileOpen()) LogSystemInfo(probe, (LogFlagsNow() & LOG_DATED) == 0);
 
   std::string ini = IniPathBeside(probe.LibraryPath());
   struct stat st;

@@ -96,7 +96,7 @@ void StartupInit() {
 
   if (Hooks().createUsbHandleMap) Hooks().createUsbHandleMap();
 
-  LogPrintf("simd: %s", (LogFlags & LOG_SIMD) ? "true" : "false");
+  LogPrintf("simd: %s", (LogFlagsNow() & LOG_SIMD) ? "true" : "false");
   if (const char* kit = KitLine(port::GetCpuFeatures())) LogText(kit);
   LogText(LogLevelLine());
 
