@@ -3,6 +3,9 @@
 // ThreadSanitizer by the linux-tsan build.
 #include "stream/stream_fixture.h"
 
+#include <cstdio>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,7 +35,14 @@ TEST_F(OptionStress, ThreadsChangeOptionsWhileTheCameraStreams) {
   const uint32_t reads[] = {OPTION_FRAMES_UNDELIVERED, OPTION_FRONTEND_DEQUE_CURRENT, OPTION_BACKEND_DEQUE_CURRENT,
                             OPTION_FRONTEND_OVERFLOW,  OPTION_BACKEND_OVERFLOW,       OPTION_ROTATE,
                             OPTION_DEMOSAIC_VIDEO,     OPTION_TRIGGER};
-  std::atomic<int> failures{0};
+  std::mutex failedMutex;
+  std::vector<std::string> failed;  // "put|get 0xid: code"
+  auto fail = [&](const char* what, uint32_t id, HRESULT hr) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s 0x%x: 0x%08x", what, unsigned(id), unsigned(hr));
+    std::lock_guard<std::mutex> hold(failedMutex);
+    failed.push_back(text);
+  };
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] {
@@ -41,13 +51,15 @@ TEST_F(OptionStress, ThreadsChangeOptionsWhileTheCameraStreams) {
           const Change& c = changes[(i + size_t(t) * 3) % std::size(changes)];
           const HRESULT hr = Brisomatcam_put_Option(h, c.id, c.values[size_t(round + t) % c.values.size()]);
           // Raw output and the deque length refuse changes while started.
-          if (hr < 0 && hr != BRISOMATCAM_E_UNEXPECTED) ++failures;
+          if (hr < 0 && hr != BRISOMATCAM_E_UNEXPECTED) fail("put", c.id, hr);
           int32_t v = 0;
-          if (Brisomatcam_get_Option(h, reads[(i + size_t(round)) % std::size(reads)], &v) < 0) ++failures;
+          const uint32_t read = reads[(i + size_t(round)) % std::size(reads)];
+          const HRESULT got = Brisomatcam_get_Option(h, read, &v);
+          if (got < 0) fail("get", read, got);
         }
     });
   for (std::thread& t : threads) t.join();
-  EXPECT_EQ(failures.load(), 0);
+  for (const std::string& f : failed) ADD_FAILURE() << f;
   EXPECT_EQ(cam->started.load(), 1);
   // Back to video and frames flow.
   ASSERT_GE(Brisomatcam_put_Option(h, OPTION_TRIGGER, 0), 0);
