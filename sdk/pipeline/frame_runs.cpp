@@ -112,7 +112,10 @@ void Demosaic(Pipeline<T>& p, uint8_t still, uint8_t pattern, T* raw, T* out, in
   }
   if (pattern > 3) return;
   DemosaicJob<T> job{raw, out, w, h, pattern, p.channelTable,
-                     still ? p.settings.stillDemosaic : p.settings.videoDemosaic, p.depth,
+                     // the option set changes the methods while frames run
+                     std::atomic_ref<uint8_t>(still ? p.settings.stillDemosaic : p.settings.videoDemosaic)
+                         .load(std::memory_order_relaxed),
+                     p.depth,
                      static_cast<uint8_t>(channels), p.upsideDown != 0, p.colorBgr != 0, p.useKit != 0,
                      p.kitScratch.get(), p.kitWork.get(), &p.scratch, p.useVector != 0};
   if constexpr (sizeof(T) == 1) {

@@ -185,9 +185,10 @@ TEST_F(UsbStream, NewCommandSetStartsWithTriggerMixAndStopsWithItsRequest) {
   usb->controlTimeoutCount = 5;
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
   EXPECT_EQ(usb->controlTimeoutCount.load(), 0u);  // cleared by the start
-  // The rectangles go out with the start-time settings and again after them.
+  // The cooler and fan (recorded off) and the rectangles go out with the
+  // start-time settings, the rectangles again after them.
   EXPECT_EQ(timeline->Between("StartStream", "stream on"),
-            (Lines{"SendAuxRects", "SendAuxRects", "cmd 0xb6", "req 0x8a 0"}));
+            (Lines{"tec 0", "fan 0", "tec 0", "SendAuxRects", "SendAuxRects", "cmd 0xb6", "req 0x8a 0"}));
   const std::vector<uint32_t> got = PullFrames(5);
   ASSERT_EQ(got.size(), 5u);
   EXPECT_TRUE(Consecutive(got));
@@ -207,7 +208,10 @@ TEST_F(UsbStream, LegacyDeviceStartsWithInitThreeAndStopClosesItsStream) {
   usb->extraCaps = CAM_CAP_TRIGGER_MIX;  // but trigger mode 0: no trigger mix
   for (int cycle = 0; cycle < 2; ++cycle) {
     ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK) << cycle;
-    EXPECT_EQ(timeline->Between("StartStream", "stream on"), (Lines{"req 0x01 3"})) << cycle;
+    // The recorded cooler and fan go out with the start-time settings (a
+    // stopped fan first switches the coupled cooler off).
+    EXPECT_EQ(timeline->Between("StartStream", "stream on"), (Lines{"tec 0", "fan 0", "tec 0", "req 0x01 3"}))
+        << cycle;
     const std::vector<uint32_t> got = PullFrames(4);
     ASSERT_EQ(got.size(), 4u) << cycle;
     EXPECT_TRUE(Consecutive(got)) << cycle;

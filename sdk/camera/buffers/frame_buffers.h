@@ -12,8 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 
 #include "camera/buffers/frame_header.h"
+#include "foundation/option_ids.h"
 #include "usb/cam.h"
 
 namespace bcam {
@@ -29,10 +31,8 @@ inline constexpr uint8_t kPixelFormatBytes[kPixelFormatCount] = {
     // GMCY12 UYVY RAW12PACK RAW11 HDR8HL HDR10HL HDR11HL HDR12HL HDR14HL RAW10PACK
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 
-inline constexpr const char* kPixelFormatNames[kPixelFormatCount] = {
-    "RAW8",   "RAW10",  "RAW12",     "RAW14", "RAW16",  "YUV411",  "VUYY",
-    "YUV444", "RGB888", "GMCY8",     "GMCY12", "UYVY",  "RAW12PACK", "RAW11",
-    "HDR8HL", "HDR10HL", "HDR11HL",  "HDR12HL", "HDR14HL", "RAW10PACK"};
+// The pixel-format texts are the generated table of the option ids.
+static_assert(std::size(kPixelFormatNames) == kPixelFormatCount + 1);
 
 inline uint32_t PixelFormatBytes(uint8_t format) {
   return format < kPixelFormatCount ? kPixelFormatBytes[format] : 0;

@@ -238,6 +238,11 @@ class BaseImpl : public ImplBase,
   HRESULT GetRgbOption(int* value) const;
   // The raw output mode as OPTION_RAW gives it.
   int RawOutputMode() const;
+  // The option lock as a caller's thread takes it (empty on the camera's own threads).
+  std::unique_lock<std::mutex> OptionHold();
+  // The two filter-wheel options of an accessory row.
+  HRESULT PutAccessoryOption(uint32_t option, int32_t value);
+  HRESULT GetAccessoryOption(uint32_t option, int32_t* value);
 
   // ---- First open (first_open.cpp) ----
   // Runs once at the end of construction: opens the device through the
@@ -350,6 +355,11 @@ class BaseImpl : public ImplBase,
   int16_t cachedTemperature = kNoCachedTemperature;
   uint32_t cachedTemperatureMs = 0;
   std::atomic<uint32_t> busy{0};  // one flush or pause at a time (compare-and-swap)
+  // Serialises the option set's calls from the callers' threads (the
+  // camera's own threads skip it: a restart may be joining them), then the
+  // changes that stop and restart the stream; taken in this order.
+  std::mutex optionLock;
+  std::mutex restartLock;
   uint8_t* pushOutput = nullptr;  // aligned frame memory, owned
   size_t pushOutputBytes = 0;
   // Steady-clock milliseconds (32 bits) of the last frame and the last

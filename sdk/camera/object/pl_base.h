@@ -41,6 +41,7 @@ struct PLConfigTV7;
 struct PlSettings;
 struct FrontBuffer;
 struct ModelRow;
+struct DateTime;
 namespace port {
 class Event;
 }
@@ -574,6 +575,80 @@ class PlBase : public Preset {
   virtual void PlCG(uint8_t value);
   virtual void RestoreLevelRange();
   virtual void PushHistogramRequest();
+
+  // ---- Sensor, cooling, HDR, sequencer, trigger and image settings that the
+  //      option set reaches (pl_base_sensor_switches.cpp, pl_base_cooling.cpp,
+  //      pl_base_hdr_sequencer.cpp, pl_base_sensor_settings.cpp). Each checks
+  //      the feature, records the value and hands it to the device once it is
+  //      ready (1 before); callers bound the values. ----
+  uint8_t GetLowNoise() const;
+  HRESULT PL_SetLowNoise(uint8_t pipelineValue, uint8_t deviceArgument);
+  HRESULT SetHighFullwell(uint8_t value);
+  HRESULT SetLowPower(uint8_t value);
+  HRESULT SetReadoutMode(uint8_t value);
+  HRESULT SetTriggerCancelMode(uint8_t value);
+  HRESULT SetMechanicalShutter(uint8_t value);
+  HRESULT SetTecVoltageMax(uint32_t volts);
+  // The cooling-target limits after the global overrides.
+  int32_t TecTargetMin() const;
+  int32_t TecTargetMax() const;
+  HRESULT SetHdrKb(int32_t kb);  // K << 16 | B, or -1 for the model's defaults
+  HRESULT PSetHdrKb(uint16_t k, uint16_t b);
+  HRESULT SetHdrThreshold(int32_t threshold);  // -1: the model's default
+  HRESULT SetSequencerNumber(uint32_t n);
+  HRESULT SetSequencerExpotime(uint32_t index, uint32_t time);
+  HRESULT SetSequencerExpogain(uint32_t index, uint16_t gain);
+  HRESULT SetTimedTriggerNum(uint32_t n);
+  HRESULT SetTimedTriggerLow(uint32_t index, uint32_t low);
+  HRESULT SetTimedTriggerHigh(uint32_t index, uint32_t high);
+  HRESULT SetSelfTrigger(const VaskcamSelfTrigger& settings);
+  HRESULT GetBlackLevel(uint32_t* level) const;
+  HRESULT SetBlackLevelNative(uint32_t level);
+  HRESULT SetBlackLevel(int32_t level);
+  HRESULT ApplyBlackLevelNow();
+  uint32_t BlackLevelLimit() const;
+  HRESULT GetRotate(int32_t* angle) const;
+  HRESULT PL_SetRotate(uint32_t angle);
+  uint8_t GetCG() const;
+  HRESULT PL_SetCG(uint8_t value);
+  HRESULT SetCG(uint8_t value);  // the device write of PL_SetCG
+  uint8_t GetCurve() const;
+  HRESULT SetDenoise(uint8_t level);
+  HRESULT SetAePercent(uint8_t percent);
+  HRESULT SetAntiShutter(uint8_t value);
+  void SetByteOrder(uint8_t bgr);
+  HRESULT SetTestPattern(uint32_t pattern);
+  HRESULT SetGlobalReset(uint32_t on);
+  HRESULT SetOverclock(uint8_t level);
+  HRESULT SetBitRange(uint8_t range);
+  HRESULT SetModeSeqTimestamp(uint8_t mode);
+  HRESULT SetCDS(uint8_t mode);
+  HRESULT SetTaillight(uint8_t on);
+  HRESULT SetAntiBlooming(uint8_t level);
+  HRESULT SetVoltageBias(uint16_t bias);
+  HRESULT SetBlacklevelAuto(uint8_t on);
+  HRESULT SetMotorNumber(uint32_t n);
+  HRESULT SetMotorPos(uint32_t index, int32_t position);
+  HRESULT SetZeroOffset(uint8_t on);
+  HRESULT GetLane(uint32_t* place) const;
+  HRESULT SetLane(int32_t index);
+  // Re-applies the exposure time kept for the device's current mode (trigger
+  // or video); only with a store tree.
+  void ReapplyModeExpoTime();
+  // Device operations no device class of this library has yet: E_NOTIMPL
+  // until one does (a test layer stands in).
+  virtual HRESULT DeviceTimedTriggerNum(uint32_t n);
+  virtual HRESULT DeviceTimedTrigger(uint32_t index, const DateTime& date);
+  virtual HRESULT DeviceSelfTrigger(const VaskcamSelfTrigger& settings);
+  virtual HRESULT DeviceMotorNumber(uint32_t n);
+  virtual HRESULT DeviceMotorPos(uint32_t index, int32_t position);
+  std::vector<uint64_t> timedTriggers;
+  std::vector<int32_t> motorPositions;
+  VaskcamSelfTrigger selfTrigger{};
+  uint8_t selfTriggerSet = 0;
+  uint8_t antiShutterValue = 0;
+  // Busy mark of the cooler's on/off calls (exchanged atomically).
+  std::atomic<uint8_t> coolingBusyMark{0};
 
   // Tells a network device whether to use its long heartbeat time-out
   // (option 0x5a: 0 follow the debugger, 1 off, 2 on); the device's answer.

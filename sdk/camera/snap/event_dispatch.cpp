@@ -80,7 +80,10 @@ void EventDispatch::StartQueueThread(const PullTargets& targets) {
   if (!queueEvent_) queueEvent_ = std::make_unique<port::Event>(port::Event::Mode::Auto, false);
   queueEvent_->Reset();
   queueRun_ = true;
-  queueThread_ = std::thread([this, targets] { QueueLoop(targets); });
+  queueThread_ = std::thread([this, targets] {
+    QueueLoop(targets);
+    queueThreadId_.store(std::thread::id{});
+  });
 }
 
 void EventDispatch::RequestQueueStop() {
@@ -119,7 +122,12 @@ void EventDispatch::QueueLoop(PullTargets t) {
 void EventDispatch::StartEventThread(EventSource source) {
   JoinEventThread();
   eventRun_ = true;
-  eventThread_ = std::thread([this, s = std::move(source)]() mutable { EventLoop(std::move(s)); });
+  // A thread that has ended gives up its id: the system may hand the same
+  // id to a caller's thread, which must not count as the camera's own.
+  eventThread_ = std::thread([this, s = std::move(source)]() mutable {
+    EventLoop(std::move(s));
+    eventThreadId_.store(std::thread::id{});
+  });
 }
 
 void EventDispatch::RequestEventStop() { eventRun_ = false; }

@@ -5,6 +5,7 @@
 // buffer-free event when every buffer is full, or on the software-trigger
 // event in library-emulated trigger mode; the paused state idles in 2-ms
 // sleeps of the clock.
+#include <atomic>
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
 #include "foundation/dll_cfg.h"
@@ -153,7 +154,7 @@ int32_t BaseImpl::PriPreviewFrame(FrontBuffer* b, port::Event* abort) {
   if (lastFrameTick == 0) {
     lastFrameTick = now;
   } else if (!paused && device_->triggerMode == 0) {
-    uint32_t timeout = noFrameTimeoutMs;
+    uint32_t timeout = std::atomic_ref<uint32_t>(noFrameTimeoutMs).load(std::memory_order_relaxed);  // set by the option set
     if (timeout == kAutomaticTimeout) timeout = (layer_->expoMax & 0x7FFFFFFFu) / 500 + 2000;
     if (timeout != 0 && now - lastFrameTick > timeout) {
       if (LogErrorOn()) LogPrintf("%s: no frame timeout, timeout = %u", "PriPreviewFrame", timeout);

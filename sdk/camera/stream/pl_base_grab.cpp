@@ -115,7 +115,9 @@ int32_t PlBase::GrabFrame(FrontBuffer* b, uint32_t width, uint32_t height, port:
 
 void PlBase::RunAutoExposure(FrontBuffer* b) {
   if (b->pixelFormat != kRaw12Pack && b->pixelFormat != kRaw10Pack) FixDefects(b);
-  if (!aeInTrigger && device != nullptr && device->triggerMode != 0) return;
+  if (!std::atomic_ref<uint8_t>(aeInTrigger).load(std::memory_order_relaxed) && device != nullptr &&
+      device->triggerMode != 0)
+    return;
   CamRect rect{};
   if (b->sensorFlag) {
     rect = b->sensor;
@@ -187,7 +189,7 @@ void PlBase::PreProcessRaw(FrontBuffer* b, int32_t width, int32_t height) {
     BinFrame(b->data, w, h, b->binFactor, b->binMethod, format, (model->flag & MODEL_FLAG_MONO) == 0, &bw, &bh);
   // The frame's rows are not padded: its samples are shifted as one row.
   const size_t samples = size_t(bw) * bh;
-  if (zeroPadding && depth >= 9 && depth <= 15 && PixelFormatBytes(format) == 2 && samples <= size_t(INT32_MAX))
+  if (std::atomic_ref<uint8_t>(zeroPadding).load(std::memory_order_relaxed) && depth >= 9 && depth <= 15 && PixelFormatBytes(format) == 2 && samples <= size_t(INT32_MAX))
     PL_ShiftRaw16(reinterpret_cast<uint16_t*>(b->data), int(samples), 1, int16_t(16 - depth));
 }
 

@@ -39,6 +39,7 @@ bool StartThread(std::thread& t, std::atomic<std::thread::id>& id, void (BaseImp
     t = std::thread([&id, body, self] {
       id.store(std::this_thread::get_id());
       (self->*body)();
+      id.store(std::thread::id{});  // an ended thread's id may be given to another thread
     });
     return true;
   } catch (const std::system_error& e) {

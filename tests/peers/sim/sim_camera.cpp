@@ -4,6 +4,7 @@
 #include <string>
 
 #include "camera/buffers/frame_buffers.h"
+#include "camera/buffers/frame_stamps.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_flags.h"
 
@@ -45,6 +46,33 @@ bool SimLayer::RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* s
     for (size_t p = size_t(ow) * 3; p < stride; ++p) row[p] = 0;
   }
   return true;
+}
+
+namespace {
+HRESULT NoteLayerCall(PlBase& layer, const char* name, const std::string& args) {
+  if (auto* sim = dynamic_cast<SimDevice*>(layer.device)) sim->Note(kSimLayerDeviceCall, name, args);
+  return BRISOMATCAM_S_OK;
+}
+}  // namespace
+
+HRESULT SimLayer::DeviceTimedTriggerNum(uint32_t n) {
+  return NoteLayerCall(*this, "SetTimedTriggerNum", std::to_string(n));
+}
+HRESULT SimLayer::DeviceTimedTrigger(uint32_t index, const DateTime& d) {
+  const uint16_t f[9] = {d.year, d.month, d.day, d.hour, d.minute, d.second, d.millisecond, d.microsecond,
+                         d.nanosecond};
+  std::string args = std::to_string(index);
+  for (uint16_t v : f) args += ", " + std::to_string(v);
+  return NoteLayerCall(*this, "SetTimedTrigger", args);
+}
+HRESULT SimLayer::DeviceSelfTrigger(const VaskcamSelfTrigger& s) {
+  return NoteLayerCall(*this, "SetSelfTrigger",
+                       std::to_string(s.x) + ", " + std::to_string(s.y) + ", " + std::to_string(s.width) + ", " +
+                           std::to_string(s.height));
+}
+HRESULT SimLayer::DeviceMotorNumber(uint32_t n) { return NoteLayerCall(*this, "SetMotorNumber", std::to_string(n)); }
+HRESULT SimLayer::DeviceMotorPos(uint32_t index, int32_t position) {
+  return NoteLayerCall(*this, "SetMotorPos", std::to_string(index) + ", " + std::to_string(position));
 }
 
 SimRow::SimRow() : res{{64, 48, 30, 1, 1}, {32, 24, 0, 2, 1}}, expo{{100, 2000000, 10000}, {50, 1000000, 5000}} {

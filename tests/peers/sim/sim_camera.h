@@ -37,6 +37,14 @@ class SimLayer : public PlBase {
     return standInPipeline ? outputFlags : PlBase::PipelineOutputFlags();
   }
 
+  // The device operations no device class has yet: noted in the device's
+  // call log (slot -2) and answered S_OK.
+  HRESULT DeviceTimedTriggerNum(uint32_t n) override;
+  HRESULT DeviceTimedTrigger(uint32_t index, const DateTime& date) override;
+  HRESULT DeviceSelfTrigger(const VaskcamSelfTrigger& settings) override;
+  HRESULT DeviceMotorNumber(uint32_t n) override;
+  HRESULT DeviceMotorPos(uint32_t index, int32_t position) override;
+
   bool standInPipeline = false;
   uint32_t outputFlags = 0;  // 0x8 = 90, 0x10 = 180, 0x20 = 270 degrees
 };

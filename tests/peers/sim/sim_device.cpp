@@ -600,4 +600,21 @@ HRESULT SimDevice::bWriteDefect(uint32_t length, const void* data) {
 
 HRESULT SimDevice::bSetXY(int32_t x, int32_t y) { return Answer(114, "bSetXY", Fmt("%d, %d", x, y), BRISOMATCAM_S_OK); }
 
+HRESULT SimDevice::bSetHeat(uint16_t level) { return Answer(32, "bSetHeat", Fmt("%u", unsigned(level)), BRISOMATCAM_S_OK); }
+HRESULT SimDevice::bSetTecEnable(uint8_t on) {
+  return Answer(33, "bSetTecEnable", Fmt("%u", unsigned(on)), BRISOMATCAM_S_OK);
+}
+HRESULT SimDevice::bSetTecTarget(int16_t target) {
+  return Answer(34, "bSetTecTarget", Fmt("%d", int(target)), BRISOMATCAM_S_OK);
+}
+HRESULT SimDevice::bSetFanSpeed(uint16_t speed) {
+  return Answer(35, "bSetFanSpeed", Fmt("%u", unsigned(speed)), BRISOMATCAM_S_OK);
+}
+HRESULT SimDevice::bSetBlackLevel(uint16_t level) {
+  return Answer(37, "bSetBlackLevel", Fmt("%u", unsigned(level)), BRISOMATCAM_S_OK);
+}
+HRESULT SimDevice::bSetLightSource(uint16_t level) {
+  return Answer(85, "bSetLightSource", Fmt("%u", unsigned(level)), BRISOMATCAM_S_OK);
+}
+
 }  // namespace bcam::sim

@@ -40,6 +40,9 @@ namespace bcam::sim {
 // device serves when it is joined into a camera object (camera/object/impl.h).
 inline constexpr int kSimHookStartStream = 198;
 inline constexpr int kSimHookStopStream = 199;
+// Call-log number of the device operations a simulated camera's layer stands
+// in for (timed triggers, self trigger, focus motors).
+inline constexpr int kSimLayerDeviceCall = -2;
 
 struct SimConfig {
   uint32_t width = 64;
@@ -185,6 +188,13 @@ class SimDevice : public Cam {
   HRESULT bSetTestPattern(uint8_t pattern) override;
   HRESULT bWriteDefect(uint32_t length, const void* data) override;
   HRESULT bSetXY(int32_t x, int32_t y) override;
+  // Cooling, heat, light and black level: logged and answered S_OK.
+  HRESULT bSetHeat(uint16_t level) override;
+  HRESULT bSetTecEnable(uint8_t on) override;
+  HRESULT bSetTecTarget(int16_t target) override;
+  HRESULT bSetFanSpeed(uint16_t speed) override;
+  HRESULT bSetBlackLevel(uint16_t level) override;
+  HRESULT bSetLightSource(uint16_t level) override;
 
  private:
   // Records the call; answers the injected result when one is set for the

@@ -1,0 +1,298 @@
+// Image-processing options of the option set: demosaic methods, black level,
+// denoise, defect correction, zero offset, bit range and the automatic black
+// level; the tone, colour, correction, sharpening and pseudo-colour options
+// test their model rules here and reach their own subsystems' entry points.
+#include <atomic>
+
+#include "camera/object/base_impl.h"
+#include "camera/object/pl_base.h"
+#include "camera/params/option_branch.h"
+#include "camera/params/option_restart.h"
+#include "foundation/implcfg.h"
+#include "foundation/log.h"
+#include "foundation/model_flags.h"
+#include "foundation/model_table.h"
+#include "foundation/option_ids.h"
+#include "pipeline/pipeline_settings.h"
+#include "usb/cam.h"
+
+namespace bcam {
+
+namespace {
+
+constexpr const char* kPutOption = "putOption";
+
+bool Mono(const OptionCall& c) { return (c.Flags() & MODEL_FLAG_MONO) != 0; }
+
+// An option whose subsystem is not part of this build yet: the answer of
+// that subsystem's entry point until it lands.
+HRESULT NotYet(OptionCall& c) { return c.NotImpl(); }
+
+// The demosaic methods live in the pipeline's settings, which the pipeline
+// thread reads at every frame: read and written atomically.
+uint8_t LoadMethod(uint8_t& m) { return std::atomic_ref<uint8_t>(m).load(std::memory_order_relaxed); }
+void StoreMethod(uint8_t& m, uint8_t v) { std::atomic_ref<uint8_t>(m).store(v, std::memory_order_relaxed); }
+
+enum Methods { kVideo = 1, kStill = 2, kBoth = 3 };
+
+HRESULT PutDemosaic(OptionCall& c, int32_t v, int which) {
+  if (Mono(c)) {
+    if (LogDebugOn()) LogPrintf("%s: %s, sfalse, mono", kPutOption, c.word);
+    return BRISOMATCAM_S_FALSE;
+  }
+  PlSettings* s = c.Layer().ActiveSettings();
+  const bool videoSame = s != nullptr && LoadMethod(s->videoDemosaic) == uint8_t(v);
+  const bool stillSame = s != nullptr && LoadMethod(s->stillDemosaic) == uint8_t(v);
+  if (((which & kVideo) == 0 || videoSame) && ((which & kStill) == 0 || stillSame)) return c.SFalse(v);
+  if (v < 0 || v > 4) return c.Invalid(v);
+  if (s == nullptr) return c.Unexpected();
+  c.Acting(v);
+  if (which & kVideo) StoreMethod(s->videoDemosaic, uint8_t(v));
+  if (which & kStill) StoreMethod(s->stillDemosaic, uint8_t(v));
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT GetDemosaic(OptionCall& c, int32_t* out, int which) {
+  if (Mono(c)) return BRISOMATCAM_E_NOTIMPL;
+  PlSettings* s = c.Layer().ActiveSettings();
+  if (s == nullptr) return BRISOMATCAM_E_UNEXPECTED;
+  const uint8_t video = LoadMethod(s->videoDemosaic), still = LoadMethod(s->stillDemosaic);
+  if (which == kBoth && c.cam.Model()->still != 0 && video != still) return BRISOMATCAM_E_INVALIDARG;
+  return Give(out, which == kStill ? still : video);
+}
+
+HRESULT PutBlackLevel(OptionCall& c, int32_t v) {
+  if ((c.Flags() & MODEL_FLAG_BLACKLEVEL) == 0) return c.NotImpl();
+  uint32_t now = 0;
+  if (c.Layer().GetBlackLevel(&now) >= 0 && int64_t(now) == v) return c.SFalse(v);
+  c.Acting(v);
+  const HRESULT hr = c.Layer().SetBlackLevel(v);
+  return hr == BRISOMATCAM_E_INVALIDARG ? c.Invalid(v) : hr;
+}
+HRESULT GetBlackLevel(OptionCall& c, int32_t* out) {
+  if ((c.Flags() & MODEL_FLAG_BLACKLEVEL) == 0) return BRISOMATCAM_E_NOTIMPL;
+  uint32_t v = 0;
+  const HRESULT hr = c.Layer().GetBlackLevel(out != nullptr ? &v : nullptr);
+  if (hr < 0) return hr;
+  *out = int32_t(v);
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT PutNativeBlackLevel(OptionCall& c, int32_t v) {
+  PlBase& l = c.Layer();
+  if ((c.Flags() & MODEL_FLAG_BLACKLEVEL) && l.blackLevel == v) {
+    if (LogDebugOn()) LogPrintf("%s: blacklevel, sfalse, %d", kPutOption, v);
+    return BRISOMATCAM_S_FALSE;
+  }
+  if (LogDebugOn()) LogPrintf("%s: blacklevel = %d", kPutOption, v);
+  if (v < 0) return (c.Flags() & MODEL_FLAG_BLACKLEVEL) ? BRISOMATCAM_E_INVALIDARG : BRISOMATCAM_E_NOTIMPL;
+  return l.SetBlackLevelNative(uint32_t(v));
+}
+HRESULT GetNativeBlackLevel(OptionCall& c, int32_t* out) {
+  if ((c.Flags() & MODEL_FLAG_BLACKLEVEL) == 0) return BRISOMATCAM_E_NOTIMPL;
+  if (out == nullptr) return BRISOMATCAM_E_POINTER;
+  if ((c.Layer().model->flag & MODEL_FLAG_BLACKLEVEL) == 0) return BRISOMATCAM_E_NOTIMPL;
+  *out = c.Layer().blackLevel;
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT PutDenoise(OptionCall& c, int32_t v) {
+  if (v < 0 || v > 100) return c.OutOfRange(v, 0, 100);
+  if ((c.Caps() & CAM_CAP_DENOISE) == 0) return c.NotImpl();
+  if (c.Layer().denoise == v) return c.SFalse(v);
+  c.Acting(v);
+  return c.Layer().SetDenoise(uint8_t(v));
+}
+
+// The pipeline's static defect repair bit.
+HRESULT SetDefectBit(OptionCall& c, bool on) {
+  PlSettings* s = c.Layer().ActiveSettings();
+  if (s == nullptr) return c.Unexpected();
+  WithPipelineParked(c.cam, [&] {
+    if (on)
+      s->flags |= kPlFlagDefect;
+    else
+      s->flags &= ~kPlFlagDefect;
+  });
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT PutDefectPixel(OptionCall& c, int32_t v) {
+  c.Acting(v);
+  if (LogDebugOn()) LogPrintf("%s: %d", "SetDefectEanble", v != 0 ? 1 : 0);
+  if (c.Layer().ActiveSettings() == nullptr) return c.Unexpected();
+  if (c.Started() && (c.Caps() & CAM_CAP_DEVICE_DEFECT)) c.Device().bSetDefectCorrection(v != 0 ? 1 : 0);
+  return SetDefectBit(c, v != 0);
+}
+HRESULT GetDefectPixel(OptionCall& c, int32_t* out) {
+  const PlSettings* s = c.Layer().ActiveSettings();
+  return Give(out, s == nullptr || (s->flags & kPlFlagDefect) ? 1 : 0);
+}
+
+HRESULT PutDynamicDefect(OptionCall& c, int32_t v) {
+  const uint32_t t1 = uint32_t(v) >> 16, t2 = uint32_t(v) & 0xFFFF;
+  if (t1 > 100 || t2 > 100) return c.Invalid(v);
+  PlSettings* s = c.Layer().ActiveSettings();
+  if (s != nullptr && s->defectT1 == t1 && s->defectT2 == t2) return c.SFalse(v);
+  if (LogDebugOn()) LogPrintf("%s: dynamic defect = %hu, %hu", kPutOption, uint16_t(t1), uint16_t(t2));
+  if (s == nullptr) return c.Unexpected();
+  s->defectT1 = uint8_t(t1);
+  s->defectT2 = uint8_t(t2);
+  return c.Device().bSetDynamicDefect(uint16_t(t1), uint16_t(t2));
+}
+
+HRESULT PutZeroOffset(OptionCall& c, int32_t v) {
+  if (c.Row().zero_offset == 0 && (c.Caps() & CAM_CAP_ZERO_OFFSET) == 0) return c.NotImpl();
+  c.Acting(v);
+  return c.Layer().SetZeroOffset(v != 0 ? 1 : 0);
+}
+
+HRESULT PutBitRange(OptionCall& c, int32_t v) {
+  if ((c.Caps() & CAM_CAP_BIT_RANGE) == 0) return c.NotImpl();
+  if (v < 0 || v > 8) return c.Invalid(v);
+  if (c.Layer().bitRange == v) return c.SFalse(v);
+  c.Acting(v);
+  return c.Layer().SetBitRange(uint8_t(v));
+}
+
+HRESULT PutBlackLevelAuto(OptionCall& c, int32_t v) {
+  if ((c.Caps() & CAM_CAP_BLACKLEVEL_AUTO) == 0) return c.NotImpl();
+  if ((c.Layer().blackLevelAuto != 0) == (v != 0)) return c.SFalse(v);
+  c.Acting(v);
+  return c.Layer().SetBlacklevelAuto(v != 0 ? 1 : 0);
+}
+
+HRESULT PutAwbContinuous(OptionCall& c, int32_t v) {
+  if (Mono(c)) return c.NotImpl();
+  PlSettings* s = c.Layer().ActiveSettings();
+  if (s == nullptr) return c.Unexpected();
+  if (s->awbContinuous == v) return BRISOMATCAM_S_FALSE;
+  c.Acting(v);
+  std::atomic_ref<int32_t>(s->awbContinuous).store(v, std::memory_order_relaxed);
+  return BRISOMATCAM_S_OK;
+}
+HRESULT GetAwbContinuous(OptionCall& c, int32_t* out) {
+  if (Mono(c)) return BRISOMATCAM_E_NOTIMPL;
+  PlSettings* s = c.Layer().ActiveSettings();
+  if (s == nullptr) return BRISOMATCAM_E_UNEXPECTED;
+  return Give(out, std::atomic_ref<int32_t>(s->awbContinuous).load(std::memory_order_relaxed));
+}
+
+// Tone and colour switches: the model rules here, the switch itself with
+// the tone and colour setters.
+HRESULT PutColourSwitch(OptionCall& c, int32_t v) {
+  if (Mono(c)) {
+    if (LogDebugOn()) LogPrintf("%s: %s, sfalse, mono", kPutOption, c.word);
+    return BRISOMATCAM_S_FALSE;
+  }
+  return NotYet(c);
+}
+
+HRESULT PutCurve(OptionCall& c, int32_t v) {
+  if (c.Row().curve == 0) return c.NotImpl();
+  if (v < 0 || v > 2) return c.OutOfRange(v, 0, 2);
+  if (c.Layer().GetCurve() == v) return c.SFalse(v);
+  return NotYet(c);
+}
+
+HRESULT PutSharpening(OptionCall& c, int32_t v) {
+  const uint32_t strength = uint32_t(v) & 0xFFFF, radius = (uint32_t(v) >> 16) & 0xFF;
+  if (strength > 500 || radius > 10) return c.Invalid(v);
+  return NotYet(c);
+}
+
+HRESULT PutCorrection(OptionCall& c, int32_t v) {
+  const uint32_t u = uint32_t(v);
+  const bool frames = (u >> 24) == 0xFF && (u & 0xFFFFFF) >= 1 && (u & 0xFFFFFF) <= 255;
+  if (v != 0 && v != 1 && v != -1 && !frames) return BRISOMATCAM_E_INVALIDARG;
+  return NotYet(c);
+}
+
+constexpr OptionBranch kImage[] = {
+    {OPTION_LINEAR, "linear", 'd', [](OptionCall& c, int32_t) { return NotYet(c); },
+     [](OptionCall& c, int32_t* o) {
+       const PlSettings* s = c.Layer().ActiveSettings();
+       return Give(o, s != nullptr && (s->mode & kPlModeLinear) ? 1 : 0);
+     }},
+    {OPTION_CURVE, "curve", 'd', PutCurve,
+     [](OptionCall& c, int32_t* o) { return GiveIf(c.Row().curve != 0, o, c.Layer().GetCurve()); }},
+    {OPTION_COLORMATRIX, "colormatix", 'd', PutColourSwitch,
+     [](OptionCall& c, int32_t* o) { return GiveIf(!Mono(c), o, c.Layer().colorMatrixOn); }},
+    {OPTION_WBGAIN, "wbgain", 'd', PutColourSwitch,
+     [](OptionCall& c, int32_t* o) { return GiveIf(!Mono(c), o, c.Layer().modelGainsOn); }},
+    {OPTION_DEMOSAIC, "demosaic", 'd', [](OptionCall& c, int32_t v) { return PutDemosaic(c, v, kBoth); },
+     [](OptionCall& c, int32_t* o) { return GetDemosaic(c, o, kBoth); }},
+    {OPTION_DEMOSAIC_VIDEO, "demosaic video", 'd', [](OptionCall& c, int32_t v) { return PutDemosaic(c, v, kVideo); },
+     [](OptionCall& c, int32_t* o) { return GetDemosaic(c, o, kVideo); }},
+    {OPTION_DEMOSAIC_STILL, "demosaic still", 'd', [](OptionCall& c, int32_t v) { return PutDemosaic(c, v, kStill); },
+     [](OptionCall& c, int32_t* o) { return GetDemosaic(c, o, kStill); }},
+    {OPTION_BLACKLEVEL, "blacklevel", 'd', PutBlackLevel, GetBlackLevel},
+    {OPTION_BLACKLEVEL_NATIVE, "blacklevel", 'd', PutNativeBlackLevel, GetNativeBlackLevel},
+    {OPTION_FFC, "ffc", 'd', PutCorrection, [](OptionCall& c, int32_t*) { return NotYet(c); }},
+    {OPTION_DFC, "dfc", 'd', PutCorrection, [](OptionCall& c, int32_t*) { return NotYet(c); }},
+    {OPTION_FPNC, "fpnc", 'd', PutCorrection, [](OptionCall& c, int32_t*) { return NotYet(c); }},
+    {OPTION_SHARPENING, "sharpening", 'x', PutSharpening,
+     [](OptionCall& c, int32_t* o) {
+       const PlBase& l = c.Layer();
+       return Give(o, int64_t(uint32_t(l.sharpenThreshold) << 24 | uint32_t(l.sharpenRadius) << 16 | l.sharpenStrength));
+     }},
+    {OPTION_DENOISE, "denoise", 'd', PutDenoise,
+     [](OptionCall& c, int32_t* o) { return GiveIf((c.Caps() & CAM_CAP_DENOISE) != 0, o, c.Layer().denoise); }},
+    {OPTION_DEFECT_PIXEL, "defect pixel", 'd', PutDefectPixel, GetDefectPixel},
+    {OPTION_DYNAMIC_DEFECT, "dynamic defect", 'd', PutDynamicDefect,
+     [](OptionCall& c, int32_t* o) {
+       const PlSettings* s = c.Layer().ActiveSettings();
+       return Give(o, s == nullptr ? 0 : int64_t(uint32_t(s->defectT1) << 16 | s->defectT2));
+     }},
+    {OPTION_ISP, nullptr, 'd', [](OptionCall& c, int32_t) { return NotYet(c); },
+     [](OptionCall& c, int32_t* o) {
+       return GiveIf((c.Flags() & MODEL_FLAG_ISP) != 0, o, c.cam.Cfg() != nullptr ? c.cam.Cfg()->ispenable : 0);
+     }},
+    {OPTION_PSEUDO_COLOR_START, "pseudo color start", 'u',
+     [](OptionCall& c, int32_t v) { return uint32_t(v) > 0xFFFFFF ? c.Invalid(v) : NotYet(c); },
+     [](OptionCall& c, int32_t*) { return NotYet(c); }},
+    {OPTION_PSEUDO_COLOR_END, "pseudo color end", 'u',
+     [](OptionCall& c, int32_t v) { return uint32_t(v) > 0xFFFFFF ? c.Invalid(v) : NotYet(c); },
+     [](OptionCall& c, int32_t*) { return NotYet(c); }},
+    {OPTION_PSEUDO_COLOR_ENABLE, "pseudo color enable", 'd',
+     [](OptionCall& c, int32_t v) { return v < -1 || v > 26 ? c.Invalid(v) : NotYet(c); },
+     [](OptionCall& c, int32_t*) { return NotYet(c); }},
+    {OPTION_AWB_CONTINUOUS, "awb continuous", 'd', PutAwbContinuous, GetAwbContinuous},
+    {OPTION_ZERO_OFFSET, "zero offset", 'd', PutZeroOffset,
+     [](OptionCall& c, int32_t* o) { return Give(o, c.Layer().zeroOffsetRequest); }},
+    {OPTION_BITRANGE, "bitrange", 'u', PutBitRange,
+     [](OptionCall& c, int32_t* o) { return GiveIf((c.Caps() & CAM_CAP_BIT_RANGE) != 0, o, c.Layer().bitRange); }},
+    {OPTION_BLACK_LEVEL_AUTO_ADJUST, "black level auto adjust", 'd', PutBlackLevelAuto,
+     [](OptionCall& c, int32_t* o) {
+       return GiveIf((c.Caps() & CAM_CAP_BLACKLEVEL_AUTO) != 0, o, c.Layer().blackLevelAuto);
+     }},
+    {OPTION_FPNC_HW, "fpnc hw", 'd',
+     [](OptionCall& c, int32_t v) {
+       if ((c.Caps() & CAM_CAP_FPNC_HW) == 0) return c.NotImpl();
+       c.Acting(v);
+       return c.Device().bSetFpncHw(uint8_t(v));
+     },
+     [](OptionCall& c, int32_t*) {
+       return (c.Caps() & CAM_CAP_FPNC_HW) ? BRISOMATCAM_E_INVALIDARG : BRISOMATCAM_E_NOTIMPL;
+     }},
+    {OPTION_DEFECT_HW, "defect hw", 'd',
+     [](OptionCall& c, int32_t v) {
+       if ((c.Caps() & CAM_CAP_DEVICE_DEFECT) == 0) return c.NotImpl();
+       c.Acting(v);
+       if (!c.Started()) return c.Unexpected();
+       return c.Device().bSetDefectCorrection(v != 0 ? 1 : 0);
+     },
+     nullptr},
+    {OPTION_DEFECT_SW, "defect sw", 'd',
+     [](OptionCall& c, int32_t v) {
+       c.Acting(v);
+       return SetDefectBit(c, v != 0);
+     },
+     nullptr},
+};
+
+}  // namespace
+
+std::span<const OptionBranch> ImageOptions() { return kImage; }
+
+}  // namespace bcam

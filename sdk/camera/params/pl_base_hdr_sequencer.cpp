@@ -1,0 +1,160 @@
+// HDR gains and threshold, the exposure sequencer's lists, the timed-trigger
+// list and the self-trigger settings.
+#include <cstring>
+
+#include "camera/buffers/frame_stamps.h"
+#include "camera/object/pl_base.h"
+#include "foundation/implcfg.h"
+#include "foundation/log.h"
+#include "foundation/model_flags.h"
+#include "foundation/model_table.h"
+#include "usb/cam.h"
+
+namespace bcam {
+
+namespace {
+constexpr uint32_t kHdrKMax = 25500;
+constexpr uint32_t kHdrThresholdMax = 4094;
+constexpr uint32_t kSelfTriggerCountMax = 1000;
+// The sequencer lists among the layer's four: exposure times, gains.
+constexpr int kSeqTimes = 0;
+constexpr int kSeqGains = 1;
+}  // namespace
+
+HRESULT PlBase::SetHdrKb(int32_t kb) {
+  if (LogDebugOn()) LogPrintf("%s: %d", "SetHdrKb", kb);
+  uint32_t k = uint32_t(kb) >> 16, b = uint32_t(kb) & 0xFFFF;
+  if (kb == -1) {
+    k = Row().hdr_k_def;
+    b = Row().hdr_b_def;
+  }
+  if (k == 0 || k > kHdrKMax) return BRISOMATCAM_E_INVALIDARG;
+  return PSetHdrKb(uint16_t(k), uint16_t(b));
+}
+
+HRESULT PlBase::PSetHdrKb(uint16_t k, uint16_t b) {
+  if (LogDebugOn()) LogPrintf("%s: %hu, %hu", "PSetHdrKb", k, b);
+  hdrK = k;
+  hdrB = b;
+  if (store != nullptr) {
+    store->PutU16("HdrK", k);
+    store->PutU16("HdrB", b);
+  }
+  return device->bSetHdr(k, b);
+}
+
+HRESULT PlBase::SetHdrThreshold(int32_t threshold) {
+  if (LogDebugOn()) LogPrintf("%s: %d", "SetHdrThreshold", threshold);
+  const uint32_t t = threshold == -1 ? Row().hdr_threshold_def : uint32_t(threshold);
+  if (t > kHdrThresholdMax) return BRISOMATCAM_E_INVALIDARG;
+  if (LogDebugOn()) LogPrintf("%s: %hu", "PSetHdrThreshold", uint16_t(t));
+  if (store != nullptr) store->PutU16("HdrThreshold", uint16_t(t));
+  hdrThreshold = uint16_t(t);
+  return device->bSetHdrThreshold(uint16_t(t));
+}
+
+HRESULT PlBase::SetSequencerNumber(uint32_t n) {
+  if (LogDebugOn()) LogPrintf("%s: %u", "SetSequencerNumber", n);
+  const size_t entries = n > 0 ? n - 1 : 0;
+  sequencerLists[kSeqTimes].resize(entries, 0);
+  sequencerLists[kSeqGains].resize(entries, 0);
+  return device->bSetSequencerNumber(uint8_t(n));
+}
+
+HRESULT PlBase::SetSequencerExpotime(uint32_t index, uint32_t time) {
+  if (LogDebugOn()) LogPrintf("%s: %u, %u", "SetSequencerExpotime", index, time);
+  std::vector<uint32_t>& list = sequencerLists[kSeqTimes];
+  if (index == 0 || index > list.size()) return BRISOMATCAM_E_INVALIDARG;
+  if (deviceReady) {
+    // A precise-rate model whose rate is not set yet sends the times with the rate.
+    const bool held = (model->flag & MODEL_FLAG_PRECISE_FRAMERATE) && preciseFrameRateValue == 0 &&
+                      (device->GetCaps() & CAM_CAP_SEQUENCER_SOFT_EXPO);
+    if (!held) {
+      const HRESULT hr = device->bSetSequencerExpoTime(uint8_t(index), time);
+      if (hr < 0) return hr;
+    }
+  }
+  list[index - 1] = time;
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT PlBase::SetSequencerExpogain(uint32_t index, uint16_t gain) {
+  if (LogDebugOn()) LogPrintf("%s: %u, %u", "SetSequencerExpogain", index, unsigned(gain));
+  std::vector<uint32_t>& list = sequencerLists[kSeqGains];
+  if (index == 0 || index > list.size()) return BRISOMATCAM_E_INVALIDARG;
+  if (deviceReady) {
+    const HRESULT hr = device->bSetSequencerGain(uint8_t(index), gain);
+    if (hr < 0) return hr;
+  }
+  list[index - 1] = gain;
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT PlBase::SetTimedTriggerNum(uint32_t n) {
+  timedTriggers.resize(n, 0);
+  return DeviceTimedTriggerNum(n);
+}
+
+HRESULT PlBase::SetTimedTriggerLow(uint32_t index, uint32_t low) {
+  if (index >= timedTriggers.size()) return BRISOMATCAM_E_INVALIDARG;
+  timedTriggers[index] = low;  // the high half is written after it
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT PlBase::SetTimedTriggerHigh(uint32_t index, uint32_t high) {
+  if (index >= timedTriggers.size()) return BRISOMATCAM_E_INVALIDARG;
+  const uint64_t entry = timedTriggers[index] | uint64_t(high) << 32;
+  DateTime date{};
+  if (entry != 0) {
+    // Instants beyond the signed range cannot be converted either.
+    if (entry > uint64_t(INT64_MAX) || !NsToDateTime(int64_t(entry), date)) {
+      if (LogDebugOn()) LogPrintf("%s: invalidarg, %llu", "SetTimedTriggerHigh", static_cast<unsigned long long>(entry));
+      return BRISOMATCAM_E_INVALIDARG;
+    }
+    if (LogDebugOn())
+      LogPrintf("%s: [%u] = %04hu%02hu%02huT%02hu:%02hu:%02hu.%03hu.%03hu.%03hu", "SetTimedTriggerHigh", index,
+                date.year, date.month, date.day, date.hour, date.minute, date.second, date.millisecond,
+                date.microsecond, date.nanosecond);
+    date.year = uint16_t(date.year - 2000);
+  } else if (LogDebugOn()) {
+    LogPrintf("%s: [%u] = 0", "SetTimedTriggerHigh", index);
+  }
+  timedTriggers[index] = entry;
+  return DeviceTimedTrigger(index, date);
+}
+
+HRESULT PlBase::SetSelfTrigger(const VaskcamSelfTrigger& s) {
+  constexpr const char* kName = "SetSelfTrigger";
+  if (LogDebugOn()) {
+    LogPrintf("%s: sensing = [%u, %u, %u, %u]", kName, s.x, s.y, s.width, s.height);
+    LogPrintf("%s: threshold = [%u, %u], count = [%u, %u]", kName, s.threshold[0], s.threshold[1],
+              unsigned(s.count[0]), unsigned(s.count[1]));
+    LogPrintf("%s: expoTime = %u, expoGain = %hu", kName, s.expoTime, s.expoGain);
+  }
+  uint32_t w = 0, h = 0;
+  CurrentFrameSize(w, h);
+  const bool inside = uint64_t(s.x) + s.width <= w && uint64_t(s.y) + s.height <= h;
+  const bool expo = s.expoTime >= expoMin && s.expoTime <= expoMax;
+  const bool gain = s.expoGain >= Row().gain_min && s.expoGain <= Row().gain_max;
+  const bool counts = s.count[0] >= 1 && s.count[0] <= kSelfTriggerCountMax && s.count[1] >= 1 &&
+                      s.count[1] <= kSelfTriggerCountMax;
+  if (!inside || !expo || !gain || !counts) {
+    if (LogDebugOn() || LogErrorOn()) LogPrintf("%s: invalidarg", kName);
+    return BRISOMATCAM_E_INVALIDARG;
+  }
+  if (selfTriggerSet && std::memcmp(&selfTrigger, &s, sizeof s) == 0) {
+    if (LogDebugOn()) LogPrintf("%s: sfalse", kName);
+    return BRISOMATCAM_S_FALSE;
+  }
+  selfTrigger = s;
+  selfTriggerSet = 1;
+  return DeviceSelfTrigger(s);
+}
+
+HRESULT PlBase::DeviceTimedTriggerNum(uint32_t) { return BRISOMATCAM_E_NOTIMPL; }
+HRESULT PlBase::DeviceTimedTrigger(uint32_t, const DateTime&) { return BRISOMATCAM_E_NOTIMPL; }
+HRESULT PlBase::DeviceSelfTrigger(const VaskcamSelfTrigger&) { return BRISOMATCAM_E_NOTIMPL; }
+HRESULT PlBase::DeviceMotorNumber(uint32_t) { return BRISOMATCAM_E_NOTIMPL; }
+HRESULT PlBase::DeviceMotorPos(uint32_t, int32_t) { return BRISOMATCAM_E_NOTIMPL; }
+
+}  // namespace bcam

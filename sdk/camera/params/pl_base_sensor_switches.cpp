@@ -1,0 +1,66 @@
+// Sensor operating modes the device performs itself: low noise, high full
+// well, low power, readout mode, trigger cancel mode, mechanical shutter.
+// Each records the value (low noise in the pipeline) and writes the device
+// once it is ready; none bounds its value (the callers do).
+#include "camera/object/pl_base.h"
+#include "camera/params/param_convention.h"
+#include "foundation/log.h"
+#include "foundation/model_flags.h"
+#include "foundation/model_table.h"
+#include "pipeline/pl_api.h"
+#include "pipeline/pipeline_settings.h"
+#include "usb/cam.h"
+
+namespace bcam {
+
+uint8_t PlBase::GetLowNoise() const {
+  if (const PlSettings* s = ActiveSettings()) return (s->flags & kPlFlagLowNoise) ? 1 : 0;
+  return Row().low_noise_def;
+}
+
+HRESULT PlBase::PL_SetLowNoise(uint8_t pipelineValue, uint8_t deviceArgument) {
+  if ((model->flag & MODEL_FLAG_LOW_NOISE) == 0) return BRISOMATCAM_E_NOTIMPL;
+  if (pipeline8 != nullptr || pipeline16 != nullptr) {
+    if (LogDebugOn()) LogPrintf("%s: %d", "PL_SetLowNoise", pipelineValue);
+    if (pipeline8 != nullptr) bcam::PL_SetLowNoise(pipeline8, pipelineValue != 0);
+    else bcam::PL_SetLowNoise(pipeline16, pipelineValue != 0);
+  }
+  if (!deviceReady) return BRISOMATCAM_S_FALSE;
+  return device->bSetLowNoise(deviceArgument);
+}
+
+HRESULT PlBase::SetHighFullwell(uint8_t value) {
+  if (LogDebugOn()) LogPrintf("%s: %d", "SetHighFullwell", value);
+  if ((model->flag & MODEL_FLAG_HIGH_FULLWELL) == 0) return BRISOMATCAM_E_NOTIMPL;
+  return RecordThenSend(highFullwell, value, deviceReady != 0, [&] { return device->bSetHighFullwell(); });
+}
+
+HRESULT PlBase::SetLowPower(uint8_t value) {
+  if (LogDebugOn()) LogPrintf("%s: %d", "SetLowPower", value);
+  if ((device->GetCaps() & CAM_CAP_LOW_POWER) == 0) return BRISOMATCAM_E_NOTIMPL;
+  // A model with a low-power exposure time switches by that time instead.
+  return RecordThenSend(lowPower, value, deviceReady != 0 && Row().low_power_time == 0,
+                        [&] { return device->bSetLowPower(value); });
+}
+
+HRESULT PlBase::SetReadoutMode(uint8_t value) {
+  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetReadoutMode", value);
+  if ((device->GetCaps() & CAM_CAP_READOUT_MODE) == 0) return BRISOMATCAM_E_NOTIMPL;
+  return RecordThenSend(readoutMode, value, deviceReady != 0, [&] { return device->bSetReadoutMode(value); });
+}
+
+HRESULT PlBase::SetTriggerCancelMode(uint8_t value) {
+  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetTriggerCancelMode", value);
+  if ((device->GetCaps() & CAM_CAP_TRIGGER_CANCEL) == 0) return BRISOMATCAM_E_NOTIMPL;
+  return RecordThenSend(triggerCancelMode, value, deviceReady != 0,
+                        [&] { return device->bSetTriggerCancelMode(value); });
+}
+
+HRESULT PlBase::SetMechanicalShutter(uint8_t value) {
+  if ((device->GetCaps() & CAM_CAP_MECHANICAL_SHUTTER) == 0) return BRISOMATCAM_E_NOTIMPL;
+  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetMechanicalShutter", value);
+  return RecordThenSend(mechanicalShutter, value, deviceReady != 0,
+                        [&] { return device->bSetMechanicalShutter(value); });
+}
+
+}  // namespace bcam
