@@ -52,6 +52,13 @@ I* SubInterface(HVaskcam h, const Guid& iid) {
   }
 
 // A second exported name bound to the same function. The target must be
-// defined in the same file.
+// defined in the same file. gcc takes the target's inferred nothrow as an
+// attribute the alias must repeat; clang reads nothrow as an exception
+// specification that the header's declaration does not carry.
+#if defined(__clang__)
+#define BCAM_ALIAS_ATTRIBUTES(target) __attribute__((alias(#target)))
+#else
+#define BCAM_ALIAS_ATTRIBUTES(target) __attribute__((nothrow, alias(#target)))
+#endif
 #define BCAM_DEFINE_ALIAS(type, name, target, params) \
-  BRISOMATCAM_API type BRISOMATCAM_CALL name params __attribute__((nothrow, alias(#target)));
+  BRISOMATCAM_API type BRISOMATCAM_CALL name params BCAM_ALIAS_ATTRIBUTES(target);

@@ -186,7 +186,7 @@ HRESULT CUsb::bOpenUSB(bool legacyInit, bool setInterface) {
   completions_.Clear();
 
   if ((LogFlags & LOG_DETAIL) == 0) {
-    std::mt19937 rng(uint32_t(port::NowNs()));
+    std::mt19937 rng{uint32_t(port::NowNs())};
     session_ = uint16_t(rng());
   } else {
     session_ = 0;

@@ -62,7 +62,7 @@ TEST(ShiftRaw16, VectorFormsEqualThePlainLoop) {
     for (auto& s : frame) s = uint16_t(rng());
     for (int16_t count : {4, -4, 6, -2}) {
       std::vector<std::vector<uint16_t>> out;
-      AtEveryLevel([&](int) {
+      AtEveryLevel([&, w = w, h = h](int) {
         out.push_back(frame);
         PL_ShiftRaw16(out.back().data(), w, h, count);
       });
@@ -156,7 +156,7 @@ TEST(YuvToRgb24, PaddedRowsEqualTheReference) {
       std::vector<uint8_t> src(count / l.pixels * l.bytes);
       for (auto& b : src) b = uint8_t(rng());
       const std::vector<uint8_t> want = Reference(l, src, w, h);
-      AtEveryLevel([&](int level) {
+      AtEveryLevel([&, w = w, h = h](int level) {
         std::vector<uint8_t> out(want.size(), 0xEE);
         l.convert(src.data(), out.data(), w, h);
         EXPECT_EQ(out, want) << "level " << level;

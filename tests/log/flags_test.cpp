@@ -3,6 +3,7 @@
 
 #include "brisomatcam.h"
 #include "log_fixture.h"
+#include "support/symbol_address.h"
 
 namespace bcam::test {
 namespace {
@@ -101,8 +102,8 @@ TEST_F(LogTest, HostMessagesFollowTheirTypeGate) {
 }
 
 TEST_F(LogTest, SecondNamesAreTheSameFunctions) {
-  EXPECT_EQ(reinterpret_cast<void*>(&Dlllog), reinterpret_cast<void*>(&Brisomatcam_log));
-  EXPECT_EQ(reinterpret_cast<void*>(&Dlllogstr), reinterpret_cast<void*>(&Brisomatcam_log_str));
+  EXPECT_EQ(test::SymbolAddress(&Dlllog), test::SymbolAddress(&Brisomatcam_log));
+  EXPECT_EQ(test::SymbolAddress(&Dlllogstr), test::SymbolAddress(&Brisomatcam_log_str));
 }
 
 TEST_F(LogTest, HostLogFile) {
