@@ -151,9 +151,11 @@ void CfgFile(const std::string& path, char letter, CfgTree& tree) {
     if (LogDebugOn()) LogPrintf("%s: cannot open %s", "CfgFile", path.c_str());
     return;
   }
+  // A directory opens too and may tell a length of LONG_MAX; no store file
+  // comes near the limit, so anything longer is not one.
   long length = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
-  if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+  if (length < 0 || length > long(kCfgFileMaxBytes) || std::fseek(f, 0, SEEK_SET) != 0) {
     if (LogErrorOn()) LogPrintf("%s: bad file length, %s", "CfgFile", path.c_str());
     std::fclose(f);
     return;

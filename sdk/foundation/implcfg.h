@@ -102,8 +102,12 @@ class Implcfg : public CfgOptions {
   std::unique_ptr<CfgRegistry> registry_;
 };
 
-// Reads a file into `tree`: json for letter 'j', else ini. A missing file
-// leaves the tree as it is.
+// Longest configuration file that CfgFile reads.
+constexpr size_t kCfgFileMaxBytes = 16u << 20;
+
+// Reads a file into `tree`: json for letter 'j', else ini. A missing file,
+// a directory or a file longer than kCfgFileMaxBytes leaves the tree as it
+// is.
 void CfgFile(const std::string& path, char letter, CfgTree& tree);
 // Parses `text` into `tree`; a parse error logs and clears the tree.
 void CfgStr(std::string_view text, char letter, CfgTree& tree);

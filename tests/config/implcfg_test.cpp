@@ -227,6 +227,16 @@ TEST_F(Store, BadFilesGiveAnEmptyStore) {
   Implcfg missing(CfgModel{"M1"}, Id(("ini=" + Path("none.ini")).c_str()).c_str());
   EXPECT_TRUE(missing.HasTree());
   EXPECT_TRUE(missing.Tree()->empty());
+  // A directory, and a file past the length limit (sparse), are no store
+  // files: the open goes on with an empty store.
+  std::filesystem::create_directories(dir_ / "dir.ini");
+  WriteFile(dir_ / "huge.ini", "a=1\n");
+  std::filesystem::resize_file(dir_ / "huge.ini", bcam::kCfgFileMaxBytes + 1);
+  for (const char* name : {"dir.ini", "huge.ini", "."}) {
+    Implcfg cfg(CfgModel{"M1"}, Id(("ini=" + Path(name)).c_str()).c_str());
+    ASSERT_TRUE(cfg.HasTree()) << name;
+    EXPECT_TRUE(cfg.Tree()->empty()) << name;
+  }
 }
 
 TEST_F(Store, JsonDuplicateKeysKeepTheLast) {
