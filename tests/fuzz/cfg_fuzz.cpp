@@ -6,8 +6,6 @@
 //
 // Input: byte 0 the road (bit 0: through a file, else the text; bit 1:
 // json), then the text.
-#include <unistd.h>
-
 #include <boost/property_tree/ptree.hpp>
 #include <cstddef>
 #include <cstdint>
@@ -20,19 +18,11 @@
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_table.h"
+#include "scratch_dir.h"
 
 namespace {
 
 using namespace bcam;
-
-const std::filesystem::path& Scratch() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("bcam-cfg-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
 
 // The model table's USB block sizes as they were before any input.
 std::vector<uint32_t>& BlockSizes() {
@@ -62,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   CfgTree tree;
   if (data[0] & 1) {
-    const auto path = Scratch() / (letter == 'j' ? "cfg.json" : "cfg.ini");
+    const auto path = fuzz::ScratchPath(letter == 'j' ? "cfg.json" : "cfg.ini");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     CfgFile(path.string(), letter, tree);
   } else {

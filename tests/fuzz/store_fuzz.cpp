@@ -7,8 +7,6 @@
 //
 // Input: byte 0 the road (bits 0-1: 0 EEPROM blob, 1 ini file, 2 json
 // file, 3 ini text), then the blob or the text.
-#include <unistd.h>
-
 #include <boost/property_tree/ptree.hpp>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +19,7 @@
 #include "foundation/implcfg.h"
 #include "foundation/implcfg_eeprom.h"
 #include "foundation/log.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -47,16 +46,6 @@ class FuzzEeprom final : public EepromPort {
  private:
   std::vector<uint8_t> bytes_;
 };
-
-// A scratch directory of this process for the store's files.
-const std::filesystem::path& Scratch() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("bcam-store-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
 
 std::basic_string<BrisomatcamChar> Wide(const std::string& s) {
   return std::basic_string<BrisomatcamChar>(s.begin(), s.end());
@@ -126,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CfgTree tree;
     CfgStr(body, 'i', tree);
   } else {
-    const auto path = Scratch() / (road == 1 ? "store.ini" : "store.json");
+    const auto path = fuzz::ScratchPath(road == 1 ? "store.ini" : "store.json");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << body;
     Implcfg store(CfgModel{"fuzz"}, Wide((road == 1 ? "ini=" : "json=") + path.string()).c_str());
     Exercise(store);
