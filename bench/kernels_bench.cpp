@@ -34,8 +34,7 @@ std::vector<T> Noise(size_t n, uint32_t max) {
 using Converter = void (*)(const uint8_t*, uint8_t*, int, int);
 
 void Rate(benchmark::State& state, uint32_t w, uint32_t h) {
-  state.counters["MP/s"] =
-      benchmark::Counter(double(w) * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MP/s"] = benchmark::Counter(double(w) * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The instruction-set level a benchmark runs the kernels at: the machine's
@@ -94,8 +93,7 @@ void Rotate90(benchmark::State& state) {
     Rotate270Img8(im.data(), scratch.data(), h, w, 3);
     benchmark::ClobberMemory();
   }
-  state.counters["MP/s"] =
-      benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MP/s"] = benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void OpenCvRotate90(benchmark::State& state) {
@@ -108,8 +106,7 @@ void OpenCvRotate90(benchmark::State& state) {
     cv::rotate(dst, src, cv::ROTATE_90_CLOCKWISE);
     benchmark::ClobberMemory();
   }
-  state.counters["MP/s"] =
-      benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MP/s"] = benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Bin2Average(benchmark::State& state) {
@@ -143,7 +140,7 @@ void OpenCvResizeArea(benchmark::State& state) {
 template <Converter C, Level L = kNative>
 void Yuv422(benchmark::State& state) {
   const ForcedLevel level(L);
-  const uint32_t flags = LogFlags;
+  const uint32_t flags = LogFlagsNow();
   LogFlags = L == kPlain ? (flags & ~uint32_t(LOG_SIMD)) : (flags | LOG_SIMD);
   const auto [w, h] = kSizes[state.range(0)];
   const auto yuv = Noise<uint8_t>(size_t(w) * h * 2, 255);

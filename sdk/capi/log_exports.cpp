@@ -12,15 +12,13 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllputPrivateFlag(uint32_t value, uint3
   return BRISOMATCAM_S_OK;
 }
 
-BRISOMATCAM_API uint32_t BRISOMATCAM_CALL DllgetPrivateFlag(void) { return bcam::LogFlags; }
+BRISOMATCAM_API uint32_t BRISOMATCAM_CALL DllgetPrivateFlag(void) { return bcam::LogFlagsNow(); }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_log_File(const BrisomatcamChar* path) {
   return bcam::LogOpenHostFile(path);
 }
 
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_log_Level(int level) {
-  return bcam::LogSetLevel(level);
-}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_log_Level(int level) { return bcam::LogSetLevel(level); }
 
 BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_log(int type, const char* format, ...) {
   if (!bcam::LogTypeOn(type)) return;

@@ -21,7 +21,7 @@ void InitDll() {
   port::PathString library = port::OwnModulePath();
   if (!library.empty()) LogOpenBesideLibrary(library.c_str());
 #if defined(_WIN32)
-  LogBanner((LogFlags & LOG_DATED) == 0);
+  LogBanner((LogFlagsNow() & LOG_DATED) == 0);
 #endif
   StartupInit();
 }

@@ -190,7 +190,7 @@ bool CfgToText(const CfgTree& tree, char letter, std::string& text, const char* 
 
 Implcfg::Implcfg(const CfgModel& model, const BrisomatcamChar* options) : model_(model) {
   if (options != nullptr && options[0] != 0) ApplyOptions(*this, options);
-  if (LogFlags & LOG_LENIENT) {
+  if (LogFlagsNow() & LOG_LENIENT) {
     backend = 0;  // private mode: no store at all
     return;
   }
@@ -228,8 +228,8 @@ Implcfg::Implcfg(const CfgModel& model, const BrisomatcamChar* options) : model_
       std::string path = arg;
       if (path.empty()) {
         std::string app = HostAppName();
-        path = "Software\\Brisomat\\" + (app.empty() ? std::string("capi") : app) + "\\" +
-               SafeNameComponent(model_.name);
+        path =
+            "Software\\Brisomat\\" + (app.empty() ? std::string("capi") : app) + "\\" + SafeNameComponent(model_.name);
       }
       if (auto reg = OpenCfgRegistry(path)) UseRegistry(std::move(reg));
       break;
@@ -274,9 +274,7 @@ T Implcfg::ReadOr(const char* key, T def, T min, T max) const {
   return Read(key, min, max, v) ? v : def;
 }
 
-int32_t Implcfg::GetInt(const char* key, int32_t def) const {
-  return GetIntRange(key, def, INT32_MIN, INT32_MAX);
-}
+int32_t Implcfg::GetInt(const char* key, int32_t def) const { return GetIntRange(key, def, INT32_MIN, INT32_MAX); }
 
 int32_t Implcfg::GetIntRange(const char* key, int32_t def, int32_t min, int32_t max) const {
   return ReadOr(key, def, min, max);
@@ -296,13 +294,9 @@ uint8_t Implcfg::GetU8(const char* key, uint8_t def, uint8_t min, uint8_t max) c
 
 uint8_t Implcfg::GetBool(const char* key) const { return GetU8(key, 0, 0, 255); }
 
-int32_t Implcfg::GetNumber(const char* key, int32_t def) const {
-  return GetIntRange(key, def, 0, 10000000);
-}
+int32_t Implcfg::GetNumber(const char* key, int32_t def) const { return GetIntRange(key, def, 0, 10000000); }
 
-int16_t Implcfg::GetPseudoEnable() const {
-  return ReadOr<int16_t>("PseudoEnable", 0, -1, 26);
-}
+int16_t Implcfg::GetPseudoEnable() const { return ReadOr<int16_t>("PseudoEnable", 0, -1, 26); }
 
 namespace {
 std::string PreciseKey(uint8_t mode, uint32_t resolution) {
@@ -403,8 +397,7 @@ HRESULT Implcfg::dump(EepromPort* eeprom) {
   // The whole text first, so that a tree the writer cannot express leaves
   // the file as it was.
   std::string text;
-  if (!CfgToText(*tree_, backend, text, "dump") || !WriteTextFile(arg, text, "dump"))
-    return BRISOMATCAM_E_INVALIDARG;
+  if (!CfgToText(*tree_, backend, text, "dump") || !WriteTextFile(arg, text, "dump")) return BRISOMATCAM_E_INVALIDARG;
   return BRISOMATCAM_S_OK;
 }
 
@@ -418,8 +411,7 @@ HRESULT Implcfg::dump_to_file(const std::string& path) const {
   std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   std::string text;
-  if (!CfgToText(*tree_, ext == "json" ? 'j' : 'i', text, "dump_to_file") ||
-      !WriteTextFile(path, text, "dump_to_file"))
+  if (!CfgToText(*tree_, ext == "json" ? 'j' : 'i', text, "dump_to_file") || !WriteTextFile(path, text, "dump_to_file"))
     return BRISOMATCAM_E_FAIL;
   return BRISOMATCAM_S_OK;
 }

@@ -43,8 +43,8 @@ bool FitsEeprom(EepromPort& eeprom, uint64_t addr, uint64_t length, const char* 
   uint32_t size = eeprom.size();
   if (size == 0 || addr + length <= size) return true;
   if (LogErrorOn())
-    LogPrintf("%s: %llu bytes at %llu past the eeprom end %u", op, (unsigned long long)length,
-              (unsigned long long)addr, size);
+    LogPrintf("%s: %llu bytes at %llu past the eeprom end %u", op, (unsigned long long)length, (unsigned long long)addr,
+              size);
   return false;
 }
 

@@ -1,9 +1,12 @@
 // Process-wide log facility of the SDK.
 //
 // One 32-bit flag word selects the log levels and carries a few feature
-// switches. Callers test the gate before formatting anything:
+// switches. Callers test the gate before formatting anything, and a line
+// starts with the operation's name; one macro per gate does both:
 //
-//     if (LogDebugOn()) LogPrintf("%s: %u", "CfgUsbBlockSize", size);
+//     BCAM_LOG_DEBUG("CfgUsbBlockSize", "%u", size);
+//
+// is `if (LogDebugOn()) LogPrintf("%s: %u", "CfgUsbBlockSize", size);`.
 //
 // Lines go to the log file beside the library when one exists (or a file the
 // host named); on Windows otherwise to the debugger output, on Linux nowhere
@@ -20,6 +23,7 @@
 // monotonic clock's milliseconds as a 32-bit count.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 
@@ -45,16 +49,16 @@ namespace bcam {
 enum : uint32_t {
   LOG_ERROR = 0x100,
   LOG_DEBUG = 0x200,
-  LOG_DEFECT = 0x400,       // listing of the defect tables after a read
-  LOG_GIGE_DEBUG = 0x800,   // switches nothing in this library
-  LOG_LUT = 0x1000,         // switches nothing in this library
-  LOG_IMAGING_KIT = 0x2000, // software pipeline may use the imaging kit
-  LOG_SIMD = 0x4000,        // vector kernels enabled
+  LOG_DEFECT = 0x400,        // listing of the defect tables after a read
+  LOG_GIGE_DEBUG = 0x800,    // switches nothing in this library
+  LOG_LUT = 0x1000,          // switches nothing in this library
+  LOG_IMAGING_KIT = 0x2000,  // software pipeline may use the imaging kit
+  LOG_SIMD = 0x4000,         // vector kernels enabled
   LOG_VERBOSE = 0x8000,
   LOG_DETAIL = 0x10000,
   LOG_DATED = 0x20000,
-  LOG_LENIENT = 0x80000,        // private lenient mode
-  LOG_KIT_VARIANT = 0x100000,   // private imaging-kit variant
+  LOG_LENIENT = 0x80000,       // private lenient mode
+  LOG_KIT_VARIANT = 0x100000,  // private imaging-kit variant
 
   LOG_LEVEL_BITS = 0x8300,  // error | debug | verbose
 
@@ -63,14 +67,20 @@ enum : uint32_t {
   LOG_GATE_VERBOSE = 0x8000,
 };
 
-// The flag word. Plain word: read without synchronisation by the gates.
-extern volatile uint32_t LogFlags;
+// The flag word. Readers take it with a relaxed load (LogFlagsNow): a gate
+// needs the bits, not an order against other memory. Writers in the library
+// go through LogFlagsUpdate; tests may store a whole word.
+extern std::atomic<uint32_t> LogFlags;
 
-inline bool LogErrorOn() { return (LogFlags & LOG_GATE_ERROR) != 0; }
-inline bool LogDebugOn() { return (LogFlags & LOG_GATE_DEBUG) != 0; }
-inline bool LogVerboseOn() { return (LogFlags & LOG_GATE_VERBOSE) != 0; }
+// The flag word now, one relaxed load.
+inline uint32_t LogFlagsNow() { return LogFlags.load(std::memory_order_relaxed); }
+
+inline bool LogErrorOn() { return (LogFlagsNow() & LOG_GATE_ERROR) != 0; }
+inline bool LogDebugOn() { return (LogFlagsNow() & LOG_GATE_DEBUG) != 0; }
+inline bool LogVerboseOn() { return (LogFlagsNow() & LOG_GATE_VERBOSE) != 0; }
 inline bool LogDetailOn() {
-  return (LogFlags & LOG_GATE_DEBUG) != 0 && (LogFlags & LOG_DETAIL) != 0;
+  const uint32_t flags = LogFlagsNow();
+  return (flags & LOG_GATE_DEBUG) != 0 && (flags & LOG_DETAIL) != 0;
 }
 
 // Atomic read-modify-write of LogFlags: clears `clear`, then sets `set`.
@@ -116,6 +126,17 @@ HRESULT LogSetLevel(int level);
 void LogPutPrivateFlag(uint32_t value, uint32_t mask);
 // Gate of a host message type: 0 always, 1 error, 2 debug, other verbose.
 bool LogTypeOn(int type);
+
+// One gated line "<name>: <format>": nothing is formatted (nor are the
+// arguments evaluated) while the gate is shut. `format` is a string literal.
+#define BCAM_LOG_IF(gate, name, format, ...)                                               \
+  do {                                                                                     \
+    if (::bcam::gate()) ::bcam::LogPrintf("%s: " format, name __VA_OPT__(, ) __VA_ARGS__); \
+  } while (0)
+#define BCAM_LOG_ERROR(name, ...) BCAM_LOG_IF(LogErrorOn, name, __VA_ARGS__)
+#define BCAM_LOG_DEBUG(name, ...) BCAM_LOG_IF(LogDebugOn, name, __VA_ARGS__)
+#define BCAM_LOG_VERBOSE(name, ...) BCAM_LOG_IF(LogVerboseOn, name, __VA_ARGS__)
+#define BCAM_LOG_DETAIL(name, ...) BCAM_LOG_IF(LogDetailOn, name, __VA_ARGS__)
 
 // Test seam: closes the log file and clears LogFlags, as at load time.
 void LogResetForTest();

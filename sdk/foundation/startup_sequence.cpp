@@ -64,7 +64,7 @@ void ApplyIniStream(std::istream& in) {
 }
 
 const char* LogLevelLine() {
-  uint32_t flags = LogFlags;
+  uint32_t flags = LogFlagsNow();
   if (flags & LOG_VERBOSE) return "log: verbose";
   if (flags & LOG_DEBUG) return "log: debug";
   if (flags & LOG_ERROR) return "log: error";

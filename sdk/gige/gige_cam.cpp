@@ -143,9 +143,10 @@ HRESULT GCam::put(const GCmdPtr& cmd, bool wait, uint32_t extra) {
   Queue(cmd, GigeIsCoalescingPara(cmd->para));
   const uint32_t waittime = wait ? GigeWaitTimeMs(retry, cmd->timeout) : 0;
   if (LogVerboseOn())
-    LogPrintf("%s: seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, sendtime = %hu, "
-              "waittime = %u",
-              "put", cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
+    LogPrintf(
+        "%s: seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, sendtime = %hu, "
+        "waittime = %u",
+        "put", cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
   link->Wake();
   return wait ? GigeAwait(*cmd, waittime) : 0;
 }
@@ -163,9 +164,10 @@ HRESULT GCam::get(uint32_t para, const int32_t (&values)[4], std::vector<uint8_t
   Queue(cmd, false);
   const uint32_t waittime = GigeWaitTimeMs(retry, cmd->timeout);
   if (LogVerboseOn())
-    LogPrintf("%s: seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
-              "waittime = %u",
-              "get", cmd->seq, para, values[0], values[1], cmd->timeout, retry.load(), cmd->copies, waittime);
+    LogPrintf(
+        "%s: seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
+        "waittime = %u",
+        "get", cmd->seq, para, values[0], values[1], cmd->timeout, retry.load(), cmd->copies, waittime);
   link->Wake();
   const HRESULT hr = GigeAwait(*cmd, waittime);
   if (hr >= 0 && out != nullptr) {
@@ -522,7 +524,8 @@ void GCam::req(GCmd& cmd) {
   GigeDatagram d;
   if (!BuildGigeCommand(f, d)) {
     // A payload its para's body cannot hold: refused, never cut.
-    if (LogErrorOn()) LogPrintf("%s: bad payload, para = 0x%08x, length = %u", "req", cmd.para, unsigned(f.payloadLength));
+    if (LogErrorOn())
+      LogPrintf("%s: bad payload, para = 0x%08x, length = %u", "req", cmd.para, unsigned(f.payloadLength));
     if (cmd.result) cmd.result->Complete(BRISOMATCAM_E_INVALIDARG);
     pending.reset();
     return;
@@ -596,7 +599,7 @@ void GCam::res(GCmd& cmd, const GigeReceived& r, const uint8_t* d, size_t n) {
     pending.reset();
     return;
   }
-  if ((LogFlags & LOG_GATE_DEBUG) != 0)
+  if ((LogFlagsNow() & LOG_GATE_DEBUG) != 0)
     LogPrintf("%s: seq = 0x%08x, para = 0x%08x, delta = %u, length = %d", "res", cmd.seq, cmd.para,
               Now() - cmd.firsttime, int(n));
   if (cmd.result) {

@@ -360,9 +360,10 @@ HRESULT GMngr::SendPutUnopened(const GCmdPtr& cmd, GCam& cam) {
   }
   const uint32_t waittime = GigeWaitTimeMs(retry, cmd->timeout);
   if (LogVerboseOn())
-    LogPrintf("%s: seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
-              "waittime = %u",
-              "put", cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
+    LogPrintf(
+        "%s: seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
+        "waittime = %u",
+        "put", cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
   if (LogDebugOn())
     LogPrintf("%s: identity write, para = %u, sid = %s, ip = %s", "put", cmd->para, cam.Sid().c_str(),
               cam.Ip().c_str());
@@ -433,7 +434,8 @@ void GMngr::NotifyProc() {
   bool vanished = false;
   for (const auto& a : adapters_) {
     if (!a->Open()) continue;
-    const bool still = std::any_of(scan.begin(), scan.end(), [&](const GigeAdapterInfo& s) { return s.SameAs(a->info); });
+    const bool still =
+        std::any_of(scan.begin(), scan.end(), [&](const GigeAdapterInfo& s) { return s.SameAs(a->info); });
     if (still) continue;
     if (LogDebugOn())
       LogPrintf("%s: del, %s, mtu = %d, ifindex = %d", "notifyproc", a->info.ip.c_str(), a->info.mtu, a->info.ifindex);

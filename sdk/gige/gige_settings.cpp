@@ -10,7 +10,7 @@
 
 namespace bcam {
 
-bool GigeLenient() { return (LogFlags & LOG_LENIENT) != 0; }
+bool GigeLenient() { return (LogFlagsNow() & LOG_LENIENT) != 0; }
 
 uint16_t GigeControlTimeoutMs() {
   const uint16_t t = Settings().GvcpTimeout;

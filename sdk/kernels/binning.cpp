@@ -20,9 +20,12 @@ using SumOf = std::conditional_t<sizeof(T) == 1, uint16_t, uint32_t>;
 
 template <typename T, unsigned N, Method M>
 inline T Combine(SumOf<T> sum, SumOf<T> max) {
-  if constexpr (M == Method::Saturate) return T(sum < max ? sum : max);
-  else if constexpr (M == Method::Add) return T(sum);
-  else return T(sum / (N * N));
+  if constexpr (M == Method::Saturate)
+    return T(sum < max ? sum : max);
+  else if constexpr (M == Method::Add)
+    return T(sum);
+  else
+    return T(sum / (N * N));
 }
 
 // Adjacent blocks of N x N pixels of Ch samples each, channel by channel.
@@ -81,15 +84,22 @@ void BinRgb(uint8_t* bytes, uint32_t width, uint32_t height) {
 // Tables [method][factor - 2] generated from the templates.
 template <typename Fn, template <unsigned, Method> class Pick, size_t... I>
 constexpr std::array<std::array<Fn, 7>, 3> MakeTable(std::index_sequence<I...>) {
-  return {{{Pick<I + 2, Method::Saturate>::fn...}, {Pick<I + 2, Method::Add>::fn...},
+  return {{{Pick<I + 2, Method::Saturate>::fn...},
+           {Pick<I + 2, Method::Add>::fn...},
            {Pick<I + 2, Method::Average>::fn...}}};
 }
 template <unsigned N, Method M>
-struct Raw8 { static constexpr BinRaw8Fn fn = &BinRaw<uint8_t, N, M>; };
+struct Raw8 {
+  static constexpr BinRaw8Fn fn = &BinRaw<uint8_t, N, M>;
+};
 template <unsigned N, Method M>
-struct Raw16 { static constexpr BinRaw16Fn fn = &BinRaw<uint16_t, N, M>; };
+struct Raw16 {
+  static constexpr BinRaw16Fn fn = &BinRaw<uint16_t, N, M>;
+};
 template <unsigned N, Method M>
-struct Rgb { static constexpr BinRgbFn fn = &BinRgb<N, M>; };
+struct Rgb {
+  static constexpr BinRgbFn fn = &BinRgb<N, M>;
+};
 
 constexpr auto kRaw8 = MakeTable<BinRaw8Fn, Raw8>(std::make_index_sequence<7>());
 constexpr auto kRaw16 = MakeTable<BinRaw16Fn, Raw16>(std::make_index_sequence<7>());
@@ -115,20 +125,27 @@ BinRgbFn BinRgbRoutine(uint8_t factor, uint8_t method) { return Lookup(kRgb, fac
 
 uint8_t BinFormatDepth(uint8_t pixelFormat) {
   switch (pixelFormat) {
-    case BRISOMATCAM_PIXELFORMAT_RAW8: return 8;
+    case BRISOMATCAM_PIXELFORMAT_RAW8:
+      return 8;
     case BRISOMATCAM_PIXELFORMAT_RAW10:
-    case BRISOMATCAM_PIXELFORMAT_RAW10PACK: return 10;
-    case BRISOMATCAM_PIXELFORMAT_RAW11: return 11;
+    case BRISOMATCAM_PIXELFORMAT_RAW10PACK:
+      return 10;
+    case BRISOMATCAM_PIXELFORMAT_RAW11:
+      return 11;
     case BRISOMATCAM_PIXELFORMAT_RAW12:
     case BRISOMATCAM_PIXELFORMAT_RAW12PACK:
-    case BRISOMATCAM_PIXELFORMAT_HDR14HL: return 12;
+    case BRISOMATCAM_PIXELFORMAT_HDR14HL:
+      return 12;
     case BRISOMATCAM_PIXELFORMAT_RAW14:
-    case BRISOMATCAM_PIXELFORMAT_HDR12HL: return 14;
+    case BRISOMATCAM_PIXELFORMAT_HDR12HL:
+      return 14;
     case BRISOMATCAM_PIXELFORMAT_RAW16:
     case BRISOMATCAM_PIXELFORMAT_HDR8HL:
     case BRISOMATCAM_PIXELFORMAT_HDR10HL:
-    case BRISOMATCAM_PIXELFORMAT_HDR11HL: return 16;
-    default: return 0;
+    case BRISOMATCAM_PIXELFORMAT_HDR11HL:
+      return 16;
+    default:
+      return 0;
   }
 }
 
@@ -136,14 +153,20 @@ bool BinFrame(void* frame, uint32_t width, uint32_t height, uint8_t factor, uint
               bool bayer, uint32_t* outWidth, uint32_t* outHeight) {
   const uint8_t depth = BinFormatDepth(pixelFormat);
   if (depth == 8) {
-    if (auto fn = BinRawRoutine8(factor, method)) fn(static_cast<uint8_t*>(frame), width, height, depth, bayer);
-    else return false;
+    if (auto fn = BinRawRoutine8(factor, method))
+      fn(static_cast<uint8_t*>(frame), width, height, depth, bayer);
+    else
+      return false;
   } else if (depth != 0) {
-    if (auto fn = BinRawRoutine16(factor, method)) fn(static_cast<uint16_t*>(frame), width, height, depth, bayer);
-    else return false;
+    if (auto fn = BinRawRoutine16(factor, method))
+      fn(static_cast<uint16_t*>(frame), width, height, depth, bayer);
+    else
+      return false;
   } else if (pixelFormat == BRISOMATCAM_PIXELFORMAT_RGB888) {
-    if (auto fn = BinRgbRoutine(factor, method)) fn(static_cast<uint8_t*>(frame), width, height);
-    else return false;
+    if (auto fn = BinRgbRoutine(factor, method))
+      fn(static_cast<uint8_t*>(frame), width, height);
+    else
+      return false;
   } else {
     return false;
   }

@@ -36,15 +36,19 @@ InstructionSet ActiveInstructionSet() {
 
 const char* InstructionSetName(InstructionSet set) {
   switch (set) {
-    case InstructionSet::Ssse3: return "ssse3";
-    case InstructionSet::Sse41: return "sse4.1";
-    case InstructionSet::Avx2: return "avx2";
-    case InstructionSet::Plain: break;
+    case InstructionSet::Ssse3:
+      return "ssse3";
+    case InstructionSet::Sse41:
+      return "sse4.1";
+    case InstructionSet::Avx2:
+      return "avx2";
+    case InstructionSet::Plain:
+      break;
   }
   return "plain";
 }
 
-bool VectorKernelsAllowed() { return (LogFlags & LOG_SIMD) != 0; }
+bool VectorKernelsAllowed() { return (LogFlagsNow() & LOG_SIMD) != 0; }
 
 ScopedInstructionSet::ScopedInstructionSet(InstructionSet ceiling)
     : previous_(g_ceiling.exchange(ceiling, std::memory_order_relaxed)) {}

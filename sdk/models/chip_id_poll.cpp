@@ -13,7 +13,7 @@ HRESULT PollChipId(const ChipIdCheck& c, const ChipIdReader& read) {
     uint16_t value = 0;
     const bool ok = read(value) >= 0;
     if (ok) last = value;
-    if ((LogFlags & LOG_LENIENT) && c.passOnLenient) return BRISOMATCAM_S_OK;
+    if ((LogFlagsNow() & LOG_LENIENT) && c.passOnLenient) return BRISOMATCAM_S_OK;
     if (ok && (value & c.mask) == c.expected) return BRISOMATCAM_S_OK;
     if (ok && c.longForm && LogDebugOn())
       LogPrintf("%s: chipid mismatch, chipid = 0x%04hx, id = 0x%04hx", c.name, value, c.expected);

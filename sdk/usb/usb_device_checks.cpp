@@ -33,7 +33,8 @@ void MixPlain(const uint8_t in[16], uint8_t out[16]) {
     const uint8_t d = uint8_t(kMixSalt[pass] ^ sum);
     uint8_t next[16];
     for (int i = 0; i < 16; ++i)
-      next[kMixPermutation[i]] = uint8_t(Rotl8(uint8_t(cur[i] ^ kMixMask[pass][i] ^ d), unsigned(i & 7)) + i * kMixStep);
+      next[kMixPermutation[i]] =
+          uint8_t(Rotl8(uint8_t(cur[i] ^ kMixMask[pass][i] ^ d), unsigned(i & 7)) + i * kMixStep);
     std::memcpy(cur, next, 16);
   }
   std::memcpy(out, cur, 16);
@@ -56,7 +57,7 @@ uint8_t DrawCode(const uint8_t* codes, size_t n, const uint8_t* reserved, size_t
     for (size_t r = 0; r < nReserved; ++r) skip |= codes[i] == reserved[r];
     if (!skip) allowed[count++] = codes[i];
   }
-  if (LogFlags & LOG_VERBOSE) return allowed[0];
+  if (LogFlagsNow() & LOG_VERBOSE) return allowed[0];
   std::mt19937 rng(ClockSeed());
   return allowed[rng() % count];
 }

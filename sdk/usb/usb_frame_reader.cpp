@@ -133,7 +133,8 @@ bool CUsb::OnGrabPacket2630(UsbFraming& f, uint32_t slot) {
     f.blocksRead.fetch_add(1);
     f.mode |= USB_FRAMING_SHORT;
     f.blockCount += mode16k ? 2 : 1;
-    if (LogVerboseOn()) LogPrintf(mode16k ? "%s: blocknum + 2 = %u" : "%s: blocknum + 1 = %u", "OnGrabPacket", f.blockCount);
+    if (LogVerboseOn())
+      LogPrintf(mode16k ? "%s: blocknum + 2 = %u" : "%s: blocknum + 1 = %u", "OnGrabPacket", f.blockCount);
     f.lastBlockLength = length - e;
     if (e) std::memcpy(f.frame + f.bytesCopied, readBuffers_[slot], e);
     f.bytesCopied += e;

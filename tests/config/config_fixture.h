@@ -56,7 +56,7 @@ class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = bcam::Settings();
-    savedFlags_ = bcam::LogFlags;
+    savedFlags_ = bcam::LogFlagsNow();
     bcam::LogFlags = bcam::LOG_ERROR | bcam::LOG_DEBUG;  // every log path runs
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
 #if defined(_WIN32)
@@ -64,8 +64,7 @@ class ConfigTest : public ::testing::Test {
 #else
     std::filesystem::path root = BRISOMATCAM_BINARY_DIR;
 #endif
-    dir_ = root / "config-scratch" /
-           (std::string(info->test_suite_name()) + "." + info->name());
+    dir_ = root / "config-scratch" / (std::string(info->test_suite_name()) + "." + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -23,7 +23,7 @@ class GigeSettings : public testing::Test {
  protected:
   void SetUp() override {
     saved_ = Settings();
-    flags_ = LogFlags;
+    flags_ = LogFlagsNow();
   }
   void TearDown() override {
     Settings() = saved_;
@@ -63,8 +63,8 @@ TEST_F(GigeSettings, TheReaderClampsAndLogsEachValue) {
   test::LogCapture log;
   Configure({{"GvcpTimeout", "1"}, {"GvcpRetry", "1"}, {"GvspBlock", "40000"}, {"GvcpLost", "20000"}});
   const std::vector<std::string> lines = log.Lines();
-  for (const char* want : {"DllCfg: GvcpRetry = 2", "DllCfg: GvcpTimeout = 3", "DllCfg: GvspBlock = 32767",
-                           "DllCfg: GvcpLost = 10000"})
+  for (const char* want :
+       {"DllCfg: GvcpRetry = 2", "DllCfg: GvcpTimeout = 3", "DllCfg: GvspBlock = 32767", "DllCfg: GvcpLost = 10000"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want;
   EXPECT_EQ(GigeControlTimeoutMs(), 3);
   EXPECT_EQ(GigeControlRetry(), 2);
@@ -74,7 +74,7 @@ TEST_F(GigeSettings, TheReaderClampsAndLogsEachValue) {
 TEST_F(GigeSettings, LenientModeDoublesTimeoutsAndTries) {
   EXPECT_EQ(GigeCommandTimeoutMs(40, 15), 55u);
   EXPECT_EQ(GigeRetryLimit(4), 4u);
-  LogFlags = LogFlags | LOG_LENIENT;
+  LogFlags |= LOG_LENIENT;
   EXPECT_EQ(GigeCommandTimeoutMs(40, 15), 110u);
   EXPECT_EQ(GigeRetryLimit(4), 8u);
   EXPECT_EQ(GigeWaitTimeMs(4, 30), 8u * 30 + 15);

@@ -20,7 +20,7 @@ namespace {
 // Runs `body` once per instruction-set level the machine has (plain, SSE4.1,
 // AVX2) with the vector kernels allowed, and once with them forbidden.
 void AtEveryLevel(const std::function<void(int level)>& body) {
-  const uint32_t flags = LogFlags;
+  const uint32_t flags = LogFlagsNow();
   constexpr InstructionSet kCeiling[4] = {InstructionSet::Avx2, InstructionSet::Plain, InstructionSet::Sse41,
                                           InstructionSet::Avx2};
   for (int level = 0; level < 4; ++level) {
@@ -36,9 +36,8 @@ TEST(ShiftRaw16, CountsAndPadding) {
     int16_t count;
     uint16_t in, out;
   } cases[] = {
-      {4, 0x0FFF, 0xFFF0},  {-4, 0xFFF0, 0x0FFF}, {0, 0x1234, 0x1234}, {1, 0x8001, 0x0002},
-      {15, 0x0003, 0x8000}, {-15, 0x8000, 0x0001}, {16, 0xFFFF, 0},      {-16, 0xFFFF, 0},
-      {31, 0xFFFF, 0},      {-32768, 0xFFFF, 0},
+      {4, 0x0FFF, 0xFFF0},   {-4, 0xFFF0, 0x0FFF}, {0, 0x1234, 0x1234}, {1, 0x8001, 0x0002}, {15, 0x0003, 0x8000},
+      {-15, 0x8000, 0x0001}, {16, 0xFFFF, 0},      {-16, 0xFFFF, 0},    {31, 0xFFFF, 0},     {-32768, 0xFFFF, 0},
   };
   AtEveryLevel([&](int level) {
     for (const auto& c : cases) {
@@ -113,8 +112,7 @@ const Layout kLayouts[] = {
 std::array<uint8_t, 3> Bgr(uint8_t y, uint8_t u, uint8_t v) {
   auto t = [](int k, float f) { return int32_t(float(k) * f); };
   const int32_t c = t(y - 16, 1.164f);
-  const int32_t b = c + t(u - 128, 2.018f), g = c - t(v - 128, 0.813f) - t(u - 128, 0.391f),
-                r = c + t(v - 128, 1.596f);
+  const int32_t b = c + t(u - 128, 2.018f), g = c - t(v - 128, 0.813f) - t(u - 128, 0.391f), r = c + t(v - 128, 1.596f);
   auto limit = [](int32_t x) { return uint8_t(std::min(255, std::max(0, x))); };
   return {limit(b), limit(g), limit(r)};
 }

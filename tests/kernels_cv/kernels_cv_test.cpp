@@ -115,7 +115,7 @@ TEST(Geometry, RotateAndFlipEqualOpenCv) {
 // within 2 levels; odd widths check the padded rows.
 TEST(Yuv, UyvyBesideOpenCv) {
   const test::Rgb<uint8_t> photo = test::ReadPpm(test::PhotoPath());
-  const uint32_t flags = LogFlags;
+  const uint32_t flags = LogFlagsNow();
   for (uint32_t w : {photo.width, photo.width - 2, 6u}) {
     const uint32_t h = photo.height;
     std::vector<uint8_t> uyvy(size_t(w) * h * 2);

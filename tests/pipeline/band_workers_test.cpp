@@ -180,8 +180,8 @@ TEST(BandWorkers, StopByteSkipsWorkerBandsAndStopClearsIt) {
   std::vector<uint8_t> image(RowStride8(8, 4) * 8, 0);
   p->workers.Split(image.data(), RowStride8(8, 4), 8);  // the done event still fires
   const size_t stride = RowStride8(8, 4);
-  EXPECT_EQ(image[0], 0);             // worker band 0 untouched
-  EXPECT_EQ(image[stride * 6], 7);    // the calling thread's band ran
+  EXPECT_EQ(image[0], 0);           // worker band 0 untouched
+  EXPECT_EQ(image[stride * 6], 7);  // the calling thread's band ran
   PL_Stop(p.get());
   EXPECT_EQ(p->stop.load(), 0);
   EXPECT_FALSE(p->workers.Running());

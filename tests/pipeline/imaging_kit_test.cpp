@@ -30,7 +30,7 @@ class TableKit final : public NullImagingKit {
 };
 
 struct KitScope {
-  uint32_t flags = LogFlags;
+  uint32_t flags = LogFlagsNow();
   ~KitScope() {
     SetImagingKit(nullptr);
     LogFlags = flags;

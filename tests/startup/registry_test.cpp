@@ -18,8 +18,7 @@ class RegistryTest : public SettingsTest {
   void SetUp() override {
     SettingsTest::SetUp();
     path_ = L"Software\\BrisomatcamStartupTest\\" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key_, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr),
               ERROR_SUCCESS);
   }
   void TearDown() override {
@@ -47,9 +46,9 @@ TEST_F(RegistryTest, ValuesByKind) {
   Dword(L"CpuPolicy", 7);
   Dword(L"IspEnable", DWORD(-1));
   Dword(L"MinTecTarget", DWORD(-20));
-  Text(L"BackEnd", L"9");          // a number must be a REG_DWORD
-  Qword(L"RealTime", 1);           // wrong kind
-  Text(L"IspGamma", L"TRUE");      // boolean text: present and false
+  Text(L"BackEnd", L"9");      // a number must be a REG_DWORD
+  Qword(L"RealTime", 1);       // wrong kind
+  Text(L"IspGamma", L"TRUE");  // boolean text: present and false
   Dword(L"VFlip", 3);
   Text(L"CfgIni", L"C:\\cfg");
   Text(L"EnableDefect", L"Software");
@@ -66,7 +65,7 @@ TEST_F(RegistryTest, ValuesByKind) {
   EXPECT_TRUE(s.VFlip);
   EXPECT_EQ(s.CfgIni, "C:\\cfg");
   EXPECT_EQ(s.EnableDefect, 2);
-  EXPECT_EQ(LogFlags & 0x8300, 0x200u);
+  EXPECT_EQ(LogFlagsNow() & 0x8300, 0x200u);
   EXPECT_EQ(RegCfgString(key_, "CfgIni"), "C:\\cfg");
   EXPECT_EQ(RegCfgString(key_, "FrontEnd"), "");
   EXPECT_EQ(RegCfgBool(key_, "Missing"), std::nullopt);

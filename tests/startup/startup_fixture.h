@@ -22,7 +22,7 @@ namespace bcam::test {
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedFlags_ = LogFlags;
+    savedFlags_ = LogFlagsNow();
     Settings() = DllSettings{};
   }
   void TearDown() override {

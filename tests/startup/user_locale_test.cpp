@@ -61,7 +61,7 @@ TEST(UserLocale, HostNumbersAndLibraryNumberTextsKeepTheirDecimalPoint) {
   const fs::path log = dir.path() / "locale.log";
   LogResetForTest();
   ASSERT_EQ(LogOpenHostFile(log.native().c_str()), BRISOMATCAM_S_OK);
-  const uint32_t flags = LogFlags;
+  const uint32_t flags = LogFlagsNow();
   LogFlags = LOG_ERROR | LOG_DEBUG;
   LogPrintf("%s: out of range, %f, [%f, %f]", "put_Test", 1.5, 0.25, 1.0);
   LogFlags = flags;

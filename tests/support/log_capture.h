@@ -17,7 +17,7 @@ namespace bcam::test {
 // (without the time and thread stamps).
 class LogCapture {
  public:
-  LogCapture() : saved_(LogFlags) {
+  LogCapture() : saved_(LogFlagsNow()) {
     LogResetForTest();
     file_ = dir_.path() / "pl.log";
     WriteFile(file_, "");

@@ -90,8 +90,8 @@ std::string Compare(const RoadScene& road, const DeliveredFrame& d, uint32_t cou
 
 inline usbsim::SceneView ViewOf(const RoadScene& road, const DeliveredFrame& d) {
   const OutputForm form = FormOf(d.rgb);
-  return usbsim::SceneView{d.data, d.width, d.height, d.stride, form.channels, form.bytesPerSample, !road.topDown,
-                           road.bgr};
+  return usbsim::SceneView{d.data,        d.width, d.height, d.stride, form.channels, form.bytesPerSample,
+                           !road.topDown, road.bgr};
 }
 
 // A processed frame: its counter is read into `counter`.

@@ -8,8 +8,7 @@ namespace bcam {
 void BackBuffers::init_backbuffer(const BackBufferInit& init) {
   const bool raw = init.rawOutput;
   const uint32_t count = raw ? uint32_t(front_.BufferCount()) : front_.backEndLength;
-  const uint32_t size =
-      raw ? 0 : BackBufferBytes(init.width, init.height, OutputFormatBits(init.outputFormat));
+  const uint32_t size = raw ? 0 : BackBufferBytes(init.width, init.height, OutputFormatBits(init.outputFormat));
   std::lock_guard<std::mutex> hold(mutex);
   for (uint32_t i = 0; i < count; ++i) {
     BackBuffer r;
@@ -23,8 +22,8 @@ void BackBuffers::init_backbuffer(const BackBufferInit& init) {
     queues_[Free].push_back(r);
   }
   if (LogDebugOn())
-    LogPrintf("%s: num = %u, backend = %d, size = %u, free = %u", "init_backbuffer", count,
-              int(front_.backEndLength), size, unsigned(queues_[Free].size()));
+    LogPrintf("%s: num = %u, backend = %d, size = %u, free = %u", "init_backbuffer", count, int(front_.backEndLength),
+              size, unsigned(queues_[Free].size()));
 }
 
 std::optional<BackBuffer> BackBuffers::pop_backbuffer(const std::function<bool()>& stopped) {
@@ -42,8 +41,7 @@ std::optional<BackBuffer> BackBuffers::pop_backbuffer(const std::function<bool()
       backLatch_ = 0;
       hold.unlock();
       const uint32_t now = front_.backOverflow;
-      if (waited && now != before && LogErrorOn())
-        LogPrintf("%s: back buffer overflow, %u", "pop_backbuffer", now);
+      if (waited && now != before && LogErrorOn()) LogPrintf("%s: back buffer overflow, %u", "pop_backbuffer", now);
       return r;
     }
     if (backLatch_ == 0) {

@@ -46,12 +46,10 @@ void FrontBufferImpl::HandBack(FrontBuffer* const* list, uint32_t n) {
   if (n != 0 && device != nullptr) device->bRequeue(list, n);
 }
 
-int FrontBufferImpl::init_frontbuffer(const FrontBufferSizeInput& in, uint32_t extra,
-                                      bool rawOutput) {
+int FrontBufferImpl::init_frontbuffer(const FrontBufferSizeInput& in, uint32_t extra, bool rawOutput) {
   if (LogDebugOn())
-    LogPrintf("%s: esize = %u, eformat = %hhu(%s), bin = %hhux%hhu, extra = %u",
-              "init_frontbuffer", unsigned(in.resolution), in.format, PixelFormatName(in.format),
-              in.binH, in.binV, extra);
+    LogPrintf("%s: esize = %u, eformat = %hhu(%s), bin = %hhux%hhu, extra = %u", "init_frontbuffer",
+              unsigned(in.resolution), in.format, PixelFormatName(in.format), in.binH, in.binV, extra);
   if (number_ != 0) fini_frontbuffer();
   const uint32_t size = FrontBufferBytes(in);
   uint64_t want = uint64_t(extra) + frontEndLength + (rawOutput ? backEndLength : 0);
@@ -68,8 +66,7 @@ int FrontBufferImpl::init_frontbuffer(const FrontBufferSizeInput& in, uint32_t e
     b = FrontBuffer{};
     b.allocation = AllocFrame(size);
     if (b.allocation == nullptr) {
-      if (LogErrorOn())
-        LogPrintf("%s: out of memory, i = %d, size = %u", "init_frontbuffer", i, size);
+      if (LogErrorOn()) LogPrintf("%s: out of memory, i = %d, size = %u", "init_frontbuffer", i, size);
       break;
     }
     b.data = b.allocation;

@@ -23,7 +23,7 @@ void BaseImpl::FirstOpen() {
   }
   const HRESULT hropen = layer_ != nullptr ? layer_->CheckOpen() : BRISOMATCAM_E_UNEXPECTED;
   if (LogDebugOn()) LogPrintf("%s: hropen = 0x%08x", "FirstOpen", static_cast<unsigned>(hropen));
-  if ((LogFlags & LOG_LENIENT) == 0 && hropen >= 0 && layer_ != nullptr) {
+  if ((LogFlagsNow() & LOG_LENIENT) == 0 && hropen >= 0 && layer_ != nullptr) {
     layer_->PlbFirstOpen1();
     LogDescription();
     if (!IsAccessoryModelFlag(model_->flag)) {
@@ -31,8 +31,7 @@ void BaseImpl::FirstOpen() {
         CameraEeprom eeprom(*this);
         cfg_->init_eeprom(eeprom);
         if (model_->still > 1)
-          stillResolution =
-              uint8_t(cfg_->GetUintRange("StillSize", stillResolution, 0, model_->still - 1));
+          stillResolution = uint8_t(cfg_->GetUintRange("StillSize", stillResolution, 0, model_->still - 1));
       }
       layer_->PlbFirstOpen2();
       // Call point: the saved region of interest is restored here by the

@@ -3,6 +3,7 @@
 // each under "log". Only with debug output and never for accessories.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
@@ -22,39 +23,28 @@ const char* SupportText(bool on) { return on ? "support" : "na"; }
 const char* YesNoText(bool on) { return on ? "yes" : "no"; }
 const char* HwSwText(bool hw) { return hw ? "hardware" : "software"; }
 
-// A feature line that is "support" or "na".
-struct SupportLine {
-  const char* name;
-  uint64_t cap;
-};
-constexpr SupportLine kSupport1[] = {
-    {"reload", CAM_CAP_RELOAD},
-    {"loop trigger", CAM_CAP_LOOP_TRIGGER},
-    {"sequencer", CAM_CAP_SEQUENCER},
-    {"sequencer expotime precise", CAM_CAP_SEQUENCER_SOFT_EXPO},
-    {"hw percent", CAM_CAP_HW_AE_PERCENT},
-};
-constexpr SupportLine kSupport2[] = {
-    {"hwdefect", CAM_CAP_DEVICE_DEFECT},
-    {"hwfpnc", CAM_CAP_FPNC_HW},
-    {"expo active mode", CAM_CAP_EXPO_ACTIVE_IO},
-    {"mode seq timestamp", CAM_CAP_SEQ_TIMESTAMP | CAM_CAP_SEQ_TIMESTAMP2},
-    {"timed trigger", CAM_CAP_TIMED_TRIGGER},
-};
-constexpr SupportLine kSupport3[] = {
-    {"zero offset", CAM_CAP_ZERO_OFFSET},
-    {"tail light", CAM_CAP_TAIL_LIGHT},
-    {"reset seq timestamp", CAM_CAP_SEQ_TIMESTAMP},
-    {"trigger cancel mode", CAM_CAP_TRIGGER_CANCEL},
-    {"mechanical shutter", CAM_CAP_MECHANICAL_SHUTTER},
-    {"uptime", CAM_CAP_UPTIME},
-    {"bit range", CAM_CAP_BIT_RANGE},
+// One feature line: "<label>, <text>" when the camera has the feature,
+// "<naLabel>, na" when not (no line when naLabel is null).
+struct FeatureRow {
+  const char* label;
+  bool present;
+  std::string text;
+  const char* naLabel;
 };
 
-template <size_t N>
-void LogSupport(const SupportLine (&lines)[N], uint64_t caps) {
-  for (const SupportLine& l : lines) LogPrintf("%s: %s, %s", kLog, l.name, SupportText((caps & l.cap) != 0));
+void LogFeatureRows(const std::vector<FeatureRow>& rows) {
+  for (const FeatureRow& r : rows) {
+    if (r.present)
+      LogPrintf("%s: %s, %s", kLog, r.label, r.text.c_str());
+    else if (r.naLabel != nullptr)
+      LogPrintf("%s: %s, na", kLog, r.naLabel);
+  }
 }
+
+std::string Num(long long v) { return std::to_string(v); }
+std::string Def(long long v) { return "def = " + Num(v); }
+FeatureRow DefaultRow(const char* label, bool present, long long def) { return {label, present, Def(def), label}; }
+FeatureRow SupportRow(const char* label, bool present) { return {label, present, "support", label}; }
 
 // A version text or the failure of its read.
 void LogVersion(const char* name, HRESULT hr, const char* text) {
@@ -64,15 +54,42 @@ void LogVersion(const char* name, HRESULT hr, const char* text) {
     LogPrintf("%s: %s, hr = 0x%08x", kLog, name, static_cast<unsigned>(hr));
 }
 
+// The lines of the bus and, for grabbers, of the transport layer.
+void LogBus(uint64_t f, bool c2630, Cam& device) {
+  if (IsUsbModelFlag(f)) {
+    LogPrintf("%s: 2630 = %s", kLog, YesNoText(c2630));
+    const char* bus = (f & MODEL_FLAG_USB32)              ? "USB3.2"
+                      : (f & MODEL_FLAG_USB32_OVER_USB30) ? "USB3.2 over USB3.0"
+                      : (f & MODEL_FLAG_USB30)            ? "USB3.0"
+                      : (f & MODEL_FLAG_USB30_OVER_USB20) ? "USB3.0 over USB2.0"
+                                                          : "USB2.0";
+    LogPrintf("%s: %s", kLog, bus);
+  }
+  if (f & MODEL_FLAGS_GRABBER) {
+    int32_t cti = 0;
+    if (device.GetNamedValue("ctipath", &cti) >= 0 && cti == 1) {
+      char tl[64] = {}, vendor[64] = {};
+      device.GetNamedValue("tltype", tl);
+      device.GetNamedValue("vendor", vendor);
+      LogPrintf("%s: tltype = %s", kLog, tl);
+      LogPrintf("%s: vendor = %s", kLog, vendor);
+    }
+  }
+}
+
 }  // namespace
 
 void BaseImpl::LogDescription() {
   if (!LogDebugOn() || IsAccessoryModelFlag(model_->flag) || layer_ == nullptr || device_ == nullptr) return;
-  const ModelRow& row = Row();
-  const uint64_t f = model_->flag;
-  const uint64_t caps = device_->GetCaps();
-  const PlBase& l = *layer_;
+  LogDescriptionIdentity();
+  LogDescriptionSettings();
+  LogDescriptionFeatures();
+  LogBus(model_->flag, usbDevice_ != nullptr && usbDevice_->C2630(), *device_);
+}
 
+// The sensor, the model's resolutions and the device's own texts.
+void BaseImpl::LogDescriptionIdentity() {
+  const uint64_t f = model_->flag;
   LogPrintf("%s: sensor = %s", kLog, (f & MODEL_FLAG_MONO) ? "mono" : "color");
   LogPrintf("%s: preview = %u, still = %u", kLog, model_->preview, model_->still);
   unsigned short revision = 0;
@@ -88,7 +105,7 @@ void BaseImpl::LogDescription() {
   LogVersion("fwver", get_FwVersion(text), text);
   text[0] = 0;
   LogVersion("fpgaver", get_FpgaVersion(text), text);
-  if (caps & CAM_CAP_OEM_ID) {
+  if (device_->GetCaps() & CAM_CAP_OEM_ID) {
     uint32_t oem = 0;
     const HRESULT hr = device_->GetNamedValue("oemid", &oem);
     if (hr >= 0)
@@ -96,6 +113,13 @@ void BaseImpl::LogDescription() {
     else
       LogPrintf("%s: oemid, hr = 0x%08x", kLog, static_cast<unsigned>(hr));
   }
+}
+
+// The model's defaults, its triggers and where the image work is done.
+void BaseImpl::LogDescriptionSettings() {
+  const ModelRow& row = Row();
+  const uint64_t f = model_->flag;
+  const uint64_t caps = device_->GetCaps();
   LogPrintf("%s: res, def = %hhu", kLog, row.default_res);
   LogPrintf("%s: pixel format, def = %s", kLog, PixelFormatName(row.default_pixel_format));
   LogPrintf("%s: max bitdepth = %hhu", kLog, row.max_bit_depth);
@@ -134,105 +158,66 @@ void BaseImpl::LogDescription() {
   const bool softwareLut = !(f & MODEL_FLAG_ISP) || (caps & CAM_CAP_HOST_TONE_TABLE);
   LogPrintf("%s: lut = %s", kLog, HwSwText(!softwareLut));
   LogPrintf("%s: usm = %s, def = %hu", kLog, HwSwText((caps & CAM_CAP_SHARPEN) != 0), row.usm_def);
-  if (f & MODEL_FLAG_BLACKLEVEL)
-    LogPrintf("%s: black level, def = %hu", kLog, l.blackLevel);
-  else
-    LogPrintf("%s: black level, na", kLog);
-  if (caps & CAM_CAP_DENOISE)
-    LogPrintf("%s: denoise, def = %hhu", kLog, row.denoise_def);
-  else
-    LogPrintf("%s: denoise, na", kLog);
-  if (f & MODEL_FLAG_CGHDR)
-    LogPrintf("%s: cghdr, def = %hhu", kLog, row.cg_def);
-  else if (f & MODEL_FLAG_CG)
-    LogPrintf("%s: cg, def = %hhu", kLog, row.cg_def);
-  else
-    LogPrintf("%s: cg, na", kLog);
-  LogSupport(kSupport1, caps);
-  if (caps & CAM_CAP_ANTI_SHUTTER)
-    LogPrintf("%s: anti shutter, def = %hhu", kLog, row.anti_shutter_def);
-  else
-    LogPrintf("%s: anti shutter, na", kLog);
-  LogPrintf("%s: delay, %s", kLog, SupportText((caps & CAM_CAP_DELAYS) != 0));
-  LogPrintf("%s: global reset, %s", kLog, SupportText((caps & CAM_CAP_GLOBAL_RESET) != 0));
-  if (f & MODEL_FLAG_LOW_NOISE)
-    LogPrintf("%s: low noise, def = %d", kLog, int(row.low_noise_def));
-  else
-    LogPrintf("%s: low noise, na", kLog);
-  if (caps & CAM_CAP_LOW_POWER)
-    LogPrintf("%s: low power, def = %d", kLog, int(row.low_power_def));
-  else
-    LogPrintf("%s: low power, na", kLog);
-  if (caps & CAM_CAP_READOUT_MODE)
-    LogPrintf("%s: readout, def = %hhu", kLog, row.readout_def);
-  else
-    LogPrintf("%s: readout, na", kLog);
-  if (caps & CAM_CAP_HDR)
-    LogPrintf("%s: hdrkb, def = %hu, %hu, %hu", kLog, row.hdr_k_def, row.hdr_b_def, row.hdr_threshold_def);
-  else
-    LogPrintf("%s: hdrkb, na", kLog);
-  LogSupport(kSupport2, caps);
-  if (caps & CAM_CAP_CDS)
-    LogPrintf("%s: cds, def = %hhu", kLog, row.cds_def);
-  else
-    LogPrintf("%s: cds, na", kLog);
-  if (f & MODEL_FLAG_HIGH_FULLWELL)
-    LogPrintf("%s: high fullwellds, def = %d", kLog, int(row.high_fullwell_def));
-  else
-    LogPrintf("%s: high fullwell, na", kLog);
-  if (row.anti_blooming_max != 0)
-    LogPrintf("%s: anti blooming, max = %hhu, def = %hhu", kLog, row.anti_blooming_max, row.anti_blooming_def);
-  else
-    LogPrintf("%s: anti blooming, na", kLog);
-  LogPrintf("%s: dynamic defect, %s", kLog, HwSwText((caps & CAM_CAP_DYNAMIC_DEFECT) != 0));
-  LogSupport(kSupport3, caps);
+}
+
+// One row per feature, in the order of the lines.
+void BaseImpl::LogDescriptionFeatures() {
+  const ModelRow& row = Row();
+  const uint64_t f = model_->flag;
+  const uint64_t caps = device_->GetCaps();
+  const auto cap = [caps](uint64_t c) { return (caps & c) != 0; };
+  const auto flag = [f](uint64_t m) { return (f & m) != 0; };
+
   CamByteList lanes{};
   lanes.count = 0;
   device_->GetLanes(&lanes);
-  if (lanes.count != 0) {
-    std::string list;
-    for (uint16_t i = 0; i < lanes.count && i < 8; ++i) {
-      if (i != 0) list += ", ";
-      list += std::to_string(unsigned(lanes.value[i]));
-    }
-    LogPrintf("%s: lane, %s, def = %hhu", kLog, list.c_str(), row.lane_def);
-  } else {
-    LogPrintf("%s: lane, na", kLog);
-  }
-  if (f & MODEL_FLAG_FAN)
-    LogPrintf("%s: fan, max = %u, def = %hu", kLog, model_->maxfanspeed, row.fan_speed_def);
-  else
-    LogPrintf("%s: fan, na", kLog);
-  if (f & MODEL_FLAG_TEC) {
-    LogPrintf("%s: tec, def = %s", kLog, row.tec_on_def ? "on" : "off");
-    LogPrintf("%s: tectarget, range = [%d, %d], def = %d", kLog, row.tec_target_min, row.tec_target_max,
-              row.tec_target_def);
-  } else {
-    LogPrintf("%s: tec, na", kLog);
-  }
-  if (f & MODEL_FLAG_HEAT)
-    LogPrintf("%s: heat, max = %hu, def = %hu", kLog, row.heat_max, row.heat_def);
-  else
-    LogPrintf("%s: heat, na", kLog);
-  if (IsUsbModelFlag(f)) {
-    LogPrintf("%s: 2630 = %s", kLog, YesNoText(usbDevice_ != nullptr && usbDevice_->C2630()));
-    const char* bus = (f & MODEL_FLAG_USB32)              ? "USB3.2"
-                      : (f & MODEL_FLAG_USB32_OVER_USB30) ? "USB3.2 over USB3.0"
-                      : (f & MODEL_FLAG_USB30)            ? "USB3.0"
-                      : (f & MODEL_FLAG_USB30_OVER_USB20) ? "USB3.0 over USB2.0"
-                                                          : "USB2.0";
-    LogPrintf("%s: %s", kLog, bus);
-  }
-  if (f & MODEL_FLAGS_GRABBER) {
-    int32_t cti = 0;
-    if (device_->GetNamedValue("ctipath", &cti) >= 0 && cti == 1) {
-      char tl[64] = {}, vendor[64] = {};
-      device_->GetNamedValue("tltype", tl);
-      device_->GetNamedValue("vendor", vendor);
-      LogPrintf("%s: tltype = %s", kLog, tl);
-      LogPrintf("%s: vendor = %s", kLog, vendor);
-    }
-  }
+  std::string laneText;
+  for (uint16_t i = 0; i < lanes.count && i < 8; ++i) laneText += Num(lanes.value[i]) + ", ";
+  laneText += Def(row.lane_def);
+
+  const bool cghdr = flag(MODEL_FLAG_CGHDR);
+  LogFeatureRows({
+      DefaultRow("black level", flag(MODEL_FLAG_BLACKLEVEL), layer_->blackLevel),
+      DefaultRow("denoise", cap(CAM_CAP_DENOISE), row.denoise_def),
+      {cghdr ? "cghdr" : "cg", cghdr || flag(MODEL_FLAG_CG), Def(row.cg_def), "cg"},
+      SupportRow("reload", cap(CAM_CAP_RELOAD)),
+      SupportRow("loop trigger", cap(CAM_CAP_LOOP_TRIGGER)),
+      SupportRow("sequencer", cap(CAM_CAP_SEQUENCER)),
+      SupportRow("sequencer expotime precise", cap(CAM_CAP_SEQUENCER_SOFT_EXPO)),
+      SupportRow("hw percent", cap(CAM_CAP_HW_AE_PERCENT)),
+      DefaultRow("anti shutter", cap(CAM_CAP_ANTI_SHUTTER), row.anti_shutter_def),
+      SupportRow("delay", cap(CAM_CAP_DELAYS)),
+      SupportRow("global reset", cap(CAM_CAP_GLOBAL_RESET)),
+      DefaultRow("low noise", flag(MODEL_FLAG_LOW_NOISE), row.low_noise_def),
+      DefaultRow("low power", cap(CAM_CAP_LOW_POWER), row.low_power_def),
+      DefaultRow("readout", cap(CAM_CAP_READOUT_MODE), row.readout_def),
+      {"hdrkb", cap(CAM_CAP_HDR), Def(row.hdr_k_def) + ", " + Num(row.hdr_b_def) + ", " + Num(row.hdr_threshold_def),
+       "hdrkb"},
+      SupportRow("hwdefect", cap(CAM_CAP_DEVICE_DEFECT)),
+      SupportRow("hwfpnc", cap(CAM_CAP_FPNC_HW)),
+      SupportRow("expo active mode", cap(CAM_CAP_EXPO_ACTIVE_IO)),
+      SupportRow("mode seq timestamp", cap(CAM_CAP_SEQ_TIMESTAMP | CAM_CAP_SEQ_TIMESTAMP2)),
+      SupportRow("timed trigger", cap(CAM_CAP_TIMED_TRIGGER)),
+      DefaultRow("cds", cap(CAM_CAP_CDS), row.cds_def),
+      {"high fullwellds", flag(MODEL_FLAG_HIGH_FULLWELL), Def(row.high_fullwell_def), "high fullwell"},
+      {"anti blooming", row.anti_blooming_max != 0,
+       "max = " + Num(row.anti_blooming_max) + ", " + Def(row.anti_blooming_def), "anti blooming"},
+      {"dynamic defect", true, HwSwText(cap(CAM_CAP_DYNAMIC_DEFECT)), nullptr},
+      SupportRow("zero offset", cap(CAM_CAP_ZERO_OFFSET)),
+      SupportRow("tail light", cap(CAM_CAP_TAIL_LIGHT)),
+      SupportRow("reset seq timestamp", cap(CAM_CAP_SEQ_TIMESTAMP)),
+      SupportRow("trigger cancel mode", cap(CAM_CAP_TRIGGER_CANCEL)),
+      SupportRow("mechanical shutter", cap(CAM_CAP_MECHANICAL_SHUTTER)),
+      SupportRow("uptime", cap(CAM_CAP_UPTIME)),
+      SupportRow("bit range", cap(CAM_CAP_BIT_RANGE)),
+      {"lane", lanes.count != 0, laneText, "lane"},
+      {"fan", flag(MODEL_FLAG_FAN), "max = " + Num(model_->maxfanspeed) + ", " + Def(row.fan_speed_def), "fan"},
+      {"tec", flag(MODEL_FLAG_TEC), std::string("def = ") + (row.tec_on_def ? "on" : "off"), "tec"},
+      {"tectarget", flag(MODEL_FLAG_TEC),
+       "range = [" + Num(row.tec_target_min) + ", " + Num(row.tec_target_max) + "], " + Def(row.tec_target_def),
+       nullptr},
+      {"heat", flag(MODEL_FLAG_HEAT), "max = " + Num(row.heat_max) + ", " + Def(row.heat_def), "heat"},
+  });
 }
 
 }  // namespace bcam

@@ -69,107 +69,129 @@ void PlBase::PlbFirstOpen1() {
 }
 
 void PlBase::PlbFirstOpen2() {
-  const ModelRow& row = Row();
-  const uint64_t flags = model->flag;
-  const uint64_t caps = device != nullptr ? device->GetCaps() : 0;
-  const bool content = store != nullptr && store->HasTree();
   Implcfg* s = store;
-
-  // 1. Resolution and hardware binning.
-  if (content) {
-    if (model->preview > 1)
-      resolutionIndex = uint8_t(s->GetUintRange("PreviewSize", resolutionIndex, 0, model->preview - 1));
-    if (device != nullptr) {
-      CamTextList values{};
-      values.count = 0;
-      device->GetBinValues(&values);
-      if (values.count > 1) {
-        const uint32_t n = std::min<uint32_t>(values.count, 64);
-        device->binValue = s->GetU8("BinValue", 0, 0, uint8_t(std::min<uint32_t>(n - 1, 255)));
-        uint8_t bh = 1, bv = 1;
-        if (std::sscanf(values.text[device->binValue], "%hhux%hhu", &bh, &bv) == 2 && bh != 0 && bv != 0) {
-          device->binH = bh;
-          device->binV = bv;
-        }
-        CamTextList methods{};
-        methods.count = 0;
-        device->GetBinMethods(&methods);
-        if (methods.count > 1)
-          device->binMethod =
-              s->GetU8("BinMethod", 0, 0, uint8_t(std::min<uint32_t>(std::min<uint32_t>(methods.count, 64) - 1, 255)));
-      }
-    }
-  }
+  const bool content = s != nullptr && s->HasTree();
+  const uint64_t caps = device != nullptr ? device->GetCaps() : 0;
+  if (content) PlbRestoreBinning(*s);
   if (LogDebugOn())
     LogPrintf("%s: res = %hhu, bin = %hhux%hhu", "PlbFirstOpen2", resolutionIndex,
               device != nullptr ? device->binH : uint8_t(1), device != nullptr ? device->binV : uint8_t(1));
 
-  // 3. The remembered settings, in key order.
-  CamByteList lanes{};
-  lanes.count = 0;
-  if (device != nullptr) device->GetLanes(&lanes);
-  const uint16_t laneCount = std::min<uint16_t>(lanes.count, 8);
-  const uint8_t overclockMax = device != nullptr ? device->GetOverClockMax() : 0;
-  if (content) {
-    if (flags & (MODEL_FLAG_TRIGGER_SOFTWARE | MODEL_FLAG_TRIGGER_EXTERNAL)) {
-      ReadModeExpoTime(false, videoModeExpoTime);
-      ReadModeExpoTime(true, triggerModeExpoTime);
-    }
-    StoreSpeedLevel(s->GetU16("FrameRate", speedLevel, 0, uint16_t(std::min<uint32_t>(model->maxspeed, 65535))));
-    if (flags & MODEL_FLAG_BINSKIP) StoreSkip(uint32_t(s->GetIntRange("Skip", int32_t(skip), 0, 1)));
-    const uint8_t binning = MapBinning(s->GetIntRange("Binning", 1, 1, 255));
-    if (device != nullptr) device->binning = binning;
-    if (flags & MODEL_FLAG_FAN)
-      fanSpeed = s->GetU16("Fan", fanSpeed, 0, uint16_t(std::min<uint32_t>(model->maxfanspeed, 65535)));
-    if (flags & MODEL_FLAG_TEC) {
-      tecOn = uint32_t(s->GetIntRange("TEC", int32_t(tecOn), 0, 1));
-      const DllSettings& g = Settings();
-      const int32_t lo = g.MinTecTarget >= kTecTargetUnsetBelow ? g.MinTecTarget : row.tec_target_min;
-      const int32_t hi = g.MaxTecTarget >= kTecTargetUnsetBelow ? g.MaxTecTarget : row.tec_target_max;
-      if (lo <= hi) tecTarget = s->GetIntRange("TECTarget", tecTarget, lo, hi);
-    }
-    if (flags & MODEL_FLAG_HEAT) heat = s->GetU16("Heat", heat, 0, row.heat_max);
-    if (flags & MODEL_FLAG_LIGHTSOURCE) lightSource = s->GetU16("LightSource", lightSource, 0, row.light_source_max);
-    if (flags & MODEL_FLAG_BLACKLEVEL) {
-      const uint8_t depth = std::max<uint8_t>(row.max_bit_depth, 8);
-      blackLevel = s->GetU16("BlackLevel", blackLevel, 0, uint16_t(31u << (std::min<uint8_t>(depth, 16) - 8)));
-    }
-    if (flags & MODEL_FLAG_HIGH_FULLWELL)
-      highFullwell = uint8_t(s->GetUintRange("HighFullwell", highFullwell, 0, 1));
-    if (caps & CAM_CAP_LOW_POWER) {
-      lowPower = uint8_t(s->GetUintRange("LowPower", lowPower, 0, 1));
-      if (row.low_power_time != 0) lowPowerExpoTime = uint32_t(s->GetInt("LowPowerTime", int32_t(lowPowerExpoTime)));
-    }
-    if (caps & CAM_CAP_READOUT_MODE) {
-      readoutMode = s->GetU8("ReadoutMode", readoutMode, 0, 1);
-      device->bSetReadoutMode(readoutMode);
-    }
-    if (caps & CAM_CAP_DENOISE) denoise = s->GetU8("Denoise", denoise, 0, 100);
-    sharpenStrength = s->GetU16("UsmStrength", sharpenStrength, 0, 500);
-    sharpenRadius = s->GetU8("UsmRadius", sharpenRadius, 1, 10);
-    sharpenThreshold = s->GetU8("UsmThreshold", sharpenThreshold, 0, 255);
-    sharpenStrength = std::min<uint16_t>(sharpenStrength, 500);
-    sharpenRadius = std::clamp<uint8_t>(sharpenRadius, 1, 10);
-    if (caps & CAM_CAP_HDR) {
-      hdrK = s->GetU16("HdrK", hdrK, 1, 25500);
-      hdrB = s->GetU16("HdrB", hdrB, 0, 65535);
-      hdrThreshold = s->GetU16("HdrThreshold", hdrThreshold, 0, 4094);
-    }
-    if (caps & CAM_CAP_GLOBAL_RESET) globalReset = s->GetInt("GlobalResetMode", globalReset) != 0 ? 1 : 0;
-    if (overclockMax != 0) overclock = s->GetU8("Overclock", overclock, 0, overclockMax);
-    if (caps & CAM_CAP_BIT_RANGE) bitRange = s->GetU8("BitRange", bitRange, 0, 16);
-    if (caps & CAM_CAP_CDS) cds = s->GetU8("CDS", cds, 0, row.cds_max);
-    if (laneCount != 0) lane = s->GetU8("Lane", lane, 0, uint8_t(laneCount - 1));
-    if (row.anti_blooming_max != 0) antiBlooming = s->GetU8("AntiBlooming", antiBlooming, 0, row.anti_blooming_max);
-    if (row.voltage_bias_max != 0)
-      voltageBias = s->GetU16("VoltageBias", row.voltage_bias_def, row.voltage_bias_min, row.voltage_bias_max);
-    if (caps & CAM_CAP_TAIL_LIGHT) {
-      tailLight = s->GetU8("Taillight", tailLight, 0, 1);
-      device->bSetTailLight(tailLight);
+  const FirstOpenLimits limits = PlbDeviceLimits();
+  if (content) PlbRestoreSettings(*s, caps, limits);
+  PlbRestorePixelFormat();
+  PLNew(nullptr);  // the pipeline of that format
+  if (content) PlbRestoreRateAndBalance(*s);
+  // Network and grabber devices take their settings now; USB devices get
+  // them from the start-time set-up.
+  const uint64_t flags = model->flag;
+  if ((flags & (MODEL_FLAGS_NETWORK | MODEL_FLAGS_GRABBER)) != 0 && device != nullptr) PlbSendSettings(caps, limits);
+}
+
+// The resolution and the hardware binning.
+void PlBase::PlbRestoreBinning(Implcfg& cfg) {
+  Implcfg* s = &cfg;
+  if (model->preview > 1)
+    resolutionIndex = uint8_t(s->GetUintRange("PreviewSize", resolutionIndex, 0, model->preview - 1));
+  if (device != nullptr) {
+    CamTextList values{};
+    values.count = 0;
+    device->GetBinValues(&values);
+    if (values.count > 1) {
+      const uint32_t n = std::min<uint32_t>(values.count, 64);
+      device->binValue = s->GetU8("BinValue", 0, 0, uint8_t(std::min<uint32_t>(n - 1, 255)));
+      uint8_t bh = 1, bv = 1;
+      if (std::sscanf(values.text[device->binValue], "%hhux%hhu", &bh, &bv) == 2 && bh != 0 && bv != 0) {
+        device->binH = bh;
+        device->binV = bv;
+      }
+      CamTextList methods{};
+      methods.count = 0;
+      device->GetBinMethods(&methods);
+      if (methods.count > 1)
+        device->binMethod =
+            s->GetU8("BinMethod", 0, 0, uint8_t(std::min<uint32_t>(std::min<uint32_t>(methods.count, 64) - 1, 255)));
     }
   }
+}
 
-  // 4. Pixel format.
+// The device's lanes and overclock maximum, which bound remembered settings.
+PlBase::FirstOpenLimits PlBase::PlbDeviceLimits() const {
+  FirstOpenLimits l{};
+  l.lanes.count = 0;
+  if (device != nullptr) device->GetLanes(&l.lanes);
+  l.laneCount = std::min<uint16_t>(l.lanes.count, 8);
+  l.overclockMax = device != nullptr ? device->GetOverClockMax() : 0;
+  return l;
+}
+
+// The remembered settings, in key order.
+void PlBase::PlbRestoreSettings(Implcfg& cfg, uint64_t caps, const FirstOpenLimits& limits) {
+  Implcfg* s = &cfg;
+  const ModelRow& row = Row();
+  const uint64_t flags = model->flag;
+  const uint16_t laneCount = limits.laneCount;
+  const uint8_t overclockMax = limits.overclockMax;
+  if (flags & (MODEL_FLAG_TRIGGER_SOFTWARE | MODEL_FLAG_TRIGGER_EXTERNAL)) {
+    ReadModeExpoTime(false, videoModeExpoTime);
+    ReadModeExpoTime(true, triggerModeExpoTime);
+  }
+  StoreSpeedLevel(s->GetU16("FrameRate", speedLevel, 0, uint16_t(std::min<uint32_t>(model->maxspeed, 65535))));
+  if (flags & MODEL_FLAG_BINSKIP) StoreSkip(uint32_t(s->GetIntRange("Skip", int32_t(skip), 0, 1)));
+  const uint8_t binning = MapBinning(s->GetIntRange("Binning", 1, 1, 255));
+  if (device != nullptr) device->binning = binning;
+  if (flags & MODEL_FLAG_FAN)
+    fanSpeed = s->GetU16("Fan", fanSpeed, 0, uint16_t(std::min<uint32_t>(model->maxfanspeed, 65535)));
+  if (flags & MODEL_FLAG_TEC) {
+    tecOn = uint32_t(s->GetIntRange("TEC", int32_t(tecOn), 0, 1));
+    const DllSettings& g = Settings();
+    const int32_t lo = g.MinTecTarget >= kTecTargetUnsetBelow ? g.MinTecTarget : row.tec_target_min;
+    const int32_t hi = g.MaxTecTarget >= kTecTargetUnsetBelow ? g.MaxTecTarget : row.tec_target_max;
+    if (lo <= hi) tecTarget = s->GetIntRange("TECTarget", tecTarget, lo, hi);
+  }
+  if (flags & MODEL_FLAG_HEAT) heat = s->GetU16("Heat", heat, 0, row.heat_max);
+  if (flags & MODEL_FLAG_LIGHTSOURCE) lightSource = s->GetU16("LightSource", lightSource, 0, row.light_source_max);
+  if (flags & MODEL_FLAG_BLACKLEVEL) {
+    const uint8_t depth = std::max<uint8_t>(row.max_bit_depth, 8);
+    blackLevel = s->GetU16("BlackLevel", blackLevel, 0, uint16_t(31u << (std::min<uint8_t>(depth, 16) - 8)));
+  }
+  if (flags & MODEL_FLAG_HIGH_FULLWELL) highFullwell = uint8_t(s->GetUintRange("HighFullwell", highFullwell, 0, 1));
+  if (caps & CAM_CAP_LOW_POWER) {
+    lowPower = uint8_t(s->GetUintRange("LowPower", lowPower, 0, 1));
+    if (row.low_power_time != 0) lowPowerExpoTime = uint32_t(s->GetInt("LowPowerTime", int32_t(lowPowerExpoTime)));
+  }
+  if (caps & CAM_CAP_READOUT_MODE) {
+    readoutMode = s->GetU8("ReadoutMode", readoutMode, 0, 1);
+    device->bSetReadoutMode(readoutMode);
+  }
+  if (caps & CAM_CAP_DENOISE) denoise = s->GetU8("Denoise", denoise, 0, 100);
+  sharpenStrength = s->GetU16("UsmStrength", sharpenStrength, 0, 500);
+  sharpenRadius = s->GetU8("UsmRadius", sharpenRadius, 1, 10);
+  sharpenThreshold = s->GetU8("UsmThreshold", sharpenThreshold, 0, 255);
+  sharpenStrength = std::min<uint16_t>(sharpenStrength, 500);
+  sharpenRadius = std::clamp<uint8_t>(sharpenRadius, 1, 10);
+  if (caps & CAM_CAP_HDR) {
+    hdrK = s->GetU16("HdrK", hdrK, 1, 25500);
+    hdrB = s->GetU16("HdrB", hdrB, 0, 65535);
+    hdrThreshold = s->GetU16("HdrThreshold", hdrThreshold, 0, 4094);
+  }
+  if (caps & CAM_CAP_GLOBAL_RESET) globalReset = s->GetInt("GlobalResetMode", globalReset) != 0 ? 1 : 0;
+  if (overclockMax != 0) overclock = s->GetU8("Overclock", overclock, 0, overclockMax);
+  if (caps & CAM_CAP_BIT_RANGE) bitRange = s->GetU8("BitRange", bitRange, 0, 16);
+  if (caps & CAM_CAP_CDS) cds = s->GetU8("CDS", cds, 0, row.cds_max);
+  if (laneCount != 0) lane = s->GetU8("Lane", lane, 0, uint8_t(laneCount - 1));
+  if (row.anti_blooming_max != 0) antiBlooming = s->GetU8("AntiBlooming", antiBlooming, 0, row.anti_blooming_max);
+  if (row.voltage_bias_max != 0)
+    voltageBias = s->GetU16("VoltageBias", row.voltage_bias_def, row.voltage_bias_min, row.voltage_bias_max);
+  if (caps & CAM_CAP_TAIL_LIGHT) {
+    tailLight = s->GetU8("Taillight", tailLight, 0, 1);
+    device->bSetTailLight(tailLight);
+  }
+}
+
+// The pixel format.
+void PlBase::PlbRestorePixelFormat() {
+  Implcfg* s = store;
   if (formatCount > 1 && s != nullptr) {
     if (DeviceExcludesFormats()) {
       char key[32];
@@ -181,29 +203,32 @@ void PlBase::PlbFirstOpen2() {
       if (formatOffered[f]) pixelFormat = f;
     }
   }
+}
 
-  // 5. The pipeline of that format.
-  PLNew(nullptr);
-
-  // 6. Frame rate, bandwidth, black balance.
-  if (content) {
-    if (flags & MODEL_FLAG_PRECISE_FRAMERATE) {
-      preciseFrameRateValue =
-          uint32_t(s->GetPrecise(pixelFormat, resolutionIndex, int32_t(preciseFrameRateValue)));
-      if (!(flags & MODEL_FLAGS_GRABBER)) bandwidth = s->GetU8("Bandwidth", bandwidth, 1, 100);
-    }
-    uint16_t bb[3];
-    LoadBlackBalance(pixelFormat, bb);
-    if (PlSettings* p = ActiveSettings()) {
-      if (LogDebugOn()) LogPrintf("%s: %d, %d, %d", "PL_SetBlackBalance", bb[0], bb[1], bb[2]);
-      std::copy(bb, bb + 3, p->blackLevel);
-    }
+// The frame rate, the bandwidth and the black balance.
+void PlBase::PlbRestoreRateAndBalance(Implcfg& cfg) {
+  Implcfg* s = &cfg;
+  const uint64_t flags = model->flag;
+  if (flags & MODEL_FLAG_PRECISE_FRAMERATE) {
+    preciseFrameRateValue = uint32_t(s->GetPrecise(pixelFormat, resolutionIndex, int32_t(preciseFrameRateValue)));
+    if (!(flags & MODEL_FLAGS_GRABBER)) bandwidth = s->GetU8("Bandwidth", bandwidth, 1, 100);
   }
+  uint16_t bb[3];
+  LoadBlackBalance(pixelFormat, bb);
+  if (PlSettings* p = ActiveSettings()) {
+    if (LogDebugOn()) LogPrintf("%s: %d, %d, %d", "PL_SetBlackBalance", bb[0], bb[1], bb[2]);
+    std::copy(bb, bb + 3, p->blackLevel);
+  }
+}
 
-  // 7. Network and grabber devices take their settings now; USB devices get
-  // them from the start-time set-up.
+// The restored settings sent to a network or grabber device.
+void PlBase::PlbSendSettings(uint64_t caps, const FirstOpenLimits& limits) {
+  const ModelRow& row = Row();
+  const uint64_t flags = model->flag;
+  const uint16_t laneCount = limits.laneCount;
+  const CamByteList& lanes = limits.lanes;
   if ((flags & (MODEL_FLAGS_NETWORK | MODEL_FLAGS_GRABBER)) == 0 || device == nullptr) return;
-  if (overclockMax != 0) device->bSetOverClock(overclock);
+  if (limits.overclockMax != 0) device->bSetOverClock(overclock);
   if (flags & MODEL_FLAG_LOW_NOISE) device->bSetLowNoise(0);
   if (caps & CAM_CAP_LOW_POWER) device->bSetLowPower(lowPower);
   if (caps & CAM_CAP_CDS) device->bSetCds(cds);

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kPutOption = "putOption";
 }  // namespace
 
-HRESULT BRISOMATCAM_CALL BaseImpl::put_BitDepth(int deep) { return NotBuilt("put_BitDepth"); }                 // 77
+HRESULT BRISOMATCAM_CALL BaseImpl::put_BitDepth(int deep) { return NotBuilt("put_BitDepth"); }  // 77
 // The option set reaches the branches built so far; the other options are
 // not built yet.
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Option(unsigned option, int value) {  // 93
@@ -32,14 +32,14 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Option(unsigned option, int* value) {  //
   if (option == BRISOMATCAM_OPTION_RGB) return GetRgbOption(value);
   return NotBuilt("get_Option");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_PixelFormat(unsigned* format) { return NotBuilt("get_PixelFormat"); }   // 104
-HRESULT BRISOMATCAM_CALL BaseImpl::put_PixelFormat(unsigned format) { return NotBuilt("put_PixelFormat"); }    // 105
-HRESULT BRISOMATCAM_CALL BaseImpl::get_FfcStatus(unsigned* status) { return NotBuilt("get_FfcStatus"); }       // 107
-HRESULT BRISOMATCAM_CALL BaseImpl::put_FfcStatus(unsigned status) { return NotBuilt("put_FfcStatus"); }        // 108
-HRESULT BRISOMATCAM_CALL BaseImpl::get_DfcStatus(unsigned* status) { return NotBuilt("get_DfcStatus"); }       // 111
-HRESULT BRISOMATCAM_CALL BaseImpl::put_DfcStatus(unsigned status) { return NotBuilt("put_DfcStatus"); }        // 112
-HRESULT BRISOMATCAM_CALL BaseImpl::get_FpncStatus(unsigned* status) { return NotBuilt("get_FpncStatus"); }     // 149
-HRESULT BRISOMATCAM_CALL BaseImpl::put_FpncStatus(unsigned status) { return NotBuilt("put_FpncStatus"); }      // 150
+HRESULT BRISOMATCAM_CALL BaseImpl::get_PixelFormat(unsigned* format) { return NotBuilt("get_PixelFormat"); }  // 104
+HRESULT BRISOMATCAM_CALL BaseImpl::put_PixelFormat(unsigned format) { return NotBuilt("put_PixelFormat"); }   // 105
+HRESULT BRISOMATCAM_CALL BaseImpl::get_FfcStatus(unsigned* status) { return NotBuilt("get_FfcStatus"); }      // 107
+HRESULT BRISOMATCAM_CALL BaseImpl::put_FfcStatus(unsigned status) { return NotBuilt("put_FfcStatus"); }       // 108
+HRESULT BRISOMATCAM_CALL BaseImpl::get_DfcStatus(unsigned* status) { return NotBuilt("get_DfcStatus"); }      // 111
+HRESULT BRISOMATCAM_CALL BaseImpl::put_DfcStatus(unsigned status) { return NotBuilt("put_DfcStatus"); }       // 112
+HRESULT BRISOMATCAM_CALL BaseImpl::get_FpncStatus(unsigned* status) { return NotBuilt("get_FpncStatus"); }    // 149
+HRESULT BRISOMATCAM_CALL BaseImpl::put_FpncStatus(unsigned status) { return NotBuilt("put_FpncStatus"); }     // 150
 
 int BaseImpl::RawOutputMode() const {
   if (!layer_->RawOutputNow()) return 0;

@@ -195,14 +195,13 @@ void BaseImpl::still_grab(const SnapRequest& q) {
   const uint8_t old = layer_->resolutionIndex;
   const uint8_t x = StreamModeValue();
   const int isp = RequestModeValue(q);
-  if (LogDebugOn())
-    LogPrintf("%s: res = %hhu, isp = %s, enter", "still_grab", q.resolution, isp ? "true" : "false");
+  if (LogDebugOn()) LogPrintf("%s: res = %hhu, isp = %s, enter", "still_grab", q.resolution, isp ? "true" : "false");
   SwitchStillRes(q.resolution, 1, q.raw);
   const bool flush = isp != x && old == q.resolution;
   bool ended = false;
   const uint32_t w0 = model_->res[0].width, h0 = model_->res[0].height;
-  const size_t bufferBytes = std::max({size_t{RowStride(w0, 64)} * h0, size_t{RowStride(h0, 64)} * w0,
-                                       size_t{8} * w0 * h0});
+  const size_t bufferBytes =
+      std::max({size_t{RowStride(w0, 64)} * h0, size_t{RowStride(h0, 64)} * w0, size_t{8} * w0 * h0});
 
   for (uint32_t i = 0; i < q.count; ++i) {
     if (grabGate.State() == PauseGate::kStop) break;
@@ -348,8 +347,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::Trigger(unsigned short count) {  // 138
 // slot 186
 HRESULT BRISOMATCAM_CALL BaseImpl::trigger_sync(unsigned waitMs, void* data, int bits, int rowPitch,
                                                 VaskcamFrameHeader* header) {
-  if (LogDetailOn())
-    LogPrintf("%s: waitms = %u, bits = %d, rowpitch = %d", "trigger_sync", waitMs, bits, rowPitch);
+  if (LogDetailOn()) LogPrintf("%s: waitms = %u, bits = %d, rowpitch = %d", "trigger_sync", waitMs, bits, rowPitch);
   if (!data) return BRISOMATCAM_E_POINTER;
   if (!started || !running) {
     if (LogErrorOn()) LogPrintf("%s: unexpected", "trigger_sync");

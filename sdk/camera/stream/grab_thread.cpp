@@ -28,11 +28,16 @@ uint32_t Tick() { return static_cast<uint32_t>(port::NowMs()); }
 // The sample limits of the formats the raw check knows; 0 for the others.
 uint32_t RawLimit(uint8_t format) {
   switch (format) {
-    case 1: return 1024;    // RAW10
-    case 2: return 4096;    // RAW12
-    case 3: return 16384;   // RAW14
-    case 13: return 2048;   // RAW11
-    default: return 0;
+    case 1:
+      return 1024;  // RAW10
+    case 2:
+      return 4096;  // RAW12
+    case 3:
+      return 16384;  // RAW14
+    case 13:
+      return 2048;  // RAW11
+    default:
+      return 0;
   }
 }
 
@@ -60,8 +65,7 @@ void AssertRawSamples(const FrontBuffer* b, uint32_t fullWidth, uint32_t fullHei
 }  // namespace
 
 bool BaseImpl::EmulatedTrigger() const {
-  return device_->triggerMode != 0 &&
-         (model_->flag & (MODEL_FLAG_TRIGGER_SOFTWARE | MODEL_FLAG_TRIGGER_EXTERNAL)) == 0;
+  return device_->triggerMode != 0 && (model_->flag & (MODEL_FLAG_TRIGGER_SOFTWARE | MODEL_FLAG_TRIGGER_EXTERNAL)) == 0;
 }
 
 void BaseImpl::thread_grab() {

@@ -193,7 +193,6 @@ void PlBase::FillPipelineConfig(PLConfigTV7& c, const PlSettings* saved) {
   c.config = store;
 }
 
-
 namespace {
 
 template <class T>
@@ -265,8 +264,7 @@ bool PlBase::PLInit(uint8_t f, bool presetLoad) {
       SameBuild(pipeline8, f, rgbFormat, b, multithread, bgrOrder, PipelineTopDown(upsideDown), resolutionIndex, w, h))
     return false;
   if (pipeline16 != nullptr &&
-      SameBuild(pipeline16, f, rgbFormat, b, multithread, bgrOrder, PipelineTopDown(upsideDown), resolutionIndex, w,
-                h))
+      SameBuild(pipeline16, f, rgbFormat, b, multithread, bgrOrder, PipelineTopDown(upsideDown), resolutionIndex, w, h))
     return false;
 
   // What survives the rebuild: the settings block (with the white balance

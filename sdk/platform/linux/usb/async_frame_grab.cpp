@@ -36,8 +36,12 @@ const char* StatusName(UsbIoStatus s) {
 class FrameContext final : public UsbCompletionSink {
  public:
   FrameContext(CUsb& device, uint8_t* frame, port::Event* stop, uint32_t frameSize, uint32_t timeoutMs)
-      : dev_(device), transport_(*device.Transport()), stop_(stop), endpoint_(uint8_t(device.Endpoint() | 0x80)),
-        slots_(std::min(device.BufferCount(), kUsbMaxReadSlots)), timeoutMs_(timeoutMs) {
+      : dev_(device),
+        transport_(*device.Transport()),
+        stop_(stop),
+        endpoint_(uint8_t(device.Endpoint() | 0x80)),
+        slots_(std::min(device.BufferCount(), kUsbMaxReadSlots)),
+        timeoutMs_(timeoutMs) {
     const ModelRow* row = device.Row();
     maxRetries_ = uint32_t(row ? row->field_count : 0) * (device.C2630() ? 3 : 1);
     f_.frame = frame;

@@ -208,7 +208,7 @@ HRESULT LibusbTransport::ReadDeviceInfo(UsbDeviceInfo& info) {
 UsbIoResult LibusbTransport::Control(const UsbSetup& setup, void* data) {
   if (!handle_) return NotOpen();
   const int r = api_.control_transfer(handle_, setup.requestType, setup.request, setup.value, setup.index,
-                                        static_cast<unsigned char*>(data), setup.length, kControlTimeoutMs);
+                                      static_cast<unsigned char*>(data), setup.length, kControlTimeoutMs);
   if (r < 0) return ErrorResult(r);
   UsbIoResult ok;
   ok.transferred = uint32_t(r);
@@ -315,8 +315,8 @@ UsbIoResult LibusbTransport::BulkWrite(uint8_t endpoint, const void* data, uint3
   if (!handle_) return NotOpen();
   if (LogVerboseOn()) LogPrintf("%s: %u, %p, %u", "bWritePipe", unsigned(endpoint), data, length);
   int written = 0;
-  const int r = api_.bulk_transfer(handle_, endpoint, static_cast<unsigned char*>(const_cast<void*>(data)),
-                                     int(length), &written, 0);
+  const int r = api_.bulk_transfer(handle_, endpoint, static_cast<unsigned char*>(const_cast<void*>(data)), int(length),
+                                   &written, 0);
   if (r != 0) {
     UsbIoResult e = ErrorResult(r);
     e.transferred = uint32_t(written);
@@ -425,9 +425,8 @@ UsbFrameReader* LibusbTransport::FrameReader() {
 }
 
 void InstallLibusbTransport() {
-  SetUsbTransportFactory([](const IdText& path) -> std::unique_ptr<UsbTransport> {
-    return std::make_unique<LibusbTransport>(path);
-  });
+  SetUsbTransportFactory(
+      [](const IdText& path) -> std::unique_ptr<UsbTransport> { return std::make_unique<LibusbTransport>(path); });
 }
 
 }  // namespace bcam
