@@ -39,8 +39,8 @@ class FuzzUsb final : public testing::PureSlotStubs<CUsb> {
   }
 
  private:
-  static constexpr BrisomatcamChar kPath[] = {'k', 'j', '-', '1', '-', '3', '-', '7', '-', '0', '5', '4', '7',
-                                               '-', '6', '8', '0', '1', 0};
+  static constexpr BrisomatcamChar kPath[] = {'k', 'j', '-', '1', '-', '3', '-', '7', '-', '0',
+                                              '5', '4', '7', '-', '6', '8', '0', '1', 0};
   FuzzInput& in_;
   UsbTransportFactory previous_ = SetUsbTransportFactory(
       [this](const IdText&) -> std::unique_ptr<UsbTransport> { return std::make_unique<ScriptedUsb>(in_); });

@@ -70,7 +70,7 @@ class ScriptedUsb final : public UsbTransport {
  private:
   static UsbIoResult Gone() { return {UsbIoStatus::NoDevice, 0, BRISOMATCAM_E_FAIL, 19}; }
   static UsbIoResult Failed(uint8_t code) {
-    static constexpr UsbIoStatus kFailures[] = {UsbIoStatus::Timeout, UsbIoStatus::Failure, UsbIoStatus::Stall,
+    static constexpr UsbIoStatus kFailures[] = {UsbIoStatus::Timeout,  UsbIoStatus::Failure, UsbIoStatus::Stall,
                                                 UsbIoStatus::NoDevice, UsbIoStatus::Aborted, UsbIoStatus::Other};
     return {kFailures[code % 6], 0, BRISOMATCAM_E_FAIL, code};
   }

@@ -52,9 +52,10 @@ std::basic_string<BrisomatcamChar> Wide(const std::string& s) {
 }
 
 // Keys the camera code reads, and what the input's tree holds.
-constexpr const char* kKeys[] = {"Binning", "Skip", "FrameRate", "Bandwidth", "Fan", "TEC", "TECTarget",
-                                 "Heat", "BlackLevel", "PseudoEnable", "LevelRange", "LevelRangeLow",
-                                 "LevelRangeHigh", "Precise", "ExpoTime", "Gain", "a.b", ""};
+constexpr const char* kKeys[] = {
+    "Binning",        "Skip",    "FrameRate",  "Bandwidth",    "Fan",        "TEC",
+    "TECTarget",      "Heat",    "BlackLevel", "PseudoEnable", "LevelRange", "LevelRangeLow",
+    "LevelRangeHigh", "Precise", "ExpoTime",   "Gain",         "a.b",        ""};
 
 void ReadEverything(Implcfg& store, const std::string& key) {
   const char* k = key.c_str();

@@ -127,7 +127,8 @@ class Soak {
     const uint32_t injectAfter = 1 + uint32_t(rng_() % 3);  // frames pulled before the fault
     // A block that every frame of this size has.
     const uint32_t frameBytes = w * hgt * uint32_t(road_.scene->BytesPerSample());
-    const uint32_t block = uint32_t(rng_() % std::max<uint32_t>(1, std::min<uint32_t>(3, frameBytes / camera_.blockSize)));
+    const uint32_t block =
+        uint32_t(rng_() % std::max<uint32_t>(1, std::min<uint32_t>(3, frameBytes / camera_.blockSize)));
     uint32_t faultFrame = 0;
     bool injected = false;
     std::vector<uint32_t> counters;
@@ -270,9 +271,10 @@ TEST(Soak, CyclesOfOpenStreamFaultAndCloseKeepFramesWholeAndNothingGrows) {
     uint64_t& highest = i < half ? early : late;
     highest = std::max(highest, usage[i].rssKb);
   }
-  std::printf("soak: %zu descriptors after the warm-up, %zu at the end; highest resident memory %llu kB before "
-              "cycle %zu, %llu kB after\n",
-              baseFds, usage.back().fds, (unsigned long long)early, half, (unsigned long long)late);
+  std::printf(
+      "soak: %zu descriptors after the warm-up, %zu at the end; highest resident memory %llu kB before "
+      "cycle %zu, %llu kB after\n",
+      baseFds, usage.back().fds, (unsigned long long)early, half, (unsigned long long)late);
   for (size_t i = warmUp; i < usage.size(); ++i) EXPECT_LE(usage[i].fds, baseFds) << "cycle " << i;
   EXPECT_LE(late, early + 8 * 1024);
 }
