@@ -194,6 +194,7 @@ class CUsb : public Cam {
   int32_t errorBudget = 1;
 
  protected:
+  struct GrabRun;  // one UsbGrabFrame call in its phases (usb_frame_reader.cpp)
   void InitState(const BrisomatcamChar* path);
   bool OnGrabPacketPlain(UsbFraming& f, uint32_t slot);
   bool OnGrabPacket2630(UsbFraming& f, uint32_t slot);

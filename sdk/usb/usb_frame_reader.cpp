@@ -188,168 +188,197 @@ HRESULT CUsb::bWritePipe(uint8_t pipe, const void* data, uint32_t length) {
 
 // ---- The frame loop ----
 
+// One call's state, in the phases of the frame loop: read the blocks; on a
+// failure drain the reads in flight; at the end cancel and wait out what is
+// still in flight.
+struct CUsb::GrabRun {
+  enum class Next { Done, Drain, Final };
+
+  CUsb& u;
+  port::Event* stop;
+  uint32_t frameSize;
+  uint32_t timeoutMs;
+  uint8_t ep = 0;
+  int maxRetries = 0;
+  int retries = 0;
+  int result = USB_GRAB_FRAME;
+  int64_t wait = -1;
+  bool noPacketRule = false;
+  UsbFraming f;
+  bool inFlight[kUsbMaxReadSlots] = {};
+  std::vector<uint32_t> order;  // slot of the n-th issued read of this attempt
+
+  GrabRun(CUsb& usb, void* frame, port::Event* stopEvent, uint32_t size, uint32_t timeout);
+  Next ReadBlocks();
+  Next Drain();
+  int FinalWait();
+  Next ReadError(const UsbIoResult& e, int step);
+  void ErrorLine(uint32_t osError, int step) const;
+};
+
 int CUsb::UsbGrabFrame(void* frame, port::Event* stop, uint32_t frameSize, uint32_t timeoutMs) {
   if (!HandleOpen() || !transport_ || bufferCount_ == 0 || blockSize_ == 0 || !readBuffers_[0] || !frame) {
     if (LogErrorOn()) LogPrintf("%s: not open", "UsbGrabFrame");
     return USB_GRAB_READ_ERROR;
   }
   if (UsbFrameReader* own = transport_->FrameReader()) return own->Grab(*this, frame, stop, frameSize, timeoutMs);
-  const uint8_t ep = uint8_t(endpoint_ | 0x80);
-  const int maxRetries = int(row_ ? row_->field_count : 0) * (c2630_ ? 3 : 1);
-  int result = USB_GRAB_FRAME;
-  int retries = 0;
+  GrabRun run(*this, frame, stop, frameSize, timeoutMs);
+  GrabRun::Next next = run.ReadBlocks();
+  if (next == GrabRun::Next::Done) return USB_GRAB_FRAME;
+  if (next == GrabRun::Next::Drain && run.Drain() == GrabRun::Next::Done) return USB_GRAB_NONE;
+  return run.FinalWait();
+}
 
-  int64_t wait = timeoutMs == 0xFFFFFFFFu ? -1 : int64_t(timeoutMs);
-  const bool noPacketRule = noPacketTimeoutMs != 0 && triggerMode == 0;
-  if (noPacketRule) wait = wait < 0 ? noPacketTimeoutMs : std::min<int64_t>(wait, noPacketTimeoutMs);
+// The framing of the frame and the wait of each block.
+CUsb::GrabRun::GrabRun(CUsb& usb, void* frame, port::Event* stopEvent, uint32_t size, uint32_t timeout)
+    : u(usb), stop(stopEvent), frameSize(size), timeoutMs(timeout) {
+  ep = uint8_t(u.endpoint_ | 0x80);
+  maxRetries = int(u.row_ ? u.row_->field_count : 0) * (u.c2630_ ? 3 : 1);
+  wait = timeoutMs == 0xFFFFFFFFu ? -1 : int64_t(timeoutMs);
+  noPacketRule = u.noPacketTimeoutMs != 0 && u.triggerMode == 0;
+  if (noPacketRule) wait = wait < 0 ? u.noPacketTimeoutMs : std::min<int64_t>(wait, u.noPacketTimeoutMs);
 
-  UsbFraming f;
   f.frame = static_cast<uint8_t*>(frame);
   f.frameSize = frameSize;
-  f.blockSize = blockSize_;
-  f.receivedLengths = receivedLengths_;
-  if (c2630_) {
-    Calc2630(f);
+  f.blockSize = u.blockSize_;
+  f.receivedLengths = u.receivedLengths_;
+  if (u.c2630_) {
+    u.Calc2630(f);
   } else {
-    f.blockCount = frameSize / blockSize_ + 1;
-    f.lastBlockLength = frameSize % blockSize_;
+    f.blockCount = frameSize / u.blockSize_ + 1;
+    f.lastBlockLength = frameSize % u.blockSize_;
   }
   if (LogVerboseOn())
     LogPrintf("%s: blocksize = %u, framesize = %u, timeout = %u, blocknum = %u, lastbytes = %u", "UsbGrabFrame",
               f.blockSize, frameSize, timeoutMs, f.blockCount, f.lastBlockLength);
-
-  bool inFlight[kUsbMaxReadSlots] = {};
-  std::vector<uint32_t> order;  // slot of the n-th issued read of this attempt
   order.reserve(f.blockCount + 3);
-  completions_.Clear();
+  u.completions_.Clear();
+}
 
-  enum class Next { Done, Drain, Final };
-  Next next = Next::Done;
+void CUsb::GrabRun::ErrorLine(uint32_t osError, int step) const {
+  if (LogErrorOn())
+    LogPrintf("%s: errno = %u, line = %d, blocksize = %u, framesize = %u, timeout = %u, blocknum = %u",
+              "UsbGrabFrame", osError, step, f.blockSize, frameSize, timeoutMs, f.blockCount);
+}
 
-  auto errorLine = [&](uint32_t osError, int step) {
-    if (LogErrorOn())
-      LogPrintf("%s: errno = %u, line = %d, blocksize = %u, framesize = %u, timeout = %u, blocknum = %u",
-                "UsbGrabFrame", osError, step, f.blockSize, frameSize, timeoutMs, f.blockCount);
-  };
-  auto readError = [&](const UsbIoResult& e, int step) {
-    errorLine(e.osError, step);
-    result = USB_GRAB_NONE;
-    if (e.status == UsbIoStatus::Aborted) return Next::Drain;
-    if (IsDeviceGone(e)) {
-      result = USB_GRAB_DEVICE_GONE;
-      return Next::Final;
-    }
-    if (errorBudget-- <= 0) {
-      AbortPipe();
-      result = USB_GRAB_READ_ERROR;
-      return Next::Final;
-    }
-    AbortPipe();
-    port::SleepMs(kAbortPauseMs);
-    if (ResetPipe()) {
-      result = USB_GRAB_DEVICE_GONE;
-      return Next::Final;
-    }
-    port::SleepMs(kResetPauseMs);
-    if (IsDeviceGone(e)) {
-      result = USB_GRAB_DEVICE_GONE;
-      return Next::Final;
-    }
-    return Next::Drain;
-  };
+// A failed submit or read: an abort drains; a gone device or a spent error
+// budget ends the call; otherwise the pipe is aborted and reset, then drained.
+CUsb::GrabRun::Next CUsb::GrabRun::ReadError(const UsbIoResult& e, int step) {
+  ErrorLine(e.osError, step);
+  result = USB_GRAB_NONE;
+  if (e.status == UsbIoStatus::Aborted) return Next::Drain;
+  if (u.IsDeviceGone(e)) {
+    result = USB_GRAB_DEVICE_GONE;
+    return Next::Final;
+  }
+  if (u.errorBudget-- <= 0) {
+    u.AbortPipe();
+    result = USB_GRAB_READ_ERROR;
+    return Next::Final;
+  }
+  u.AbortPipe();
+  port::SleepMs(kAbortPauseMs);
+  if (u.ResetPipe()) {
+    result = USB_GRAB_DEVICE_GONE;
+    return Next::Final;
+  }
+  port::SleepMs(kResetPauseMs);
+  if (u.IsDeviceGone(e)) {
+    result = USB_GRAB_DEVICE_GONE;
+    return Next::Final;
+  }
+  return Next::Drain;
+}
 
+// Keeps every free slot reading and takes the blocks in the order issued;
+// a bad frame starts a new attempt while retries remain.
+CUsb::GrabRun::Next CUsb::GrabRun::ReadBlocks() {
   while (f.blocksRead.load() < f.blockCount) {
-    for (uint32_t slot = 0; slot < bufferCount_ && order.size() < f.blockCount; ++slot) {
+    for (uint32_t slot = 0; slot < u.bufferCount_ && order.size() < f.blockCount; ++slot) {
       if (inFlight[slot]) continue;
-      const UsbIoResult r = transport_->SubmitBulkIn(ep, slot, readBuffers_[slot], blockSize_, completions_);
-      if (!r.ok()) {
-        next = readError(r, kStepSubmit);
-        break;
-      }
+      const UsbIoResult r =
+          u.transport_->SubmitBulkIn(ep, slot, u.readBuffers_[slot], u.blockSize_, u.completions_);
+      if (!r.ok()) return ReadError(r, kStepSubmit);
       order.push_back(slot);
       inFlight[slot] = true;
     }
-    if (next != Next::Done) break;
 
     const uint32_t slot = order[f.blocksRead.load()];
-    const int w = completions_.Wait(slot, stop, wait);
+    const int w = u.completions_.Wait(slot, stop, wait);
     if (w < 0) {
       result = USB_GRAB_NONE;
-      next = Next::Drain;
-      break;
+      return Next::Drain;
     }
     if (w == 0) {
-      errorLine(0, kStepWait);
+      ErrorLine(0, kStepWait);
       result = noPacketRule ? USB_GRAB_NO_PACKET : USB_GRAB_NONE;
-      AbortPipe();
+      u.AbortPipe();
       port::SleepMs(kAbortPauseMs);
-      ResetPipe();
-      next = result == USB_GRAB_NO_PACKET ? Next::Final : Next::Drain;
-      break;
+      u.ResetPipe();
+      return result == USB_GRAB_NO_PACKET ? Next::Final : Next::Drain;
     }
     UsbIoResult r;
-    completions_.Take(slot, r);
+    u.completions_.Take(slot, r);
     inFlight[slot] = false;
-    if (!r.ok()) {
-      next = readError(r, kStepResult);
-      break;
-    }
-    errorBudget = int32_t(bufferCount_) + 1;
-    if (r.transferred) packetCount.fetch_add(1, std::memory_order_relaxed);
-    receivedLengths_[slot] = std::min(r.transferred, blockSize_);
-    if (OnGrabPacket(f, slot, nullptr)) continue;
-    badPacketCount.fetch_add(1, std::memory_order_relaxed);
+    if (!r.ok()) return ReadError(r, kStepResult);
+    u.errorBudget = int32_t(u.bufferCount_) + 1;
+    if (r.transferred) u.packetCount.fetch_add(1, std::memory_order_relaxed);
+    u.receivedLengths_[slot] = std::min(r.transferred, u.blockSize_);
+    if (u.OnGrabPacket(f, slot, nullptr)) continue;
+    u.badPacketCount.fetch_add(1, std::memory_order_relaxed);
     if (retries < maxRetries) {
       ++retries;
-      grabRetryCount.fetch_add(1, std::memory_order_relaxed);
+      u.grabRetryCount.fetch_add(1, std::memory_order_relaxed);
       if (LogErrorOn()) LogPrintf("%s: retry = %d", "UsbGrabFrame", retries);
       // The reads still in flight become the first reads of the new attempt.
       order.erase(order.begin(), order.begin() + f.blocksRead.load() + 1);
       f.blocksRead = 0;
-      if (c2630_) Calc2630(f);
+      if (u.c2630_) u.Calc2630(f);
       continue;
     }
     if (LogErrorOn()) LogPrintf("%s: retry give up, %d >= %d", "UsbGrabFrame", retries, maxRetries);
     result = USB_GRAB_NONE;
-    next = Next::Drain;
-    break;
+    return Next::Drain;
   }
-  if (next == Next::Done) return USB_GRAB_FRAME;
+  return Next::Done;
+}
 
-  if (next == Next::Drain) {
-    if (wait < 0 || wait > kFinalWaitMs) AbortPipe();
-    next = Next::Done;
-    for (uint32_t slot = 0; slot < bufferCount_ && next == Next::Done; ++slot) {
-      if (!inFlight[slot]) continue;
-      const int w = completions_.Wait(slot, stop, wait);
-      if (w > 0) {
-        UsbIoResult r;
-        completions_.Take(slot, r);
-        inFlight[slot] = false;
-      } else if (w < 0) {
-        result = USB_GRAB_NONE;
-        next = Next::Final;
-      } else {
-        AbortPipe();
-        result = USB_GRAB_READ_ERROR;
-        next = Next::Final;
-      }
-    }
-    if (next == Next::Done) return USB_GRAB_NONE;
-  }
-
-  // Final wait: reads still in flight are cancelled and waited for.
-  bool any = false;
-  for (uint32_t slot = 0; slot < bufferCount_; ++slot) any |= inFlight[slot];
-  if (!any) return result;
-  AbortPipe();
-  const int64_t deadline = port::NowMs() + kFinalWaitMs;
-  for (uint32_t slot = 0; slot < bufferCount_; ++slot) {
+// Waits for the reads in flight (aborting first when the wait is long);
+// Done when all came back, Final when one did not.
+CUsb::GrabRun::Next CUsb::GrabRun::Drain() {
+  if (wait < 0 || wait > kFinalWaitMs) u.AbortPipe();
+  for (uint32_t slot = 0; slot < u.bufferCount_; ++slot) {
     if (!inFlight[slot]) continue;
-    if (completions_.Wait(slot, nullptr, std::max<int64_t>(0, deadline - port::NowMs())) <= 0)
+    const int w = u.completions_.Wait(slot, stop, wait);
+    if (w > 0) {
+      UsbIoResult r;
+      u.completions_.Take(slot, r);
+      inFlight[slot] = false;
+    } else if (w < 0) {
+      result = USB_GRAB_NONE;
+      return Next::Final;
+    } else {
+      u.AbortPipe();
+      result = USB_GRAB_READ_ERROR;
+      return Next::Final;
+    }
+  }
+  return Next::Done;
+}
+
+// Reads still in flight are cancelled and waited for.
+int CUsb::GrabRun::FinalWait() {
+  bool any = false;
+  for (uint32_t slot = 0; slot < u.bufferCount_; ++slot) any |= inFlight[slot];
+  if (!any) return result;
+  u.AbortPipe();
+  const int64_t deadline = port::NowMs() + kFinalWaitMs;
+  for (uint32_t slot = 0; slot < u.bufferCount_; ++slot) {
+    if (!inFlight[slot]) continue;
+    if (u.completions_.Wait(slot, nullptr, std::max<int64_t>(0, deadline - port::NowMs())) <= 0)
       return USB_GRAB_READ_ERROR;
     UsbIoResult r;
-    completions_.Take(slot, r);
+    u.completions_.Take(slot, r);
     inFlight[slot] = false;
   }
   return result;
