@@ -363,14 +363,37 @@ inline constexpr uint32_t kOptionIds[] = {
 
 // The indexed families: the low 24 bits of their ids are an index.
 inline constexpr uint32_t kOptionFamilies[] = {
-    OPTION_EVENT_HARDWARE, OPTION_SEQUENCER_EXPOTIME, OPTION_SEQUENCER_EXPOGAIN,
-    OPTION_MOTOR_POS,      OPTION_TIMED_TRIGGER_LOW,  OPTION_TIMED_TRIGGER_HIGH,
+    OPTION_EVENT_HARDWARE,
+    OPTION_SEQUENCER_EXPOTIME,
+    OPTION_SEQUENCER_EXPOGAIN,
+    OPTION_MOTOR_POS,
+    OPTION_TIMED_TRIGGER_LOW,
+    OPTION_TIMED_TRIGGER_HIGH,
 };
 
 // The text of each pixel-format code, closed by a null entry at PIXELFORMAT_COUNT.
 inline constexpr const char* kPixelFormatNames[PIXELFORMAT_COUNT + 1] = {
-    "RAW8", "RAW10",     "RAW12", "RAW14",  "RAW16",   "YUV411",  "VUYY",    "YUV444",  "RGB888",    "GMCY8", "GMCY12",
-    "UYVY", "RAW12PACK", "RAW11", "HDR8HL", "HDR10HL", "HDR11HL", "HDR12HL", "HDR14HL", "RAW10PACK", nullptr,
+    "RAW8",
+    "RAW10",
+    "RAW12",
+    "RAW14",
+    "RAW16",
+    "YUV411",
+    "VUYY",
+    "YUV444",
+    "RGB888",
+    "GMCY8",
+    "GMCY12",
+    "UYVY",
+    "RAW12PACK",
+    "RAW11",
+    "HDR8HL",
+    "HDR10HL",
+    "HDR11HL",
+    "HDR12HL",
+    "HDR14HL",
+    "RAW10PACK",
+    nullptr,
 };
 
 }  // namespace bcam
