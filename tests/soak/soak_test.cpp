@@ -251,7 +251,14 @@ TEST(Soak, CyclesOfOpenStreamFaultAndCloseKeepFramesWholeAndNothingGrows) {
     cycleStart = 0;
     ++cycles;
     ++perFault[int(fault)];
-    usage.push_back(Measure(probe));
+    // A descriptor may close a moment after the close returns (the
+    // emulated device's connection); what stays open after a second counts.
+    Usage u = Measure(probe);
+    for (int wait = 0; wait < 20 && !usage.empty() && u.fds > usage.back().fds; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      u = Measure(probe);
+    }
+    usage.push_back(u);
   }
   finished = true;
   watchdog.join();
