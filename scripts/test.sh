@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, configure, build and test every build: linux, linux-asan, linux-tsan,
-# linux-aarch64 (under qemu-user), windows (under Wine) and fuzz (the fuzz
-# targets, clang with libFuzzer, a bounded run); bench (the benchmarks, built
-# only, so that they keep building; they are run by hand).
+# linux-aarch64 (under qemu-user), windows (under Wine) and fuzz (clang 14:
+# the whole tree built, the fuzz targets run for a bounded time); bench (the
+# benchmarks, built only, so that they keep building; they are run by hand).
 # Usage: scripts/test.sh [preset ...]   (default: all)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

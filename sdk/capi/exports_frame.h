@@ -31,8 +31,8 @@ I* SubInterface(HVaskcam h, const Guid& iid) {
 #define BCAM_TAIL_ARGS(...) __VA_OPT__(, __VA_ARGS__)
 
 // Step 1 of the frame; format and arguments follow the handle.
-#define BCAM_API_LOG(logname, fmt, h, args)                                               \
-  do {                                                                                    \
+#define BCAM_API_LOG(logname, fmt, h, args)                                                                \
+  do {                                                                                                     \
     if (::bcam::LogDebugOn()) ::bcam::LogApiArgs(logname, fmt, static_cast<void*>(h) BCAM_TAIL_ARGS args); \
   } while (0)
 
@@ -45,13 +45,20 @@ I* SubInterface(HVaskcam h, const Guid& iid) {
   }
 
 // An export that forwards to one ICam slot without an argument line.
-#define BCAM_DEFINE_QUIET(exp, slot, params, args) \
+#define BCAM_DEFINE_QUIET(exp, slot, params, args)      \
   BRISOMATCAM_API HRESULT BRISOMATCAM_CALL exp params { \
-    if (!h) return BRISOMATCAM_E_INVALIDARG;        \
-    return ::bcam::CamOf(h)->slot args;             \
+    if (!h) return BRISOMATCAM_E_INVALIDARG;            \
+    return ::bcam::CamOf(h)->slot args;                 \
   }
 
 // A second exported name bound to the same function. The target must be
-// defined in the same file.
+// defined in the same file. gcc takes the target's inferred nothrow as an
+// attribute the alias must repeat; clang reads nothrow as an exception
+// specification that the header's declaration does not carry.
+#if defined(__clang__)
+#define BCAM_ALIAS_ATTRIBUTES(target) __attribute__((alias(#target)))
+#else
+#define BCAM_ALIAS_ATTRIBUTES(target) __attribute__((nothrow, alias(#target)))
+#endif
 #define BCAM_DEFINE_ALIAS(type, name, target, params) \
-  BRISOMATCAM_API type BRISOMATCAM_CALL name params __attribute__((nothrow, alias(#target)));
+  BRISOMATCAM_API type BRISOMATCAM_CALL name params BCAM_ALIAS_ATTRIBUTES(target);

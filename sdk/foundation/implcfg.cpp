@@ -151,9 +151,11 @@ void CfgFile(const std::string& path, char letter, CfgTree& tree) {
     if (LogDebugOn()) LogPrintf("%s: cannot open %s", "CfgFile", path.c_str());
     return;
   }
+  // A directory opens too and may tell a length of LONG_MAX; no store file
+  // comes near the limit, so anything longer is not one.
   long length = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
-  if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+  if (length < 0 || length > long(kCfgFileMaxBytes) || std::fseek(f, 0, SEEK_SET) != 0) {
     if (LogErrorOn()) LogPrintf("%s: bad file length, %s", "CfgFile", path.c_str());
     std::fclose(f);
     return;
@@ -226,8 +228,8 @@ Implcfg::Implcfg(const CfgModel& model, const BrisomatcamChar* options) : model_
       std::string path = arg;
       if (path.empty()) {
         std::string app = HostAppName();
-        path = "Software\\Brisomat\\" + (app.empty() ? std::string("capi") : app) + "\\" +
-               SafeNameComponent(model_.name);
+        path =
+            "Software\\Brisomat\\" + (app.empty() ? std::string("capi") : app) + "\\" + SafeNameComponent(model_.name);
       }
       if (auto reg = OpenCfgRegistry(path)) UseRegistry(std::move(reg));
       break;
@@ -272,9 +274,7 @@ T Implcfg::ReadOr(const char* key, T def, T min, T max) const {
   return Read(key, min, max, v) ? v : def;
 }
 
-int32_t Implcfg::GetInt(const char* key, int32_t def) const {
-  return GetIntRange(key, def, INT32_MIN, INT32_MAX);
-}
+int32_t Implcfg::GetInt(const char* key, int32_t def) const { return GetIntRange(key, def, INT32_MIN, INT32_MAX); }
 
 int32_t Implcfg::GetIntRange(const char* key, int32_t def, int32_t min, int32_t max) const {
   return ReadOr(key, def, min, max);
@@ -294,13 +294,9 @@ uint8_t Implcfg::GetU8(const char* key, uint8_t def, uint8_t min, uint8_t max) c
 
 uint8_t Implcfg::GetBool(const char* key) const { return GetU8(key, 0, 0, 255); }
 
-int32_t Implcfg::GetNumber(const char* key, int32_t def) const {
-  return GetIntRange(key, def, 0, 10000000);
-}
+int32_t Implcfg::GetNumber(const char* key, int32_t def) const { return GetIntRange(key, def, 0, 10000000); }
 
-int16_t Implcfg::GetPseudoEnable() const {
-  return ReadOr<int16_t>("PseudoEnable", 0, -1, 26);
-}
+int16_t Implcfg::GetPseudoEnable() const { return ReadOr<int16_t>("PseudoEnable", 0, -1, 26); }
 
 namespace {
 std::string PreciseKey(uint8_t mode, uint32_t resolution) {
@@ -401,8 +397,7 @@ HRESULT Implcfg::dump(EepromPort* eeprom) {
   // The whole text first, so that a tree the writer cannot express leaves
   // the file as it was.
   std::string text;
-  if (!CfgToText(*tree_, backend, text, "dump") || !WriteTextFile(arg, text, "dump"))
-    return BRISOMATCAM_E_INVALIDARG;
+  if (!CfgToText(*tree_, backend, text, "dump") || !WriteTextFile(arg, text, "dump")) return BRISOMATCAM_E_INVALIDARG;
   return BRISOMATCAM_S_OK;
 }
 
@@ -416,8 +411,7 @@ HRESULT Implcfg::dump_to_file(const std::string& path) const {
   std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   std::string text;
-  if (!CfgToText(*tree_, ext == "json" ? 'j' : 'i', text, "dump_to_file") ||
-      !WriteTextFile(path, text, "dump_to_file"))
+  if (!CfgToText(*tree_, ext == "json" ? 'j' : 'i', text, "dump_to_file") || !WriteTextFile(path, text, "dump_to_file"))
     return BRISOMATCAM_E_FAIL;
   return BRISOMATCAM_S_OK;
 }

@@ -62,9 +62,9 @@ class Implcfg : public CfgOptions {
   uint32_t GetUintRange(const char* key, uint32_t def, uint32_t min, uint32_t max) const;
   uint16_t GetU16(const char* key, uint16_t def, uint16_t min, uint16_t max) const;
   uint8_t GetU8(const char* key, uint8_t def, uint8_t min, uint8_t max) const;
-  uint8_t GetBool(const char* key) const;                // 0 when absent
-  int32_t GetNumber(const char* key, int32_t def) const; // clamped to 0..10000000
-  int16_t GetPseudoEnable() const;                       // "PseudoEnable", -1..26, else 0
+  uint8_t GetBool(const char* key) const;                 // 0 when absent
+  int32_t GetNumber(const char* key, int32_t def) const;  // clamped to 0..10000000
+  int16_t GetPseudoEnable() const;                        // "PseudoEnable", -1..26, else 0
   int32_t GetPrecise(uint8_t mode, uint32_t resolution, int32_t def) const;
   std::vector<uint8_t> GetBlob(const char* key) const;
   // A value in [min, max] goes to `place` (true); anything else leaves it (false).
@@ -102,8 +102,12 @@ class Implcfg : public CfgOptions {
   std::unique_ptr<CfgRegistry> registry_;
 };
 
-// Reads a file into `tree`: json for letter 'j', else ini. A missing file
-// leaves the tree as it is.
+// Longest configuration file that CfgFile reads.
+constexpr size_t kCfgFileMaxBytes = 16u << 20;
+
+// Reads a file into `tree`: json for letter 'j', else ini. A missing file,
+// a directory or a file longer than kCfgFileMaxBytes leaves the tree as it
+// is.
 void CfgFile(const std::string& path, char letter, CfgTree& tree);
 // Parses `text` into `tree`; a parse error logs and clears the tree.
 void CfgStr(std::string_view text, char letter, CfgTree& tree);

@@ -67,8 +67,8 @@ CUsb::~CUsb() {
 
 void CUsb::InitState(const BrisomatcamChar* path) {
   if (LogDebugOn())
-    LogPrintf("%s: " BCAM_USB_FMT_PATH ", usbblocksize = %u, %u", "ctor", path ? path : IdText().c_str(),
-              blockSize_, row_ ? row_->usb_block_size : 0u);
+    LogPrintf("%s: " BCAM_USB_FMT_PATH ", usbblocksize = %u, %u", "ctor", path ? path : IdText().c_str(), blockSize_,
+              row_ ? row_->usb_block_size : 0u);
   removed_ = false;
   sensorMode = 0;
   deviceFlag = 0;
@@ -88,9 +88,7 @@ void CUsb::InitState(const BrisomatcamChar* path) {
   transport_.reset();
 }
 
-bool CUsb::IsBootLoader() const {
-  return vid_ == usbproto::kBootLoaderVid && pid_ == usbproto::kBootLoaderPid;
-}
+bool CUsb::IsBootLoader() const { return vid_ == usbproto::kBootLoaderVid && pid_ == usbproto::kBootLoaderPid; }
 
 bool CUsb::IsNewProtocol() const {
   return revision_ >= 0x100 || (modelFlags & (MODEL_FLAG_USB32 | MODEL_FLAG_USB32_OVER_USB30)) != 0;
@@ -174,8 +172,8 @@ HRESULT CUsb::bOpenUSB(bool legacyInit, bool setInterface) {
     readBuffers_[i] = transport_->ProvideReadBuffer(i, blockSize_ ? blockSize_ : 1, zeroCopy);
     providedBuffers_[i] = readBuffers_[i] != nullptr;
     if (!readBuffers_[i])
-      readBuffers_[i] = static_cast<uint8_t*>(::operator new[](blockSize_ ? blockSize_ : 1, kReadBufferAlign,
-                                                                std::nothrow));
+      readBuffers_[i] =
+          static_cast<uint8_t*>(::operator new[](blockSize_ ? blockSize_ : 1, kReadBufferAlign, std::nothrow));
     if (!readBuffers_[i]) {
       if (LogErrorOn()) LogPrintf("%s: out of memory, %u", "bOpenUSB", blockSize_);
       FreeReadBuffers();
@@ -186,7 +184,7 @@ HRESULT CUsb::bOpenUSB(bool legacyInit, bool setInterface) {
   completions_.Clear();
 
   if ((LogFlagsNow() & LOG_DETAIL) == 0) {
-    std::mt19937 rng(uint32_t(port::NowNs()));
+    std::mt19937 rng{uint32_t(port::NowNs())};
     session_ = uint16_t(rng());
   } else {
     session_ = 0;

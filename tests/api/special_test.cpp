@@ -6,6 +6,7 @@
 
 #include "api/recording_cam.h"
 #include "camera/object/icam.h"
+#include "support/symbol_address.h"
 
 namespace {
 
@@ -259,17 +260,17 @@ TEST_F(Special, FlashBlockAsksForTheUpdateInterface) {
 }
 
 TEST(Aliases, OneFunctionUnderSeveralNames) {
-  EXPECT_EQ(reinterpret_cast<void*>(&DllPullImageV3), reinterpret_cast<void*>(&Brisomatcam_PullImageV3));
-  EXPECT_EQ(reinterpret_cast<void*>(&DllPullImageV4), reinterpret_cast<void*>(&Brisomatcam_PullImageV4));
-  EXPECT_EQ(reinterpret_cast<void*>(&DllPullImageWithRowPitchV2),
-            reinterpret_cast<void*>(&Brisomatcam_PullImageWithRowPitchV2));
-  EXPECT_EQ(reinterpret_cast<void*>(&DllReplug), reinterpret_cast<void*>(&Brisomatcam_Replug));
-  EXPECT_EQ(reinterpret_cast<void*>(&DllgetName), reinterpret_cast<void*>(&Brisomatcam_get_Name));
-  EXPECT_EQ(reinterpret_cast<void*>(&DllputName), reinterpret_cast<void*>(&Brisomatcam_put_Name));
-  EXPECT_EQ(reinterpret_cast<void*>(&DllMmgrName), reinterpret_cast<void*>(&DllCamName));
+  EXPECT_EQ(bcam::test::SymbolAddress(&DllPullImageV3), bcam::test::SymbolAddress(&Brisomatcam_PullImageV3));
+  EXPECT_EQ(bcam::test::SymbolAddress(&DllPullImageV4), bcam::test::SymbolAddress(&Brisomatcam_PullImageV4));
+  EXPECT_EQ(bcam::test::SymbolAddress(&DllPullImageWithRowPitchV2),
+            bcam::test::SymbolAddress(&Brisomatcam_PullImageWithRowPitchV2));
+  EXPECT_EQ(bcam::test::SymbolAddress(&DllReplug), bcam::test::SymbolAddress(&Brisomatcam_Replug));
+  EXPECT_EQ(bcam::test::SymbolAddress(&DllgetName), bcam::test::SymbolAddress(&Brisomatcam_get_Name));
+  EXPECT_EQ(bcam::test::SymbolAddress(&DllputName), bcam::test::SymbolAddress(&Brisomatcam_put_Name));
+  EXPECT_EQ(bcam::test::SymbolAddress(&DllMmgrName), bcam::test::SymbolAddress(&DllCamName));
   // Separate functions with the same behaviour.
-  EXPECT_NE(reinterpret_cast<void*>(&DllStartPullModeWithCallback),
-            reinterpret_cast<void*>(&Brisomatcam_StartPullModeWithCallback));
+  EXPECT_NE(bcam::test::SymbolAddress(&DllStartPullModeWithCallback),
+            bcam::test::SymbolAddress(&Brisomatcam_StartPullModeWithCallback));
 }
 
 TEST(Identity, Texts) {

@@ -45,24 +45,30 @@ TEST_F(Store, ReadsClampWhatReadsAndDefaultWhatDoesNot) {
     const char* key;
     int32_t def, min, max, want;
   } ints[] = {
-      {"i_plain", 1, INT32_MIN, INT32_MAX, 42}, {"i_neg", 1, INT32_MIN, INT32_MAX, -7},
-      {"sec.k", 1, INT32_MIN, INT32_MAX, 9},    {"i_hex", 1, INT32_MIN, INT32_MAX, 1},
-      {"i_float", 1, INT32_MIN, INT32_MAX, 1},  {"i_comma", 1, INT32_MIN, INT32_MAX, 1},
-      {"i_big", 1, INT32_MIN, INT32_MAX, 1},    {"text", 1, INT32_MIN, INT32_MAX, 1},
-      {"missing", 1, INT32_MIN, INT32_MAX, 1},  {"sec", 1, INT32_MIN, INT32_MAX, 1},
-      {"i_plain", 0, 0, 10, 10},                {"i_neg", 0, -5, 5, -5},
+      {"i_plain", 1, INT32_MIN, INT32_MAX, 42},
+      {"i_neg", 1, INT32_MIN, INT32_MAX, -7},
+      {"sec.k", 1, INT32_MIN, INT32_MAX, 9},
+      {"i_hex", 1, INT32_MIN, INT32_MAX, 1},
+      {"i_float", 1, INT32_MIN, INT32_MAX, 1},
+      {"i_comma", 1, INT32_MIN, INT32_MAX, 1},
+      {"i_big", 1, INT32_MIN, INT32_MAX, 1},
+      {"text", 1, INT32_MIN, INT32_MAX, 1},
+      {"missing", 1, INT32_MIN, INT32_MAX, 1},
+      {"sec", 1, INT32_MIN, INT32_MAX, 1},
+      {"i_plain", 0, 0, 10, 10},
+      {"i_neg", 0, -5, 5, -5},
   };
   for (const IntCase& c : ints)
     EXPECT_EQ(cfg->GetIntRange(c.key, c.def, c.min, c.max), c.want) << c.key << " " << c.min;
   EXPECT_EQ(cfg->GetInt("i_neg", 0), -7);
 
   EXPECT_EQ(cfg->GetUintRange("u_max", 1, 0, UINT32_MAX), 4294967295u);
-  EXPECT_EQ(cfg->GetUintRange("u_neg", 1, 0, 10), 1u);       // negative is not unsigned
+  EXPECT_EQ(cfg->GetUintRange("u_neg", 1, 0, 10), 1u);  // negative is not unsigned
   EXPECT_EQ(cfg->GetUintRange("i_plain", 0, 50, 60), 50u);
   EXPECT_EQ(cfg->GetU16("u8_300", 1, 0, 65535), 300);
-  EXPECT_EQ(cfg->GetU16("u_max", 1, 0, 65535), 1);          // outside 16 bits
+  EXPECT_EQ(cfg->GetU16("u_max", 1, 0, 65535), 1);  // outside 16 bits
   EXPECT_EQ(cfg->GetU8("u8_zero", 7, 1, 10), 1);
-  EXPECT_EQ(cfg->GetU8("u8_300", 7, 1, 10), 7);             // does not read as 8 bits
+  EXPECT_EQ(cfg->GetU8("u8_300", 7, 1, 10), 7);  // does not read as 8 bits
   EXPECT_EQ(cfg->GetU8("u8_5", 7, 1, 10), 5);
   EXPECT_EQ(cfg->GetBool("u8_5"), 5);
   EXPECT_EQ(cfg->GetBool("u8_300"), 0);
@@ -94,8 +100,11 @@ TEST_F(Store, PseudoEnableIsSixteenBitsClamped) {
   struct Case {
     const char* text;
     int16_t want;
-  } cases[] = {{"PseudoEnable=-9\n", -1}, {"PseudoEnable=40\n", 26}, {"PseudoEnable=3\n", 3},
-               {"PseudoEnable=70000\n", 0}, {"", 0}};
+  } cases[] = {{"PseudoEnable=-9\n", -1},
+               {"PseudoEnable=40\n", 26},
+               {"PseudoEnable=3\n", 3},
+               {"PseudoEnable=70000\n", 0},
+               {"", 0}};
   for (const Case& c : cases) EXPECT_EQ(StoreWithIni(c.text)->GetPseudoEnable(), c.want) << c.text;
 }
 
@@ -115,9 +124,9 @@ TEST_F(Store, WritesReplaceAndSurviveTheFile) {
   ASSERT_EQ(cfg->dump(nullptr), BRISOMATCAM_S_OK);
 
   std::string ini = ReadFile(dir_ / "store.ini");
-  for (const char* line : {"Speed=-3", "Big=4000000000", "Half=65535", "Byte=255", "Blob=x00ab10",
-                           "Empty=x", "Precise37=55", "LevelRange=2", "LevelRangeLow=67305985",
-                           "LevelRangeHigh=4261215226", "[roi]\nw=640"})
+  for (const char* line :
+       {"Speed=-3", "Big=4000000000", "Half=65535", "Byte=255", "Blob=x00ab10", "Empty=x", "Precise37=55",
+        "LevelRange=2", "LevelRangeLow=67305985", "LevelRangeHigh=4261215226", "[roi]\nw=640"})
     EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
 
   auto again = StoreWithIni(ini, "again.ini");
@@ -206,11 +215,11 @@ TEST_F(Store, LenientModeHasNoStore) {
 
 TEST_F(Store, BadFilesGiveAnEmptyStore) {
   const char* bad[] = {
-      "a=1\na=2\n",           // duplicate key
+      "a=1\na=2\n",            // duplicate key
       "[s]\nk=1\n[s]\nk=2\n",  // duplicate section
-      "[sec\nk=1\n",          // unmatched '['
-      "Speed\n",              // no '='
-      "=3\n",                 // no key
+      "[sec\nk=1\n",           // unmatched '['
+      "Speed\n",               // no '='
+      "=3\n",                  // no key
   };
   for (const char* text : bad) {
     auto cfg = StoreWithIni(text);
@@ -227,6 +236,16 @@ TEST_F(Store, BadFilesGiveAnEmptyStore) {
   Implcfg missing(CfgModel{"M1"}, Id(("ini=" + Path("none.ini")).c_str()).c_str());
   EXPECT_TRUE(missing.HasTree());
   EXPECT_TRUE(missing.Tree()->empty());
+  // A directory, and a file past the length limit (sparse), are no store
+  // files: the open goes on with an empty store.
+  std::filesystem::create_directories(dir_ / "dir.ini");
+  WriteFile(dir_ / "huge.ini", "a=1\n");
+  std::filesystem::resize_file(dir_ / "huge.ini", bcam::kCfgFileMaxBytes + 1);
+  for (const char* name : {"dir.ini", "huge.ini", "."}) {
+    Implcfg cfg(CfgModel{"M1"}, Id(("ini=" + Path(name)).c_str()).c_str());
+    ASSERT_TRUE(cfg.HasTree()) << name;
+    EXPECT_TRUE(cfg.Tree()->empty()) << name;
+  }
 }
 
 TEST_F(Store, JsonDuplicateKeysKeepTheLast) {
@@ -255,8 +274,11 @@ TEST_F(Store, DumpToFileFormByExtension) {
   struct Case {
     const char* name;
     bool json;
-  } cases[] = {{"settings.JSON", true}, {"settings.json", true}, {"settings.ini", false},
-               {"settings", false},     {"a.json.txt", false}};
+  } cases[] = {{"settings.JSON", true},
+               {"settings.json", true},
+               {"settings.ini", false},
+               {"settings", false},
+               {"a.json.txt", false}};
   for (const Case& c : cases) {
     ASSERT_EQ(cfg->dump_to_file(Path(c.name)), BRISOMATCAM_S_OK) << c.name;
     std::string text = ReadFile(dir_ / c.name);

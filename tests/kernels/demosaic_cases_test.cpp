@@ -36,7 +36,7 @@ TEST(DemosaicBuilds, EveryInstructionSetGivesThePlainSamples) {
           for (uint32_t samples : {3u, 4u}) {
             const uint32_t seed = w + h + code + depth + samples;
             const bool bgr = (code & 1) != 0, topDown = samples == 3;
-            auto check = [&](auto sample) {
+            auto check = [&, w = w, h = h](auto sample) {
               using T = decltype(sample);
               const auto m = RandomMosaic<T>(w, h, depth == 8 ? 255 : depth == 16 ? 65535 : 5000, seed);
               OutFrame<T> plain{w, h, samples, bgr, topDown};

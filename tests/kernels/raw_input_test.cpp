@@ -36,9 +36,8 @@ TEST(ShiftRaw16, CountsAndPadding) {
     int16_t count;
     uint16_t in, out;
   } cases[] = {
-      {4, 0x0FFF, 0xFFF0},  {-4, 0xFFF0, 0x0FFF}, {0, 0x1234, 0x1234}, {1, 0x8001, 0x0002},
-      {15, 0x0003, 0x8000}, {-15, 0x8000, 0x0001}, {16, 0xFFFF, 0},      {-16, 0xFFFF, 0},
-      {31, 0xFFFF, 0},      {-32768, 0xFFFF, 0},
+      {4, 0x0FFF, 0xFFF0},   {-4, 0xFFF0, 0x0FFF}, {0, 0x1234, 0x1234}, {1, 0x8001, 0x0002}, {15, 0x0003, 0x8000},
+      {-15, 0x8000, 0x0001}, {16, 0xFFFF, 0},      {-16, 0xFFFF, 0},    {31, 0xFFFF, 0},     {-32768, 0xFFFF, 0},
   };
   AtEveryLevel([&](int level) {
     for (const auto& c : cases) {
@@ -62,7 +61,7 @@ TEST(ShiftRaw16, VectorFormsEqualThePlainLoop) {
     for (auto& s : frame) s = uint16_t(rng());
     for (int16_t count : {4, -4, 6, -2}) {
       std::vector<std::vector<uint16_t>> out;
-      AtEveryLevel([&](int) {
+      AtEveryLevel([&, w = w, h = h](int) {
         out.push_back(frame);
         PL_ShiftRaw16(out.back().data(), w, h, count);
       });
@@ -113,8 +112,7 @@ const Layout kLayouts[] = {
 std::array<uint8_t, 3> Bgr(uint8_t y, uint8_t u, uint8_t v) {
   auto t = [](int k, float f) { return int32_t(float(k) * f); };
   const int32_t c = t(y - 16, 1.164f);
-  const int32_t b = c + t(u - 128, 2.018f), g = c - t(v - 128, 0.813f) - t(u - 128, 0.391f),
-                r = c + t(v - 128, 1.596f);
+  const int32_t b = c + t(u - 128, 2.018f), g = c - t(v - 128, 0.813f) - t(u - 128, 0.391f), r = c + t(v - 128, 1.596f);
   auto limit = [](int32_t x) { return uint8_t(std::min(255, std::max(0, x))); };
   return {limit(b), limit(g), limit(r)};
 }
@@ -156,7 +154,7 @@ TEST(YuvToRgb24, PaddedRowsEqualTheReference) {
       std::vector<uint8_t> src(count / l.pixels * l.bytes);
       for (auto& b : src) b = uint8_t(rng());
       const std::vector<uint8_t> want = Reference(l, src, w, h);
-      AtEveryLevel([&](int level) {
+      AtEveryLevel([&, w = w, h = h](int level) {
         std::vector<uint8_t> out(want.size(), 0xEE);
         l.convert(src.data(), out.data(), w, h);
         EXPECT_EQ(out, want) << "level " << level;

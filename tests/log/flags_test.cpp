@@ -3,6 +3,7 @@
 
 #include "brisomatcam.h"
 #include "log_fixture.h"
+#include "support/symbol_address.h"
 
 namespace bcam::test {
 namespace {
@@ -47,9 +48,9 @@ TEST_F(LogTest, PrivateFlag) {
     uint32_t before, value, mask, after;
   };
   const Case cases[] = {
-      {0x6000, 0, 0x4000, 0x2000},            // vector kernels off
-      {0x2000, 0x4000, 0, 0x6000},            // on, nothing cleared
-      {0x8300, 0x80000, 0x80000, 0x88300},    // lenient mode on
+      {0x6000, 0, 0x4000, 0x2000},          // vector kernels off
+      {0x2000, 0x4000, 0, 0x6000},          // on, nothing cleared
+      {0x8300, 0x80000, 0x80000, 0x88300},  // lenient mode on
       {0xFFFFFFFF, 0x1, 0xF, 0xFFFFFFF1},
   };
   for (const Case& c : cases) {
@@ -65,10 +66,14 @@ TEST_F(LogTest, Gates) {
     bool error, debug, verbose, detail;
   };
   const Case cases[] = {
-      {0, false, false, false, false},          {0x100, true, false, false, false},
-      {0x200, true, true, false, false},        {0x8000, true, true, true, false},
-      {0x10000, false, false, false, false},    {0x10100, true, false, false, false},
-      {0x10200, true, true, false, true},       {0x18000, true, true, true, true},
+      {0, false, false, false, false},
+      {0x100, true, false, false, false},
+      {0x200, true, true, false, false},
+      {0x8000, true, true, true, false},
+      {0x10000, false, false, false, false},
+      {0x10100, true, false, false, false},
+      {0x10200, true, true, false, true},
+      {0x18000, true, true, true, true},
       {0x6000 | 0x20000, false, false, false, false},
   };
   for (const Case& c : cases) {
@@ -101,8 +106,8 @@ TEST_F(LogTest, HostMessagesFollowTheirTypeGate) {
 }
 
 TEST_F(LogTest, SecondNamesAreTheSameFunctions) {
-  EXPECT_EQ(reinterpret_cast<void*>(&Dlllog), reinterpret_cast<void*>(&Brisomatcam_log));
-  EXPECT_EQ(reinterpret_cast<void*>(&Dlllogstr), reinterpret_cast<void*>(&Brisomatcam_log_str));
+  EXPECT_EQ(test::SymbolAddress(&Dlllog), test::SymbolAddress(&Brisomatcam_log));
+  EXPECT_EQ(test::SymbolAddress(&Dlllogstr), test::SymbolAddress(&Brisomatcam_log_str));
 }
 
 TEST_F(LogTest, HostLogFile) {
@@ -135,8 +140,7 @@ TEST_F(LogTest, OpeningBesideTheLibrarySetsLevelAndLetters) {
     uint32_t after;
   };
   const Case cases[] = {
-      {"", 0x8000},           {"a", 0x8000},           {"g", 0x18000},
-      {"l", 0x28000},         {"gla", 0x38000},        {"lag", 0x38000},
+      {"", 0x8000}, {"a", 0x8000}, {"g", 0x18000}, {"l", 0x28000}, {"gla", 0x38000}, {"lag", 0x38000},
   };
   for (const Case& c : cases) {
     LogResetForTest();
