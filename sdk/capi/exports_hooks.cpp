@@ -7,7 +7,7 @@ namespace bcam {
 
 namespace {
 HRESULT NotYet(const char* name) {
-  if (LogDebugOn()) LogPrintf("%s: notimpl", name);
+  BCAM_LOG_DEBUG(name, "notimpl");
   return BRISOMATCAM_E_NOTIMPL;
 }
 }  // namespace

@@ -23,7 +23,7 @@ struct ListedDevices {
 HVaskcam OpenHelper(char prefix) {
   ListedDevices list;
   if (list.count == 0) {
-    if (LogErrorOn()) LogPrintf("%s: no device", "OpenHelper");
+    BCAM_LOG_ERROR("OpenHelper", "no device");
     return nullptr;
   }
   IdText id;
@@ -36,7 +36,7 @@ HVaskcam OpenByIndex(unsigned index) {
   ListedDevices list;
   // Records past the array are counted but not kept: out of range as well.
   if (index >= list.Written()) {
-    if (LogDebugOn()) LogPrintf("%s: out of range, %u", "Api_OpenByIndex", index);
+    BCAM_LOG_DEBUG("Api_OpenByIndex", "out of range, %u", index);
     return nullptr;
   }
   return OpenImpl(list.records[index].id);
@@ -45,12 +45,11 @@ HVaskcam OpenByIndex(unsigned index) {
 HVaskcam OpenImpl(const BrisomatcamChar* id) {
   static const BrisomatcamChar kEmpty[] = {0};
   if (id == nullptr) id = kEmpty;
-  if (LogDebugOn()) LogPrintf("%s: " BCAM_FMT_WS, "OpenImpl", id);
+  BCAM_LOG_DEBUG("OpenImpl", BCAM_FMT_WS, id);
   HVaskcam h = nullptr;
   if (id[0] != 0) {
     const SplitIdResult split = SplitId(id);
-    if (LogDebugOn())
-      LogPrintf("%s: camId = " BCAM_FMT_WS ", param = " BCAM_FMT_WS, "OpenImpl", split.bare.c_str(),
+    BCAM_LOG_DEBUG("OpenImpl", "camId = " BCAM_FMT_WS ", param = " BCAM_FMT_WS, split.bare.c_str(),
                 split.options.c_str());
     if (!split.bare.empty()) {
       h = OpenById(split.bare, split.options);

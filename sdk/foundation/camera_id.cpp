@@ -77,7 +77,7 @@ void CutToLimit(std::string& text, size_t full) {
   if (text.size() > kMaxOptionBytes) text.resize(kMaxOptionBytes);
   size_t last = text.rfind(';');
   text.resize(last == std::string::npos ? 0 : last);
-  if (LogErrorOn()) LogPrintf("%s: option text of %zu bytes cut to %zu", "parse", full, text.size());
+  BCAM_LOG_ERROR("parse", "option text of %zu bytes cut to %zu", full, text.size());
 }
 
 // Wide texts go through the C run-time's wide-to-narrow conversion.
@@ -88,7 +88,7 @@ std::string NarrowOptionText(const Char* text) {
   if constexpr (std::is_same_v<Char, wchar_t>) {
     size_t need = std::wcstombs(nullptr, text, 0);
     if (need == size_t(-1)) {
-      if (LogErrorOn()) LogPrintf("%s: option text does not convert", "parse");
+      BCAM_LOG_ERROR("parse", "option text does not convert");
       return out;
     }
     size_t take = need < kMaxOptionBytes ? need : kMaxOptionBytes;
@@ -108,14 +108,14 @@ void ApplyItem(CfgOptions& o, std::string_view key, std::string_view value, bool
       (kPlatformOptionKeys.registry && key == "registry")) {
     o.backend = key[0];
     if (hasValue) o.arg.assign(value);
-    if (LogDebugOn()) LogPrintf("%s: %c, %s", "parse", o.backend, o.arg.c_str());
+    BCAM_LOG_DEBUG("parse", "%c, %s", o.backend, o.arg.c_str());
     return;
   }
   if (!hasValue) return;
   if (key == "wb") {
     if (value == "temptint") o.temptint = true;
     else if (value == "rgb") o.temptint = false;
-    if (LogDebugOn()) LogPrintf("%s: temptint = %s", "parse", TrueFalse(o.temptint));
+    BCAM_LOG_DEBUG("parse", "temptint = %s", TrueFalse(o.temptint));
   } else if (key == "ae") {
     o.ae = SwitchValue(value);
   } else if (key == "tecfan") {
@@ -123,7 +123,7 @@ void ApplyItem(CfgOptions& o, std::string_view key, std::string_view value, bool
   } else if (key == kPlatformOptionKeys.switchKey) {
     bool& field = o.*kPlatformOptionKeys.switchField;
     field = SwitchValue(value);
-    if (LogDebugOn()) LogPrintf("%s: %s = %s", "parse", kPlatformOptionKeys.switchKey, TrueFalse(field));
+    BCAM_LOG_DEBUG("parse", "%s = %s", kPlatformOptionKeys.switchKey, TrueFalse(field));
   } else if (key == "god") {
     o.god = true;
   } else if (key == "disableaf") {
@@ -135,10 +135,10 @@ void ApplyItem(CfgOptions& o, std::string_view key, std::string_view value, bool
   } else if (key == "usbblocksize") {
     uint32_t read = LeadingDecimalTruncated(value);
     if (read >= 10 && read <= 1000) o.usbblocksize = read;
-    if (LogDebugOn()) LogPrintf("%s: usbblocksize = %u, %u", "parse", o.usbblocksize, read);
+    BCAM_LOG_DEBUG("parse", "usbblocksize = %u, %u", o.usbblocksize, read);
   } else if (key == "cpulatency") {
     o.cpulatency = LeadingInt(value);
-    if (LogDebugOn()) LogPrintf("%s: cpulatency = %d", "parse", o.cpulatency);
+    BCAM_LOG_DEBUG("parse", "cpulatency = %d", o.cpulatency);
   }
 }
 

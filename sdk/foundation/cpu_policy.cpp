@@ -45,7 +45,7 @@ CpuPolicy::CpuPolicy(uint32_t policy, unsigned processors, CpuPolicyHost& host,
                      PowerScheme* power)
     : policy_(policy), processors_(processors), host_(host), power_(power) {
   if (policy_ == 1 && !power_) {
-    if (LogErrorOn()) LogPrintf("%s: failed to init powrprof, force cpu policy to usage", "InitDll");
+    BCAM_LOG_ERROR("InitDll", "failed to init powrprof, force cpu policy to usage");
     policy_ = 2;
   }
   if (policy_ == 2) frequency_ = host_.CounterFrequency();
@@ -147,7 +147,7 @@ void CpuPolicy::BusyWaitMs(bool yield) {
 }
 
 void CpuPolicy::UsageThread() {
-  if (LogDetailOn()) LogPrintf("%s: <--", "thread_cpu_usage");
+  BCAM_LOG_DETAIL("thread_cpu_usage", "<--");
   host_.LowerToIdlePriority();
   auto ring = std::make_unique<SystemTimes[]>(kRing);
   uint64_t taken = 0;
@@ -162,7 +162,7 @@ void CpuPolicy::UsageThread() {
     unsigned usage = UsagePercent(ring[taken % kRing], ring[(taken - 1) % kRing]);
     BusyWaitMs(usage >= kYieldAbovePercent);
   }
-  if (LogDetailOn()) LogPrintf("%s: -->", "thread_cpu_usage");
+  BCAM_LOG_DETAIL("thread_cpu_usage", "-->");
 }
 
 // ---- Process-wide policy ------------------------------------------------

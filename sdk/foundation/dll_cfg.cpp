@@ -335,7 +335,7 @@ void ApplyEnableDefect(const CfgSource& source, const KeyRow& row) {
     } else if (*t == "Both") {
       s.EnableDefect = 3;
     } else {
-      if (LogDebugOn()) LogPrintf("%s: EnableDefect, bad, %s", kName, t->c_str());
+      BCAM_LOG_DEBUG(kName, "EnableDefect, bad, %s", t->c_str());
       if (kThisBuild == kWin) return;
     }
   } else {
@@ -441,7 +441,7 @@ void DllCfg(const boost::property_tree::ptree& tree) { DllCfg(IniSource(tree)); 
 
 void CfgUsbBlockSize(uint32_t percent) {
   if (percent == 100 || percent < 10 || percent > 1000) return;
-  if (LogDebugOn()) LogPrintf("%s: %u", "CfgUsbBlockSize", percent);
+  BCAM_LOG_DEBUG("CfgUsbBlockSize", "%u", percent);
   ScaleUsbBlockSizes(percent);
 }
 

@@ -125,9 +125,9 @@ unsigned EnumBottomHalf(DeviceList& list, EnumVariant variant, VaskcamDeviceV2* 
   AppendBackend(backends.gige, list);
   AppendBackend(backends.pcie, list);
   AppendBackend(backends.gentl, list);
-  if (LogVerboseOn()) LogPrintf("%s: %u", "EnumBottomHalf", unsigned(list.size()));
+  BCAM_LOG_VERBOSE("EnumBottomHalf", "%u", unsigned(list.size()));
   if (list.empty()) {
-    if (LogVerboseOn()) LogPrintf("%s: empty", "EnumBottomHalf");
+    BCAM_LOG_VERBOSE("EnumBottomHalf", "empty");
     return 0;
   }
   if (variant != EnumVariant::Plain)
@@ -138,7 +138,7 @@ unsigned EnumBottomHalf(DeviceList& list, EnumVariant variant, VaskcamDeviceV2* 
   SuffixRepeatedNames(list);
   const unsigned count = unsigned(std::min<size_t>(list.size(), UINT32_MAX));
   if (out != nullptr) std::copy_n(list.begin(), std::min(count, capacity), out);
-  if (LogVerboseOn()) LogPrintf("%s: %u", "EnumBottomHalf", count);
+  BCAM_LOG_VERBOSE("EnumBottomHalf", "%u", count);
   return count;
 }
 

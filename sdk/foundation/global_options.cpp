@@ -21,24 +21,23 @@ constexpr const char* kName = "GlobalOpton";
 
 HRESULT PutMaxGamma(int value) {
   if (value < kMinGamma || value > kMaxGamma) {
-    if (LogDebugOn())
-      LogPrintf("%s: MaxGamma, out of range, %d, [%d, %d]", kName, value, kMinGamma, kMaxGamma);
+    BCAM_LOG_DEBUG(kName, "MaxGamma, out of range, %d, [%d, %d]", value, kMinGamma, kMaxGamma);
     return BRISOMATCAM_E_INVALIDARG;
   }
   Settings().MaxGamma = value;
-  if (LogDebugOn()) LogPrintf("%s: MaxGamma = %d", kName, value);
+  BCAM_LOG_DEBUG(kName, "MaxGamma = %d", value);
   return BRISOMATCAM_S_OK;
 }
 
 HRESULT PutMinTecTarget(int value) {
   Settings().MinTecTarget = value;
-  if (LogDebugOn()) LogPrintf("%s: MinTecTarget = %d", kName, value);
+  BCAM_LOG_DEBUG(kName, "MinTecTarget = %d", value);
   return BRISOMATCAM_S_OK;
 }
 
 HRESULT PutTecFan(int value) {
   Settings().TecFan = value != 0;
-  if (LogDebugOn()) LogPrintf("%s: TecFan = %d", kName, int(Settings().TecFan));
+  BCAM_LOG_DEBUG(kName, "TecFan = %d", int(Settings().TecFan));
   return BRISOMATCAM_S_OK;
 }
 
@@ -60,11 +59,11 @@ HRESULT GlobalPutOption(uint32_t id, int value) {
       return PutMinTecTarget(value);
     case OPTION_MAX_TEC_TARGET:
       s.MaxTecTarget = value;
-      if (LogDebugOn()) LogPrintf("%s: MaxTecTarget = %d", kName, value);
+      BCAM_LOG_DEBUG(kName, "MaxTecTarget = %d", value);
       return BRISOMATCAM_S_OK;
     case OPTION_SUPPORT_WIFI:
       s.SupportWifi = value != 0;
-      if (LogDebugOn()) LogPrintf("%s: SupportWifi = %d", kName, int(s.SupportWifi));
+      BCAM_LOG_DEBUG(kName, "SupportWifi = %d", int(s.SupportWifi));
       return BRISOMATCAM_S_OK;
     case OPTION_MAX_GAMMA:
       return PutMaxGamma(value);

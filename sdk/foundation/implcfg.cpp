@@ -97,7 +97,7 @@ void DropDuplicateKeys(CfgTree& tree) {
   std::set<std::string> seen;
   for (auto it = tree.rbegin(); it != tree.rend();) {
     if (!it->first.empty() && !seen.insert(it->first).second) {
-      if (LogDebugOn()) LogPrintf("%s: duplicate key %s", "CfgStr", it->first.c_str());
+      BCAM_LOG_DEBUG("CfgStr", "duplicate key %s", it->first.c_str());
       it = CfgTree::reverse_iterator(tree.erase(std::next(it).base()));
     } else {
       DropDuplicateKeys(it->second);
@@ -111,7 +111,7 @@ bool WriteTextFile(const std::string& path, const std::string& text, const char*
   if (out) out.write(text.data(), std::streamsize(text.size()));
   if (out) out.close();
   if (!out) {
-    if (LogErrorOn()) LogPrintf("%s: ex = cannot write %s", op, path.c_str());
+    BCAM_LOG_ERROR(op, "ex = cannot write %s", path.c_str());
     return false;
   }
   return true;
@@ -138,9 +138,9 @@ void CfgStr(std::string_view text, char letter, CfgTree& tree) {
     } else {
       boost::property_tree::read_ini(in, tree);
     }
-    if (LogDebugOn()) LogPrintf("%s: ok", "CfgStr");
+    BCAM_LOG_DEBUG("CfgStr", "ok");
   } catch (const std::exception& e) {
-    if (LogDebugOn()) LogPrintf("%s: ex = %s", "CfgStr", e.what());
+    BCAM_LOG_DEBUG("CfgStr", "ex = %s", e.what());
     tree.clear();
   }
 }
@@ -148,7 +148,7 @@ void CfgStr(std::string_view text, char letter, CfgTree& tree) {
 void CfgFile(const std::string& path, char letter, CfgTree& tree) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
-    if (LogDebugOn()) LogPrintf("%s: cannot open %s", "CfgFile", path.c_str());
+    BCAM_LOG_DEBUG("CfgFile", "cannot open %s", path.c_str());
     return;
   }
   // A directory opens too and may tell a length of LONG_MAX; no store file
@@ -156,7 +156,7 @@ void CfgFile(const std::string& path, char letter, CfgTree& tree) {
   long length = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
   if (length < 0 || length > long(kCfgFileMaxBytes) || std::fseek(f, 0, SEEK_SET) != 0) {
-    if (LogErrorOn()) LogPrintf("%s: bad file length, %s", "CfgFile", path.c_str());
+    BCAM_LOG_ERROR("CfgFile", "bad file length, %s", path.c_str());
     std::fclose(f);
     return;
   }
@@ -164,7 +164,7 @@ void CfgFile(const std::string& path, char letter, CfgTree& tree) {
   size_t got = length ? std::fread(text.data(), 1, text.size(), f) : 0;
   std::fclose(f);
   if (got != text.size()) {
-    if (LogErrorOn()) LogPrintf("%s: short read, %s", "CfgFile", path.c_str());
+    BCAM_LOG_ERROR("CfgFile", "short read, %s", path.c_str());
     return;
   }
   CfgStr(text, letter, tree);
@@ -181,7 +181,7 @@ bool CfgToText(const CfgTree& tree, char letter, std::string& text, const char* 
     text = out.str();
     return true;
   } catch (const std::exception& e) {
-    if (LogDebugOn()) LogPrintf("%s: ex = %s", op, e.what());
+    BCAM_LOG_DEBUG(op, "ex = %s", e.what());
     return false;
   }
 }
@@ -205,7 +205,7 @@ Implcfg::Implcfg(const CfgModel& model, const BrisomatcamChar* options) : model_
       if (!path.empty()) {
         backend = 'i';
         arg = path;
-        if (LogDebugOn()) LogPrintf("%s: %s", "Implcfg", path.c_str());
+        BCAM_LOG_DEBUG("Implcfg", "%s", path.c_str());
       } else if (LogErrorOn()) {
         LogPrintf("%s: no ini path for model %s", "Implcfg", model_.name.c_str());
       }
@@ -215,7 +215,7 @@ Implcfg::Implcfg(const CfgModel& model, const BrisomatcamChar* options) : model_
     case 'e':
     case 'i':
     case 'j':
-      if (LogDebugOn()) LogPrintf("%s: %c, %s", "Implcfg", backend, arg.c_str());
+      BCAM_LOG_DEBUG("Implcfg", "%c, %s", backend, arg.c_str());
       if (backend == 'e') {
         tree_ = std::make_unique<CfgTree>();
       } else if (!arg.empty()) {
@@ -224,7 +224,7 @@ Implcfg::Implcfg(const CfgModel& model, const BrisomatcamChar* options) : model_
       }
       break;
     case 'r': {
-      if (LogDebugOn()) LogPrintf("%s: %c, %s", "Implcfg", backend, arg.c_str());
+      BCAM_LOG_DEBUG("Implcfg", "%c, %s", backend, arg.c_str());
       std::string path = arg;
       if (path.empty()) {
         std::string app = HostAppName();
@@ -362,11 +362,11 @@ void Implcfg::PutLevelRange(uint16_t mode, const uint8_t* low4, const uint8_t* h
 // ---- saving -----------------------------------------------------------------
 
 HRESULT Implcfg::dump(EepromPort* eeprom) {
-  if (LogDebugOn()) LogPrintf("%s: %c, %s", "dump", backend ? backend : '-', arg.c_str());
+  BCAM_LOG_DEBUG("dump", "%c, %s", backend ? backend : '-', arg.c_str());
   if (!tree_) return BRISOMATCAM_E_INVALIDARG;
   if (backend == 'e') {
     if (eeprom == nullptr) {
-      if (LogErrorOn()) LogPrintf("%s: no eeprom", "dump");
+      BCAM_LOG_ERROR("dump", "no eeprom");
       return BRISOMATCAM_E_INVALIDARG;
     }
     return dump_to_eeprom(*eeprom, -1);
@@ -391,7 +391,7 @@ HRESULT Implcfg::dump(EepromPort* eeprom) {
     return ok ? BRISOMATCAM_S_OK : BRISOMATCAM_E_FAIL;
   }
   if (arg.empty() || (backend != 'i' && backend != 'j')) {
-    if (LogErrorOn()) LogPrintf("%s: no destination", "dump");
+    BCAM_LOG_ERROR("dump", "no destination");
     return BRISOMATCAM_E_INVALIDARG;
   }
   // The whole text first, so that a tree the writer cannot express leaves
@@ -402,9 +402,9 @@ HRESULT Implcfg::dump(EepromPort* eeprom) {
 }
 
 HRESULT Implcfg::dump_to_file(const std::string& path) const {
-  if (LogDebugOn()) LogPrintf("%s: %s", "dump_to_file", path.c_str());
+  BCAM_LOG_DEBUG("dump_to_file", "%s", path.c_str());
   if (!tree_) {
-    if (LogErrorOn()) LogPrintf("%s: no store", "dump_to_file");
+    BCAM_LOG_ERROR("dump_to_file", "no store");
     return BRISOMATCAM_E_INVALIDARG;
   }
   size_t dot = path.rfind('.');

@@ -35,15 +35,14 @@ bool StoreAddress(const std::string& arg, uint32_t& addr, const char* op) {
     addr = *v;
     return true;
   }
-  if (LogErrorOn()) LogPrintf("%s: bad address %s", op, arg.c_str());
+  BCAM_LOG_ERROR(op, "bad address %s", arg.c_str());
   return false;
 }
 
 bool FitsEeprom(EepromPort& eeprom, uint64_t addr, uint64_t length, const char* op) {
   uint32_t size = eeprom.size();
   if (size == 0 || addr + length <= size) return true;
-  if (LogErrorOn())
-    LogPrintf("%s: %llu bytes at %llu past the eeprom end %u", op, (unsigned long long)length,
+  BCAM_LOG_ERROR(op, "%llu bytes at %llu past the eeprom end %u", (unsigned long long)length,
               (unsigned long long)addr, size);
   return false;
 }
@@ -53,7 +52,7 @@ bool FitsEeprom(EepromPort& eeprom, uint64_t addr, uint64_t length, const char* 
 std::vector<uint8_t> EncodeCfbz(std::string_view ini) {
   std::vector<uint8_t> blob;
   if (ini.empty() || ini.size() > kCfbzMaxLength) {
-    if (LogErrorOn()) LogPrintf("%s: text length %zu", "dump_to_eeprom", ini.size());
+    BCAM_LOG_ERROR("dump_to_eeprom", "text length %zu", ini.size());
     return blob;
   }
   unsigned int capacity = unsigned(ini.size() * 11 / 10 + 1024);
@@ -62,7 +61,7 @@ std::vector<uint8_t> EncodeCfbz(std::string_view ini) {
   int rc = BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(blob.data() + kCfbzHeaderBytes), &n,
                                     const_cast<char*>(ini.data()), unsigned(ini.size()), 9, 0, 30);
   if (rc != BZ_OK || n == 0 || n > kCfbzMaxLength) {
-    if (LogErrorOn()) LogPrintf("%s: compress, bz = %d, n = %u", "dump_to_eeprom", rc, n);
+    BCAM_LOG_ERROR("dump_to_eeprom", "compress, bz = %d, n = %u", rc, n);
     blob.clear();
     return blob;
   }
@@ -77,27 +76,27 @@ bool ReadCfbz(EepromPort& eeprom, uint32_t addr, std::string& ini) {
   uint8_t header[kCfbzHeaderBytes];
   int32_t got = eeprom.read(addr, header, kCfbzHeaderBytes);
   if (got != int32_t(kCfbzHeaderBytes) || std::memcmp(header, kSignature, 4) != 0) {
-    if (LogErrorOn()) LogPrintf("%s: bad header, hr = %d", "init_eeprom", int(got));
+    BCAM_LOG_ERROR("init_eeprom", "bad header, hr = %d", int(got));
     return false;
   }
   uint32_t n = GetLe32(header + 4), textLength = GetLe32(header + 8);
-  if (LogDebugOn()) LogPrintf("%s: inlen = %u, outlen = %u", "init_eeprom", textLength, n);
+  BCAM_LOG_DEBUG("init_eeprom", "inlen = %u, outlen = %u", textLength, n);
   if (n < 1 || n > kCfbzMaxLength || textLength < 1 || textLength > kCfbzMaxLength) {
-    if (LogErrorOn()) LogPrintf("%s: bad length, %u, %u", "init_eeprom", textLength, n);
+    BCAM_LOG_ERROR("init_eeprom", "bad length, %u, %u", textLength, n);
     return false;
   }
   if (!FitsEeprom(eeprom, uint64_t(addr) + kCfbzHeaderBytes, n, "init_eeprom")) return false;
   std::vector<uint8_t> body(n);
   got = eeprom.read(addr + kCfbzHeaderBytes, body.data(), n);
   if (got != int32_t(n)) {
-    if (LogErrorOn()) LogPrintf("%s: short read, hr = %d", "init_eeprom", int(got));
+    BCAM_LOG_ERROR("init_eeprom", "short read, hr = %d", int(got));
     return false;
   }
   ini.assign(textLength, '\0');
   unsigned int out = textLength;
   int rc = BZ2_bzBuffToBuffDecompress(ini.data(), &out, reinterpret_cast<char*>(body.data()), n, 0, 0);
   if (rc != BZ_OK || out != textLength) {
-    if (LogErrorOn()) LogPrintf("%s: decompress, bz = %d, %u", "init_eeprom", rc, out);
+    BCAM_LOG_ERROR("init_eeprom", "decompress, bz = %d, %u", rc, out);
     ini.clear();
     return false;
   }
@@ -108,7 +107,7 @@ void Implcfg::init_eeprom(EepromPort& eeprom) {
   if (!tree_ || backend != 'e') return;
   uint32_t addr = 0;
   if (!StoreAddress(arg, addr, "init_eeprom")) return;
-  if (LogDebugOn()) LogPrintf("%s: addr = %u", "init_eeprom", addr);
+  BCAM_LOG_DEBUG("init_eeprom", "addr = %u", addr);
   std::string ini;
   ReadCfbz(eeprom, addr, ini);
   CfgStr(ini, 'i', *tree_);  // empty after a failure: the tree stays as it was
@@ -116,20 +115,20 @@ void Implcfg::init_eeprom(EepromPort& eeprom) {
 
 HRESULT Implcfg::dump_to_eeprom(EepromPort& eeprom, int64_t address) {
   if (!tree_) {
-    if (LogErrorOn()) LogPrintf("%s: no store", "dump_to_eeprom");
+    BCAM_LOG_ERROR("dump_to_eeprom", "no store");
     return BRISOMATCAM_E_INVALIDARG;
   }
   std::string ini;
   if (!CfgToText(*tree_, 'i', ini, "dump_to_eeprom")) return BRISOMATCAM_E_FAIL;
   if (ini.empty()) {
-    if (LogDebugOn()) LogPrintf("%s: empty", "dump_to_eeprom");
+    BCAM_LOG_DEBUG("dump_to_eeprom", "empty");
     return BRISOMATCAM_E_FAIL;
   }
   uint32_t addr = 0;
   if (address == -1) {
     if (!StoreAddress(arg, addr, "dump_to_eeprom")) return BRISOMATCAM_E_INVALIDARG;
   } else if (address < 0 || address > int64_t(UINT32_MAX)) {
-    if (LogErrorOn()) LogPrintf("%s: bad address %lld", "dump_to_eeprom", (long long)address);
+    BCAM_LOG_ERROR("dump_to_eeprom", "bad address %lld", (long long)address);
     return BRISOMATCAM_E_INVALIDARG;
   } else {
     addr = uint32_t(address);

@@ -172,7 +172,7 @@ const VaskcamModelV2* FindOrAddModelByClass(const char* model_class, const Model
     if (std::strcmp(cls, model_class) == 0) return &g_rows[i].model;
   }
   if (i == kModelTableRows) {
-    if (LogErrorOn()) LogPrintf("%s: model table full, %s", "FindOrAddModelByClass", model_class);
+    BCAM_LOG_ERROR("FindOrAddModelByClass", "model table full, %s", model_class);
     return nullptr;
   }
   ModelRow prepared = image;

@@ -21,20 +21,20 @@ std::string NarrowName(const BrisomatcamChar* name) {
 
 HVaskcam OpenUsbRow(const VaskcamModelV2* model, const IdText& camId, const IdText& options) {
   const ModelRow& row = *RowOf(model);
-  if (LogDebugOn()) LogPrintf("%s: " BCAM_FMT_WS ", %s", "OpenUsb", model->name, row.model_class);
+  BCAM_LOG_DEBUG("OpenUsb", BCAM_FMT_WS ", %s", model->name, row.model_class);
   if (row.factory == nullptr) {
-    if (LogErrorOn()) LogPrintf("%s: no factory for %s", "OpenUsb", row.model_class);
+    BCAM_LOG_ERROR("OpenUsb", "no factory for %s", row.model_class);
     return nullptr;
   }
   auto* cfg = new (std::nothrow) Implcfg(CfgModel{NarrowName(model->name)}, options.c_str());
   if (cfg == nullptr) {
-    if (LogErrorOn()) LogPrintf("%s: out of memory", "OpenUsb");
+    BCAM_LOG_ERROR("OpenUsb", "out of memory");
     return nullptr;
   }
   // The id lives through the call; the device class keeps its own copy.
   const OpenContext ctx{camId.c_str()};
   HVaskcam h = row.factory(&ctx, cfg, model);
-  if (LogDebugOn()) LogPrintf("%s: h = %p", "OpenUsb", static_cast<void*>(h));
+  BCAM_LOG_DEBUG("OpenUsb", "h = %p", static_cast<void*>(h));
   return h;
 }
 

@@ -59,7 +59,7 @@ void ApplyIniStream(std::istream& in) {
     boost::property_tree::ini_parser::read_ini(in, tree);
     DllCfg(tree);
   } catch (const std::exception& e) {
-    if (LogErrorOn()) LogPrintf("%s: err = %s", "InitDll", e.what());
+    BCAM_LOG_ERROR("InitDll", "err = %s", e.what());
   }
 }
 

@@ -55,12 +55,11 @@ int gige_init(const char* options, std::function<void()> callback) {
     return m->AddCallback(std::move(callback)) ? 0 : 1;
   }
   const char* text = options != nullptr ? options : "";
-  if (LogDebugOn()) LogPrintf("%s: opt = %s", "gige_init", text);
+  BCAM_LOG_DEBUG("gige_init", "opt = %s", text);
   GMngr::Options o;
   o.wifi = GigeWifiAllowed(text);
   if (const HRESULT hr = gigeos::Startup(); hr < 0) return hr;
-  if (LogDebugOn())
-    LogPrintf("%s: resendTrigger = %hu, timeout = %hu, retry = %hu", "ginit", Settings().GvcpResendTrigger,
+  BCAM_LOG_DEBUG("ginit", "resendTrigger = %hu, timeout = %hu, retry = %hu", Settings().GvcpResendTrigger,
               Settings().GvcpTimeout, Settings().GvcpRetry);
   auto* m = new GMngr(o, std::move(callback));
   g_manager.store(m);

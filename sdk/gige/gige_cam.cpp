@@ -46,8 +46,7 @@ GCam::GCam(GigeLoopLink& link, std::shared_ptr<GAdapter> adapter, const GigeAdmi
       lastseen_(Now()),
       loss_(Settings().GvcpLost),
       random_(uint32_t(port::NowNs() / 1000000)) {
-  if (LogDebugOn())
-    LogPrintf("%s: sid = %s, model = %s, ip = %s, hsize = %d, dsize = %d", "GCam", desc_.sid.c_str(),
+  BCAM_LOG_DEBUG("GCam", "sid = %s, model = %s, ip = %s, hsize = %d, dsize = %d", desc_.sid.c_str(),
               desc_.model.c_str(), desc_.ip.c_str(), hsize_, dsize_);
   GigeIpv4 ip;
   if (!GigeParseIp(desc_.ip, ip)) return;
@@ -55,10 +54,10 @@ GCam::GCam(GigeLoopLink& link, std::shared_ptr<GAdapter> adapter, const GigeAdmi
   unicastSock_ = gigeos::OpenUdp(adapter_->info.address, false, "GCam");
   if (unicastSock_ != kGigeNoSocket) {
     if (const int err = gigeos::Connect(unicastSock_, GigeEndpoint{ip, desc_.ctrlport}); err != 0) {
-      if (LogErrorOn()) LogPrintf("%s: errno = %u", "sockconn", unsigned(err));
+      BCAM_LOG_ERROR("sockconn", "errno = %u", unsigned(err));
       if (gigeos::IsUnreachable(err)) {
         unreachable_ = true;
-        if (LogErrorOn()) LogPrintf("%s: unreach", "GCam");
+        BCAM_LOG_ERROR("GCam", "unreach");
       }
     }
   }
@@ -71,7 +70,7 @@ GCam::GCam(GigeLoopLink& link, std::shared_ptr<GAdapter> adapter, const GigeAdmi
 }
 
 GCam::~GCam() {
-  if (LogDebugOn()) LogPrintf("%s: sid = %s", "~GCam", desc_.sid.c_str());
+  BCAM_LOG_DEBUG("~GCam", "sid = %s", desc_.sid.c_str());
   std::shared_ptr<GigeStreamEngine> engine;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -142,10 +141,8 @@ HRESULT GCam::put(const GCmdPtr& cmd, bool wait, uint32_t extra) {
   }
   Queue(cmd, GigeIsCoalescingPara(cmd->para));
   const uint32_t waittime = wait ? GigeWaitTimeMs(retry, cmd->timeout) : 0;
-  if (LogVerboseOn())
-    LogPrintf("%s: seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, sendtime = %hu, "
-              "waittime = %u",
-              "put", cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
+  BCAM_LOG_VERBOSE("put", "seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, sendtime = %hu, "
+              "waittime = %u", cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
   link->Wake();
   return wait ? GigeAwait(*cmd, waittime) : 0;
 }
@@ -162,10 +159,8 @@ HRESULT GCam::get(uint32_t para, const int32_t (&values)[4], std::vector<uint8_t
   cmd->result = std::make_shared<GRes>();
   Queue(cmd, false);
   const uint32_t waittime = GigeWaitTimeMs(retry, cmd->timeout);
-  if (LogVerboseOn())
-    LogPrintf("%s: seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
-              "waittime = %u",
-              "get", cmd->seq, para, values[0], values[1], cmd->timeout, retry.load(), cmd->copies, waittime);
+  BCAM_LOG_VERBOSE("get", "seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
+              "waittime = %u", cmd->seq, para, values[0], values[1], cmd->timeout, retry.load(), cmd->copies, waittime);
   link->Wake();
   const HRESULT hr = GigeAwait(*cmd, waittime);
   if (hr >= 0 && out != nullptr) {
@@ -331,28 +326,28 @@ HRESULT GCam::open(const Implcfg* config, GigeFrameCallbacks frames, GigeEventSi
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (session_.load() != 0) {
-      if (LogErrorOn()) LogPrintf("%s: busy, sid = %hhu, %s", "open", session_.load(), desc_.sid.c_str());
+      BCAM_LOG_ERROR("open", "busy, sid = %hhu, %s", session_.load(), desc_.sid.c_str());
       return kGigeBusy;
     }
     session = link->NextSession();
     session_ = session;
   }
-  if (LogDebugOn()) LogPrintf("%s: sid = %hhu, %s", "open", session, desc_.sid.c_str());
+  BCAM_LOG_DEBUG("open", "sid = %hhu, %s", session, desc_.sid.c_str());
   std::vector<uint8_t> reply;
   const int32_t none[4] = {0, 0, 0, 0};
   const HRESULT hr = get(GIGE_PARA_OPEN, none, &reply, 1, 0);
   const bool busy = hr == kGigeBusy || (hr >= 0 && !reply.empty() && reply[0] == kGigeOpenBusy);
   if (hr < 0 && !busy) {
     session_ = 0;
-    if (LogErrorOn()) LogPrintf("%s: err, hr = 0x%08x, sid = %s", "open", unsigned(hr), desc_.sid.c_str());
+    BCAM_LOG_ERROR("open", "err, hr = 0x%08x, sid = %s", unsigned(hr), desc_.sid.c_str());
     return hr;
   }
   if (busy) {
     session_ = 0;
-    if (LogErrorOn()) LogPrintf("%s: busy, sid = %s", "open", desc_.sid.c_str());
+    BCAM_LOG_ERROR("open", "busy, sid = %s", desc_.sid.c_str());
     return kGigeBusy;
   }
-  if (LogDebugOn()) LogPrintf("%s: ok, sid = %hhu, %s", "open", session, desc_.sid.c_str());
+  BCAM_LOG_DEBUG("open", "ok, sid = %hhu, %s", session, desc_.sid.c_str());
   gate_.Reset();
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -372,14 +367,14 @@ HRESULT GCam::open(const Implcfg* config, GigeFrameCallbacks frames, GigeEventSi
       cmdseqProbe_ = false;
       cmdseq_ = !probe.empty() && probe[0] != 0;
     }
-    if (LogDebugOn()) LogPrintf("%s: cmdseq = %d, sid = %s", "open", int(cmdseq_.load()), desc_.sid.c_str());
+    BCAM_LOG_DEBUG("open", "cmdseq = %d, sid = %s", int(cmdseq_.load()), desc_.sid.c_str());
   }
   return hr;
 }
 
 void GCam::close() {
   const uint8_t session = session_.load();
-  if (LogDebugOn()) LogPrintf("%s: sid = %hhu, %s", "close", session, desc_.sid.c_str());
+  BCAM_LOG_DEBUG("close", "sid = %hhu, %s", session, desc_.sid.c_str());
   if (session == 0) return;
   stop();
   put(NewCommand(GIGE_TYPE_PUT, GIGE_PARA_FLUSH), true, 0);
@@ -423,7 +418,7 @@ HRESULT GCam::start(const GigeStartArgs& args) {
     engineRuns_ = true;
     if (Settings().DrvTime) engine->Option(GIGE_ENGINE_DRIVER_TIMING, 1);
   }
-  if (LogDebugOn()) LogPrintf("%s: hr = 0x%08x", "start", unsigned(hr));
+  BCAM_LOG_DEBUG("start", "hr = 0x%08x", unsigned(hr));
   return hr;
 }
 
@@ -434,10 +429,10 @@ HRESULT GCam::stop() {
     engine.swap(engine_);
   }
   if (!engine) {
-    if (LogDebugOn()) LogPrintf("%s: sfalse", "stop");
+    BCAM_LOG_DEBUG("stop", "sfalse");
     return 1;
   }
-  if (LogDebugOn()) LogPrintf("%s: %p", "stop", static_cast<void*>(engine.get()));
+  BCAM_LOG_DEBUG("stop", "%p", static_cast<void*>(engine.get()));
   engine->Stop();
   const GigeStreamStats stats = engine->Stats();
   {
@@ -470,7 +465,7 @@ bool GCam::SendDatagram(GigeSocket s, const GigeDatagram& d) {
   int err = 0;
   const int sent = gigeos::Send(s, d.data(), d.WireLength(), err);
   if (sent <= 0) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u, len = %u", "socksend", unsigned(err), d.WireLength());
+    BCAM_LOG_ERROR("socksend", "errno = %u, len = %u", unsigned(err), d.WireLength());
     return false;
   }
   return true;
@@ -510,15 +505,15 @@ void GCam::req(GCmd& cmd) {
       }
       case GIGE_PARA_SET_TIMEOUT:
         timeout = uint16_t(cmd.val[0]);
-        if (LogDebugOn()) LogPrintf("%s: gvcptimeout = %hu", "req", timeout.load());
+        BCAM_LOG_DEBUG("req", "gvcptimeout = %hu", timeout.load());
         break;
       case GIGE_PARA_SET_RETRY:
         Settings().GvcpRetry = uint16_t(cmd.val[0]);
-        if (LogDebugOn()) LogPrintf("%s: gvcpretry = %hu", "req", uint16_t(cmd.val[0]));
+        BCAM_LOG_DEBUG("req", "gvcpretry = %hu", uint16_t(cmd.val[0]));
         break;
       case GIGE_PARA_SET_LOST:
         loss_.SetRate(uint16_t(cmd.val[0]));
-        if (LogDebugOn()) LogPrintf("%s: gvcplost = %hu", "req", loss_.Rate());
+        BCAM_LOG_DEBUG("req", "gvcplost = %hu", loss_.Rate());
         break;
       default:
         break;
@@ -527,7 +522,7 @@ void GCam::req(GCmd& cmd) {
     pending.reset();
     return;
   }
-  if (LogVerboseOn()) LogPrintf("%s: seq = 0x%08x, para = 0x%08x, retry = %hu", "req", cmd.seq, cmd.para, cmd.retries);
+  BCAM_LOG_VERBOSE("req", "seq = 0x%08x, para = 0x%08x, retry = %hu", cmd.seq, cmd.para, cmd.retries);
   if (cmd.para == GIGE_PARA_OPEN && LogDebugOn()) LogPrintf("%s: open, sid = %s", "req", desc_.sid.c_str());
   if (cmd.para == GIGE_PARA_CLOSE && LogDebugOn()) LogPrintf("%s: close, sid = %s", "req", desc_.sid.c_str());
   GigeCommandFields f;
@@ -541,7 +536,7 @@ void GCam::req(GCmd& cmd) {
   GigeDatagram d;
   if (!BuildGigeCommand(f, d)) {
     // A payload its para's body cannot hold: refused, never cut.
-    if (LogErrorOn()) LogPrintf("%s: bad payload, para = 0x%08x, length = %u", "req", cmd.para, unsigned(f.payloadLength));
+    BCAM_LOG_ERROR("req", "bad payload, para = 0x%08x, length = %u", cmd.para, unsigned(f.payloadLength));
     if (cmd.result) cmd.result->Complete(BRISOMATCAM_E_INVALIDARG);
     pending.reset();
     return;
@@ -573,7 +568,7 @@ void GCam::OnRead(const uint8_t* d, size_t n, uint32_t now) {
   if (n < 4 || d[0] != kGigeMagic0 || d[1] != kGigeMagic1) return;
   if (d[3] == GIGE_TYPE_OPEN || d[3] == GIGE_TYPE_CLOSE) {
     const bool isOpen = d[3] == GIGE_TYPE_OPEN;
-    if (LogDebugOn()) LogPrintf("%s: %s res, sid = %s", "onread", isOpen ? "open" : "close", desc_.sid.c_str());
+    BCAM_LOG_DEBUG("onread", "%s res, sid = %s", isOpen ? "open" : "close", desc_.sid.c_str());
     if (pending && pending->para == (isOpen ? GIGE_PARA_OPEN : GIGE_PARA_CLOSE)) {
       if (pending->result) {
         if (isOpen && r.openStatus > 0) {
@@ -603,8 +598,7 @@ void GCam::OnRead(const uint8_t* d, size_t n, uint32_t now) {
   if (r.kind == GigeReceivedKind::Reply || r.kind == GigeReceivedKind::ReplyStatus) {
     if (pending && r.seq == pending->seq)
       res(*pending, r, d, n);
-    else if (LogVerboseOn())
-      LogPrintf("%s: stale, seq = 0x%08x, para = 0x%08x, sid = %s", "onread", r.seq, r.para, desc_.sid.c_str());
+    else BCAM_LOG_VERBOSE("onread", "stale, seq = 0x%08x, para = 0x%08x, sid = %s", r.seq, r.para, desc_.sid.c_str());
   }
   TakeNext(now);
 }
@@ -638,7 +632,7 @@ bool GCam::LoseDatagram() { return loss_.Drop(random_); }
 
 bool GCam::Timeout(uint32_t now) {
   if (session_.load() == 0 && !engineRuns_.load() && now - lastseen_.load() > kDropAfterMs) {
-    if (LogErrorOn()) LogPrintf("%s: disconnect, sid = %s", "timeout", desc_.sid.c_str());
+    BCAM_LOG_ERROR("timeout", "disconnect, sid = %s", desc_.sid.c_str());
     return true;
   }
   const uint32_t engtick = engtick_.load();
@@ -652,8 +646,7 @@ bool GCam::Timeout(uint32_t now) {
       const uint32_t progress = engine->Progress(now - engtick);
       if (progress == lastack_.load()) {
         if (!disconnected_.load() && GigeStallDisconnects()) {
-          if (LogErrorOn())
-            LogPrintf("%s: disconnect, newtick = %u, engtick = %u, delta = %u, newack = %u, lastack = %u", "timeout",
+          BCAM_LOG_ERROR("timeout", "disconnect, newtick = %u, engtick = %u, delta = %u, newack = %u, lastack = %u",
                       now, engtick, now - engtick, progress, lastack_.load());
           disconnected_ = true;
           DeliverEvent(kEventDisconnect, 0, nullptr, 0);
@@ -691,8 +684,7 @@ void GCam::DeliverEvent(uint32_t event, int32_t value, const uint8_t* data, size
 }
 
 void GCam::Disconnect(const char* tag) {
-  if (LogDebugOn())
-    LogPrintf("%s: sid = %s, model = %s, ifindex = %d", tag, desc_.sid.c_str(), desc_.model.c_str(),
+  BCAM_LOG_DEBUG(tag, "sid = %s, model = %s, ifindex = %d", desc_.sid.c_str(), desc_.model.c_str(),
               adapter_->info.ifindex);
   if (disconnected_.exchange(true)) return;
   DeliverEvent(kEventDisconnect, 0, nullptr, 0);

@@ -68,10 +68,10 @@ bool ValidDate(const std::string& s) {
 bool CheckFlashBlock(GigeDescription& d) {
   if (d.flashblock > 0xffff) {
     if (d.flashblock % 1024 == 0) return true;
-    if (LogDebugOn()) LogPrintf("%s: bad flash erase block size, %u", kFix, d.flashblock);
+    BCAM_LOG_DEBUG(kFix, "bad flash erase block size, %u", d.flashblock);
     return false;
   }
-  if (LogDebugOn()) LogPrintf("%s: bad flash erase block size, fix: %u, %u", kFix, d.flashblock, 65536u);
+  BCAM_LOG_DEBUG(kFix, "bad flash erase block size, fix: %u, %u", d.flashblock, 65536u);
   d.flashblock = 0x10000;
   return true;
 }
@@ -113,7 +113,7 @@ bool CheckParaRanges(const GigeDescription& d) {
     bool ok;
     if (p.id == kParaExpoTime) {
       if (p.min <= 0) {
-        if (LogDebugOn()) LogPrintf("%s: para range error, %d <= 0", kFix, p.min);
+        BCAM_LOG_DEBUG(kFix, "para range error, %d <= 0", p.min);
         return false;
       }
       ok = uint32_t(p.min) <= uint32_t(p.def) && uint32_t(p.def) <= uint32_t(p.max);
@@ -121,7 +121,7 @@ bool CheckParaRanges(const GigeDescription& d) {
       ok = p.min <= p.def && p.def <= p.max;
     }
     if (!ok) {
-      if (LogDebugOn()) LogPrintf("%s: para range error, %u, [%d, %d], def = %d", kFix, p.id, p.min, p.max, p.def);
+      BCAM_LOG_DEBUG(kFix, "para range error, %u, [%d, %d], def = %d", p.id, p.min, p.max, p.def);
       return false;
     }
   }
@@ -142,7 +142,7 @@ bool CheckFrameInfoLayout(const GigeDescription& d) {
     for (size_t j = i + 1; j < fi.size(); ++j) {
       if (fi[i].id == fi[j].id ||
           Overlap(fi[i].offset, RuleValueSize(fi[i].id), fi[j].offset, RuleValueSize(fi[j].id))) {
-        if (LogDebugOn()) LogPrintf("%s: bad frameinfo", kFix);
+        BCAM_LOG_DEBUG(kFix, "bad frameinfo");
         return false;
       }
     }
@@ -283,7 +283,7 @@ bool fix_sn(GigeIdentity& id, std::string& ip, const GigeIpv4& from, int ifindex
   if (id.sn.empty()) {
     const auto& mac = id.mac;
     if (std::all_of(mac.begin(), mac.end(), [](uint8_t b) { return b == 0; })) {
-      if (LogDebugOn()) LogPrintf("%s: mac zero", "fix_sn");
+      BCAM_LOG_DEBUG("fix_sn", "mac zero");
       return false;
     }
     char hex[13];
@@ -321,7 +321,7 @@ bool fix_camera(GigeDescription& d, const GigeIpv4& from, int ifindex) {
   if (d.flags & MODEL_FLAG_GHOPTO) d.flags2 |= GIGE_FLAG2_HW_DEFECT_RESET;
   if ((d.flags & MODEL_FLAGS_NETWORK) == 0) d.flags |= MODEL_FLAG_GIGE;
   if (!(d.flags & MODEL_FLAG_ISP) && !d.ispoffset.empty()) {
-    if (LogDebugOn()) LogPrintf("%s: no isp, ispoffset ignored, %u", kFix, unsigned(d.ispoffset.size()));
+    BCAM_LOG_DEBUG(kFix, "no isp, ispoffset ignored, %u", unsigned(d.ispoffset.size()));
     d.ispoffset.clear();
   }
   if (!CheckFlashBlock(d)) return false;
@@ -339,7 +339,7 @@ bool AdmitGigeDescription(const uint8_t* body, size_t n, const GigeIpv4& from, i
                           GigeAdmission& out) {
   const std::string ip = GigeDottedIp(from.data());
   auto failed = [&ip] {
-    if (LogErrorOn()) LogPrintf("%s: failed, ip = %s", kUnpack, ip.c_str());
+    BCAM_LOG_ERROR(kUnpack, "failed, ip = %s", ip.c_str());
     return false;
   };
   GigeDescription& d = out.description;
@@ -347,9 +347,7 @@ bool AdmitGigeDescription(const uint8_t* body, size_t n, const GigeIpv4& from, i
   if (DecodeGigeDescription(body, n, d) < 0) return failed();
   d.ip = ip;
   const int hsize = GigeHeaderSize(d.hsizemode);
-  if (LogDebugOn())
-    LogPrintf("%s: ip = %s, pdate = %s, model = %s, hwver = %s, fwver = %s, fpgaver = %s, res = %u, hsize = %d",
-              kUnpack, ip.c_str(), d.pdate.c_str(), d.model.c_str(), d.hwver.c_str(), d.fwver.c_str(),
+  BCAM_LOG_DEBUG(kUnpack, "ip = %s, pdate = %s, model = %s, hwver = %s, fwver = %s, fpgaver = %s, res = %u, hsize = %d", ip.c_str(), d.pdate.c_str(), d.model.c_str(), d.hwver.c_str(), d.fwver.c_str(),
               d.fpgaver.c_str(), unsigned(d.res.size()), hsize);
   const bool magic = d.trailer[0] == kGigeMagic0 || d.trailer[1] == kGigeMagic1;
   if (!magic && LogErrorOn()) LogPrintf("%s: bad magic", kUnpack);

@@ -35,12 +35,12 @@ GMngr::GMngr(Options options, std::function<void()> callback) : options_(options
   } else if (LogErrorOn()) {
     LogPrintf("%s: shm exception, %s", "GMngr", error.c_str());
   }
-  if (LogDebugOn()) LogPrintf("%s: ok, sid = %u", "GMngr", SessionCounter());
+  BCAM_LOG_DEBUG("GMngr", "ok, sid = %u", SessionCounter());
   loop_ = std::thread([this] { Loop(); });
 }
 
 GMngr::~GMngr() {
-  if (LogDebugOn()) LogPrintf("%s: <--", "~GMngr");
+  BCAM_LOG_DEBUG("~GMngr", "<--");
   running_ = false;
   Wake();
   if (loop_.joinable()) loop_.join();
@@ -69,7 +69,7 @@ GMngr::~GMngr() {
   }
   gigeos::Close(wake_);
   shared_.reset();
-  if (LogDebugOn()) LogPrintf("%s: -->", "~GMngr");
+  BCAM_LOG_DEBUG("~GMngr", "-->");
 }
 
 bool GMngr::AddCallback(std::function<void()> callback) {
@@ -176,7 +176,7 @@ void GMngr::InitLoop() {
   watch_ = gigeos::StartAddressWatch(
       [this] {
         const uint32_t n = ++notify_;
-        if (LogDebugOn()) LogPrintf("%s: notify = %u", "notifyloop", n);
+        BCAM_LOG_DEBUG("notifyloop", "notify = %u", n);
         Wake();
       },
       [this] {
@@ -187,7 +187,7 @@ void GMngr::InitLoop() {
 }
 
 void GMngr::Loop() {
-  if (LogDebugOn()) LogPrintf("%s: <--", "loop");
+  BCAM_LOG_DEBUG("loop", "<--");
   InitLoop();
   uint32_t t0 = Now();
   Broadcast();
@@ -254,7 +254,7 @@ void GMngr::Loop() {
     ManagerTimeout(now);
     if (notify_.exchange(0) != 0) NotifyProc();
   }
-  if (LogDebugOn()) LogPrintf("%s: -->", "loop");
+  BCAM_LOG_DEBUG("loop", "-->");
 }
 
 void GMngr::Broadcast() {
@@ -301,7 +301,7 @@ void GMngr::Discovery(const std::shared_ptr<GAdapter>& a, const GigeEndpoint& fr
       const std::shared_ptr<GCam> cam = it->second;
       if (cam->Adapter()->info.mac != a->info.mac) {
         lock.unlock();
-        if (LogErrorOn()) LogPrintf("%s: conflict, sid = %s", "discovery", id.sid.c_str());
+        BCAM_LOG_ERROR("discovery", "conflict, sid = %s", id.sid.c_str());
         return;
       }
       // Only the address the camera was found at refreshes or renames it: a
@@ -309,14 +309,14 @@ void GMngr::Discovery(const std::shared_ptr<GAdapter>& a, const GigeEndpoint& fr
       // moved is dropped after its silence and found again).
       if (cam->Ip() != ip) {
         lock.unlock();
-        if (LogErrorOn()) LogPrintf("%s: ignore, sid = %s, ip = %s", "discovery", id.sid.c_str(), ip.c_str());
+        BCAM_LOG_ERROR("discovery", "ignore, sid = %s, ip = %s", id.sid.c_str(), ip.c_str());
         return;
       }
       cam->Seen(now);
       if (cam->Name() == id.name) return;
       cam->Rename(id.name);
       lock.unlock();
-      if (LogDebugOn()) LogPrintf("%s: update name", "discovery");
+      BCAM_LOG_DEBUG("discovery", "update name");
       CallBack();
       return;
     }
@@ -325,20 +325,20 @@ void GMngr::Discovery(const std::shared_ptr<GAdapter>& a, const GigeEndpoint& fr
   if (!AdmitGigeDescription(body, n, from.ip, a->info.ifindex, a->info.mtu, admission)) return;
   const VaskcamModelV2* model = RegisterGigeModel(admission.description);
   if (model == nullptr) {
-    if (LogErrorOn()) LogPrintf("%s: model table full, sid = %s", "discovery", admission.description.sid.c_str());
+    BCAM_LOG_ERROR("discovery", "model table full, sid = %s", admission.description.sid.c_str());
     return;
   }
   auto cam = std::make_shared<GCam>(static_cast<GigeLoopLink&>(*this), a, admission, model);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!devices_.emplace(cam->Sid(), cam).second) {
-      if (LogErrorOn()) LogPrintf("%s: conflict, sid = %s", "discovery", cam->Sid().c_str());
+      BCAM_LOG_ERROR("discovery", "conflict, sid = %s", cam->Sid().c_str());
       return;
     }
     made_.erase(std::remove_if(made_.begin(), made_.end(), [](const auto& w) { return w.expired(); }), made_.end());
     made_.push_back(cam);
   }
-  if (LogDebugOn()) LogPrintf("%s: ok, sid = %s", "discovery", cam->Sid().c_str());
+  BCAM_LOG_DEBUG("discovery", "ok, sid = %s", cam->Sid().c_str());
   CallBack();
 }
 
@@ -359,12 +359,9 @@ HRESULT GMngr::SendPutUnopened(const GCmdPtr& cmd, GCam& cam) {
     Append(cmd, false);
   }
   const uint32_t waittime = GigeWaitTimeMs(retry, cmd->timeout);
-  if (LogVerboseOn())
-    LogPrintf("%s: seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
-              "waittime = %u",
-              "put", cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
-  if (LogDebugOn())
-    LogPrintf("%s: identity write, para = %u, sid = %s, ip = %s", "put", cmd->para, cam.Sid().c_str(),
+  BCAM_LOG_VERBOSE("put", "seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
+              "waittime = %u", cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
+  BCAM_LOG_DEBUG("put", "identity write, para = %u, sid = %s, ip = %s", cmd->para, cam.Sid().c_str(),
               cam.Ip().c_str());
   Wake();
   return GigeAwait(*cmd, waittime);
@@ -380,7 +377,7 @@ void GMngr::SendManagerCommand(GCmd& cmd) {
   for (const auto& a : adapters_)
     if (a->Open() && a->info.mac == cmd.adapterMac) through = a.get();
   if (through == nullptr || !BuildGigeUnopenedPut(cmd.seq, cmd.para, cmd.payload.data(), cmd.payload.size(), d)) {
-    if (LogErrorOn()) LogPrintf("%s: no adapter, seq = 0x%08x, para = 0x%08x", "req", cmd.seq, cmd.para);
+    BCAM_LOG_ERROR("req", "no adapter, seq = 0x%08x, para = 0x%08x", cmd.seq, cmd.para);
     if (cmd.result) cmd.result->Complete(BRISOMATCAM_E_INVALIDARG);
     pending.reset();
     return;
@@ -399,13 +396,11 @@ void GMngr::OnManagerReply(const GigeReceived& r, const GigeEndpoint& from, uint
   // address it was found at, or the address being written.
   const auto& ok = pending->answerFrom;
   if (r.para != pending->para || std::find(ok.begin(), ok.end(), from.ip) == ok.end()) {
-    if (LogErrorOn())
-      LogPrintf("%s: ignore, seq = 0x%08x, para = 0x%08x, ip = %s", "onread", r.seq, r.para,
+    BCAM_LOG_ERROR("onread", "ignore, seq = 0x%08x, para = 0x%08x, ip = %s", r.seq, r.para,
                 GigeDottedIp(from.ip.data()).c_str());
     return;
   }
-  if (LogDebugOn())
-    LogPrintf("%s: seq = 0x%08x, para = 0x%08x, delta = %u, length = %d", "res", r.seq, r.para,
+  BCAM_LOG_DEBUG("res", "seq = 0x%08x, para = 0x%08x, delta = %u, length = %d", r.seq, r.para,
               now - pending->firsttime, int(r.payloadLength + kGigeHeaderSize));
   if (pending->result) pending->result->Complete(0);
   pending.reset();
@@ -435,8 +430,7 @@ void GMngr::NotifyProc() {
     if (!a->Open()) continue;
     const bool still = std::any_of(scan.begin(), scan.end(), [&](const GigeAdapterInfo& s) { return s.SameAs(a->info); });
     if (still) continue;
-    if (LogDebugOn())
-      LogPrintf("%s: del, %s, mtu = %d, ifindex = %d", "notifyproc", a->info.ip.c_str(), a->info.mtu, a->info.ifindex);
+    BCAM_LOG_DEBUG("notifyproc", "del, %s, mtu = %d, ifindex = %d", a->info.ip.c_str(), a->info.mtu, a->info.ifindex);
     if (a->receive != a->send) gigeos::Close(a->receive);
     gigeos::Close(a->send);
     a->receive = kGigeNoSocket;
@@ -453,7 +447,7 @@ void GMngr::NotifyProc() {
 }
 
 void GMngr::CleanAdapters(bool retry) {
-  if (LogDebugOn()) LogPrintf("%s: retry = %d", "cleanadapter", int(retry));
+  BCAM_LOG_DEBUG("cleanadapter", "retry = %d", int(retry));
   std::vector<std::shared_ptr<GAdapter>> used;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -465,13 +459,12 @@ void GMngr::CleanAdapters(bool retry) {
       ++it;
       continue;
     }
-    if (LogDebugOn())
-      LogPrintf("%s: %s, mtu = %d, ifindex = %d", "cleanadapter", a->info.ip.c_str(), a->info.mtu, a->info.ifindex);
+    BCAM_LOG_DEBUG("cleanadapter", "%s, mtu = %d, ifindex = %d", a->info.ip.c_str(), a->info.mtu, a->info.ifindex);
     it = adapters_.erase(it);
   }
   if (retry) {
     const uint32_t n = ++notify_;
-    if (LogDebugOn()) LogPrintf("%s: notify = %u", "cleanadapter", n);
+    BCAM_LOG_DEBUG("cleanadapter", "notify = %u", n);
   }
 }
 

@@ -30,8 +30,7 @@ void DecodeGigeTrailer(std::span<const GigeFrameInfoEntry> layout, double tscloc
     if (e.offset <= 0 || size == 0) continue;
     const size_t offset = size_t(e.offset);
     if (offset > length || size > offset) {
-      if (LogVerboseOn())
-        LogPrintf("%s: skip, id = %hu, offset = %hd, trailer = %u", kTag, e.id, e.offset, unsigned(length));
+      BCAM_LOG_VERBOSE(kTag, "skip, id = %hu, offset = %hd, trailer = %u", e.id, e.offset, unsigned(length));
       continue;
     }
     const uint8_t* p = end - offset;
@@ -43,7 +42,7 @@ void DecodeGigeTrailer(std::span<const GigeFrameInfoEntry> layout, double tscloc
       case 1: {
         const double q = double(GigeLoad64(p)) / tsclock;
         if (!(tsclock > 0) || !std::isfinite(q) || q >= kTwo64) {
-          if (LogVerboseOn()) LogPrintf("%s: bad timestamp, tsclock = %f", kTag, tsclock);
+          BCAM_LOG_VERBOSE(kTag, "bad timestamp, tsclock = %f", tsclock);
           break;
         }
         info.timestamp = uint64_t(q);

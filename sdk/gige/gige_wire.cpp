@@ -223,12 +223,11 @@ std::span<const uint8_t> GigeGetReplyValue(uint32_t para, const uint8_t* payload
 
 bool GigeAcceptEvent(uint32_t& last, uint32_t seq, uint32_t evt, const char* sid) {
   if (seq > last) {
-    if (LogDebugOn()) LogPrintf("%s: evt, sid = %s, seq = 0x%08x, evt = 0x%x", "onread", sid, seq, evt);
+    BCAM_LOG_DEBUG("onread", "evt, sid = %s, seq = 0x%08x, evt = 0x%x", sid, seq, evt);
     last = seq;
     return true;
   }
-  if (LogDebugOn())
-    LogPrintf("%s: evt seq lag, sid = %s, seq = 0x%08x (<= 0x%08x), evt = 0x%x", "onread", sid, seq, last, evt);
+  BCAM_LOG_DEBUG("onread", "evt seq lag, sid = %s, seq = 0x%08x (<= 0x%08x), evt = 0x%x", sid, seq, last, evt);
   return false;
 }
 

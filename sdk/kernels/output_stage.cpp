@@ -214,7 +214,7 @@ void* RotateScratch::Get(uint32_t width, uint32_t height, uint32_t channels, siz
 }
 
 int32_t OutputSetRotate(uint32_t& pipelineFlags, int angle) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "PL_SetRotate", angle);
+  BCAM_LOG_DEBUG("PL_SetRotate", "%d", angle);
   uint32_t flags = pipelineFlags & ~PL_FLAG_ROTATE_MASK;
   if (angle == 90) flags |= PL_FLAG_ROTATE90;
   else if (angle == 180) flags |= PL_FLAG_ROTATE180;
@@ -225,7 +225,7 @@ int32_t OutputSetRotate(uint32_t& pipelineFlags, int angle) {
 }
 
 int32_t OutputSetNegative(uint32_t& pipelineFlags, bool on) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "PL_SetNegative", on ? 1 : 0);
+  BCAM_LOG_DEBUG("PL_SetNegative", "%d", on ? 1 : 0);
   pipelineFlags = on ? (pipelineFlags | PL_FLAG_NEGATIVE) : (pipelineFlags & ~PL_FLAG_NEGATIVE);
   return 0;
 }

@@ -124,8 +124,7 @@ template <class T>
 void CalcLutT(T* dst, uint8_t depth, bool alternateContrast, int32_t contrast, int32_t brightness, int32_t gamma,
               const T* curve) {
   const uint32_t m = MaxOf<T>(depth);
-  if (LogDetailOn())
-    LogPrintf("%s: bitdepth = %hhu, con = %d, bri = %d, gmm = %d, curve = %d, max = %u", "CalcLut", depth, contrast,
+  BCAM_LOG_DETAIL("CalcLut", "bitdepth = %hhu, con = %d, bri = %d, gmm = %d, curve = %d, max = %u", depth, contrast,
               brightness, gamma, curve ? 1 : 0, m);
   std::vector<uint32_t> c(m + 1), b(m + 1), g(m + 1);
   const double mid = (m + 1) * 0.5;

@@ -59,10 +59,10 @@ HVaskcam NewUsb(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* mode
     // The store is ours from the call on; a camera that was not built
     // cannot free it.
     delete cfg;
-    if (LogErrorOn()) LogPrintf("%s: out of memory", "new_usb");
+    BCAM_LOG_ERROR("new_usb", "out of memory");
     return nullptr;
   }
-  if (LogDebugOn()) LogPrintf("%s: h = %p", "new_usb", static_cast<void*>(object->Handle()));
+  BCAM_LOG_DEBUG("new_usb", "h = %p", static_cast<void*>(object->Handle()));
   return object->Handle();
 }
 

@@ -10,7 +10,7 @@ namespace {
 // A factory owns the store it is given, also when it builds nothing.
 HVaskcam NoUnit(const char* model_class, Implcfg* cfg) {
   delete cfg;
-  if (LogErrorOn()) LogPrintf("%s: no camera unit for %s", "new_usb", model_class);
+  BCAM_LOG_ERROR("new_usb", "no camera unit for %s", model_class);
   return nullptr;
 }
 

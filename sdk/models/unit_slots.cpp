@@ -22,7 +22,7 @@ HRESULT SetSpeedDeferred(PlBase& layer, Cam& device, uint16_t level, bool force)
 
 int32_t GrabUnitFrame(PlBase& layer, CUsb& device, FrontBuffer* buffer, uint32_t bytes, port::Event* stop) {
   if (buffer == nullptr || buffer->data == nullptr || bytes > buffer->capacity) {
-    if (LogErrorOn()) LogPrintf("%s: bad frame buffer, %u", "GrabFrame", bytes);
+    BCAM_LOG_ERROR("GrabFrame", "bad frame buffer, %u", bytes);
     return USB_GRAB_READ_ERROR;
   }
   return device.UsbGrabFrame(buffer->data, stop, bytes, GrabTimeoutMs(device, layer));

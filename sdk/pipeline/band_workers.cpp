@@ -77,14 +77,14 @@ void BandWorkers::Stop() {
 }
 
 void BandWorkers::WorkerLoop(unsigned index) {
-  if (LogDebugOn()) LogPrintf("%s: <--", "threadBottom");
+  BCAM_LOG_DEBUG("threadBottom", "<--");
   while (running_.load(std::memory_order_acquire)) {
     startEvent_[index].Wait();
     if (!running_.load(std::memory_order_acquire)) break;
     body_(owner_, index, start_[index], rows_[index], true);
     if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == static_cast<int32_t>(count_)) doneEvent_.Set();
   }
-  if (LogDebugOn()) LogPrintf("%s: -->", "threadBottom");
+  BCAM_LOG_DEBUG("threadBottom", "-->");
 }
 
 void BandWorkers::Split(uint8_t* image, size_t strideBytes, uint32_t height) {

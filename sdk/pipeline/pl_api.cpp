@@ -194,12 +194,12 @@ void PL_InitAeDefaults(Pipeline<T>* p, PlSettings* block) {
 
 template <class T>
 Pipeline<T>* PL_New(const PLConfigTV7& c) {
-  if (LogDebugOn()) LogPrintf("%s: ColorBGR = %s", "PL_New", c.colorBgr ? "true" : "false");
+  BCAM_LOG_DEBUG("PL_New", "ColorBGR = %s", c.colorBgr ? "true" : "false");
   if (c.width < 1 || c.height < 1) return nullptr;
   // A colour frame is demosaiced into 3 or 4 samples per pixel: a grey
   // output buffer could not hold it.
   if (c.model && !(c.model->flag & MODEL_FLAG_MONO) && OutputChannels(c.outputFormat) == 1) {
-    if (LogErrorOn()) LogPrintf("%s: bad output format %u for a colour model", "PL_New", c.outputFormat);
+    BCAM_LOG_ERROR("PL_New", "bad output format %u for a colour model", c.outputFormat);
     return nullptr;
   }
   Pipeline<T>* p = nullptr;
@@ -290,7 +290,7 @@ Pipeline<T>* PL_New(const PLConfigTV7& c) {
     if (histLimit != 0 || (c.config && c.config->god)) p->fullHistLimit = histLimit != 0 ? histLimit : 6;
   } catch (const std::bad_alloc&) {
     delete p;
-    if (LogErrorOn()) LogPrintf("%s: out of memory", "PL_New");
+    BCAM_LOG_ERROR("PL_New", "out of memory");
     return nullptr;
   }
 
@@ -318,7 +318,7 @@ unsigned PL_Start(Pipeline<T>* p) {
   const unsigned n = BandWorkerCount(p->Mono(), (p->ModelFlags() & MODEL_FLAG_ISP) != 0, p->multithread != 0,
                                      ProcessorCount());
   if (n == 0) return 0;
-  if (LogDebugOn()) LogPrintf("%s: thread = %u", "PL_Start", n);
+  BCAM_LOG_DEBUG("PL_Start", "thread = %u", n);
   return p->workers.Start(n, &BandBody<T>, p);
 }
 
@@ -335,7 +335,7 @@ void PL_Stop(Pipeline<T>* p) {
 
 template <class T>
 void PL_SetByteOrder(Pipeline<T>* p, bool bgr) {
-  if (LogDebugOn()) LogPrintf("%s: ColorBGR = %s", "PL_SetByteOrder", bgr ? "true" : "false");
+  BCAM_LOG_DEBUG("PL_SetByteOrder", "ColorBGR = %s", bgr ? "true" : "false");
   if (!p) return;
   p->colorBgr = bgr ? 1 : 0;
   BuildBayerChannelTable(bgr, p->channelTable);
@@ -345,7 +345,7 @@ template <class T>
 HRESULT PL_SetCG(Pipeline<T>* p, uint8_t flags) {
   if (!p) return BRISOMATCAM_E_UNEXPECTED;
   if (!(p->ModelFlags() & MODEL_FLAG_CG)) return BRISOMATCAM_E_NOTIMPL;
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "PL_SetCG", flags);
+  BCAM_LOG_DEBUG("PL_SetCG", "%hhu", flags);
   uint32_t word = p->settings.flags & ~(kPlFlagCg0 | kPlFlagCg1);
   if (flags & 1) word |= kPlFlagCg0;
   if (flags & 2) word |= kPlFlagCg1;
@@ -357,7 +357,7 @@ template <class T>
 HRESULT PL_SetLowNoise(Pipeline<T>* p, bool on) {
   if (!p) return BRISOMATCAM_E_UNEXPECTED;
   if (!(p->ModelFlags() & MODEL_FLAG_LOW_NOISE)) return BRISOMATCAM_E_NOTIMPL;
-  if (LogDebugOn()) LogPrintf("%s: %d", "PL_SetLowNoise", on ? 1 : 0);
+  BCAM_LOG_DEBUG("PL_SetLowNoise", "%d", on ? 1 : 0);
   if (on)
     p->settings.flags |= kPlFlagLowNoise;
   else

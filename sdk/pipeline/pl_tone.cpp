@@ -236,7 +236,7 @@ void BuildLevelLocked(Pipeline<T>& p) {
 
 template <class T>
 int PL_SetContrastGamma(Pipeline<T>* p, int32_t contrast, int32_t gamma) {
-  if (LogDebugOn()) LogPrintf("%s: %d, %d", "PL_SetContrastGamma", contrast, gamma);
+  BCAM_LOG_DEBUG("PL_SetContrastGamma", "%d, %d", contrast, gamma);
   if (!p) return 1;
   contrast = std::clamp(contrast, -255, 255);
   gamma = gamma < 20 ? 20 : std::min(gamma, Settings().MaxGamma);
@@ -250,7 +250,7 @@ int PL_SetContrastGamma(Pipeline<T>* p, int32_t contrast, int32_t gamma) {
 
 template <class T>
 int PL_SetCurve(Pipeline<T>* p, int32_t mode) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "PL_SetCurve", mode);
+  BCAM_LOG_DEBUG("PL_SetCurve", "%d", mode);
   if (!p) return 1;
   std::lock_guard<std::mutex> lock(p->settingsMutex);
   uint32_t word = p->settings.flags & ~(kPlFlagToneMapping1 | kPlFlagToneMapping2);
@@ -296,7 +296,7 @@ int PL_SetHSB(Pipeline<T>* p, int32_t hue, int32_t saturation, int32_t brightnes
   const int32_t h = std::clamp(hue, -180, 180), sat = std::clamp(saturation, 0, 255),
                 bri = std::clamp(brightness, -255, 255);
   if (s.hue == h && s.saturation == sat && s.brightness == bri) return 0;
-  if (LogDebugOn()) LogPrintf("%s: %d, %d, %d", "PL_SetHSB", hue, saturation, brightness);
+  BCAM_LOG_DEBUG("PL_SetHSB", "%d, %d, %d", hue, saturation, brightness);
   const int32_t oldBrightness = s.brightness;
   s.hue = h;
   s.saturation = sat;
@@ -346,7 +346,7 @@ void BuildLevelRangeLut(Pipeline<T>& p) {
 
 template <class T>
 void PL_SetMono(Pipeline<T>* p, bool on) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "PL_SetMono", on ? 1 : 0);
+  BCAM_LOG_DEBUG("PL_SetMono", "%d", on ? 1 : 0);
   if (!p || p->Mono()) return;
   std::atomic_ref<uint8_t>(p->settings.mono).store(on ? 1 : 0, std::memory_order_relaxed);
 }

@@ -27,12 +27,12 @@ void Cam::ResetRoi() {
 }
 
 void Cam::bEvtCallback() {
-  if (LogDebugOn()) LogPrintf("%s: evt = 0x%x", "bEvtCallback", CAM_EVENT_ROI_CHANGED);
+  BCAM_LOG_DEBUG("bEvtCallback", "evt = 0x%x", CAM_EVENT_ROI_CHANGED);
   if (eventSink) eventSink(CAM_EVENT_ROI_CHANGED, nullptr, 0);
 }
 
 void Cam::bEvtCallbackData(uint32_t event, const void* data, uint32_t length) {
-  if (LogDebugOn()) LogPrintf("%s: evt = 0x%x, len = %u", "bEvtCallback", event, length);
+  BCAM_LOG_DEBUG("bEvtCallback", "evt = 0x%x, len = %u", event, length);
   if (eventSink) eventSink(event, data, length);
 }
 

@@ -13,7 +13,7 @@ namespace {
 const char* TrueFalse(bool b) { return b ? "true" : "false"; }
 
 HRESULT NotOnThisDevice(const char* name) {
-  if (LogDebugOn()) LogPrintf("%s: notimpl", name);
+  BCAM_LOG_DEBUG(name, "notimpl");
   return BRISOMATCAM_E_NOTIMPL;
 }
 
@@ -48,7 +48,7 @@ void CCmos::ApplyRoi(uint32_t width, uint32_t height) {
 }
 
 HRESULT CCmos::bWriteRoi(const CamRect& r) {
-  if (LogDebugOn()) LogPrintf("%s: %d, %d, %d, %d", "bWriteRoi", r.left, r.top, r.right, r.bottom);
+  BCAM_LOG_DEBUG("bWriteRoi", "%d, %d, %d, %d", r.left, r.top, r.right, r.bottom);
   const bool levelRange = (modelFlags & MODEL_FLAG_LEVELRANGE_HARDWARE) != 0;
   if (levelRange) bEnableLevelRange(0);
   ApplySensorRoi(r);  // the model's sensor window; its result is not used
@@ -62,17 +62,17 @@ HRESULT CCmos::bDeviceReset(uint32_t, uint32_t, uint32_t) {
 }
 
 HRESULT CCmos::bIspEn(uint8_t on) {
-  if (LogDebugOn()) LogPrintf("%s: %s", "bIspEn", TrueFalse(on != 0));
+  BCAM_LOG_DEBUG("bIspEn", "%s", TrueFalse(on != 0));
   return CUsb::WriteCmd(0xF2, 0x00, on);
 }
 
 HRESULT CCmos::IspEnWB() {
-  if (LogDebugOn()) LogPrintf("%s: %s", "IspEnWB", "true");
+  BCAM_LOG_DEBUG("IspEnWB", "%s", "true");
   return CUsb::WriteCmd(0xFC, 0x00, 1);
 }
 
 HRESULT CCmos::IspEnMatrix() {
-  if (LogDebugOn()) LogPrintf("%s: %s", "IspEnMatrix", "true");
+  BCAM_LOG_DEBUG("IspEnMatrix", "%s", "true");
   return CUsb::WriteCmd(0xF8, 0x00, 1);
 }
 
@@ -98,7 +98,7 @@ HRESULT CCmos::bIspSetWB(const int32_t* gains) {
 }
 
 HRESULT CCmos::bIspSetBB(const uint16_t* offsets) {
-  if (LogDebugOn()) LogPrintf("%s: %hu, %hu, %hu", "bIspSetBB", offsets[0], offsets[1], offsets[2]);
+  BCAM_LOG_DEBUG("bIspSetBB", "%hu, %hu, %hu", offsets[0], offsets[1], offsets[2]);
   return BRISOMATCAM_E_NOTIMPL;
 }
 
@@ -116,7 +116,7 @@ HRESULT CCmos::bIspSetAWBRect(uint16_t, uint16_t, uint16_t, uint16_t) { return N
 HRESULT CCmos::bIspSetAERect(uint16_t, uint16_t, uint16_t, uint16_t) { return NotOnThisDevice("bIspSetAERect"); }
 
 HRESULT CCmos::bIspSetABBRect(uint16_t left, uint16_t width, uint16_t top, uint16_t height) {
-  if (LogDebugOn()) LogPrintf("%s: %hu, %hu, %hu, %hu", "bIspSetABBRect", left, width, top, height);
+  BCAM_LOG_DEBUG("bIspSetABBRect", "%hu, %hu, %hu, %hu", left, width, top, height);
   return BRISOMATCAM_E_NOTIMPL;
 }
 
@@ -124,7 +124,7 @@ HRESULT CCmos::bIspSetGamma(const void*, uint8_t) { return NotOnThisDevice("bIsp
 
 HRESULT CCmos::bPause(uint8_t pause) {
   if (!IsNewProtocol()) return BRISOMATCAM_S_FALSE;
-  if (LogDebugOn()) LogPrintf("%s: %d", "bPause", int(pause));
+  BCAM_LOG_DEBUG("bPause", "%d", int(pause));
   return VenReq(UsbRequest{USB_OUT, USBREQ_PAUSE, pause, pause}, nullptr, 0, nullptr, true);
 }
 

@@ -60,14 +60,12 @@ CUsb::~CUsb() {
   // A handle the camera object released before (close) leaves CloseUSB
   // nothing to do; the read buffers go in any case.
   FreeReadBuffers();
-  if (LogDebugOn())
-    LogPrintf("%s: vid = 0x%04hx, pid = 0x%04hx, packet = %u, nopackettimeout = %d", "~CUsb", vid_, pid_,
+  BCAM_LOG_DEBUG("~CUsb", "vid = 0x%04hx, pid = 0x%04hx, packet = %u, nopackettimeout = %d", vid_, pid_,
               packetCount.load(), noPacketTimeoutMs);
 }
 
 void CUsb::InitState(const BrisomatcamChar* path) {
-  if (LogDebugOn())
-    LogPrintf("%s: " BCAM_USB_FMT_PATH ", usbblocksize = %u, %u", "ctor", path ? path : IdText().c_str(), blockSize_,
+  BCAM_LOG_DEBUG("ctor", BCAM_USB_FMT_PATH ", usbblocksize = %u, %u", path ? path : IdText().c_str(), blockSize_,
               row_ ? row_->usb_block_size : 0u);
   removed_ = false;
   sensorMode = 0;
@@ -104,34 +102,34 @@ HRESULT CUsb::NewHandle() {
   }
   if (!transport_) transport_ = MakeUsbTransport(path_);
   if (!transport_) {
-    if (LogErrorOn()) LogPrintf("%s: no transport", "NewHandle");
+    BCAM_LOG_ERROR("NewHandle", "no transport");
     return BRISOMATCAM_E_FAIL;
   }
   const HRESULT hr = transport_->Open(trivial_);
   if (hr < 0 || !transport_->IsOpen()) {
-    if (LogErrorOn()) LogPrintf("%s: hr = 0x%08x", "NewHandle", unsigned(hr));
+    BCAM_LOG_ERROR("NewHandle", "hr = 0x%08x", unsigned(hr));
     DelHandle();
     return hr < 0 ? hr : BRISOMATCAM_E_FAIL;
   }
   UsbDeviceInfo info;
   const HRESULT hd = transport_->ReadDeviceInfo(info);
   if (hd < 0) {
-    if (LogErrorOn()) LogPrintf("%s: hr = 0x%08x", "PostNewHandle", unsigned(hd));
+    BCAM_LOG_ERROR("PostNewHandle", "hr = 0x%08x", unsigned(hd));
     DelHandle();
     return hd;
   }
   vid_ = info.vendorId;
   pid_ = info.productId;
   revision_ = info.bcdDevice;
-  if (LogDebugOn()) LogPrintf("%s: %hu", "GetRevision", revision_);
+  BCAM_LOG_DEBUG("GetRevision", "%hu", revision_);
   return BRISOMATCAM_S_OK;
 }
 
 void CUsb::DelHandle() {
-  if (LogDebugOn()) LogPrintf("%s: <--", "DelHandle");
+  BCAM_LOG_DEBUG("DelHandle", "<--");
   FreeReadBuffers();  // the transport's own ones go back before it closes
   if (transport_) transport_->Close();
-  if (LogDebugOn()) LogPrintf("%s: -->", "DelHandle");
+  BCAM_LOG_DEBUG("DelHandle", "-->");
 }
 
 HRESULT CUsb::ResetPort() {
@@ -175,7 +173,7 @@ HRESULT CUsb::bOpenUSB(bool legacyInit, bool setInterface) {
       readBuffers_[i] =
           static_cast<uint8_t*>(::operator new[](blockSize_ ? blockSize_ : 1, kReadBufferAlign, std::nothrow));
     if (!readBuffers_[i]) {
-      if (LogErrorOn()) LogPrintf("%s: out of memory, %u", "bOpenUSB", blockSize_);
+      BCAM_LOG_ERROR("bOpenUSB", "out of memory, %u", blockSize_);
       FreeReadBuffers();
       DelHandle();
       return BRISOMATCAM_E_OUTOFMEMORY;
@@ -220,7 +218,7 @@ HRESULT CUsb::bOpenUSB(bool legacyInit, bool setInterface) {
 
 void CUsb::CloseUSB() {
   if (!HandleOpen() || IsBootLoader()) return;
-  if (LogDebugOn()) LogPrintf("%s: <--", "CloseUSB");
+  BCAM_LOG_DEBUG("CloseUSB", "<--");
   if (hrOpen != BRISOMATCAM_E_UNEXPECTED) {
     hrOpen = BRISOMATCAM_E_UNEXPECTED;
     if (IsNewProtocol()) {
@@ -229,8 +227,7 @@ void CUsb::CloseUSB() {
       if (modelFlags & MODEL_FLAG_FAN) {
         if (row_ && row_->fan_off_at_close)
           bSetFanSpeed(0);
-        else if (LogDebugOn())
-          LogPrintf("%s: fan remain", "CloseUSB");
+        else BCAM_LOG_DEBUG("CloseUSB", "fan remain");
       }
       if (tec) port::SleepMs(50);
       if (LogDebugOn()) LogPrintf("%s", "bNewClose");
@@ -245,7 +242,7 @@ void CUsb::CloseUSB() {
   badPacketCount = 0;
   grabRetryCount = 0;
   exposurePreDelay = exposurePostDelay = linePreDelay = linePostDelay = 0;
-  if (LogDebugOn()) LogPrintf("%s: -->", "CloseUSB");
+  BCAM_LOG_DEBUG("CloseUSB", "-->");
 }
 
 // ---- Cam slots ----

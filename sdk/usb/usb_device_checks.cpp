@@ -78,7 +78,7 @@ HRESULT CUsb::bCheckSelfPlain() {
       return BRISOMATCAM_S_OK;
     }
     if (port::NowMs() - start >= kCheckLimitMs) {
-      if (LogErrorOn()) LogPrintf("%s: fail", "bCheckSelf");
+      BCAM_LOG_ERROR("bCheckSelf", "fail");
       return BRISOMATCAM_E_ACCESSDENIED;
     }
     port::SleepMs(kCheckPauseMs);
@@ -126,7 +126,7 @@ HRESULT RunAnswerCheck(CUsb& usb, void (*mix)(const uint8_t*, uint8_t*)) {
   hr = usb.VenReq(UsbRequest{USB_IN, code, 0, 0}, answer, 16, nullptr, true);
   if (hr < 0) return hr;
   if (std::memcmp(answer, expected, 8) != 0 || std::memcmp(answer + 8, expected + 8, 8) != 0) {
-    if (LogErrorOn()) LogPrintf("%s: fail", "bCheckCRC");
+    BCAM_LOG_ERROR("bCheckCRC", "fail");
     return BRISOMATCAM_E_CRC;
   }
   return BRISOMATCAM_S_OK;

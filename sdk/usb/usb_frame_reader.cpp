@@ -78,15 +78,15 @@ void CUsb::Calc2630(UsbFraming& f) const {
   if (f.lastBlockLength == 0) {
     f.mode = USB_FRAMING_EXACT;
     f.blockCount = whole + 1;
-    if (LogVerboseOn()) LogPrintf("%s: a, blocknum = %u", "Calc2630", f.blockCount);
+    BCAM_LOG_VERBOSE("Calc2630", "a, blocknum = %u", f.blockCount);
   } else if (f.lastBlockLength % 16384 != 0) {
     f.mode = USB_FRAMING_ODD;
     f.blockCount = whole + 2;
-    if (LogVerboseOn()) LogPrintf("%s: c, blocknum = %u", "Calc2630", f.blockCount);
+    BCAM_LOG_VERBOSE("Calc2630", "c, blocknum = %u", f.blockCount);
   } else {
     f.mode = USB_FRAMING_16K;
     f.blockCount = whole + 1;
-    if (LogVerboseOn()) LogPrintf("%s: b, blocknum = %u", "Calc2630", f.blockCount);
+    BCAM_LOG_VERBOSE("Calc2630", "b, blocknum = %u", f.blockCount);
   }
 }
 
@@ -99,12 +99,12 @@ bool CUsb::OnGrabPacketPlain(UsbFraming& f, uint32_t slot) {
   const uint32_t length = read + 1 == f.blockCount ? f.lastBlockLength : f.blockSize;
   const uint32_t got = f.receivedLengths[slot];
   if (got != length) {
-    if (LogErrorOn()) LogPrintf("%s: bad, read = %u, length = %u, return = %u", "OnGrabPacket", read, length, got);
+    BCAM_LOG_ERROR("OnGrabPacket", "bad, read = %u, length = %u, return = %u", read, length, got);
     return false;
   }
   if (got) std::memcpy(f.frame + size_t(read) * f.blockSize, readBuffers_[slot], got);
   f.blocksRead.fetch_add(1);
-  if (LogVerboseOn()) LogPrintf("%s: ok, read = %u, length = %u, return = %u", "OnGrabPacket", read, length, got);
+  BCAM_LOG_VERBOSE("OnGrabPacket", "ok, read = %u, length = %u, return = %u", read, length, got);
   return true;
 }
 
@@ -124,7 +124,7 @@ bool CUsb::OnGrabPacket2630(UsbFraming& f, uint32_t slot) {
     if (e) std::memcpy(f.frame + f.bytesCopied, readBuffers_[slot], e);
     f.bytesCopied += e;
     f.blocksRead.fetch_add(1);
-    if (LogVerboseOn()) LogPrintf("%s: ok, read = %u, length = %u, return = %u", "OnGrabPacket", read, length, e);
+    BCAM_LOG_VERBOSE("OnGrabPacket", "ok, read = %u, length = %u, return = %u", read, length, e);
     return true;
   }
   const bool mode16k = (f.mode & 0xFF) == USB_FRAMING_16K;
@@ -137,12 +137,11 @@ bool CUsb::OnGrabPacket2630(UsbFraming& f, uint32_t slot) {
     f.lastBlockLength = length - e;
     if (e) std::memcpy(f.frame + f.bytesCopied, readBuffers_[slot], e);
     f.bytesCopied += e;
-    if (LogVerboseOn())
-      LogPrintf("%s: ok, read = %u, length = %u, return = %u, lastbytes = %u", "OnGrabPacket", read, length, e,
+    BCAM_LOG_VERBOSE("OnGrabPacket", "ok, read = %u, length = %u, return = %u, lastbytes = %u", read, length, e,
                 f.lastBlockLength);
     return true;
   }
-  if (LogErrorOn()) LogPrintf("%s: bad, read = %u, length = %u, return = %u", "OnGrabPacket", read, length, e);
+  BCAM_LOG_ERROR("OnGrabPacket", "bad, read = %u, length = %u, return = %u", read, length, e);
   return false;
 }
 
@@ -153,7 +152,7 @@ bool CUsb::ResetPipe() {
   if (!HandleOpen()) return false;
   const UsbIoResult r = transport_->ResetPipe(uint8_t(endpoint_ | 0x80));
   if (r.ok()) return false;
-  if (LogErrorOn()) LogPrintf("%s: errno = %u", "ResetPipe", r.osError);
+  BCAM_LOG_ERROR("ResetPipe", "errno = %u", r.osError);
   return r.status == UsbIoStatus::NoDevice;
 }
 
@@ -169,19 +168,19 @@ HRESULT CUsb::bReadPipe(uint8_t pipe, void* buffer, uint32_t length, void* abort
   const UsbIoResult r = transport_->BulkRead(uint8_t(pipe | 0x80), buffer, length, static_cast<port::Event*>(abort));
   if (r.ok()) return HRESULT(r.transferred);
   if (r.status == UsbIoStatus::Aborted) {
-    if (LogDebugOn()) LogPrintf("%s: abort pipe = %u", "bReadPipe", unsigned(pipe));
+    BCAM_LOG_DEBUG("bReadPipe", "abort pipe = %u", unsigned(pipe));
     return BRISOMATCAM_E_UNEXPECTED;
   }
-  if (LogErrorOn()) LogPrintf("%s: errno = %u", "bReadPipe", r.osError);
+  BCAM_LOG_ERROR("bReadPipe", "errno = %u", r.osError);
   return r.hr < 0 ? r.hr : BRISOMATCAM_E_FAIL;
 }
 
 HRESULT CUsb::bWritePipe(uint8_t pipe, const void* data, uint32_t length) {
-  if (LogVerboseOn()) LogPrintf("%s: %u, %p, %u", "bWritePipe", unsigned(pipe), data, length);
+  BCAM_LOG_VERBOSE("bWritePipe", "%u, %p, %u", unsigned(pipe), data, length);
   if (!HandleOpen()) return BRISOMATCAM_E_UNEXPECTED;
   const UsbIoResult r = transport_->BulkWrite(pipe, data, length);
   if (r.ok()) return HRESULT(r.transferred);
-  if (LogErrorOn()) LogPrintf("%s: errno = %u", "bWritePipe", r.osError);
+  BCAM_LOG_ERROR("bWritePipe", "errno = %u", r.osError);
   return r.hr < 0 ? r.hr : BRISOMATCAM_E_FAIL;
 }
 
@@ -217,7 +216,7 @@ struct CUsb::GrabRun {
 
 int CUsb::UsbGrabFrame(void* frame, port::Event* stop, uint32_t frameSize, uint32_t timeoutMs) {
   if (!HandleOpen() || !transport_ || bufferCount_ == 0 || blockSize_ == 0 || !readBuffers_[0] || !frame) {
-    if (LogErrorOn()) LogPrintf("%s: not open", "UsbGrabFrame");
+    BCAM_LOG_ERROR("UsbGrabFrame", "not open");
     return USB_GRAB_READ_ERROR;
   }
   if (UsbFrameReader* own = transport_->FrameReader()) return own->Grab(*this, frame, stop, frameSize, timeoutMs);
@@ -247,17 +246,14 @@ CUsb::GrabRun::GrabRun(CUsb& usb, void* frame, port::Event* stopEvent, uint32_t 
     f.blockCount = frameSize / u.blockSize_ + 1;
     f.lastBlockLength = frameSize % u.blockSize_;
   }
-  if (LogVerboseOn())
-    LogPrintf("%s: blocksize = %u, framesize = %u, timeout = %u, blocknum = %u, lastbytes = %u", "UsbGrabFrame",
+  BCAM_LOG_VERBOSE("UsbGrabFrame", "blocksize = %u, framesize = %u, timeout = %u, blocknum = %u, lastbytes = %u",
               f.blockSize, frameSize, timeoutMs, f.blockCount, f.lastBlockLength);
   order.reserve(f.blockCount + 3);
   u.completions_.Clear();
 }
 
 void CUsb::GrabRun::ErrorLine(uint32_t osError, int step) const {
-  if (LogErrorOn())
-    LogPrintf("%s: errno = %u, line = %d, blocksize = %u, framesize = %u, timeout = %u, blocknum = %u",
-              "UsbGrabFrame", osError, step, f.blockSize, frameSize, timeoutMs, f.blockCount);
+  BCAM_LOG_ERROR("UsbGrabFrame", "errno = %u, line = %d, blocksize = %u, framesize = %u, timeout = %u, blocknum = %u", osError, step, f.blockSize, frameSize, timeoutMs, f.blockCount);
 }
 
 // A failed submit or read: an abort drains; a gone device or a spent error
@@ -328,14 +324,14 @@ CUsb::GrabRun::Next CUsb::GrabRun::ReadBlocks() {
     if (retries < maxRetries) {
       ++retries;
       u.grabRetryCount.fetch_add(1, std::memory_order_relaxed);
-      if (LogErrorOn()) LogPrintf("%s: retry = %d", "UsbGrabFrame", retries);
+      BCAM_LOG_ERROR("UsbGrabFrame", "retry = %d", retries);
       // The reads still in flight become the first reads of the new attempt.
       order.erase(order.begin(), order.begin() + f.blocksRead.load() + 1);
       f.blocksRead = 0;
       if (u.c2630_) u.Calc2630(f);
       continue;
     }
-    if (LogErrorOn()) LogPrintf("%s: retry give up, %d >= %d", "UsbGrabFrame", retries, maxRetries);
+    BCAM_LOG_ERROR("UsbGrabFrame", "retry give up, %d >= %d", retries, maxRetries);
     result = USB_GRAB_NONE;
     return Next::Drain;
   }

@@ -76,7 +76,7 @@ HRESULT CUsb::bReadFPGA(uint16_t address, uint16_t* value) {
   const HRESULT hr = VenReq(UsbRequest{USB_IN, USBREQ_READ_FPGA, 0, address}, answer, 4, nullptr, true);
   if (hr < 0) return hr;
   if (!c2630_ && answer[2] != 8) {
-    if (LogErrorOn()) LogPrintf("%s: err, 0x%02hhx", "bReadFPGA", answer[0]);
+    BCAM_LOG_ERROR("bReadFPGA", "err, 0x%02hhx", answer[0]);
     return BRISOMATCAM_E_FAIL;
   }
   if (value) *value = uint16_t(answer[0] * 256 + answer[1]);
@@ -196,12 +196,12 @@ HRESULT CUsb::bLegacyFini() {
 HRESULT CUsb::SendOsVersion() {
   const UsbHostOsWord os = UsbHostOsVersion();
   const HRESULT hr = VenReq(UsbRequest{USB_OUT, USBREQ_OS_VERSION, os.value, os.index}, nullptr, 0, nullptr, true);
-  if (LogDebugOn()) LogPrintf("%s: %04hx, %04x", "bOSVer", os.index, unsigned(os.value));
+  BCAM_LOG_DEBUG("bOSVer", "%04hx, %04x", os.index, unsigned(os.value));
   return hr;
 }
 
 HRESULT CUsb::bFeedPipe(uint8_t value) {
-  if (LogVerboseOn()) LogPrintf("%s: %u", "bFeedPipe", unsigned(value));
+  BCAM_LOG_VERBOSE("bFeedPipe", "%u", unsigned(value));
   return VenReq(UsbRequest{USB_OUT, USBREQ_FEED_PIPE, value, 0}, nullptr, 0, nullptr, true);
 }
 

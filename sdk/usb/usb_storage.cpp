@@ -73,12 +73,12 @@ HRESULT CUsb::bGetEEPROMSize() {
 }
 
 HRESULT CUsb::bReadDefectBuf(uint32_t length, void* buffer) {
-  if (LogDebugOn()) LogPrintf("%s: %u", "bReadDefect", length);
+  BCAM_LOG_DEBUG("bReadDefect", "%u", length);
   return bDPRead(buffer, length, 0);
 }
 
 HRESULT CUsb::bWriteDefect(uint32_t length, const void* data) {
-  if (LogDebugOn()) LogPrintf("%s: %u", "bWriteDefect", length);
+  BCAM_LOG_DEBUG("bWriteDefect", "%u", length);
   return bDPWrite(data, length, 0);
 }
 
@@ -86,10 +86,10 @@ HRESULT CUsb::bReadDefect(std::vector<uint8_t>& table) {
   uint8_t head[4] = {};
   if (bDPRead(head, 4, 0) < 4) return 0;
   const uint32_t d = uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;
-  if (LogDebugOn()) LogPrintf("%s: %u", "bReadDefect", d);
+  BCAM_LOG_DEBUG("bReadDefect", "%u", d);
   if (d == 0 || d > kDefectRecordMax) return 0;
   const uint32_t n = std::min(d + (flashCfgSize ? 32u : 48u), kDefectRecordMax);
-  if (LogDebugOn()) LogPrintf("%s: %u", "bReadDefect", n);
+  BCAM_LOG_DEBUG("bReadDefect", "%u", n);
   table.resize(n);
   const HRESULT hr = bDPRead(table.data(), n, 0);
   if (hr < 0) return hr;

@@ -16,14 +16,13 @@ void BackBuffers::init_backbuffer(const BackBufferInit& init) {
     if (!raw) {
       r.data = AllocFrame(size);
       if (r.data == nullptr) {
-        if (LogErrorOn()) LogPrintf("%s: out of memory, i = %u, size = %u", "init_backbuffer", i, size);
+        BCAM_LOG_ERROR("init_backbuffer", "out of memory, i = %u, size = %u", i, size);
         break;
       }
     }
     queues_[Free].push_back(r);
   }
-  if (LogDebugOn())
-    LogPrintf("%s: num = %u, backend = %d, size = %u, free = %u", "init_backbuffer", count,
+  BCAM_LOG_DEBUG("init_backbuffer", "num = %u, backend = %d, size = %u, free = %u", count,
               int(front_.backEndLength), size, unsigned(queues_[Free].size()));
 }
 
@@ -75,8 +74,7 @@ void BackBuffers::reset_backbuffer() {
       }  // 'N': the record was its front buffer; dropped
     }
     queues_[Still].clear();
-    if (LogDebugOn())
-      LogPrintf("%s: backend = %d, free = %u", "reset_backbuffer", int(front_.backEndLength),
+    BCAM_LOG_DEBUG("reset_backbuffer", "backend = %d, free = %u", int(front_.backEndLength),
                 unsigned(queues_[Free].size()));
   }
   cv.notify_one();

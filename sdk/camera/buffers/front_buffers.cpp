@@ -48,15 +48,13 @@ void FrontBufferImpl::HandBack(FrontBuffer* const* list, uint32_t n) {
 
 int FrontBufferImpl::init_frontbuffer(const FrontBufferSizeInput& in, uint32_t extra,
                                       bool rawOutput) {
-  if (LogDebugOn())
-    LogPrintf("%s: esize = %u, eformat = %hhu(%s), bin = %hhux%hhu, extra = %u",
-              "init_frontbuffer", unsigned(in.resolution), in.format, PixelFormatName(in.format),
+  BCAM_LOG_DEBUG("init_frontbuffer", "esize = %u, eformat = %hhu(%s), bin = %hhux%hhu, extra = %u", unsigned(in.resolution), in.format, PixelFormatName(in.format),
               in.binH, in.binV, extra);
   if (number_ != 0) fini_frontbuffer();
   const uint32_t size = FrontBufferBytes(in);
   uint64_t want = uint64_t(extra) + frontEndLength + (rawOutput ? backEndLength : 0);
   if (want > kMaxBuffers) want = kMaxBuffers;
-  if (LogDebugOn()) LogPrintf("%s: num = %d, size = %u", "init_frontbuffer", int(want), size);
+  BCAM_LOG_DEBUG("init_frontbuffer", "num = %d, size = %u", int(want), size);
 
   std::lock_guard<std::mutex> hold(frontMutex);
   filled_.next = filled_.prev = &filled_;
@@ -68,8 +66,7 @@ int FrontBufferImpl::init_frontbuffer(const FrontBufferSizeInput& in, uint32_t e
     b = FrontBuffer{};
     b.allocation = AllocFrame(size);
     if (b.allocation == nullptr) {
-      if (LogErrorOn())
-        LogPrintf("%s: out of memory, i = %d, size = %u", "init_frontbuffer", i, size);
+      BCAM_LOG_ERROR("init_frontbuffer", "out of memory, i = %d, size = %u", i, size);
       break;
     }
     b.data = b.allocation;
@@ -83,7 +80,7 @@ int FrontBufferImpl::init_frontbuffer(const FrontBufferSizeInput& in, uint32_t e
 
 void FrontBufferImpl::fini_frontbuffer() {
   std::lock_guard<std::mutex> hold(frontMutex);
-  if (LogDebugOn()) LogPrintf("%s: num = %d, free = %d", "fini_frontbuffer", number_, free_);
+  BCAM_LOG_DEBUG("fini_frontbuffer", "num = %d, free = %d", number_, free_);
   if (number_ == 0) return;
   for (int i = 0; i < number_; ++i) FreeFrame(records_[i].allocation);
   for (FrontBuffer& b : records_) b = FrontBuffer{};

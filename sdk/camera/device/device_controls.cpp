@@ -119,7 +119,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_Fan(int speed) {
   if (hr < 0) return hr;
   if (speed & kFanDefault) {
     speed = Row().fan_speed_def;
-    if (LogDebugOn()) LogPrintf("%s: default, %hu", "put_Fan", uint16_t(speed));
+    BCAM_LOG_DEBUG("put_Fan", "default, %hu", uint16_t(speed));
   }
   if (running.load() && Unchanged(layer_->fanSpeed, speed) == BRISOMATCAM_S_FALSE) return BRISOMATCAM_S_FALSE;
   hr = layer_->CheckOpen();
@@ -142,7 +142,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_TECTarget(int target) {
   if (static_cast<float>(target) <= static_cast<float>(PlBase::kTecTargetUnsetBelow)) {
     const int32_t global = Settings().DefTecTarget;
     target = global > PlBase::kTecTargetUnsetBelow ? global : Row().tec_target_def;
-    if (LogDebugOn()) LogPrintf("%s: default, %d", "put_TECTarget", target);
+    BCAM_LOG_DEBUG("put_TECTarget", "default, %d", target);
   }
   if (running.load() && Unchanged(layer_->tecTarget, target) == BRISOMATCAM_S_FALSE) return BRISOMATCAM_S_FALSE;
   hr = layer_->CheckOpen();

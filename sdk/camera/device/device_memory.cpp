@@ -37,7 +37,7 @@ HRESULT UserAreaAccess(const char* name, const void* buffer, unsigned address, u
       ParamCheck(name).Pointer(buffer).Valid(length != 0).Open([&layer] { return layer.CheckOpen(); }).Result();
   const uint32_t a = UserAddress(address, usb);
   if (hr >= 0) hr = move(a);
-  if (LogDebugOn()) LogPrintf("%s: addr = 0x%04x, bufferlen = %u, hr = %d", name, a, length, static_cast<int>(hr));
+  BCAM_LOG_DEBUG(name, "addr = 0x%04x, bufferlen = %u, hr = %d", a, length, static_cast<int>(hr));
   return hr;
 }
 

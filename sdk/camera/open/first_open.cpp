@@ -22,7 +22,7 @@ void BaseImpl::FirstOpen() {
     layer_->frontExchange.done = [this](FrontBuffer* b, bool filled) { put_front(b, filled); };
   }
   const HRESULT hropen = layer_ != nullptr ? layer_->CheckOpen() : BRISOMATCAM_E_UNEXPECTED;
-  if (LogDebugOn()) LogPrintf("%s: hropen = 0x%08x", "FirstOpen", static_cast<unsigned>(hropen));
+  BCAM_LOG_DEBUG("FirstOpen", "hropen = 0x%08x", static_cast<unsigned>(hropen));
   if ((LogFlagsNow() & LOG_LENIENT) == 0 && hropen >= 0 && layer_ != nullptr) {
     layer_->PlbFirstOpen1();
     LogDescription();

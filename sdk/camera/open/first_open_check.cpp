@@ -47,7 +47,7 @@ HRESULT BaseImpl::CheckWrongThread() const {
   const std::thread::id self = std::this_thread::get_id();
   if (grabThreadId.load() != self && pipelineThreadId.load() != self && !events.OnOwnThread())
     return BRISOMATCAM_S_OK;
-  if (LogErrorOn()) LogPrintf("%s: wrong thread", "CheckWrongThread");
+  BCAM_LOG_ERROR("CheckWrongThread", "wrong thread");
   return BRISOMATCAM_E_WRONG_THREAD;
 }
 

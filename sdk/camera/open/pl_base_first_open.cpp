@@ -73,8 +73,7 @@ void PlBase::PlbFirstOpen2() {
   const bool content = s != nullptr && s->HasTree();
   const uint64_t caps = device != nullptr ? device->GetCaps() : 0;
   if (content) PlbRestoreBinning(*s);
-  if (LogDebugOn())
-    LogPrintf("%s: res = %hhu, bin = %hhux%hhu", "PlbFirstOpen2", resolutionIndex,
+  BCAM_LOG_DEBUG("PlbFirstOpen2", "res = %hhu, bin = %hhux%hhu", resolutionIndex,
               device != nullptr ? device->binH : uint8_t(1), device != nullptr ? device->binV : uint8_t(1));
 
   const FirstOpenLimits limits = PlbDeviceLimits();
@@ -218,7 +217,7 @@ void PlBase::PlbRestoreRateAndBalance(Implcfg& cfg) {
   uint16_t bb[3];
   LoadBlackBalance(pixelFormat, bb);
   if (PlSettings* p = ActiveSettings()) {
-    if (LogDebugOn()) LogPrintf("%s: %d, %d, %d", "PL_SetBlackBalance", bb[0], bb[1], bb[2]);
+    BCAM_LOG_DEBUG("PL_SetBlackBalance", "%d, %d, %d", bb[0], bb[1], bb[2]);
     std::copy(bb, bb + 3, p->blackLevel);
   }
 }

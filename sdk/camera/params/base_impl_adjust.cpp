@@ -19,7 +19,7 @@ HRESULT GetFlipBit(const PlBase& layer, uint8_t bit, int* flip) {
 }
 
 HRESULT PutFlipBit(PlBase& layer, const char* name, uint8_t bit, int flip) {
-  if (LogDebugOn()) LogPrintf("%s: %d", name, flip);
+  BCAM_LOG_DEBUG(name, "%d", flip);
   return layer.SetFlip(bit, flip != 0);
 }
 

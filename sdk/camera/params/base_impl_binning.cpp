@@ -79,26 +79,26 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_Binning(const char* value, const char* me
   const CamTextList& values = BinValues();
   const CamTextList& methods = BinMethods();
   if (values.count == 0) return BRISOMATCAM_E_NOTIMPL;
-  if (LogDebugOn()) LogPrintf("%s: %s, %s", "put_Binning", Text(value), Text(method));
+  BCAM_LOG_DEBUG("put_Binning", "%s, %s", Text(value), Text(method));
   if (value == nullptr && method == nullptr) return BRISOMATCAM_S_FALSE;
   const int v = SelectEntry(values, value, device_->binValue);
   if (v < 0) {
-    if (LogErrorOn()) LogPrintf("%s: bad, %s", "put_Binning", Text(value));
+    BCAM_LOG_ERROR("put_Binning", "bad, %s", Text(value));
     return BRISOMATCAM_E_INVALIDARG;
   }
   const int m = SelectEntry(methods, method, device_->binMethod);
   if (m < 0) {
-    if (LogErrorOn()) LogPrintf("%s: bad, %s", "put_Binning", Text(method));
+    BCAM_LOG_ERROR("put_Binning", "bad, %s", Text(method));
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (v == device_->binValue && m == device_->binMethod) {
-    if (LogDebugOn()) LogPrintf("%s: sfalse, %hhu, %hhu", "put_Binning", uint8_t(v), uint8_t(m));
+    BCAM_LOG_DEBUG("put_Binning", "sfalse, %hhu, %hhu", uint8_t(v), uint8_t(m));
     return BRISOMATCAM_S_FALSE;
   }
   if (m != device_->binMethod) device_->binMethod = static_cast<uint8_t>(m);
   if (v != device_->binValue) {
     if (GeometryLocked()) {
-      if (LogErrorOn()) LogPrintf("%s: unexpected", "put_Binning");
+      BCAM_LOG_ERROR("put_Binning", "unexpected");
       return BRISOMATCAM_E_UNEXPECTED;
     }
     device_->ResetRoi();
@@ -109,14 +109,14 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_Binning(const char* value, const char* me
       device_->binH = static_cast<uint8_t>(bx);
       device_->binV = static_cast<uint8_t>(by);
     }
-    if (LogDebugOn()) LogPrintf("%s: bin = %hhux%hhu", "SetHwBin", device_->binH, device_->binV);
+    BCAM_LOG_DEBUG("SetHwBin", "bin = %hhux%hhu", device_->binH, device_->binV);
     // The pipeline is rebuilt for the new geometry; the region saved for
     // this geometry comes back.
     layer_->PLInit(layer_->pixelFormat, false);
     RestoreSavedRoi();
   }
   device_->bSetBinning();
-  if (LogDebugOn()) LogPrintf("%s: ok, %s, %s", "put_Binning", Text(value), Text(method));
+  BCAM_LOG_DEBUG("put_Binning", "ok, %s, %s", Text(value), Text(method));
   return BRISOMATCAM_S_OK;
 }
 

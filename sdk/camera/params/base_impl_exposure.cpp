@@ -38,7 +38,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_ExpoAGain(unsigned short* gain) {  // 35
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_ExpoAGain(unsigned short gain) {  // 36
   if (!layer_->GainSupported()) {
-    if (LogDebugOn()) LogPrintf("%s: notimpl", "put_ExpoAGain");
+    BCAM_LOG_DEBUG("put_ExpoAGain", "notimpl");
     return BRISOMATCAM_E_NOTIMPL;
   }
   return layer_->SetExpoGain(gain);

@@ -107,9 +107,9 @@ HRESULT BaseImpl::PutAccessoryOption(uint32_t option, int32_t value) {
   constexpr const char* kName = "putAccessoryOption";
   if ((model_->flag & MODEL_FLAG_FILTERWHEEL) == 0) return BRISOMATCAM_E_NOTIMPL;
   if (option == OPTION_FILTERWHEEL_SLOT) {
-    if (LogDebugOn()) LogPrintf("%s: slot = %d", kName, value);
+    BCAM_LOG_DEBUG(kName, "slot = %d", value);
   } else if (option == OPTION_FILTERWHEEL_POSITION) {
-    if (LogDebugOn()) LogPrintf("%s: position = %d", kName, value);
+    BCAM_LOG_DEBUG(kName, "position = %d", value);
   }
   return BRISOMATCAM_E_NOTIMPL;
 }
@@ -147,13 +147,13 @@ int BaseImpl::RawOutputMode() const {
 
 HRESULT BaseImpl::PutRawOption(int value) {
   value = std::clamp(value, -1, 1);
-  if (LogDebugOn()) LogPrintf("%s: raw = %d", kPutOption, value);
+  BCAM_LOG_DEBUG(kPutOption, "raw = %d", value);
   if (Settings().Raw2 && value > 0) {
     value = -1;
-    if (LogDebugOn()) LogPrintf("%s: raw = %d", kPutOption, value);
+    BCAM_LOG_DEBUG(kPutOption, "raw = %d", value);
   }
   if (value == RawOutputMode()) {
-    if (LogDebugOn()) LogPrintf("%s: raw, sfalse, %d", kPutOption, value);
+    BCAM_LOG_DEBUG(kPutOption, "raw, sfalse, %d", value);
     return BRISOMATCAM_S_FALSE;
   }
   if (cfg_ == nullptr) return BRISOMATCAM_E_UNEXPECTED;
@@ -164,7 +164,7 @@ HRESULT BaseImpl::PutRawOption(int value) {
     return BRISOMATCAM_S_OK;
   }
   if (started) {
-    if (LogDebugOn()) LogPrintf("%s: raw, unexpected", kPutOption);
+    BCAM_LOG_DEBUG(kPutOption, "raw, unexpected");
     return BRISOMATCAM_E_UNEXPECTED;
   }
   cfg_->raw = value != 0;
@@ -180,24 +180,24 @@ HRESULT BaseImpl::GetRawOption(int* value) const {
 
 HRESULT BaseImpl::PutRgbOption(int value) {
   if (value < 0 || value > 5) {
-    if (LogDebugOn()) LogPrintf("%s: rgb, invalidarg, %d", kPutOption, value);
+    BCAM_LOG_DEBUG(kPutOption, "rgb, invalidarg, %d", value);
     return BRISOMATCAM_E_INVALIDARG;
   }
   const bool deepOutput = value == 1 || value == 4 || value == 5;
   const bool greyOutput = value == 3 || value == 4;
   if ((Row().max_bit_depth <= 8 && deepOutput) || ((model_->flag & MODEL_FLAG_MONO) == 0 && greyOutput)) {
-    if (LogDebugOn()) LogPrintf("%s: rgb, notimpl", kPutOption);
+    BCAM_LOG_DEBUG(kPutOption, "rgb, notimpl");
     return BRISOMATCAM_E_NOTIMPL;
   }
   if (uint32_t(value) == layer_->rgbFormat) {
-    if (LogDebugOn()) LogPrintf("%s: rgb, sfalse, %d", kPutOption, value);
+    BCAM_LOG_DEBUG(kPutOption, "rgb, sfalse, %d", value);
     return BRISOMATCAM_S_FALSE;
   }
   if (started) {
-    if (LogDebugOn()) LogPrintf("%s: rgb, unexpected", kPutOption);
+    BCAM_LOG_DEBUG(kPutOption, "rgb, unexpected");
     return BRISOMATCAM_E_UNEXPECTED;
   }
-  if (LogDebugOn()) LogPrintf("%s: rgb = %d", kPutOption, value);
+  BCAM_LOG_DEBUG(kPutOption, "rgb = %d", value);
   layer_->SetRGB(uint32_t(value));
   return BRISOMATCAM_S_OK;
 }

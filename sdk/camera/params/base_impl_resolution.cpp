@@ -49,7 +49,7 @@ bool BaseImpl::GeometryLocked() const {
 
 void BaseImpl::ChangeResolution(uint8_t index) {
   if (device_ != nullptr) device_->ResetRoi();
-  if (LogDebugOn()) LogPrintf("%s: res = %hhu", "SetRes", index);
+  BCAM_LOG_DEBUG("SetRes", "res = %hhu", index);
   PlBase& layer = *layer_;
   layer.resolutionIndex = index;
   const ModelRow& row = Row();
@@ -98,7 +98,7 @@ void BaseImpl::RestoreSavedRoi() {
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Size(int width, int height) {  // 3
   const int index = FindResolution(*model_, width, height);
   if (index < 0) {
-    if (LogErrorOn()) LogPrintf("%s: bad, %d x %d", "put_Size", width, height);
+    BCAM_LOG_ERROR("put_Size", "bad, %d x %d", width, height);
     return BRISOMATCAM_E_INVALIDARG;
   }
   return put_eSize(static_cast<unsigned>(index));
@@ -113,11 +113,11 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Size(int* width, int* height) {  // 4
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_eSize(unsigned index) {  // 5
   if (index >= PreviewCount(*model_)) {
-    if (LogErrorOn()) LogPrintf("%s: bad, %u", "put_eSize", index);
+    BCAM_LOG_ERROR("put_eSize", "bad, %u", index);
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (GeometryLocked()) {
-    if (LogErrorOn()) LogPrintf("%s: unexpected", "put_eSize");
+    BCAM_LOG_ERROR("put_eSize", "unexpected");
     return BRISOMATCAM_E_UNEXPECTED;
   }
   if (index == layer_->resolutionIndex) return BRISOMATCAM_S_OK;
@@ -166,7 +166,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_PixelSize(unsigned index, float* x, float
 HRESULT BRISOMATCAM_CALL BaseImpl::put_StillSize(int width, int height) {
   const int index = FindResolution(*model_, width, height);
   if (index < 0) {
-    if (LogErrorOn()) LogPrintf("%s: bad, %d x %d", "put_StillSize", width, height);
+    BCAM_LOG_ERROR("put_StillSize", "bad, %d x %d", width, height);
     return BRISOMATCAM_E_INVALIDARG;
   }
   return put_eStillSize(static_cast<unsigned>(index));

@@ -12,7 +12,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_Speed(unsigned short speed) {  // 49
   if (model_->maxspeed == 0) return BRISOMATCAM_E_NOTIMPL;
   if (speed > model_->maxspeed) {
     const unsigned short top = static_cast<unsigned short>(model_->maxspeed);
-    if (LogDebugOn()) LogPrintf("%s: %hu, out of range, force to %hu", "put_Speed", speed, top);
+    BCAM_LOG_DEBUG("put_Speed", "%hu, out of range, force to %hu", speed, top);
     speed = top;
   }
   if (cfg_ != nullptr) cfg_->PutU16("FrameRate", speed);
@@ -62,7 +62,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Mode(int* skip) {  // 55
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_RealTime(int mode) {  // 113
-  if (LogDebugOn()) LogPrintf("%s: %d", "put_RealTime", mode);
+  BCAM_LOG_DEBUG("put_RealTime", "%d", mode);
   if (mode < -2 || mode > 2) return BRISOMATCAM_E_INVALIDARG;
   if (mode == layer_->realTime) return BRISOMATCAM_S_FALSE;
   layer_->SetRealtime(mode);

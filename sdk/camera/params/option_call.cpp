@@ -51,7 +51,7 @@ HRESULT OptionCall::Unexpected() const {
   return BRISOMATCAM_E_UNEXPECTED;
 }
 void OptionCall::Line(const char* tail) const {
-  if (LogDebugOn()) LogPrintf("%s: %s%s", kPutOption, word != nullptr ? word : "", tail);
+  BCAM_LOG_DEBUG(kPutOption, "%s%s", word != nullptr ? word : "", tail);
 }
 HRESULT OptionCall::Ok() const {
   Line(", ok");

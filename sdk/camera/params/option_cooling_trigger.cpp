@@ -28,7 +28,7 @@ HRESULT PutLevel(OptionCall& c, int32_t v, uint64_t flag, uint16_t max, HRESULT 
                  uint16_t PlBase::*kept) {
   if (!Has(c, flag)) return c.NotImpl();
   if (v < 0 || v > max) {
-    if (LogDebugOn()) LogPrintf("%s: %s, out of range, %d, [0, %hu]", kPutOption, c.word, v, max);
+    BCAM_LOG_DEBUG(kPutOption, "%s, out of range, %d, [0, %hu]", c.word, v, max);
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (c.Started() && c.Layer().*kept == v) return c.SFalse(v);
@@ -43,7 +43,7 @@ HRESULT PutTecVoltageMax(OptionCall& c, int32_t v) {
   if (c.Layer().tecVoltageMax == uint32_t(v)) return c.SFalse(v);
   const uint32_t low = c.Row().tec_voltage_min, high = c.Row().tec_voltage_max;
   if (uint32_t(v) < low || uint32_t(v) > high) {
-    if (LogDebugOn()) LogPrintf("%s: tec voltage max, out of range, %u, [%u, %u]", kPutOption, unsigned(v), low, high);
+    BCAM_LOG_DEBUG(kPutOption, "tec voltage max, out of range, %u, [%u, %u]", unsigned(v), low, high);
     return BRISOMATCAM_E_INVALIDARG;
   }
   c.Acting(v);
@@ -74,7 +74,7 @@ HRESULT PutMotorNumber(OptionCall& c, int32_t v) {
 }
 HRESULT PutMotorPos(OptionCall& c, int32_t v) {
   if (c.index > kMaxMotors || v < 1 || v > 702) return BRISOMATCAM_E_INVALIDARG;
-  if (LogDebugOn()) LogPrintf("%s: motor pos = %u, %u", kPutOption, c.index, unsigned(v));
+  BCAM_LOG_DEBUG(kPutOption, "motor pos = %u, %u", c.index, unsigned(v));
   return c.Layer().SetMotorPos(c.index, v);
 }
 HRESULT GetMotorPos(OptionCall& c, int32_t* out) {
@@ -108,34 +108,34 @@ HRESULT PutTrigger(OptionCall& c, int32_t v) {
   uint8_t mix = 0;
   if (v == 3) {
     if (c.cam.Model()->ioctrol == 0 || (c.Caps() & CAM_CAP_TRIGGER_MIX) == 0) {
-      if (LogDebugOn()) LogPrintf("%s: trigger, mix not support", kPutOption);
+      BCAM_LOG_DEBUG(kPutOption, "trigger, mix not support");
       return BRISOMATCAM_E_NOTIMPL;
     }
     v = 2;
     mix = 1;
   }
   if (v < 0 || v > 4) {
-    if (LogDebugOn()) LogPrintf("%s: trigger, invalidarg, %d", kPutOption, v);
+    BCAM_LOG_DEBUG(kPutOption, "trigger, invalidarg, %d", v);
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (triggers != 0) {
     if (v == 1 && !Has(c, MODEL_FLAG_TRIGGER_SOFTWARE)) {
-      if (LogDebugOn()) LogPrintf("%s: trigger, software not support", kPutOption);
+      BCAM_LOG_DEBUG(kPutOption, "trigger, software not support");
       return BRISOMATCAM_E_NOTIMPL;
     }
     if (v == 2 && !Has(c, MODEL_FLAG_TRIGGER_EXTERNAL)) {
-      if (LogDebugOn()) LogPrintf("%s: trigger, external not support", kPutOption);
+      BCAM_LOG_DEBUG(kPutOption, "trigger, external not support");
       return BRISOMATCAM_E_NOTIMPL;
     }
   } else if (v == 2) {
-    if (LogDebugOn()) LogPrintf("%s: trigger, external not support", kPutOption);
+    BCAM_LOG_DEBUG(kPutOption, "trigger, external not support");
     return BRISOMATCAM_E_NOTIMPL;
   } else if (LogDebugOn()) {
     LogPrintf("%s: simulated trigger", kPutOption);
   }
   const bool same = v == 2 ? d.triggerMode == 2 && d.triggerMix == mix : d.triggerMode == v;
   if (same) {
-    if (LogDebugOn()) LogPrintf("%s: trigger, sfalse", kPutOption);
+    BCAM_LOG_DEBUG(kPutOption, "trigger, sfalse");
     return BRISOMATCAM_S_FALSE;
   }
   const HRESULT wrong = c.cam.CheckWrongThread();
@@ -155,7 +155,7 @@ HRESULT PutTrigger(OptionCall& c, int32_t v) {
     d.bSetTrigger(previous);
     const HRESULT hr = c.cam.startStep(false);
     if (hr < 0) {
-      if (LogErrorOn()) LogPrintf("%s: trigger, restart failed, 0x%08x", kPutOption, unsigned(hr));
+      BCAM_LOG_ERROR(kPutOption, "trigger, restart failed, 0x%08x", unsigned(hr));
       c.cam.EvtCallback(EVENT_ERROR);
     }
   }
@@ -173,13 +173,13 @@ bool TimedGet(const OptionCall& c) { return (c.Caps() & (CAM_CAP_SEQ_TIMESTAMP2 
 HRESULT PutTimedNum(OptionCall& c, int32_t v) {
   if (!TimedPut(c)) return c.NotImpl();
   if (v < 0) return c.Invalid(v);
-  if (LogDebugOn()) LogPrintf("%s: timed trigger num = %u", kPutOption, unsigned(v));
+  BCAM_LOG_DEBUG(kPutOption, "timed trigger num = %u", unsigned(v));
   return c.Layer().SetTimedTriggerNum(uint32_t(v));
 }
 HRESULT PutTimedHalf(OptionCall& c, int32_t v, bool high) {
   if (!TimedPut(c)) return c.NotImpl();
   if (c.index >= c.Layer().timedTriggers.size()) return BRISOMATCAM_E_INVALIDARG;
-  if (LogDebugOn()) LogPrintf("%s: %s = %u", kPutOption, c.word, unsigned(v));
+  BCAM_LOG_DEBUG(kPutOption, "%s = %u", c.word, unsigned(v));
   return high ? c.Layer().SetTimedTriggerHigh(c.index, uint32_t(v)) : c.Layer().SetTimedTriggerLow(c.index, uint32_t(v));
 }
 HRESULT GetTimedHalf(OptionCall& c, int32_t* out, bool high) {
@@ -276,7 +276,7 @@ constexpr OptionBranch kCoolingTrigger[] = {
     {OPTION_RESET_SEQ_TIMESTAMP, "reset seq timestamp", 'd',
      [](OptionCall& c, int32_t v) {
        if ((c.Caps() & CAM_CAP_SEQ_TIMESTAMP) == 0) return c.NotImpl();
-       if (LogDebugOn()) LogPrintf("%s: reset seq timestamp, %d", kPutOption, v);
+       BCAM_LOG_DEBUG(kPutOption, "reset seq timestamp, %d", v);
        return c.Device().bResetSeqTimestamp();
      },
      // Inverted on purpose: a write-only action where it exists.

@@ -114,23 +114,22 @@ HRESULT GetBitDepth(OptionCall& c, int32_t* out) {
 HRESULT PutPixelFormat(OptionCall& c, int32_t v) {
   PlBase& l = c.Layer();
   if (v < 0 || v >= kPixelFormatCount) {
-    if (LogDebugOn()) LogPrintf("%s: pixel format, out of range, %d", kPutOption, v);
+    BCAM_LOG_DEBUG(kPutOption, "pixel format, out of range, %d", v);
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (!l.formatOffered[v]) {
-    if (LogDebugOn()) LogPrintf("%s: pixel format, not support, %d", kPutOption, v);
+    BCAM_LOG_DEBUG(kPutOption, "pixel format, not support, %d", v);
     return BRISOMATCAM_E_NOTIMPL;
   }
   if (uint8_t(v) == l.pixelFormat) return c.SFalse(v);
   if (l.formatCount < 2) {
-    if (LogDebugOn()) LogPrintf("%s: pixel format, sfalse", kPutOption);
+    BCAM_LOG_DEBUG(kPutOption, "pixel format, sfalse");
     return BRISOMATCAM_S_FALSE;
   }
   // While streaming the requested format must be one the device gives at
   // the current resolution, or the restart would start a stream it refuses.
   if (c.Started() && !l.IsFormatUsable(uint8_t(v), l.resolutionIndex)) {
-    if (LogDebugOn())
-      LogPrintf("%s: checkepf failed, pixelformat = %s, res = %hhu", kPutOption, PixelFormatName(uint32_t(v)),
+    BCAM_LOG_DEBUG(kPutOption, "checkepf failed, pixelformat = %s, res = %hhu", PixelFormatName(uint32_t(v)),
                 l.resolutionIndex);
     return BRISOMATCAM_E_NOTIMPL;
   }
@@ -155,7 +154,7 @@ HRESULT PutThreadPriority(OptionCall& c, int32_t v) {
 
 HRESULT PutFrameRate(OptionCall& c, int32_t v) {
   if (v < 0 || v > 63) {
-    if (LogDebugOn()) LogPrintf("%s: framerate, out of range, %d, [1, 63]", kPutOption, v);
+    BCAM_LOG_DEBUG(kPutOption, "framerate, out of range, %d, [1, 63]", v);
     return BRISOMATCAM_E_INVALIDARG;
   }
   c.Acting(v);
@@ -224,7 +223,7 @@ HRESULT PutNoPacketTimeout(OptionCall& c, int32_t v) {
 HRESULT PutCallbackThread(OptionCall& c, int32_t v) {
   const uint8_t want = v != 0 ? 1 : 0;
   if (c.cam.useCallbackThread == want) {
-    if (LogDebugOn()) LogPrintf("%s: callback thread, sfase, %d", kPutOption, v);
+    BCAM_LOG_DEBUG(kPutOption, "callback thread, sfase, %d", v);
     return BRISOMATCAM_S_FALSE;
   }
   if (c.Started()) return c.Unexpected();
@@ -257,7 +256,7 @@ HRESULT PutDumpCfg(OptionCall& c, int32_t v) {
     return cfg->dump(cfg->backend == 'e' ? &eeprom : nullptr);
   }
   if (v != 0 && v != 1) {
-    if (LogDebugOn()) LogPrintf("%s: dump cfg, invalidarg", kPutOption);
+    BCAM_LOG_DEBUG(kPutOption, "dump cfg, invalidarg");
     return BRISOMATCAM_E_INVALIDARG;
   }
   return PutSwitch(c, c.cam.saveCfgAtStop, v, false);
@@ -291,7 +290,7 @@ bool KnownEventType(uint32_t type) {
 }
 HRESULT PutEventHardware(OptionCall& c, int32_t v) {
   if ((c.Flags() & MODEL_FLAG_EVENT_HARDWARE) == 0) return c.NotImpl();
-  if (LogDebugOn()) LogPrintf("%s: event hardware, type = 0x%x, value = %d", kPutOption, c.index, v);
+  BCAM_LOG_DEBUG(kPutOption, "event hardware, type = 0x%x, value = %d", c.index, v);
   if (c.index == 0) {
     if (c.Started()) return c.Unexpected();
     c.cam.hardwareEvents = v != 0 ? 1 : 0;

@@ -93,7 +93,7 @@ HRESULT PutLowNoise(OptionCall& c, int32_t v) {
 
 HRESULT PutHighFullwell(OptionCall& c, int32_t v) {
   if ((c.Flags() & MODEL_FLAG_HIGH_FULLWELL) == 0) {
-    if (LogDebugOn()) LogPrintf("%s: high fullwel, notimpl", kPutOption);
+    BCAM_LOG_DEBUG(kPutOption, "high fullwel, notimpl");
     return BRISOMATCAM_E_NOTIMPL;
   }
   if (c.Layer().highFullwell == (v != 0 ? 1 : 0)) return c.SFalse(v);
@@ -147,7 +147,7 @@ HRESULT PutSequencerExpoTime(OptionCall& c, int32_t v) {
   PlBase& l = c.Layer();
   if (c.index > 255 || uint32_t(v) < l.expoMin || uint32_t(v) > l.expoMax) return BRISOMATCAM_E_INVALIDARG;
   if (!Sequencer(c)) return c.NotImpl();
-  if (LogDebugOn()) LogPrintf("%s: sequencer expotime = %u, %u", kPutOption, c.index, unsigned(v));
+  BCAM_LOG_DEBUG(kPutOption, "sequencer expotime = %u, %u", c.index, unsigned(v));
   if (c.index == 0) return l.SetExpoTime(uint32_t(v));
   return l.SetSequencerExpotime(c.index, uint32_t(v));
 }
@@ -167,20 +167,19 @@ HRESULT GetSequencerExpoTime(OptionCall& c, int32_t* out) {
 HRESULT PutSequencerExpoGain(OptionCall& c, int32_t v) {
   PlBase& l = c.Layer();
   if (!l.GainSupported() || !Sequencer(c)) {
-    if (LogDebugOn()) LogPrintf("%s: sequencer expogain, notimpl", kPutOption);
+    BCAM_LOG_DEBUG(kPutOption, "sequencer expogain, notimpl");
     return BRISOMATCAM_E_NOTIMPL;
   }
   if (c.index > 255) {
-    if (LogDebugOn()) LogPrintf("%s: sequencer expogain, index out of range, %u", kPutOption, c.index);
+    BCAM_LOG_DEBUG(kPutOption, "sequencer expogain, index out of range, %u", c.index);
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (v < c.Row().gain_min || v > c.Row().gain_max) {
-    if (LogDebugOn())
-      LogPrintf("%s: sequencer expogain, out of range, %u, [%hu, %hu]", kPutOption, unsigned(v), c.Row().gain_min,
+    BCAM_LOG_DEBUG(kPutOption, "sequencer expogain, out of range, %u, [%hu, %hu]", unsigned(v), c.Row().gain_min,
                 c.Row().gain_max);
     return BRISOMATCAM_E_INVALIDARG;
   }
-  if (LogDebugOn()) LogPrintf("%s: sequencer expogain = %u, %u", kPutOption, c.index, unsigned(v));
+  BCAM_LOG_DEBUG(kPutOption, "sequencer expogain = %u, %u", c.index, unsigned(v));
   if (c.index == 0) return c.cam.put_ExpoAGain(uint16_t(v));
   return l.SetSequencerExpogain(c.index, uint16_t(v));
 }
@@ -199,7 +198,7 @@ HRESULT GetSequencerExpoGain(OptionCall& c, int32_t* out) {
 
 HRESULT PutHdrKb(OptionCall& c, int32_t v) {
   if (!HdrSupport(c)) return c.NotImpl();
-  if (LogDebugOn()) LogPrintf("%s: hdr kb = %hu, %hu", kPutOption, uint16_t(uint32_t(v) >> 16), uint16_t(v & 0xFFFF));
+  BCAM_LOG_DEBUG(kPutOption, "hdr kb = %hu, %hu", uint16_t(uint32_t(v) >> 16), uint16_t(v & 0xFFFF));
   return c.Layer().SetHdrKb(v);
 }
 HRESULT PutHdrThreshold(OptionCall& c, int32_t v) {
@@ -280,8 +279,7 @@ constexpr OptionBranch kExposure[] = {
      }},
     {OPTION_HDR_GAIN, "hdr gain", 'd',
      [](OptionCall& c, int32_t v) {
-       if (LogDebugOn())
-         LogPrintf("%s: hdr gain = %hu, %hu", kPutOption, uint16_t(uint32_t(v) >> 16), uint16_t(v & 0xFFFF));
+       BCAM_LOG_DEBUG(kPutOption, "hdr gain = %hu, %hu", uint16_t(uint32_t(v) >> 16), uint16_t(v & 0xFFFF));
        return c.Device().bSetHdrGain(uint16_t(uint32_t(v) >> 16), uint16_t(v & 0xFFFF));
      },
      nullptr},

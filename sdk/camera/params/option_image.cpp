@@ -37,7 +37,7 @@ enum Methods { kVideo = 1, kStill = 2, kBoth = 3 };
 
 HRESULT PutDemosaic(OptionCall& c, int32_t v, int which) {
   if (Mono(c)) {
-    if (LogDebugOn()) LogPrintf("%s: %s, sfalse, mono", kPutOption, c.word);
+    BCAM_LOG_DEBUG(kPutOption, "%s, sfalse, mono", c.word);
     return BRISOMATCAM_S_FALSE;
   }
   PlSettings* s = c.Layer().ActiveSettings();
@@ -81,10 +81,10 @@ HRESULT GetBlackLevel(OptionCall& c, int32_t* out) {
 HRESULT PutNativeBlackLevel(OptionCall& c, int32_t v) {
   PlBase& l = c.Layer();
   if ((c.Flags() & MODEL_FLAG_BLACKLEVEL) && l.blackLevel == v) {
-    if (LogDebugOn()) LogPrintf("%s: blacklevel, sfalse, %d", kPutOption, v);
+    BCAM_LOG_DEBUG(kPutOption, "blacklevel, sfalse, %d", v);
     return BRISOMATCAM_S_FALSE;
   }
-  if (LogDebugOn()) LogPrintf("%s: blacklevel = %d", kPutOption, v);
+  BCAM_LOG_DEBUG(kPutOption, "blacklevel = %d", v);
   if (v < 0) return (c.Flags() & MODEL_FLAG_BLACKLEVEL) ? BRISOMATCAM_E_INVALIDARG : BRISOMATCAM_E_NOTIMPL;
   return l.SetBlackLevelNative(uint32_t(v));
 }
@@ -119,7 +119,7 @@ HRESULT SetDefectBit(OptionCall& c, bool on) {
 
 HRESULT PutDefectPixel(OptionCall& c, int32_t v) {
   c.Acting(v);
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetDefectEanble", v != 0 ? 1 : 0);
+  BCAM_LOG_DEBUG("SetDefectEanble", "%d", v != 0 ? 1 : 0);
   if (c.Layer().ActiveSettings() == nullptr) return c.Unexpected();
   if (c.Started() && (c.Caps() & CAM_CAP_DEVICE_DEFECT)) c.Device().bSetDefectCorrection(v != 0 ? 1 : 0);
   return SetDefectBit(c, v != 0);
@@ -134,7 +134,7 @@ HRESULT PutDynamicDefect(OptionCall& c, int32_t v) {
   if (t1 > 100 || t2 > 100) return c.Invalid(v);
   PlSettings* s = c.Layer().ActiveSettings();
   if (s != nullptr && s->defectT1 == t1 && s->defectT2 == t2) return c.SFalse(v);
-  if (LogDebugOn()) LogPrintf("%s: dynamic defect = %hu, %hu", kPutOption, uint16_t(t1), uint16_t(t2));
+  BCAM_LOG_DEBUG(kPutOption, "dynamic defect = %hu, %hu", uint16_t(t1), uint16_t(t2));
   if (s == nullptr) return c.Unexpected();
   s->defectT1 = uint8_t(t1);
   s->defectT2 = uint8_t(t2);
@@ -182,7 +182,7 @@ HRESULT GetAwbContinuous(OptionCall& c, int32_t* out) {
 // the tone and colour setters.
 HRESULT PutColourSwitch(OptionCall& c, int32_t v) {
   if (Mono(c)) {
-    if (LogDebugOn()) LogPrintf("%s: %s, sfalse, mono", kPutOption, c.word);
+    BCAM_LOG_DEBUG(kPutOption, "%s, sfalse, mono", c.word);
     return BRISOMATCAM_S_FALSE;
   }
   return NotYet(c);

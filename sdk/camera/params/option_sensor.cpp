@@ -22,7 +22,7 @@ HRESULT PutPrecise(OptionCall& c, int32_t v) {
   PlBase& l = c.Layer();
   const uint32_t low = l.PreciseMin(), high = l.PreciseMax();
   if (v < int64_t(low) || v > int64_t(high)) {
-    if (LogDebugOn()) LogPrintf("%s: out of range, %d, [%d, %d]", kPutOption, v, int(low), int(high));
+    BCAM_LOG_DEBUG(kPutOption, "out of range, %d, [%d, %d]", v, int(low), int(high));
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (l.preciseFrameRateValue == uint32_t(v)) return c.SFalse(v);
@@ -50,7 +50,7 @@ HRESULT PutOverclock(OptionCall& c, int32_t v) {
   const uint8_t max = c.Device().GetOverClockMax();
   if (max == 0) return c.NotImpl();
   if (v < 0 || v > max) {
-    if (LogDebugOn()) LogPrintf("%s: overclock, out of range, %d, [0, %hhu]", kPutOption, v, max);
+    BCAM_LOG_DEBUG(kPutOption, "overclock, out of range, %d, [0, %hhu]", v, max);
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (c.Layer().overclock == v) return c.SFalse(v);
@@ -69,14 +69,14 @@ HRESULT PutCds(OptionCall& c, int32_t v) {
   if ((c.Caps() & CAM_CAP_CDS) == 0) return c.NotImpl();
   if (v == -1) {
     v = c.Row().cds_def;
-    if (LogDebugOn()) LogPrintf("%s: cds, def = %d", kPutOption, v);
+    BCAM_LOG_DEBUG(kPutOption, "cds, def = %d", v);
   }
   if (v < 0 || v > c.Row().cds_max) {
-    if (LogDebugOn()) LogPrintf("%s: cds, out of range, %d, [%d, %d]", kPutOption, v, 0, int(c.Row().cds_max));
+    BCAM_LOG_DEBUG(kPutOption, "cds, out of range, %d, [%d, %d]", v, 0, int(c.Row().cds_max));
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (c.Layer().cds == v) return c.SFalse(v);
-  if (LogDebugOn()) LogPrintf("%s: cds, %d", kPutOption, v);
+  BCAM_LOG_DEBUG(kPutOption, "cds, %d", v);
   return c.Layer().SetCDS(uint8_t(v));
 }
 
@@ -96,11 +96,11 @@ HRESULT PutVoltageBias(OptionCall& c, int32_t v) {
   const uint16_t low = c.Row().voltage_bias_min, high = c.Row().voltage_bias_max;
   if (high == 0) return c.NotImpl();
   if (v < low || v > high) {
-    if (LogDebugOn()) LogPrintf("%s: voltage bias, out of range, %d, [%hu, %hu]", kPutOption, v, low, high);
+    BCAM_LOG_DEBUG(kPutOption, "voltage bias, out of range, %d, [%hu, %hu]", v, low, high);
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (c.Layer().voltageBias == v) return BRISOMATCAM_S_FALSE;
-  if (LogDebugOn()) LogPrintf("%s: voltage bias, %d", kPutOption, v);
+  BCAM_LOG_DEBUG(kPutOption, "voltage bias, %d", v);
   return c.Layer().SetVoltageBias(uint16_t(v));
 }
 
@@ -108,11 +108,11 @@ HRESULT PutAntiBlooming(OptionCall& c, int32_t v) {
   const uint8_t max = c.Row().anti_blooming_max;
   if (max == 0) return c.NotImpl();
   if (v < 0 || v > max) {
-    if (LogDebugOn()) LogPrintf("%s: anti blooming, out of range, %d, [0, %hhu]", kPutOption, v, max);
+    BCAM_LOG_DEBUG(kPutOption, "anti blooming, out of range, %d, [0, %hhu]", v, max);
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (c.Layer().antiBlooming == v) return c.SFalse(v);
-  if (LogDebugOn()) LogPrintf("%s: anti blooming, %d", kPutOption, v);
+  BCAM_LOG_DEBUG(kPutOption, "anti blooming, %d", v);
   return c.Layer().SetAntiBlooming(uint8_t(v));
 }
 
@@ -132,7 +132,7 @@ HRESULT GetUserSet(OptionCall& c, int32_t* out) {
   if (c.Device().GetUserSet() <= 0) return BRISOMATCAM_E_NOTIMPL;
   if (out == nullptr) return BRISOMATCAM_E_POINTER;
   if (c.Started()) return BRISOMATCAM_E_UNEXPECTED;
-  if (LogDebugOn()) LogPrintf("%s: user set = %u", "getOption", unsigned(*out));
+  BCAM_LOG_DEBUG("getOption", "user set = %u", unsigned(*out));
   return c.Device().bUserSetLoad(*out);
 }
 
@@ -153,10 +153,10 @@ HRESULT GetReading(int32_t* out, int32_t v, int32_t none) {
 HRESULT PutReload(OptionCall& c, int32_t v) {
   if ((c.Caps() & CAM_CAP_RELOAD) == 0) return c.NotImpl();
   if (c.Device().triggerMode == 0) {
-    if (LogDebugOn()) LogPrintf("%s: reload, unexpected", kPutOption);
+    BCAM_LOG_DEBUG(kPutOption, "reload, unexpected");
     return BRISOMATCAM_E_UNEXPECTED;
   }
-  if (LogDebugOn()) LogPrintf("%s: reload", kPutOption);
+  BCAM_LOG_DEBUG(kPutOption, "reload");
   (void)v;
   return c.Device().bReload();
 }

@@ -163,7 +163,7 @@ class ParamCheck {
 template <typename T>
 inline void LogSetting(const char* name, T value) {
   static_assert(std::is_integral_v<T> || std::is_enum_v<T>);
-  if (LogDebugOn()) LogPrintf("%s: %lld", name, static_cast<long long>(value));
+  BCAM_LOG_DEBUG(name, "%lld", static_cast<long long>(value));
 }
 
 // S_FALSE when `value` is already in effect, else S_OK. For the methods whose

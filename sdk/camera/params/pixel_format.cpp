@@ -74,7 +74,7 @@ uint8_t PlBase::ValidDefaultFormat() const {
 bool PlBase::IsHighBitFormat() const { return Row().max_bit_depth > 8 && PixelFormatDepth(pixelFormat) > 8; }
 
 void PlBase::PutPixelFormat(uint8_t f, bool started) {
-  if (LogDebugOn()) LogPrintf("%s: newformat = %hhu(%s)", "PutPixelFormat", f, PixelFormatName(f));
+  BCAM_LOG_DEBUG("PutPixelFormat", "newformat = %hhu(%s)", f, PixelFormatName(f));
   if (f >= kPixelFormatCount || !formatOffered[f] || f == pixelFormat) return;
   if (formatCount < 2) return;
   const uint8_t previous = pixelFormat;
@@ -90,7 +90,7 @@ void PlBase::PutPixelFormat(uint8_t f, bool started) {
 }
 
 void PlBase::PresetPixelFormat(uint8_t old) {
-  if (LogDebugOn()) LogPrintf("%s: oldformat = %hhu(%s)", "PresetPixelFormat", old, PixelFormatName(old));
+  BCAM_LOG_DEBUG("PresetPixelFormat", "oldformat = %hhu(%s)", old, PixelFormatName(old));
   const uint8_t c = pixelFormat;
   const bool deep = PixelFormatDepth(c) > 8;
   if (formatCount == 2) {
@@ -109,14 +109,14 @@ void PlBase::PresetPixelFormat(uint8_t old) {
 }
 
 void PlBase::EpfPixelFormat(uint32_t r) {
-  if (LogDebugOn()) LogPrintf("%s: res = %u", "EpfPixelFormat", r);
+  BCAM_LOG_DEBUG("EpfPixelFormat", "res = %u", r);
   const uint8_t d = ValidDefaultFormat();
   char key[32];
   std::snprintf(key, sizeof key, "PixelFormat%u", r);
   uint8_t f = store != nullptr ? store->GetU8(key, d, 0, kMaxFormatCode) : d;
   if (!formatOffered[f] || !IsFormatUsable(f, uint8_t(r))) f = d;
   pixelFormat = f;
-  if (LogDebugOn()) LogPrintf("%s: res = %u, pixelformat = %s", "EpfPixelFormat", r, PixelFormatName(f));
+  BCAM_LOG_DEBUG("EpfPixelFormat", "res = %u, pixelformat = %s", r, PixelFormatName(f));
 }
 
 }  // namespace bcam

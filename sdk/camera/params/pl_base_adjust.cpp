@@ -27,7 +27,7 @@ bool PlBase::GetFlip(uint8_t* bits) const {
 }
 
 HRESULT PlBase::SetNegative(bool on) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetNegative", on ? 1 : 0);
+  BCAM_LOG_DEBUG("SetNegative", "%d", on ? 1 : 0);
   if (pipeline8 != nullptr) return PL_SetNegative(pipeline8, on);
   if (pipeline16 != nullptr) return PL_SetNegative(pipeline16, on);
   return BRISOMATCAM_E_UNEXPECTED;

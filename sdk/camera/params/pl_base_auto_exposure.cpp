@@ -139,10 +139,10 @@ const PlRect& RectOf(const P& p, int which) {
 }  // namespace
 
 HRESULT PlBase::SetAutoExpoEnable(int32_t mode) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetAutoExpoEnable", mode);
+  BCAM_LOG_DEBUG("SetAutoExpoEnable", "%d", mode);
   const uint32_t aeSteps = Row().ae_step;
   const bool has = OnActivePipeline(*this, [&](auto& p) {
-    if (LogDebugOn()) LogPrintf("%s: %d", "PL_SetAutoExpoEnable", mode);
+    BCAM_LOG_DEBUG("PL_SetAutoExpoEnable", "%d", mode);
     {
       std::lock_guard<std::mutex> hold(p.ae.lock);
       if (mode != 0) RestartSettling(p, aeSteps);
@@ -155,16 +155,15 @@ HRESULT PlBase::SetAutoExpoEnable(int32_t mode) {
 }
 
 HRESULT PlBase::SetAutoExpoTarget(uint8_t target) {
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetAutoExpoTarget", target);
+  BCAM_LOG_DEBUG("SetAutoExpoTarget", "%hhu", target);
   if (target < kTargetMin || target > kTargetMax) {
-    if (LogDebugOn())
-      LogPrintf("%s: out of range, %hhu, [%d, %d]", "SetAutoExpoTarget", target, int(kTargetMin), int(kTargetMax));
+    BCAM_LOG_DEBUG("SetAutoExpoTarget", "out of range, %hhu, [%d, %d]", target, int(kTargetMin), int(kTargetMax));
     return BRISOMATCAM_E_INVALIDARG;
   }
   const uint32_t aeSteps = Row().ae_step;
   HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
   OnActivePipeline(*this, [&](auto& p) {
-    if (LogDebugOn()) LogPrintf("%s: %hhu", "PL_SetAutoExpoTarget", target);
+    BCAM_LOG_DEBUG("PL_SetAutoExpoTarget", "%hhu", target);
     {
       std::lock_guard<std::mutex> hold(p.ae.lock);
       if (p.settings.aeTarget == target) {
@@ -180,10 +179,10 @@ HRESULT PlBase::SetAutoExpoTarget(uint8_t target) {
 }
 
 HRESULT PlBase::SetAeThreshold(int32_t value) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetAeThreshold", value);
+  BCAM_LOG_DEBUG("SetAeThreshold", "%d", value);
   HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
   OnActivePipeline(*this, [&](auto& p) {
-    if (LogDebugOn()) LogPrintf("%s: %d", "PL_SetAeThreshold", value);
+    BCAM_LOG_DEBUG("PL_SetAeThreshold", "%d", value);
     if (p.settings.aeThreshold == value && p.settings.aeThldTrigger == value) {
       hr = BRISOMATCAM_S_FALSE;
       return;
@@ -197,7 +196,7 @@ HRESULT PlBase::SetAeThreshold(int32_t value) {
 }
 
 HRESULT PlBase::SetAeThldTrigger(int32_t value) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetAeThldTrigger", value);
+  BCAM_LOG_DEBUG("SetAeThldTrigger", "%d", value);
   return SetPipelineValue(*this, "PL_SetAeThldTrigger", [](auto& p) -> auto& { return p.settings.aeThldTrigger; },
                           value, kNoSend);
 }
@@ -210,25 +209,25 @@ constexpr auto kSendDamping = [](auto& p) {
 }  // namespace
 
 HRESULT PlBase::SetExpoTimeDamp(uint16_t damp) {
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetExpoTimeDamp", static_cast<uint8_t>(damp));
+  BCAM_LOG_DEBUG("SetExpoTimeDamp", "%hhu", static_cast<uint8_t>(damp));
   return SetPipelineValue(*this, "PL_SetExpoTimeDamp", [](auto& p) -> auto& { return p.settings.expoTimeDamp; },
                           damp, kSendDamping);
 }
 
 HRESULT PlBase::SetExpoGainDamp(uint16_t damp) {
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetExpoGainDamp", static_cast<uint8_t>(damp));
+  BCAM_LOG_DEBUG("SetExpoGainDamp", "%hhu", static_cast<uint8_t>(damp));
   return SetPipelineValue(*this, "PL_SetExpoGainDamp", [](auto& p) -> auto& { return p.settings.expoGainDamp; },
                           damp, kSendDamping);
 }
 
 HRESULT PlBase::SetAePolicy(uint8_t policy) {
-  if (LogDebugOn()) LogPrintf("%s: %hhd", "SetAePolicy", static_cast<signed char>(policy));
+  BCAM_LOG_DEBUG("SetAePolicy", "%hhd", static_cast<signed char>(policy));
   return SetPipelineValue(*this, "PL_SetAePolicy", [](auto& p) -> auto& { return p.settings.aePolicy; }, policy,
                           [](auto& p) { return Forward(p, p.hwCallbacks.policy, p.settings.aePolicy); });
 }
 
 HRESULT PlBase::SetOverPolicy(uint32_t policy) {
-  if (LogDebugOn()) LogPrintf("%s: %u", "SetOverPolicy", policy);
+  BCAM_LOG_DEBUG("SetOverPolicy", "%u", policy);
   return SetPipelineValue(*this, "PL_SetOverPolicy", [](auto& p) -> auto& { return p.settings.overExposure; },
                           static_cast<uint16_t>(policy),
                           [](auto& p) { return Forward(p, p.hwCallbacks.overPolicy, p.settings.overExposure); });
@@ -258,13 +257,12 @@ bool PlBase::PipelineAutoExpo(int32_t* mode, uint8_t* target, uint8_t* frequency
 bool PlBase::PL_SetAutoExpoRange(uint32_t maxTime, uint32_t minTime, uint16_t maxGain, uint16_t minGain) {
   return OnActivePipeline(*this, [&](auto& p) {
     const AeLimits l = ApplyAeLimits(p, Row(), GainSupported(), maxTime, minTime, maxGain, minGain);
-    if (LogDebugOn())
-      LogPrintf("%s: %u, %u, %hu, %hu", "PL_SetAutoExpoRange", l.timeMin, l.timeMax, l.gainMin, l.gainMax);
+    BCAM_LOG_DEBUG("PL_SetAutoExpoRange", "%u, %u, %hu, %hu", l.timeMin, l.timeMax, l.gainMin, l.gainMax);
   });
 }
 
 HRESULT PlBase::SetAutoExpoRange(uint32_t maxTime, uint32_t minTime, uint16_t maxGain, uint16_t minGain) {
-  if (LogDebugOn()) LogPrintf("%s: %u, %u, %hu, %hu", "SetAutoExpoRange", maxTime, minTime, maxGain, minGain);
+  BCAM_LOG_DEBUG("SetAutoExpoRange", "%u, %u, %hu, %hu", maxTime, minTime, maxGain, minGain);
   if (maxTime == 0) maxTime = kAeTimeDefault;
   if (maxTime > kAeTimeBound) return BRISOMATCAM_E_INVALIDARG;
   const bool gain = GainSupported();
@@ -278,12 +276,11 @@ HRESULT PlBase::SetAutoExpoRange(uint32_t maxTime, uint32_t minTime, uint16_t ma
     else if (minGain < kAeGainFloor)
       return BRISOMATCAM_E_INVALIDARG;
     if (maxTime < minTime || maxGain < minGain) {
-      if (LogErrorOn())
-        LogPrintf("%s: bad range, %u, %u, %hu, %hu", "SetAutoExpoRange", maxTime, minTime, maxGain, minGain);
+      BCAM_LOG_ERROR("SetAutoExpoRange", "bad range, %u, %u, %hu, %hu", maxTime, minTime, maxGain, minGain);
       return BRISOMATCAM_E_INVALIDARG;
     }
   } else if (maxTime < minTime) {
-    if (LogErrorOn()) LogPrintf("%s: bad range, %u, %u", "SetAutoExpoRange", maxTime, minTime);
+    BCAM_LOG_ERROR("SetAutoExpoRange", "bad range, %u, %u", maxTime, minTime);
     return BRISOMATCAM_E_INVALIDARG;
   }
   aeMaxTime = maxTime;
@@ -297,7 +294,7 @@ HRESULT PlBase::SetAutoExpoRange(uint32_t maxTime, uint32_t minTime, uint16_t ma
 }
 
 HRESULT PlBase::SetMaxAutoExpoTimeGain(uint32_t time, uint16_t gain) {
-  if (LogDebugOn()) LogPrintf("%s: %u, %hu", "SetMaxAutoExpoTimeGain", time, gain);
+  BCAM_LOG_DEBUG("SetMaxAutoExpoTimeGain", "%u, %hu", time, gain);
   if (time > kAeTimeBound) return BRISOMATCAM_E_INVALIDARG;
   if (time == 0) time = kAeTimeDefault;
   const bool hasGain = GainSupported();
@@ -305,12 +302,11 @@ HRESULT PlBase::SetMaxAutoExpoTimeGain(uint32_t time, uint16_t gain) {
     if (gain > kAeGainBound) return BRISOMATCAM_E_INVALIDARG;
     if (gain == 0) gain = kAeGainDefault;
     if (time < aeMinTime || gain < aeMinGain) {
-      if (LogErrorOn())
-        LogPrintf("%s: min = %u, %hu, set = %u, %hu", "SetMaxAutoExpoTimeGain", aeMinTime, aeMinGain, time, gain);
+      BCAM_LOG_ERROR("SetMaxAutoExpoTimeGain", "min = %u, %hu, set = %u, %hu", aeMinTime, aeMinGain, time, gain);
       return BRISOMATCAM_E_INVALIDARG;
     }
   } else if (time < aeMinTime) {
-    if (LogErrorOn()) LogPrintf("%s: min = %u, set = %u", "SetMaxAutoExpoTimeGain", aeMinTime, time);
+    BCAM_LOG_ERROR("SetMaxAutoExpoTimeGain", "min = %u, set = %u", aeMinTime, time);
     return BRISOMATCAM_E_INVALIDARG;
   }
   aeMaxTime = time;
@@ -321,29 +317,28 @@ HRESULT PlBase::SetMaxAutoExpoTimeGain(uint32_t time, uint16_t gain) {
   }
   const bool has = OnActivePipeline(*this, [&](auto& p) {
     const AeLimits l = ApplyAeLimits(p, Row(), hasGain, time, 0, gain, 0);
-    if (LogDebugOn()) LogPrintf("%s: %u, %hu", "PL_SetMaxAutoExpoTimeGain", l.timeMax, l.gainMax);
+    BCAM_LOG_DEBUG("PL_SetMaxAutoExpoTimeGain", "%u, %hu", l.timeMax, l.gainMax);
   });
   return has ? BRISOMATCAM_S_OK : BRISOMATCAM_E_UNEXPECTED;
 }
 
 HRESULT PlBase::SetMinAutoExpoTimeGain(uint32_t time, uint16_t gain) {
-  if (LogDebugOn()) LogPrintf("%s: %u, %hu", "SetMinAutoExpoTimeGain", time, gain);
+  BCAM_LOG_DEBUG("SetMinAutoExpoTimeGain", "%u, %hu", time, gain);
   const bool hasGain = GainSupported();
   if (hasGain) {
     if (time > aeMaxTime || gain > aeMaxGain) {
-      if (LogErrorOn())
-        LogPrintf("%s: max = %u, %hu, set = %u, %hu", "SetMinAutoExpoTimeGain", aeMaxTime, aeMaxGain, time, gain);
+      BCAM_LOG_ERROR("SetMinAutoExpoTimeGain", "max = %u, %hu, set = %u, %hu", aeMaxTime, aeMaxGain, time, gain);
       return BRISOMATCAM_E_INVALIDARG;
     }
   } else if (time > aeMaxTime) {
-    if (LogErrorOn()) LogPrintf("%s: max = %u, set = %u", "SetMinAutoExpoTimeGain", aeMaxTime, time);
+    BCAM_LOG_ERROR("SetMinAutoExpoTimeGain", "max = %u, set = %u", aeMaxTime, time);
     return BRISOMATCAM_E_INVALIDARG;
   }
   aeMinTime = time;
   if (hasGain) aeMinGain = gain;
   const bool has = OnActivePipeline(*this, [&](auto& p) {
     const AeLimits l = ApplyAeLimits(p, Row(), hasGain, 0, time, 0, gain);
-    if (LogDebugOn()) LogPrintf("%s: %u, %hu", "PL_SetMinAutoExpoTimeGain", l.timeMin, l.gainMin);
+    BCAM_LOG_DEBUG("PL_SetMinAutoExpoTimeGain", "%u, %hu", l.timeMin, l.gainMin);
   });
   return has ? BRISOMATCAM_S_OK : BRISOMATCAM_E_UNEXPECTED;
 }
@@ -352,7 +347,7 @@ HRESULT PlBase::PL_SetLightFrquency(uint8_t frequency) {
   if (frequency >= 3) return BRISOMATCAM_E_INVALIDARG;
   HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
   OnActivePipeline(*this, [&](auto& p) {
-    if (LogDebugOn()) LogPrintf("%s: %u", "PL_SetLightFrquency", unsigned(frequency));
+    BCAM_LOG_DEBUG("PL_SetLightFrquency", "%u", unsigned(frequency));
     {
       std::lock_guard<std::mutex> hold(p.ae.lock);
       if (p.settings.lightFrequency == frequency) {

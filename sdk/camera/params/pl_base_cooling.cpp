@@ -60,8 +60,7 @@ HRESULT PlBase::SetTecTarget(int32_t target) {
   if (!HasCooling(model->flag)) return BRISOMATCAM_E_NOTIMPL;
   const int32_t low = TecTargetMin(), high = TecTargetMax();
   if (target < low || target > high) {
-    if (LogDebugOn())
-      LogPrintf("%s: target = %d, out of range [%hd, %hd]", "SetTECTarget", target, int16_t(low), int16_t(high));
+    BCAM_LOG_DEBUG("SetTECTarget", "target = %d, out of range [%hd, %hd]", target, int16_t(low), int16_t(high));
     return BRISOMATCAM_E_INVALIDARG;
   }
   tecTarget = target;
@@ -72,7 +71,7 @@ HRESULT PlBase::SetTecTarget(int32_t target) {
 HRESULT PlBase::SetHeat(uint16_t level) {
   if ((model->flag & MODEL_FLAG_HEAT) == 0) return BRISOMATCAM_E_NOTIMPL;
   if (level > Row().heat_max) {
-    if (LogDebugOn()) LogPrintf("%s: val = %hd, max = %hu", "SetHeat", int16_t(level), Row().heat_max);
+    BCAM_LOG_DEBUG("SetHeat", "val = %hd, max = %hu", int16_t(level), Row().heat_max);
     return BRISOMATCAM_E_INVALIDARG;
   }
   heat = level;
@@ -83,7 +82,7 @@ HRESULT PlBase::SetHeat(uint16_t level) {
 HRESULT PlBase::SetLightSource(uint16_t level) {
   if ((model->flag & MODEL_FLAG_LIGHTSOURCE) == 0) return BRISOMATCAM_E_NOTIMPL;
   if (level > Row().light_source_max) {
-    if (LogDebugOn()) LogPrintf("%s: val = %hu, max = %hu", "SetLightSource", level, Row().light_source_max);
+    BCAM_LOG_DEBUG("SetLightSource", "val = %hu, max = %hu", level, Row().light_source_max);
     return BRISOMATCAM_E_INVALIDARG;
   }
   lightSource = level;
@@ -92,7 +91,7 @@ HRESULT PlBase::SetLightSource(uint16_t level) {
 }
 
 HRESULT PlBase::SetTecVoltageMax(uint32_t volts) {
-  if (LogDebugOn()) LogPrintf("%s: %u", "bSetTecVoltageMax", volts);
+  BCAM_LOG_DEBUG("bSetTecVoltageMax", "%u", volts);
   const HRESULT hr = device->bSetTecVoltageMax(uint16_t(volts));
   if (hr < 0) return hr;
   tecVoltageMax = uint16_t(volts);

@@ -86,9 +86,9 @@ HRESULT PlBase::GetRealExpoTime(uint32_t* time) {
 
 HRESULT PlBase::PSetExpoTime(uint32_t t) {
   if (!HasSensorKind()) return BRISOMATCAM_S_OK;
-  if (LogDebugOn()) LogPrintf("%s: %u", "PSetExpoTime", t);
+  BCAM_LOG_DEBUG("PSetExpoTime", "%u", t);
   if ((model->flag & MODEL_FLAG_PRECISE_FRAMERATE) && preciseFrameRateValue == 0) {
-    if (LogDebugOn()) LogPrintf("%s: sfalse, precise is zero", "PSetExpoTime");
+    BCAM_LOG_DEBUG("PSetExpoTime", "sfalse, precise is zero");
     return BRISOMATCAM_S_FALSE;
   }
   if (!deviceReady || device == nullptr) return BRISOMATCAM_S_OK;
@@ -98,7 +98,7 @@ HRESULT PlBase::PSetExpoTime(uint32_t t) {
 
 HRESULT PlBase::PSetExpoGain(uint16_t g) {
   if (!HasSensorKind()) return BRISOMATCAM_S_OK;
-  if (LogDebugOn()) LogPrintf("%s: %hu", "PSetExpoGain", g);
+  BCAM_LOG_DEBUG("PSetExpoGain", "%hu", g);
   if (!deviceReady || device == nullptr) return BRISOMATCAM_S_OK;
   return WriteWithEntry0(*device, [&] { return device->bSetExpoGain(g); },
                          [&] { return device->bSetSequencerGain(0, g); });
@@ -108,10 +108,10 @@ HRESULT PlBase::ExpoTime(bool force) {
   uint32_t real = 0;
   if (GetRealExpoTime(&real) < 0) return BRISOMATCAM_E_UNEXPECTED;
   const uint32_t t = std::clamp(real, expoMin, std::max(expoMin, expoMax));
-  if (LogDebugOn()) LogPrintf("%s: %u, force = %s", "ExpoTime", t, TrueFalse(force));
+  BCAM_LOG_DEBUG("ExpoTime", "%u, force = %s", t, TrueFalse(force));
   if (!force && t == appliedExpoTime) return BRISOMATCAM_S_OK;
   appliedExpoTime = t;
-  if (LogDebugOn()) LogPrintf("%s: real = %u", "ExpoTime", t);
+  BCAM_LOG_DEBUG("ExpoTime", "real = %u", t);
   const HRESULT hr = PSetExpoTime(t);
   if (hr < 0) return hr;
   if (notifyExpoChanged) notifyExpoChanged();
@@ -119,12 +119,12 @@ HRESULT PlBase::ExpoTime(bool force) {
 }
 
 HRESULT PlBase::ExpoGain(uint16_t g, bool force) {
-  if (LogDebugOn()) LogPrintf("%s: %hu, force = %s", "ExpoGain", g, TrueFalse(force));
+  BCAM_LOG_DEBUG("ExpoGain", "%hu, force = %s", g, TrueFalse(force));
   const ModelRow& row = Row();
   g = std::clamp(g, row.gain_min, std::max(row.gain_min, row.gain_max));
   if (!force && g == appliedGain) return BRISOMATCAM_S_OK;
   appliedGain = g;
-  if (LogDebugOn()) LogPrintf("%s: %hu", "ExpoGain", g);
+  BCAM_LOG_DEBUG("ExpoGain", "%hu", g);
   const HRESULT hr = PSetExpoGain(g);
   if (hr < 0) return hr;
   if (notifyExpoChanged) notifyExpoChanged();
@@ -132,7 +132,7 @@ HRESULT PlBase::ExpoGain(uint16_t g, bool force) {
 }
 
 HRESULT PlBase::ExpoBoth(uint16_t g) {
-  if (LogDebugOn()) LogPrintf("%s: %hu, force = %s", "ExpoBoth", g, "false");
+  BCAM_LOG_DEBUG("ExpoBoth", "%hu, force = %s", g, "false");
   uint32_t real = 0;
   if (GetRealExpoTime(&real) < 0) return BRISOMATCAM_E_UNEXPECTED;
   const ModelRow& row = Row();
@@ -160,11 +160,11 @@ HRESULT PlBase::ExpoBoth(uint16_t g) {
     }
   } else {
     if (timeChanged) {
-      if (LogDebugOn()) LogPrintf("%s: time, real = %u", "ExpoBoth", t);
+      BCAM_LOG_DEBUG("ExpoBoth", "time, real = %u", t);
       hr = PSetExpoTime(t);
     }
     if (hr >= 0 && gainChanged) {
-      if (LogDebugOn()) LogPrintf("%s: gain = %hu", "ExpoBoth", g);
+      BCAM_LOG_DEBUG("ExpoBoth", "gain = %hu", g);
       hr = PSetExpoGain(g);
     }
   }
@@ -206,10 +206,10 @@ bool PlBase::SetPipelineExpoTime(uint32_t t) {
 
 HRESULT PlBase::SetExpoTime(uint32_t t) {
   if (t < expoMin || t > expoMax) {
-    if (LogDebugOn()) LogPrintf("%s: out of range, %u, [%u, %u]", "SetExpoTime", t, expoMin, expoMax);
+    BCAM_LOG_DEBUG("SetExpoTime", "out of range, %u, [%u, %u]", t, expoMin, expoMax);
     return BRISOMATCAM_E_INVALIDARG;
   }
-  if (LogDebugOn()) LogPrintf("%s: %u", "SetExpoTime", t);
+  BCAM_LOG_DEBUG("SetExpoTime", "%u", t);
   if (!SetPipelineExpoTime(t)) return BRISOMATCAM_E_UNEXPECTED;
   if (device != nullptr && device->GetTriggerMode() != 0)
     triggerModeExpoTime = t;
@@ -222,7 +222,7 @@ HRESULT PlBase::SetExpoTime(uint32_t t) {
 HRESULT PlBase::SetExpoGain(uint16_t g) {
   const ModelRow& row = Row();
   if (g < row.gain_min || g > row.gain_max) {
-    if (LogDebugOn()) LogPrintf("%s: out of range, %hu, [%hu, %hu]", "SetExpoGain", g, row.gain_min, row.gain_max);
+    BCAM_LOG_DEBUG("SetExpoGain", "out of range, %hu, [%hu, %hu]", g, row.gain_min, row.gain_max);
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (LogDebugOn()) {

@@ -22,7 +22,7 @@ constexpr int kSeqGains = 1;
 }  // namespace
 
 HRESULT PlBase::SetHdrKb(int32_t kb) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetHdrKb", kb);
+  BCAM_LOG_DEBUG("SetHdrKb", "%d", kb);
   uint32_t k = uint32_t(kb) >> 16, b = uint32_t(kb) & 0xFFFF;
   if (kb == -1) {
     k = Row().hdr_k_def;
@@ -33,7 +33,7 @@ HRESULT PlBase::SetHdrKb(int32_t kb) {
 }
 
 HRESULT PlBase::PSetHdrKb(uint16_t k, uint16_t b) {
-  if (LogDebugOn()) LogPrintf("%s: %hu, %hu", "PSetHdrKb", k, b);
+  BCAM_LOG_DEBUG("PSetHdrKb", "%hu, %hu", k, b);
   hdrK = k;
   hdrB = b;
   if (store != nullptr) {
@@ -44,17 +44,17 @@ HRESULT PlBase::PSetHdrKb(uint16_t k, uint16_t b) {
 }
 
 HRESULT PlBase::SetHdrThreshold(int32_t threshold) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetHdrThreshold", threshold);
+  BCAM_LOG_DEBUG("SetHdrThreshold", "%d", threshold);
   const uint32_t t = threshold == -1 ? Row().hdr_threshold_def : uint32_t(threshold);
   if (t > kHdrThresholdMax) return BRISOMATCAM_E_INVALIDARG;
-  if (LogDebugOn()) LogPrintf("%s: %hu", "PSetHdrThreshold", uint16_t(t));
+  BCAM_LOG_DEBUG("PSetHdrThreshold", "%hu", uint16_t(t));
   if (store != nullptr) store->PutU16("HdrThreshold", uint16_t(t));
   hdrThreshold = uint16_t(t);
   return device->bSetHdrThreshold(uint16_t(t));
 }
 
 HRESULT PlBase::SetSequencerNumber(uint32_t n) {
-  if (LogDebugOn()) LogPrintf("%s: %u", "SetSequencerNumber", n);
+  BCAM_LOG_DEBUG("SetSequencerNumber", "%u", n);
   const size_t entries = n > 0 ? n - 1 : 0;
   sequencerLists[kSeqTimes].resize(entries, 0);
   sequencerLists[kSeqGains].resize(entries, 0);
@@ -62,7 +62,7 @@ HRESULT PlBase::SetSequencerNumber(uint32_t n) {
 }
 
 HRESULT PlBase::SetSequencerExpotime(uint32_t index, uint32_t time) {
-  if (LogDebugOn()) LogPrintf("%s: %u, %u", "SetSequencerExpotime", index, time);
+  BCAM_LOG_DEBUG("SetSequencerExpotime", "%u, %u", index, time);
   std::vector<uint32_t>& list = sequencerLists[kSeqTimes];
   if (index == 0 || index > list.size()) return BRISOMATCAM_E_INVALIDARG;
   if (deviceReady) {
@@ -79,7 +79,7 @@ HRESULT PlBase::SetSequencerExpotime(uint32_t index, uint32_t time) {
 }
 
 HRESULT PlBase::SetSequencerExpogain(uint32_t index, uint16_t gain) {
-  if (LogDebugOn()) LogPrintf("%s: %u, %u", "SetSequencerExpogain", index, unsigned(gain));
+  BCAM_LOG_DEBUG("SetSequencerExpogain", "%u, %u", index, unsigned(gain));
   std::vector<uint32_t>& list = sequencerLists[kSeqGains];
   if (index == 0 || index > list.size()) return BRISOMATCAM_E_INVALIDARG;
   if (deviceReady) {
@@ -108,11 +108,10 @@ HRESULT PlBase::SetTimedTriggerHigh(uint32_t index, uint32_t high) {
   if (entry != 0) {
     // Instants beyond the signed range cannot be converted either.
     if (entry > uint64_t(INT64_MAX) || !NsToDateTime(int64_t(entry), date)) {
-      if (LogDebugOn()) LogPrintf("%s: invalidarg, %llu", "SetTimedTriggerHigh", static_cast<unsigned long long>(entry));
+      BCAM_LOG_DEBUG("SetTimedTriggerHigh", "invalidarg, %llu", static_cast<unsigned long long>(entry));
       return BRISOMATCAM_E_INVALIDARG;
     }
-    if (LogDebugOn())
-      LogPrintf("%s: [%u] = %04hu%02hu%02huT%02hu:%02hu:%02hu.%03hu.%03hu.%03hu", "SetTimedTriggerHigh", index,
+    BCAM_LOG_DEBUG("SetTimedTriggerHigh", "[%u] = %04hu%02hu%02huT%02hu:%02hu:%02hu.%03hu.%03hu.%03hu", index,
                 date.year, date.month, date.day, date.hour, date.minute, date.second, date.millisecond,
                 date.microsecond, date.nanosecond);
     date.year = uint16_t(date.year - 2000);
@@ -143,7 +142,7 @@ HRESULT PlBase::SetSelfTrigger(const VaskcamSelfTrigger& s) {
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (selfTriggerSet && std::memcmp(&selfTrigger, &s, sizeof s) == 0) {
-    if (LogDebugOn()) LogPrintf("%s: sfalse", kName);
+    BCAM_LOG_DEBUG(kName, "sfalse");
     return BRISOMATCAM_S_FALSE;
   }
   selfTrigger = s;

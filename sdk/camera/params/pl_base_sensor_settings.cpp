@@ -111,7 +111,7 @@ HRESULT PlBase::PL_SetCG(uint8_t value) {
 }
 
 HRESULT PlBase::SetCG(uint8_t value) {
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "PlCG", value);
+  BCAM_LOG_DEBUG("PlCG", "%hhu", value);
   if ((model->flag & MODEL_FLAG_CG) == 0) return BRISOMATCAM_E_NOTIMPL;
   if (!deviceReady) return BRISOMATCAM_S_FALSE;
   return device->bSetConversionGain(value);
@@ -127,22 +127,22 @@ uint8_t PlBase::GetCurve() const {
 
 // ---- Plain device settings ----
 HRESULT PlBase::SetDenoise(uint8_t level) {
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetDenoise", level);
+  BCAM_LOG_DEBUG("SetDenoise", "%hhu", level);
   if (level == denoise) return BRISOMATCAM_S_FALSE;
   denoise = level;
   if (store != nullptr) store->PutU8("Denoise", level);
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "lSetDenoise", level);
+  BCAM_LOG_DEBUG("lSetDenoise", "%hhu", level);
   if (!deviceReady) return BRISOMATCAM_S_FALSE;
   return device->bSetDenoise(level != 0, level);
 }
 
 void PlBase::lSetDenoise(uint8_t level) {
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "lSetDenoise", level);
+  BCAM_LOG_DEBUG("lSetDenoise", "%hhu", level);
   if (deviceReady) device->bSetDenoise(level != 0, level);
 }
 
 HRESULT PlBase::SetTestPattern(uint32_t pattern) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetTestPattern", int(pattern));
+  BCAM_LOG_DEBUG("SetTestPattern", "%d", int(pattern));
   if (pattern == testPattern) return BRISOMATCAM_S_FALSE;
   testPattern = pattern;
   if (!deviceReady) return BRISOMATCAM_S_FALSE;
@@ -150,9 +150,9 @@ HRESULT PlBase::SetTestPattern(uint32_t pattern) {
 }
 
 HRESULT PlBase::SetGlobalReset(uint32_t on) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetGlobalReset", int(on));
+  BCAM_LOG_DEBUG("SetGlobalReset", "%d", int(on));
   if ((on == 1 && globalReset != 0) || (on == 0 && globalReset == 0)) {
-    if (LogDebugOn()) LogPrintf("%s: sfalse, %u", "SetGlobalReset", on);
+    BCAM_LOG_DEBUG("SetGlobalReset", "sfalse, %u", on);
     return BRISOMATCAM_S_FALSE;
   }
   return PlainSetting(*this, "SetGlobalReset", "%s: %d", globalReset, on, "GlobalResetMode", true,
@@ -193,7 +193,7 @@ HRESULT PlBase::SetBlacklevelAuto(uint8_t on) {
 
 // ---- Auto-exposure percent, anti-shutter, byte order ----
 HRESULT PlBase::SetAePercent(uint8_t percent) {
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetAePercent", percent);
+  BCAM_LOG_DEBUG("SetAePercent", "%hhu", percent);
   if (PlSettings* s = ActiveSettings(); s != nullptr && percent <= 100)
     std::atomic_ref<uint8_t>(s->aePercent).store(percent, std::memory_order_relaxed);
   if ((device->GetCaps() & CAM_CAP_HW_AE_PERCENT) == 0) return BRISOMATCAM_S_OK;
@@ -202,16 +202,16 @@ HRESULT PlBase::SetAePercent(uint8_t percent) {
 }
 
 HRESULT PlBase::SetAntiShutter(uint8_t value) {
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetAntiShutter", value);
+  BCAM_LOG_DEBUG("SetAntiShutter", "%hhu", value);
   if (PlSettings* s = ActiveSettings(); s != nullptr && value < 2) s->antiShutter = value;
   if (value < 2) antiShutterValue = value;
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "PSetAntiShutter", value);
+  BCAM_LOG_DEBUG("PSetAntiShutter", "%hhu", value);
   if (!deviceReady) return BRISOMATCAM_S_FALSE;
   return device->bSetAntiShutter(value);
 }
 
 void PlBase::SetByteOrder(uint8_t bgr) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetByteOrder", bgr);
+  BCAM_LOG_DEBUG("SetByteOrder", "%d", bgr);
   bgrOrder = bgr;
   if (pipeline8 != nullptr) PL_SetByteOrder(pipeline8, bgr != 0);
   if (pipeline16 != nullptr) PL_SetByteOrder(pipeline16, bgr != 0);
@@ -234,7 +234,7 @@ HRESULT PlBase::SetMotorPos(uint32_t index, int32_t position) {
 
 // ---- Zero offset ----
 HRESULT PlBase::SetZeroOffset(uint8_t on) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetZeroOffset", on);
+  BCAM_LOG_DEBUG("SetZeroOffset", "%d", on);
   zeroOffsetRequest = on;
   if (device->GetCaps() & CAM_CAP_ZERO_OFFSET) return device->bSetZeroOffset(on);
   std::atomic_ref<uint8_t>(zeroOffsetActive).store(on, std::memory_order_relaxed);
@@ -265,14 +265,14 @@ HRESULT PlBase::SetLane(int32_t index) {
   device->GetLanes(&lanes);
   const uint16_t count = lanes.count > 8 ? 8 : lanes.count;
   if (count == 0) {
-    if (LogDebugOn()) LogPrintf("%s: notimpl", "SetLane");
+    BCAM_LOG_DEBUG("SetLane", "notimpl");
     return BRISOMATCAM_E_NOTIMPL;
   }
   if (index < 0 || index >= count) {
-    if (LogDebugOn()) LogPrintf("%s: out of range, %d, [0, %hu]", "SetLane", index, uint16_t(count - 1));
+    BCAM_LOG_DEBUG("SetLane", "out of range, %d, [0, %hu]", index, uint16_t(count - 1));
     return BRISOMATCAM_E_INVALIDARG;
   }
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetLane", index);
+  BCAM_LOG_DEBUG("SetLane", "%d", index);
   lane = uint8_t(index);
   if (store != nullptr) store->PutU8("Lane", lane);
   return device->bSetLane(lanes.value[index]);

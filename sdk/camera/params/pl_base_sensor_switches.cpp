@@ -21,7 +21,7 @@ uint8_t PlBase::GetLowNoise() const {
 HRESULT PlBase::PL_SetLowNoise(uint8_t pipelineValue, uint8_t deviceArgument) {
   if ((model->flag & MODEL_FLAG_LOW_NOISE) == 0) return BRISOMATCAM_E_NOTIMPL;
   if (pipeline8 != nullptr || pipeline16 != nullptr) {
-    if (LogDebugOn()) LogPrintf("%s: %d", "PL_SetLowNoise", pipelineValue);
+    BCAM_LOG_DEBUG("PL_SetLowNoise", "%d", pipelineValue);
     if (pipeline8 != nullptr) bcam::PL_SetLowNoise(pipeline8, pipelineValue != 0);
     else bcam::PL_SetLowNoise(pipeline16, pipelineValue != 0);
   }
@@ -30,13 +30,13 @@ HRESULT PlBase::PL_SetLowNoise(uint8_t pipelineValue, uint8_t deviceArgument) {
 }
 
 HRESULT PlBase::SetHighFullwell(uint8_t value) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetHighFullwell", value);
+  BCAM_LOG_DEBUG("SetHighFullwell", "%d", value);
   if ((model->flag & MODEL_FLAG_HIGH_FULLWELL) == 0) return BRISOMATCAM_E_NOTIMPL;
   return RecordThenSend(highFullwell, value, deviceReady != 0, [&] { return device->bSetHighFullwell(); });
 }
 
 HRESULT PlBase::SetLowPower(uint8_t value) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetLowPower", value);
+  BCAM_LOG_DEBUG("SetLowPower", "%d", value);
   if ((device->GetCaps() & CAM_CAP_LOW_POWER) == 0) return BRISOMATCAM_E_NOTIMPL;
   // A model with a low-power exposure time switches by that time instead.
   return RecordThenSend(lowPower, value, deviceReady != 0 && Row().low_power_time == 0,
@@ -44,13 +44,13 @@ HRESULT PlBase::SetLowPower(uint8_t value) {
 }
 
 HRESULT PlBase::SetReadoutMode(uint8_t value) {
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetReadoutMode", value);
+  BCAM_LOG_DEBUG("SetReadoutMode", "%hhu", value);
   if ((device->GetCaps() & CAM_CAP_READOUT_MODE) == 0) return BRISOMATCAM_E_NOTIMPL;
   return RecordThenSend(readoutMode, value, deviceReady != 0, [&] { return device->bSetReadoutMode(value); });
 }
 
 HRESULT PlBase::SetTriggerCancelMode(uint8_t value) {
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetTriggerCancelMode", value);
+  BCAM_LOG_DEBUG("SetTriggerCancelMode", "%hhu", value);
   if ((device->GetCaps() & CAM_CAP_TRIGGER_CANCEL) == 0) return BRISOMATCAM_E_NOTIMPL;
   return RecordThenSend(triggerCancelMode, value, deviceReady != 0,
                         [&] { return device->bSetTriggerCancelMode(value); });
@@ -58,7 +58,7 @@ HRESULT PlBase::SetTriggerCancelMode(uint8_t value) {
 
 HRESULT PlBase::SetMechanicalShutter(uint8_t value) {
   if ((device->GetCaps() & CAM_CAP_MECHANICAL_SHUTTER) == 0) return BRISOMATCAM_E_NOTIMPL;
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetMechanicalShutter", value);
+  BCAM_LOG_DEBUG("SetMechanicalShutter", "%hhu", value);
   return RecordThenSend(mechanicalShutter, value, deviceReady != 0,
                         [&] { return device->bSetMechanicalShutter(value); });
 }

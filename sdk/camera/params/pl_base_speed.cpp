@@ -21,9 +21,9 @@ uint8_t BoundBandwidth(uint8_t b) { return b == 0 ? 1 : std::min<uint8_t>(b, 100
 }  // namespace
 
 HRESULT PlBase::tSetSpeed(uint16_t level, bool force) {
-  if (LogDebugOn()) LogPrintf("%s: %hu, bForce = %d", "tSetSpeed", level, force ? 1 : 0);
+  BCAM_LOG_DEBUG("tSetSpeed", "%hu, bForce = %d", level, force ? 1 : 0);
   if (!force && level == speedLevel) {
-    if (LogDebugOn()) LogPrintf("%s: sfalse", "tSetSpeed");
+    BCAM_LOG_DEBUG("tSetSpeed", "sfalse");
     return BRISOMATCAM_S_FALSE;
   }
   StoreSpeedLevel(level);
@@ -35,7 +35,7 @@ HRESULT PlBase::tSetSpeed(uint16_t level, bool force) {
     }
     SetPrecise(GetPreciseMax());
   } else if (deviceReady && device != nullptr) {
-    if (LogDebugOn()) LogPrintf("%s: bSetSpeed, %hu", "tSetSpeed", level);
+    BCAM_LOG_DEBUG("tSetSpeed", "bSetSpeed, %hu", level);
     const HRESULT hr = device->bSetSpeed(level);
     if (hr < 0) return hr;
   }
@@ -55,20 +55,20 @@ uint32_t PlBase::PreciseMax() const {
 
 uint32_t PlBase::FixPrecise(uint32_t v) const {
   const uint32_t lo = PreciseMin(), hi = PreciseMax();
-  if (LogDebugOn()) LogPrintf("%s: %u, min = %u, max = %u", "FixPrecise", v, lo, hi);
+  BCAM_LOG_DEBUG("FixPrecise", "%u, min = %u, max = %u", v, lo, hi);
   if (v == 0) v = static_cast<uint32_t>(uint64_t(hi) * 90 / 100);
   v = std::clamp(v, lo, hi);
-  if (LogDebugOn()) LogPrintf("%s: %u", "FixPrecise", v);
+  BCAM_LOG_DEBUG("FixPrecise", "%u", v);
   return v;
 }
 
 uint32_t PlBase::DevicePreciseDefault() { return FixPrecise(0); }
 
 void PlBase::SetPrecise(uint32_t v) {
-  if (LogDebugOn()) LogPrintf("%s: %u", "SetPrecise", v);
+  BCAM_LOG_DEBUG("SetPrecise", "%u", v);
   if (v == 0) return;
   const uint32_t lo = PreciseMin(), hi = PreciseMax();
-  if (LogDebugOn()) LogPrintf("%s: %u, min = %u, max = %u", "SetPrecise", v, lo, hi);
+  BCAM_LOG_DEBUG("SetPrecise", "%u, min = %u, max = %u", v, lo, hi);
   preciseFrameRateValue = std::clamp(v, lo, hi);
   if (model->flag & (MODEL_FLAGS_NETWORK | MODEL_FLAGS_GRABBER)) {
     if (device != nullptr) device->bSetFrameRate(preciseFrameRateValue);
@@ -79,11 +79,11 @@ void PlBase::SetPrecise(uint32_t v) {
 }
 
 HRESULT PlBase::SetPreciseLoose(uint32_t v) {
-  if (LogDebugOn()) LogPrintf("%s: %u", "SetPreciseLoose", v);
+  BCAM_LOG_DEBUG("SetPreciseLoose", "%u", v);
   const uint32_t lo = PreciseMin(), hi = PreciseMax();
   v = std::clamp(v, lo, hi);
   if (v == preciseFrameRateValue) {
-    if (LogDebugOn()) LogPrintf("%s: sfalse, %u, min = %u, max = %u", "SetPreciseLoose", v, lo, hi);
+    BCAM_LOG_DEBUG("SetPreciseLoose", "sfalse, %u, min = %u, max = %u", v, lo, hi);
     return BRISOMATCAM_S_FALSE;
   }
   SetPrecise(v);
@@ -92,18 +92,18 @@ HRESULT PlBase::SetPreciseLoose(uint32_t v) {
 }
 
 void PlBase::SetBandwidth(uint8_t b, bool precise) {
-  if (LogDebugOn()) LogPrintf("%s: %u, precise = %s", "SetBandwidth", unsigned(b), precise ? "true" : "false");
+  BCAM_LOG_DEBUG("SetBandwidth", "%u, precise = %s", unsigned(b), precise ? "true" : "false");
   bandwidth = BoundBandwidth(b);
   if (device != nullptr) device->bSetBandwidth(bandwidth, precise ? 1 : 0);
 }
 
 HRESULT PlBase::SetBandwidthLoose(uint8_t b) {
-  if (LogDebugOn()) LogPrintf("%s: %u", "SetBandwidthLoose", unsigned(b));
+  BCAM_LOG_DEBUG("SetBandwidthLoose", "%u", unsigned(b));
   if (b == bandwidth) {
-    if (LogDebugOn()) LogPrintf("%s: sfalse, %u", "SetBandwidthLoose", unsigned(b));
+    BCAM_LOG_DEBUG("SetBandwidthLoose", "sfalse, %u", unsigned(b));
     return BRISOMATCAM_S_FALSE;
   }
-  if (LogDebugOn()) LogPrintf("%s: %u, precise = %s", "SetBandwidth", unsigned(b), "true");
+  BCAM_LOG_DEBUG("SetBandwidth", "%u, precise = %s", unsigned(b), "true");
   bandwidth = BoundBandwidth(b);
   const HRESULT hr = device != nullptr ? device->bSetBandwidth(bandwidth, 1) : BRISOMATCAM_S_OK;
   if (hr >= 0 && store != nullptr) store->PutU8("Bandwidth", bandwidth);
@@ -111,7 +111,7 @@ HRESULT PlBase::SetBandwidthLoose(uint8_t b) {
 }
 
 HRESULT PlBase::SetBinSkipMode(uint32_t s) {
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetBinSkipMode", static_cast<int32_t>(s));
+  BCAM_LOG_DEBUG("SetBinSkipMode", "%d", static_cast<int32_t>(s));
   if ((model->flag & MODEL_FLAG_BINSKIP) == 0) return BRISOMATCAM_E_NOTIMPL;
   if ((s != 0) == (skip != 0)) return BRISOMATCAM_S_FALSE;
   StoreSkip(s);

@@ -175,8 +175,7 @@ void PlBase::ApplyColorMatrix() {
 HRESULT PlBase::SetLevelRange(const uint16_t* low, const uint16_t* high) {
   const HRESULT hr = ParamCheck("put_LevelRange").Pointer(low, high).Object(HasActivePipeline()).Result();
   if (hr < 0) return hr;
-  if (LogDebugOn())
-    LogPrintf("%s: low = %hu, %hu, %hu, %hu; high = %hu, %hu, %hu, %hu", "put_LevelRange", low[0], low[1], low[2],
+  BCAM_LOG_DEBUG("put_LevelRange", "low = %hu, %hu, %hu, %hu; high = %hu, %hu, %hu, %hu", low[0], low[1], low[2],
               low[3], high[0], high[1], high[2], high[3]);
   uint8_t lo[4], hi[4];
   for (int c = 0; c < 4; ++c) {

@@ -39,7 +39,7 @@ bool BaseImpl::IsPullMode() const {
 
 void BRISOMATCAM_CALL BaseImpl::HWND_CALLBACK(unsigned event, void* ctx) {
   auto* self = static_cast<BaseImpl*>(ctx);
-  if (LogVerboseOn()) LogPrintf("%s: 0x%x", "HWND_CALLBACK", event);
+  BCAM_LOG_VERBOSE("HWND_CALLBACK", "0x%x", event);
   PostEventMessage(self->window, self->message, event);
 }
 
@@ -60,7 +60,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::snap(int resolution, unsigned count, int raw,
   if (count == 0) return BRISOMATCAM_E_INVALIDARG;
   if (!started) return BRISOMATCAM_E_UNEXPECTED;
   if (device_->triggerMode != 0) {
-    if (LogErrorOn()) LogPrintf("%s: cannot snap in trigger mode", "snap");
+    BCAM_LOG_ERROR("snap", "cannot snap in trigger mode");
     return BRISOMATCAM_E_UNEXPECTED;
   }
   const unsigned current = layer_->resolutionIndex;
@@ -79,8 +79,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::snap(int resolution, unsigned count, int raw,
   // never come: refused now rather than answered S_OK.
   if (raw == 0 && !RawOutput()) {
     if (const char* why = layer_->StillRefusal(static_cast<uint8_t>(OutputFormatBits(layer_->rgbFormat)))) {
-      if (LogErrorOn())
-        LogPrintf("%s: cannot process, %s, format = %hhu, rgb = %u", "snap", why, layer_->pixelFormat,
+      BCAM_LOG_ERROR("snap", "cannot process, %s, format = %hhu, rgb = %u", why, layer_->pixelFormat,
                   layer_->rgbFormat);
       return BRISOMATCAM_E_NOTIMPL;
     }
@@ -149,7 +148,7 @@ void BaseImpl::SnapPutBack() {
 // ---- still grab ----
 
 void BaseImpl::end_to_still_grab(uint8_t oldResolution, bool flush) {
-  if (LogDebugOn()) LogPrintf("%s: oldRes = %hhu, ddrflush = %d", "end_to_still_grab", oldResolution, flush ? 1 : 0);
+  BCAM_LOG_DEBUG("end_to_still_grab", "oldRes = %hhu, ddrflush = %d", oldResolution, flush ? 1 : 0);
   SwitchStillRes(oldResolution, 0, 0);
   // Devices that crop in hardware would get the video frame size back here
   // (the USB device class has no such request yet).
@@ -157,7 +156,7 @@ void BaseImpl::end_to_still_grab(uint8_t oldResolution, bool flush) {
   lastAttemptTick = 0;
   interrupt_grab(false);
   if (flush && (model_->flag & MODEL_FLAG_DDR)) {
-    if (LogDebugOn()) LogPrintf("%s: ddrflush", "end_to_still_grab");
+    BCAM_LOG_DEBUG("end_to_still_grab", "ddrflush");
     device_->bFlush();
   }
 }
@@ -171,7 +170,7 @@ void BaseImpl::still_grab(const SnapRequest& q) {
     snapQueue.PutBack(q);
     return;
   }
-  if (LogDebugOn()) LogPrintf("%s: size = %hhu, num = %u", "still_grab", q.resolution, q.count);
+  BCAM_LOG_DEBUG("still_grab", "size = %hhu, num = %u", q.resolution, q.count);
   const uint32_t w = model_->res[q.resolution].width;
   const uint32_t h = model_->res[q.resolution].height;
   const bool rawStill = RawOutput() || q.raw;
@@ -195,8 +194,7 @@ void BaseImpl::still_grab(const SnapRequest& q) {
   const uint8_t old = layer_->resolutionIndex;
   const uint8_t x = StreamModeValue();
   const int isp = RequestModeValue(q);
-  if (LogDebugOn())
-    LogPrintf("%s: res = %hhu, isp = %s, enter", "still_grab", q.resolution, isp ? "true" : "false");
+  BCAM_LOG_DEBUG("still_grab", "res = %hhu, isp = %s, enter", q.resolution, isp ? "true" : "false");
   SwitchStillRes(q.resolution, 1, q.raw);
   const bool flush = isp != x && old == q.resolution;
   bool ended = false;
@@ -256,14 +254,14 @@ void BaseImpl::still_grab(const SnapRequest& q) {
     }
     bool delivered = false;
     if (r < 1) {
-      if (LogErrorOn()) LogPrintf("%s: ret = %d", "still_grab", static_cast<int>(r));
+      BCAM_LOG_ERROR("still_grab", "ret = %d", static_cast<int>(r));
       if (r < 0) {
-        if (LogErrorOn()) LogPrintf("%s: %d", "GrabError", static_cast<int>(r));
+        BCAM_LOG_ERROR("GrabError", "%d", static_cast<int>(r));
         grabResult = static_cast<int32_t>(r);
         stopThread();
       }
     } else {
-      if (LogDebugOn()) LogPrintf("%s: ret = %d", "still_grab", static_cast<int>(r));
+      BCAM_LOG_DEBUG("still_grab", "ret = %d", static_cast<int>(r));
       uint32_t sw = w, sh = h;
       if (!rawStill && (layer_->PipelineOutputFlags() & (kRotate90 | kRotate270))) std::swap(sw, sh);
       header.width = sw;
@@ -317,23 +315,23 @@ void BaseImpl::still_grab(const SnapRequest& q) {
 // ---- trigger ----
 
 HRESULT BRISOMATCAM_CALL BaseImpl::Trigger(unsigned short count) {  // 138
-  if (LogDetailOn()) LogPrintf("%s: %hu", "trigger", count);
+  BCAM_LOG_DETAIL("trigger", "%hu", count);
   if ((model_->flag & MODEL_FLAG_TRIGGER_SINGLE) && count > 1) {
-    if (LogErrorOn()) LogPrintf("%s: single trigger, num = %hu", "trigger", count);
+    BCAM_LOG_ERROR("trigger", "single trigger, num = %hu", count);
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (!started) {
-    if (LogErrorOn()) LogPrintf("%s: unexpected", "trigger");
+    BCAM_LOG_ERROR("trigger", "unexpected");
     return BRISOMATCAM_E_UNEXPECTED;
   }
   if (!IsSoftwareTriggering(*device_)) {
-    if (LogErrorOn()) LogPrintf("%s: must software trigger", "trigger");
+    BCAM_LOG_ERROR("trigger", "must software trigger");
     return BRISOMATCAM_E_UNEXPECTED;
   }
   if (model_->flag & (MODEL_FLAG_TRIGGER_SOFTWARE | MODEL_FLAG_TRIGGER_EXTERNAL)) {
     HRESULT hr = device_->bSoftTrigger(count);
     if (hr < 0) {
-      if (LogErrorOn()) LogPrintf("%s: failed, hr = 0x%08x", "trigger", static_cast<unsigned>(hr));
+      BCAM_LOG_ERROR("trigger", "failed, hr = 0x%08x", static_cast<unsigned>(hr));
       return hr;
     }
     if (count == 0) TriggerSyncCancel(*this);
@@ -348,19 +346,18 @@ HRESULT BRISOMATCAM_CALL BaseImpl::Trigger(unsigned short count) {  // 138
 // slot 186
 HRESULT BRISOMATCAM_CALL BaseImpl::trigger_sync(unsigned waitMs, void* data, int bits, int rowPitch,
                                                 VaskcamFrameHeader* header) {
-  if (LogDetailOn())
-    LogPrintf("%s: waitms = %u, bits = %d, rowpitch = %d", "trigger_sync", waitMs, bits, rowPitch);
+  BCAM_LOG_DETAIL("trigger_sync", "waitms = %u, bits = %d, rowpitch = %d", waitMs, bits, rowPitch);
   if (!data) return BRISOMATCAM_E_POINTER;
   if (!started || !running) {
-    if (LogErrorOn()) LogPrintf("%s: unexpected", "trigger_sync");
+    BCAM_LOG_ERROR("trigger_sync", "unexpected");
     return BRISOMATCAM_E_UNEXPECTED;
   }
   if (!IsPullMode()) {
-    if (LogErrorOn()) LogPrintf("%s: must pull mode", "trigger_sync");
+    BCAM_LOG_ERROR("trigger_sync", "must pull mode");
     return BRISOMATCAM_E_UNEXPECTED;
   }
   if (!IsSoftwareTriggering(*device_)) {
-    if (LogErrorOn()) LogPrintf("%s: must software trigger", "trigger_sync");
+    BCAM_LOG_ERROR("trigger_sync", "must software trigger");
     return BRISOMATCAM_E_UNEXPECTED;
   }
   if (Settings().FlushTriggerSync) flush(kFlushFrames);
@@ -377,7 +374,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::trigger_sync(unsigned waitMs, void* data, int
   if (end == TriggerSyncEnd::TimedOut) TriggerSyncDisarm(*this);  // the next frame raises its event again
   hr = pull_image(0, data, bits, rowPitch, header);
   if (hr < 0) {
-    if (LogErrorOn()) LogPrintf("%s: failed, hr = 0x%08x", "trigger_sync", static_cast<unsigned>(hr));
+    BCAM_LOG_ERROR("trigger_sync", "failed, hr = 0x%08x", static_cast<unsigned>(hr));
     if (hr == BRISOMATCAM_E_PENDING) return kRpcTimeout;
   }
   return hr;

@@ -48,7 +48,7 @@ uint32_t EventCodeOfPacket(const uint8_t* p, uint32_t n) {
     }
     return e.code;
   }
-  if (LogDebugOn()) LogPrintf("%s: 0x%hhx", "thread_event", p[0]);
+  BCAM_LOG_DEBUG("thread_event", "0x%hhx", p[0]);
   return 0;
 }
 
@@ -141,7 +141,7 @@ void EventDispatch::EventLoop(EventSource s) {
     HRESULT hr = s.checkOpen ? s.checkOpen() : BRISOMATCAM_S_OK;
     if (hr >= 0) hr = s.device->bReadPipe(kEventPipe, packet, sizeof packet, s.abort);
     if (hr < 0) {
-      if (LogErrorOn()) LogPrintf("%s: hr = 0x%08x", "thread_event", static_cast<unsigned>(hr));
+      BCAM_LOG_ERROR("thread_event", "hr = 0x%08x", static_cast<unsigned>(hr));
       if (hr == BRISOMATCAM_E_INVALIDARG) break;  // the device has no event pipe
       port::SleepMs(kReadRetryMs);
       continue;
@@ -151,7 +151,7 @@ void EventDispatch::EventLoop(EventSource s) {
     if (n < 1 || packet[0] == kPacketIgnored) continue;
     if (s.focusMotor) {
       uint16_t position = s.device->CheckFocusPos();
-      if (LogDebugOn()) LogPrintf("%s: CheckFocusPos, %hu", "thread_event", position);
+      BCAM_LOG_DEBUG("thread_event", "CheckFocusPos, %hu", position);
       if (s.lastFocusPosition && position != *s.lastFocusPosition) {
         *s.lastFocusPosition = position;
         if (s.raise) s.raise(EVENT_FOCUSPOS);

@@ -67,7 +67,7 @@ SnapResult& PlBase::SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, 
     snapBufferBytes = 0;
     snapBuffer = AllocFrame(need);
     if (snapBuffer == nullptr) {
-      if (LogErrorOn()) LogPrintf("%s: out of memory, %u", "SnapProcess", unsigned(need));
+      BCAM_LOG_ERROR("SnapProcess", "out of memory, %u", unsigned(need));
       return result;
     }
     snapBufferBytes = need;
@@ -140,8 +140,7 @@ SnapResult& PlBase::SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, 
         if (!processed) refusal = "the run failed";
       }
       if (!processed) {
-        if (LogErrorOn())
-          LogPrintf("%s: not processed, format = %hhu, bits = %hhu, %s", "SnapProcess", format, bits, refusal);
+        BCAM_LOG_ERROR("SnapProcess", "not processed, format = %hhu, bits = %hhu, %s", format, bits, refusal);
         result.status = 0;
         return result;
       }

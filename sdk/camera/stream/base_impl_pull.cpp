@@ -53,7 +53,7 @@ HRESULT BaseImpl::CheckBits(int& bits, uint32_t e) {
   const bool deepOutput = e == 1 || e == 4 || e == 5;
   if (bits == 0) {
     if (e >= 6) {
-      if (LogErrorOn()) LogPrintf("%s: invalidarg, e = %u", "CheckBits", e);
+      BCAM_LOG_ERROR("CheckBits", "invalidarg, e = %u", e);
       return BRISOMATCAM_E_INVALIDARG;
     }
     bits = static_cast<int>(OutputFormatBits(e));
@@ -65,11 +65,11 @@ HRESULT BaseImpl::CheckBits(int& bits, uint32_t e) {
   } else if (bits == 16 || bits == 48 || bits == 64) {
     allowed = deepOutput;
   } else {
-    if (LogErrorOn()) LogPrintf("%s: invalidarg, bits = %d", "CheckBits", bits);
+    BCAM_LOG_ERROR("CheckBits", "invalidarg, bits = %d", bits);
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (!allowed) {
-    if (LogErrorOn()) LogPrintf("%s: invalidarg, e = %u, bits = %d", "CheckBits", e, bits);
+    BCAM_LOG_ERROR("CheckBits", "invalidarg, e = %u, bits = %d", e, bits);
     return BRISOMATCAM_E_INVALIDARG;
   }
   return BRISOMATCAM_S_OK;
@@ -102,7 +102,7 @@ HRESULT BaseImpl::PullWait(bool still, unsigned waitMs, void* data, int bits, in
     });
     if (!ready && port::NowMs() >= deadline) break;
   }
-  if (LogErrorOn()) LogPrintf("%s: timeout, %u", PullName(still), waitMs);
+  BCAM_LOG_ERROR(PullName(still), "timeout, %u", waitMs);
   return BRISOMATCAM_E_TIMEOUT;
 }
 
@@ -110,7 +110,7 @@ HRESULT BaseImpl::PullOnce(bool still, void* data, int bits, int rowPitch, Vaskc
                            bool singleTry) {
   const char* name = PullName(still);
   if (!running || !eventLoop) {
-    if (LogErrorOn()) LogPrintf("%s: unexpected", name);
+    BCAM_LOG_ERROR(name, "unexpected");
     return BRISOMATCAM_E_UNEXPECTED;
   }
   const BackBuffers::Queue q = still ? BackBuffers::Still : BackBuffers::Video;
@@ -185,7 +185,7 @@ HRESULT BaseImpl::PullBuffer(bool still, BackBuffer& record, void* data, int bit
     const size_t row = size_t(w) * PixelFormatBytes(record.pixelFormat);
     if (rowPitch == 0 || rowPitch == -1) rowPitch = static_cast<int>(row);
     if (rowPitch < 0 || size_t(rowPitch) < row) {
-      if (LogErrorOn()) LogPrintf("%s: bad, rowpitch = %d", "pullbuffer", rowPitch);
+      BCAM_LOG_ERROR("pullbuffer", "bad, rowpitch = %d", rowPitch);
       return BRISOMATCAM_E_INVALIDARG;
     }
     for (uint32_t y = 0; y < h; ++y) std::memcpy(out + size_t(y) * rowPitch, src + size_t(y) * row, row);
@@ -202,7 +202,7 @@ HRESULT BaseImpl::PullBuffer(bool still, BackBuffer& record, void* data, int bit
   } else if (rowPitch > 0 && size_t(rowPitch) >= tight) {
     pitch = size_t(rowPitch);
   } else {
-    if (LogErrorOn()) LogPrintf("%s: bad, rowpitch = %d", "pullbuffer", rowPitch);
+    BCAM_LOG_ERROR("pullbuffer", "bad, rowpitch = %d", rowPitch);
     return BRISOMATCAM_E_INVALIDARG;
   }
   const size_t srcStride = RowStride(w, B);

@@ -17,15 +17,15 @@ HRESULT BRISOMATCAM_CALL BaseImpl::Flush() { return flush(kFlushDevice | kFlushQ
 // discards every filled frame.
 HRESULT BRISOMATCAM_CALL BaseImpl::pause(int p) {  // 162
   if (!started) {
-    if (LogErrorOn()) LogPrintf("%s: unexpected, %d", "pause", p);
+    BCAM_LOG_ERROR("pause", "unexpected, %d", p);
     return BRISOMATCAM_E_UNEXPECTED;
   }
   const uint8_t want = p != 0 ? 1 : 0;
   if (want == paused) {
-    if (LogDebugOn()) LogPrintf("%s: sfalse, %d", "pause", p);
+    BCAM_LOG_DEBUG("pause", "sfalse, %d", p);
     return BRISOMATCAM_S_FALSE;
   }
-  if (LogDebugOn()) LogPrintf("%s: %d", "pause", p);
+  BCAM_LOG_DEBUG("pause", "%d", p);
   uint32_t idle = 0;
   if (!busy.compare_exchange_strong(idle, 1)) return kErrorBusy;
   if (want) interrupt_grab(true);
@@ -43,7 +43,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::pause(int p) {  // 162
 // must go on.
 HRESULT BaseImpl::flush(uint32_t flags) {
   if (!started) return 0;
-  if (LogDetailOn()) LogPrintf("%s: %d", "flush", int(flags));
+  BCAM_LOG_DETAIL("flush", "%d", int(flags));
   uint32_t front = 0, back = 0;
   if (!PushMode()) {
     uint32_t idle = 0;
@@ -57,7 +57,7 @@ HRESULT BaseImpl::flush(uint32_t flags) {
       }
     }
     if ((flags & kFlushDevice) && (model_->flag & MODEL_FLAG_DDR)) {
-      if (LogDebugOn()) LogPrintf("%s: ddrflush", "flush");
+      BCAM_LOG_DEBUG("flush", "ddrflush");
       device_->bFlush();
     }
     if (flags & kFlushQueued) {
@@ -78,7 +78,7 @@ HRESULT BaseImpl::flush(uint32_t flags) {
     busy = 0;
   }
   back_.WakeAll();
-  if (LogDebugOn()) LogPrintf("%s: front = %u, back = %u", "flush", front, back);
+  BCAM_LOG_DEBUG("flush", "front = %u, back = %u", front, back);
   return HRESULT(front + back);
 }
 
@@ -107,13 +107,13 @@ HRESULT BRISOMATCAM_CALL BaseImpl::DllSetHwEvent(unsigned event, int enable, uns
 // Every camera event passes here: counted and logged, then handed to the
 // pull notification chosen at start (event_dispatch.h).
 void BaseImpl::EvtCallback(uint32_t event, const void* data, uint32_t length) {
-  if (LogVerboseOn()) LogPrintf("%s: 0x%04x", "EvtCallback", event);
+  BCAM_LOG_VERBOSE("EvtCallback", "0x%04x", event);
   if (event == EVENT_IMAGE) {
     uint32_t n = ++imageEvents;
-    if (LogVerboseOn()) LogPrintf("%s: evt = 0x%x(image), cnt = %u", "EvtCallback", event, n);
+    BCAM_LOG_VERBOSE("EvtCallback", "evt = 0x%x(image), cnt = %u", event, n);
   } else if (event == EVENT_STILLIMAGE) {
     uint32_t n = ++stillEvents;
-    if (LogVerboseOn()) LogPrintf("%s: evt = 0x%x(still), cnt = %u", "EvtCallback", event, n);
+    BCAM_LOG_VERBOSE("EvtCallback", "evt = 0x%x(still), cnt = %u", event, n);
   } else if (LogVerboseOn()) {
     LogPrintf("%s: evt = 0x%x, len = %u", "EvtCallback", event, length);
   }

@@ -88,8 +88,7 @@ bool BaseImpl::PrepareDelivery(FrontBuffer* f, uint32_t& w, uint32_t& h, CamRect
                       r.bottom <= s.bottom;
     if (!sane) {
       const uint32_t n = ++badFrames;
-      if (LogErrorOn())
-        LogPrintf("%s: bad region, %d, %d, %d, %d, dropped = %u", "DeliverFrame", r.left, r.top, r.right, r.bottom, n);
+      BCAM_LOG_ERROR("DeliverFrame", "bad region, %d, %d, %d, %d, dropped = %u", r.left, r.top, r.right, r.bottom, n);
       return false;
     }
     srcW = RectW(s);
@@ -102,7 +101,7 @@ bool BaseImpl::PrepareDelivery(FrontBuffer* f, uint32_t& w, uint32_t& h, CamRect
   const uint64_t bytes = uint64_t(srcW) * srcH * bpp + f->trailerLength;
   if (bpp == 0 || f->data == nullptr || bytes > f->capacity - uint64_t(f->data - f->allocation)) {
     const uint32_t n = ++badFrames;
-    if (LogErrorOn()) LogPrintf("%s: bad size, %u x %u, dropped = %u", "DeliverFrame", srcW, srcH, n);
+    BCAM_LOG_ERROR("DeliverFrame", "bad size, %u x %u, dropped = %u", srcW, srcH, n);
     return false;
   }
   UnpackFrame(f, srcW, srcH);
@@ -136,7 +135,7 @@ void BaseImpl::UnpackFrame(FrontBuffer* f, uint32_t w, uint32_t h) {
   }
   if (scratch == nullptr || (model_->flag & (MODEL_FLAG_GMCY8 | MODEL_FLAG_GMCY12)) == 0) return;
   if (!GmcyConvertible(int(w), int(h))) {
-    if (LogVerboseOn()) LogPrintf("%s: %u x %u, too small for the mosaic conversion", "UnpackFrame", w, h);
+    BCAM_LOG_VERBOSE("UnpackFrame", "%u x %u, too small for the mosaic conversion", w, h);
     return;
   }
   size_t bytes = size_t(w) * h;
@@ -185,7 +184,7 @@ void BaseImpl::HandFrame(FrontBuffer* f, bool snap) {
         pushOutputBytes = 0;
         pushOutput = AllocFrame(need);
         if (pushOutput == nullptr) {
-          if (LogErrorOn()) LogPrintf("%s: %d", "GrabError", -1);
+          BCAM_LOG_ERROR("GrabError", "%d", -1);
           release_front(f);
           grabResult = -1;
           stopThread();
@@ -256,7 +255,7 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
     FrameSize(fw, fh);
     if (regionArg == nullptr && !layer_->PipelineFits(fw, fh)) {
       const uint32_t n = ++badFrames;
-      if (LogErrorOn()) LogPrintf("%s: bad size, %u x %u, dropped = %u", "DeliverFrame", fw, fh, n);
+      BCAM_LOG_ERROR("DeliverFrame", "bad size, %u x %u, dropped = %u", fw, fh, n);
       release_front(f);
       return false;
     }
@@ -273,7 +272,7 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
     if (!DoPipeLine(f->data, f->header, f->pixelFormat, out, second, regionArg, f->binFactor, snap)) {
       // Nothing of the output is this frame's: nothing is delivered.
       const uint32_t n = ++unprocessedFrames;
-      if (LogDebugOn()) LogPrintf("%s: not processed, dropped = %u", "DeliverFrame", n);
+      BCAM_LOG_DEBUG("DeliverFrame", "not processed, dropped = %u", n);
       release_front(f);
       return false;
     }

@@ -51,7 +51,7 @@ void AssertRawSamples(const FrontBuffer* b, uint32_t fullWidth, uint32_t fullHei
     for (uint32_t x = 0; x < w; ++x) {
       const uint16_t v = s[size_t(y) * w + x];
       if (v >= limit) {
-        if (LogErrorOn()) LogPrintf("%s: %hu >= %hu", "AssertRaw", v, uint16_t(limit));
+        BCAM_LOG_ERROR("AssertRaw", "%hu >= %hu", v, uint16_t(limit));
         break;
       }
     }
@@ -66,7 +66,7 @@ bool BaseImpl::EmulatedTrigger() const {
 }
 
 void BaseImpl::thread_grab() {
-  if (LogDebugOn()) LogPrintf("%s: %p, <--", "thread_grab", static_cast<void*>(this));
+  BCAM_LOG_DEBUG("thread_grab", "%p, <--", static_cast<void*>(this));
   port::SetCurrentThreadPriorityLevel(layer_->grabPriority);
   // A USB camera starts from a clean bulk-in pipe, unless its layer reads the
   // defect table at stream start.
@@ -93,7 +93,7 @@ void BaseImpl::thread_grab() {
       const int32_t r = PriPreviewFrame(b, &abortEvent_);
       if (r < 0) {
         return_free(b);
-        if (LogErrorOn()) LogPrintf("%s: %d", "GrabError", r);
+        BCAM_LOG_ERROR("GrabError", "%d", r);
         grabResult = r;
         stopThread();
         break;
@@ -110,15 +110,15 @@ void BaseImpl::thread_grab() {
     if (!frontOverflowLatch) {
       frontOverflowLatch = 1;
       const uint32_t n = ++frontOverflow;
-      if (LogErrorOn()) LogPrintf("%s: front buffer overflow, %u", "thread_grab", n);
+      BCAM_LOG_ERROR("thread_grab", "front buffer overflow, %u", n);
     }
     bufferFree.Wait(port::kWaitForever);
   }
-  if (LogDebugOn()) LogPrintf("%s: %p, -->", "thread_grab", static_cast<void*>(this));
+  BCAM_LOG_DEBUG("thread_grab", "%p, -->", static_cast<void*>(this));
 }
 
 int32_t BaseImpl::PriPreviewFrame(FrontBuffer* b, port::Event* abort) {
-  if (LogDetailOn()) LogPrintf("%s: <--", "PriPreviewFrame");
+  BCAM_LOG_DETAIL("PriPreviewFrame", "<--");
   const uint32_t now = Tick();
   layer_->PrepareFrame(b);
   uint32_t w, h;
@@ -138,7 +138,7 @@ int32_t BaseImpl::PriPreviewFrame(FrontBuffer* b, port::Event* abort) {
       lastSequence = seq;
     }
     const uint32_t ok = ++grabOk;
-    if (LogDetailOn()) LogPrintf("%s: -->, %d, grab ok = %u", "PriPreviewFrame", r, ok);
+    BCAM_LOG_DETAIL("PriPreviewFrame", "-->, %d, grab ok = %u", r, ok);
     return r;
   }
   if (r == kNoPacket) {
@@ -147,7 +147,7 @@ int32_t BaseImpl::PriPreviewFrame(FrontBuffer* b, port::Event* abort) {
   }
   if (r < 0) {
     const uint32_t n = ++grabError;
-    if (LogErrorOn()) LogPrintf("%s: -->, %d, grab err = %u", "PriPreviewFrame", r, n);
+    BCAM_LOG_ERROR("PriPreviewFrame", "-->, %d, grab err = %u", r, n);
     return r;
   }
   lastAttemptTick = now;
@@ -157,12 +157,12 @@ int32_t BaseImpl::PriPreviewFrame(FrontBuffer* b, port::Event* abort) {
     uint32_t timeout = std::atomic_ref<uint32_t>(noFrameTimeoutMs).load(std::memory_order_relaxed);  // set by the option set
     if (timeout == kAutomaticTimeout) timeout = (layer_->expoMax & 0x7FFFFFFFu) / 500 + 2000;
     if (timeout != 0 && now - lastFrameTick > timeout) {
-      if (LogErrorOn()) LogPrintf("%s: no frame timeout, timeout = %u", "PriPreviewFrame", timeout);
+      BCAM_LOG_ERROR("PriPreviewFrame", "no frame timeout, timeout = %u", timeout);
       EvtCallback(CAM_EVENT_NO_FRAME);
     }
   }
   const uint32_t n = ++grabRetry;
-  if (LogDetailOn()) LogPrintf("%s: -->, %d, grab retry = %u", "PriPreviewFrame", r, n);
+  BCAM_LOG_DETAIL("PriPreviewFrame", "-->, %d, grab retry = %u", r, n);
   return r;
 }
 

@@ -23,7 +23,7 @@ constexpr uint32_t kEventDisconnected = 0x81;
 }  // namespace
 
 void BaseImpl::thread_pipeline() {
-  if (LogDebugOn()) LogPrintf("%s: %p, <--", "thread_pipeline", static_cast<void*>(this));
+  BCAM_LOG_DEBUG("thread_pipeline", "%p, <--", static_cast<void*>(this));
   port::SetCurrentThreadPriorityLevel(layer_->grabPriority);
   while (grabResult >= 0) {
     if (!pipelineGate.Check()) break;
@@ -61,7 +61,7 @@ void BaseImpl::thread_pipeline() {
       callbacks.push1(nullptr, nullptr, 0, callbacks.pushCtx);
     EvtCallback(grabResult == kGrabDisconnected ? kEventDisconnected : kEventError);
   }
-  if (LogDebugOn()) LogPrintf("%s: %p, -->", "thread_pipeline", static_cast<void*>(this));
+  BCAM_LOG_DEBUG("thread_pipeline", "%p, -->", static_cast<void*>(this));
 }
 
 void BaseImpl::stopThread() {
@@ -87,38 +87,38 @@ bool BaseImpl::interrupt_grab(bool enter) {
   if (model_->flag & (MODEL_FLAGS_NETWORK | MODEL_FLAGS_GRABBER)) return device_->interrupt_grab(enter);
   if (!grabThread.joinable()) return true;
   if (OnGrabThread()) {
-    if (LogDebugOn()) LogPrintf("%s: ignore, wrong thread", "interrupt_grab");
+    BCAM_LOG_DEBUG("interrupt_grab", "ignore, wrong thread");
     return false;
   }
   if (!enter) {
-    if (LogDebugOn()) LogPrintf("%s: leave", "interrupt_grab");
+    BCAM_LOG_DEBUG("interrupt_grab", "leave");
     grabGate.Resume();
     return true;
   }
-  if (LogDebugOn()) LogPrintf("%s: <--, enter", "interrupt_grab");
+  BCAM_LOG_DEBUG("interrupt_grab", "<--, enter");
   grabGate.Hold();
   abortEvent_.Set();  // a pending device read returns
   bufferFree.Set();
   if (softwareTrigger_ && device_->triggerMode != 0) softwareTrigger_->Set();
   grabGate.WaitParked();
   abortEvent_.Reset();
-  if (LogDebugOn()) LogPrintf("%s: -->, enter", "interrupt_grab");
+  BCAM_LOG_DEBUG("interrupt_grab", "-->, enter");
   return true;
 }
 
 void BaseImpl::interrupt_pipeline(bool enter) {
   if (!pipelineThread.joinable()) return;
   if (OnPipelineThread()) {
-    if (LogDebugOn()) LogPrintf("%s: ignore, wrong thread", "interrupt_pipeline");
+    BCAM_LOG_DEBUG("interrupt_pipeline", "ignore, wrong thread");
     return;
   }
   if (!enter) {
-    if (LogDebugOn()) LogPrintf("%s: leave", "interrupt_pipeline");
+    BCAM_LOG_DEBUG("interrupt_pipeline", "leave");
     layer_->SetPipelineAbort(false);
     pipelineGate.Resume();
     return;
   }
-  if (LogDebugOn()) LogPrintf("%s: <--, enter", "interrupt_pipeline");
+  BCAM_LOG_DEBUG("interrupt_pipeline", "<--, enter");
   pipelineGate.Hold();
   frameFilled.Set();
   back_.WakeAll();
@@ -127,7 +127,7 @@ void BaseImpl::interrupt_pipeline(bool enter) {
   layer_->SetPipelineAbort(true);
   stillStop_.Set();
   pipelineGate.WaitParked();
-  if (LogDebugOn()) LogPrintf("%s: -->, enter", "interrupt_pipeline");
+  BCAM_LOG_DEBUG("interrupt_pipeline", "-->, enter");
 }
 
 void BaseImpl::JoinThread(std::thread& thread) {

@@ -87,7 +87,7 @@ void PlBase::PrepareFrame(FrontBuffer* b) {
 int32_t PlBase::GrabFrame(FrontBuffer* b, uint32_t width, uint32_t height, port::Event* stop) {
   const int32_t r = ReadFrame(b, width, height, stop);
   if (r <= 0) {
-    if (LogVerboseOn()) LogPrintf("%s: %d", "GrabFrame", r);
+    BCAM_LOG_VERBOSE("GrabFrame", "%d", r);
     return r;
   }
   ++frameCounter;

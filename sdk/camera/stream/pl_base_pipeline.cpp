@@ -77,7 +77,7 @@ PlSettings* PlBase::ActiveSettings() const {
 }
 
 void PlBase::SetRGB(uint32_t format) {
-  if (LogDebugOn()) LogPrintf("%s: %d(%s)", "SetRGB", int(format), OutputFormatName(format));
+  BCAM_LOG_DEBUG("SetRGB", "%d(%s)", int(format), OutputFormatName(format));
   rgbFormat = format;
 }
 
@@ -90,7 +90,7 @@ void PlBase::FillPipelineConfig(PLConfigTV7& c, const PlSettings* saved) {
   const DllSettings& g = Settings();
 
   c.callbacks.event = [this](uint32_t code, uint32_t length, const void* data) {
-    if (LogDebugOn()) LogPrintf("%s: 0x%x", "EventProc", code);
+    BCAM_LOG_DEBUG("EventProc", "0x%x", code);
     if (notifyEvent) notifyEvent(code, length, data);
   };
   c.callbacks.exposure = [this](int16_t gain) { ExpoBoth(gain); };
@@ -217,8 +217,7 @@ void ConfigureNew(PlBase& layer, Pipeline<T>* p) {
 }  // namespace
 
 void PlBase::PLNew(const PlSettings* saved) {
-  if (LogDebugOn())
-    LogPrintf("%s: pixelformat = %hhu, rgb = %u(%s), bgr = %c, upsizedown = %c", "PLNew", pixelFormat, rgbFormat,
+  BCAM_LOG_DEBUG("PLNew", "pixelformat = %hhu, rgb = %u(%s), bgr = %c, upsizedown = %c", pixelFormat, rgbFormat,
               OutputFormatName(rgbFormat), *YesNo(bgrOrder != 0), *YesNo(upsideDown != 0));
   PLConfigTV7 c;
   FillPipelineConfig(c, saved);
@@ -232,7 +231,7 @@ void PlBase::PLNew(const PlSettings* saved) {
     ConfigureNew(*this, pipeline16);
   }
   if (pipeline8 == nullptr && pipeline16 == nullptr) {
-    if (LogErrorOn()) LogPrintf("%s: no pipeline, %d x %d", "PLNew", c.width, c.height);
+    BCAM_LOG_ERROR("PLNew", "no pipeline, %d x %d", c.width, c.height);
   }
 }
 
@@ -249,8 +248,7 @@ void PlBase::DeletePipeline() {
 }
 
 bool PlBase::PLInit(uint8_t f, bool presetLoad) {
-  if (LogDebugOn())
-    LogPrintf("%s: newformat = %hhu(%s), prestload = %s", "PLInit", f, PixelFormatName(f), TrueFalseText(presetLoad));
+  BCAM_LOG_DEBUG("PLInit", "newformat = %hhu(%s), prestload = %s", f, PixelFormatName(f), TrueFalseText(presetLoad));
   uint32_t w0, h0;
   CurrentFrameSize(w0, h0);
   const int32_t w = EvenDown(w0), h = EvenDown(h0);
@@ -295,14 +293,13 @@ bool PlBase::PLInit(uint8_t f, bool presetLoad) {
 
   pixelFormat = f;
   PLNew(&kept);
-  if (LogDebugOn()) LogPrintf("%s: %d, %d, %d", "PL_SetBlackBalance", bb[0], bb[1], bb[2]);
+  BCAM_LOG_DEBUG("PL_SetBlackBalance", "%d, %d, %d", bb[0], bb[1], bb[2]);
   if (PlSettings* s = ActiveSettings()) std::copy(bb, bb + 3, s->blackLevel);
   return true;
 }
 
 void PlBase::SwitchPipeline(uint8_t f, bool presetLoad, bool started) {
-  if (LogDebugOn())
-    LogPrintf("%s: newformat = %hhu(%s), prestload = %s, bStarted = %s", "SwitchPipeline", f, PixelFormatName(f),
+  BCAM_LOG_DEBUG("SwitchPipeline", "newformat = %hhu(%s), prestload = %s, bStarted = %s", f, PixelFormatName(f),
               TrueFalseText(presetLoad), TrueFalseText(started));
   if (store != nullptr) {
     if (DeviceExcludesFormats()) {

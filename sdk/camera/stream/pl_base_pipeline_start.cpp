@@ -28,8 +28,7 @@ constexpr uint32_t kVideoModeTimeCap = 5000000;
 void PlBase::InitPipeLineStep1(uint8_t r) {
   const ModelRow& row = Row();
   const uint8_t ri = r < 16 ? r : 0;
-  if (LogDebugOn())
-    LogPrintf("%s: res = %hhu, %d x %d, bin = %hhux%hhu", "InitPipeLineStep1", r, int(model->res[ri].width),
+  BCAM_LOG_DEBUG("InitPipeLineStep1", "res = %hhu, %d x %d, bin = %hhux%hhu", r, int(model->res[ri].width),
               int(model->res[ri].height), device != nullptr ? device->binH : uint8_t(1),
               device != nullptr ? device->binV : uint8_t(1));
   deviceReady = 1;
@@ -53,7 +52,7 @@ void PlBase::InitPipeLineStep1(uint8_t r) {
   const PlSettings* s = ActiveSettings();
   if (caps & CAM_CAP_ANTI_SHUTTER) {
     const uint8_t antiShutter = s != nullptr ? s->antiShutter : Row().anti_shutter_def;
-    if (LogDebugOn()) LogPrintf("%s: %hhu", "PSetAntiShutter", antiShutter);
+    BCAM_LOG_DEBUG("PSetAntiShutter", "%hhu", antiShutter);
     if (deviceReady) device->bSetAntiShutter(antiShutter);
   }
   if (caps & CAM_CAP_DEVICE_DEFECT) {
@@ -92,7 +91,7 @@ void PlBase::InitPipeLineStep2() {
   if (s != nullptr) SetAutoExpoEnable(s->aeEnable);
   // 7. device auto-exposure percent
   if ((caps & CAM_CAP_HW_AE_PERCENT) && s != nullptr) {
-    if (LogDebugOn()) LogPrintf("%s: %hhu", "SetHwPercent", s->aePercent);
+    BCAM_LOG_DEBUG("SetHwPercent", "%hhu", s->aePercent);
     if (s->aePercent <= 100 && deviceReady) device->bSetHwPercent(s->aePercent);
   }
   // 8-10. test pattern, HDR, global reset

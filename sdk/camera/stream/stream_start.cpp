@@ -43,15 +43,15 @@ bool StartThread(std::thread& t, std::atomic<std::thread::id>& id, void (BaseImp
     });
     return true;
   } catch (const std::system_error& e) {
-    if (LogErrorOn()) LogPrintf("%s: thread, %s", name, e.what());
+    BCAM_LOG_ERROR(name, "thread, %s", e.what());
     return false;
   }
 }
 
 void JoinLogged(const char* which, const std::function<void()>& join) {
-  if (LogDetailOn()) LogPrintf("%s: begin to join %s thread", "stopStep", which);
+  BCAM_LOG_DETAIL("stopStep", "begin to join %s thread", which);
   join();
-  if (LogDetailOn()) LogPrintf("%s: finish to join %s thread", "stopStep", which);
+  BCAM_LOG_DETAIL("stopStep", "finish to join %s thread", which);
 }
 
 }  // namespace
@@ -67,20 +67,19 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
   const uint64_t flags = model_->flag;
   if (IsAccessoryModelFlag(flags)) return BRISOMATCAM_S_FALSE;
   if (started) {
-    if (LogErrorOn()) LogPrintf("%s: already start, unexpected", "start");
+    BCAM_LOG_ERROR("start", "already start, unexpected");
     return BRISOMATCAM_E_UNEXPECTED;
   }
   const HRESULT hropen = device_->hrOpen;
   if (hropen < 0 && hropen != BRISOMATCAM_E_UNEXPECTED) {
-    if (LogErrorOn()) LogPrintf("%s: hropen = 0x%08x", "start", unsigned(hropen));
+    BCAM_LOG_ERROR("start", "hropen = 0x%08x", unsigned(hropen));
     return hropen;
   }
   if (!layer_->CheckPixelFormat()) {
     if (cfg_ != nullptr && cfg_->god) {
       layer_->EpfPixelFormat(layer_->resolutionIndex);
     } else {
-      if (LogErrorOn())
-        LogPrintf("%s: checkepf failed, pixelformat = %s, res = %hhu", "start", PixelFormatName(layer_->pixelFormat),
+      BCAM_LOG_ERROR("start", "checkepf failed, pixelformat = %s, res = %hhu", PixelFormatName(layer_->pixelFormat),
                   layer_->resolutionIndex);
       return BRISOMATCAM_E_NOTIMPL;
     }
@@ -134,7 +133,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
   const HRESULT hr = startStep(true);
   if (hr < 0) {
     stop(0);
-    if (LogErrorOn()) LogPrintf("%s: failed, hr = 0x%08x", "start", unsigned(hr));
+    BCAM_LOG_ERROR("start", "failed, hr = 0x%08x", unsigned(hr));
   } else {
     if (!PushMode()) {
       uint32_t w, h;
@@ -143,13 +142,13 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
       // The pipeline thread runs already and may wait for its first record.
       back_.WakeAll();
     }
-    if (LogDebugOn()) LogPrintf("%s: ok, hr = 0x%08x", "start", unsigned(hr));
+    BCAM_LOG_DEBUG("start", "ok, hr = 0x%08x", unsigned(hr));
   }
   return hr;
 }
 
 HRESULT BaseImpl::startStep(bool s) {
-  if (LogDebugOn()) LogPrintf("%s: startcamera = %s", "startStep", TrueFalse(s));
+  BCAM_LOG_DEBUG("startStep", "startcamera = %s", TrueFalse(s));
   const uint64_t flags = model_->flag;
   snapQueue.Clear();
   pendingTriggers = 0;
@@ -167,7 +166,7 @@ HRESULT BaseImpl::startStep(bool s) {
                             device_->binH, device_->binV};
   const int64_t extra = device_->GetExtraFrontBuffers();
   if (init_frontbuffer(size, extra > 0 ? uint32_t(extra) : 0, RawOutput()) == 0) {
-    if (LogErrorOn()) LogPrintf("%s: no front buffer", "startStep");
+    BCAM_LOG_ERROR("startStep", "no front buffer");
     return BRISOMATCAM_E_OUTOFMEMORY;
   }
   FreeFrame(scratch);
@@ -175,7 +174,7 @@ HRESULT BaseImpl::startStep(bool s) {
   if (flags & (MODEL_FLAG_GMCY12 | MODEL_FLAG_GMCY8)) {
     scratch = AllocFrame(size_t(w) * h * ((flags & MODEL_FLAG_GMCY12) ? 2 : 1));
     if (scratch == nullptr) {
-      if (LogErrorOn()) LogPrintf("%s: no scratch buffer", "startStep");
+      BCAM_LOG_ERROR("startStep", "no scratch buffer");
       return BRISOMATCAM_E_OUTOFMEMORY;
     }
   }
@@ -190,12 +189,12 @@ HRESULT BaseImpl::startStep(bool s) {
     StreamCpuPolicy(this, true, flags, cfg_ != nullptr ? cfg_->cpulatency : 0);
     const HRESULT hropen = layer_->CheckOpen();
     if (hropen < 0) {
-      if (LogErrorOn()) LogPrintf("%s: hropen = 0x%08x", "startStep", unsigned(hropen));
+      BCAM_LOG_ERROR("startStep", "hropen = 0x%08x", unsigned(hropen));
       return hropen;
     }
     HRESULT hr = StartStream(r, hropen);
     if (hr < 0) {
-      if (LogErrorOn()) LogPrintf("%s: startcamera = 0x%08x", "startStep", unsigned(hr));
+      BCAM_LOG_ERROR("startStep", "startcamera = 0x%08x", unsigned(hr));
       return hr;
     }
     SetDdrRealtime();
@@ -207,7 +206,7 @@ HRESULT BaseImpl::startStep(bool s) {
     }
     hr = device_->bPreStart();
     if (hr < 0) {
-      if (LogErrorOn()) LogPrintf("%s: firstpush = 0x%08x", "startStep", unsigned(hr));
+      BCAM_LOG_ERROR("startStep", "firstpush = 0x%08x", unsigned(hr));
       return hr;
     }
     if (usbDevice_ != nullptr) {
@@ -246,10 +245,10 @@ HRESULT BaseImpl::startStep(bool s) {
   const HRESULT b = device_->bStream(Record(0), BufferCount());
   if (!usb) {
     zeroCopy = b == 1 ? 1 : 0;
-    if (LogDebugOn()) LogPrintf("%s: cycl = %s", "startStep", TrueFalse(zeroCopy != 0));
+    BCAM_LOG_DEBUG("startStep", "cycl = %s", TrueFalse(zeroCopy != 0));
   }
   if (armed) layer_->ResetPrecise();
-  if (LogDebugOn()) LogPrintf("%s: hr = 0x%08x", "startStep", unsigned(b));
+  BCAM_LOG_DEBUG("startStep", "hr = 0x%08x", unsigned(b));
   if (b < 0) return b;
   busyGate_.Reset();
   return BRISOMATCAM_S_OK;
@@ -261,17 +260,17 @@ HRESULT BaseImpl::startStep(bool s) {
 void BaseImpl::WaitLensSettled() {
   auto failures = [this] { return usbDevice_ != nullptr ? usbDevice_->controlTimeoutCount.load() : 0u; };
   const uint32_t old = failures();
-  if (LogDebugOn()) LogPrintf("%s: begin to wait af, old = %u", "stop", old);
+  BCAM_LOG_DEBUG("stop", "begin to wait af, old = %u", old);
   lensSettle->LensCommand(LensSettle::kSettleCommand);
   const int64_t begin = port::NowMs();
   while (lensSettle->LensState() != LensSettle::kSettledState && failures() - old <= 1) {
     if (port::NowMs() - begin > 1000) {
-      if (LogErrorOn()) LogPrintf("%s: end to wait af, timeout", "stop");
+      BCAM_LOG_ERROR("stop", "end to wait af, timeout");
       break;
     }
     port::SleepMs(10);
   }
-  if (LogDebugOn()) LogPrintf("%s: end to wait af, old = %u, new = %u", "stop", old, failures());
+  BCAM_LOG_DEBUG("stop", "end to wait af, old = %u, new = %u", old, failures());
 }
 
 // The USB device's own last start steps: the trigger-mix command (trigger
@@ -281,7 +280,7 @@ HRESULT BaseImpl::UsbStart(CUsb& usb) {
   if ((usb.GetCaps() & CAM_CAP_TRIGGER_MIX) && device_->triggerMode == 2) {
     const HRESULT hr = usb.TriggerMix();
     if (hr < 0) {
-      if (LogErrorOn()) LogPrintf("%s: triggermix = 0x%08x", "startStep", unsigned(hr));
+      BCAM_LOG_ERROR("startStep", "triggermix = 0x%08x", unsigned(hr));
       return hr;
     }
   }
@@ -308,12 +307,12 @@ HRESULT BaseImpl::SetDdrRealtime() {
   const int32_t rt = layer_->realTime;
   const bool on = layer_->ddrDepth == 1 ||
                   (device_->triggerMode == 0 && (rt == 1 || rt == -1 || layer_->PipelineRealTime()));
-  if (LogDebugOn()) LogPrintf("%s: %d", "SetDdrRealtime", on ? 1 : 0);
+  BCAM_LOG_DEBUG("SetDdrRealtime", "%d", on ? 1 : 0);
   return device_->bSetRealtime(on ? 1 : 0);
 }
 
 void BaseImpl::stopStep() {
-  if (LogDebugOn()) LogPrintf("%s: <--", "stopStep");
+  BCAM_LOG_DEBUG("stopStep", "<--");
   device_->bStream(nullptr, 0);
   stopThread();
   JoinLogged("grab", [this] { JoinThread(grabThread); });
@@ -350,11 +349,11 @@ void BaseImpl::stopStep() {
   }
   FreeFrame(scratch);
   scratch = nullptr;
-  if (LogDebugOn()) LogPrintf("%s: -->", "stopStep");
+  BCAM_LOG_DEBUG("stopStep", "-->");
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
-  if (LogDebugOn()) LogPrintf("%s: <--", "stop");
+  BCAM_LOG_DEBUG("stop", "<--");
   if (!IsAccessoryModelFlag(model_->flag) && started) {
     if (!closing && lensSettle != nullptr) WaitLensSettled();
     stopStep();
@@ -384,7 +383,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
       CameraEeprom eeprom(*this);
       cfg_->dump(cfg_->backend == 'e' ? &eeprom : nullptr);
     }
-    if (LogDebugOn()) LogPrintf("%s: StopStream", "stop");
+    BCAM_LOG_DEBUG("stop", "StopStream");
     StopStream();
     if (usbDevice_ != nullptr) UsbStop(*usbDevice_);
     FreeFrame(pushOutput);
@@ -401,12 +400,12 @@ HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
     pendingTriggers = 0;
     started = 0;
   }
-  if (LogDebugOn()) LogPrintf("%s: -->", "stop");
+  BCAM_LOG_DEBUG("stop", "-->");
   return BRISOMATCAM_S_OK;
 }
 
 void BRISOMATCAM_CALL BaseImpl::close() {  // 160
-  if (LogDebugOn()) LogPrintf("%s: <--", "close");
+  BCAM_LOG_DEBUG("close", "<--");
   if (IsAccessoryModelFlag(model_->flag)) {
     if (usbDevice_ != nullptr) usbDevice_->CloseUSB();
   } else {
@@ -420,7 +419,7 @@ void BRISOMATCAM_CALL BaseImpl::close() {  // 160
     device_->bClose();
   }
   delete this;  // the joining class's destructor frees the whole allocation
-  if (LogDebugOn()) LogPrintf("%s: -->", "close");
+  BCAM_LOG_DEBUG("close", "-->");
 }
 
 }  // namespace bcam

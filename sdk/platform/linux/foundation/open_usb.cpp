@@ -9,7 +9,7 @@ namespace bcam {
 HVaskcam OpenUsb(const IdText& camId, const IdText& options) {
   UsbId id;
   if (!ParseUsbId(camId.c_str(), id)) {
-    if (LogErrorOn()) LogPrintf("%s: failed to parse id, %s", "OpenUsb", camId.c_str());
+    BCAM_LOG_ERROR("OpenUsb", "failed to parse id, %s", camId.c_str());
     return nullptr;
   }
   const size_t rows = NamedRowCount();

@@ -261,7 +261,7 @@ std::vector<GigeAdapterInfo> ScanAdapters(bool wifiAllowed) {
   }
   if (list != nullptr) freeifaddrs(list);
   if (probe >= 0) close(probe);
-  if (LogDebugOn()) LogPrintf("%s: %u", "enum_adapter", unsigned(out.size()));
+  BCAM_LOG_DEBUG("enum_adapter", "%u", unsigned(out.size()));
   return out;
 }
 

@@ -54,7 +54,7 @@ class NetlinkWatch final : public AddressWatch {
 
  private:
   void Run() {
-    if (LogDebugOn()) LogPrintf("%s: <--", "notifyloop");
+    BCAM_LOG_DEBUG("notifyloop", "<--");
     const int s = socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
     sockaddr_nl local{};
     local.nl_family = AF_NETLINK;
@@ -77,7 +77,7 @@ class NetlinkWatch final : public AddressWatch {
       }
     }
     if (s >= 0) close(s);
-    if (LogDebugOn()) LogPrintf("%s: -->", "notifyloop");
+    BCAM_LOG_DEBUG("notifyloop", "-->");
   }
 
   std::function<void()> changed_;

@@ -41,18 +41,18 @@ void SetFlag(int fd, int option) {
 GigeSocket OpenUdp(const GigeIpv4& local, bool broadcast, const char* tag) {
   const int fd = NewUdp();
   if (fd < 0) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", tag, unsigned(errno));
+    BCAM_LOG_ERROR(tag, "errno = %u", unsigned(errno));
     return kGigeNoSocket;
   }
   const int one = 1;
   if (broadcast && setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", "socksetopt", unsigned(errno));
+    BCAM_LOG_ERROR("socksetopt", "errno = %u", unsigned(errno));
     close(fd);
     return kGigeNoSocket;
   }
   const sockaddr_in a = Sockaddr(local, 0);
   if (bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", tag, unsigned(errno));
+    BCAM_LOG_ERROR(tag, "errno = %u", unsigned(errno));
     close(fd);
     return kGigeNoSocket;
   }
@@ -63,14 +63,14 @@ bool OpenAdapterSockets(const GigeAdapterInfo& adapter, GigeSocket& send, GigeSo
   send = receive = kGigeNoSocket;
   const int s = NewUdp();
   if (s < 0) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", "socknew", unsigned(errno));
+    BCAM_LOG_ERROR("socknew", "errno = %u", unsigned(errno));
     return false;
   }
   SetFlag(s, SO_BROADCAST);
   SetFlag(s, SO_REUSEADDR);
   sockaddr_in a = Sockaddr(adapter.address, 0);
   if (bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", "socknew", unsigned(errno));
+    BCAM_LOG_ERROR("socknew", "errno = %u", unsigned(errno));
     close(s);
     return false;
   }
@@ -86,7 +86,7 @@ bool OpenAdapterSockets(const GigeAdapterInfo& adapter, GigeSocket& send, GigeSo
     }
   }
   if (r < 0) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", "sockpair", unsigned(errno));
+    BCAM_LOG_ERROR("sockpair", "errno = %u", unsigned(errno));
     close(s);
     return false;
   }

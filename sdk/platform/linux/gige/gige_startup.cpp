@@ -34,15 +34,15 @@ void ProbeRecvMmsg(const SystemProbe& probe) {
     if (KernelAtLeast(probe, 2, 6, 33)) {
       g_recvmmsg = reinterpret_cast<RecvMmsgFn>(dlsym(RTLD_DEFAULT, "recvmmsg"));
       if (g_recvmmsg == nullptr) {
-        if (LogErrorOn()) LogPrintf("%s: recvmmsg missing", kTag);
+        BCAM_LOG_ERROR(kTag, "recvmmsg missing");
         s.RecvMmsg = 0;
       }
     } else {
-      if (LogErrorOn()) LogPrintf("%s: recvmmsg no support, kernel < 2.6.33", kTag);
+      BCAM_LOG_ERROR(kTag, "recvmmsg no support, kernel < 2.6.33");
       s.RecvMmsg = 0;
     }
   }
-  if (LogDebugOn()) LogPrintf("%s: recvmmsg = %d", kTag, int(s.RecvMmsg));
+  BCAM_LOG_DEBUG(kTag, "recvmmsg = %d", int(s.RecvMmsg));
 }
 
 void ReportReceiveCeiling(const SystemProbe& probe) {
@@ -55,22 +55,22 @@ void ReportReceiveCeiling(const SystemProbe& probe) {
 
 bool XdpPreconditions(const SystemProbe& probe) {
   if (!KernelAtLeast(probe, 5, 18, 0)) {
-    if (LogDebugOn()) LogPrintf("%s: xdp no support, kernel < 5.18", kTag);
+    BCAM_LOG_DEBUG(kTag, "xdp no support, kernel < 5.18");
     return false;
   }
   if (Settings().DisableXDP) {
-    if (LogDebugOn()) LogPrintf("%s: xdp disable", kTag);
+    BCAM_LOG_DEBUG(kTag, "xdp disable");
     return false;
   }
   const std::string caps = ReadProcField(probe.At("/proc/self/status"), "CapEff:");
   const unsigned long long mask = caps.empty() ? 0 : std::strtoull(caps.c_str(), nullptr, 16);
   if ((mask & (1ull << 12)) == 0) {
-    if (LogDebugOn()) LogPrintf("%s: xdp disable, no CAP_NET_ADMIN", kTag);
+    BCAM_LOG_DEBUG(kTag, "xdp disable, no CAP_NET_ADMIN");
     return false;
   }
   const int s = socket(AF_XDP, SOCK_RAW | SOCK_CLOEXEC, 0);
   if (s < 0) {
-    if (LogDebugOn()) LogPrintf("%s: xdp, errno = %d", kTag, errno);
+    BCAM_LOG_DEBUG(kTag, "xdp, errno = %d", errno);
     return false;
   }
   close(s);
@@ -92,7 +92,7 @@ HRESULT Startup() {
   ReportReceiveCeiling(probe);
   g_xdpReady = XdpPreconditions(probe);
   if (g_xdpReady) {
-    if (LogDebugOn()) LogPrintf("%s: xdp support", kTag);
+    BCAM_LOG_DEBUG(kTag, "xdp support");
     // libxdp then attaches the SDK's own programs without its dispatcher.
     setenv("LIBXDP_SKIP_DISPATCHER", "1", 0);
   }

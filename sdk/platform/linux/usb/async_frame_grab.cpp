@@ -57,8 +57,7 @@ class FrameContext final : public UsbCompletionSink {
     int64_t wait = timeoutMs_ == 0xFFFFFFFFu ? -1 : int64_t(timeoutMs_);
     const bool noPacketRule = dev_.noPacketTimeoutMs != 0 && dev_.triggerMode == 0;
     if (noPacketRule) wait = wait < 0 ? dev_.noPacketTimeoutMs : std::min<int64_t>(wait, dev_.noPacketTimeoutMs);
-    if (LogVerboseOn())
-      LogPrintf("%s: blocksize = %u, framesize = %u, timeout = %u, blocknum = %u, lastbytes = %u", "UsbGrabFrame",
+    BCAM_LOG_VERBOSE("UsbGrabFrame", "blocksize = %u, framesize = %u, timeout = %u, blocknum = %u, lastbytes = %u",
                 f_.blockSize, f_.frameSize, unsigned(wait < 0 ? 0xFFFFFFFFu : uint32_t(wait)), f_.blockCount,
                 f_.lastBlockLength);
     Submit();
@@ -72,7 +71,7 @@ class FrameContext final : public UsbCompletionSink {
         port::WaitFor(cv_, lock, AsyncFrameGrab::kSliceMs, [&] { return done_.load() || result_.load() <= 0; });
         if (result_.load() <= 0 || done_.load()) break;
         if (wait >= 0 && port::NowMs() - start >= wait) {
-          if (LogErrorOn()) LogPrintf("%s: timeout, %u", "UsbGrabFrame", unsigned(wait));
+          BCAM_LOG_ERROR("UsbGrabFrame", "timeout, %u", unsigned(wait));
           Lower(noPacketRule ? USB_GRAB_NO_PACKET : USB_GRAB_NONE);
           break;
         }
@@ -114,8 +113,7 @@ class FrameContext final : public UsbCompletionSink {
   void Complete(uint32_t i, const UsbIoResult& r) override {
     ++active_;
     const uint32_t b = blockIndex_[i].load();
-    if (LogDebugOn())
-      LogPrintf("%s: status = %u(%s), length = %d, i = %u, reading = %u,%u, readed = %u", "GrabCallback",
+    BCAM_LOG_DEBUG("GrabCallback", "status = %u(%s), length = %d, i = %u, reading = %u,%u, readed = %u",
                 unsigned(r.status), StatusName(r.status), int(r.transferred), i, submitted_.load(), b,
                 f_.blocksRead.load());
     busy_[i].store(0);
@@ -124,11 +122,11 @@ class FrameContext final : public UsbCompletionSink {
     } else if (r.status == UsbIoStatus::Stall) {
       halted_ = true;
     } else if (r.ok() && b != f_.blocksRead.load() && result_.load() > 0) {
-      if (LogDebugOn()) LogPrintf("%s: bad order, %u, %u", "GrabCallback", f_.blocksRead.load(), b);
+      BCAM_LOG_DEBUG("GrabCallback", "bad order, %u, %u", f_.blocksRead.load(), b);
     }
     if (f_.blocksRead.load() >= f_.blockCount && result_.load() > 0) {
       Lower(0);
-      if (LogErrorOn()) LogPrintf("%s: bad, read = %u >= %u", "GrabCallback", f_.blocksRead.load(), f_.blockCount);
+      BCAM_LOG_ERROR("GrabCallback", "bad, read = %u >= %u", f_.blocksRead.load(), f_.blockCount);
     }
     if (Stopped()) Lower(0);
     if (result_.load() > 0) {
@@ -140,7 +138,7 @@ class FrameContext final : public UsbCompletionSink {
       if (dev_.OnGrabPacket(f_, i, nullptr)) {
         if (f_.blocksRead.load() == f_.blockCount) {
           done_ = true;
-          if (LogVerboseOn()) LogPrintf("%s: -->, complete", "GrabCallback");
+          BCAM_LOG_VERBOSE("GrabCallback", "-->, complete");
         } else {
           Submit();
         }
@@ -150,7 +148,7 @@ class FrameContext final : public UsbCompletionSink {
       }
     } else {
       if (!AnyBusy()) done_ = true;
-      if (LogDebugOn()) LogPrintf("%s: -->, errcode = %d", "GrabCallback", result_.load());
+      BCAM_LOG_DEBUG("GrabCallback", "-->, errcode = %d", result_.load());
     }
     std::lock_guard<std::mutex> hold(waitLock_);
     --active_;
@@ -183,13 +181,11 @@ class FrameContext final : public UsbCompletionSink {
         busy_[i].store(0);
         break;
       }
-      if (LogVerboseOn())
-        LogPrintf("%s: i = %u, pctx = %p, read = %u, fctx = %p", "SubmitTransfer", i,
+      BCAM_LOG_VERBOSE("SubmitTransfer", "i = %u, pctx = %p, read = %u, fctx = %p", i,
                   static_cast<void*>(&blockIndex_[i]), b, static_cast<void*>(this));
       const UsbIoResult r = transport_.SubmitBulkIn(endpoint_, i, dev_.ReadBuffer(i), f_.blockSize, *this);
       if (r.ok()) continue;
-      if (LogErrorOn())
-        LogPrintf("%s: ret = %d, blocksize = %u, timeout = %u", "SubmitTransfer", -int(r.osError), f_.blockSize,
+      BCAM_LOG_ERROR("SubmitTransfer", "ret = %d, blocksize = %u, timeout = %u", -int(r.osError), f_.blockSize,
                   timeoutMs_);
       busy_[i].store(0);
       if (!AnyBusy()) done_ = true;
@@ -206,13 +202,13 @@ class FrameContext final : public UsbCompletionSink {
   // A refused block: the frame starts again with the reads in flight.
   void Restart() {
     if (retries_ >= maxRetries_) {
-      if (LogErrorOn()) LogPrintf("%s: retry give up: %d >= %d", "GrabCallback", int(retries_), int(maxRetries_));
+      BCAM_LOG_ERROR("GrabCallback", "retry give up: %d >= %d", int(retries_), int(maxRetries_));
       Lower(0);
       if (!AnyBusy()) done_ = true;
-      if (LogDebugOn()) LogPrintf("%s: -->, errcode = %d", "GrabCallback", result_.load());
+      BCAM_LOG_DEBUG("GrabCallback", "-->, errcode = %d", result_.load());
       return;
     }
-    if (LogErrorOn()) LogPrintf("%s: retry = %d", "GrabCallback", int(retries_));
+    BCAM_LOG_ERROR("GrabCallback", "retry = %d", int(retries_));
     ++retries_;
     dev_.grabRetryCount.fetch_add(1, std::memory_order_relaxed);
     {
@@ -227,18 +223,18 @@ class FrameContext final : public UsbCompletionSink {
         minRead = std::min(minRead, blockIndex_[i].load());
       }
       submitted_ = pending;
-      if (LogVerboseOn()) LogPrintf("%s: read = %d, minread = %u", "GrabCallback", int(pending), minRead);
+      BCAM_LOG_VERBOSE("GrabCallback", "read = %d, minread = %u", int(pending), minRead);
       if (pending > 0) {
         if (pending > f_.blockCount) {
           Lower(0);
           if (!AnyBusy()) done_ = true;
-          if (LogErrorOn()) LogPrintf("%s: -->, bad read = %u > %u", "GrabCallback", pending, f_.blockCount);
+          BCAM_LOG_ERROR("GrabCallback", "-->, bad read = %u > %u", pending, f_.blockCount);
           return;
         }
         for (uint32_t i = 0; i < slots_; ++i) {
           if (busy_[i].load()) {
             blockIndex_[i] = blockIndex_[i].load() - minRead;
-            if (LogVerboseOn()) LogPrintf("%s: pend = %u, read = %d", "GrabCallback", i, int(blockIndex_[i].load()));
+            BCAM_LOG_VERBOSE("GrabCallback", "pend = %u, read = %d", i, int(blockIndex_[i].load()));
           } else if (LogVerboseOn()) {
             LogPrintf("%s: not pend = %u", "GrabCallback", i);
           }

@@ -92,7 +92,7 @@ HRESULT UsbOpen(const LibusbApi& api, const char* id, libusb_context** ctx, libu
   const int ri = api.init(ctx);
   if (ri != 0) {
     *ctx = nullptr;
-    if (LogErrorOn()) LogPrintf("%s: libusb_init, err = %d", "UsbOpen", ri);
+    BCAM_LOG_ERROR("UsbOpen", "libusb_init, err = %d", ri);
     return LibusbErrorToHresult(ri);
   }
   libusb_device** list = nullptr;
@@ -107,12 +107,12 @@ HRESULT UsbOpen(const LibusbApi& api, const char* id, libusb_context** ctx, libu
   HRESULT hr = BRISOMATCAM_S_OK;
   if (!found) {
     hr = BRISOMATCAM_E_FAIL;
-    if (LogDebugOn()) LogPrintf("%s: hr = 0x%08x", "UsbOpen", unsigned(hr));
+    BCAM_LOG_DEBUG("UsbOpen", "hr = 0x%08x", unsigned(hr));
   } else {
     const int ro = api.open(found, handle);
     if (ro != 0) {
       *handle = nullptr;
-      if (LogErrorOn()) LogPrintf("%s: libusb_open, err = %d", "UsbOpen", ro);
+      BCAM_LOG_ERROR("UsbOpen", "libusb_open, err = %d", ro);
       hr = LibusbErrorToHresult(ro);
     } else {
       *vendorId = desc.idVendor;
@@ -131,7 +131,7 @@ HRESULT UsbOpen(const LibusbApi& api, const char* id, libusb_context** ctx, libu
     }
     return hr;
   }
-  if (LogDebugOn()) LogPrintf("%s: ok", "UsbOpen");
+  BCAM_LOG_DEBUG("UsbOpen", "ok");
   return BRISOMATCAM_S_OK;
 }
 
@@ -260,7 +260,7 @@ UsbIoResult LibusbTransport::Submit(uint32_t slot, uint8_t endpoint, void* buffe
     std::lock_guard<std::mutex> lock(mutex_);
     s.busy = false;
     s.sink = nullptr;
-    if (LogErrorOn()) LogPrintf("%s: libusb_submit_transfer, err = %d", "SubmitBulkIn", r);
+    BCAM_LOG_ERROR("SubmitBulkIn", "libusb_submit_transfer, err = %d", r);
     return ErrorResult(r);
   }
   return {};
@@ -297,13 +297,12 @@ UsbIoResult LibusbTransport::BulkRead(uint8_t endpoint, void* buffer, uint32_t l
   UsbIoResult r = s.result;
   lock.unlock();
   if (r.ok()) return r;
-  if (LogErrorOn())
-    LogPrintf("%s: status = %u(%s)", "bReadPipe", unsigned(s.transfer->status),
+  BCAM_LOG_ERROR("bReadPipe", "status = %u(%s)", unsigned(s.transfer->status),
               LibusbTransferStatusName(int(s.transfer->status)));
   // A stalled pipe is cleared at once while the camera runs, so that the
   // next read can succeed.
   if (r.status == UsbIoStatus::Stall && !(stop && stop->IsSet())) {
-    if (LogErrorOn()) LogPrintf("%s: clear halt = %u", "bReadPipe", unsigned(endpoint & 0x7F));
+    BCAM_LOG_ERROR("bReadPipe", "clear halt = %u", unsigned(endpoint & 0x7F));
     api_.clear_halt(handle_, endpoint);
   }
   // A read that was started and ended badly reads as an unexpected failure.
@@ -313,7 +312,7 @@ UsbIoResult LibusbTransport::BulkRead(uint8_t endpoint, void* buffer, uint32_t l
 
 UsbIoResult LibusbTransport::BulkWrite(uint8_t endpoint, const void* data, uint32_t length) {
   if (!handle_) return NotOpen();
-  if (LogVerboseOn()) LogPrintf("%s: %u, %p, %u", "bWritePipe", unsigned(endpoint), data, length);
+  BCAM_LOG_VERBOSE("bWritePipe", "%u, %p, %u", unsigned(endpoint), data, length);
   int written = 0;
   const int r = api_.bulk_transfer(handle_, endpoint, static_cast<unsigned char*>(const_cast<void*>(data)),
                                      int(length), &written, 0);
@@ -360,7 +359,7 @@ UsbIoResult LibusbTransport::ResetPipe(uint8_t endpoint) {
   if (LogErrorOn()) LogPrintf("%s", "ResetPipe");
   const int r = api_.clear_halt(handle_, endpoint);
   if (r == 0) return {};
-  if (LogErrorOn()) LogPrintf("%s: libusb_clear_halt, err = %d", "ResetPipe", r);
+  BCAM_LOG_ERROR("ResetPipe", "libusb_clear_halt, err = %d", r);
   UsbIoResult e = ErrorResult(r);
   if (r == LIBUSB_ERROR_NO_DEVICE) e.status = UsbIoStatus::NoDevice;
   return e;
@@ -383,15 +382,14 @@ UsbReadBuffer LibusbTransport::AllocReadBuffer(uint32_t index, uint32_t size, bo
     if (b.data) {
       b.size = size;
       b.deviceMemory = true;
-      if (LogDebugOn())
-        LogPrintf("%s: devmem[%d] = %p, size = %u", "bOpenDevice", int(index), static_cast<void*>(b.data), size);
+      BCAM_LOG_DEBUG("bOpenDevice", "devmem[%d] = %p, size = %u", int(index), static_cast<void*>(b.data), size);
       return b;
     }
   }
   const size_t rounded = (size_t(size) + 1023) / 1024 * 1024;
   b.data = static_cast<uint8_t*>(std::aligned_alloc(1024, rounded));
   if (!b.data) {
-    if (LogErrorOn()) LogPrintf("%s: no memory for buffer %u, size = %u", "bOpenDevice", index, size);
+    BCAM_LOG_ERROR("bOpenDevice", "no memory for buffer %u, size = %u", index, size);
     return b;
   }
   b.size = size;

@@ -23,12 +23,12 @@ void CopyText(char (&to)[64], const char* from) {
 void EnumUsb(std::vector<VaskcamDeviceV2>& records) {
   libusb_context* ctx = nullptr;
   if (libusb_init(&ctx) != 0) {
-    if (LogErrorOn()) LogPrintf("%s: libusb_init failed", "EnumUsb");
+    BCAM_LOG_ERROR("EnumUsb", "libusb_init failed");
     return;
   }
   libusb_device** list = nullptr;
   const ssize_t count = libusb_get_device_list(ctx, &list);
-  if (LogDebugOn()) LogPrintf("%s: libusb_get_device_list = %d", "EnumUsb", int(count));
+  BCAM_LOG_DEBUG("EnumUsb", "libusb_get_device_list = %d", int(count));
   if (count > 0) {
     RegisterModels();
     const size_t rows = NamedRowCount();

@@ -96,7 +96,7 @@ void SetPreciseTimer() {
   if (!fn) return;
   ULONG actual = 0;
   fn(1, TRUE, &actual);
-  if (LogDebugOn()) LogPrintf("%s: actual = %u", "SetPreciseTimer", unsigned(actual));
+  BCAM_LOG_DEBUG("SetPreciseTimer", "actual = %u", unsigned(actual));
 }
 
 }  // namespace bcam

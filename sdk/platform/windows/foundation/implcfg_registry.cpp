@@ -68,7 +68,7 @@ std::unique_ptr<CfgRegistry> OpenCfgRegistry(const std::string& path) {
   LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, WideName(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                             KEY_ALL_ACCESS, nullptr, &key, nullptr);
   if (rc != ERROR_SUCCESS) {
-    if (LogErrorOn()) LogPrintf("%s: %s, rc = %ld", "Implcfg", path.c_str(), long(rc));
+    BCAM_LOG_ERROR("Implcfg", "%s, rc = %ld", path.c_str(), long(rc));
     return nullptr;
   }
   return std::make_unique<WinCfgRegistry>(key);

@@ -11,7 +11,7 @@ HVaskcam OpenUsb(const IdText& camId, const IdText& options) {
   if (!camId.empty() && camId[0] == L'\\') {
     uint16_t vid = 0, pid = 0;
     if (!ParseWinUsbPath(camId.c_str(), &vid, &pid)) {
-      if (LogDebugOn()) LogPrintf("%s: bad device path, %ls", "OpenUsb", camId.c_str());
+      BCAM_LOG_DEBUG("OpenUsb", "bad device path, %ls", camId.c_str());
       return nullptr;
     }
     model = FindModelByProductId(vid, pid);
@@ -19,13 +19,13 @@ HVaskcam OpenUsb(const IdText& camId, const IdText& options) {
     uint32_t instance = 0;
     uint16_t pid = 0;
     if (!ParseVendorDriverId(camId.c_str(), &instance, &pid)) {
-      if (LogDebugOn()) LogPrintf("%s: bad id, %ls", "OpenUsb", camId.c_str());
+      BCAM_LOG_DEBUG("OpenUsb", "bad id, %ls", camId.c_str());
       return nullptr;
     }
     model = FindModelByPid(pid);
   }
   if (model == nullptr) {
-    if (LogDebugOn()) LogPrintf("%s: no model for %ls", "OpenUsb", camId.c_str());
+    BCAM_LOG_DEBUG("OpenUsb", "no model for %ls", camId.c_str());
     return nullptr;
   }
   return OpenUsbRow(model, camId, options);

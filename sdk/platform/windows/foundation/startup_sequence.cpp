@@ -55,7 +55,7 @@ void ApplyIniBesideLibrary() {
   if (ini.empty() || GetFileAttributesW(ini.c_str()) == INVALID_FILE_ATTRIBUTES) return;
   std::string text;
   if (!ReadWholeFile(ini, &text)) {
-    if (LogErrorOn()) LogPrintf("%s: err = %s", "InitDll", "cannot read the configuration file");
+    BCAM_LOG_ERROR("InitDll", "err = %s", "cannot read the configuration file");
     return;
   }
   std::istringstream in(text);

@@ -124,7 +124,7 @@ std::vector<GigeAdapterInfo> ScanAdapters(bool wifiAllowed) {
       out.push_back(std::move(info));
     }
   }
-  if (LogDebugOn()) LogPrintf("%s: %u", "enum_adapter", unsigned(out.size()));
+  BCAM_LOG_DEBUG("enum_adapter", "%u", unsigned(out.size()));
   return out;
 }
 

@@ -36,7 +36,7 @@ class NotifyWatch final : public AddressWatch {
 
  private:
   void Run() {
-    if (LogDebugOn()) LogPrintf("%s: <--", "notifyloop");
+    BCAM_LOG_DEBUG("notifyloop", "<--");
     const Winsock& w = Ws();
     SOCKET s = w.socket != nullptr ? w.socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP) : INVALID_SOCKET;
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -68,7 +68,7 @@ class NotifyWatch final : public AddressWatch {
     // Closing the socket ends a request still pending; its record stays valid until then.
     if (s != INVALID_SOCKET) w.closesocket(s);
     if (event != nullptr) CloseHandle(event);
-    if (LogDebugOn()) LogPrintf("%s: -->", "notifyloop");
+    BCAM_LOG_DEBUG("notifyloop", "-->");
   }
 
   std::function<void()> changed_;

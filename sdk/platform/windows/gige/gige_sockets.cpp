@@ -42,18 +42,18 @@ GigeSocket OpenUdp(const GigeIpv4& local, bool broadcast, const char* tag) {
   const Winsock& w = Ws();
   SOCKET s = NewUdp();
   if (s == INVALID_SOCKET) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", tag, unsigned(LastError()));
+    BCAM_LOG_ERROR(tag, "errno = %u", unsigned(LastError()));
     return kGigeNoSocket;
   }
   const BOOL on = TRUE;
   if (broadcast && w.setsockopt(s, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on) != 0) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", "socksetopt", unsigned(LastError()));
+    BCAM_LOG_ERROR("socksetopt", "errno = %u", unsigned(LastError()));
     w.closesocket(s);
     return kGigeNoSocket;
   }
   const sockaddr_in a = Sockaddr(local, 0);
   if (w.bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", tag, unsigned(LastError()));
+    BCAM_LOG_ERROR(tag, "errno = %u", unsigned(LastError()));
     w.closesocket(s);
     return kGigeNoSocket;
   }

@@ -58,7 +58,7 @@ HRESULT Startup() {
   w.iphlpapi = LoadSystemLibrary(L"Iphlpapi.dll");
   WSADATA data;
   if (ws == nullptr || !Bind(ws, w) || w.iphlpapi == nullptr || w.WSAStartup(MAKEWORD(2, 2), &data) != 0) {
-    if (LogErrorOn()) LogPrintf("%s: no network functions", "gige_init");
+    BCAM_LOG_ERROR("gige_init", "no network functions");
     return BRISOMATCAM_E_NOTIMPL;
   }
   g_ws = w;

@@ -86,7 +86,7 @@ void OverlappedReads::Run() {
     const DWORD w = WaitForMultipleObjects(n, handles, FALSE, INFINITE);
     if (w == WAIT_OBJECT_0) continue;
     if (w < WAIT_OBJECT_0 + 1 || w >= WAIT_OBJECT_0 + n) {
-      if (LogErrorOn()) LogPrintf("%s: errno = %u, wait", "OverlappedReads", unsigned(GetLastError()));
+      BCAM_LOG_ERROR("OverlappedReads", "errno = %u, wait", unsigned(GetLastError()));
       std::lock_guard<std::mutex> lock(mutex_);
       if (quit_) return;
       continue;

@@ -34,7 +34,7 @@ HandleMap& Map() {
 }  // namespace
 
 UsbHandlePair UsbHandleMapAcquire(const std::wstring& fileName, bool trivial) {
-  if (LogVerboseOn()) LogPrintf("%s: %ls, trivial = %d", "acquire", fileName.c_str(), int(trivial));
+  BCAM_LOG_VERBOSE("acquire", "%ls, trivial = %d", fileName.c_str(), int(trivial));
   HandleMap& map = Map();
   std::lock_guard<std::mutex> lock(map.mutex);
   UsbHandlePair out;
@@ -43,14 +43,14 @@ UsbHandlePair UsbHandleMapAcquire(const std::wstring& fileName, bool trivial) {
     Entry& e = it->second;
     if (!trivial) {
       if (!e.freeForExclusive) {
-        if (LogErrorOn()) LogPrintf("%s: busy", "acquire");
+        BCAM_LOG_ERROR("acquire", "busy");
         out.error = kErrorBusy;
         return out;
       }
       e.freeForExclusive = 0;
     }
     ++e.refs;
-    if (LogDebugOn()) LogPrintf("%s: handle = %p, ref = %hu", "acquire", e.device, e.refs);
+    BCAM_LOG_DEBUG("acquire", "handle = %p, ref = %hu", e.device, e.refs);
     out.device = e.device;
     out.iface = e.iface;
     return out;
@@ -61,7 +61,7 @@ UsbHandlePair UsbHandleMapAcquire(const std::wstring& fileName, bool trivial) {
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
   if (device == INVALID_HANDLE_VALUE) {
     out.error = GetLastError();
-    if (LogErrorOn()) LogPrintf("%s: errno = %u, createfile", "acquire", unsigned(out.error));
+    BCAM_LOG_ERROR("acquire", "errno = %u, createfile", unsigned(out.error));
     return out;
   }
   const WinUsbApi& api = WinUsbFunctions();
@@ -70,10 +70,10 @@ UsbHandlePair UsbHandleMapAcquire(const std::wstring& fileName, bool trivial) {
     out.error = api.complete ? GetLastError() : DWORD(ERROR_PROC_NOT_FOUND);
     if (out.error == 0) out.error = ERROR_GEN_FAILURE;
     io.CloseHandle(device);
-    if (LogErrorOn()) LogPrintf("%s: errno = %u, initialize", "acquire", unsigned(out.error));
+    BCAM_LOG_ERROR("acquire", "errno = %u, initialize", unsigned(out.error));
     return out;
   }
-  if (LogDebugOn()) LogPrintf("%s: ok, handle = %p", "acquire", device);
+  BCAM_LOG_DEBUG("acquire", "ok, handle = %p", device);
   map.entries.emplace(fileName, Entry{device, iface, 0, uint8_t(trivial ? 1 : 0), 1});
   out.device = device;
   out.iface = iface;

@@ -27,7 +27,7 @@ HRESULT VendorDriverTransport::Open(bool) {
   uint32_t number = 0;
   uint16_t pid = 0;
   if (!ParseVendorDriverId(id_.c_str(), &number, &pid)) {
-    if (LogErrorOn()) LogPrintf("%s: failed to parse path", "NewHandle");
+    BCAM_LOG_ERROR("NewHandle", "failed to parse path");
     return kPathNotFound;
   }
   const WinIo& io = CurrentWinIo();
@@ -37,14 +37,14 @@ HRESULT VendorDriverTransport::Open(bool) {
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD e = GetLastError();
     if (e == ERROR_ACCESS_DENIED) {
-      if (LogErrorOn()) LogPrintf("%s: busy", "NewHandle");
+      BCAM_LOG_ERROR("NewHandle", "busy");
       return BRISOMATCAM_E_BUSY;
     }
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", "NewHandle", unsigned(e));
+    BCAM_LOG_ERROR("NewHandle", "errno = %u", unsigned(e));
     return e ? HresultFromWin32(e) : BRISOMATCAM_E_FAIL;
   }
   if (!reads_.Start()) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u, events", "NewHandle", unsigned(GetLastError()));
+    BCAM_LOG_ERROR("NewHandle", "errno = %u, events", unsigned(GetLastError()));
     io.CloseHandle(h);
     return BRISOMATCAM_E_OUTOFMEMORY;
   }
@@ -90,7 +90,7 @@ HRESULT VendorDriverTransport::ReadDeviceInfo(UsbDeviceInfo& info) {
   DWORD e = Ioctl(IOCTL_VASKCAM_DESCRIPTOR, nullptr, 0, d, sizeof d, &n);
   if (e == 0 && n < sizeof d) e = ERROR_BAD_LENGTH;
   if (e) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", "PostNewHandle", unsigned(e));
+    BCAM_LOG_ERROR("PostNewHandle", "errno = %u", unsigned(e));
     return HresultFromWin32(e);
   }
   info = UsbDeviceInfoOfDescriptor(d);
@@ -169,11 +169,11 @@ HRESULT VendorDriverTransport::SetUpInterface() {
   DWORD n = 0;
   if (Ioctl(IOCTL_VASKCAM_INTERFACE_STATE, nullptr, 0, &state, sizeof state, &n) != 0 || n < sizeof state ||
       state < 0) {
-    if (LogErrorOn()) LogPrintf("%s: state = %d", "SetInterface", int(state));
+    BCAM_LOG_ERROR("SetInterface", "state = %d", int(state));
     return BRISOMATCAM_E_FAIL;
   }
   if (state > 0) return BRISOMATCAM_S_OK;
-  if (LogDebugOn()) LogPrintf("%s: %hhu", "SetInterface", uint8_t(1));
+  BCAM_LOG_DEBUG("SetInterface", "%hhu", uint8_t(1));
   const uint8_t alternate[2] = {0, 1};
   Ioctl(IOCTL_VASKCAM_SELECT_ALTERNATE, alternate, sizeof alternate, nullptr, 0);
   port::SleepMs(kInterfacePauseMs);

@@ -11,7 +11,7 @@ WinUsbApi Bind() {
   WinUsbApi api;
   HMODULE m = LoadSystemLibrary(L"WinUsb.dll");
   if (!m) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u, WinUsb.dll", "NewHandle", unsigned(GetLastError()));
+    BCAM_LOG_ERROR("NewHandle", "errno = %u, WinUsb.dll", unsigned(GetLastError()));
     return api;
   }
   bool ok = BindSystemFunction(m, "WinUsb_Initialize", &api.Initialize);

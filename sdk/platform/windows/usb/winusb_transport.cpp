@@ -31,20 +31,20 @@ HRESULT WinUsbTransport::Open(bool trivial) {
   if (IsOpen()) return BRISOMATCAM_S_OK;
   uint16_t vid = 0, pid = 0;
   if (!ParseWinUsbPath(path_.c_str(), &vid, &pid)) {
-    if (LogErrorOn()) LogPrintf("%s: failed to parse path", "NewHandle");
+    BCAM_LOG_ERROR("NewHandle", "failed to parse path");
     return kPathNotFound;
   }
   const UsbHandlePair pair = UsbHandleMapAcquire(fileName_, trivial);
   if (pair.device == INVALID_HANDLE_VALUE) {
     if (pair.error == ERROR_ACCESS_DENIED) {
-      if (LogErrorOn()) LogPrintf("%s: busy", "NewHandle");
+      BCAM_LOG_ERROR("NewHandle", "busy");
       return BRISOMATCAM_E_BUSY;
     }
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", "NewHandle", unsigned(pair.error));
+    BCAM_LOG_ERROR("NewHandle", "errno = %u", unsigned(pair.error));
     return pair.error ? HresultFromWin32(pair.error) : BRISOMATCAM_E_FAIL;
   }
   if (!reads_.Start()) {
-    if (LogErrorOn()) LogPrintf("%s: errno = %u, events", "NewHandle", unsigned(GetLastError()));
+    BCAM_LOG_ERROR("NewHandle", "errno = %u, events", unsigned(GetLastError()));
     UsbHandleMapRelease(pair.device, trivial);
     return BRISOMATCAM_E_OUTOFMEMORY;
   }
@@ -80,7 +80,7 @@ HRESULT WinUsbTransport::ReadDeviceInfo(UsbDeviceInfo& info) {
   const bool ok = WinUsbFunctions().GetDescriptor(iface_, USB_DEVICE_DESCRIPTOR_TYPE, 0, 0, d, sizeof d, &n);
   if (!ok || n < sizeof d) {
     const DWORD e = ok ? DWORD(ERROR_BAD_LENGTH) : GetLastError();
-    if (LogErrorOn()) LogPrintf("%s: errno = %u", "PostNewHandle", unsigned(e));
+    BCAM_LOG_ERROR("PostNewHandle", "errno = %u", unsigned(e));
     return HresultFromWin32(e ? e : ERROR_GEN_FAILURE);
   }
   info = UsbDeviceInfoOfDescriptor(d);
