@@ -69,13 +69,11 @@ void Ours(benchmark::State& state) {
     if constexpr (sizeof(T) == 1) {
       if (Method == 1) DemosaicVng8Bgr(kCode, table, kW, kH, m.data(), out.data(), depth, 3, true, 0, 0, vector);
       if (Method == 2) DemosaicEdge8Bgr(kCode, table, kW, kH, m.data(), out.data(), depth, 3, true, 0, 0, vector);
-      if (Method == 3)
-        DemosaicAhd8Bgr(work, kCode, table, kW, kH, m.data(), out.data(), depth, 3, true, 0, 0, vector);
+      if (Method == 3) DemosaicAhd8Bgr(work, kCode, table, kW, kH, m.data(), out.data(), depth, 3, true, 0, 0, vector);
     } else {
       if (Method == 1) DemosaicVng16Bgr(kCode, table, kW, kH, m.data(), out.data(), depth, 3, true, 0, 0, vector);
       if (Method == 2) DemosaicEdge16Bgr(kCode, table, kW, kH, m.data(), out.data(), depth, 3, true, 0, 0, vector);
-      if (Method == 3)
-        DemosaicAhd16Bgr(work, kCode, table, kW, kH, m.data(), out.data(), depth, 3, true, 0, 0, vector);
+      if (Method == 3) DemosaicAhd16Bgr(work, kCode, table, kW, kH, m.data(), out.data(), depth, 3, true, 0, 0, vector);
     }
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();

@@ -29,8 +29,9 @@ using namespace bcam;
 using Image = test::Rgb<uint8_t>;
 
 constexpr uint8_t kCode = 1;  // R G / G B
-const char* const kNames[] = {"astronaut", "chelsea", "coffee", "rocket", "hubble_deep_field", "immunohistochemistry",
-                              "retina", "colorwheel", "stereo_motorcycle"};
+const char* const kNames[] = {"astronaut", "chelsea",           "coffee",
+                              "rocket",    "hubble_deep_field", "immunohistochemistry",
+                              "retina",    "colorwheel",        "stereo_motorcycle"};
 
 // Our kernel's B,G,R output (top-down, padded rows) as an image.
 Image Ours(const std::function<void(const uint8_t*, uint8_t*, const uint8_t*)>& kernel, const std::vector<uint8_t>& m,
@@ -80,8 +81,8 @@ int main(int argc, char** argv) {
     if (!mkdtemp(name)) return 1;
     folder = name;
     made = true;
-    const std::string cmd = "/usr/bin/python3 " + std::string(BRISOMATCAM_SOURCE_DIR) +
-                            "/bench/export_skimage.py " + folder.string();
+    const std::string cmd =
+        "/usr/bin/python3 " + std::string(BRISOMATCAM_SOURCE_DIR) + "/bench/export_skimage.py " + folder.string();
     if (std::system(cmd.c_str()) != 0) {
       std::fprintf(stderr, "demosaic_quality: exporting the photographs failed (python3-skimage installed?)\n");
       std::filesystem::remove_all(folder);

@@ -50,7 +50,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kWidth = 640, kHeight = 480;
 constexpr uint32_t kFrameBytes = kWidth * kHeight;
 constexpr uint8_t kSession = 7;
-constexpr int kReceiveMiB = 8;   // the engine's buffer for this camera at 1 Gbit/s
+constexpr int kReceiveMiB = 8;  // the engine's buffer for this camera at 1 Gbit/s
 constexpr double kTrialSeconds = 0.4;
 constexpr uint32_t kBatch = 64;
 

@@ -30,8 +30,7 @@ using bench::Noise;
 using Converter = void (*)(const uint8_t*, uint8_t*, int, int);
 
 void Rate(benchmark::State& state, uint32_t w, uint32_t h) {
-  state.counters["MP/s"] =
-      benchmark::Counter(double(w) * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MP/s"] = benchmark::Counter(double(w) * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The instruction-set level a benchmark runs the kernels at: the machine's
@@ -90,8 +89,7 @@ void Rotate90(benchmark::State& state) {
     Rotate270Img8(im.data(), scratch.data(), h, w, 3);
     benchmark::ClobberMemory();
   }
-  state.counters["MP/s"] =
-      benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MP/s"] = benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void OpenCvRotate90(benchmark::State& state) {
@@ -104,8 +102,7 @@ void OpenCvRotate90(benchmark::State& state) {
     cv::rotate(dst, src, cv::ROTATE_90_CLOCKWISE);
     benchmark::ClobberMemory();
   }
-  state.counters["MP/s"] =
-      benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MP/s"] = benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // 2 x 2 average of a 12-bit mosaic in place; the vector builds run only

@@ -94,9 +94,9 @@ void ColourMatrix8(benchmark::State& state) {
   auto image = Noise<uint8_t>(PaddedRowSamples<uint8_t>(kW, 3) * kH, 255);
   const bool vector = state.range(0) != 0;
   for (auto _ : state) {
-    ColourStep(ColourBand<uint8_t>{image.data(), int32_t(kW), int32_t(kH), 3, true, 255, ColourOp::Matrix, nullptr, k,
-                                   0.0},
-               vector);
+    ColourStep(
+        ColourBand<uint8_t>{image.data(), int32_t(kW), int32_t(kH), 3, true, 255, ColourOp::Matrix, nullptr, k, 0.0},
+        vector);
     benchmark::ClobberMemory();
   }
   Rate(state);

@@ -28,10 +28,10 @@ namespace {
 
 using namespace bcam;
 
-constexpr uint32_t kW = 5472, kH = 3648;             // 20 megapixels
-constexpr uint32_t kFrameBytes = kW * kH * 2;         // 12-bit samples in 16 bits
-constexpr uint32_t kBlock = 0x100000;                 // 1 MiB transfers
-constexpr uint32_t kBuffers = kUsbMaxReadSlots;       // 26 in flight
+constexpr uint32_t kW = 5472, kH = 3648;         // 20 megapixels
+constexpr uint32_t kFrameBytes = kW * kH * 2;    // 12-bit samples in 16 bits
+constexpr uint32_t kBlock = 0x100000;            // 1 MiB transfers
+constexpr uint32_t kBuffers = kUsbMaxReadSlots;  // 26 in flight
 
 // ---- The in-process back-end ----
 
@@ -59,7 +59,7 @@ int Init(libusb_context** ctx) {
 }
 void Exit(libusb_context*) {}
 ssize_t GetDeviceList(libusb_context*, libusb_device*** list) {
-  *list = new libusb_device*[2]{Dev(), nullptr};
+  *list = new libusb_device* [2] { Dev(), nullptr };
   return 1;
 }
 void FreeDeviceList(libusb_device** list, int) { delete[] list; }
@@ -81,8 +81,8 @@ void Close(libusb_device_handle*) {}
 libusb_device* GetDevice(libusb_device_handle*) { return Dev(); }
 int AutoDetach(libusb_device_handle*, int) { return 0; }
 int Interface(libusb_device_handle*, int) { return 0; }
-int Control(libusb_device_handle*, uint8_t type, uint8_t request, uint16_t value, uint16_t index,
-            unsigned char* data, uint16_t length, unsigned int) {
+int Control(libusb_device_handle*, uint8_t type, uint8_t request, uint16_t value, uint16_t index, unsigned char* data,
+            uint16_t length, unsigned int) {
   const usbsim::SimXfer x = camera->firmware->Control(UsbSetup{type, request, value, index, length}, data);
   if (x.status == UsbIoStatus::Ok) return int(x.length);
   return x.status == UsbIoStatus::Stall ? LIBUSB_ERROR_PIPE : LIBUSB_ERROR_IO;
@@ -136,9 +136,10 @@ unsigned char* DevMemAlloc(libusb_device_handle*, size_t) { return nullptr; }  /
 int DevMemFree(libusb_device_handle*, unsigned char*, size_t) { return 0; }
 
 const LibusbApi kFakeLibusb = {
-    &Init, &Exit, &GetDeviceList, &FreeDeviceList, &Bus, &Port, &Address, &Descriptor, &Open, &Close,
-    &GetDevice, &AutoDetach, &Interface, &Interface, &Control, &Bulk, &AllocTransfer, &FreeTransfer, &Submit,
-    &Cancel, &HandleEvents, &Interrupt, &ClearHalt, &Reset, &DevMemAlloc, &DevMemFree,
+    &Init,       &Exit,      &GetDeviceList, &FreeDeviceList, &Bus,        &Port,      &Address,
+    &Descriptor, &Open,      &Close,         &GetDevice,      &AutoDetach, &Interface, &Interface,
+    &Control,    &Bulk,      &AllocTransfer, &FreeTransfer,   &Submit,     &Cancel,    &HandleEvents,
+    &Interrupt,  &ClearHalt, &Reset,         &DevMemAlloc,    &DevMemFree,
 };
 
 class BenchUsb : public testing::PureSlotStubs<CUsb> {

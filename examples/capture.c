@@ -91,11 +91,23 @@ typedef struct Sdk {
 } Sdk;
 
 static const char* const kSdkNames[] = {
-    "Brisomatcam_Version", "Brisomatcam_EnumV2", "Brisomatcam_Open", "Brisomatcam_Close",
-    "Brisomatcam_get_ResolutionNumber", "Brisomatcam_get_Resolution", "Brisomatcam_put_eSize",
-    "Brisomatcam_get_Size", "Brisomatcam_put_AutoExpoEnable", "Brisomatcam_put_ExpoTime",
-    "Brisomatcam_StartPullModeWithCallback", "Brisomatcam_WaitImageV4", "Brisomatcam_StartPushModeV4",
-    "Brisomatcam_Stop", "Brisomatcam_get_Option", "Brisomatcam_log_File", "Brisomatcam_log_Level",
+    "Brisomatcam_Version",
+    "Brisomatcam_EnumV2",
+    "Brisomatcam_Open",
+    "Brisomatcam_Close",
+    "Brisomatcam_get_ResolutionNumber",
+    "Brisomatcam_get_Resolution",
+    "Brisomatcam_put_eSize",
+    "Brisomatcam_get_Size",
+    "Brisomatcam_put_AutoExpoEnable",
+    "Brisomatcam_put_ExpoTime",
+    "Brisomatcam_StartPullModeWithCallback",
+    "Brisomatcam_WaitImageV4",
+    "Brisomatcam_StartPushModeV4",
+    "Brisomatcam_Stop",
+    "Brisomatcam_get_Option",
+    "Brisomatcam_log_File",
+    "Brisomatcam_log_Level",
 };
 
 /* ---- Failure lines --------------------------------------------------- */
@@ -191,8 +203,7 @@ static int same_text(const BrisomatcamChar* a, const BrisomatcamChar* b) {
 /* ---- The frame number of the simulated camera's scene ---------------- */
 /* Sum of the three samples over the middle of one block of a 24-bit image
    with bottom-up rows. */
-static long block_level(const uint8_t* image, unsigned height, size_t stride, unsigned x, unsigned y,
-                        unsigned block) {
+static long block_level(const uint8_t* image, unsigned height, size_t stride, unsigned x, unsigned y, unsigned block) {
   const unsigned q = block / 4;
   long sum = 0, n = 0;
   for (unsigned yy = y + q; yy < y + block - q; ++yy) {
@@ -213,8 +224,8 @@ static long read_frame_number(const uint8_t* image, unsigned width, unsigned hei
   long diff[kBits], largest = 0;
   for (unsigned bit = 0; bit < kBits; ++bit) {
     const unsigned x = block + bit * block;
-    diff[bit] = block_level(image, height, stride, x, block, block) -
-                block_level(image, height, stride, x, 2 * block, block);
+    diff[bit] =
+        block_level(image, height, stride, x, block, block) - block_level(image, height, stride, x, 2 * block, block);
     const long magnitude = diff[bit] < 0 ? -diff[bit] : diff[bit];
     if (magnitude > largest) largest = magnitude;
   }
@@ -231,9 +242,9 @@ static long read_frame_number(const uint8_t* image, unsigned width, unsigned hei
 /* ---- The stream ------------------------------------------------------ */
 typedef struct Stream {
   unsigned width, height;
-  size_t stride;    /* bytes per row: 3 x width padded to 4 */
-  uint8_t* last;    /* the last frame kept */
-  unsigned wanted;  /* frames to receive */
+  size_t stride;   /* bytes per row: 3 x width padded to 4 */
+  uint8_t* last;   /* the last frame kept */
+  unsigned wanted; /* frames to receive */
   /* Written by the thread that receives frames (the caller's in pull mode,
      the SDK's in push mode), read by the caller's loop. */
   atomic_uint frames;
@@ -382,21 +393,23 @@ typedef struct Options {
 } Options;
 
 static void usage(FILE* out) {
-  fputs("Usage: capture [options]\n"
-        "Streams frames from a camera and writes the last one as a PNG file.\n"
-        "\n"
-        "  -i, --id ID              the camera to open, an id --list shows (default: the first)\n"
-        "  -n, --frames N           frames to stream (default 100)\n"
-        "  -r, --resolution WxH     a resolution the camera offers (default: the camera's)\n"
-        "  -e, --exposure US        exposure time in microseconds (default: the camera's)\n"
-        "  -o, --output FILE        the PNG file of the last frame (default capture.png)\n"
-        "  -p, --push               frames by push callback (default: pulled, with a wait)\n"
-        "  -w, --wait MS            longest wait for a frame (default 5000)\n"
-        "  -l, --list               list the cameras and end\n"
-        "      --library FILE       the SDK to load (default " DEFAULT_LIBRARY ", found by name)\n"
-        "      --log FILE           write the SDK's log to FILE\n"
-        "  -h, --help               show this help\n",
-        out);
+  fputs(
+      "Usage: capture [options]\n"
+      "Streams frames from a camera and writes the last one as a PNG file.\n"
+      "\n"
+      "  -i, --id ID              the camera to open, an id --list shows (default: the first)\n"
+      "  -n, --frames N           frames to stream (default 100)\n"
+      "  -r, --resolution WxH     a resolution the camera offers (default: the camera's)\n"
+      "  -e, --exposure US        exposure time in microseconds (default: the camera's)\n"
+      "  -o, --output FILE        the PNG file of the last frame (default capture.png)\n"
+      "  -p, --push               frames by push callback (default: pulled, with a wait)\n"
+      "  -w, --wait MS            longest wait for a frame (default 5000)\n"
+      "  -l, --list               list the cameras and end\n"
+      "      --library FILE       the SDK to load (default " DEFAULT_LIBRARY
+      ", found by name)\n"
+      "      --log FILE           write the SDK's log to FILE\n"
+      "  -h, --help               show this help\n",
+      out);
 }
 
 /* A whole decimal number in [low, high]. */
@@ -411,12 +424,18 @@ static int parse_number(const char* text, long low, long high, long* out) {
 
 static int parse_options(int argc, char** argv, Options* o) {
   static const struct option kLong[] = {
-      {"id", required_argument, NULL, 'i'},         {"frames", required_argument, NULL, 'n'},
-      {"resolution", required_argument, NULL, 'r'}, {"exposure", required_argument, NULL, 'e'},
-      {"output", required_argument, NULL, 'o'},     {"push", no_argument, NULL, 'p'},
-      {"wait", required_argument, NULL, 'w'},       {"list", no_argument, NULL, 'l'},
-      {"library", required_argument, NULL, 'L'},    {"log", required_argument, NULL, 'G'},
-      {"help", no_argument, NULL, 'h'},             {NULL, 0, NULL, 0},
+      {"id", required_argument, NULL, 'i'},
+      {"frames", required_argument, NULL, 'n'},
+      {"resolution", required_argument, NULL, 'r'},
+      {"exposure", required_argument, NULL, 'e'},
+      {"output", required_argument, NULL, 'o'},
+      {"push", no_argument, NULL, 'p'},
+      {"wait", required_argument, NULL, 'w'},
+      {"list", no_argument, NULL, 'l'},
+      {"library", required_argument, NULL, 'L'},
+      {"log", required_argument, NULL, 'G'},
+      {"help", no_argument, NULL, 'h'},
+      {NULL, 0, NULL, 0},
   };
   *o = (Options){DEFAULT_LIBRARY, NULL, "capture.png", NULL, 100, 5000, 0, 0, -1, 0, 0};
   opterr = 0;
@@ -424,13 +443,27 @@ static int parse_options(int argc, char** argv, Options* o) {
   long v;
   while ((c = getopt_long(argc, argv, ":i:n:r:e:o:pw:lh", kLong, NULL)) != -1) {
     switch (c) {
-      case 'i': o->id = optarg; break;
-      case 'o': o->output = optarg; break;
-      case 'L': o->library = optarg; break;
-      case 'G': o->log = optarg; break;
-      case 'p': o->push = 1; break;
-      case 'l': o->list = 1; break;
-      case 'h': usage(stdout); exit(0);
+      case 'i':
+        o->id = optarg;
+        break;
+      case 'o':
+        o->output = optarg;
+        break;
+      case 'L':
+        o->library = optarg;
+        break;
+      case 'G':
+        o->log = optarg;
+        break;
+      case 'p':
+        o->push = 1;
+        break;
+      case 'l':
+        o->list = 1;
+        break;
+      case 'h':
+        usage(stdout);
+        exit(0);
       case 'n':
         if (parse_number(optarg, 1, 1000000000L, &v)) return fail("--frames wants a number from 1 on: %s", optarg), 2;
         o->frames = (unsigned)v;
@@ -449,8 +482,10 @@ static int parse_options(int argc, char** argv, Options* o) {
           return fail("--resolution wants WIDTHxHEIGHT: %s", optarg), 2;
         break;
       }
-      case ':': return fail("%s wants a value (see --help)", argv[optind - 1]), 2;
-      default: return fail("unknown option %s (see --help)", argv[optind - 1]), 2;
+      case ':':
+        return fail("%s wants a value (see --help)", argv[optind - 1]), 2;
+      default:
+        return fail("unknown option %s (see --help)", argv[optind - 1]), 2;
     }
   }
   if (optind < argc) return fail("unexpected argument %s (see --help)", argv[optind]), 2;
@@ -488,8 +523,8 @@ static void print_progress(const Sdk* sdk, HVaskcam h, Stream* s, const char* wh
 
 /* Streams until the frames are in or the stream fails; answers the exit code. */
 static int run_stream(const Sdk* sdk, HVaskcam h, const Options* o, Stream* s) {
-  const HRESULT started = o->push ? sdk->StartPushModeV4(h, on_push, s, on_event, s)
-                                  : sdk->StartPullModeWithCallback(h, on_event, s);
+  const HRESULT started =
+      o->push ? sdk->StartPushModeV4(h, on_push, s, on_event, s) : sdk->StartPullModeWithCallback(h, on_event, s);
   if (started < 0)
     return failed_call(o->push ? "Brisomatcam_StartPushModeV4" : "Brisomatcam_StartPullModeWithCallback", started);
   const double start = now_seconds();
@@ -569,7 +604,8 @@ int main(int argc, char** argv) {
   if (count > 128) count = 128;
   if (o.list) {
     printf("%u camera%s\n", count, count == 1 ? "" : "s");
-    for (unsigned i = 0; i < count; ++i) printf("  " TEXT_FMT "  id " TEXT_FMT "\n", devices[i].displayname, devices[i].id);
+    for (unsigned i = 0; i < count; ++i)
+      printf("  " TEXT_FMT "  id " TEXT_FMT "\n", devices[i].displayname, devices[i].id);
     return 0;
   }
   BrisomatcamChar id[64];

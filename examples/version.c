@@ -20,17 +20,26 @@ int main(int argc, char** argv) {
 #if defined(_WIN32)
   const char* name = argc > 1 ? argv[1] : "brisomatcam.dll";
   HMODULE lib = LoadLibraryA(name);
-  if (!lib) { fprintf(stderr, "cannot load %s\n", name); return 1; }
+  if (!lib) {
+    fprintf(stderr, "cannot load %s\n", name);
+    return 1;
+  }
   VersionFn version = (VersionFn)(void*)GetProcAddress(lib, "Brisomatcam_Version");
   EnumFn enumerate = (EnumFn)(void*)GetProcAddress(lib, "Brisomatcam_EnumV2");
 #else
   const char* name = argc > 1 ? argv[1] : "libbrisomatcam_linux.so";
   void* lib = dlopen(name, RTLD_NOW);
-  if (!lib) { fprintf(stderr, "cannot load %s: %s\n", name, dlerror()); return 1; }
+  if (!lib) {
+    fprintf(stderr, "cannot load %s: %s\n", name, dlerror());
+    return 1;
+  }
   VersionFn version = (VersionFn)dlsym(lib, "Brisomatcam_Version");
   EnumFn enumerate = (EnumFn)dlsym(lib, "Brisomatcam_EnumV2");
 #endif
-  if (!version || !enumerate) { fprintf(stderr, "missing Brisomatcam_Version or Brisomatcam_EnumV2\n"); return 1; }
+  if (!version || !enumerate) {
+    fprintf(stderr, "missing Brisomatcam_Version or Brisomatcam_EnumV2\n");
+    return 1;
+  }
   printf("brisomatcam " TEXT_FMT "\n", version());
 
   /* The array holds 128 records; the count may be larger. */

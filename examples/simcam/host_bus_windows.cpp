@@ -63,9 +63,9 @@ int RunHost(const Options& options, char** program) {
   swprintf(identity[0], 16, L"%lx", file.volume);
   swprintf(identity[1], 16, L"%lx", file.indexHigh);
   swprintf(identity[2], 16, L"%lx", file.indexLow);
-  SetEnvironmentVariableW(kDeviceVariable,
-                          JoinFields(std::vector<std::wstring>{listing.Id(), identity[0], identity[1], identity[2]})
-                              .c_str());
+  SetEnvironmentVariableW(
+      kDeviceVariable,
+      JoinFields(std::vector<std::wstring>{listing.Id(), identity[0], identity[1], identity[2]}).c_str());
   std::wstring line;
   for (char** a = program; *a; ++a) line += (line.empty() ? L"" : L" ") + bcam::test::QuotedArgument(Wide(*a));
 

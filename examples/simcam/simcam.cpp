@@ -119,9 +119,12 @@ void Say(const std::string& text) {
 
 int ParseOptions(int argc, char** argv, Options& o, int& program) {
   static const option kLong[] = {
-      {"model", required_argument, nullptr, 'm'},        {"scene", required_argument, nullptr, 's'},
-      {"unplug-after", required_argument, nullptr, 'u'}, {"fault", required_argument, nullptr, 'f'},
-      {"list-models", no_argument, nullptr, 'L'},        {"help", no_argument, nullptr, 'h'},
+      {"model", required_argument, nullptr, 'm'},
+      {"scene", required_argument, nullptr, 's'},
+      {"unplug-after", required_argument, nullptr, 'u'},
+      {"fault", required_argument, nullptr, 'f'},
+      {"list-models", no_argument, nullptr, 'L'},
+      {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   std::string modelName = "CKORVE06";

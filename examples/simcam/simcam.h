@@ -21,19 +21,19 @@ namespace bcam::simcam {
 // Exit codes of the runner's own failures (a host program's own code is
 // passed on; one ended by a signal gives 128 + the signal).
 enum : int {
-  kExitUsage = 2,          // a bad command line
-  kExitRunner = 125,       // the runner failed
-  kExitCannotRun = 126,    // the program was found but could not start
-  kExitNotFound = 127,     // no such program
+  kExitUsage = 2,        // a bad command line
+  kExitRunner = 125,     // the runner failed
+  kExitCannotRun = 126,  // the program was found but could not start
+  kExitNotFound = 127,   // no such program
 };
 
 struct Options {
-  std::string modelClass;                  // "KORVE06"
+  std::string modelClass;  // "KORVE06"
   uint16_t productId = 0;
-  std::string scene;                       // a PNG file, or empty: the test scene
-  std::optional<uint32_t> unplugAfter;     // frames sent before the camera leaves the bus
+  std::string scene;                    // a PNG file, or empty: the test scene
+  std::optional<uint32_t> unplugAfter;  // frames sent before the camera leaves the bus
   std::vector<usbsim::SimBulkFault> faults;
-  std::vector<std::string> given;          // the runner's options as given
+  std::vector<std::string> given;  // the runner's options as given
 };
 
 // Parses the runner's options, up to the program's name. Answers -1 with

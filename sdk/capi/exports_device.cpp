@@ -6,8 +6,8 @@ extern "C" {
 
 BCAM_EXPORTS_DEVICE(BCAM_DEFINE_LOGGED, BCAM_DEFINE_QUIET)
 
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_put_LEDState(HVaskcam h, unsigned short led,
-                                                               unsigned short state, unsigned short period) {
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_put_LEDState(HVaskcam h, unsigned short led, unsigned short state,
+                                                                  unsigned short period) {
   BCAM_API_LOG("Api_put_LEDState", "%p, %hu, %hu, %hu", h, (led, state, period));
   if (!h) return BRISOMATCAM_E_INVALIDARG;
   if (state == 2 && period < 500) period = 500;  // flashing: at least 500 ms
@@ -15,7 +15,7 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_put_LEDState(HVaskcam h, un
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_rwc_Flash(HVaskcam h, unsigned action, unsigned address,
-                                                            unsigned length, void* buffer) {
+                                                               unsigned length, void* buffer) {
   BCAM_API_LOG("Api_rwc_Flash", "%p, 0x%08x, 0x%08x, %u, %p", h, (action, address, length, buffer));
   if (!h) return BRISOMATCAM_E_INVALIDARG;
   const unsigned area = action >> 24;  // only the user areas 0 and 2
@@ -29,7 +29,8 @@ BCAM_DEFINE_LOGGED(DllRwcFlash, rwc_Flash, "DllRwcFlash", "%p, 0x%08x, 0x%08x, %
                    (action, address, length, buffer))
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_AAF(HVaskcam h, int action, int value, void* out) {
-  if ((action & 1) && bcam::LogDebugOn()) bcam::LogApiArgs("Api_AAF", "%p, %d, %d", static_cast<void*>(h), action, value);
+  if ((action & 1) && bcam::LogDebugOn())
+    bcam::LogApiArgs("Api_AAF", "%p, %d, %d", static_cast<void*>(h), action, value);
   if (!h) return BRISOMATCAM_E_INVALIDARG;
   return bcam::CamOf(h)->AAF(action, value, out);
 }

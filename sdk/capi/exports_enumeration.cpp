@@ -24,8 +24,7 @@ R Guarded(const char* name, R failed, Fn&& fn) {
 }
 
 unsigned Enumerate(const char* name, EnumVariant variant, VaskcamDeviceV2* devices) {
-  return Guarded(name, 0u,
-                 [&] { return bcam::EnumDevices(variant, devices, bcam::kEnumArrayRecords); });
+  return Guarded(name, 0u, [&] { return bcam::EnumDevices(variant, devices, bcam::kEnumArrayRecords); });
 }
 
 // The old record of the table row whose public record `model` is.

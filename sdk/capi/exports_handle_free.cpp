@@ -43,9 +43,7 @@ std::string GigeBareId(const BrisomatcamChar* id) {
 extern "C" {
 
 // Keeps a copy of the host application's name; null or empty forgets it.
-BRISOMATCAM_API void BRISOMATCAM_CALL DllAppName(const char* name) {
-  bcam::SetHostAppName(name);
-}
+BRISOMATCAM_API void BRISOMATCAM_CALL DllAppName(const char* name) { bcam::SetHostAppName(name); }
 
 // Default maximum auto-exposure time (microseconds) and gain (percent).
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGetDefAE(unsigned* maxTime, unsigned short* maxGain) {
@@ -99,7 +97,7 @@ BRISOMATCAM_API int BRISOMATCAM_CALL DllParseToPidVid(const BrisomatcamChar* pat
 // Back-ends, network ids, firmware
 // ---- GigE switches and identity (gige/gige_backend.h) ----
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_GigeEnableV2(BrisomatcamListCallback callback, void* ctx,
-                                                               const char* options) {
+                                                                  const char* options) {
   return bcam::gige_init(options, GigeListCallable(callback, ctx));
 }
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_GigeEnable(BrisomatcamListCallback callback, void* ctx) {
@@ -116,7 +114,7 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitPci(BrisomatcamListCallback, voi
   return NotImplemented("DllInitPci");
 }
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_CtiEnable(BrisomatcamListCallback, void*,
-                                                            const BrisomatcamChar* const*) {
+                                                               const BrisomatcamChar* const*) {
   return NotImplemented("Brisomatcam_CtiEnable");
 }
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitCti(const BrisomatcamChar* const*, BrisomatcamListCallback, void*) {
@@ -124,13 +122,13 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitCti(const BrisomatcamChar* const
 }
 // ---- GigE identity of unopened cameras ----
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeReadId(const BrisomatcamChar* id, const char* key, unsigned length,
-                                                    void* buffer) {
+                                                       void* buffer) {
   const std::string bare = GigeBareId(id);
   if (bare.empty()) return BRISOMATCAM_E_INVALIDARG;
   return bcam::GigeReadId(bare, key, length, buffer);
 }
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeWriteId(const BrisomatcamChar* id, const char* key, unsigned length,
-                                                     const void* data) {
+                                                        const void* data) {
   if (bcam::LogDebugOn()) {
     const std::string narrow = GigeBareId(id);
     bcam::LogPrintf("%s: %s, %s, %u, %p", "DllGigeWriteId", narrow.c_str(), key ? key : "", length, data);
@@ -141,7 +139,7 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeWriteId(const BrisomatcamChar* i
 }
 // ---- end GigE identity ----
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Update(const BrisomatcamChar*, const BrisomatcamChar*,
-                                                         BrisomatcamProgressCallback, void*) {
+                                                            BrisomatcamProgressCallback, void*) {
   return NotImplemented("Brisomatcam_Update");
 }
 
@@ -162,8 +160,8 @@ BRISOMATCAM_API double BRISOMATCAM_CALL Brisomatcam_calc_ClarityFactor(const voi
   NotYet("Brisomatcam_calc_ClarityFactor");
   return 0.0;
 }
-BRISOMATCAM_API double BRISOMATCAM_CALL Brisomatcam_calc_ClarityFactorV2(const void*, int, unsigned, unsigned,
-                                                                      unsigned, unsigned, unsigned, unsigned) {
+BRISOMATCAM_API double BRISOMATCAM_CALL Brisomatcam_calc_ClarityFactorV2(const void*, int, unsigned, unsigned, unsigned,
+                                                                         unsigned, unsigned, unsigned) {
   NotYet("Brisomatcam_calc_ClarityFactorV2");
   return 0.0;
 }
@@ -171,11 +169,11 @@ BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_deBayer(unsigned, int, int, co
   NotYet("Brisomatcam_deBayer");
 }
 BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_deBayerV2(unsigned, int, int, const void*, void*, unsigned char,
-                                                         unsigned char) {
+                                                            unsigned char) {
   NotYet("Brisomatcam_deBayerV2");
 }
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_FfcFile(const void* const*, unsigned, unsigned, unsigned,
-                                                          unsigned, unsigned char, const char*) {
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_FfcFile(const void* const*, unsigned, unsigned, unsigned, unsigned,
+                                                             unsigned char, const char*) {
   return NotImplemented("Brisomatcam_FfcFile");
 }
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllAwbOnce(void*, int, int, const BrisomatcamRect*, int) {

@@ -12,7 +12,6 @@ HRESULT NotYet(const char* name) {
 }
 }  // namespace
 
-
 HRESULT WriteFlashBlock(IUpdate*, int, int, unsigned, const void*, unsigned, unsigned, unsigned) {
   return NotYet("WriteBlockChecked");
 }

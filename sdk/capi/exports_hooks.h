@@ -14,5 +14,4 @@ namespace bcam {
 HRESULT WriteFlashBlock(IUpdate* update, int noReadBack, int bootLoader, unsigned zone, const void* data,
                         unsigned length, unsigned offset, unsigned blockSize);
 
-
 }  // namespace bcam

@@ -7,7 +7,7 @@ extern "C" {
 BCAM_EXPORTS_IMAGE(BCAM_DEFINE_LOGGED, BCAM_DEFINE_QUIET)
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_put_Demosaic(HVaskcam h, BrisomatcamDemosaicCallback callback,
-                                                               void* ctx) {
+                                                                  void* ctx) {
   BCAM_API_LOG("Api_put_Demosaic", "%p, %p, %p", h, (callback, ctx));
   if (!h) return BRISOMATCAM_E_INVALIDARG;
   bcam::CamOf(h)->put_Demosaic(callback, ctx);
@@ -15,7 +15,7 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_put_Demosaic(HVaskcam h, Br
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_put_Process(HVaskcam h, BrisomatcamProcessCallback callback,
-                                                              void* ctx) {
+                                                                 void* ctx) {
   BCAM_API_LOG("Api_put_Process", "%p, %p, %p", h, (callback, ctx));
   if (!h) return BRISOMATCAM_E_INVALIDARG;
   bcam::CamOf(h)->put_Process(callback, ctx);

@@ -82,10 +82,9 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_get_StillResolutionNumber(H
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_get_StillResolution(HVaskcam h, unsigned index, int* width,
-                                                                      int* height) {
-  return WithSub<bcam::IStillImage>(h, bcam::IID_IStillImage, [&](bcam::IStillImage* s) {
-    return s->get_StillResolution(index, width, height);
-  });
+                                                                         int* height) {
+  return WithSub<bcam::IStillImage>(h, bcam::IID_IStillImage,
+                                    [&](bcam::IStillImage* s) { return s->get_StillResolution(index, width, height); });
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_get_SerialNumber(HVaskcam h, char serial[32]) {
@@ -93,8 +92,8 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_get_SerialNumber(HVaskcam h
                                       [&](bcam::ISerialNumber* s) { return s->get_SerialNumber(serial); });
 }
 
-#define BCAM_DEFINE_VERSION_EXPORT(Name, type)                                                             \
-  BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_##Name(HVaskcam h, type out) {                      \
+#define BCAM_DEFINE_VERSION_EXPORT(Name, type)                                                              \
+  BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_##Name(HVaskcam h, type out) {                       \
     return WithSub<bcam::IVersion>(h, bcam::IID_IVersion, [&](bcam::IVersion* s) { return s->Name(out); }); \
   }
 BCAM_DEFINE_VERSION_EXPORT(get_FwVersion, char*)
@@ -104,8 +103,7 @@ BCAM_DEFINE_VERSION_EXPORT(get_FpgaVersion, char*)
 BCAM_DEFINE_VERSION_EXPORT(get_Revision, unsigned short*)
 #undef BCAM_DEFINE_VERSION_EXPORT
 
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_ST4PlusGuide(HVaskcam h, unsigned direction,
-                                                               unsigned durationMs) {
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_ST4PlusGuide(HVaskcam h, unsigned direction, unsigned durationMs) {
   return ST4Guide(h, direction, durationMs);
 }
 
@@ -117,9 +115,8 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_ST4PlusGuideState(HVaskcam 
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL HandleST4PlusGuideState(HVaskcam h) { return ST4GuideState(h); }
 
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllWriteFlashBlock(HVaskcam h, int noReadBack, unsigned zone,
-                                                         const void* data, unsigned length, unsigned offset,
-                                                         unsigned blockSize) {
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllWriteFlashBlock(HVaskcam h, int noReadBack, unsigned zone, const void* data,
+                                                            unsigned length, unsigned offset, unsigned blockSize) {
   return WithSub<bcam::IUpdate>(h, bcam::IID_IUpdate, [&](bcam::IUpdate* update) {
     int bootLoader = 0;
     if (bcam::CamOf(h)->ReadPtr("bootloader", &bootLoader, 0) < 0) bootLoader = 0;

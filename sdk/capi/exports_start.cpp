@@ -36,51 +36,51 @@ HRESULT StartPullWithCallback(HVaskcam h, BrisomatcamPullCallback callback, void
 extern "C" {
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_StartPullModeWithWndMsg(HVaskcam h, void* window,
-                                                                          unsigned message) {
+                                                                             unsigned message) {
   BCAM_API_LOG("Api_StartPullModeWithWndMsg", "%p, %p, %u", h, (window, message));
   return Start(h, window != nullptr && message != 0, {.window = window, .message = message});
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_StartPullModeWithCallback(HVaskcam h,
-                                                                            BrisomatcamPullCallback callback,
-                                                                            void* ctx) {
+                                                                               BrisomatcamPullCallback callback,
+                                                                               void* ctx) {
   return StartPullWithCallback(h, callback, ctx);
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllStartPullModeWithCallback(HVaskcam h, BrisomatcamPullCallback callback,
-                                                                   void* ctx) {
+                                                                      void* ctx) {
   return StartPullWithCallback(h, callback, ctx);
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllStartPullModeWithCallbackExt(HVaskcam h,
-                                                                      BrisomatcamPullCallbackExt callback,
-                                                                      void* ctx) {
+                                                                         BrisomatcamPullCallbackExt callback,
+                                                                         void* ctx) {
   BCAM_API_LOG("DllStartPullModeWithCallbackExt", "%p, %p, %p", h, (callback, ctx));
   return Start(h, callback != nullptr, {.pullExt = callback, .pullCtx = ctx});
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_StartPushMode(HVaskcam h, BrisomatcamPushCallback callback,
-                                                                void* ctx) {
+                                                                   void* ctx) {
   BCAM_API_LOG("Api_StartPushMode", "%p, %p, %p", h, (callback, ctx));
   return Start(h, callback != nullptr, {.push1 = callback, .pushCtx = ctx});
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_StartPushModeV2(HVaskcam h, BrisomatcamPushCallbackV2 callback,
-                                                                  void* ctx) {
+                                                                     void* ctx) {
   BCAM_API_LOG("Api_StartPushModeV2", "%p, %p, %p", h, (callback, ctx));
   return Start(h, callback != nullptr, {.push2 = callback, .pushCtx = ctx});
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_StartPushModeV3(HVaskcam h, BrisomatcamPushCallbackV2 push,
-                                                                  void* pushCtx, BrisomatcamPullCallback pull,
-                                                                  void* pullCtx) {
+                                                                     void* pushCtx, BrisomatcamPullCallback pull,
+                                                                     void* pullCtx) {
   BCAM_API_LOG("Api_StartPushModeV3", "%p, %p, %p, %p, %p", h, (push, pushCtx, pull, pullCtx));
   return Start(h, push != nullptr, {.push2 = push, .pushCtx = pushCtx, .pull = pull, .pullCtx = pullCtx});
 }
 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_StartPushModeV4(HVaskcam h, BrisomatcamPushCallbackV3 push,
-                                                                  void* pushCtx, BrisomatcamPullCallback pull,
-                                                                  void* pullCtx) {
+                                                                     void* pushCtx, BrisomatcamPullCallback pull,
+                                                                     void* pullCtx) {
   BCAM_API_LOG("Api_StartPushModeV4", "%p, %p, %p, %p, %p", h, (push, pushCtx, pull, pullCtx));
   return Start(h, push != nullptr, {.push3 = push, .pushCtx = pushCtx, .pull = pull, .pullCtx = pullCtx});
 }

@@ -18,9 +18,7 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_log_File(const BrisomatcamC
   return bcam::LogOpenHostFile(path);
 }
 
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_log_Level(int level) {
-  return bcam::LogSetLevel(level);
-}
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_log_Level(int level) { return bcam::LogSetLevel(level); }
 
 BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_log(int type, const char* format, ...) {
   if (!bcam::LogTypeOn(type)) return;

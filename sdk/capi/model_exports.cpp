@@ -5,12 +5,10 @@
 extern "C" {
 
 BRISOMATCAM_API const VaskcamModelV2* BRISOMATCAM_CALL Brisomatcam_get_Model(unsigned short idVendor,
-                                                                            unsigned short idProduct) {
+                                                                             unsigned short idProduct) {
   return bcam::FindModelByProductId(idVendor, idProduct);
 }
 
-BRISOMATCAM_API const VaskcamModelV2** BRISOMATCAM_CALL Brisomatcam_all_Model(void) {
-  return bcam::ModelList();
-}
+BRISOMATCAM_API const VaskcamModelV2** BRISOMATCAM_CALL Brisomatcam_all_Model(void) { return bcam::ModelList(); }
 
 }  // extern "C"

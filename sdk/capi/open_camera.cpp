@@ -50,7 +50,7 @@ HVaskcam OpenImpl(const BrisomatcamChar* id) {
   if (id[0] != 0) {
     const SplitIdResult split = SplitId(id);
     BCAM_LOG_DEBUG("OpenImpl", "camId = " BCAM_FMT_WS ", param = " BCAM_FMT_WS, split.bare.c_str(),
-                split.options.c_str());
+                   split.options.c_str());
     if (!split.bare.empty()) {
       h = OpenById(split.bare, split.options);
       if (h == nullptr) h = OpenUsb(split.bare, split.options);

@@ -104,8 +104,7 @@ std::string NarrowOptionText(const Char* text) {
 }
 
 void ApplyItem(CfgOptions& o, std::string_view key, std::string_view value, bool hasValue) {
-  if (key == "eeprom" || key == "ini" || key == "json" ||
-      (kPlatformOptionKeys.registry && key == "registry")) {
+  if (key == "eeprom" || key == "ini" || key == "json" || (kPlatformOptionKeys.registry && key == "registry")) {
     o.backend = key[0];
     if (hasValue) o.arg.assign(value);
     BCAM_LOG_DEBUG("parse", "%c, %s", o.backend, o.arg.c_str());
@@ -113,8 +112,10 @@ void ApplyItem(CfgOptions& o, std::string_view key, std::string_view value, bool
   }
   if (!hasValue) return;
   if (key == "wb") {
-    if (value == "temptint") o.temptint = true;
-    else if (value == "rgb") o.temptint = false;
+    if (value == "temptint")
+      o.temptint = true;
+    else if (value == "rgb")
+      o.temptint = false;
     BCAM_LOG_DEBUG("parse", "temptint = %s", TrueFalse(o.temptint));
   } else if (key == "ae") {
     o.ae = SwitchValue(value);

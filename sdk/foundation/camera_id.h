@@ -23,17 +23,17 @@ using IdText = std::basic_string<BrisomatcamChar>;
 struct CfgOptions {
   CfgOptions();
 
-  char backend = 0;     // 'e', 'i', 'j', 'r' (Windows) or 0 for none
-  std::string arg;      // file path, registry path or EEPROM address (decimal)
-  bool temptint;        // white balance in temperature/tint mode
-  bool ae = true;       // auto exposure on at start
-  bool tecfan;          // the fan follows the cooler
-  bool raw = false;     // set by the raw option of the camera object
+  char backend = 0;  // 'e', 'i', 'j', 'r' (Windows) or 0 for none
+  std::string arg;   // file path, registry path or EEPROM address (decimal)
+  bool temptint;     // white balance in temperature/tint mode
+  bool ae = true;    // auto exposure on at start
+  bool tecfan;       // the fan follows the cooler
+  bool raw = false;  // set by the raw option of the camera object
   bool raw2 = false;
-  bool god = false;     // engineering mode
+  bool god = false;  // engineering mode
   bool disableaf = false;
-  bool gigebusy;        // Windows key "gigebusy"
-  bool zerocopy;        // Linux key "zerocopy"
+  bool gigebusy;  // Windows key "gigebusy"
+  bool zerocopy;  // Linux key "zerocopy"
   bool hflip;
   bool vflip;
   int32_t ispenable;

@@ -7,8 +7,8 @@
 namespace bcam {
 
 struct PlatformOptionKeys {
-  bool registry;                    // "registry" selects the registry source
-  const char* switchKey;            // "gigebusy" (Windows) or "zerocopy" (Linux)
+  bool registry;          // "registry" selects the registry source
+  const char* switchKey;  // "gigebusy" (Windows) or "zerocopy" (Linux)
   bool CfgOptions::*switchField;
 };
 

@@ -13,8 +13,7 @@ bool operator==(const Guid& a, const Guid& b) { return std::memcmp(&a, &b, sizeo
 namespace {
 
 // Processor power-management subgroup and its three settings.
-constexpr Guid kProcessorSubgroup = {
-    0x54533251, 0x82BE, 0x4824, {0x96, 0xC1, 0x47, 0xB6, 0x0B, 0x74, 0x0D, 0x00}};
+constexpr Guid kProcessorSubgroup = {0x54533251, 0x82BE, 0x4824, {0x96, 0xC1, 0x47, 0xB6, 0x0B, 0x74, 0x0D, 0x00}};
 
 struct IdleSetting {
   Guid id;
@@ -41,8 +40,7 @@ unsigned UsagePercent(const SystemTimes& oldest, const SystemTimes& newest) {
   return unsigned((total - idle) * 100 / total);
 }
 
-CpuPolicy::CpuPolicy(uint32_t policy, unsigned processors, CpuPolicyHost& host,
-                     PowerScheme* power)
+CpuPolicy::CpuPolicy(uint32_t policy, unsigned processors, CpuPolicyHost& host, PowerScheme* power)
     : policy_(policy), processors_(processors), host_(host), power_(power) {
   if (policy_ == 1 && !power_) {
     BCAM_LOG_ERROR("InitDll", "failed to init powrprof, force cpu policy to usage");
@@ -106,8 +104,7 @@ void CpuPolicy::StartPowerSettings() {
   for (int i = 0; i < 6; ++i) {
     const IdleSetting& setting = kIdleSettings[i % 3];
     uint32_t value;
-    if (power_->Read(i < 3, scheme, kProcessorSubgroup, setting.id, &value) &&
-        value != setting.streamingValue) {
+    if (power_->Read(i < 3, scheme, kProcessorSubgroup, setting.id, &value) && value != setting.streamingValue) {
       saved_[i] = true;
       savedValue_[i] = value;
       any = true;
@@ -116,8 +113,7 @@ void CpuPolicy::StartPowerSettings() {
   if (!any) return;
   for (int i = 0; i < 6; ++i) {
     if (saved_[i])
-      power_->Write(i < 3, scheme, kProcessorSubgroup, kIdleSettings[i % 3].id,
-                    kIdleSettings[i % 3].streamingValue);
+      power_->Write(i < 3, scheme, kProcessorSubgroup, kIdleSettings[i % 3].id, kIdleSettings[i % 3].streamingValue);
   }
   power_->SetActive(scheme);
   savedScheme_ = scheme;
@@ -128,8 +124,7 @@ void CpuPolicy::StopPowerSettings() {
   bool any = false;
   for (int i = 0; i < 6; ++i) {
     if (!saved_[i]) continue;
-    power_->Write(i < 3, savedScheme_, kProcessorSubgroup, kIdleSettings[i % 3].id,
-                  savedValue_[i]);
+    power_->Write(i < 3, savedScheme_, kProcessorSubgroup, kIdleSettings[i % 3].id, savedValue_[i]);
     saved_[i] = false;
     any = true;
   }

@@ -37,10 +37,8 @@ class PowerScheme {
   virtual ~PowerScheme() = default;
   virtual bool GetActive(Guid* scheme) = 0;
   // True only when the read succeeds with a 4-byte double-word.
-  virtual bool Read(bool pluggedIn, const Guid& scheme, const Guid& subgroup, const Guid& setting,
-                    uint32_t* value) = 0;
-  virtual void Write(bool pluggedIn, const Guid& scheme, const Guid& subgroup,
-                     const Guid& setting, uint32_t value) = 0;
+  virtual bool Read(bool pluggedIn, const Guid& scheme, const Guid& subgroup, const Guid& setting, uint32_t* value) = 0;
+  virtual void Write(bool pluggedIn, const Guid& scheme, const Guid& subgroup, const Guid& setting, uint32_t value) = 0;
   virtual void SetActive(const Guid& scheme) = 0;
 };
 
@@ -64,7 +62,7 @@ class CpuPolicyHost {
 };
 
 // Model flags that keep a camera out of the policy.
-inline constexpr uint64_t kModelFlagNoCpuPolicy = 0x2000000;  // bit 25: never
+inline constexpr uint64_t kModelFlagNoCpuPolicy = 0x2000000;    // bit 25: never
 inline constexpr uint64_t kModelFlagNoUsageThread = 0x1000000;  // bit 24: not under policy 2
 
 // Busy share of the processors between two samples, whole percent

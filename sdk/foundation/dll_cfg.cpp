@@ -119,15 +119,13 @@ std::string CfgString(const boost::property_tree::ptree& tree, const char* key) 
   return IniSource(tree).Text(key).value_or(std::string());
 }
 
-std::optional<uint32_t> CfgUint(const boost::property_tree::ptree& tree, const char* key,
-                                uint32_t min, uint32_t max) {
+std::optional<uint32_t> CfgUint(const boost::property_tree::ptree& tree, const char* key, uint32_t min, uint32_t max) {
   auto v = IniSource(tree).Uint(key);
   if (!v) return std::nullopt;
   return Clamp(*v, min, max);
 }
 
-std::optional<int32_t> CfgInt(const boost::property_tree::ptree& tree, const char* key,
-                              int32_t min, int32_t max) {
+std::optional<int32_t> CfgInt(const boost::property_tree::ptree& tree, const char* key, int32_t min, int32_t max) {
   auto v = IniSource(tree).Int(key);
   if (!v) return std::nullopt;
   return Clamp(*v, min, max);
@@ -155,17 +153,16 @@ enum class Act : uint8_t {
   LogLevel,       // level bits of LogFlags
   FlagIfNonZero,  // a non-zero number sets `flag` of LogFlags
   StoreIfCfgEeprom,
-  DisableFlag,    // the disable code clears `flag` of LogFlags
+  DisableFlag,  // the disable code clears `flag` of LogFlags
   EnableDefect,
-  TecTarget,      // whole degrees, stored in tenths
-  BlockSize,      // rescales the model table
+  TecTarget,  // whole degrees, stored in tenths
+  BlockSize,  // rescales the model table
   PreciseTimer,
-  FlagSwitch,     // true sets, false clears `flag` of LogFlags
+  FlagSwitch,  // true sets, false clears `flag` of LogFlags
 };
 
-using Field = std::variant<std::monostate, bool DllSettings::*, uint8_t DllSettings::*,
-                           uint16_t DllSettings::*, uint32_t DllSettings::*,
-                           int32_t DllSettings::*, std::string DllSettings::*>;
+using Field = std::variant<std::monostate, bool DllSettings::*, uint8_t DllSettings::*, uint16_t DllSettings::*,
+                           uint32_t DllSettings::*, int32_t DllSettings::*, std::string DllSettings::*>;
 
 struct KeyRow {
   const char* key;
@@ -185,9 +182,12 @@ constexpr int64_t kI32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kI32Max = std::numeric_limits<int32_t>::max();
 using S = DllSettings;
 
-#define STORE_U(key, b, min, max, log) {#key, b, Read::Uint, Act::Store, min, max, &S::key, log, 0, false}
-#define STORE_I(key, b, min, max, log) {#key, b, Read::Int, Act::Store, min, max, &S::key, log, 0, false}
-#define STORE_B(key, b, log) {#key, b, Read::Bool, Act::Store, 0, 1, &S::key, log, 0, false}
+#define STORE_U(key, b, min, max, log) \
+  { #key, b, Read::Uint, Act::Store, min, max, &S::key, log, 0, false }
+#define STORE_I(key, b, min, max, log) \
+  { #key, b, Read::Int, Act::Store, min, max, &S::key, log, 0, false }
+#define STORE_B(key, b, log) \
+  { #key, b, Read::Bool, Act::Store, 0, 1, &S::key, log, 0, false }
 
 // Keys in the order in which a source applies them.
 constexpr KeyRow kKeys[] = {
@@ -205,7 +205,8 @@ constexpr KeyRow kKeys[] = {
     STORE_I(CpuLatency, kLinux, kI32Min, kI32Max, nullptr),
     STORE_U(CpuPolicy, kWin, 0, 2, "%s: CpuPolicy = %u"),
     {"SetPreciseTimer", kWin, Read::Bool, Act::PreciseTimer, 0, 1, {}, "%s: SetPreciseTimer = %d", 0, false},
-    {"EnableDefect", kBoth, Read::UintOrText, Act::EnableDefect, 0, kU32, &S::EnableDefect, "%s: EnableDefect = %hhu", 0, false},
+    {"EnableDefect", kBoth, Read::UintOrText, Act::EnableDefect, 0, kU32, &S::EnableDefect, "%s: EnableDefect = %hhu",
+     0, false},
     STORE_B(ZeroPadding, kBoth, "%s: ZeroPadding = %d"),
     STORE_B(AssertRaw, kBoth, "%s: AssertRaw = %d"),
     STORE_U(SlowUsbGrab, kWin, 0, kU32, "%s: SlowUsbGrab = %u"),
@@ -224,9 +225,12 @@ constexpr KeyRow kKeys[] = {
     STORE_B(VFlip, kBoth, "%s: VFlip = %d"),
     STORE_B(HFlip, kBoth, "%s: HFlip = %d"),
     STORE_B(TecFan, kBoth, "%s: TecFan = %d"),
-    {"MinTecTarget", kBoth, Read::Int, Act::TecTarget, kI32Min, kI32Max, &S::MinTecTarget, "%s: MinTecTarget = %d", 0, false},
-    {"MaxTecTarget", kBoth, Read::Int, Act::TecTarget, kI32Min, kI32Max, &S::MaxTecTarget, "%s: MaxTecTarget = %d", 0, false},
-    {"DefTecTarget", kBoth, Read::Int, Act::TecTarget, kI32Min, kI32Max, &S::DefTecTarget, "%s: DefTecTarget = %d", 0, false},
+    {"MinTecTarget", kBoth, Read::Int, Act::TecTarget, kI32Min, kI32Max, &S::MinTecTarget, "%s: MinTecTarget = %d", 0,
+     false},
+    {"MaxTecTarget", kBoth, Read::Int, Act::TecTarget, kI32Min, kI32Max, &S::MaxTecTarget, "%s: MaxTecTarget = %d", 0,
+     false},
+    {"DefTecTarget", kBoth, Read::Int, Act::TecTarget, kI32Min, kI32Max, &S::DefTecTarget, "%s: DefTecTarget = %d", 0,
+     false},
     STORE_I(MaxGamma, kBoth, 180, 400, "%s: MaxGamma = %d"),
     STORE_B(FlushTriggerSync, kBoth, "%s: FlushTriggerSync = %u"),
     {"UsbBlockSize", kBoth, Read::Uint, Act::BlockSize, 10, 1000, {}, nullptr, 0, false},
@@ -263,12 +267,21 @@ void SetLogFlags(uint32_t clear, uint32_t set) { LogFlagsUpdate(clear, set); }
 
 void ApplyLogLevelNumber(uint32_t level) {
   switch (level) {
-    case 1: SetLogFlags(LOG_GATE_ERROR, LOG_ERROR); break;
-    case 2: SetLogFlags(LOG_GATE_ERROR, LOG_DEBUG); break;
+    case 1:
+      SetLogFlags(LOG_GATE_ERROR, LOG_ERROR);
+      break;
+    case 2:
+      SetLogFlags(LOG_GATE_ERROR, LOG_DEBUG);
+      break;
     case 3:
-    case 4: SetLogFlags(LOG_GATE_ERROR, LOG_VERBOSE); break;
-    case kLogLevelDetail: SetLogFlags(LOG_GATE_ERROR, LOG_VERBOSE | LOG_DETAIL); break;
-    default: break;
+    case 4:
+      SetLogFlags(LOG_GATE_ERROR, LOG_VERBOSE);
+      break;
+    case kLogLevelDetail:
+      SetLogFlags(LOG_GATE_ERROR, LOG_VERBOSE | LOG_DETAIL);
+      break;
+    default:
+      break;
   }
 }
 
@@ -300,8 +313,7 @@ void StoreNumber(const KeyRow& row, int64_t value) {
   std::visit(
       [&](auto member) {
         using M = decltype(member);
-        if constexpr (std::is_same_v<M, std::monostate> ||
-                      std::is_same_v<M, std::string DllSettings::*>) {
+        if constexpr (std::is_same_v<M, std::monostate> || std::is_same_v<M, std::string DllSettings::*>) {
         } else if constexpr (std::is_same_v<M, bool DllSettings::*>) {
           s.*member = value != 0;
         } else {

@@ -67,11 +67,11 @@ struct DllSettings {
   bool GvspCheckPacket = false;
   bool DisableCti = false;
   bool ReadMagewell = false;
-  bool GigeBusy = false;    // Windows
-  bool DrvTime = false;     // Windows
-  bool DisableXDP = true;   // Linux
-  uint16_t GvcpRetry = 0;   // 0 = the back-end's own default
-  uint16_t GvcpTimeout = 0; // 0 = the back-end's own default
+  bool GigeBusy = false;     // Windows
+  bool DrvTime = false;      // Windows
+  bool DisableXDP = true;    // Linux
+  uint16_t GvcpRetry = 0;    // 0 = the back-end's own default
+  uint16_t GvcpTimeout = 0;  // 0 = the back-end's own default
   uint16_t GvcpResendTrigger = 5;
   uint16_t GvspWaitPercent = 1;
   uint16_t GvcpLost = 0;
@@ -80,8 +80,8 @@ struct DllSettings {
   bool GvspCatchup = true;
   uint16_t GvspForwardLost = 20;
   int32_t GvspTick01ms = 0;
-  bool ZeroCopy = false;    // Linux
-  uint32_t RecvMmsg = 16;   // Linux
+  bool ZeroCopy = false;   // Linux
+  uint32_t RecvMmsg = 16;  // Linux
 };
 
 // The process-wide settings.
@@ -107,10 +107,8 @@ void DllCfg(const boost::property_tree::ptree& tree);
 // Value readers of the ini tree. Numbers are decimal, or "0x" hexadecimal
 // covering the whole text; clamping uses the reader's own signedness.
 std::string CfgString(const boost::property_tree::ptree& tree, const char* key);
-std::optional<uint32_t> CfgUint(const boost::property_tree::ptree& tree, const char* key,
-                                uint32_t min, uint32_t max);
-std::optional<int32_t> CfgInt(const boost::property_tree::ptree& tree, const char* key,
-                              int32_t min, int32_t max);
+std::optional<uint32_t> CfgUint(const boost::property_tree::ptree& tree, const char* key, uint32_t min, uint32_t max);
+std::optional<int32_t> CfgInt(const boost::property_tree::ptree& tree, const char* key, int32_t min, int32_t max);
 std::optional<bool> CfgBool(const boost::property_tree::ptree& tree, const char* key);
 
 // Parsers behind the readers (whole text, no blanks).

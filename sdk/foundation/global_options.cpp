@@ -51,8 +51,7 @@ HRESULT GlobalPutOption(uint32_t id, int value) {
       if (value < 0 || value > kMaxLost) return BRISOMATCAM_E_INVALIDARG;
       bool stream = id == OPTION_GVSP_LOST;
       (stream ? s.GvspLost : s.GvcpLost) = uint16_t(value);
-      if (LogDebugOn())
-        LogPrintf(stream ? "%s: GvspLost = %hu" : "%s: GvcpLost = %hu", kName, uint16_t(value));
+      if (LogDebugOn()) LogPrintf(stream ? "%s: GvspLost = %hu" : "%s: GvcpLost = %hu", kName, uint16_t(value));
       return BRISOMATCAM_S_OK;
     }
     case OPTION_MIN_TEC_TARGET:
@@ -78,13 +77,26 @@ HRESULT GlobalGetOption(uint32_t id, int* value) {
   const DllSettings& s = Settings();
   int v;
   switch (id) {
-    case OPTION_GVSP_LOST: v = s.GvspLost; break;
-    case OPTION_GVCP_LOST: v = s.GvcpLost; break;
-    case OPTION_MIN_TEC_TARGET: v = s.MinTecTarget; break;
-    case OPTION_MAX_TEC_TARGET: v = s.MaxTecTarget; break;
-    case OPTION_MAX_GAMMA: v = s.MaxGamma; break;
-    case OPTION_TEC_FAN: v = s.TecFan ? 1 : 0; break;
-    default: return BRISOMATCAM_E_INVALIDARG;  // OPTION_SUPPORT_WIFI is write-only
+    case OPTION_GVSP_LOST:
+      v = s.GvspLost;
+      break;
+    case OPTION_GVCP_LOST:
+      v = s.GvcpLost;
+      break;
+    case OPTION_MIN_TEC_TARGET:
+      v = s.MinTecTarget;
+      break;
+    case OPTION_MAX_TEC_TARGET:
+      v = s.MaxTecTarget;
+      break;
+    case OPTION_MAX_GAMMA:
+      v = s.MaxGamma;
+      break;
+    case OPTION_TEC_FAN:
+      v = s.TecFan ? 1 : 0;
+      break;
+    default:
+      return BRISOMATCAM_E_INVALIDARG;  // OPTION_SUPPORT_WIFI is write-only
   }
   if (!value) return BRISOMATCAM_E_POINTER;
   *value = v;

@@ -42,8 +42,8 @@ bool StoreAddress(const std::string& arg, uint32_t& addr, const char* op) {
 bool FitsEeprom(EepromPort& eeprom, uint64_t addr, uint64_t length, const char* op) {
   uint32_t size = eeprom.size();
   if (size == 0 || addr + length <= size) return true;
-  BCAM_LOG_ERROR(op, "%llu bytes at %llu past the eeprom end %u", (unsigned long long)length,
-              (unsigned long long)addr, size);
+  BCAM_LOG_ERROR(op, "%llu bytes at %llu past the eeprom end %u", (unsigned long long)length, (unsigned long long)addr,
+                 size);
   return false;
 }
 

@@ -29,8 +29,7 @@ std::optional<T> ParseDecimal(std::string_view t) {
   int64_t v = 0;
   auto r = std::from_chars(t.data(), t.data() + t.size(), v, 10);
   if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
-  if (v < int64_t(std::numeric_limits<T>::min()) || v > int64_t(std::numeric_limits<T>::max()))
-    return std::nullopt;
+  if (v < int64_t(std::numeric_limits<T>::min()) || v > int64_t(std::numeric_limits<T>::max())) return std::nullopt;
   return T(v);
 }
 

@@ -42,9 +42,7 @@ uint32_t NowMs32() { return static_cast<uint32_t>(NowMs()); }
 // fit after a cut text.
 class Line {
  public:
-  Line(char* data, size_t cap, size_t reserve) : data_(data), cap_(cap), reserve_(reserve) {
-    data_[0] = '\0';
-  }
+  Line(char* data, size_t cap, size_t reserve) : data_(data), cap_(cap), reserve_(reserve) { data_[0] = '\0'; }
   void Printf(const char* format, ...) BCAM_PRINTF(2, 3) {
     va_list args;
     va_start(args, format);
@@ -81,8 +79,8 @@ void WriteDebuggerLine(const char* text) {
   char buffer[kDebuggerLineBytes];
   Line line(buffer, sizeof buffer, 1);
   uint32_t ms = NowMs32();
-  line.Printf("#:[%u:%02u:%02u.%03u][%u]", ms / 3600000u, ms / 60000u % 60u, ms / 1000u % 60u,
-              ms % 1000u, port::CurrentThreadId());
+  line.Printf("#:[%u:%02u:%02u.%03u][%u]", ms / 3600000u, ms / 60000u % 60u, ms / 1000u % 60u, ms % 1000u,
+              port::CurrentThreadId());
   line.Append(text);
   line.End("\n");
   port::DebugOutput(line.data());
@@ -112,12 +110,11 @@ void LogWriteLine(const char* text, bool lineEnd) {
   uint32_t tid = port::CurrentThreadId();
   if (LogFlagsNow() & LOG_DATED) {
     port::LocalTime t = port::LocalTimeNow();
-    line.Printf("[%02d%02d %02d:%02d:%02d.%03d][%u]", t.month, t.day, t.hour, t.minute, t.second,
-                t.millisecond, tid);
+    line.Printf("[%02d%02d %02d:%02d:%02d.%03d][%u]", t.month, t.day, t.hour, t.minute, t.second, t.millisecond, tid);
   } else {
     uint32_t elapsed = NowMs32() - logStartMs.load(std::memory_order_relaxed);
-    line.Printf("[%02u:%02u:%02u.%03u][%u]", elapsed / 3600000u, elapsed / 1000u % 3600u / 60u,
-                elapsed / 1000u % 60u, elapsed % 1000u, tid);
+    line.Printf("[%02u:%02u:%02u.%03u][%u]", elapsed / 3600000u, elapsed / 1000u % 3600u / 60u, elapsed / 1000u % 60u,
+                elapsed % 1000u, tid);
   }
   line.Append(text ? text : "");
   if (lineEnd) line.End("\r\n");
@@ -158,8 +155,7 @@ void LogApiArgs(const char* name, const char* format, ...) {
 }
 
 const char* const kLogLetterCandidates[16] = {
-    "",    "a",   "g",   "l",   "ag",  "al",  "ga",  "gl",
-    "la",  "lg",  "agl", "alg", "gal", "gla", "lag", "lga",
+    "", "a", "g", "l", "ag", "al", "ga", "gl", "la", "lg", "agl", "alg", "gal", "gla", "lag", "lga",
 };
 
 bool LogOpenFile(const port::PathChar* libraryPath, const char* letters) {
@@ -201,9 +197,12 @@ HRESULT LogOpenHostFile(const port::PathChar* path) {
     switch (error) {
       case port::FileError::NotFound:
       case port::FileError::Exists:
-      case port::FileError::InvalidArgument: return BRISOMATCAM_E_INVALIDARG;
-      case port::FileError::AccessDenied: return BRISOMATCAM_E_ACCESSDENIED;
-      default: return BRISOMATCAM_E_FAIL;
+      case port::FileError::InvalidArgument:
+        return BRISOMATCAM_E_INVALIDARG;
+      case port::FileError::AccessDenied:
+        return BRISOMATCAM_E_ACCESSDENIED;
+      default:
+        return BRISOMATCAM_E_FAIL;
     }
   }
   int expected = -1;
@@ -218,12 +217,24 @@ HRESULT LogOpenHostFile(const port::PathChar* path) {
 HRESULT LogSetLevel(int level) {
   uint32_t clear = 0, set = 0;
   switch (level) {
-    case 0: clear = LOG_LEVEL_BITS; break;
-    case 1: clear = LOG_DEBUG | LOG_VERBOSE; set = LOG_ERROR; break;
-    case 2: clear = LOG_ERROR | LOG_VERBOSE; set = LOG_DEBUG; break;
+    case 0:
+      clear = LOG_LEVEL_BITS;
+      break;
+    case 1:
+      clear = LOG_DEBUG | LOG_VERBOSE;
+      set = LOG_ERROR;
+      break;
+    case 2:
+      clear = LOG_ERROR | LOG_VERBOSE;
+      set = LOG_DEBUG;
+      break;
     case 3:
-    case 4: clear = LOG_ERROR | LOG_DEBUG; set = LOG_VERBOSE; break;
-    default: return BRISOMATCAM_E_INVALIDARG;
+    case 4:
+      clear = LOG_ERROR | LOG_DEBUG;
+      set = LOG_VERBOSE;
+      break;
+    default:
+      return BRISOMATCAM_E_INVALIDARG;
   }
   uint32_t before = LogFlagsUpdate(clear, set) & LOG_LEVEL_BITS;
   return before == set ? BRISOMATCAM_S_FALSE : BRISOMATCAM_S_OK;
@@ -233,10 +244,14 @@ void LogPutPrivateFlag(uint32_t value, uint32_t mask) { LogFlagsUpdate(mask, val
 
 bool LogTypeOn(int type) {
   switch (type) {
-    case 0: return true;
-    case 1: return LogErrorOn();
-    case 2: return LogDebugOn();
-    default: return LogVerboseOn();
+    case 0:
+      return true;
+    case 1:
+      return LogErrorOn();
+    case 2:
+      return LogDebugOn();
+    default:
+      return LogVerboseOn();
   }
 }
 

@@ -49,16 +49,16 @@ namespace bcam {
 enum : uint32_t {
   LOG_ERROR = 0x100,
   LOG_DEBUG = 0x200,
-  LOG_DEFECT = 0x400,       // listing of the defect tables after a read
-  LOG_GIGE_DEBUG = 0x800,   // switches nothing in this library
-  LOG_LUT = 0x1000,         // switches nothing in this library
-  LOG_IMAGING_KIT = 0x2000, // software pipeline may use the imaging kit
-  LOG_SIMD = 0x4000,        // vector kernels enabled
+  LOG_DEFECT = 0x400,        // listing of the defect tables after a read
+  LOG_GIGE_DEBUG = 0x800,    // switches nothing in this library
+  LOG_LUT = 0x1000,          // switches nothing in this library
+  LOG_IMAGING_KIT = 0x2000,  // software pipeline may use the imaging kit
+  LOG_SIMD = 0x4000,         // vector kernels enabled
   LOG_VERBOSE = 0x8000,
   LOG_DETAIL = 0x10000,
   LOG_DATED = 0x20000,
-  LOG_LENIENT = 0x80000,        // private lenient mode
-  LOG_KIT_VARIANT = 0x100000,   // private imaging-kit variant
+  LOG_LENIENT = 0x80000,       // private lenient mode
+  LOG_KIT_VARIANT = 0x100000,  // private imaging-kit variant
 
   LOG_LEVEL_BITS = 0x8300,  // error | debug | verbose
 
@@ -129,8 +129,8 @@ bool LogTypeOn(int type);
 
 // One gated line "<name>: <format>": nothing is formatted (nor are the
 // arguments evaluated) while the gate is shut. `format` is a string literal.
-#define BCAM_LOG_IF(gate, name, format, ...)                                           \
-  do {                                                                                 \
+#define BCAM_LOG_IF(gate, name, format, ...)                                               \
+  do {                                                                                     \
     if (::bcam::gate()) ::bcam::LogPrintf("%s: " format, name __VA_OPT__(, ) __VA_ARGS__); \
   } while (0)
 #define BCAM_LOG_ERROR(name, ...) BCAM_LOG_IF(LogErrorOn, name, __VA_ARGS__)

@@ -42,8 +42,7 @@ std::vector<std::string> BannerLines(const BannerFacts& f) {
   AddLine(&lines, "arch: x64");
   if (f.showTime) {
     const port::LocalTime& t = f.time;
-    AddLine(&lines, "time: %04d%02d%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-            t.second);
+    AddLine(&lines, "time: %04d%02d%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   }
   return lines;
 }

@@ -18,12 +18,12 @@ inline constexpr char kSdkVersionAndTime[] = "59.30149.20251130, 16:26:26";
 // What the banner shows; an empty text is "not known" and leaves its line
 // (or its part of a line) out.
 struct BannerFacts {
-  std::string library;  // file name and extension of the library
-  std::string program;  // of the host program; empty unless plain ASCII
+  std::string library;                        // file name and extension of the library
+  std::string program;                        // of the host program; empty unless plain ASCII
   std::string manufacturer, product, family;  // the BIOS description
   std::string processor;                      // the processor's name
-  unsigned cores = 0;    // processor cores (0 when the query failed)
-  unsigned threads = 0;  // logical processors
+  unsigned cores = 0;                         // processor cores (0 when the query failed)
+  unsigned threads = 0;                       // logical processors
   uint64_t memoryKiB = 0;
   unsigned osMajor = 0, osMinor = 0, osBuild = 0;
   bool showTime = false;

@@ -69,24 +69,20 @@ inline constexpr uint64_t MODEL_FLAGS_ACCESSORY = 0x6100000000000ULL;
 inline constexpr uint64_t MODEL_FLAGS_NETWORK = 0x1e00000000000ULL;
 inline constexpr uint64_t MODEL_FLAGS_GRABBER = 0x18000000000000ULL;
 
-static_assert(MODEL_FLAGS_ACCESSORY ==
-              (MODEL_FLAG_FILTERWHEEL | MODEL_FLAG_AF_ADAPTER | MODEL_FLAG_ACCESSORY));
+static_assert(MODEL_FLAGS_ACCESSORY == (MODEL_FLAG_FILTERWHEEL | MODEL_FLAG_AF_ADAPTER | MODEL_FLAG_ACCESSORY));
 
 // Pixel formats whose raw frames take two bytes per sample (and the packed
 // forms, which are unpacked in place into two bytes per sample).
 inline constexpr uint64_t MODEL_FLAGS_TWO_BYTE_RAW =
-    MODEL_FLAG_RAW10 | MODEL_FLAG_RAW12 | MODEL_FLAG_RAW14 | MODEL_FLAG_RAW16 | MODEL_FLAG_YUV411 |
-    MODEL_FLAG_VUYY | MODEL_FLAG_GMCY12 | MODEL_FLAG_UYVY | MODEL_FLAG_RAW12PACK |
-    MODEL_FLAG_RAW10PACK | MODEL_FLAG_RAW11;
+    MODEL_FLAG_RAW10 | MODEL_FLAG_RAW12 | MODEL_FLAG_RAW14 | MODEL_FLAG_RAW16 | MODEL_FLAG_YUV411 | MODEL_FLAG_VUYY |
+    MODEL_FLAG_GMCY12 | MODEL_FLAG_UYVY | MODEL_FLAG_RAW12PACK | MODEL_FLAG_RAW10PACK | MODEL_FLAG_RAW11;
 // Pixel formats with three bytes per pixel.
 inline constexpr uint64_t MODEL_FLAGS_THREE_BYTE = MODEL_FLAG_YUV444 | MODEL_FLAG_RGB888;
 
 inline constexpr bool IsUsbModelFlag(uint64_t flag) {
   return (flag & (MODEL_FLAGS_NETWORK | MODEL_FLAGS_GRABBER)) == 0;
 }
-inline constexpr bool IsAccessoryModelFlag(uint64_t flag) {
-  return (flag & MODEL_FLAGS_ACCESSORY) != 0;
-}
+inline constexpr bool IsAccessoryModelFlag(uint64_t flag) { return (flag & MODEL_FLAGS_ACCESSORY) != 0; }
 
 // Name of each flag bit and group, in bit order (the groups at their first bit).
 struct ModelFlagName {

@@ -68,65 +68,65 @@ struct ModelRow {
   uint32_t frame_bytes;            // derived when 0
   uint32_t usb_block_size;         // derived when 0; rescaled at start-up
   uint32_t ae_step;
-  uint32_t low_power_time;         // "lowpowertime"; 0 = no such setting
-  uint8_t default_res;             // "defres"
-  uint8_t default_pixel_format;    // "defpixelformat"
-  uint8_t bayer;                   // 0 GBRG, 1 RGGB, 2 BGGR, 3 GRBG, 4 none
-  uint8_t curve;                   // OPTION_CURVE available
-  uint8_t low_noise_def;           // "deflownoise"
-  uint8_t high_fullwell_def;       // "defhighfullwell"
-  uint8_t low_power_def;           // "deflowpower"
-  uint8_t tec_on_def;              // "deftec"
-  uint8_t skip_def;                // "defskip": 1 skip, 0 bin
+  uint32_t low_power_time;       // "lowpowertime"; 0 = no such setting
+  uint8_t default_res;           // "defres"
+  uint8_t default_pixel_format;  // "defpixelformat"
+  uint8_t bayer;                 // 0 GBRG, 1 RGGB, 2 BGGR, 3 GRBG, 4 none
+  uint8_t curve;                 // OPTION_CURVE available
+  uint8_t low_noise_def;         // "deflownoise"
+  uint8_t high_fullwell_def;     // "defhighfullwell"
+  uint8_t low_power_def;         // "deflowpower"
+  uint8_t tec_on_def;            // "deftec"
+  uint8_t skip_def;              // "defskip": 1 skip, 0 bin
   uint8_t black_level_auto_def;
   uint8_t fan_off_at_close;
   uint8_t reserved;
   int8_t zero_offset;
   uint8_t field_count;
-  uint8_t lut_depth;               // 0 = the maximum bit depth
-  uint8_t max_bit_depth;           // derived
-  uint8_t denoise_def;             // "defdenoise"
+  uint8_t lut_depth;      // 0 = the maximum bit depth
+  uint8_t max_bit_depth;  // derived
+  uint8_t denoise_def;    // "defdenoise"
   uint8_t denoise_max;
-  uint8_t anti_blooming_max;       // 0 = no anti-blooming setting
-  uint8_t anti_blooming_def;       // "defAntiBlooming"
-  uint8_t cg_def;                  // "defcg"
-  uint8_t speed_def;               // "defspeed"
-  uint8_t anti_shutter_def;        // "defAntiShutter"
-  uint8_t readout_def;             // "defReadout"
-  uint8_t trigger_cancel_mode_def; // "deftriggercancelmode"
-  uint8_t cds_def;                 // "defCDS"
-  uint8_t cds_max;                 // "maxCDS"
+  uint8_t anti_blooming_max;        // 0 = no anti-blooming setting
+  uint8_t anti_blooming_def;        // "defAntiBlooming"
+  uint8_t cg_def;                   // "defcg"
+  uint8_t speed_def;                // "defspeed"
+  uint8_t anti_shutter_def;         // "defAntiShutter"
+  uint8_t readout_def;              // "defReadout"
+  uint8_t trigger_cancel_mode_def;  // "deftriggercancelmode"
+  uint8_t cds_def;                  // "defCDS"
+  uint8_t cds_max;                  // "maxCDS"
   uint8_t lane_def;
-  uint16_t roi_count;              // "roin"
-  uint16_t usm_def;                // "defusm"
+  uint16_t roi_count;  // "roin"
+  uint16_t usm_def;    // "defusm"
   uint16_t sharpen_max;
-  uint16_t fan_speed_def;          // "deffanspeed"
+  uint16_t fan_speed_def;  // "deffanspeed"
   uint16_t tec_voltage_def;
-  uint16_t hdr_k_def;              // "defHdrK"
-  uint16_t hdr_b_def;              // "defHdrB"
-  uint16_t hdr_threshold_def;      // "defHdrThreshold"
-  uint16_t black_level_def;        // in 8-bit units
+  uint16_t hdr_k_def;          // "defHdrK"
+  uint16_t hdr_b_def;          // "defHdrB"
+  uint16_t hdr_threshold_def;  // "defHdrThreshold"
+  uint16_t black_level_def;    // in 8-bit units
   uint16_t voltage_bias_min;
-  uint16_t voltage_bias_max;       // 0 = no voltage-bias setting
+  uint16_t voltage_bias_max;  // 0 = no voltage-bias setting
   uint16_t voltage_bias_def;
-  int32_t tec_target_def;          // 0.1 degree Celsius; "deftectarget"
+  int32_t tec_target_def;  // 0.1 degree Celsius; "deftectarget"
   int32_t tec_target_min;
   int32_t tec_target_max;
   uint16_t tec_voltage_min;
   uint16_t tec_voltage_max;
-  double color_matrix[9];          // "colormatrix", row-major
-  int32_t wb_gain[3];              // "wbgain": red, green, blue; 256 = 1.0
-  uint16_t gain_min;               // percent, 100 = unity
+  double color_matrix[9];  // "colormatrix", row-major
+  int32_t wb_gain[3];      // "wbgain": red, green, blue; 256 = 1.0
+  uint16_t gain_min;       // percent, 100 = unity
   uint16_t gain_max;
   uint16_t gain_def;
   uint16_t light_source_max;
   uint16_t heat_max;
   uint16_t heat_def;
-  uint32_t expo_min;               // microseconds
+  uint32_t expo_min;  // microseconds
   uint32_t expo_max;
   uint32_t expo_def;
-  uint16_t trigger_wait[3];        // "triggertimeout"
-  VaskcamModel old_model;          // filled from the public record
+  uint16_t trigger_wait[3];  // "triggertimeout"
+  VaskcamModel old_model;    // filled from the public record
 };
 
 // The row that holds a public record (or a prepared row image).
@@ -134,8 +134,7 @@ inline ModelRow* RowOf(VaskcamModelV2* record) {
   return reinterpret_cast<ModelRow*>(reinterpret_cast<char*>(record) - offsetof(ModelRow, model));
 }
 inline const ModelRow* RowOf(const VaskcamModelV2* record) {
-  return reinterpret_cast<const ModelRow*>(reinterpret_cast<const char*>(record) -
-                                           offsetof(ModelRow, model));
+  return reinterpret_cast<const ModelRow*>(reinterpret_cast<const char*>(record) - offsetof(ModelRow, model));
 }
 
 // The default row image every registration starts from (fields not set here

@@ -30,9 +30,7 @@ bool StartsWith(const IdText& s, const char* prefix) {
   return true;
 }
 
-HVaskcam Call(const OpenFn& fn, const IdText& bare, const IdText& options) {
-  return fn ? fn(bare, options) : nullptr;
-}
+HVaskcam Call(const OpenFn& fn, const IdText& bare, const IdText& options) { return fn ? fn(bare, options) : nullptr; }
 
 // "sn:" / "name:" among the USB cameras: the first whose serial number or
 // user name equals the rest of the id exactly.

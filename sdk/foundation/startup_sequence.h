@@ -45,8 +45,7 @@ template <typename Char>
 std::basic_string<Char> IniPathBeside(const std::basic_string<Char>& libraryPath) {
   size_t name = libraryPath.find_last_of(std::basic_string<Char>{Char('/'), Char('\\')});
   size_t dot = libraryPath.rfind(Char('.'));
-  if (dot == std::basic_string<Char>::npos || (name != std::basic_string<Char>::npos && dot < name))
-    return {};
+  if (dot == std::basic_string<Char>::npos || (name != std::basic_string<Char>::npos && dot < name)) return {};
   return libraryPath.substr(0, dot + 1) + std::basic_string<Char>{Char('i'), Char('n'), Char('i')};
 }
 

@@ -60,7 +60,7 @@ int gige_init(const char* options, std::function<void()> callback) {
   o.wifi = GigeWifiAllowed(text);
   if (const HRESULT hr = gigeos::Startup(); hr < 0) return hr;
   BCAM_LOG_DEBUG("ginit", "resendTrigger = %hu, timeout = %hu, retry = %hu", Settings().GvcpResendTrigger,
-              Settings().GvcpTimeout, Settings().GvcpRetry);
+                 Settings().GvcpTimeout, Settings().GvcpRetry);
   auto* m = new GMngr(o, std::move(callback));
   g_manager.store(m);
   EnumBackendTable& enumeration = EnumBackends();

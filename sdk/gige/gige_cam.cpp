@@ -47,7 +47,7 @@ GCam::GCam(GigeLoopLink& link, std::shared_ptr<GAdapter> adapter, const GigeAdmi
       loss_(Settings().GvcpLost),
       random_(uint32_t(port::NowNs() / 1000000)) {
   BCAM_LOG_DEBUG("GCam", "sid = %s, model = %s, ip = %s, hsize = %d, dsize = %d", desc_.sid.c_str(),
-              desc_.model.c_str(), desc_.ip.c_str(), hsize_, dsize_);
+                 desc_.model.c_str(), desc_.ip.c_str(), hsize_, dsize_);
   GigeIpv4 ip;
   if (!GigeParseIp(desc_.ip, ip)) return;
   unicast_ = adapter_->info.OnSubnet(ip);
@@ -141,8 +141,10 @@ HRESULT GCam::put(const GCmdPtr& cmd, bool wait, uint32_t extra) {
   }
   Queue(cmd, GigeIsCoalescingPara(cmd->para));
   const uint32_t waittime = wait ? GigeWaitTimeMs(retry, cmd->timeout) : 0;
-  BCAM_LOG_VERBOSE("put", "seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, sendtime = %hu, "
-              "waittime = %u", cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
+  BCAM_LOG_VERBOSE("put",
+                   "seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, sendtime = %hu, "
+                   "waittime = %u",
+                   cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
   link->Wake();
   return wait ? GigeAwait(*cmd, waittime) : 0;
 }
@@ -159,8 +161,10 @@ HRESULT GCam::get(uint32_t para, const int32_t (&values)[4], std::vector<uint8_t
   cmd->result = std::make_shared<GRes>();
   Queue(cmd, false);
   const uint32_t waittime = GigeWaitTimeMs(retry, cmd->timeout);
-  BCAM_LOG_VERBOSE("get", "seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
-              "waittime = %u", cmd->seq, para, values[0], values[1], cmd->timeout, retry.load(), cmd->copies, waittime);
+  BCAM_LOG_VERBOSE("get",
+                   "seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
+                   "waittime = %u",
+                   cmd->seq, para, values[0], values[1], cmd->timeout, retry.load(), cmd->copies, waittime);
   link->Wake();
   const HRESULT hr = GigeAwait(*cmd, waittime);
   if (hr >= 0 && out != nullptr) {
@@ -598,7 +602,8 @@ void GCam::OnRead(const uint8_t* d, size_t n, uint32_t now) {
   if (r.kind == GigeReceivedKind::Reply || r.kind == GigeReceivedKind::ReplyStatus) {
     if (pending && r.seq == pending->seq)
       res(*pending, r, d, n);
-    else BCAM_LOG_VERBOSE("onread", "stale, seq = 0x%08x, para = 0x%08x, sid = %s", r.seq, r.para, desc_.sid.c_str());
+    else
+      BCAM_LOG_VERBOSE("onread", "stale, seq = 0x%08x, para = 0x%08x, sid = %s", r.seq, r.para, desc_.sid.c_str());
   }
   TakeNext(now);
 }
@@ -647,7 +652,7 @@ bool GCam::Timeout(uint32_t now) {
       if (progress == lastack_.load()) {
         if (!disconnected_.load() && GigeStallDisconnects()) {
           BCAM_LOG_ERROR("timeout", "disconnect, newtick = %u, engtick = %u, delta = %u, newack = %u, lastack = %u",
-                      now, engtick, now - engtick, progress, lastack_.load());
+                         now, engtick, now - engtick, progress, lastack_.load());
           disconnected_ = true;
           DeliverEvent(kEventDisconnect, 0, nullptr, 0);
         }
@@ -685,7 +690,7 @@ void GCam::DeliverEvent(uint32_t event, int32_t value, const uint8_t* data, size
 
 void GCam::Disconnect(const char* tag) {
   BCAM_LOG_DEBUG(tag, "sid = %s, model = %s, ifindex = %d", desc_.sid.c_str(), desc_.model.c_str(),
-              adapter_->info.ifindex);
+                 adapter_->info.ifindex);
   if (disconnected_.exchange(true)) return;
   DeliverEvent(kEventDisconnect, 0, nullptr, 0);
 }

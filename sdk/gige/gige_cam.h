@@ -91,8 +91,7 @@ class GCam : public GQueue {
   // The running engine (buffers handed back, options, interrupt_grab), or null.
   std::shared_ptr<GigeStreamEngine> Engine() const;
   HRESULT put(const GCmdPtr& cmd, bool wait, uint32_t extra);
-  HRESULT get(uint32_t para, const int32_t (&values)[4], std::vector<uint8_t>* out, uint16_t replymax,
-              uint32_t extra);
+  HRESULT get(uint32_t para, const int32_t (&values)[4], std::vector<uint8_t>* out, uint16_t replymax, uint32_t extra);
   HRESULT putdata(uint32_t para, const uint8_t* data, size_t length, uint32_t extra);
   HRESULT putval(uint32_t para, int32_t value);
   HRESULT putvals(uint32_t para, const int32_t (&values)[4]);

@@ -38,10 +38,10 @@ enum : uint16_t { kInfoTimestamp = 1, kInfoMean = 8, kInfoPeak = 9 };
 constexpr uint8_t kBayerMono = 4;
 
 // Logs a failed rule (debug or verbose level) and fails.
-#define REJECT(...)                       \
-  do {                                      \
+#define REJECT(...)                           \
+  do {                                        \
     if (LogDebugOn()) LogPrintf(__VA_ARGS__); \
-    return false;                           \
+    return false;                             \
   } while (0)
 
 bool Lenient() { return (LogFlagsNow() & LOG_LENIENT) != 0; }
@@ -129,9 +129,7 @@ bool CheckParaRanges(const GigeDescription& d) {
 }
 
 // Whether the byte ranges [a, a + sa) and [b, b + sb) share a byte.
-bool Overlap(int64_t a, uint32_t sa, int64_t b, uint32_t sb) {
-  return sa != 0 && sb != 0 && a < b + sb && b < a + sa;
-}
+bool Overlap(int64_t a, uint32_t sa, int64_t b, uint32_t sb) { return sa != 0 && sb != 0 && a < b + sb && b < a + sa; }
 
 // Rule 27 compares the ranges [offset, offset + size); the values really
 // occupy `size` bytes from `offset` before the trailer's end on. A real
@@ -149,8 +147,7 @@ bool CheckFrameInfoLayout(const GigeDescription& d) {
   }
   for (size_t i = 0; i < fi.size(); ++i)
     for (size_t j = i + 1; j < fi.size(); ++j)
-      if (Overlap(-int64_t(fi[i].offset), TrueValueSize(fi[i].id), -int64_t(fi[j].offset),
-                  TrueValueSize(fi[j].id)) &&
+      if (Overlap(-int64_t(fi[i].offset), TrueValueSize(fi[i].id), -int64_t(fi[j].offset), TrueValueSize(fi[j].id)) &&
           LogDebugOn())
         LogPrintf("%s: frameinfo overlap, id = %hu, id = %hu", kFix, fi[i].id, fi[j].id);
   return true;
@@ -187,8 +184,7 @@ bool CheckRules(GigeDescription& d) {
   } else if (d.ioctrol != 0) {
     REJECT("%s: bad ioctrol, %hhu", kFix, d.ioctrol);
   }
-  if ((f & MODEL_FLAG_TRIGGER_SINGLE) && !(f & MODEL_FLAG_TRIGGER_SOFTWARE))
-    REJECT("%s: bad trigger single", kFix);
+  if ((f & MODEL_FLAG_TRIGGER_SINGLE) && !(f & MODEL_FLAG_TRIGGER_SOFTWARE)) REJECT("%s: bad trigger single", kFix);
   if (f & MODEL_FLAG_MONO) {
     if (d.bayer != kBayerMono) {
       if (log) LogPrintf("%s: mono camera force bayer to MONO", kFix);
@@ -238,8 +234,7 @@ bool CheckRules(GigeDescription& d) {
   }
   if (f & MODEL_FLAG_PRECISE_FRAMERATE) {
     if (d.vminmargin == 0 || d.sensorclock == 0 || d.vminmax == 0)
-      REJECT("%s: bad vminmargin(%u), sensorclock(%u) or vminmax(%u)", kFix, d.vminmargin, d.sensorclock,
-                  d.vminmax);
+      REJECT("%s: bad vminmargin(%u), sensorclock(%u) or vminmax(%u)", kFix, d.vminmargin, d.sensorclock, d.vminmax);
   } else {
     const GigeParaDesc* s = d.FindPara(kParaSpeed);
     if (s == nullptr) REJECT("%s: no speed", kFix);
@@ -248,8 +243,7 @@ bool CheckRules(GigeDescription& d) {
   if (const GigeParaDesc* o = d.FindPara(kParaOverclock); o && !(o->min == 0 && o->max >= 1))
     REJECT("%s: overclock range error, [%d, %d]", kFix, o->min, o->max);
   DropNonPositiveOffsets(d);
-  if (!(d.tsclock > 0) && !d.frameinfo.empty() && d.frameinfo[0].id == kInfoTimestamp)
-    REJECT("%s: bad tsclock", kFix);
+  if (!(d.tsclock > 0) && !d.frameinfo.empty() && d.frameinfo[0].id == kInfoTimestamp) REJECT("%s: bad tsclock", kFix);
   if (!CheckFrameInfoLayout(d)) return false;
   if (d.extrabytes > kGigeMaxExtraBytes)
     REJECT("%s: extrabytes too big, %d > %d", kFix, int(d.extrabytes), int(kGigeMaxExtraBytes));
@@ -347,8 +341,9 @@ bool AdmitGigeDescription(const uint8_t* body, size_t n, const GigeIpv4& from, i
   if (DecodeGigeDescription(body, n, d) < 0) return failed();
   d.ip = ip;
   const int hsize = GigeHeaderSize(d.hsizemode);
-  BCAM_LOG_DEBUG(kUnpack, "ip = %s, pdate = %s, model = %s, hwver = %s, fwver = %s, fpgaver = %s, res = %u, hsize = %d", ip.c_str(), d.pdate.c_str(), d.model.c_str(), d.hwver.c_str(), d.fwver.c_str(),
-              d.fpgaver.c_str(), unsigned(d.res.size()), hsize);
+  BCAM_LOG_DEBUG(kUnpack, "ip = %s, pdate = %s, model = %s, hwver = %s, fwver = %s, fpgaver = %s, res = %u, hsize = %d",
+                 ip.c_str(), d.pdate.c_str(), d.model.c_str(), d.hwver.c_str(), d.fwver.c_str(), d.fpgaver.c_str(),
+                 unsigned(d.res.size()), hsize);
   const bool magic = d.trailer[0] == kGigeMagic0 || d.trailer[1] == kGigeMagic1;
   if (!magic && LogErrorOn()) LogPrintf("%s: bad magic", kUnpack);
   const bool shape = !d.res.empty() && d.res.size() <= kGigeMaxResolutions && hsize > 0;

@@ -287,9 +287,9 @@ int DecodeGigeDescription(const uint8_t* body, size_t n, GigeDescription& d) {
   d.tsclock = c.F64();
   c.Field(DecodeFrameInfoList, d.frameinfo);
   const uint8_t version = d.version;
-  c.Field([version](const uint8_t* p, size_t left, std::vector<GigeResDesc>& out) {
-    return DecodeGigeResList(p, left, version, out);
-  }, d.res);
+  c.Field([version](const uint8_t* p, size_t left,
+                    std::vector<GigeResDesc>& out) { return DecodeGigeResList(p, left, version, out); },
+          d.res);
   c.Field(DecodeParaList, d.para);
   if (version >= 2) {
     c.Field(DecodeGigeListU16, d.auxlist1);

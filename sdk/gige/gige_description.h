@@ -51,9 +51,9 @@ struct GigeResDesc {
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t maxframerate = 0;
-  uint32_t num = 0;  // ratio numerator
-  uint32_t den = 0;  // ratio denominator
-  std::vector<uint32_t> hmin;  // one value per supported pixel format (two before version 5)
+  uint32_t num = 0;                 // ratio numerator
+  uint32_t den = 0;                 // ratio denominator
+  std::vector<uint32_t> hmin;       // one value per supported pixel format (two before version 5)
   std::vector<GigeModeDesc> modes;  // version 5 on
   uint32_t lines = 0;
   uint32_t linelen = 0;

@@ -91,11 +91,11 @@ enum : uint32_t {
   GIGE_ENGINE_FLUSH = 0x40000002,
   GIGE_ENGINE_PAUSE = 0x40000003,
   GIGE_ENGINE_LOST = 0x40000004,
-  GIGE_ENGINE_FORWARD_LOST = 0x40000005,  // packet driver only
-  GIGE_ENGINE_TICK = 0x40000006,          // packet driver only
-  GIGE_ENGINE_DRIVER_TIMING = 0x40000007, // packet driver only
+  GIGE_ENGINE_FORWARD_LOST = 0x40000005,   // packet driver only
+  GIGE_ENGINE_TICK = 0x40000006,           // packet driver only
+  GIGE_ENGINE_DRIVER_TIMING = 0x40000007,  // packet driver only
   GIGE_ENGINE_PRIORITY = 0x40000008,
-  GIGE_ENGINE_REALTIME = 0x40000009,      // packet driver only
+  GIGE_ENGINE_REALTIME = 0x40000009,  // packet driver only
 };
 
 // Fatal stream failures, raised once as event 0x80000000 | code.

@@ -34,10 +34,10 @@ struct GigePixelFormatFlag {
 };
 
 inline constexpr GigePixelFormatFlag kGigePixelFormatFlags[] = {
-    {MODEL_FLAG_RAW8, 0},    {MODEL_FLAG_RAW10, 1},      {MODEL_FLAG_RAW12, 2},  {MODEL_FLAG_RAW14, 3},
-    {MODEL_FLAG_RAW16, 4},   {MODEL_FLAG_YUV411, 5},     {MODEL_FLAG_VUYY, 6},   {MODEL_FLAG_YUV444, 7},
-    {MODEL_FLAG_RGB888, 8},  {MODEL_FLAG_GMCY8, 9},      {MODEL_FLAG_GMCY12, 10}, {MODEL_FLAG_UYVY, 11},
-    {MODEL_FLAG_RAW12PACK, 12}, {MODEL_FLAG_RAW11, 13},  {MODEL_FLAG_RAW10PACK, 19},
+    {MODEL_FLAG_RAW8, 0},       {MODEL_FLAG_RAW10, 1},  {MODEL_FLAG_RAW12, 2},      {MODEL_FLAG_RAW14, 3},
+    {MODEL_FLAG_RAW16, 4},      {MODEL_FLAG_YUV411, 5}, {MODEL_FLAG_VUYY, 6},       {MODEL_FLAG_YUV444, 7},
+    {MODEL_FLAG_RGB888, 8},     {MODEL_FLAG_GMCY8, 9},  {MODEL_FLAG_GMCY12, 10},    {MODEL_FLAG_UYVY, 11},
+    {MODEL_FLAG_RAW12PACK, 12}, {MODEL_FLAG_RAW11, 13}, {MODEL_FLAG_RAW10PACK, 19},
 };
 static_assert(sizeof kGigePixelFormatFlags / sizeof kGigePixelFormatFlags[0] == 15);
 

@@ -22,15 +22,15 @@ GEng::GEng(GigeStreamSetup setup, const GigeStartArgs& args)
       pixfmt_(args.pixfmt),
       waitPercent_(std::min<uint32_t>(args.waitPercent, 100)),
       loss_(Settings().GvspLost) {
-  if (!GigeComputeStreamSizes(setup_.resWidth, setup_.resHeight, pixfmt_, setup_.extrabytes, setup_.hsize,
-                              setup_.dsize, sizes_)) {
+  if (!GigeComputeStreamSizes(setup_.resWidth, setup_.resHeight, pixfmt_, setup_.extrabytes, setup_.hsize, setup_.dsize,
+                              sizes_)) {
     BCAM_LOG_ERROR("GEng", "bad frame size, width = %u, height = %u, format = %hhu, dsize = %d", setup_.resWidth,
-                setup_.resHeight, pixfmt_, setup_.dsize);
+                   setup_.resHeight, pixfmt_, setup_.dsize);
     status_ = BRISOMATCAM_E_INVALIDARG;
     return;
   }
-  BCAM_LOG_DEBUG("GEng", "sid = %s, res = %hhu, format = %hhu, wait percent = %u, fbnum = %u", setup_.sid.c_str(),
-              res_, pixfmt_, waitPercent_.load(), args.bufferCount);
+  BCAM_LOG_DEBUG("GEng", "sid = %s, res = %hhu, format = %hhu, wait percent = %u, fbnum = %u", setup_.sid.c_str(), res_,
+                 pixfmt_, waitPercent_.load(), args.bufferCount);
 
   GigeStartFields f;
   f.session = setup_.session;
@@ -65,7 +65,7 @@ GEng::GEng(GigeStreamSetup setup, const GigeStartArgs& args)
       LogPrintf("%s: off subnet, broadcast acknowledgements, ip = %s", "GEng", setup_.ip.c_str());
   }
   BCAM_LOG_DEBUG("GEng", "gsize = %u, fsize = %d, pnum = %u, maxnum = %u, mem = %u, tick01ms = %d", sizes_.gsize,
-              int(sizes_.image + setup_.extrabytes), sizes_.pnum, sizes_.maxnum, uint32_t(sizes_.mem), sizes_.tick);
+                 int(sizes_.image + setup_.extrabytes), sizes_.pnum, sizes_.maxnum, uint32_t(sizes_.mem), sizes_.tick);
 }
 
 GEng::~GEng() { gigeos::Close(ackSock_); }

@@ -39,7 +39,7 @@ struct GigeStreamSetup {
   uint32_t extrabytes = 0;  // the camera's frame trailer
   uint64_t flags = 0;       // the model flag word
   uint32_t flags2 = 0;
-  uint32_t resWidth = 0;    // the resolution the frames are cut from
+  uint32_t resWidth = 0;  // the resolution the frames are cut from
   uint32_t resHeight = 0;
   GigeFrameCallbacks frames;
   std::function<void(uint32_t event)> raise;  // the connection's event path

@@ -30,11 +30,13 @@ GSock::GSock(GigeStreamSetup setup, const GigeStartArgs& args)
 GSock::~GSock() {
   DropAll();
   const StreamStats s = Counters();
-  BCAM_LOG_DEBUG("~GSock", "%s, totalframe = %u, dropbasket = %u, recv = %llu, backwardlost = %llu, forwardlost = %llu, "
-              "pct100lost = %u, ack = %u, drop = %u, discard = %u, duplicated = %llu, beind = %llu, overflow = %llu", setup_.ip.c_str(), s.totalframe, dropbasket_, (unsigned long long)s.recv,
-              (unsigned long long)s.backwardlost, (unsigned long long)s.forwardlost, pct100lost_, s.ack, s.drop,
-              s.discard, (unsigned long long)s.duplicated, (unsigned long long)s.beind,
-              (unsigned long long)s.overflow);
+  BCAM_LOG_DEBUG("~GSock",
+                 "%s, totalframe = %u, dropbasket = %u, recv = %llu, backwardlost = %llu, forwardlost = %llu, "
+                 "pct100lost = %u, ack = %u, drop = %u, discard = %u, duplicated = %llu, beind = %llu, overflow = %llu",
+                 setup_.ip.c_str(), s.totalframe, dropbasket_, (unsigned long long)s.recv,
+                 (unsigned long long)s.backwardlost, (unsigned long long)s.forwardlost, pct100lost_, s.ack, s.drop,
+                 s.discard, (unsigned long long)s.duplicated, (unsigned long long)s.beind,
+                 (unsigned long long)s.overflow);
 }
 
 // ---- Pool ------------------------------------------------------------------
@@ -175,7 +177,7 @@ void GSock::datapkt(PacketBuf* b, uint32_t n) {
   if (fb.buffer == nullptr) {
     Bump(stats_.overflow, uint64_t{1});
     BCAM_LOG_ERROR("datapkt", "first packet, fno = %u, pno = %u, front buffer overflow, %llu", fno, pno,
-                (unsigned long long)stats_.overflow.load());
+                   (unsigned long long)stats_.overflow.load());
     GiveBack(b);
     return;
   }
@@ -220,7 +222,7 @@ void GSock::FilePacket(Basket& k, uint32_t pno, PacketBuf* b) {
 bool GSock::check_frame(const Basket& k) {
   if (k.num < k.tot) return false;
   BCAM_LOG_VERBOSE("check_frame", "full, fno = %u, num = %u, tot = %u, backwardlost = %u, forwardlost = %u", k.fno,
-              k.num, k.tot, k.backwardlost, k.forwardlost);
+                   k.num, k.tot, k.backwardlost, k.forwardlost);
   const uint32_t wait = waitPercent_.load(std::memory_order_relaxed);
   for (const Basket& o : basket_) {
     if (&o == &k || o.fno == 0 || o.fno >= k.fno) continue;
@@ -244,7 +246,7 @@ void GSock::scan_frame(Basket& k) {
   Bump(stats_.totalframe, 1u);
   lastfno_ = k.fno;
   BCAM_LOG_VERBOSE("scan_frame", "fno = %u, num = %u, total = %u, lastfno = %u, ackfno = %u, recvfno = %u", k.fno,
-              k.num, stats_.totalframe.load(), lastfno_, ackfno_, recvfno_);
+                   k.num, stats_.totalframe.load(), lastfno_, ackfno_, recvfno_);
   deliver(k);
   FreePackets(k);
   update_ackfno();
@@ -265,7 +267,7 @@ void GSock::deliver(Basket& k) {
   }
   if (end.length > fb.capacity) {
     BCAM_LOG_ERROR("fix_extrabytes", "bad length, frame = %u, capacity = %u, recv = %u", k.fno, fb.capacity,
-                end.length);
+                   end.length);
     end.length = end.trailer = 0;
   }
   uint32_t copied = 0;
@@ -292,9 +294,10 @@ void GSock::FreePackets(Basket& k) {
 void GSock::drop_basket(Basket& k) {
   lastfno_ = std::max(lastfno_, k.fno);
   ++dropbasket_;
-  BCAM_LOG_ERROR("drop_basket", "fno = %u, num = %u, tot = %u, backwardlost = %u, forwardlost = %u, lastfno = %u, ackfno = %u, "
-              "recvfno = %u, dropbasket = %u", k.fno, k.num, k.tot, k.backwardlost, k.forwardlost, lastfno_, ackfno_, recvfno_,
-              dropbasket_);
+  BCAM_LOG_ERROR("drop_basket",
+                 "fno = %u, num = %u, tot = %u, backwardlost = %u, forwardlost = %u, lastfno = %u, ackfno = %u, "
+                 "recvfno = %u, dropbasket = %u",
+                 k.fno, k.num, k.tot, k.backwardlost, k.forwardlost, lastfno_, ackfno_, recvfno_, dropbasket_);
   FreePackets(k);
   const GigeFrameSlot fb = k.fb;
   k.fb = GigeFrameSlot{};

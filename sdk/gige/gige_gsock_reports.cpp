@@ -53,7 +53,7 @@ bool GSock::ackpkt(PacketBuf* b, uint32_t n) {
     const uint32_t f = GigeLoad32(d + 4);
     Bump(stats_.drop, 1u);
     BCAM_LOG_ERROR("ackpkt", "drop packet, fno = %u, lastfno = %u, ackfno = %u, recvfno = %u", f, lastfno_, ackfno_,
-                recvfno_);
+                   recvfno_);
     drop_less(f);
     if (lastfno_ < f) {
       lastfno_ = f;
@@ -116,7 +116,8 @@ void GSock::force_ackfno() {
 }
 
 uint32_t GSock::forward_lost(Basket& k) {
-  const bool multi = (setup_.flags2 & GIGE_FLAG2_MULTI_RANGE) != 0 || (setup_.flags & MODEL_FLAG_GIGE_FOUR_SOCKETS) != 0;
+  const bool multi =
+      (setup_.flags2 & GIGE_FLAG2_MULTI_RANGE) != 0 || (setup_.flags & MODEL_FLAG_GIGE_FOUR_SOCKETS) != 0;
   const bool count = lostAccounting_.load(std::memory_order_relaxed);
   GigeRange ranges[kGigeResendRanges];
   size_t used = 0;
@@ -168,7 +169,7 @@ void GSock::update_ackfno() {
   if (candidate <= int64_t(ackfno_)) return;
   ackfno_ = uint32_t(candidate);
   BCAM_LOG_VERBOSE("update_ackfno", "lastfno = %u, ackfno = %u, recvfno = %u, freefb = %u, freebasket = %u", lastfno_,
-              ackfno_, recvfno_, unsigned(freefb), freebasket);
+                   ackfno_, recvfno_, unsigned(freefb), freebasket);
   if (FlushPending()) {
     BCAM_LOG_DEBUG("send_ack", "ignore, ackfno = %u", ackfno_);
     return;
@@ -193,7 +194,7 @@ void GSock::pct100_lost(uint32_t n, uint32_t tot) {
   if (first > n) return;
   pct100lost_ += n - first + 1;
   BCAM_LOG_ERROR("pct100_lost", "fno = [%u, %u], lastfno = %u, ackfno = %u, recvfno = %u, tot = %u, pct100lost = %u",
-              first, n, lastfno_, ackfno_, recvfno_, tot, pct100lost_);
+                 first, n, lastfno_, ackfno_, recvfno_, tot, pct100lost_);
   for (uint32_t g = first; g <= n; ++g) SendWholeFrame(g, tot);
 }
 
@@ -230,12 +231,12 @@ void GSock::errpkt(int error, bool oversized) {
     const uint64_t got = stats_.recv.load(std::memory_order_relaxed);
     if (c % 100 == 1) {
       BCAM_LOG_ERROR("errpkt", "errcode = %u, maybe jumbo frame, emsgsize = %llu, packet = %llu", unsigned(error),
-                  (unsigned long long)c, (unsigned long long)got);
+                     (unsigned long long)c, (unsigned long long)got);
       return;
     }
     if (got + c > 100 && c * 100 / (got + c) > 10) {
       BCAM_LOG_ERROR("errpkt", "errcode = %u, maybe jumbo frame, emsgsize = %llu, packet = %llu", unsigned(error),
-                  (unsigned long long)c, (unsigned long long)got);
+                     (unsigned long long)c, (unsigned long long)got);
       fatal(GIGE_FATAL_OVERSIZED);
     }
     return;

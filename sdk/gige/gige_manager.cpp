@@ -359,10 +359,11 @@ HRESULT GMngr::SendPutUnopened(const GCmdPtr& cmd, GCam& cam) {
     Append(cmd, false);
   }
   const uint32_t waittime = GigeWaitTimeMs(retry, cmd->timeout);
-  BCAM_LOG_VERBOSE("put", "seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
-              "waittime = %u", cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
-  BCAM_LOG_DEBUG("put", "identity write, para = %u, sid = %s, ip = %s", cmd->para, cam.Sid().c_str(),
-              cam.Ip().c_str());
+  BCAM_LOG_VERBOSE("put",
+                   "seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
+                   "waittime = %u",
+                   cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
+  BCAM_LOG_DEBUG("put", "identity write, para = %u, sid = %s, ip = %s", cmd->para, cam.Sid().c_str(), cam.Ip().c_str());
   Wake();
   return GigeAwait(*cmd, waittime);
 }
@@ -397,11 +398,11 @@ void GMngr::OnManagerReply(const GigeReceived& r, const GigeEndpoint& from, uint
   const auto& ok = pending->answerFrom;
   if (r.para != pending->para || std::find(ok.begin(), ok.end(), from.ip) == ok.end()) {
     BCAM_LOG_ERROR("onread", "ignore, seq = 0x%08x, para = 0x%08x, ip = %s", r.seq, r.para,
-                GigeDottedIp(from.ip.data()).c_str());
+                   GigeDottedIp(from.ip.data()).c_str());
     return;
   }
-  BCAM_LOG_DEBUG("res", "seq = 0x%08x, para = 0x%08x, delta = %u, length = %d", r.seq, r.para,
-              now - pending->firsttime, int(r.payloadLength + kGigeHeaderSize));
+  BCAM_LOG_DEBUG("res", "seq = 0x%08x, para = 0x%08x, delta = %u, length = %d", r.seq, r.para, now - pending->firsttime,
+                 int(r.payloadLength + kGigeHeaderSize));
   if (pending->result) pending->result->Complete(0);
   pending.reset();
   NextManagerCommand(now);
@@ -428,7 +429,8 @@ void GMngr::NotifyProc() {
   bool vanished = false;
   for (const auto& a : adapters_) {
     if (!a->Open()) continue;
-    const bool still = std::any_of(scan.begin(), scan.end(), [&](const GigeAdapterInfo& s) { return s.SameAs(a->info); });
+    const bool still =
+        std::any_of(scan.begin(), scan.end(), [&](const GigeAdapterInfo& s) { return s.SameAs(a->info); });
     if (still) continue;
     BCAM_LOG_DEBUG("notifyproc", "del, %s, mtu = %d, ifindex = %d", a->info.ip.c_str(), a->info.mtu, a->info.ifindex);
     if (a->receive != a->send) gigeos::Close(a->receive);

@@ -39,11 +39,32 @@ Registry& TheRegistry() {
 
 // Para ids with a row item.
 enum : uint32_t {
-  kExpoTime = 11, kExpoGain = 12, kSpeed = 15, kBlackLevel = 18, kConvGain = 19, kDenoise = 21,
-  kLowNoise = 22, kBinSkip = 25, kAntiShutter = 26, kHeat = 32, kLightSource = 33, kHighFullwell = 53,
-  kHdrK = 54, kHdrB = 55, kHdrThreshold = 56, kLowPower = 67, kReadout = 71, kCds = 81,
-  kTriggerCancel = 85, kLane = 90, kVoltageBias = 91, kAntiBlooming = 95, kFan = 4124, kTecOn = 4125,
-  kTecTarget = 4126, kTecVoltage = 4127,
+  kExpoTime = 11,
+  kExpoGain = 12,
+  kSpeed = 15,
+  kBlackLevel = 18,
+  kConvGain = 19,
+  kDenoise = 21,
+  kLowNoise = 22,
+  kBinSkip = 25,
+  kAntiShutter = 26,
+  kHeat = 32,
+  kLightSource = 33,
+  kHighFullwell = 53,
+  kHdrK = 54,
+  kHdrB = 55,
+  kHdrThreshold = 56,
+  kLowPower = 67,
+  kReadout = 71,
+  kCds = 81,
+  kTriggerCancel = 85,
+  kLane = 90,
+  kVoltageBias = 91,
+  kAntiBlooming = 95,
+  kFan = 4124,
+  kTecOn = 4125,
+  kTecTarget = 4126,
+  kTecVoltage = 4127,
 };
 
 // Largest multi-ROI count: the extra ROIs of a start packet fill at most

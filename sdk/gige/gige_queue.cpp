@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kCoalescingParas[] = {
     9,  10, 11, 12, 15, 4112, 4113, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 4124, 4125, 4126, 32, 33, 38, 43, 44, 45,
-    46, 47, 48, 49, 50, 53,   54,   55, 56, 60, 63, 67, 71, 72, 81, 83, 85, 86, 88, 89, 90,   91,   93,   94, 95, 96};
+    46, 47, 48, 49, 50, 53,   54,   55, 56, 60, 63, 67, 71, 72, 81, 83, 85, 86,   88,   89,   90, 91, 93, 94, 95, 96};
 static_assert(sizeof kCoalescingParas / sizeof kCoalescingParas[0] == 52);
 
 bool Unanswered(const GCmd& c, uint32_t para) { return c.para == para && !c.result; }
@@ -105,7 +105,8 @@ GQueue::Try GQueue::TimeoutPending(uint32_t now, bool withSeq) {
   if (c.Waiting() && ++c.retries < GigeRetryLimit(retry)) {
     if (LogDebugOn()) {
       if (withSeq)
-        LogPrintf("%s: retry = %u, seq = 0x%08x, para = 0x%08x, delta = %u", "timeout", c.retries, c.seq, c.para, delta);
+        LogPrintf("%s: retry = %u, seq = 0x%08x, para = 0x%08x, delta = %u", "timeout", c.retries, c.seq, c.para,
+                  delta);
       else
         LogPrintf("%s: retry = %u, para = 0x%08x, delta = %u", "timeout", c.retries, c.para, delta);
     }

@@ -43,7 +43,7 @@ class GigeStreamGate {
   std::condition_variable run_;
   std::condition_variable parked_;
   std::condition_variable resumed_;
-  int active_;        // workers still in their loops
+  int active_;  // workers still in their loops
   int parkedCount_ = 0;
   int resumedCount_ = 0;
 };

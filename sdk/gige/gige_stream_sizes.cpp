@@ -25,8 +25,8 @@ uint64_t GigeImageBytes(uint8_t f, uint64_t p) {
   return p;
 }
 
-bool GigeComputeStreamSizes(uint32_t width, uint32_t height, uint8_t pixfmt, uint32_t extrabytes, int hsize,
-                            int dsize, GigeStreamSizes& out) {
+bool GigeComputeStreamSizes(uint32_t width, uint32_t height, uint8_t pixfmt, uint32_t extrabytes, int hsize, int dsize,
+                            GigeStreamSizes& out) {
   if (dsize <= 0 || hsize < 16) return false;
   const uint64_t d = uint64_t(dsize);
   out.image = GigeImageBytes(pixfmt, uint64_t(width) * height);
@@ -68,7 +68,7 @@ uint32_t GigeFixExtrabytes(uint32_t received, uint32_t image, uint32_t extrabyte
   }
   if (r < e || r - e > kSlackBytes) {
     BCAM_LOG_ERROR("fix_extrabytes", "bad length, frame = %u, extrabytes = %d, recv = %u", frame, int(extrabytes),
-                received);
+                   received);
     return 0;
   }
   *trailer = uint32_t(r - e);

@@ -25,8 +25,8 @@ struct GigeStreamSizes {
 
 // False when the sizes do not fit the engine's 32-bit counts (a camera
 // describing an impossible frame).
-bool GigeComputeStreamSizes(uint32_t width, uint32_t height, uint8_t pixfmt, uint32_t extrabytes, int hsize,
-                            int dsize, GigeStreamSizes& out);
+bool GigeComputeStreamSizes(uint32_t width, uint32_t height, uint8_t pixfmt, uint32_t extrabytes, int hsize, int dsize,
+                            GigeStreamSizes& out);
 
 // Receive buffer (MiB) of a stream socket, by the camera's model flags and
 // the adapter's link speed in Mbit/s: four-socket cameras 24 up to 10000,

@@ -56,7 +56,6 @@ uint32_t GigeFrameInfoSize(uint16_t id);
 // bits are set, nothing is cleared) and `values`. `position` (may be null)
 // decodes the position block.
 void DecodeGigeTrailer(std::span<const GigeFrameInfoEntry> layout, double tsclock, const uint8_t* trailer,
-                       size_t length, GigePositionParser position, VaskcamFrameHeader& info,
-                       GigeTrailerValues& values);
+                       size_t length, GigePositionParser position, VaskcamFrameHeader& info, GigeTrailerValues& values);
 
 }  // namespace bcam

@@ -108,8 +108,7 @@ bool BuildGigeCommand(const GigeCommandFields& cmd, GigeDatagram& out) {
   return true;
 }
 
-bool BuildGigeUnopenedPut(uint32_t seq, uint32_t para, const uint8_t* payload, size_t length,
-                          GigeDatagram& out) {
+bool BuildGigeUnopenedPut(uint32_t seq, uint32_t para, const uint8_t* payload, size_t length, GigeDatagram& out) {
   if (payload == nullptr) length = 0;
   if (length > kGigeMaxDatagram - kGigeHeaderSize) return false;
   Begin(out, 0, GIGE_TYPE_PUT, uint32_t(kGigeHeaderSize + length));
@@ -125,8 +124,8 @@ std::array<uint8_t, 12> GigeNewMacPayload(const GigeMac& newMac, const GigeMac& 
   return p;
 }
 
-std::array<uint8_t, 15> GigeIpSettingsPayload(const GigeIpv4& first, const GigeMac& currentMac,
-                                              const GigeIpv4& second, uint8_t ipcfg) {
+std::array<uint8_t, 15> GigeIpSettingsPayload(const GigeIpv4& first, const GigeMac& currentMac, const GigeIpv4& second,
+                                              uint8_t ipcfg) {
   std::array<uint8_t, 15> p{};
   std::copy(first.begin(), first.end(), p.begin());
   std::copy(currentMac.begin(), currentMac.end(), p.begin() + 4);

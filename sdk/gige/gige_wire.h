@@ -34,7 +34,7 @@ enum : uint8_t {
   GIGE_TYPE_CLOSE = 'C',
   GIGE_TYPE_PUT = 'P',
   GIGE_TYPE_GET = 'G',
-  GIGE_TYPE_ACK = 'A',        // host: event or stream acknowledgement; camera: frame report
+  GIGE_TYPE_ACK = 'A',  // host: event or stream acknowledgement; camera: frame report
   GIGE_TYPE_REPLY = 'R',
   GIGE_TYPE_REPLY_STATUS = 'r',
   GIGE_TYPE_EVENT = 'E',
@@ -42,15 +42,15 @@ enum : uint8_t {
   GIGE_TYPE_START = 'S',
   GIGE_TYPE_STOP = 'T',
   GIGE_TYPE_RESEND = 'L',
-  GIGE_TYPE_DROP = 'D',       // camera: drop report
+  GIGE_TYPE_DROP = 'D',  // camera: drop report
 };
 
 // Paras with a fixed role in the protocol. Paras from 0x20000000 on are the
 // connection's own and never go on the wire; open and close go as their
 // short packets.
 enum : uint32_t {
-  GIGE_PARA_NEW_MAC = 0,       // identity write to an unopened camera
-  GIGE_PARA_IP_SETTINGS = 1,   // identity write to an unopened camera
+  GIGE_PARA_NEW_MAC = 0,      // identity write to an unopened camera
+  GIGE_PARA_IP_SETTINGS = 1,  // identity write to an unopened camera
   GIGE_PARA_KEEPALIVE = 62,
   GIGE_PARA_RESEND_TRIGGER = 0x2029,
   GIGE_PARA_OPEN = 0x10000000,
@@ -110,8 +110,7 @@ bool BuildGigeCommand(const GigeCommandFields& cmd, GigeDatagram& out);
 
 // A put to a camera that is not opened, sent by the manager: 'X','W',0,'P',
 // seq, para, then the payload. False when the payload does not fit.
-bool BuildGigeUnopenedPut(uint32_t seq, uint32_t para, const uint8_t* payload, size_t length,
-                          GigeDatagram& out);
+bool BuildGigeUnopenedPut(uint32_t seq, uint32_t para, const uint8_t* payload, size_t length, GigeDatagram& out);
 
 using GigeMac = std::array<uint8_t, 6>;
 using GigeIpv4 = std::array<uint8_t, 4>;  // network order
@@ -120,8 +119,8 @@ using GigeIpv4 = std::array<uint8_t, 4>;  // network order
 // MAC) and para 1 (first address, current MAC, second address, the
 // address-configuration byte).
 std::array<uint8_t, 12> GigeNewMacPayload(const GigeMac& newMac, const GigeMac& currentMac);
-std::array<uint8_t, 15> GigeIpSettingsPayload(const GigeIpv4& first, const GigeMac& currentMac,
-                                              const GigeIpv4& second, uint8_t ipcfg);
+std::array<uint8_t, 15> GigeIpSettingsPayload(const GigeIpv4& first, const GigeMac& currentMac, const GigeIpv4& second,
+                                              uint8_t ipcfg);
 
 // What a camera sent on a control or adapter socket.
 enum class GigeReceivedKind : uint8_t {
@@ -139,11 +138,11 @@ struct GigeReceived {
   GigeReceivedKind kind = GigeReceivedKind::None;
   uint8_t session = 0;
   uint8_t type = 0;
-  uint32_t seq = 0;   // 0 when the datagram ends before byte 8
-  uint32_t para = 0;  // 0 when it ends before byte 12
-  int32_t status = 0;        // 'r'
-  int openStatus = -1;       // 'O': byte 4, -1 when the datagram ends before it
-  uint32_t value = 0;        // 'N'
+  uint32_t seq = 0;     // 0 when the datagram ends before byte 8
+  uint32_t para = 0;    // 0 when it ends before byte 12
+  int32_t status = 0;   // 'r'
+  int openStatus = -1;  // 'O': byte 4, -1 when the datagram ends before it
+  uint32_t value = 0;   // 'N'
   const uint8_t* payload = nullptr;
   size_t payloadLength = 0;
 };

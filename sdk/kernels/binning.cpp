@@ -25,9 +25,12 @@ using SumOf = std::conditional_t<sizeof(T) == 1, uint16_t, uint32_t>;
 
 template <typename T, unsigned N, Method M>
 inline T Combine(SumOf<T> sum, SumOf<T> max) {
-  if constexpr (M == Method::Saturate) return T(sum < max ? sum : max);
-  else if constexpr (M == Method::Add) return T(sum);
-  else return T(sum / (N * N));
+  if constexpr (M == Method::Saturate)
+    return T(sum < max ? sum : max);
+  else if constexpr (M == Method::Add)
+    return T(sum);
+  else
+    return T(sum / (N * N));
 }
 
 // Adjacent blocks of N x N pixels of Ch samples each, channel by channel.
@@ -52,17 +55,20 @@ void BinBlocks(T* data, uint32_t width, uint32_t outW, uint32_t outH, SumOf<T> m
 // many outputs they wrote (a multiple of their width); the plain loop does
 // the rest. In place: a vector step stores its outputs only after it loaded
 // its inputs, and the next inputs lie beyond them.
-using MosaicRow16 = uint32_t (*)(const uint16_t* s0, const uint16_t* s1, uint16_t* dst, uint32_t outW,
-                                 uint32_t max);
+using MosaicRow16 = uint32_t (*)(const uint16_t* s0, const uint16_t* s1, uint16_t* dst, uint32_t outW, uint32_t max);
 
 uint32_t MosaicRowNone(const uint16_t*, const uint16_t*, uint16_t*, uint32_t, uint32_t) { return 0; }
 
 #if BCAM_VECTOR_KERNELS
 template <Method M>
-BCAM_TARGET("sse4.1") BCAM_INLINE __m128i Combine4(__m128i sum, __m128i max) {
-  if constexpr (M == Method::Saturate) return _mm_min_epu32(sum, max);
-  else if constexpr (M == Method::Add) return _mm_and_si128(sum, _mm_set1_epi32(0xFFFF));
-  else return _mm_srli_epi32(sum, 2);
+BCAM_TARGET("sse4.1")
+BCAM_INLINE __m128i Combine4(__m128i sum, __m128i max) {
+  if constexpr (M == Method::Saturate)
+    return _mm_min_epu32(sum, max);
+  else if constexpr (M == Method::Add)
+    return _mm_and_si128(sum, _mm_set1_epi32(0xFFFF));
+  else
+    return _mm_srli_epi32(sum, 2);
 }
 
 // Four outputs from eight samples of each row.
@@ -74,8 +80,8 @@ BCAM_TARGET("sse4.1") BCAM_INLINE __m128i Quad4(__m128i a, __m128i b) {
 }
 
 template <Method M>
-BCAM_TARGET("sse4.1") uint32_t MosaicRowSse(const uint16_t* s0, const uint16_t* s1, uint16_t* dst, uint32_t outW,
-                                           uint32_t max) {
+BCAM_TARGET("sse4.1")
+uint32_t MosaicRowSse(const uint16_t* s0, const uint16_t* s1, uint16_t* dst, uint32_t outW, uint32_t max) {
   const __m128i top = _mm_set1_epi32(int(max));
   uint32_t c = 0;
   for (; c + 8 <= outW; c += 8) {
@@ -89,10 +95,14 @@ BCAM_TARGET("sse4.1") uint32_t MosaicRowSse(const uint16_t* s0, const uint16_t* 
 }
 
 template <Method M>
-BCAM_TARGET("avx2") BCAM_INLINE __m256i Combine8(__m256i sum, __m256i max) {
-  if constexpr (M == Method::Saturate) return _mm256_min_epu32(sum, max);
-  else if constexpr (M == Method::Add) return _mm256_and_si256(sum, _mm256_set1_epi32(0xFFFF));
-  else return _mm256_srli_epi32(sum, 2);
+BCAM_TARGET("avx2")
+BCAM_INLINE __m256i Combine8(__m256i sum, __m256i max) {
+  if constexpr (M == Method::Saturate)
+    return _mm256_min_epu32(sum, max);
+  else if constexpr (M == Method::Add)
+    return _mm256_and_si256(sum, _mm256_set1_epi32(0xFFFF));
+  else
+    return _mm256_srli_epi32(sum, 2);
 }
 
 // Eight outputs from sixteen samples of each row (lane 0 the first four).
@@ -104,8 +114,8 @@ BCAM_TARGET("avx2") BCAM_INLINE __m256i Quad8(__m256i a, __m256i b) {
 }
 
 template <Method M>
-BCAM_TARGET("avx2") uint32_t MosaicRowAvx2(const uint16_t* s0, const uint16_t* s1, uint16_t* dst, uint32_t outW,
-                                          uint32_t max) {
+BCAM_TARGET("avx2")
+uint32_t MosaicRowAvx2(const uint16_t* s0, const uint16_t* s1, uint16_t* dst, uint32_t outW, uint32_t max) {
   const __m256i top = _mm256_set1_epi32(int(max));
   uint32_t c = 0;
   for (; c + 16 <= outW; c += 16) {
@@ -121,8 +131,8 @@ BCAM_TARGET("avx2") uint32_t MosaicRowAvx2(const uint16_t* s0, const uint16_t* s
 #endif
 
 template <Method M>
-constexpr KernelTable<MosaicRow16> kMosaicRow16 =
-    BCAM_BUILDS(MosaicRowNone, nullptr, MosaicRowSse<M>, MosaicRowAvx2<M>);
+constexpr KernelTable<MosaicRow16> kMosaicRow16 = BCAM_BUILDS(MosaicRowNone, nullptr, MosaicRowSse<M>,
+                                                              MosaicRowAvx2<M>);
 
 // Mosaic: output (r, c) adds the N x N samples of its colour phase in the
 // 2N x 2N tile of its 2 x 2 output quad.
@@ -167,15 +177,22 @@ void BinRgb(uint8_t* bytes, uint32_t width, uint32_t height) {
 // Tables [method][factor - 2] generated from the templates.
 template <typename Fn, template <unsigned, Method> class Pick, size_t... I>
 constexpr std::array<std::array<Fn, 7>, 3> MakeTable(std::index_sequence<I...>) {
-  return {{{Pick<I + 2, Method::Saturate>::fn...}, {Pick<I + 2, Method::Add>::fn...},
+  return {{{Pick<I + 2, Method::Saturate>::fn...},
+           {Pick<I + 2, Method::Add>::fn...},
            {Pick<I + 2, Method::Average>::fn...}}};
 }
 template <unsigned N, Method M>
-struct Raw8 { static constexpr BinRaw8Fn fn = &BinRaw<uint8_t, N, M>; };
+struct Raw8 {
+  static constexpr BinRaw8Fn fn = &BinRaw<uint8_t, N, M>;
+};
 template <unsigned N, Method M>
-struct Raw16 { static constexpr BinRaw16Fn fn = &BinRaw<uint16_t, N, M>; };
+struct Raw16 {
+  static constexpr BinRaw16Fn fn = &BinRaw<uint16_t, N, M>;
+};
 template <unsigned N, Method M>
-struct Rgb { static constexpr BinRgbFn fn = &BinRgb<N, M>; };
+struct Rgb {
+  static constexpr BinRgbFn fn = &BinRgb<N, M>;
+};
 
 constexpr auto kRaw8 = MakeTable<BinRaw8Fn, Raw8>(std::make_index_sequence<7>());
 constexpr auto kRaw16 = MakeTable<BinRaw16Fn, Raw16>(std::make_index_sequence<7>());
@@ -201,20 +218,27 @@ BinRgbFn BinRgbRoutine(uint8_t factor, uint8_t method) { return Lookup(kRgb, fac
 
 uint8_t BinFormatDepth(uint8_t pixelFormat) {
   switch (pixelFormat) {
-    case BRISOMATCAM_PIXELFORMAT_RAW8: return 8;
+    case BRISOMATCAM_PIXELFORMAT_RAW8:
+      return 8;
     case BRISOMATCAM_PIXELFORMAT_RAW10:
-    case BRISOMATCAM_PIXELFORMAT_RAW10PACK: return 10;
-    case BRISOMATCAM_PIXELFORMAT_RAW11: return 11;
+    case BRISOMATCAM_PIXELFORMAT_RAW10PACK:
+      return 10;
+    case BRISOMATCAM_PIXELFORMAT_RAW11:
+      return 11;
     case BRISOMATCAM_PIXELFORMAT_RAW12:
     case BRISOMATCAM_PIXELFORMAT_RAW12PACK:
-    case BRISOMATCAM_PIXELFORMAT_HDR14HL: return 12;
+    case BRISOMATCAM_PIXELFORMAT_HDR14HL:
+      return 12;
     case BRISOMATCAM_PIXELFORMAT_RAW14:
-    case BRISOMATCAM_PIXELFORMAT_HDR12HL: return 14;
+    case BRISOMATCAM_PIXELFORMAT_HDR12HL:
+      return 14;
     case BRISOMATCAM_PIXELFORMAT_RAW16:
     case BRISOMATCAM_PIXELFORMAT_HDR8HL:
     case BRISOMATCAM_PIXELFORMAT_HDR10HL:
-    case BRISOMATCAM_PIXELFORMAT_HDR11HL: return 16;
-    default: return 0;
+    case BRISOMATCAM_PIXELFORMAT_HDR11HL:
+      return 16;
+    default:
+      return 0;
   }
 }
 
@@ -222,14 +246,20 @@ bool BinFrame(void* frame, uint32_t width, uint32_t height, uint8_t factor, uint
               bool bayer, uint32_t* outWidth, uint32_t* outHeight) {
   const uint8_t depth = BinFormatDepth(pixelFormat);
   if (depth == 8) {
-    if (auto fn = BinRawRoutine8(factor, method)) fn(static_cast<uint8_t*>(frame), width, height, depth, bayer);
-    else return false;
+    if (auto fn = BinRawRoutine8(factor, method))
+      fn(static_cast<uint8_t*>(frame), width, height, depth, bayer);
+    else
+      return false;
   } else if (depth != 0) {
-    if (auto fn = BinRawRoutine16(factor, method)) fn(static_cast<uint16_t*>(frame), width, height, depth, bayer);
-    else return false;
+    if (auto fn = BinRawRoutine16(factor, method))
+      fn(static_cast<uint16_t*>(frame), width, height, depth, bayer);
+    else
+      return false;
   } else if (pixelFormat == BRISOMATCAM_PIXELFORMAT_RGB888) {
-    if (auto fn = BinRgbRoutine(factor, method)) fn(static_cast<uint8_t*>(frame), width, height);
-    else return false;
+    if (auto fn = BinRgbRoutine(factor, method))
+      fn(static_cast<uint8_t*>(frame), width, height);
+    else
+      return false;
   } else {
     return false;
   }

@@ -28,8 +28,8 @@ void HueSaturationMatrix(int32_t hue, int32_t saturation, double h[9]) {
 void CombinedCoefficients(const double h[9], const double c[9], int32_t k[9]) {
   for (int r = 0; r < 3; ++r) {
     for (int col = 0; col < 3; ++col) {
-      const double v = (h[r * 3 + 0] * c[0 * 3 + col] + h[r * 3 + 1] * c[1 * 3 + col] + h[r * 3 + 2] * c[2 * 3 + col]) *
-                       16384.0;
+      const double v =
+          (h[r * 3 + 0] * c[0 * 3 + col] + h[r * 3 + 1] * c[1 * 3 + col] + h[r * 3 + 2] * c[2 * 3 + col]) * 16384.0;
       // An application's matrix may be wild: the coefficient is held inside
       // the 32-bit range instead of an undefined conversion (NaN gives 0).
       k[r * 3 + col] = v >= 2147483647.0 ? 2147483647 : (v <= -2147483648.0 ? INT32_MIN : (v == v ? int32_t(v) : 0));
@@ -55,8 +55,8 @@ BCAM_INLINE void MatrixRows(const ColourBand<T>& b) {
   constexpr uint32_t kChunk = 64;
   constexpr unsigned ri = kBgr ? 2 : 0, bi = kBgr ? 0 : 2;
   const size_t stride = PaddedRowSamples<T>(uint32_t(b.width), ch);
-  const Acc k0 = b.k[0], k1 = b.k[1], k2 = b.k[2], k3 = b.k[3], k4 = b.k[4], k5 = b.k[5], k6 = b.k[6],
-            k7 = b.k[7], k8 = b.k[8];
+  const Acc k0 = b.k[0], k1 = b.k[1], k2 = b.k[2], k3 = b.k[3], k4 = b.k[4], k5 = b.k[5], k6 = b.k[6], k7 = b.k[7],
+            k8 = b.k[8];
   const Acc m = Acc(b.max);
   const T* __restrict lut = b.lut;
   Acc pr[kChunk], pg[kChunk], pb[kChunk];
@@ -143,21 +143,21 @@ BCAM_INLINE void GreyRows(const ColourBand<T>& b) {
 template <class T>
 using BandFn = void (*)(const ColourBand<T>&);
 
-#define BCAM_COLOUR_LOOPS(SUFFIX, TARGET)                                                               \
-  template <class T, class Acc, bool kLut>                                                              \
-  [[maybe_unused]] TARGET void Matrix##SUFFIX(const ColourBand<T>& b) {                                 \
-    if (b.channels == 3)                                                                                \
-      b.bgr ? MatrixRows<T, Acc, kLut, 3, true>(b) : MatrixRows<T, Acc, kLut, 3, false>(b);             \
-    else                                                                                                \
-      b.bgr ? MatrixRows<T, Acc, kLut, 4, true>(b) : MatrixRows<T, Acc, kLut, 4, false>(b);             \
-  }                                                                                                     \
-  template <class T>                                                                                    \
-  [[maybe_unused]] TARGET void Lut##SUFFIX(const ColourBand<T>& b) {                                    \
-    LutRows<T>(b);                                                                                      \
-  }                                                                                                     \
-  template <class T, int kMode>                                                                         \
-  [[maybe_unused]] TARGET void Grey##SUFFIX(const ColourBand<T>& b) {                                   \
-    GreyRows<T, kMode>(b);                                                                              \
+#define BCAM_COLOUR_LOOPS(SUFFIX, TARGET)                                                   \
+  template <class T, class Acc, bool kLut>                                                  \
+  [[maybe_unused]] TARGET void Matrix##SUFFIX(const ColourBand<T>& b) {                     \
+    if (b.channels == 3)                                                                    \
+      b.bgr ? MatrixRows<T, Acc, kLut, 3, true>(b) : MatrixRows<T, Acc, kLut, 3, false>(b); \
+    else                                                                                    \
+      b.bgr ? MatrixRows<T, Acc, kLut, 4, true>(b) : MatrixRows<T, Acc, kLut, 4, false>(b); \
+  }                                                                                         \
+  template <class T>                                                                        \
+  [[maybe_unused]] TARGET void Lut##SUFFIX(const ColourBand<T>& b) {                        \
+    LutRows<T>(b);                                                                          \
+  }                                                                                         \
+  template <class T, int kMode>                                                             \
+  [[maybe_unused]] TARGET void Grey##SUFFIX(const ColourBand<T>& b) {                       \
+    GreyRows<T, kMode>(b);                                                                  \
   }
 
 BCAM_COLOUR_LOOPS(Plain, )
@@ -169,13 +169,13 @@ BCAM_COLOUR_LOOPS(Avx2, BCAM_TARGET("avx2"))
 
 // One family's table of builds for each instance of the loops.
 template <class T, class Acc, bool kLut>
-constexpr KernelTable<BandFn<T>> kMatrix =
-    BCAM_BUILDS((MatrixPlain<T, Acc, kLut>), nullptr, (MatrixSse<T, Acc, kLut>), (MatrixAvx2<T, Acc, kLut>));
+constexpr KernelTable<BandFn<T>> kMatrix = BCAM_BUILDS((MatrixPlain<T, Acc, kLut>), nullptr, (MatrixSse<T, Acc, kLut>),
+                                                       (MatrixAvx2<T, Acc, kLut>));
 template <class T>
 constexpr KernelTable<BandFn<T>> kLutAll = BCAM_BUILDS((LutPlain<T>), nullptr, (LutSse<T>), (LutAvx2<T>));
 template <class T, int kMode>
-constexpr KernelTable<BandFn<T>> kGrey =
-    BCAM_BUILDS((GreyPlain<T, kMode>), nullptr, (GreySse<T, kMode>), (GreyAvx2<T, kMode>));
+constexpr KernelTable<BandFn<T>> kGrey = BCAM_BUILDS((GreyPlain<T, kMode>), nullptr, (GreySse<T, kMode>),
+                                                     (GreyAvx2<T, kMode>));
 
 // Whether every sum of three products stays inside the 32-bit range.
 bool Fits32(const int32_t* k, uint32_t m) {
@@ -191,18 +191,22 @@ template <class T>
 void Step(const ColourBand<T>& b, bool v) {
   if (b.width <= 0 || b.height <= 0 || b.channels < 3) return;
   switch (b.op) {
-    case ColourOp::None: return;
-    case ColourOp::Lut: return kLutAll<T>.Pick(v)(b);
+    case ColourOp::None:
+      return;
+    case ColourOp::Lut:
+      return kLutAll<T>.Pick(v)(b);
     case ColourOp::Matrix:
     case ColourOp::MatrixLut: {
       const bool lut = b.op == ColourOp::MatrixLut;
-      if (Fits32(b.k, b.max))
-        return (lut ? kMatrix<T, int32_t, true> : kMatrix<T, int32_t, false>).Pick(v)(b);
+      if (Fits32(b.k, b.max)) return (lut ? kMatrix<T, int32_t, true> : kMatrix<T, int32_t, false>).Pick(v)(b);
       return (lut ? kMatrix<T, int64_t, true> : kMatrix<T, int64_t, false>).Pick(v)(b);
     }
-    case ColourOp::Grey: return kGrey<T, 0>.Pick(v)(b);
-    case ColourOp::GreyLut: return kGrey<T, 1>.Pick(v)(b);
-    case ColourOp::ScaledGreyLut: return kGrey<T, 2>.Pick(v)(b);
+    case ColourOp::Grey:
+      return kGrey<T, 0>.Pick(v)(b);
+    case ColourOp::GreyLut:
+      return kGrey<T, 1>.Pick(v)(b);
+    case ColourOp::ScaledGreyLut:
+      return kGrey<T, 2>.Pick(v)(b);
   }
 }
 

@@ -22,12 +22,12 @@ void CombinedCoefficients(const double h[9], const double c[9], int32_t k[9]);
 
 // What the colour step does to each pixel of a band.
 enum class ColourOp : uint8_t {
-  None,        // nothing
-  Lut,         // each of the three samples through the table
-  Matrix,      // the matrix, clamped to 0..m
-  MatrixLut,   // the matrix, clamped, then the table
-  Grey,        // all three samples = min(L, m)
-  GreyLut,     // all three samples = table[min(L, m)]
+  None,           // nothing
+  Lut,            // each of the three samples through the table
+  Matrix,         // the matrix, clamped to 0..m
+  MatrixLut,      // the matrix, clamped, then the table
+  Grey,           // all three samples = min(L, m)
+  GreyLut,        // all three samples = table[min(L, m)]
   ScaledGreyLut,  // all three = table[trunc(L x greyScale) clamped to 0..m]
 };
 
@@ -38,7 +38,7 @@ struct ColourBand {
   int32_t height;
   uint8_t channels;  // 3 or 4
   bool bgr;
-  uint32_t max;      // m
+  uint32_t max;  // m
   ColourOp op;
   const T* lut;      // m + 1 entries at least, for the ops with a table
   const int32_t* k;  // nine Q14 coefficients, for the matrix ops

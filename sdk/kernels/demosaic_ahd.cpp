@@ -44,13 +44,13 @@ template <typename T>
 struct AhdRows {
   using W = DemosaicLane<T>;
   static constexpr unsigned kRing = 4;
-  T* green[2][kRing];       // candidate greens: [0] horizontal, [1] vertical
-  T* chroma[2][2][kRing];   // candidate samples 0 and 2
-  T* ycc[2][3][kRing];      // Y, Cb, Cr
+  T* green[2][kRing];      // candidate greens: [0] horizontal, [1] vertical
+  T* chroma[2][2][kRing];  // candidate samples 0 and 2
+  T* ycc[2][3][kRing];     // Y, Cb, Cr
   uint8_t* count[2][kRing];
-  uint8_t* zero;            // counts of a frame row
-  T* chosen[3];             // the chosen samples of one row, by output sample
-  W* sorted[2][6];          // refinement pre-pass, per chroma sample: a3, a4, a5, b1, b2, b3
+  uint8_t* zero;    // counts of a frame row
+  T* chosen[3];     // the chosen samples of one row, by output sample
+  W* sorted[2][6];  // refinement pre-pass, per chroma sample: a3, a4, a5, b1, b2, b3
 
   // Bytes for rows of `stride` elements; carves them out of `base` when
   // it is given.
@@ -155,7 +155,7 @@ struct Ahd {
     const T* __restrict e = f.In(r + 2);
     const unsigned parity = f.GreenParity(r);
     const W top = max;
-    #pragma GCC ivdep
+#pragma GCC ivdep
     for (ptrdiff_t x = 2; x < ptrdiff_t(last); ++x) {
       const bool green = (unsigned(x) & 1) == parity;
       const W own = c[x];
@@ -192,7 +192,7 @@ struct Ahd {
     T* __restrict rowPlane = rowIs0 ? c0 : c2;
     T* __restrict otherPlane = rowIs0 ? c2 : c0;
     const W top = max;
-    #pragma GCC ivdep
+#pragma GCC ivdep
     for (ptrdiff_t x = 2; x < ptrdiff_t(last); ++x) {
       const bool green = (unsigned(x) & 1) == parity;
       const W own = c[x], gc = g[x];
@@ -219,7 +219,7 @@ struct Ahd {
     T* __restrict cb = w.ycc[k][1][i];
     T* __restrict cr = w.ycc[k][2][i];
     const double k16 = 16.0 * double(max / 255), k128 = 128.0 * double(max / 255), dmax = double(max);
-    #pragma GCC ivdep
+#pragma GCC ivdep
     for (ptrdiff_t x = 1; x <= ptrdiff_t(f.width - 2); ++x)
       Ycc(double(red[x]), double(g[x]), double(blue[x]), k16, k128, dmax, y[x], cb[x], cr[x]);
   }
@@ -255,7 +255,7 @@ struct Ahd {
       const D db = D(D(b1) - D(b0)), dr = D(D(r1) - D(r0));
       return D(db * db + dr * dr);
     };
-    #pragma GCC ivdep
+#pragma GCC ivdep
     for (ptrdiff_t x = 2; x < last; ++x) {
       const W eL = Min(Max(AbsDiff(W(vyu[x]), W(vy[x])), AbsDiff(W(vyd[x]), W(vy[x]))),
                        Max(AbsDiff(W(hy[x + 1]), W(hy[x])), AbsDiff(W(hy[x - 1]), W(hy[x]))));
@@ -304,13 +304,13 @@ struct Ahd {
     T* __restrict p1 = w.chosen[1];
     T* __restrict p2 = w.chosen[2];
     const uint32_t n = f.width - 4;
-    #pragma GCC ivdep
+#pragma GCC ivdep
     for (ptrdiff_t j = 0; j < ptrdiff_t(n); ++j) {
       const ptrdiff_t x = j + 2;
-      const int16_t sh = int16_t(hu[x - 1] + hu[x] + hu[x + 1] + hm[x - 1] + hm[x] + hm[x + 1] + hd[x - 1] + hd[x] +
-                                 hd[x + 1]);
-      const int16_t sv = int16_t(vu[x - 1] + vu[x] + vu[x + 1] + vm[x - 1] + vm[x] + vm[x + 1] + vd[x - 1] + vd[x] +
-                                 vd[x + 1]);
+      const int16_t sh =
+          int16_t(hu[x - 1] + hu[x] + hu[x + 1] + hm[x - 1] + hm[x] + hm[x + 1] + hd[x - 1] + hd[x] + hd[x + 1]);
+      const int16_t sv =
+          int16_t(vu[x - 1] + vu[x] + vu[x + 1] + vm[x - 1] + vm[x] + vm[x + 1] + vd[x - 1] + vd[x] + vd[x + 1]);
       const bool horizontal = sh > sv;
       const T a0 = h0[x], a1 = h1[x], a2 = h2[x], b0 = v0[x], b1 = v1[x], b2 = v2[x];
       p0[j] = Pick(horizontal, a0, b0);
@@ -337,7 +337,7 @@ struct Ahd {
       W* __restrict b2 = w.sorted[ch][4];
       W* __restrict b3 = w.sorted[ch][5];
       const T* __restrict m = mid;
-      #pragma GCC ivdep
+#pragma GCC ivdep
       for (ptrdiff_t x = 2; x < ptrdiff_t(last); ++x) {
         auto diff = [&](const T* p, ptrdiff_t at) { return W(W(p[at * S + c]) - W(p[at * S + 1])); };
         W v[7] = {diff(up, x - 1), diff(up, x), diff(up, x + 1), diff(m, x + 1),
@@ -411,10 +411,10 @@ struct Ahd {
   }
 };
 
-#define BCAM_AHD_FRAME(NAME, TARGET)                                                                      \
-  template <typename T, unsigned Samples, bool Bgr>                                                       \
-  TARGET static void Frame(const DemosaicFrame<T>& f, AhdRows<T>& rows) {                                 \
-    const Ahd<T, Samples, Bgr> run{f, rows, DemosaicLane<T>(f.Max())};                                    \
+#define BCAM_AHD_FRAME(NAME, TARGET)                                                                            \
+  template <typename T, unsigned Samples, bool Bgr>                                                             \
+  TARGET static void Frame(const DemosaicFrame<T>& f, AhdRows<T>& rows) {                                       \
+    const Ahd<T, Samples, Bgr> run{f, rows, DemosaicLane<T>(f.Max())};                                          \
     run.Run([](const T* p0, const T* p1, const T* p2, T* o, size_t k) { NAME::Interleave(p0, p1, p2, o, k); }); \
   }
 BCAM_DEMOSAIC_BUILDS(BCAM_AHD_FRAME)
@@ -425,9 +425,9 @@ using FrameFn = void (*)(const DemosaicFrame<T>&, AhdRows<T>&);
 
 // The builds of the frame walk for 3 and 4 samples per pixel.
 template <typename T, unsigned Samples, bool Bgr>
-constexpr KernelTable<FrameFn<T, Bgr>> kFrames =
-    BCAM_BUILDS((&IsaPlain::Frame<T, Samples, Bgr>), nullptr, (&IsaSse41::Frame<T, Samples, Bgr>),
-                (&IsaAvx2::Frame<T, Samples, Bgr>));
+constexpr KernelTable<FrameFn<T, Bgr>> kFrames = BCAM_BUILDS((&IsaPlain::Frame<T, Samples, Bgr>), nullptr,
+                                                             (&IsaSse41::Frame<T, Samples, Bgr>),
+                                                             (&IsaAvx2::Frame<T, Samples, Bgr>));
 
 template <typename T, bool Bgr>
 void AhdFrame(AhdWork& work, const DemosaicFrame<T>& f, bool useVector) {
@@ -447,12 +447,11 @@ void AhdFrame(AhdWork& work, const DemosaicFrame<T>& f, bool useVector) {
 
 // The four entries: one walk, two sample types, two output orders (the
 // colour space of the homogeneity test follows the order).
-#define BCAM_AHD_ENTRY(NAME, T, BGR)                                                                             \
-  void NAME(AhdWork& work, uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,               \
-            const T* mosaic, T* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride,              \
-            size_t outStride, bool useVector) {                                                                  \
-    AhdFrame<T, BGR>(work, {code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride}, \
-                     useVector);                                                                                 \
+#define BCAM_AHD_ENTRY(NAME, T, BGR)                                                                                   \
+  void NAME(AhdWork& work, uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic,    \
+            T* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, bool useVector) { \
+    AhdFrame<T, BGR>(work, {code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride},    \
+                     useVector);                                                                                       \
   }
 BCAM_AHD_ENTRY(DemosaicAhd8Bgr, uint8_t, true)
 BCAM_AHD_ENTRY(DemosaicAhd8Rgb, uint8_t, false)

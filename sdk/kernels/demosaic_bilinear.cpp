@@ -69,8 +69,8 @@ BCAM_INLINE void SitePlanes(const T* __restrict u, const T* __restrict m, const 
   for (size_t i = 0; i < sites; ++i) {
     const T green = GreenFirst ? kEvenSites<T>.mask[i] : T(~kEvenSites<T>.mask[i]);
     const T vertical = Half(u[i], d[i]), across = Half(m[i - 1], m[i + 1]);
-    const T diagonal = QuarterFrom(Half(u[i - 1], d[i - 1]), Half(u[i + 1], d[i + 1]), u[i - 1], d[i - 1], u[i + 1],
-                                   d[i + 1]);
+    const T diagonal =
+        QuarterFrom(Half(u[i - 1], d[i - 1]), Half(u[i + 1], d[i + 1]), u[i - 1], d[i - 1], u[i + 1], d[i + 1]);
     const T g = QuarterFrom(vertical, across, u[i], d[i], m[i - 1], m[i + 1]);
     plane[IG][i] = T((green & Half(m[i], u[i - 1])) | (~green & g));
     plane[IX][i] = T((green & across) | (~green & m[i]));
@@ -84,7 +84,7 @@ BCAM_INLINE void SitePlanes(const T* __restrict u, const T* __restrict m, const 
 // samples per pixel the fourth sample is read and written back unchanged.
 template <typename Isa, typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>
 BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const T* __restrict dn, T* __restrict out,
-             uint32_t cells) {
+                         uint32_t cells) {
   constexpr uint32_t kChunk = 512;
   T plane[4][2 * kChunk];
   static_assert(sizeof(plane[0]) == sizeof(T) * 1024);
@@ -150,8 +150,8 @@ auto PickRow(uint8_t code, unsigned odd) {
 
 // Interior rows [firstRow, endRow) of the cell rows.
 template <typename Isa, typename T, unsigned Samples, bool Bgr>
-void Interior(uint8_t code, uint32_t width, uint32_t height, const T* mosaic, T* out, bool topDown,
-              size_t inStride, size_t outStride, uint32_t firstRow, uint32_t endRow) {
+void Interior(uint8_t code, uint32_t width, uint32_t height, const T* mosaic, T* out, bool topDown, size_t inStride,
+              size_t outStride, uint32_t firstRow, uint32_t endRow) {
   auto even = PickRow<Isa, T, Samples, Bgr>(code, 0);
   auto odd = PickRow<Isa, T, Samples, Bgr>(code, 1);
   const uint32_t cellRows = (height - 3) / 2, cellColumns = (width - 3) / 2;
@@ -169,9 +169,9 @@ using InteriorFn = void (*)(uint8_t, uint32_t, uint32_t, const T*, T*, bool, siz
 
 // The builds of the interior for 3 and 4 samples per pixel.
 template <typename T, unsigned Samples, bool Bgr>
-constexpr KernelTable<InteriorFn<T, Bgr>> kInterior =
-    BCAM_BUILDS((&Interior<IsaPlain, T, Samples, Bgr>), nullptr, (&Interior<IsaSse41, T, Samples, Bgr>),
-                (&Interior<IsaAvx2, T, Samples, Bgr>));
+constexpr KernelTable<InteriorFn<T, Bgr>> kInterior = BCAM_BUILDS((&Interior<IsaPlain, T, Samples, Bgr>), nullptr,
+                                                                  (&Interior<IsaSse41, T, Samples, Bgr>),
+                                                                  (&Interior<IsaAvx2, T, Samples, Bgr>));
 
 // Border sites and interior of bands of kBandRows rows, so that the border
 // columns of a band find its rows in cache.

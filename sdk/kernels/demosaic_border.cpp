@@ -23,7 +23,7 @@ struct SiteColours {
 // floor(sum / count) for count 1 to 8 and sums below 2^20, as a multiply:
 // the error of the rounded-up reciprocal stays below the gap to the next
 // integer. The mean is the exact truncated quotient, then limited.
-constexpr uint64_t kReciprocal[9] = {0,           0x100000000, 0x80000000, 0x55555556, 0x40000000,
+constexpr uint64_t kReciprocal[9] = {0,          0x100000000, 0x80000000, 0x55555556, 0x40000000,
                                      0x33333334, 0x2AAAAAAB,  0x24924925, 0x20000000};
 
 BCAM_INLINE uint32_t Mean(uint32_t sum, uint32_t count, uint32_t limit) {
@@ -117,8 +117,7 @@ void Border(uint8_t code, const uint8_t table[16], const T* mosaic, T* out, uint
 }  // namespace
 
 void DemosaicBorder8(uint8_t code, const uint8_t table[16], const uint8_t* mosaic, uint8_t* out, uint32_t width,
-                     uint32_t height, uint8_t depth, uint8_t samples, bool topDown, size_t inStride,
-                     size_t outStride) {
+                     uint32_t height, uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride) {
   Border(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride);
 }
 
@@ -134,9 +133,9 @@ void DemosaicBorderRows8(uint8_t code, const uint8_t table[16], const uint8_t* m
   BorderRows(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride, firstRow, endRow);
 }
 
-void DemosaicBorderRows16(uint8_t code, const uint8_t table[16], const uint16_t* mosaic, uint16_t* out,
-                          uint32_t width, uint32_t height, uint8_t depth, uint8_t samples, bool topDown,
-                          size_t inStride, size_t outStride, uint32_t firstRow, uint32_t endRow) {
+void DemosaicBorderRows16(uint8_t code, const uint8_t table[16], const uint16_t* mosaic, uint16_t* out, uint32_t width,
+                          uint32_t height, uint8_t depth, uint8_t samples, bool topDown, size_t inStride,
+                          size_t outStride, uint32_t firstRow, uint32_t endRow) {
   BorderRows(code, table, mosaic, out, width, height, depth, samples, topDown, inStride, outStride, firstRow, endRow);
 }
 

@@ -12,20 +12,20 @@
 #include "kernels/kernel_build.h"
 #include "kernels/plane_interleave.h"
 
-#define BCAM_DEMOSAIC_BUILD_(NAME, TARGET, INTERLEAVE, VECTOR, BUILD)                         \
-  struct NAME {                                                                               \
-    static constexpr bool kVector = VECTOR;                                                   \
-    template <typename T>                                                                     \
-    static void Interleave(const T* p0, const T* p1, const T* p2, T* out, size_t count) {     \
-      INTERLEAVE(p0, p1, p2, out, count);                                                     \
-    }                                                                                         \
-    BUILD(NAME, TARGET)                                                                       \
+#define BCAM_DEMOSAIC_BUILD_(NAME, TARGET, INTERLEAVE, VECTOR, BUILD)                     \
+  struct NAME {                                                                           \
+    static constexpr bool kVector = VECTOR;                                               \
+    template <typename T>                                                                 \
+    static void Interleave(const T* p0, const T* p1, const T* p2, T* out, size_t count) { \
+      INTERLEAVE(p0, p1, p2, out, count);                                                 \
+    }                                                                                     \
+    BUILD(NAME, TARGET)                                                                   \
   };
 
 #if BCAM_VECTOR_KERNELS
-#define BCAM_DEMOSAIC_BUILDS(BUILD)                                                           \
-  BCAM_DEMOSAIC_BUILD_(IsaPlain, , InterleavePlanes3, false, BUILD)                           \
-  BCAM_DEMOSAIC_BUILD_(IsaSse41, BCAM_TARGET("sse4.1"), InterleavePlanes3Ssse3, true, BUILD)  \
+#define BCAM_DEMOSAIC_BUILDS(BUILD)                                                          \
+  BCAM_DEMOSAIC_BUILD_(IsaPlain, , InterleavePlanes3, false, BUILD)                          \
+  BCAM_DEMOSAIC_BUILD_(IsaSse41, BCAM_TARGET("sse4.1"), InterleavePlanes3Ssse3, true, BUILD) \
   BCAM_DEMOSAIC_BUILD_(IsaAvx2, BCAM_TARGET("avx2"), InterleavePlanes3Avx2, true, BUILD)
 #else
 #define BCAM_DEMOSAIC_BUILDS(BUILD) BCAM_DEMOSAIC_BUILD_(IsaPlain, , InterleavePlanes3, false, BUILD)

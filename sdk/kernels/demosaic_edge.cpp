@@ -33,7 +33,7 @@ BCAM_INLINE void InteriorGreens(const T* const* rows, uint32_t x0, uint32_t n, u
   const T* __restrict c = rows[2] + x0;
   const T* __restrict d = rows[3] + x0;
   const T* __restrict e = rows[4] + x0;
-  #pragma GCC ivdep
+#pragma GCC ivdep
   for (ptrdiff_t i = 0; i < ptrdiff_t(n); ++i) {
     const bool green = ((x0 + uint32_t(i)) & 1) == greenParity;
     const W own = c[i], up = b[i], down = d[i], left = c[i - 1], right = c[i + 1];
@@ -60,7 +60,7 @@ BCAM_INLINE void FrameGreens(const T* const* rows, uint32_t x0, uint32_t n, unsi
   const T* __restrict b = rows[0] + x0;
   const T* __restrict c = rows[1] + x0;
   const T* __restrict d = rows[2] + x0;
-  #pragma GCC ivdep
+#pragma GCC ivdep
   for (ptrdiff_t i = 0; i < ptrdiff_t(n); ++i) {
     const bool green = ((x0 + uint32_t(i)) & 1) == greenParity;
     const W own = c[i], mean = W((int32_t(b[i]) + d[i] + c[i - 1] + c[i + 1]) >> 2);
@@ -92,7 +92,7 @@ BCAM_INLINE void ColourSites(const T* const* rows, uint32_t x0, uint32_t n, unsi
   const T* __restrict c = rows[2] + x0;
   const T* __restrict d = rows[3] + x0;
   const T* __restrict e = rows[4] + x0;
-  #pragma GCC ivdep
+#pragma GCC ivdep
   for (ptrdiff_t i = 0; i < ptrdiff_t(n); ++i) {
     const bool green = ((x0 + uint32_t(i)) & 1) == greenParity;
     const ptrdiff_t j = i + 1;
@@ -112,8 +112,7 @@ BCAM_INLINE void ColourSites(const T* const* rows, uint32_t x0, uint32_t n, unsi
     // First guided value: the row colour at a green site, the diagonal
     // colour at a red or blue one; second: the column colour.
     const W first = Guided<T>(g, Pick(green, gl, Pick(useMain, gul, gur)), Pick(green, gr, Pick(useMain, gdr, gdl)),
-                              Pick(green, sl, Pick(useMain, sul, sur)), Pick(green, sr, Pick(useMain, sdr, sdl)),
-                              max);
+                              Pick(green, sl, Pick(useMain, sul, sur)), Pick(green, sr, Pick(useMain, sdr, sdl)), max);
     const W second = Guided<T>(g, gu, gd, su, sd, max);
     chromaPlane[i] = T(Pick(green, first, own));
     greenPlane[i] = T(g);
@@ -129,7 +128,7 @@ BCAM_INLINE void EdgeBand(const DemosaicFrame<T>& f, uint32_t y0, uint32_t y1) {
   const uint32_t end = f.width - 2;
   W greens[3][kStrip + 2];
   T chroma[kStrip], green[kStrip], other[kStrip];
-  auto rowsAt = [&](uint32_t y, const T* (&rows)[5]) {
+  auto rowsAt = [&](uint32_t y, const T*(&rows)[5]) {
     const T* mid = f.In(y);
     for (int k = 0; k < 5; ++k) rows[k] = mid + (ptrdiff_t(k) - 2) * ptrdiff_t(f.inStride);
   };
@@ -158,25 +157,24 @@ BCAM_INLINE void EdgeBand(const DemosaicFrame<T>& f, uint32_t y0, uint32_t y1) {
       greensOf(y + 1, greens[(y + 1) % 3]);
       const T* rows[5];
       rowsAt(y, rows);
-      ColourSites(rows, x0, n, f.GreenParity(y), max, greens[(y + 2) % 3], greens[y % 3], greens[(y + 1) % 3],
-                  chroma, green, other);
+      ColourSites(rows, x0, n, f.GreenParity(y), max, greens[(y + 2) % 3], greens[y % 3], greens[(y + 1) % 3], chroma,
+                  green, other);
       const unsigned ci = f.ChromaSample(y);
       const T* planes[3];
       planes[ci] = chroma;
       planes[1] = green;
       planes[2 - ci] = other;
-      StorePlanes<T, Samples>(planes[0], planes[1], planes[2], f.Out(y) + size_t(x0) * Samples, n,
-                              [](const T* p0, const T* p1, const T* p2, T* o, size_t k) {
-                                Isa::Interleave(p0, p1, p2, o, k);
-                              });
+      StorePlanes<T, Samples>(
+          planes[0], planes[1], planes[2], f.Out(y) + size_t(x0) * Samples, n,
+          [](const T* p0, const T* p1, const T* p2, T* o, size_t k) { Isa::Interleave(p0, p1, p2, o, k); });
     }
   }
 }
 
-#define BCAM_EDGE_BAND(NAME, TARGET)                                                \
-  template <typename T, unsigned Samples>                                           \
-  TARGET static void Band(const DemosaicFrame<T>& f, uint32_t y0, uint32_t y1) {    \
-    EdgeBand<NAME, T, Samples>(f, y0, y1);                                          \
+#define BCAM_EDGE_BAND(NAME, TARGET)                                             \
+  template <typename T, unsigned Samples>                                        \
+  TARGET static void Band(const DemosaicFrame<T>& f, uint32_t y0, uint32_t y1) { \
+    EdgeBand<NAME, T, Samples>(f, y0, y1);                                       \
   }
 BCAM_DEMOSAIC_BUILDS(BCAM_EDGE_BAND)
 #undef BCAM_EDGE_BAND

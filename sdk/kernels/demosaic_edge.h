@@ -22,23 +22,23 @@ void DemosaicEdge8Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uin
 void DemosaicEdge8Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint8_t* mosaic,
                       uint8_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride = 0,
                       size_t outStride = 0, bool useVector = true);
-void DemosaicEdge16Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                       const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                       size_t inStride = 0, size_t outStride = 0, bool useVector = true);
-void DemosaicEdge16Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                       const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                       size_t inStride = 0, size_t outStride = 0, bool useVector = true);
+void DemosaicEdge16Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint16_t* mosaic,
+                       uint16_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride = 0,
+                       size_t outStride = 0, bool useVector = true);
+void DemosaicEdge16Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint16_t* mosaic,
+                       uint16_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride = 0,
+                       size_t outStride = 0, bool useVector = true);
 
 // The frame's rows [firstRow, endRow) only. Each band works out the greens
 // of its neighbour rows itself instead of reading them back from the
 // output, so bands of one frame may run on any threads in any order, with
 // no barrier between the green and the colour sweeps, and together give
 // the whole-frame result.
-void DemosaicEdgeRows8(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                       const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                       size_t inStride, size_t outStride, uint32_t firstRow, uint32_t endRow, bool useVector);
-void DemosaicEdgeRows16(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                        const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                        size_t inStride, size_t outStride, uint32_t firstRow, uint32_t endRow, bool useVector);
+void DemosaicEdgeRows8(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint8_t* mosaic,
+                       uint8_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
+                       uint32_t firstRow, uint32_t endRow, bool useVector);
+void DemosaicEdgeRows16(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint16_t* mosaic,
+                        uint16_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
+                        uint32_t firstRow, uint32_t endRow, bool useVector);
 
 }  // namespace bcam

@@ -29,12 +29,12 @@ void DemosaicBorder16(uint8_t code, const uint8_t table[16], const uint16_t* mos
 
 // Border pass, then the interior of 2 x 2 cells (integer, not limited).
 
-void DemosaicBilinear8Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                          const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                          size_t inStride = 0, size_t outStride = 0, bool useVector = true);
-void DemosaicBilinear8Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                          const uint8_t* mosaic, uint8_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                          size_t inStride = 0, size_t outStride = 0, bool useVector = true);
+void DemosaicBilinear8Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint8_t* mosaic,
+                          uint8_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride = 0,
+                          size_t outStride = 0, bool useVector = true);
+void DemosaicBilinear8Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint8_t* mosaic,
+                          uint8_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride = 0,
+                          size_t outStride = 0, bool useVector = true);
 void DemosaicBilinear16Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
                            const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
                            size_t inStride = 0, size_t outStride = 0, bool useVector = true);

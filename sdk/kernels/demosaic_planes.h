@@ -58,8 +58,16 @@ struct DemosaicFrame {
 
   DemosaicFrame(uint8_t code, const uint8_t* table, uint32_t width, uint32_t height, const T* mosaic, T* out,
                 uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride)
-      : code(code), table(table), width(width), height(height), mosaic(mosaic), out(out), depth(depth),
-        samples(samples), topDown(topDown), inStride(inStride ? inStride : width),
+      : code(code),
+        table(table),
+        width(width),
+        height(height),
+        mosaic(mosaic),
+        out(out),
+        depth(depth),
+        samples(samples),
+        topDown(topDown),
+        inStride(inStride ? inStride : width),
         outStride(outStride ? outStride : PaddedRowSamples<T>(width, samples)) {}
 
   // The border pass writes anything (and the interior exists) only from 4
@@ -108,8 +116,8 @@ void WalkBands(const DemosaicFrame<T>& f, uint32_t firstRow, uint32_t endRow, ui
 // the fourth is read and written back unchanged, so that the loop stays one
 // fixed-stride run.
 template <typename T, unsigned Samples, typename Interleave>
-BCAM_INLINE void StorePlanes(const T* __restrict p0, const T* __restrict p1, const T* __restrict p2,
-                             T* __restrict out, size_t n, Interleave interleave3) {
+BCAM_INLINE void StorePlanes(const T* __restrict p0, const T* __restrict p1, const T* __restrict p2, T* __restrict out,
+                             size_t n, Interleave interleave3) {
   if constexpr (Samples == 4) {
     for (size_t i = 0; i < n; ++i) {
       const T fourth = out[i * 4 + 3];
@@ -130,25 +138,23 @@ BCAM_INLINE void StorePlanes(const T* __restrict p0, const T* __restrict p1, con
 // table: NAME##8Bgr, 8Rgb, 16Bgr and 16Rgb over the whole frame, and
 // NAME##Rows8 and Rows16 over the rows [firstRow, endRow). Each makes the
 // frame record and calls ROWS(frame, firstRow, endRow, useVector).
-#define BCAM_DEMOSAIC_FRAME_ENTRY_(NAME, T, ROWS)                                                              \
-  void NAME(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,   \
-            uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, bool useVector) { \
-    ROWS(DemosaicFrame<T>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride,         \
-                          outStride),                                                                          \
-         0, height, useVector);                                                                                \
+#define BCAM_DEMOSAIC_FRAME_ENTRY_(NAME, T, ROWS)                                                                    \
+  void NAME(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,         \
+            uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, bool useVector) {       \
+    ROWS(DemosaicFrame<T>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride), 0, \
+         height, useVector);                                                                                         \
   }
-#define BCAM_DEMOSAIC_ROWS_ENTRY_(NAME, T, ROWS)                                                               \
-  void NAME(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,   \
-            uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, uint32_t firstRow, \
-            uint32_t endRow, bool useVector) {                                                                 \
-    ROWS(DemosaicFrame<T>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride,         \
-                          outStride),                                                                          \
-         firstRow, endRow, useVector);                                                                         \
+#define BCAM_DEMOSAIC_ROWS_ENTRY_(NAME, T, ROWS)                                                                  \
+  void NAME(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,      \
+            uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, uint32_t firstRow,   \
+            uint32_t endRow, bool useVector) {                                                                    \
+    ROWS(DemosaicFrame<T>(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride), \
+         firstRow, endRow, useVector);                                                                            \
   }
-#define BCAM_DEMOSAIC_ROW_ENTRIES(NAME, ROWS)              \
-  BCAM_DEMOSAIC_FRAME_ENTRY_(NAME##8Bgr, uint8_t, ROWS)    \
-  BCAM_DEMOSAIC_FRAME_ENTRY_(NAME##8Rgb, uint8_t, ROWS)    \
-  BCAM_DEMOSAIC_FRAME_ENTRY_(NAME##16Bgr, uint16_t, ROWS)  \
-  BCAM_DEMOSAIC_FRAME_ENTRY_(NAME##16Rgb, uint16_t, ROWS)  \
-  BCAM_DEMOSAIC_ROWS_ENTRY_(NAME##Rows8, uint8_t, ROWS)    \
+#define BCAM_DEMOSAIC_ROW_ENTRIES(NAME, ROWS)             \
+  BCAM_DEMOSAIC_FRAME_ENTRY_(NAME##8Bgr, uint8_t, ROWS)   \
+  BCAM_DEMOSAIC_FRAME_ENTRY_(NAME##8Rgb, uint8_t, ROWS)   \
+  BCAM_DEMOSAIC_FRAME_ENTRY_(NAME##16Bgr, uint16_t, ROWS) \
+  BCAM_DEMOSAIC_FRAME_ENTRY_(NAME##16Rgb, uint16_t, ROWS) \
+  BCAM_DEMOSAIC_ROWS_ENTRY_(NAME##Rows8, uint8_t, ROWS)   \
   BCAM_DEMOSAIC_ROWS_ENTRY_(NAME##Rows16, uint16_t, ROWS)

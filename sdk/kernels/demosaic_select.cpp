@@ -35,13 +35,13 @@ bool RunKit(const DemosaicSetup& st, uint8_t code, uint8_t method, uint32_t widt
   const bool vng = method == DEMOSAIC_VNG;
   // CFA and AHD write R,G,B; VNG writes B,G,R,A.
   const bool exchange = vng ? !st.bgr : st.bgr;
-  const KitBayer in{mosaic, ptrdiff_t(width * sizeof(T)), width, height,
-                    exchange ? kKitGridA[code & 3] : kKitGridB[code & 3], bits};
+  const KitBayer in{
+      mosaic, ptrdiff_t(width * sizeof(T)), width, height, exchange ? kKitGridA[code & 3] : kKitGridB[code & 3], bits};
   const unsigned kitChannels = vng ? 4 : 3;
   const bool direct = kitChannels == st.samples;
   if (!direct && !st.kitScratch) return false;
-  ptrdiff_t step = direct ? ptrdiff_t(outStride * sizeof(T))
-                          : (vng ? ptrdiff_t(width) * 4 * sizeof(T) : KitStep<T>(width, 3));
+  ptrdiff_t step =
+      direct ? ptrdiff_t(outStride * sizeof(T)) : (vng ? ptrdiff_t(width) * 4 * sizeof(T) : KitStep<T>(width, 3));
   unsigned char* base = direct ? reinterpret_cast<unsigned char*>(out) : static_cast<unsigned char*>(st.kitScratch);
   unsigned char* dst = base;
   ptrdiff_t dstStep = step;
@@ -69,7 +69,8 @@ bool RunKit(const DemosaicSetup& st, uint8_t code, uint8_t method, uint32_t widt
     return false;
   if constexpr (sizeof(T) == 2) {
     if (method != DEMOSAIC_KIT_CFA && st.depth != 16)
-      for (uint32_t y = 0; y < height; ++y) ClampDepthUshort(out + y * outStride, width, 1, st.samples, st.depth, st.useVector);
+      for (uint32_t y = 0; y < height; ++y)
+        ClampDepthUshort(out + y * outStride, width, 1, st.samples, st.depth, st.useVector);
   }
   return true;
 }
@@ -93,22 +94,20 @@ void Select(const DemosaicSetup& st, int still, uint8_t code, const uint8_t tabl
 
 // The own kernels behind one signature.
 template <typename T>
-using VectorKernel = void (*)(uint8_t, const uint8_t*, uint32_t, uint32_t, const T*, T*, uint8_t, uint8_t, bool,
-                              size_t, size_t, bool);
+using VectorKernel = void (*)(uint8_t, const uint8_t*, uint32_t, uint32_t, const T*, T*, uint8_t, uint8_t, bool, size_t,
+                              size_t, bool);
 template <typename T>
-using WorkKernel = void (*)(AhdWork&, uint8_t, const uint8_t*, uint32_t, uint32_t, const T*, T*, uint8_t, uint8_t,
-                            bool, size_t, size_t, bool);
+using WorkKernel = void (*)(AhdWork&, uint8_t, const uint8_t*, uint32_t, uint32_t, const T*, T*, uint8_t, uint8_t, bool,
+                            size_t, size_t, bool);
 
 template <typename T, VectorKernel<T> K>
-void Vector(uint8_t code, const uint8_t* table, uint32_t width, uint32_t height, const T* mosaic, T* out,
-            uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
-            const DemosaicSetup& st) {
+void Vector(uint8_t code, const uint8_t* table, uint32_t width, uint32_t height, const T* mosaic, T* out, uint8_t depth,
+            uint8_t samples, bool topDown, size_t inStride, size_t outStride, const DemosaicSetup& st) {
   K(code, table, width, height, mosaic, out, depth, samples, topDown, inStride, outStride, st.useVector);
 }
 template <typename T, WorkKernel<T> K>
 void Working(uint8_t code, const uint8_t* table, uint32_t width, uint32_t height, const T* mosaic, T* out,
-             uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
-             const DemosaicSetup& st) {
+             uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride, const DemosaicSetup& st) {
   AhdWork own;
   K(st.ahdWork ? *st.ahdWork : own, code, table, width, height, mosaic, out, depth, samples, topDown, inStride,
     outStride, st.useVector);

@@ -25,11 +25,11 @@ enum : uint8_t {
 
 // What the step reads of its pipeline, taken as it stands at each frame.
 struct DemosaicSetup {
-  uint8_t depth = 8;    // significant bits of the samples (8; 10 to 16)
-  uint8_t samples = 3;  // per output pixel, 3 or 4
-  bool bgr = true;      // output order B,G,R (else R,G,B)
-  bool topDown = false; // output rows in mosaic order (else bottom-up)
-  size_t outStride = 0; // output row length in samples; 0: the 4-byte padded row
+  uint8_t depth = 8;     // significant bits of the samples (8; 10 to 16)
+  uint8_t samples = 3;   // per output pixel, 3 or 4
+  bool bgr = true;       // output order B,G,R (else R,G,B)
+  bool topDown = false;  // output rows in mosaic order (else bottom-up)
+  size_t outStride = 0;  // output row length in samples; 0: the 4-byte padded row
   // Stage hook: the pipeline calls its process callback with stage 'D', the
   // FourCC "YYYY" and its pass-on byte from here.
   void (*processStage)(void* ctx, int still, uint32_t width, uint32_t height, void* mosaic) = nullptr;

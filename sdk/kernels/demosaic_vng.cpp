@@ -29,9 +29,8 @@ BCAM_INLINE W Quotient(W diff, W n) {
 // y - 2 .. y + 2; green sites at x with (x & 1) == greenParity. Writes own,
 // first and second to the three planes (element 0 = site x0).
 template <typename T>
-BCAM_INLINE void VngSites(const T* const* __restrict rows, uint32_t x0, uint32_t n, unsigned greenParity,
-                          int32_t max, T* __restrict ownPlane, T* __restrict firstPlane,
-                          T* __restrict secondPlane) {
+BCAM_INLINE void VngSites(const T* const* __restrict rows, uint32_t x0, uint32_t n, unsigned greenParity, int32_t max,
+                          T* __restrict ownPlane, T* __restrict firstPlane, T* __restrict secondPlane) {
   using W = DemosaicLane<T>;
   const T* __restrict r0 = rows[0] + x0;
   const T* __restrict r1 = rows[1] + x0;
@@ -39,7 +38,7 @@ BCAM_INLINE void VngSites(const T* const* __restrict rows, uint32_t x0, uint32_t
   const T* __restrict r3 = rows[3] + x0;
   const T* __restrict r4 = rows[4] + x0;
   const W limit = W(max);
-  #pragma GCC ivdep
+#pragma GCC ivdep
   for (ptrdiff_t i = 0; i < ptrdiff_t(n); ++i) {
     const bool green = ((x0 + uint32_t(i)) & 1) == greenParity;
     // s(dy, dx) by name: a..e are rows -2..2, m2..p2 columns -2..2.
@@ -146,18 +145,17 @@ BCAM_INLINE void VngRow(const T* const* rows, T* out, uint32_t width, unsigned g
     planes[chromaIndex] = a;
     planes[1] = g;
     planes[2 - chromaIndex] = second;
-    StorePlanes<T, Samples>(planes[0], planes[1], planes[2], out + size_t(x0) * Samples, n,
-                            [](const T* p0, const T* p1, const T* p2, T* o, size_t k) {
-                              Isa::Interleave(p0, p1, p2, o, k);
-                            });
+    StorePlanes<T, Samples>(
+        planes[0], planes[1], planes[2], out + size_t(x0) * Samples, n,
+        [](const T* p0, const T* p1, const T* p2, T* o, size_t k) { Isa::Interleave(p0, p1, p2, o, k); });
   }
 }
 
-#define BCAM_VNG_ROW(NAME, TARGET)                                                                   \
-  template <typename T, unsigned Samples>                                                            \
-  TARGET static void Row(const T* const* rows, T* out, uint32_t width, unsigned greenParity,          \
-                         unsigned chromaIndex, int32_t max) {                                        \
-    VngRow<NAME, T, Samples>(rows, out, width, greenParity, chromaIndex, max);                       \
+#define BCAM_VNG_ROW(NAME, TARGET)                                                                                 \
+  template <typename T, unsigned Samples>                                                                          \
+  TARGET static void Row(const T* const* rows, T* out, uint32_t width, unsigned greenParity, unsigned chromaIndex, \
+                         int32_t max) {                                                                            \
+    VngRow<NAME, T, Samples>(rows, out, width, greenParity, chromaIndex, max);                                     \
   }
 BCAM_DEMOSAIC_BUILDS(BCAM_VNG_ROW)
 #undef BCAM_VNG_ROW
@@ -167,8 +165,8 @@ using RowFn = void (*)(const T* const*, T*, uint32_t, unsigned, unsigned, int32_
 
 // The builds of the row for 3 and 4 samples per pixel.
 template <typename T, unsigned Samples>
-constexpr KernelTable<RowFn<T>> kRows = BCAM_BUILDS((&IsaPlain::Row<T, Samples>), nullptr,
-                                                    (&IsaSse41::Row<T, Samples>), (&IsaAvx2::Row<T, Samples>));
+constexpr KernelTable<RowFn<T>> kRows = BCAM_BUILDS((&IsaPlain::Row<T, Samples>), nullptr, (&IsaSse41::Row<T, Samples>),
+                                                    (&IsaAvx2::Row<T, Samples>));
 
 // Bands of kBandRows rows, so that the border columns of a band find its
 // rows in cache.

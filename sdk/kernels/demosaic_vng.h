@@ -23,12 +23,12 @@ void DemosaicVng8Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint
 void DemosaicVng8Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint8_t* mosaic,
                      uint8_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride = 0,
                      size_t outStride = 0, bool useVector = true);
-void DemosaicVng16Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                      const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                      size_t inStride = 0, size_t outStride = 0, bool useVector = true);
-void DemosaicVng16Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                      const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                      size_t inStride = 0, size_t outStride = 0, bool useVector = true);
+void DemosaicVng16Bgr(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint16_t* mosaic,
+                      uint16_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride = 0,
+                      size_t outStride = 0, bool useVector = true);
+void DemosaicVng16Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint16_t* mosaic,
+                      uint16_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride = 0,
+                      size_t outStride = 0, bool useVector = true);
 
 // The frame's rows [firstRow, endRow) only, border sites and interior:
 // bands of one frame may run on any threads in any order and together give
@@ -36,8 +36,8 @@ void DemosaicVng16Rgb(uint8_t code, const uint8_t table[16], uint32_t width, uin
 void DemosaicVngRows8(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint8_t* mosaic,
                       uint8_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
                       uint32_t firstRow, uint32_t endRow, bool useVector);
-void DemosaicVngRows16(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height,
-                       const uint16_t* mosaic, uint16_t* out, uint8_t depth, uint8_t samples, bool topDown,
-                       size_t inStride, size_t outStride, uint32_t firstRow, uint32_t endRow, bool useVector);
+void DemosaicVngRows16(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const uint16_t* mosaic,
+                       uint16_t* out, uint8_t depth, uint8_t samples, bool topDown, size_t inStride, size_t outStride,
+                       uint32_t firstRow, uint32_t endRow, bool useVector);
 
 }  // namespace bcam

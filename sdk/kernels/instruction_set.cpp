@@ -36,10 +36,14 @@ InstructionSet ActiveInstructionSet() {
 
 const char* InstructionSetName(InstructionSet set) {
   switch (set) {
-    case InstructionSet::Ssse3: return "ssse3";
-    case InstructionSet::Sse41: return "sse4.1";
-    case InstructionSet::Avx2: return "avx2";
-    case InstructionSet::Plain: break;
+    case InstructionSet::Ssse3:
+      return "ssse3";
+    case InstructionSet::Sse41:
+      return "sse4.1";
+    case InstructionSet::Avx2:
+      return "avx2";
+    case InstructionSet::Plain:
+      break;
   }
   return "plain";
 }

@@ -18,7 +18,9 @@
 // vector builds are not compiled only the plain build is named, so the
 // others need not exist.
 #if BCAM_VECTOR_KERNELS
-#define BCAM_BUILDS(plain, ssse3, sse41, avx2) {plain, ssse3, sse41, avx2}
+#define BCAM_BUILDS(plain, ssse3, sse41, avx2) \
+  { plain, ssse3, sse41, avx2 }
 #else
-#define BCAM_BUILDS(plain, ssse3, sse41, avx2) {plain, nullptr, nullptr, nullptr}
+#define BCAM_BUILDS(plain, ssse3, sse41, avx2) \
+  { plain, nullptr, nullptr, nullptr }
 #endif

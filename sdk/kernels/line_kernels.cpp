@@ -52,25 +52,29 @@ struct ShiftRight {
 };
 
 // The builds of every loop: Plain, Sse (SSE4.1), Ssse3 and Avx2.
-#define BCAM_LOOPS(SUFFIX, TARGET)                                                                          \
-  [[maybe_unused]] TARGET void NegativeByte##SUFFIX(uint8_t* im, uint32_t w, uint32_t h, uint32_t ch) {                    \
-    WalkRows(im, im, w, h, ch, NegByte{});                                                                \
-  }                                                                                                       \
-  [[maybe_unused]] TARGET void NegativeUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch, uint16_t max) {   \
-    WalkRows(im, im, w, h, ch, NegUshort{max});                                                           \
-  }                                                                                                       \
-  [[maybe_unused]] TARGET void UshortToByte##SUFFIX(const uint16_t* s, uint8_t* d, uint32_t w, uint32_t h, uint32_t ch,    \
-                                   unsigned shift) {                                                      \
-    WalkRows(s, d, w, h, ch, ToByte{shift});                                                              \
-  }                                                                                                       \
-  [[maybe_unused]] TARGET void ClampDepthUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch, uint16_t max) { \
-    WalkRows(im, im, w, h, ch, Clamp{max});                                                               \
-  }                                                                                                       \
-  [[maybe_unused]] TARGET void ShiftLeftUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch, unsigned c) {    \
-    WalkRows(im, im, w, h, ch, ShiftLeft{c});                                                             \
-  }                                                                                                       \
-  [[maybe_unused]] TARGET void ShiftRightUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch, unsigned c) {   \
-    WalkRows(im, im, w, h, ch, ShiftRight{c});                                                            \
+#define BCAM_LOOPS(SUFFIX, TARGET)                                                                         \
+  [[maybe_unused]] TARGET void NegativeByte##SUFFIX(uint8_t* im, uint32_t w, uint32_t h, uint32_t ch) {    \
+    WalkRows(im, im, w, h, ch, NegByte{});                                                                 \
+  }                                                                                                        \
+  [[maybe_unused]] TARGET void NegativeUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch,   \
+                                                      uint16_t max) {                                      \
+    WalkRows(im, im, w, h, ch, NegUshort{max});                                                            \
+  }                                                                                                        \
+  [[maybe_unused]] TARGET void UshortToByte##SUFFIX(const uint16_t* s, uint8_t* d, uint32_t w, uint32_t h, \
+                                                    uint32_t ch, unsigned shift) {                         \
+    WalkRows(s, d, w, h, ch, ToByte{shift});                                                               \
+  }                                                                                                        \
+  [[maybe_unused]] TARGET void ClampDepthUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch, \
+                                                        uint16_t max) {                                    \
+    WalkRows(im, im, w, h, ch, Clamp{max});                                                                \
+  }                                                                                                        \
+  [[maybe_unused]] TARGET void ShiftLeftUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch,  \
+                                                       unsigned c) {                                       \
+    WalkRows(im, im, w, h, ch, ShiftLeft{c});                                                              \
+  }                                                                                                        \
+  [[maybe_unused]] TARGET void ShiftRightUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch, \
+                                                        unsigned c) {                                      \
+    WalkRows(im, im, w, h, ch, ShiftRight{c});                                                             \
   }
 
 BCAM_LOOPS(Plain, )
@@ -91,18 +95,18 @@ using Reduce = void (*)(const uint16_t*, uint8_t*, uint32_t, uint32_t, uint32_t,
 // The builds of each loop. SSE2 is always there; the SSE4.1 build of a loop
 // stands for it only on processors that have SSE4.1, and the reduction has
 // an SSSE3 build instead.
-constexpr KernelTable<InPlace8> kNegativeByte = BCAM_BUILDS(NegativeBytePlain, nullptr, NegativeByteSse,
-                                                            NegativeByteAvx2);
-constexpr KernelTable<InPlace16> kNegativeUshort = BCAM_BUILDS(NegativeUshortPlain, nullptr, NegativeUshortSse,
-                                                               NegativeUshortAvx2);
-constexpr KernelTable<Reduce> kUshortToByte = BCAM_BUILDS(UshortToBytePlain, UshortToByteSsse3, nullptr,
-                                                          UshortToByteAvx2);
-constexpr KernelTable<InPlace16> kClampDepth = BCAM_BUILDS(ClampDepthUshortPlain, nullptr, ClampDepthUshortSse,
-                                                           ClampDepthUshortAvx2);
-constexpr KernelTable<Shift16> kShiftLeft = BCAM_BUILDS(ShiftLeftUshortPlain, nullptr, ShiftLeftUshortSse,
-                                                        ShiftLeftUshortAvx2);
-constexpr KernelTable<Shift16> kShiftRight = BCAM_BUILDS(ShiftRightUshortPlain, nullptr, ShiftRightUshortSse,
-                                                         ShiftRightUshortAvx2);
+constexpr KernelTable<InPlace8> kNegativeByte =
+    BCAM_BUILDS(NegativeBytePlain, nullptr, NegativeByteSse, NegativeByteAvx2);
+constexpr KernelTable<InPlace16> kNegativeUshort =
+    BCAM_BUILDS(NegativeUshortPlain, nullptr, NegativeUshortSse, NegativeUshortAvx2);
+constexpr KernelTable<Reduce> kUshortToByte =
+    BCAM_BUILDS(UshortToBytePlain, UshortToByteSsse3, nullptr, UshortToByteAvx2);
+constexpr KernelTable<InPlace16> kClampDepth =
+    BCAM_BUILDS(ClampDepthUshortPlain, nullptr, ClampDepthUshortSse, ClampDepthUshortAvx2);
+constexpr KernelTable<Shift16> kShiftLeft =
+    BCAM_BUILDS(ShiftLeftUshortPlain, nullptr, ShiftLeftUshortSse, ShiftLeftUshortAvx2);
+constexpr KernelTable<Shift16> kShiftRight =
+    BCAM_BUILDS(ShiftRightUshortPlain, nullptr, ShiftRightUshortSse, ShiftRightUshortAvx2);
 
 }  // namespace
 
@@ -126,8 +130,7 @@ void ClampDepthUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t
   kClampDepth.Pick(useVector)(image, width, height, channels, UshortMax(depth));
 }
 
-void ShiftUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, int16_t count,
-                 bool useVector) {
+void ShiftUshort(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, int16_t count, bool useVector) {
   if (count == 0) return;
   const bool left = count > 0;
   // A magnitude of 16 or more shifts every bit out: a right shift by 16 of

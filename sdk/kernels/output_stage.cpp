@@ -23,7 +23,8 @@ inline void SwapPixel(T* a, T* b) {
 
 template <typename T, unsigned Ch>
 void ReverseRow(T* row, uint32_t width) {
-  for (uint32_t j = 0, k = width - 1; j < width / 2; ++j, --k) SwapPixel<T, Ch>(row + size_t(j) * Ch, row + size_t(k) * Ch);
+  for (uint32_t j = 0, k = width - 1; j < width / 2; ++j, --k)
+    SwapPixel<T, Ch>(row + size_t(j) * Ch, row + size_t(k) * Ch);
 }
 
 template <typename T, unsigned Ch>
@@ -110,9 +111,12 @@ void RotateQuarter(T* image, T* scratch, uint32_t width, uint32_t height) {
 // Calls F<Ch>() for the channel count 1, 3 or 4; other counts do nothing.
 template <template <unsigned> class F, typename... A>
 void ByChannels(uint32_t channels, A... args) {
-  if (channels == 1) F<1>::Run(args...);
-  else if (channels == 3) F<3>::Run(args...);
-  else if (channels == 4) F<4>::Run(args...);
+  if (channels == 1)
+    F<1>::Run(args...);
+  else if (channels == 3)
+    F<3>::Run(args...);
+  else if (channels == 4)
+    F<4>::Run(args...);
 }
 
 template <typename T>
@@ -216,9 +220,12 @@ void* RotateScratch::Get(uint32_t width, uint32_t height, uint32_t channels, siz
 int32_t OutputSetRotate(uint32_t& pipelineFlags, int angle) {
   BCAM_LOG_DEBUG("PL_SetRotate", "%d", angle);
   uint32_t flags = pipelineFlags & ~PL_FLAG_ROTATE_MASK;
-  if (angle == 90) flags |= PL_FLAG_ROTATE90;
-  else if (angle == 180) flags |= PL_FLAG_ROTATE180;
-  else if (angle == 270) flags |= PL_FLAG_ROTATE270;
+  if (angle == 90)
+    flags |= PL_FLAG_ROTATE90;
+  else if (angle == 180)
+    flags |= PL_FLAG_ROTATE180;
+  else if (angle == 270)
+    flags |= PL_FLAG_ROTATE270;
   if (flags == pipelineFlags) return 1;
   pipelineFlags = flags;
   return 0;
@@ -261,8 +268,8 @@ void Rotate180Img16(uint16_t* image, uint32_t width, uint32_t height, uint32_t c
   ByChannels<Ops<uint16_t>::Half>(channels, image, width, height);
 }
 
-uint8_t RunOutputStage(const OutputStage& stage, uint8_t* image8, uint16_t* image16, uint32_t width,
-                       uint32_t height, bool mono) {
+uint8_t RunOutputStage(const OutputStage& stage, uint8_t* image8, uint16_t* image16, uint32_t width, uint32_t height,
+                       bool mono) {
   for (Op op : {Op::Mirror, Op::Pseudo, Op::Negative, Op::Rotate}) {
     if (stage.stop && *stage.stop) return *stage.stop;
     bool ok = true;

@@ -50,8 +50,7 @@ int32_t OutputSetRotate(uint32_t& pipelineFlags, int angle);
 int32_t OutputSetNegative(uint32_t& pipelineFlags, bool on);
 
 void FlipImage8(uint8_t flipFlags, uint32_t width, uint32_t height, uint8_t* image, uint32_t channels, bool useKit);
-void FlipImage16(uint8_t flipFlags, uint32_t width, uint32_t height, uint16_t* image, uint32_t channels,
-                 bool useKit);
+void FlipImage16(uint8_t flipFlags, uint32_t width, uint32_t height, uint16_t* image, uint32_t channels, bool useKit);
 void RowSwap8(uint32_t width, uint32_t height, uint8_t* image, uint32_t channels);
 void RowSwap16(uint32_t width, uint32_t height, uint16_t* image, uint32_t channels);
 // scratch must hold the padded image (padded(width) x height samples).
@@ -66,8 +65,7 @@ void Rotate180Img16(uint16_t* image, uint32_t width, uint32_t height, uint32_t c
 // pseudo colour is enabled and the image has more than one channel.
 struct PseudoColourHook {
   void (*apply8)(void* ctx, uint8_t* image, uint32_t width, uint32_t height, uint32_t channels, bool mono) = nullptr;
-  void (*apply16)(void* ctx, uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, bool mono) =
-      nullptr;
+  void (*apply16)(void* ctx, uint16_t* image, uint32_t width, uint32_t height, uint32_t channels, bool mono) = nullptr;
   void* ctx = nullptr;
   bool enabled = false;
 };
@@ -76,8 +74,8 @@ struct PseudoColourHook {
 // each operation runs, so a setter racing a frame applies from the next
 // operation on.
 struct OutputStage {
-  const volatile uint8_t* stop = nullptr;  // the pipeline's stop byte; non-zero ends the step
-  const volatile uint8_t* flip = nullptr;  // FLIP_* bits
+  const volatile uint8_t* stop = nullptr;    // the pipeline's stop byte; non-zero ends the step
+  const volatile uint8_t* flip = nullptr;    // FLIP_* bits
   const volatile uint32_t* flags = nullptr;  // PL_FLAG_* bits
   uint32_t channels = 3;
   uint8_t depth = 8;  // of 16-bit images
@@ -89,7 +87,7 @@ struct OutputStage {
 
 // Mirror, pseudo colour, negative, rotation on each present image (null
 // images are skipped). Returns the stop byte when it ended early, else 0.
-uint8_t RunOutputStage(const OutputStage& stage, uint8_t* image8, uint16_t* image16, uint32_t width,
-                       uint32_t height, bool mono);
+uint8_t RunOutputStage(const OutputStage& stage, uint8_t* image8, uint16_t* image16, uint32_t width, uint32_t height,
+                       bool mono);
 
 }  // namespace bcam

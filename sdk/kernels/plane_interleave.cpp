@@ -44,8 +44,9 @@ __attribute__((target("ssse3"))) void Ssse3(const T* p0, const T* p1, const T* p
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p2 + i));
     __m128i* o = reinterpret_cast<__m128i*>(out + 3 * i);
     for (unsigned v = 0; v < 3; ++v)
-      _mm_storeu_si128(o + v, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, mask[v][0]), _mm_shuffle_epi8(b, mask[v][1])),
-                                           _mm_shuffle_epi8(c, mask[v][2])));
+      _mm_storeu_si128(o + v,
+                       _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, mask[v][0]), _mm_shuffle_epi8(b, mask[v][1])),
+                                    _mm_shuffle_epi8(c, mask[v][2])));
   }
   InterleavePlanes3(p0 + i, p1 + i, p2 + i, out + 3 * i, count - i);
 }
@@ -81,15 +82,13 @@ __attribute__((target("avx2"))) void Avx2(const T* p0, const T* p1, const T* p2,
 void InterleavePlanes3Ssse3(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2, uint8_t* out, size_t count) {
   Ssse3(p0, p1, p2, out, count);
 }
-void InterleavePlanes3Ssse3(const uint16_t* p0, const uint16_t* p1, const uint16_t* p2, uint16_t* out,
-                            size_t count) {
+void InterleavePlanes3Ssse3(const uint16_t* p0, const uint16_t* p1, const uint16_t* p2, uint16_t* out, size_t count) {
   Ssse3(p0, p1, p2, out, count);
 }
 void InterleavePlanes3Avx2(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2, uint8_t* out, size_t count) {
   Avx2(p0, p1, p2, out, count);
 }
-void InterleavePlanes3Avx2(const uint16_t* p0, const uint16_t* p1, const uint16_t* p2, uint16_t* out,
-                           size_t count) {
+void InterleavePlanes3Avx2(const uint16_t* p0, const uint16_t* p1, const uint16_t* p2, uint16_t* out, size_t count) {
   Avx2(p0, p1, p2, out, count);
 }
 

@@ -39,8 +39,8 @@ BCAM_INLINE int32_t UsmSample(int32_t s, int32_t b, int32_t a, int32_t t, int32_
 }
 
 template <typename T>
-BCAM_INLINE void UsmRows(const T* src, const T* blur, T* dst, uint32_t w, uint32_t h, uint32_t ch, int32_t a,
-                         int32_t t, int32_t max) {
+BCAM_INLINE void UsmRows(const T* src, const T* blur, T* dst, uint32_t w, uint32_t h, uint32_t ch, int32_t a, int32_t t,
+                         int32_t max) {
   const size_t stride = PaddedRowSamples<T>(w, ch);
   for (uint32_t y = 0; y < h; ++y) {
     const T* __restrict s = src + stride * y;
@@ -59,26 +59,24 @@ BCAM_INLINE void UsmRows(const T* src, const T* blur, T* dst, uint32_t w, uint32
   }
 }
 
-#define BCAM_RUN_LOOPS(SUFFIX, TARGET)                                                                        \
-  [[maybe_unused]] TARGET void SubDark8##SUFFIX(size_t n, uint8_t* x, const uint8_t* d) { SubDarkRun(n, x, d); } \
-  [[maybe_unused]] TARGET void SubDark16##SUFFIX(size_t n, uint16_t* x, const uint16_t* d) {                   \
-    SubDarkRun(n, x, d);                                                                                      \
-  }                                                                                                           \
-  [[maybe_unused]] TARGET void Ffc8##SUFFIX(size_t n, uint8_t* x, const uint32_t* g, uint32_t m) {             \
-    FfcRun(n, x, g, m);                                                                                       \
-  }                                                                                                           \
-  [[maybe_unused]] TARGET void Ffc16##SUFFIX(size_t n, uint16_t* x, const uint32_t* g, uint32_t m) {           \
-    FfcRun(n, x, g, m);                                                                                       \
-  }                                                                                                           \
-  [[maybe_unused]] TARGET void SubBlack8##SUFFIX(size_t n, uint8_t* x, uint8_t b) { SubBlackRun(n, x, b); }      \
-  [[maybe_unused]] TARGET void SubBlack16##SUFFIX(size_t n, uint16_t* x, uint16_t b) { SubBlackRun(n, x, b); }   \
-  [[maybe_unused]] TARGET void Usm8##SUFFIX(const uint8_t* s, const uint8_t* b, uint8_t* d, uint32_t w,        \
-                                            uint32_t h, uint32_t ch, int32_t a, int32_t t, int32_t m) {        \
-    UsmRows(s, b, d, w, h, ch, a, t, m);                                                                      \
-  }                                                                                                           \
-  [[maybe_unused]] TARGET void Usm16##SUFFIX(const uint16_t* s, const uint16_t* b, uint16_t* d, uint32_t w,    \
-                                             uint32_t h, uint32_t ch, int32_t a, int32_t t, int32_t m) {       \
-    UsmRows(s, b, d, w, h, ch, a, t, m);                                                                      \
+#define BCAM_RUN_LOOPS(SUFFIX, TARGET)                                                                              \
+  [[maybe_unused]] TARGET void SubDark8##SUFFIX(size_t n, uint8_t* x, const uint8_t* d) { SubDarkRun(n, x, d); }    \
+  [[maybe_unused]] TARGET void SubDark16##SUFFIX(size_t n, uint16_t* x, const uint16_t* d) { SubDarkRun(n, x, d); } \
+  [[maybe_unused]] TARGET void Ffc8##SUFFIX(size_t n, uint8_t* x, const uint32_t* g, uint32_t m) {                  \
+    FfcRun(n, x, g, m);                                                                                             \
+  }                                                                                                                 \
+  [[maybe_unused]] TARGET void Ffc16##SUFFIX(size_t n, uint16_t* x, const uint32_t* g, uint32_t m) {                \
+    FfcRun(n, x, g, m);                                                                                             \
+  }                                                                                                                 \
+  [[maybe_unused]] TARGET void SubBlack8##SUFFIX(size_t n, uint8_t* x, uint8_t b) { SubBlackRun(n, x, b); }         \
+  [[maybe_unused]] TARGET void SubBlack16##SUFFIX(size_t n, uint16_t* x, uint16_t b) { SubBlackRun(n, x, b); }      \
+  [[maybe_unused]] TARGET void Usm8##SUFFIX(const uint8_t* s, const uint8_t* b, uint8_t* d, uint32_t w, uint32_t h, \
+                                            uint32_t ch, int32_t a, int32_t t, int32_t m) {                         \
+    UsmRows(s, b, d, w, h, ch, a, t, m);                                                                            \
+  }                                                                                                                 \
+  [[maybe_unused]] TARGET void Usm16##SUFFIX(const uint16_t* s, const uint16_t* b, uint16_t* d, uint32_t w,         \
+                                             uint32_t h, uint32_t ch, int32_t a, int32_t t, int32_t m) {            \
+    UsmRows(s, b, d, w, h, ch, a, t, m);                                                                            \
   }
 
 BCAM_RUN_LOOPS(Plain, )
@@ -169,8 +167,8 @@ void UsmByte(const uint8_t* s, const uint8_t* b, uint8_t* d, uint32_t w, uint32_
   kUsm8.Pick(useVector)(s, b, d, w, h, ch, amount, threshold, 255);
 }
 
-void UsmUshort(const uint16_t* s, const uint16_t* b, uint16_t* d, uint32_t w, uint32_t h, uint32_t ch,
-               int32_t amount, int32_t threshold, uint8_t depth, bool useVector) {
+void UsmUshort(const uint16_t* s, const uint16_t* b, uint16_t* d, uint32_t w, uint32_t h, uint32_t ch, int32_t amount,
+               int32_t threshold, uint8_t depth, bool useVector) {
   kUsm16.Pick(useVector)(s, b, d, w, h, ch, amount, threshold, int32_t(DepthMax<uint16_t>(depth > 16 ? 16 : depth)));
 }
 

@@ -14,10 +14,10 @@ namespace bcam {
 // contrast -255..255 first (the alternate formula on models that ask for
 // it), then brightness -255..255, then gamma in percent (100 neutral), then
 // the optional curve of the same entry width indexed by that result.
-void CalcLut(uint8_t* dst, uint8_t depth, bool alternateContrast, int32_t contrast, int32_t brightness,
-             int32_t gamma, const uint8_t* curve);
-void CalcLut(uint16_t* dst, uint8_t depth, bool alternateContrast, int32_t contrast, int32_t brightness,
-             int32_t gamma, const uint16_t* curve);
+void CalcLut(uint8_t* dst, uint8_t depth, bool alternateContrast, int32_t contrast, int32_t brightness, int32_t gamma,
+             const uint8_t* curve);
+void CalcLut(uint16_t* dst, uint8_t depth, bool alternateContrast, int32_t contrast, int32_t brightness, int32_t gamma,
+             const uint16_t* curve);
 
 // The logarithmic filmic curve: 256 byte entries, or 2^depth 16-bit ones.
 // Every caller passes white 0.5, strength 1, blackScale 1.

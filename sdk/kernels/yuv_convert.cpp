@@ -101,7 +101,8 @@ struct LimitTable {
 };
 constexpr LimitTable BuildLimitTable() {
   LimitTable t{};
-  for (int32_t i = 0; i < 1024; ++i) t.v[i] = uint8_t(i < kLimitBias ? 0 : (i - kLimitBias > 255 ? 255 : i - kLimitBias));
+  for (int32_t i = 0; i < 1024; ++i)
+    t.v[i] = uint8_t(i < kLimitBias ? 0 : (i - kLimitBias > 255 ? 255 : i - kLimitBias));
   return t;
 }
 constexpr LimitTable kLimit = BuildLimitTable();
@@ -178,7 +179,8 @@ BCAM_TARGET("ssse3") BCAM_INLINE __m128i ScaledLanes(__m128i k, Factor f) {
 }
 
 template <Layout L>
-BCAM_TARGET("ssse3") BCAM_INLINE void Channels(__m128i in, __m128i& b, __m128i& g, __m128i& r) {
+BCAM_TARGET("ssse3")
+BCAM_INLINE void Channels(__m128i in, __m128i& b, __m128i& g, __m128i& r) {
   static constexpr Mask kLuma = LumaMask(L), kU = ChromaMask(L.u), kV = ChromaMask(L.v);
   const __m128i y = _mm_sub_epi16(_mm_shuffle_epi8(in, Load(kLuma)), _mm_set1_epi16(16));
   const __m128i u = _mm_sub_epi16(_mm_shuffle_epi8(in, Load(kU)), _mm_set1_epi16(128));
@@ -190,7 +192,8 @@ BCAM_TARGET("ssse3") BCAM_INLINE void Channels(__m128i in, __m128i& b, __m128i& 
 }
 
 template <Layout L>
-BCAM_TARGET("ssse3") void Groups422Ssse3(const uint8_t* in, uint8_t* out, size_t groups) {
+BCAM_TARGET("ssse3")
+void Groups422Ssse3(const uint8_t* in, uint8_t* out, size_t groups) {
   size_t n = 0;
   for (; n + 8 <= groups; n += 8, in += 32, out += 48) {
     __m128i b0, g0, r0, b1, g1, r1;

@@ -84,9 +84,9 @@ constexpr uint32_t kFastTicksPerUs = 60;
 // at kClockPairAt and the hold release after it with its own choice of
 // clock; the others walk it whole.
 constexpr RegPair kClockProgram[] = {
-    {kRegStream, 0},      {kRegHold, kHoldOn}, {0x0300, 4},     {0x0302, 1},         {0x0308, 8},
-    {0x030A, 1},          {0x0304, 4},         {kRegPllVtSys, 0x20}, {kRegHold, 0},  {kSleepReg, 20},
-    {0x31AE, 0x0301},     {0x3064, 0x0805},    {0x3170, 0x0071}, {kRegResetControl, kStreamOn},
+    {kRegStream, 0},  {kRegHold, kHoldOn},           {0x0300, 4},   {0x0302, 1},     {0x0308, 8},      {0x030A, 1},
+    {0x0304, 4},      {kRegPllVtSys, 0x20},          {kRegHold, 0}, {kSleepReg, 20}, {0x31AE, 0x0301}, {0x3064, 0x0805},
+    {0x3170, 0x0071}, {kRegResetControl, kStreamOn},
 };
 constexpr size_t kClockPairAt = 7;
 constexpr size_t kClockTailAt = 10;
@@ -106,22 +106,18 @@ uint16_t RowTiming(bool bin) { return bin ? 0x222 : 0x121; }
 
 // The default 8-bit linear table of the three models.
 constexpr uint8_t kLinear[256] = {
-    0,   0,   0,   0,   1,   1,   1,   2,   3,   4,   5,   6,   7,   8,   10,  11,
-    12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  26,  27,
-    29,  30,  31,  32,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,
-    46,  47,  48,  49,  50,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,
-    63,  64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,
-    79,  80,  81,  82,  83,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,
-    95,  96,  97,  98,  99,  100, 101, 102, 103, 104, 104, 105, 106, 107, 108, 109,
-    110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 123, 124, 125, 126,
-    127, 128, 129, 131, 132, 133, 134, 135, 136, 137, 138, 140, 141, 142, 143, 144,
-    145, 146, 147, 148, 149, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159,
-    160, 161, 162, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174,
-    174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189,
-    190, 191, 193, 194, 195, 196, 197, 198, 199, 200, 201, 202, 203, 204, 205, 206,
-    207, 208, 209, 210, 211, 212, 213, 214, 216, 217, 218, 219, 220, 221, 222, 223,
-    224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239,
-    240, 241, 242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255,
+    0,   0,   0,   0,   1,   1,   1,   2,   3,   4,   5,   6,   7,   8,   10,  11,  12,  13,  14,  15,  16,  17,
+    18,  19,  20,  21,  22,  23,  24,  25,  26,  27,  29,  30,  31,  32,  34,  35,  36,  37,  38,  39,  40,  41,
+    42,  43,  44,  45,  46,  47,  48,  49,  50,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,  64,
+    65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  85,  86,  87,
+    88,  89,  90,  91,  92,  93,  94,  95,  95,  96,  97,  98,  99,  100, 101, 102, 103, 104, 104, 105, 106, 107,
+    108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 123, 124, 125, 126, 127, 128, 129, 131,
+    132, 133, 134, 135, 136, 137, 138, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 149, 150, 151, 152, 153,
+    154, 155, 156, 157, 158, 159, 160, 161, 162, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174,
+    174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 193, 194, 195, 196,
+    197, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 216, 217, 218, 219,
+    220, 221, 222, 223, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241,
+    242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255,
 };
 
 }  // namespace
@@ -221,13 +217,13 @@ void CKorveSensor::ApplyMode() {
   const bool bin = Binning(mode);
   const KorveMode& m = data_.modes[mode];
   const RegPair window[] = {
-      {kRegHold, kHoldOn},     {kRegXStart, m.xStart}, {kRegXEnd, m.xEnd},
-      {kRegYStart, m.yStart},  {kRegYEnd, m.yEnd},     {kRegReadMode, ReadMode(mode, bin)},
+      {kRegHold, kHoldOn},    {kRegXStart, m.xStart}, {kRegXEnd, m.xEnd},
+      {kRegYStart, m.yStart}, {kRegYEnd, m.yEnd},     {kRegReadMode, ReadMode(mode, bin)},
   };
   WalkTable(Sensor(), window);
   WriteIgnored(Sensor(), kRegRowTiming, RowTiming(bin));
   const RegPair output[] = {
-      {kRegScaling, 0},       {kRegScaleM, kScaleM},           {kRegXOutput, m.width},
+      {kRegScaling, 0},        {kRegScaleM, kScaleM},          {kRegXOutput, m.width},
       {kRegYOutput, m.height}, {kRegLineLength, m.lineLength}, {kRegFrameLength, m.frameLength},
       {kRegHold, 0},
   };

@@ -52,10 +52,10 @@ class CKorveSensor : public UnitDevice<CCmos, CmosRegisterPort> {
   CKorveSensor(const KorveUnitData& data, const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path);
 
   // ---- Device slots ----
-  HRESULT bSetExpoTime(uint32_t us) override;          // 13
-  HRESULT bSetExpoGain(uint16_t gain) override;        // 14
-  HRESULT bSetBinSkipMode() override;                  // 31
-  uint32_t GetLineLength() override;                   // 132
+  HRESULT bSetExpoTime(uint32_t us) override;            // 13
+  HRESULT bSetExpoGain(uint16_t gain) override;          // 14
+  HRESULT bSetBinSkipMode() override;                    // 31
+  uint32_t GetLineLength() override;                     // 132
   HRESULT ApplySensorRoi(const CamRect& rect) override;  // 183
 
   // ---- Camera-object hooks ----
@@ -82,8 +82,7 @@ class CKorveSensor : public UnitDevice<CCmos, CmosRegisterPort> {
 template <const KorveUnitData& D>
 class CKorve : public CKorveSensor {
  public:
-  CKorve(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-      : CKorveSensor(D, model, cfg, path) {}
+  CKorve(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path) : CKorveSensor(D, model, cfg, path) {}
 };
 
 using CKORVE06 = CKorve<kKorve06Data>;

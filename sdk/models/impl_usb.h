@@ -68,9 +68,9 @@ HVaskcam NewUsb(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* mode
 
 // The factory new_usb_<cls> of a class whose unit is built: NewUsb of its
 // device class C<cls>.
-#define BCAM_UNIT_FACTORY(cls)                                                                     \
-  HVaskcam new_usb_##cls(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* model) {      \
-    return NewUsb<C##cls>(ctx, cfg, model);                                                        \
+#define BCAM_UNIT_FACTORY(cls)                                                                \
+  HVaskcam new_usb_##cls(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* model) { \
+    return NewUsb<C##cls>(ctx, cfg, model);                                                   \
   }
 
 }  // namespace bcam

@@ -16,10 +16,8 @@ HVaskcam NoUnit(const char* model_class, Implcfg* cfg) {
 
 }  // namespace
 
-#define BCAM_DEFINE_NULL_FACTORY(cls)                                                     \
-  HVaskcam new_usb_##cls(const OpenContext*, Implcfg* cfg, const VaskcamModelV2*) {       \
-    return NoUnit(#cls, cfg);                                                             \
-  }
+#define BCAM_DEFINE_NULL_FACTORY(cls) \
+  HVaskcam new_usb_##cls(const OpenContext*, Implcfg* cfg, const VaskcamModelV2*) { return NoUnit(#cls, cfg); }
 BCAM_MODEL_CLASSES_WITHOUT_UNIT(BCAM_DEFINE_NULL_FACTORY)
 #undef BCAM_DEFINE_NULL_FACTORY
 

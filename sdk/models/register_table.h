@@ -42,8 +42,7 @@ enum class WalkPolicy : uint8_t {
 
 // Walks `table` in order: a sleep pair sleeps, every other pair is written
 // through `port`.
-HRESULT WalkTable(RegisterPort& port, std::span<const RegPair> table,
-                  WalkPolicy policy = WalkPolicy::StopOnFailure);
+HRESULT WalkTable(RegisterPort& port, std::span<const RegPair> table, WalkPolicy policy = WalkPolicy::StopOnFailure);
 
 // One write whose result the program does not look at.
 inline void WriteIgnored(RegisterPort& port, uint16_t reg, uint16_t value) { (void)port.Write(reg, value); }

@@ -28,8 +28,8 @@ int32_t GrabUnitFrame(PlBase& layer, CUsb& device, FrontBuffer* buffer, uint32_t
   return device.UsbGrabFrame(buffer->data, stop, bytes, GrabTimeoutMs(device, layer));
 }
 
-HRESULT GrabUnitStill(PlBase* layer, void* output, void* raw, int isp, int bits, void* abortEvent,
-                      unsigned resolution, uint8_t* pixelFormat, VaskcamFrameHeader* header) {
+HRESULT GrabUnitStill(PlBase* layer, void* output, void* raw, int isp, int bits, void* abortEvent, unsigned resolution,
+                      uint8_t* pixelFormat, VaskcamFrameHeader* header) {
   SnapResult result;
   if (layer != nullptr)
     layer->SnapProcess(result, static_cast<uint8_t*>(output), static_cast<uint8_t*>(raw), isp != 0 ? 1 : 0,

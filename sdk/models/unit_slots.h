@@ -32,8 +32,8 @@ int32_t GrabUnitFrame(PlBase& layer, CUsb& device, FrontBuffer* buffer, uint32_t
 // layer's single-frame path (the ISP flag chooses its defect list, the abort
 // event is the stop of its re-reads). The path's status is the result: 1 a
 // still, 0 none, negative a fatal read error; -1 without a layer.
-HRESULT GrabUnitStill(PlBase* layer, void* output, void* raw, int isp, int bits, void* abortEvent,
-                      unsigned resolution, uint8_t* pixelFormat, VaskcamFrameHeader* header);
+HRESULT GrabUnitStill(PlBase* layer, void* output, void* raw, int isp, int bits, void* abortEvent, unsigned resolution,
+                      uint8_t* pixelFormat, VaskcamFrameHeader* header);
 
 // Installs a model's default 8-bit linear table (no 16-bit table).
 void InstallDefaultLinear(PlBase& layer, const uint8_t* table);

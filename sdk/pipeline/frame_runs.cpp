@@ -21,8 +21,8 @@
 namespace bcam {
 
 // Returns from the run when the stop byte is set.
-#define BCAM_STOP_TEST()    \
-  do {                      \
+#define BCAM_STOP_TEST()     \
+  do {                       \
     if (p.Stopped()) return; \
   } while (0)
 
@@ -103,8 +103,7 @@ uint8_t StepMode(Pipeline<T>& p) {
 
 // Built-in or user demosaic of a Bayer frame into `out`.
 template <class T>
-void Demosaic(Pipeline<T>& p, uint8_t still, uint8_t pattern, T* raw, T* out, int32_t w, int32_t h,
-              unsigned channels) {
+void Demosaic(Pipeline<T>& p, uint8_t still, uint8_t pattern, T* raw, T* out, int32_t w, int32_t h, unsigned channels) {
   CallProcess(p, kStageDemosaic, still, w, h, raw);
   if (p.demosaicCallback) {
     p.demosaicCallback(BayerFourCC(pattern), w, h, raw, out, p.depth, p.demosaicCtx);
@@ -115,8 +114,7 @@ void Demosaic(Pipeline<T>& p, uint8_t still, uint8_t pattern, T* raw, T* out, in
                      // the option set changes the methods while frames run
                      std::atomic_ref<uint8_t>(still ? p.settings.stillDemosaic : p.settings.videoDemosaic)
                          .load(std::memory_order_relaxed),
-                     p.depth,
-                     static_cast<uint8_t>(channels), p.upsideDown != 0, p.colorBgr != 0, p.useKit != 0,
+                     p.depth, static_cast<uint8_t>(channels), p.upsideDown != 0, p.colorBgr != 0, p.useKit != 0,
                      p.kitScratch.get(), p.kitWork.get(), &p.scratch, p.useVector != 0};
   if constexpr (sizeof(T) == 1) {
     if (PlKernels().demosaic8) PlKernels().demosaic8(job);
@@ -142,8 +140,19 @@ void OutputStep(Pipeline<T>& p, uint8_t* image8, uint16_t* image16, int32_t w, i
                 bool mono) {
   auto fn = PlKernels().outputStage;
   if (!fn) return;
-  OutputJob job{image8, image16, w, h, static_cast<uint8_t>(channels), p.depth, &p.settings.mirror,
-                &p.settings.flags, mono, p.settings.pseudoMap, p.useKit != 0, p.useVector != 0, &p.stop,
+  OutputJob job{image8,
+                image16,
+                w,
+                h,
+                static_cast<uint8_t>(channels),
+                p.depth,
+                &p.settings.mirror,
+                &p.settings.flags,
+                mono,
+                p.settings.pseudoMap,
+                p.useKit != 0,
+                p.useVector != 0,
+                &p.stop,
                 &p.scratch};
   fn(job);
 }
@@ -169,8 +178,8 @@ T* WorkImage(Pipeline<T>& p, uint8_t* out8, uint16_t* out16) {
 // The end of the Bayer and monochrome runs: the 16-bit work image reduced
 // to out8 when the output is an 8-bit form (`to8`), then the output stage.
 template <class T>
-void FinishRun(Pipeline<T>& p, T* work, uint8_t* out8, uint16_t* out16, int32_t w, int32_t h, unsigned ch,
-               bool mono, bool to8) {
+void FinishRun(Pipeline<T>& p, T* work, uint8_t* out8, uint16_t* out16, int32_t w, int32_t h, unsigned ch, bool mono,
+               bool to8) {
   if constexpr (sizeof(T) == 1) {
     OutputStep(p, out8, nullptr, w, h, ch, mono);
   } else {
@@ -231,8 +240,8 @@ void BlackBalanceOnce(Pipeline<T>& p, bool measured) {
 
 // PL_RunRaw8 and PL_RunRaw16.
 template <class T>
-void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect* region, uint8_t bin,
-            uint8_t still, const VaskcamFrameHeader* header) {
+void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect* region, uint8_t bin, uint8_t still,
+            const VaskcamFrameHeader* header) {
   p.histThisFrame = p.histRequest.fetch_and(~1u) != 0 ? 1 : 0;
   p.frame = p.tables.Snapshot();
   const RunGeometry g = BeginRun(p, region, bin);
@@ -289,14 +298,13 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
   if (!p.Mono() && !p.device.hwDefect) DynamicDefectRgb(p, work, w, h);
   if (p.aeOverlay) AeRectOverlay(p, work, w, h);
 
-  FinishRun(p, work, out8, out16, w, h, ch, mono,
-            p.outputFormat != kPlOutputRgb48 && p.outputFormat != kPlOutputRgb64);
+  FinishRun(p, work, out8, out16, w, h, ch, mono, p.outputFormat != kPlOutputRgb48 && p.outputFormat != kPlOutputRgb64);
 }
 
 // PL_RunMono8 and PL_RunMono16.
 template <class T>
-void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect* region, uint8_t bin,
-             uint8_t still, const VaskcamFrameHeader* header) {
+void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect* region, uint8_t bin, uint8_t still,
+             const VaskcamFrameHeader* header) {
   p.frame = p.tables.Snapshot();
   const RunGeometry g = BeginRun(p, region, bin);
   const int32_t w = g.width, h = g.height;
@@ -463,10 +471,8 @@ void CropFrame(uint8_t* frame, uint32_t fullWidth, uint32_t fullHeight, uint32_t
   const size_t rowBytes = size_t(cropWidth) * bytesPerPixel;
   const size_t fullRow = size_t(fullWidth) * bytesPerPixel;
   for (uint32_t r = 0; r < cropRows; ++r)
-    std::memmove(frame + rowBytes * r, frame + fullRow * (cropTop + r) + size_t(cropLeft) * bytesPerPixel,
-                 rowBytes);
-  if (trailer)
-    std::memmove(frame + rowBytes * cropRows, frame + fullRow * fullHeight, trailer);
+    std::memmove(frame + rowBytes * r, frame + fullRow * (cropTop + r) + size_t(cropLeft) * bytesPerPixel, rowBytes);
+  if (trailer) std::memmove(frame + rowBytes * cropRows, frame + fullRow * fullHeight, trailer);
 }
 
 template <class T>
@@ -484,9 +490,9 @@ void MergeBandHistograms(Pipeline<T>& p, unsigned bands, bool mono) {
 
 template <class T>
 void BandStep(Pipeline<T>& p, uint32_t rows, T* start, unsigned band, bool testStop) {
-#define BCAM_BAND_STOP()                   \
-  do {                                     \
-    if (testStop && p.Stopped()) return;   \
+#define BCAM_BAND_STOP()                 \
+  do {                                   \
+    if (testStop && p.Stopped()) return; \
   } while (0)
   int32_t w = p.region ? p.region->right - p.region->left : p.width;
   if (w < 0) w = 0;
@@ -526,8 +532,8 @@ void PL_RunMono8(Pipeline8* p, uint8_t* raw, uint8_t* out8, const PlRect* region
   if (p && raw) RunMono(*p, raw, out8, nullptr, region, bin, still, header);
 }
 
-void PL_RunMono16(Pipeline16* p, uint16_t* raw, uint8_t* out8, uint16_t* out16, const PlRect* region,
-                  uint8_t bin, uint8_t still, const VaskcamFrameHeader* header) {
+void PL_RunMono16(Pipeline16* p, uint16_t* raw, uint8_t* out8, uint16_t* out16, const PlRect* region, uint8_t bin,
+                  uint8_t still, const VaskcamFrameHeader* header) {
   if (p && raw) RunMono(*p, raw, out8, out16, region, bin, still, header);
 }
 
@@ -691,19 +697,19 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
   return true;
 }
 
-#define BCAM_RUN_STEPS(T)                                                                              \
-  template RunGeometry BeginRun<T>(Pipeline<T>&, const PlRect*, uint8_t);                              \
-  template bool WbTrigger<T>(Pipeline<T>&);                                                            \
-  template void MonoExpand<T>(Pipeline<T>&, uint8_t, int32_t, int32_t, T*, T*);                        \
-  template void LinearStep<T>(Pipeline<T>&, T*, int32_t, int32_t);                                     \
-  template void SubBlackRgb<T>(const uint16_t*, bool, int32_t, int32_t, T*, unsigned);                 \
-  template void HwHistogramToFloat<T>(Pipeline<T>&, const uint8_t*);                                   \
-  template void MergeBandHistograms<T>(Pipeline<T>&, unsigned, bool);                                  \
-  template void BandStep<T>(Pipeline<T>&, uint32_t, T*, unsigned, bool);                               \
-  template void BandBody<T>(void*, unsigned, uint8_t*, uint32_t, bool);                                \
-  template bool PL_ProcessFrame<T>(Pipeline<T>*, T*, void*, int, int32_t, int32_t, int);             \
-  template bool KitLut<T>(Pipeline<T>&, KitLutCache&, const T* const*, int, uint32_t, T*, int32_t, int32_t, \
-                          unsigned, size_t);
+#define BCAM_RUN_STEPS(T)                                                                                             \
+  template RunGeometry BeginRun<T>(Pipeline<T>&, const PlRect*, uint8_t);                                             \
+  template bool WbTrigger<T>(Pipeline<T>&);                                                                           \
+  template void MonoExpand<T>(Pipeline<T>&, uint8_t, int32_t, int32_t, T*, T*);                                       \
+  template void LinearStep<T>(Pipeline<T>&, T*, int32_t, int32_t);                                                    \
+  template void SubBlackRgb<T>(const uint16_t*, bool, int32_t, int32_t, T*, unsigned);                                \
+  template void HwHistogramToFloat<T>(Pipeline<T>&, const uint8_t*);                                                  \
+  template void MergeBandHistograms<T>(Pipeline<T>&, unsigned, bool);                                                 \
+  template void BandStep<T>(Pipeline<T>&, uint32_t, T*, unsigned, bool);                                              \
+  template void BandBody<T>(void*, unsigned, uint8_t*, uint32_t, bool);                                               \
+  template bool PL_ProcessFrame<T>(Pipeline<T>*, T*, void*, int, int32_t, int32_t, int);                              \
+  template bool KitLut<T>(Pipeline<T>&, KitLutCache&, const T* const*, int, uint32_t, T*, int32_t, int32_t, unsigned, \
+                          size_t);
 BCAM_RUN_STEPS(uint8_t)
 BCAM_RUN_STEPS(uint16_t)
 #undef BCAM_RUN_STEPS

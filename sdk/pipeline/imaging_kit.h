@@ -35,8 +35,8 @@ class ImagingKit {
   virtual bool Mirror16(uint16_t* image, int stepBytes, int width, int height, int channels, int axis) = 0;
 
   // Gaussian blur of a whole image with a replicated border.
-  virtual bool Gauss8(const uint8_t* src, uint8_t* dst, int stepBytes, int width, int height, int channels,
-                      int radius, float sigma) = 0;
+  virtual bool Gauss8(const uint8_t* src, uint8_t* dst, int stepBytes, int width, int height, int channels, int radius,
+                      float sigma) = 0;
   virtual bool Gauss16(const uint16_t* src, uint16_t* dst, int stepBytes, int width, int height, int channels,
                        int radius, float sigma) = 0;
 
@@ -74,9 +74,7 @@ class NullImagingKit : public ImagingKit {
   bool Copy4To3_16(const uint16_t*, int, uint16_t*, int, int, int) override { return false; }
   bool Copy3To4_16(const uint16_t*, int, uint16_t*, int, int, int) override { return false; }
   bool Demosaic8(KitDemosaic, const uint8_t*, int, int, int, int, uint8_t*, int, uint8_t*) override { return false; }
-  bool Demosaic16(KitDemosaic, const uint16_t*, int, int, int, int, uint16_t*, int, uint8_t*) override {
-    return false;
-  }
+  bool Demosaic16(KitDemosaic, const uint16_t*, int, int, int, int, uint16_t*, int, uint8_t*) override { return false; }
   std::shared_ptr<KitLutSpec> MakeLut8(const uint8_t* const*, int) override { return nullptr; }
   std::shared_ptr<KitLutSpec> MakeLut16(const uint16_t* const*, int, int) override { return nullptr; }
   bool ApplyLut8(const KitLutSpec&, uint8_t*, int, int, int, int) override { return false; }

@@ -8,8 +8,8 @@
 
 namespace bcam {
 
-#define BCAM_PENDING_STEP(name) \
-  template <class T, class... A>  \
+#define BCAM_PENDING_STEP(name)  \
+  template <class T, class... A> \
   inline void name(Pipeline<T>&, A&&...) {}
 
 // Flat-field, dark-field and fixed-pattern capture and apply.

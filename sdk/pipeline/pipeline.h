@@ -102,7 +102,7 @@ struct Pipeline {
   std::atomic<uint8_t> stop{0};  // set by the camera object's flush
   BandWorkers workers;
   uint8_t bandMono = 0;
-  KitLutCache bandKit[3][4];     // grey tone, curve, level range; per band index
+  KitLutCache bandKit[3][4];  // grey tone, curve, level range; per band index
 
   // 3. Configuration.
   uint8_t depth = 8;
@@ -129,12 +129,12 @@ struct Pipeline {
   std::atomic<uint8_t> awbOnce{0};
   std::atomic<uint8_t> abbOnce{0};
   std::atomic<uint8_t> aeOverlay{0};
-  uint8_t rawWbTables = 0;       // the raw white-balance tables differ from identity
+  uint8_t rawWbTables = 0;  // the raw white-balance tables differ from identity
   uint8_t histThisFrame = 0;
   uint8_t ffcApply = 0, ffcCapture = 0, ffcReady = 0;
   uint8_t dfcApply = 0, dfcCapture = 0, dfcReady = 0;
   uint8_t fpncApply = 0, fpncCapture = 0, fpncReady = 0;
-  uint8_t vignetMaps = 0;        // both vignetting maps exist
+  uint8_t vignetMaps = 0;  // both vignetting maps exist
   // The real-time switch that the camera's frame-memory mode reads; no
   // pipeline step sets it, so it stays off.
   std::atomic<uint8_t> realTime{0};
@@ -161,7 +161,7 @@ struct Pipeline {
   std::atomic<uint32_t> histRequest{0};
   void* fullHistCallback = nullptr;
   void* fullHistCtx = nullptr;
-  uint32_t fullHistLimit = 0;    // frames per second of its limiter; 0 none
+  uint32_t fullHistLimit = 0;  // frames per second of its limiter; 0 none
   BrisomatcamDemosaicCallback demosaicCallback = nullptr;
   void* demosaicCtx = nullptr;
   PlProcessCallback processCallback = nullptr;
@@ -173,10 +173,10 @@ struct Pipeline {
   uint32_t bandHist[4][4][256] = {};
 
   // 9. Tables (owned per-value tables always have 256 or 65536 entries).
-  const T* linear = nullptr;     // the application's linear table
+  const T* linear = nullptr;  // the application's linear table
   uint32_t linearRevision = 0;
   KitLutCache linearKit;
-  Table rawWb[3];                // R, G, B
+  Table rawWb[3];  // R, G, B
   // The tone, curve, colour and level tables (pl_tables.h): the published
   // set, the set the frame in progress took at its start, and the revision
   // counters of the builds (advanced under the settings lock).
@@ -186,7 +186,7 @@ struct Pipeline {
   uint32_t curveRevision = 0;
   uint32_t colourRevision = 0;
   uint32_t levelRevision = 0;
-  std::vector<double> luma[3];   // 0.299 v, 0.587 v, 0.114 v
+  std::vector<double> luma[3];  // 0.299 v, 0.587 v, 0.114 v
   std::array<int32_t, 256> lumaY164{};
 
   // 10. Buffers.
@@ -209,7 +209,7 @@ struct Pipeline {
   // 13. Auto-exposure controller state and its lock (pl_ae_control.h).
   PlAeControl ae;
 
-  bool Mono() const;            // model flag 0x10
+  bool Mono() const;  // model flag 0x10
   uint64_t ModelFlags() const;
   bool Stopped() const { return stop.load(std::memory_order_relaxed) != 0; }
 };

@@ -18,56 +18,56 @@ struct PlRatioRect {
 };
 
 struct PlSettings {
-  uint8_t mode;            // step-enable bits; bit 2: user linear table applied
-  uint8_t aeTarget;        // "AutoExposureTarget", 16..220
-  uint16_t aGain;          // "ExposureAGain", percent
-  int32_t aeEnable;        // "AutoExposureEnable"
-  uint32_t expoTime;       // "ExposureTime", microseconds
-  int32_t hue;             // -180..180
-  int32_t saturation;      // 0..255
-  int32_t brightness;      // -255..255
-  int32_t contrast;        // -255..255
-  int32_t gamma;           // 20..MaxGamma
-  uint8_t mono;            // "MonochromeEnable"
+  uint8_t mode;        // step-enable bits; bit 2: user linear table applied
+  uint8_t aeTarget;    // "AutoExposureTarget", 16..220
+  uint16_t aGain;      // "ExposureAGain", percent
+  int32_t aeEnable;    // "AutoExposureEnable"
+  uint32_t expoTime;   // "ExposureTime", microseconds
+  int32_t hue;         // -180..180
+  int32_t saturation;  // 0..255
+  int32_t brightness;  // -255..255
+  int32_t contrast;    // -255..255
+  int32_t gamma;       // 20..MaxGamma
+  uint8_t mono;        // "MonochromeEnable"
   uint8_t aePercent;
-  uint8_t videoDemosaic;   // 0..4
-  uint8_t stillDemosaic;   // 0..4
-  uint8_t mirror;          // "MirrorDirection": bit 0 horizontal, bit 1 vertical
+  uint8_t videoDemosaic;  // 0..4
+  uint8_t stillDemosaic;  // 0..4
+  uint8_t mirror;         // "MirrorDirection": bit 0 horizontal, bit 1 vertical
   uint8_t antiShutter;
-  uint8_t defectT1;        // 0..100
-  uint8_t defectT2;        // 0..100
-  int32_t wbTemp;          // temperature; RGB-gain mode: R gain + 128 (bits 0-15), G gain + 128 (16-31)
-  int32_t wbTint;          // tint; RGB-gain mode: B gain + 128
-  uint8_t levelLow[4];     // level range low, channels 0..3
-  uint8_t levelHigh[4];    // level range high, channels 0..3
+  uint8_t defectT1;      // 0..100
+  uint8_t defectT2;      // 0..100
+  int32_t wbTemp;        // temperature; RGB-gain mode: R gain + 128 (bits 0-15), G gain + 128 (16-31)
+  int32_t wbTint;        // tint; RGB-gain mode: B gain + 128
+  uint8_t levelLow[4];   // level range low, channels 0..3
+  uint8_t levelHigh[4];  // level range high, channels 0..3
   PlRatioRect aeRect;
   PlRatioRect awbRect;
   uint8_t vignetEnable;
   uint8_t reserved89;
-  uint16_t expoTimeDamp;   // 0..1000
+  uint16_t expoTimeDamp;  // 0..1000
   uint16_t overExposure;
   uint8_t reserved94[2];
   double vignetAmount;     // -100..100
   double vignetMidPoint;   // 0..0.25
   uint8_t lightFrequency;  // "HZ50": 0, 1, 2
   uint8_t reserved113;
-  uint16_t expoGainDamp;   // 0..1000
-  uint32_t flags;          // kPlFlag* bits
+  uint16_t expoGainDamp;  // 0..1000
+  uint32_t flags;         // kPlFlag* bits
   PlRatioRect abbRect;
   uint16_t blackLevel[3];  // black-balance offsets R, G, B
   uint8_t reserved142[2];
-  uint8_t aePolicy;        // 0..3
+  uint8_t aePolicy;  // 0..3
   uint8_t reserved145[7];
-  int32_t aeThreshold;     // 2..15
-  int32_t aeThldTrigger;   // 2..64
+  int32_t aeThreshold;    // 2..15
+  int32_t aeThldTrigger;  // 2..64
   uint8_t reserved160[8];
-  uint32_t pseudoStart;    // pseudo-colour start colour
-  uint32_t pseudoEnd;      // pseudo-colour end colour
-  int8_t pseudoMap;        // -1..26
-  uint8_t recordFormat;    // owned by the preset record
-  uint8_t recordFormatMark;// owned by the preset record
+  uint32_t pseudoStart;      // pseudo-colour start colour
+  uint32_t pseudoEnd;        // pseudo-colour end colour
+  int8_t pseudoMap;          // -1..26
+  uint8_t recordFormat;      // owned by the preset record
+  uint8_t recordFormatMark;  // owned by the preset record
   uint8_t reserved179;
-  int32_t awbContinuous;   // continuous white balance
+  int32_t awbContinuous;  // continuous white balance
   uint8_t reserved184[8];
 };
 
@@ -76,11 +76,11 @@ inline constexpr uint32_t kPlFlagNegative = 0x1;
 inline constexpr uint32_t kPlFlagRotate90 = 0x8;
 inline constexpr uint32_t kPlFlagRotate180 = 0x10;
 inline constexpr uint32_t kPlFlagRotate270 = 0x20;
-inline constexpr uint32_t kPlFlagCg0 = 0x40;           // conversion gain, value bit 0
+inline constexpr uint32_t kPlFlagCg0 = 0x40;  // conversion gain, value bit 0
 inline constexpr uint32_t kPlFlagToneMapping1 = 0x80;
 inline constexpr uint32_t kPlFlagToneMapping2 = 0x100;
-inline constexpr uint32_t kPlFlagCg1 = 0x200;          // conversion gain, value bit 1
-inline constexpr uint32_t kPlFlagDefect = 0x1000;      // static defect repair on
+inline constexpr uint32_t kPlFlagCg1 = 0x200;      // conversion gain, value bit 1
+inline constexpr uint32_t kPlFlagDefect = 0x1000;  // static defect repair on
 inline constexpr uint32_t kPlFlagLowNoise = 0x4000;
 
 // Bit of PlSettings::mode that gates the linear-table step.

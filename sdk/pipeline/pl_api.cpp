@@ -32,13 +32,11 @@ uint8_t OutputChannels(uint32_t code) {
   return 3;
 }
 
-const char* PixelFormatName(uint32_t code) {
-  return code < PIXELFORMAT_COUNT ? kPixelFormatNames[code] : "unknown";
-}
+const char* PixelFormatName(uint32_t code) { return code < PIXELFORMAT_COUNT ? kPixelFormatNames[code] : "unknown"; }
 
 uint8_t PixelFormatDepth(uint32_t code) {
-  static constexpr uint8_t kDepth[PIXELFORMAT_COUNT] = {8, 10, 12, 14, 16, 8, 8,  8,  8,  8,
-                                                        12, 8, 12, 11, 8, 10, 11, 12, 14, 10};
+  static constexpr uint8_t kDepth[PIXELFORMAT_COUNT] = {8,  10, 12, 14, 16, 8,  8,  8,  8,  8,
+                                                        12, 8,  12, 11, 8,  10, 11, 12, 14, 10};
   return code < PIXELFORMAT_COUNT ? kDepth[code] : 8;
 }
 
@@ -295,11 +293,12 @@ Pipeline<T>* PL_New(const PLConfigTV7& c) {
   }
 
   if (LogDebugOn()) {
-    LogPrintf("%s: width = %d, height = %d, format = %s, bitdepth = %d, rgb = %u(%s), comp = %d, upsidedown = %d, "
-          "simd = %d, ipp = %d, ipplut = %d, cpulut = %d",
-          "PL_New", p->width, p->height, PixelFormatName(p->pixelFormat), p->depth, p->outputFormat,
-          OutputFormatName(p->outputFormat), p->channels, p->upsideDown ? 1 : 0, p->useVector ? 1 : 0,
-          p->useKit ? 1 : 0, p->useKitLut ? 1 : 0, p->device.cpuTable ? 1 : 0);
+    LogPrintf(
+        "%s: width = %d, height = %d, format = %s, bitdepth = %d, rgb = %u(%s), comp = %d, upsidedown = %d, "
+        "simd = %d, ipp = %d, ipplut = %d, cpulut = %d",
+        "PL_New", p->width, p->height, PixelFormatName(p->pixelFormat), p->depth, p->outputFormat,
+        OutputFormatName(p->outputFormat), p->channels, p->upsideDown ? 1 : 0, p->useVector ? 1 : 0, p->useKit ? 1 : 0,
+        p->useKitLut ? 1 : 0, p->device.cpuTable ? 1 : 0);
   }
   return p;
 }
@@ -315,8 +314,8 @@ void PL_Delete(Pipeline<T>* p) {
 template <class T>
 unsigned PL_Start(Pipeline<T>* p) {
   if (!p || p->workers.Running()) return p ? p->workers.Count() : 0;
-  const unsigned n = BandWorkerCount(p->Mono(), (p->ModelFlags() & MODEL_FLAG_ISP) != 0, p->multithread != 0,
-                                     ProcessorCount());
+  const unsigned n =
+      BandWorkerCount(p->Mono(), (p->ModelFlags() & MODEL_FLAG_ISP) != 0, p->multithread != 0, ProcessorCount());
   if (n == 0) return 0;
   BCAM_LOG_DEBUG("PL_Start", "thread = %u", n);
   return p->workers.Start(n, &BandBody<T>, p);
@@ -392,17 +391,17 @@ void PL_SetDemosaicCallback(Pipeline<T>* p, BrisomatcamDemosaicCallback callback
   p->demosaicCtx = callback ? ctx : nullptr;
 }
 
-#define BCAM_PL_API(T)                                                       \
-  template Pipeline<T>* PL_New<T>(const PLConfigTV7&);                       \
-  template void PL_Delete<T>(Pipeline<T>*);                                  \
-  template unsigned PL_Start<T>(Pipeline<T>*);                               \
-  template void PL_Stop<T>(Pipeline<T>*);                                    \
-  template void PL_SetByteOrder<T>(Pipeline<T>*, bool);                      \
-  template HRESULT PL_SetCG<T>(Pipeline<T>*, uint8_t);                       \
-  template HRESULT PL_SetLowNoise<T>(Pipeline<T>*, bool);                    \
-  template HRESULT PL_SetRotate<T>(Pipeline<T>*, int);                       \
-  template HRESULT PL_SetNegative<T>(Pipeline<T>*, bool);                    \
-  template void PL_InitAeDefaults<T>(Pipeline<T>*, PlSettings*);             \
+#define BCAM_PL_API(T)                                                            \
+  template Pipeline<T>* PL_New<T>(const PLConfigTV7&);                            \
+  template void PL_Delete<T>(Pipeline<T>*);                                       \
+  template unsigned PL_Start<T>(Pipeline<T>*);                                    \
+  template void PL_Stop<T>(Pipeline<T>*);                                         \
+  template void PL_SetByteOrder<T>(Pipeline<T>*, bool);                           \
+  template HRESULT PL_SetCG<T>(Pipeline<T>*, uint8_t);                            \
+  template HRESULT PL_SetLowNoise<T>(Pipeline<T>*, bool);                         \
+  template HRESULT PL_SetRotate<T>(Pipeline<T>*, int);                            \
+  template HRESULT PL_SetNegative<T>(Pipeline<T>*, bool);                         \
+  template void PL_InitAeDefaults<T>(Pipeline<T>*, PlSettings*);                  \
   template void PL_SetProcessCallback<T>(Pipeline<T>*, PlProcessCallback, void*); \
   template void PL_SetDemosaicCallback<T>(Pipeline<T>*, BrisomatcamDemosaicCallback, void*);
 BCAM_PL_API(uint8_t)

@@ -68,8 +68,8 @@ void PL_RunMono8(Pipeline8* p, uint8_t* raw, uint8_t* out8, const PlRect* region
                  const VaskcamFrameHeader* header);
 void PL_RunRaw16(Pipeline16* p, uint16_t* raw, uint8_t* out8, uint16_t* out16, const PlRect* region, uint8_t bin,
                  uint8_t still, const VaskcamFrameHeader* header);
-void PL_RunMono16(Pipeline16* p, uint16_t* raw, uint8_t* out8, uint16_t* out16, const PlRect* region,
-                  uint8_t bin, uint8_t still, const VaskcamFrameHeader* header);
+void PL_RunMono16(Pipeline16* p, uint16_t* raw, uint8_t* out8, uint16_t* out16, const PlRect* region, uint8_t bin,
+                  uint8_t still, const VaskcamFrameHeader* header);
 // image: the frame already converted to 3-byte RGB pixels, worked on in place.
 void PL_RunRgb8(Pipeline8* p, uint8_t* image, const PlRect* region, uint8_t bin, const void* raw, uint8_t still,
                 const VaskcamFrameHeader* header);

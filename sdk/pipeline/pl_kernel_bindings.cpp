@@ -43,8 +43,8 @@ DemosaicSetup SetupOf(const DemosaicJob<T>& job) {
 
 void Demosaic8(const DemosaicJob<uint8_t>& job) {
   if (job.width < 1 || job.height < 1) return;
-  DemosaicSelect8(SetupOf(job), 0, job.pattern, job.channelTable, job.method, uint32_t(job.width),
-                  uint32_t(job.height), job.mosaic, job.out);
+  DemosaicSelect8(SetupOf(job), 0, job.pattern, job.channelTable, job.method, uint32_t(job.width), uint32_t(job.height),
+                  job.mosaic, job.out);
 }
 
 void Demosaic16(const DemosaicJob<uint16_t>& job) {
@@ -67,8 +67,7 @@ uint8_t Output(const OutputJob& job) {
   return RunOutputStage(stage, job.image8, job.image16, uint32_t(job.width), uint32_t(job.height), job.mono);
 }
 
-void ToByte(const uint16_t* src, uint8_t* dst, int32_t width, int32_t height, int channels, int depth,
-            bool useVector) {
+void ToByte(const uint16_t* src, uint8_t* dst, int32_t width, int32_t height, int channels, int depth, bool useVector) {
   if (width < 1 || height < 1) return;
   UshortToByte(src, dst, uint32_t(width), uint32_t(height), uint32_t(channels), uint8_t(depth), useVector);
 }

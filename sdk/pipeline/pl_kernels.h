@@ -32,38 +32,38 @@ struct PlScratch {
 // user demosaic callback are handled by the pipeline before this is called.
 template <class T>
 struct DemosaicJob {
-  T* mosaic;                   // width x height samples, rows unpadded, top row first
-  T* out;                      // height rows of width pixels, rows padded to 4 bytes
+  T* mosaic;  // width x height samples, rows unpadded, top row first
+  T* out;     // height rows of width pixels, rows padded to 4 bytes
   int32_t width;
   int32_t height;
-  uint8_t pattern;             // 0..3, already shifted to the frame's first site
-  const uint8_t* channelTable; // the pipeline's 16-byte BayerChannelTable
-  uint8_t method;              // 0 bilinear, 1 VNG, 2 gradient, 3 AHD, 4 kit CFA
-  uint8_t depth;               // significant bits per sample
-  uint8_t channels;            // 3 or 4 samples per output pixel
-  bool topDown;                // output row r = mosaic row r (else height-1-r)
-  bool bgr;                    // B,G,R output order
-  bool useKit;                 // the pipeline's imaging-kit switch
-  uint8_t* kitScratch;         // null unless the kit switch is on
+  uint8_t pattern;              // 0..3, already shifted to the frame's first site
+  const uint8_t* channelTable;  // the pipeline's 16-byte BayerChannelTable
+  uint8_t method;               // 0 bilinear, 1 VNG, 2 gradient, 3 AHD, 4 kit CFA
+  uint8_t depth;                // significant bits per sample
+  uint8_t channels;             // 3 or 4 samples per output pixel
+  bool topDown;                 // output row r = mosaic row r (else height-1-r)
+  bool bgr;                     // B,G,R output order
+  bool useKit;                  // the pipeline's imaging-kit switch
+  uint8_t* kitScratch;          // null unless the kit switch is on
   uint8_t* kitWork;
   PlScratch* scratch;
-  bool useVector;              // the pipeline's vector switch, fixed at its creation
+  bool useVector;  // the pipeline's vector switch, fixed at its creation
 };
 
 // The output stage of one finished frame. Each present image receives every
 // operation; image16 holds `depth`-bit samples. The flip byte and the flag
 // word are the pipeline's own fields, read as each operation starts.
 struct OutputJob {
-  uint8_t* image8;             // 8-bit image or null
-  uint16_t* image16;           // 16-bit image or null
+  uint8_t* image8;    // 8-bit image or null
+  uint16_t* image16;  // 16-bit image or null
   int32_t width;
   int32_t height;
-  uint8_t channels;            // 1, 3 or 4
-  uint8_t depth;               // 8 in the 8-bit pipeline
-  const uint8_t* flip;         // bit 0 horizontal, bit 1 vertical
-  const uint32_t* flags;       // the settings flag word (negative, rotation)
-  bool mono;                   // the monochrome setting
-  int8_t pseudoMap;            // pseudo-colour selector of the settings block
+  uint8_t channels;       // 1, 3 or 4
+  uint8_t depth;          // 8 in the 8-bit pipeline
+  const uint8_t* flip;    // bit 0 horizontal, bit 1 vertical
+  const uint32_t* flags;  // the settings flag word (negative, rotation)
+  bool mono;              // the monochrome setting
+  int8_t pseudoMap;       // pseudo-colour selector of the settings block
   bool useKit;
   bool useVector;
   const std::atomic<uint8_t>* stop;  // tested before each operation
@@ -76,13 +76,13 @@ struct PlKernelTable {
   // Returns the stop byte when it stopped early, else 0.
   uint8_t (*outputStage)(const OutputJob& job) = nullptr;
   // dest = source >> (depth - 8), low 8 bits; rows padded by each type's rule.
-  void (*ushortToByte)(const uint16_t* src, uint8_t* dst, int32_t width, int32_t height, int channels,
-                       int depth, bool useVector) = nullptr;
+  void (*ushortToByte)(const uint16_t* src, uint8_t* dst, int32_t width, int32_t height, int channels, int depth,
+                       bool useVector) = nullptr;
   // In-place software binning of a raw frame (called by the camera object):
   // true with the binned size when the format and factor are handled, else
   // false with the frame unchanged.
-  bool (*binFrame)(void* frame, uint32_t width, uint32_t height, uint8_t factor, uint8_t method,
-                   uint8_t pixelFormat, uint8_t bayer, uint32_t* outWidth, uint32_t* outHeight) = nullptr;
+  bool (*binFrame)(void* frame, uint32_t width, uint32_t height, uint8_t factor, uint8_t method, uint8_t pixelFormat,
+                   uint8_t bayer, uint32_t* outWidth, uint32_t* outHeight) = nullptr;
 };
 
 // The table, filled with BuiltInKernels() on first use.

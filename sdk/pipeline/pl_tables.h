@@ -26,14 +26,14 @@ inline constexpr size_t kPlTableEntries = sizeof(T) == 1 ? 256 : 65536;
 template <class T>
 struct ToneTable {
   uint32_t revision = 0;
-  bool active = false;     // contrast, brightness or gamma differ from neutral
+  bool active = false;  // contrast, brightness or gamma differ from neutral
   std::vector<T> lut = std::vector<T>(kPlTableEntries<T>);
 };
 
 template <class T>
 struct CurveTable {
   uint32_t revision = 0;
-  bool present = false;    // a curve is in effect
+  bool present = false;  // a curve is in effect
   std::vector<T> lut = std::vector<T>(kPlTableEntries<T>);
 };
 

@@ -390,8 +390,8 @@ template <class T>
 void ColorStep(Pipeline<T>& p, T* image, int32_t w, int32_t h, bool mono) {
   const PlTableSet<T>& f = p.frame;
   if (!f.tone || !f.colour) return;
-  ColourBand<T> b{image, w, h, p.channels, p.colorBgr != 0, DepthMaxOf(p), ColourOp::None,
-                  f.tone->lut.data(), f.colour->k, 0.0};
+  ColourBand<T> b{image,       w,  h, p.channels, p.colorBgr != 0, DepthMaxOf(p), ColourOp::None, f.tone->lut.data(),
+                  f.colour->k, 0.0};
   if (Has(p, MODEL_FLAG_ISP)) {
     if (p.device.cpuTable)
       b.op = mono ? ColourOp::GreyLut : ColourOp::Lut;
@@ -445,23 +445,23 @@ void CurveStep(Pipeline<T>& p, T* image, int32_t w, int32_t h, unsigned band) {
     LutAll(lut, w, h, image, ch);
 }
 
-#define BCAM_PL_TONE(T)                                                                          \
-  template int PL_SetContrastGamma<T>(Pipeline<T>*, int32_t, int32_t);                           \
-  template int PL_SetCurve<T>(Pipeline<T>*, int32_t);                                            \
-  template int PL_SetCurveTables<T>(Pipeline<T>*, const uint8_t*, const uint16_t*);              \
-  template void PL_RebuildLut<T>(Pipeline<T>*);                                                  \
-  template void BuildCurveLut<T>(Pipeline<T>&);                                                  \
-  template int PL_SetHSB<T>(Pipeline<T>*, int32_t, int32_t, int32_t);                            \
-  template void PL_SetColorMatrix<T>(Pipeline<T>*, const double*);                               \
-  template void UpdateColorTables<T>(Pipeline<T>&);                                              \
-  template void PL_SetLevelRange<T>(Pipeline<T>*, const uint8_t*, const uint8_t*);               \
-  template void BuildLevelRangeLut<T>(Pipeline<T>&);                                             \
-  template void PL_SetMono<T>(Pipeline<T>*, bool);                                               \
-  template void PL_SetLutFlags<T>(Pipeline<T>*, uint8_t);                                        \
-  template void PL_SetLinear<T>(Pipeline<T>*, const T*);                                         \
-  template void PL_RebuildTables<T>(Pipeline<T>&);                                               \
-  template void ColorStep<T>(Pipeline<T>&, T*, int32_t, int32_t, bool);                          \
-  template void ToneMono<T>(Pipeline<T>&, T*, int32_t, int32_t);                                 \
+#define BCAM_PL_TONE(T)                                                                           \
+  template int PL_SetContrastGamma<T>(Pipeline<T>*, int32_t, int32_t);                            \
+  template int PL_SetCurve<T>(Pipeline<T>*, int32_t);                                             \
+  template int PL_SetCurveTables<T>(Pipeline<T>*, const uint8_t*, const uint16_t*);               \
+  template void PL_RebuildLut<T>(Pipeline<T>*);                                                   \
+  template void BuildCurveLut<T>(Pipeline<T>&);                                                   \
+  template int PL_SetHSB<T>(Pipeline<T>*, int32_t, int32_t, int32_t);                             \
+  template void PL_SetColorMatrix<T>(Pipeline<T>*, const double*);                                \
+  template void UpdateColorTables<T>(Pipeline<T>&);                                               \
+  template void PL_SetLevelRange<T>(Pipeline<T>*, const uint8_t*, const uint8_t*);                \
+  template void BuildLevelRangeLut<T>(Pipeline<T>&);                                              \
+  template void PL_SetMono<T>(Pipeline<T>*, bool);                                                \
+  template void PL_SetLutFlags<T>(Pipeline<T>*, uint8_t);                                         \
+  template void PL_SetLinear<T>(Pipeline<T>*, const T*);                                          \
+  template void PL_RebuildTables<T>(Pipeline<T>&);                                                \
+  template void ColorStep<T>(Pipeline<T>&, T*, int32_t, int32_t, bool);                           \
+  template void ToneMono<T>(Pipeline<T>&, T*, int32_t, int32_t);                                  \
   template void LevelStep<T>(Pipeline<T>&, bool, T*, int32_t, int32_t, unsigned, unsigned, bool); \
   template void CurveStep<T>(Pipeline<T>&, T*, int32_t, int32_t, unsigned);
 BCAM_PL_TONE(uint8_t)

@@ -78,8 +78,8 @@ template <class T>
 void ToneMono(Pipeline<T>& p, T* image, int32_t width, int32_t height);
 // Level range on an output image (band or whole frame).
 template <class T>
-void LevelStep(Pipeline<T>& p, bool mono, T* image, int32_t width, int32_t height, unsigned channels,
-               unsigned band, bool useKit);
+void LevelStep(Pipeline<T>& p, bool mono, T* image, int32_t width, int32_t height, unsigned channels, unsigned band,
+               bool useKit);
 // The curve in effect on a colour band.
 template <class T>
 void CurveStep(Pipeline<T>& p, T* image, int32_t width, int32_t height, unsigned band);

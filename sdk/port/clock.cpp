@@ -23,14 +23,12 @@ std::atomic<Clock*> currentClock{&steadyClock};
 Clock& SteadyClock() { return steadyClock; }
 Clock& CurrentClock() { return *currentClock.load(std::memory_order_acquire); }
 
-Clock* SetClock(Clock* clock) {
-  return currentClock.exchange(clock ? clock : &steadyClock, std::memory_order_acq_rel);
-}
+Clock* SetClock(Clock* clock) { return currentClock.exchange(clock ? clock : &steadyClock, std::memory_order_acq_rel); }
 
 namespace detail {
 
-bool WaitUntilNs(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-                 int64_t deadlineNs, PredicateFn pred, void* context) {
+bool WaitUntilNs(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, int64_t deadlineNs, PredicateFn pred,
+                 void* context) {
   Clock& clock = CurrentClock();
   if (!clock.IsManual()) {
     if (deadlineNs < 0) {

@@ -64,15 +64,14 @@ namespace detail {
 using PredicateFn = bool (*)(void* context);
 // Waits on `cv` with `lock` (held) until `pred` is true or the clock reaches
 // `deadlineNs` (kWaitForever: no deadline). Returns the last value of `pred`.
-bool WaitUntilNs(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-                 int64_t deadlineNs, PredicateFn pred, void* context);
+bool WaitUntilNs(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, int64_t deadlineNs, PredicateFn pred,
+                 void* context);
 }  // namespace detail
 
 // Waits until `pred()` holds or `deadlineMs` (clock time) is reached.
 // `lock` must be held; it is held again on return. Returns pred().
 template <class Predicate>
-bool WaitUntilMs(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-                 int64_t deadlineMs, Predicate pred) {
+bool WaitUntilMs(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, int64_t deadlineMs, Predicate pred) {
   return detail::WaitUntilNs(
       cv, lock, deadlineMs < 0 ? kWaitForever : deadlineMs * 1000000,
       [](void* p) { return static_cast<bool>((*static_cast<Predicate*>(p))()); }, &pred);
@@ -81,12 +80,10 @@ bool WaitUntilMs(std::condition_variable& cv, std::unique_lock<std::mutex>& lock
 // Waits until `pred()` holds or `timeoutMs` has passed on the clock
 // (kWaitForever or any negative value: no time-out). Returns pred().
 template <class Predicate>
-bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-             int64_t timeoutMs, Predicate pred) {
+bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, int64_t timeoutMs, Predicate pred) {
   int64_t deadline = timeoutMs < 0 ? kWaitForever : NowNs() + timeoutMs * 1000000;
   return detail::WaitUntilNs(
-      cv, lock, deadline,
-      [](void* p) { return static_cast<bool>((*static_cast<Predicate*>(p))()); }, &pred);
+      cv, lock, deadline, [](void* p) { return static_cast<bool>((*static_cast<Predicate*>(p))()); }, &pred);
 }
 
 // Sleeps `ms` milliseconds of the clock (0 or less: returns at once).

@@ -19,8 +19,7 @@ class Event {
  public:
   enum class Mode { Auto, Manual };
 
-  explicit Event(Mode mode, bool initiallySet = false)
-      : mode_(mode), set_(initiallySet) {}
+  explicit Event(Mode mode, bool initiallySet = false) : mode_(mode), set_(initiallySet) {}
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 

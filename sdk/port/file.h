@@ -14,11 +14,16 @@ enum class FileError { None, NotFound, Exists, InvalidArgument, AccessDenied, Ot
 
 inline FileError FileErrorFromErrno(int e) {
   switch (e) {
-    case ENOENT: return FileError::NotFound;
-    case EEXIST: return FileError::Exists;
-    case EINVAL: return FileError::InvalidArgument;
-    case EACCES: return FileError::AccessDenied;
-    default: return FileError::Other;
+    case ENOENT:
+      return FileError::NotFound;
+    case EEXIST:
+      return FileError::Exists;
+    case EINVAL:
+      return FileError::InvalidArgument;
+    case EACCES:
+      return FileError::AccessDenied;
+    default:
+      return FileError::Other;
   }
 }
 

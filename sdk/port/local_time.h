@@ -6,10 +6,10 @@
 namespace bcam::port {
 
 struct LocalTime {
-  int year;         // e.g. 2025
-  int month;        // 1..12
-  int day;          // 1..31
-  int hour;         // 0..23
+  int year;   // e.g. 2025
+  int month;  // 1..12
+  int day;    // 1..31
+  int hour;   // 0..23
   int minute;
   int second;
   int millisecond;  // 0..999

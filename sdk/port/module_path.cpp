@@ -5,8 +5,8 @@
 
 namespace bcam::port {
 
-PathString RealOwnModulePath();     // platform/<os>/port/module_path.cpp
-PathString RealHostProgramPath();   // platform/<os>/port/module_path.cpp
+PathString RealOwnModulePath();    // platform/<os>/port/module_path.cpp
+PathString RealHostProgramPath();  // platform/<os>/port/module_path.cpp
 
 namespace {
 std::mutex overrideMutex;
@@ -15,7 +15,10 @@ std::optional<PathString> hostOverride;
 
 void Put(std::optional<PathString>& slot, const PathChar* path) {
   std::lock_guard<std::mutex> guard(overrideMutex);
-  if (path) slot = PathString(path); else slot.reset();
+  if (path)
+    slot = PathString(path);
+  else
+    slot.reset();
 }
 
 std::optional<PathString> Get(const std::optional<PathString>& slot) {

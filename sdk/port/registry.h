@@ -19,7 +19,7 @@ struct RegistryValue {
 // Reads value `name` of key `subKey` under `root` (64-bit view). Text longer
 // than `maxBytes` (0: no limit) and other value kinds count as not found.
 // Returns false when the key or value is missing or unreadable.
-bool RegistryRead(RegistryRoot root, const wchar_t* subKey, const wchar_t* name,
-                  RegistryValue* value, size_t maxBytes = 0);
+bool RegistryRead(RegistryRoot root, const wchar_t* subKey, const wchar_t* name, RegistryValue* value,
+                  size_t maxBytes = 0);
 
 }  // namespace bcam::port

@@ -167,9 +167,9 @@ class Cam {
   virtual bool interrupt_grab(bool enter);  // slot 10: wake a pending frame wait; aka Interrupt
   // slot 11: reset the device (three values, ignored by USB). aka bReset, Reset
   virtual HRESULT bDeviceReset(uint32_t a, uint32_t b, uint32_t c) = 0;
-  virtual HRESULT bIspEn(uint8_t on) = 0;        // slot 12
-  virtual HRESULT bSetExpoTime(uint32_t us);     // slot 13; aka SetExposureTime
-  virtual HRESULT bSetExpoGain(uint16_t gain);   // slot 14: percent; aka SetGain, SetExpoGain
+  virtual HRESULT bIspEn(uint8_t on) = 0;       // slot 12
+  virtual HRESULT bSetExpoTime(uint32_t us);    // slot 13; aka SetExposureTime
+  virtual HRESULT bSetExpoGain(uint16_t gain);  // slot 14: percent; aka SetGain, SetExpoGain
   // slot 15: time and gain in one write. aka SetExpoTimeGain, SetExpoBoth
   virtual HRESULT bSetExpoBoth(uint32_t us, uint16_t gain);
   // slot 16: frame-rate (speed) level. aka SetSpeed; once also called bPrepareStream
@@ -212,104 +212,103 @@ class Cam {
   virtual HRESULT bSetBlackLevel(uint16_t level);    // slot 37
   // slot 38: sensor temperature, 0.1 degC. aka GetTemperature, GetSensorTemperature
   virtual HRESULT bGetSensorTemperature(int16_t* temperature);
-  virtual HRESULT bSetLowNoise(uint8_t on);  // slot 39
-  virtual HRESULT bSetHighFullwell();        // slot 40
-  virtual HRESULT bIspSetWB(const int32_t* gains) = 0;       // slot 41: three gains, 256 = 1.0
-  virtual HRESULT bIspSetBB(const uint16_t* offsets) = 0;    // slot 42: three offsets
-  virtual HRESULT bIspSetMatrix(const double* matrix) = 0;   // slot 43: nine, row-major
+  virtual HRESULT bSetLowNoise(uint8_t on);                 // slot 39
+  virtual HRESULT bSetHighFullwell();                       // slot 40
+  virtual HRESULT bIspSetWB(const int32_t* gains) = 0;      // slot 41: three gains, 256 = 1.0
+  virtual HRESULT bIspSetBB(const uint16_t* offsets) = 0;   // slot 42: three offsets
+  virtual HRESULT bIspSetMatrix(const double* matrix) = 0;  // slot 43: nine, row-major
   // slots 44-46: statistics windows (left, width, top, height).
   virtual HRESULT bIspSetAWBRect(uint16_t left, uint16_t width, uint16_t top, uint16_t height) = 0;
   virtual HRESULT bIspSetAERect(uint16_t left, uint16_t width, uint16_t top, uint16_t height) = 0;
   virtual HRESULT bIspSetABBRect(uint16_t left, uint16_t width, uint16_t top, uint16_t height) = 0;
   // slot 47: tone table (256 bytes up to depth 8, else 2^depth 16-bit entries).
   virtual HRESULT bIspSetGamma(const void* table, uint8_t depth) = 0;
-  virtual HRESULT bPause(uint8_t pause) = 0;      // slot 48: 1 pause, 0 resume
-  virtual HRESULT bFlush() = 0;                   // slot 49
-  virtual HRESULT bSetRealtime(uint8_t mode) = 0; // slot 50; aka SetFrameMemoryRealtime
-  virtual uint32_t GetMaxFrameRate();             // slot 51
-  virtual uint32_t GetMinFrameRate();             // slot 52
-  virtual HRESULT bSetFrameRate(uint32_t precise);  // slot 53; aka SetAcquisitionFrameRate
+  virtual HRESULT bPause(uint8_t pause) = 0;                        // slot 48: 1 pause, 0 resume
+  virtual HRESULT bFlush() = 0;                                     // slot 49
+  virtual HRESULT bSetRealtime(uint8_t mode) = 0;                   // slot 50; aka SetFrameMemoryRealtime
+  virtual uint32_t GetMaxFrameRate();                               // slot 51
+  virtual uint32_t GetMinFrameRate();                               // slot 52
+  virtual HRESULT bSetFrameRate(uint32_t precise);                  // slot 53; aka SetAcquisitionFrameRate
   virtual HRESULT bSetBandwidth(uint8_t percent, uint8_t precise);  // slot 54
   virtual HRESULT bSetSharpen(uint16_t strength, uint16_t radius, uint16_t threshold);  // slot 55
-  virtual HRESULT bSetDenoise(uint8_t on, uint8_t level);  // slot 56
-  virtual HRESULT bReload();                      // slot 57
-  virtual HRESULT bSetHwPercent(uint8_t percent); // slot 58; aka SetAePercent
-  virtual HRESULT bSetAntiShutter(uint8_t on);    // slot 59
-  virtual HRESULT bSetExposurePostDelay(uint32_t delay);  // slot 60
-  virtual HRESULT bSetExposurePreDelay(uint32_t delay);   // slot 61
-  virtual HRESULT bSetLinePostDelay(uint32_t delay);      // slot 62
-  virtual HRESULT bSetLinePreDelay(uint32_t delay);       // slot 63
+  virtual HRESULT bSetDenoise(uint8_t on, uint8_t level);                               // slot 56
+  virtual HRESULT bReload();                                                            // slot 57
+  virtual HRESULT bSetHwPercent(uint8_t percent);                                       // slot 58; aka SetAePercent
+  virtual HRESULT bSetAntiShutter(uint8_t on);                                          // slot 59
+  virtual HRESULT bSetExposurePostDelay(uint32_t delay);                                // slot 60
+  virtual HRESULT bSetExposurePreDelay(uint32_t delay);                                 // slot 61
+  virtual HRESULT bSetLinePostDelay(uint32_t delay);                                    // slot 62
+  virtual HRESULT bSetLinePreDelay(uint32_t delay);                                     // slot 63
   // slot 64: pixel-offset words; answers the record. aka GetIspOffset, GetPixelOffsets
   virtual CamWordList* GetIspTable(CamWordList* table);
-  virtual HRESULT bGetPower(uint32_t* power);           // slot 65
-  virtual HRESULT bGlobalReset(uint8_t on);             // slot 66; aka SetGlobalReset
-  virtual HRESULT bGetSequencerMode(uint8_t* on);       // slot 67
-  virtual HRESULT bSetSequencerMode(uint8_t on);        // slot 68
-  virtual HRESULT bSetSequencerNumber(uint8_t n) = 0;   // slot 69
+  virtual HRESULT bGetPower(uint32_t* power);                         // slot 65
+  virtual HRESULT bGlobalReset(uint8_t on);                           // slot 66; aka SetGlobalReset
+  virtual HRESULT bGetSequencerMode(uint8_t* on);                     // slot 67
+  virtual HRESULT bSetSequencerMode(uint8_t on);                      // slot 68
+  virtual HRESULT bSetSequencerNumber(uint8_t n) = 0;                 // slot 69
   virtual HRESULT bSetSequencerExpoTime(uint8_t index, uint32_t us);  // slot 70
   virtual HRESULT bSetSequencerGain(uint8_t index, uint16_t gain);    // slot 71
-  virtual HRESULT bGetHeartbeat(uint32_t* ms);          // slot 72
-  virtual HRESULT bSetHeartbeat(uint32_t ms);           // slot 73
-  virtual HRESULT bGetHwEvent(uint16_t type) = 0;       // slot 74: < 0 error, else != 0 enabled
-  virtual HRESULT bSetHwEvent(uint16_t type, uint8_t on) = 0;  // slot 75
-  virtual HRESULT bSetTestPattern(uint8_t pattern) = 0;        // slot 76: 0 = off
-  virtual HRESULT bEnableLevelRange(uint8_t on);               // slot 77
+  virtual HRESULT bGetHeartbeat(uint32_t* ms);                        // slot 72
+  virtual HRESULT bSetHeartbeat(uint32_t ms);                         // slot 73
+  virtual HRESULT bGetHwEvent(uint16_t type) = 0;                     // slot 74: < 0 error, else != 0 enabled
+  virtual HRESULT bSetHwEvent(uint16_t type, uint8_t on) = 0;         // slot 75
+  virtual HRESULT bSetTestPattern(uint8_t pattern) = 0;               // slot 76: 0 = off
+  virtual HRESULT bEnableLevelRange(uint8_t on);                      // slot 77
   // slot 78: two timing words for the aligned level-range region (base: untouched).
   virtual void GetLevelRangeTiming(const CamRect& region, uint32_t* word0, uint32_t* word1);
   virtual uint16_t GetLevelRangeAlign();  // slot 79: horizontal unit; aka GetRoiAlign
   // slot 80: mode, region, four low and four high levels.
-  virtual HRESULT bWriteLevelRange(uint8_t mode, const CamRect& region, const uint16_t* low,
-                                   const uint16_t* high);
+  virtual HRESULT bWriteLevelRange(uint8_t mode, const CamRect& region, const uint16_t* low, const uint16_t* high);
   virtual HRESULT bGetChamberHT(int32_t* humidity, int32_t* temperature);  // slot 81
   virtual HRESULT bGetEnvHT(int32_t* humidity, int32_t* temperature);      // slot 82
-  virtual HRESULT bGetTecVoltage();                  // slot 83: the value, -1 failure
-  virtual HRESULT bSetTecVoltageMax(uint16_t volts); // slot 84; aka SetTecVoltage
-  virtual HRESULT bSetLightSource(uint16_t level);   // slot 85
-  virtual HRESULT bFeedPipe(uint8_t pipe);           // slot 86
+  virtual HRESULT bGetTecVoltage();                                        // slot 83: the value, -1 failure
+  virtual HRESULT bSetTecVoltageMax(uint16_t volts);                       // slot 84; aka SetTecVoltage
+  virtual HRESULT bSetLightSource(uint16_t level);                         // slot 85
+  virtual HRESULT bFeedPipe(uint8_t pipe);                                 // slot 86
   // slot 87: read a pipe; answers bytes. abort: the stop event (Windows) or
   // the address of the run flag (Linux, macOS).
   virtual HRESULT bReadPipe(uint8_t pipe, void* buffer, uint32_t length, void* abort);
   virtual HRESULT bWritePipe(uint8_t pipe, const void* data, uint32_t length);  // slot 88
-  virtual HRESULT bWriteUart(const void* data, uint16_t length);  // slot 89; aka bUARTWrite
-  virtual HRESULT bReadUart(void* buffer, uint16_t length);       // slot 90; aka bUARTRead
-  virtual HRESULT bST4Guide(uint8_t direction, uint32_t ms);      // slot 91; aka St4Guide
-  virtual HRESULT bST4GuideState();                  // slot 92: 1 while a pulse runs
-  virtual HRESULT bSetFocusPos(uint16_t position);   // slot 93
-  virtual HRESULT bGetFocusPos(uint16_t* position);  // slot 94
-  virtual uint16_t CheckFocusPos();                  // slot 95; aka GetFocusPosition
-  virtual HRESULT bGetDigitalGain(uint16_t* gain);   // slot 96
-  virtual HRESULT bSetDigitalGain(uint16_t gain);    // slot 97
-  virtual HRESULT bSetHdr(uint16_t k, uint16_t b);   // slot 98; aka SetHdrKB
-  virtual HRESULT bSetHdrThreshold(uint16_t threshold);  // slot 99
-  virtual HRESULT bSetHdrGain(uint16_t a, uint16_t b);   // slot 100
-  virtual HRESULT bWriteValue(int32_t value);            // slot 101: one named write
-  virtual HRESULT bWriteDefect(uint32_t length, const void* data);  // slot 102
-  virtual HRESULT bSetOverClock(uint8_t level);          // slot 103
-  virtual HRESULT bSetBitRange(uint8_t range);           // slot 104
-  virtual HRESULT bSetModeSeqTimestamp(uint8_t mode);    // slot 105
-  virtual uint8_t GetOverClockMax();                     // slot 106: 0 = none
-  virtual HRESULT bResetSensor();                        // slot 107
-  virtual HRESULT bResetSeqTimestamp();                  // slot 108
+  virtual HRESULT bWriteUart(const void* data, uint16_t length);                // slot 89; aka bUARTWrite
+  virtual HRESULT bReadUart(void* buffer, uint16_t length);                     // slot 90; aka bUARTRead
+  virtual HRESULT bST4Guide(uint8_t direction, uint32_t ms);                    // slot 91; aka St4Guide
+  virtual HRESULT bST4GuideState();                                             // slot 92: 1 while a pulse runs
+  virtual HRESULT bSetFocusPos(uint16_t position);                              // slot 93
+  virtual HRESULT bGetFocusPos(uint16_t* position);                             // slot 94
+  virtual uint16_t CheckFocusPos();                                             // slot 95; aka GetFocusPosition
+  virtual HRESULT bGetDigitalGain(uint16_t* gain);                              // slot 96
+  virtual HRESULT bSetDigitalGain(uint16_t gain);                               // slot 97
+  virtual HRESULT bSetHdr(uint16_t k, uint16_t b);                              // slot 98; aka SetHdrKB
+  virtual HRESULT bSetHdrThreshold(uint16_t threshold);                         // slot 99
+  virtual HRESULT bSetHdrGain(uint16_t a, uint16_t b);                          // slot 100
+  virtual HRESULT bWriteValue(int32_t value);                                   // slot 101: one named write
+  virtual HRESULT bWriteDefect(uint32_t length, const void* data);              // slot 102
+  virtual HRESULT bSetOverClock(uint8_t level);                                 // slot 103
+  virtual HRESULT bSetBitRange(uint8_t range);                                  // slot 104
+  virtual HRESULT bSetModeSeqTimestamp(uint8_t mode);                           // slot 105
+  virtual uint8_t GetOverClockMax();                                            // slot 106: 0 = none
+  virtual HRESULT bResetSensor();                                               // slot 107
+  virtual HRESULT bResetSeqTimestamp();                                         // slot 108
   // slot 109: formats the device cannot deliver at a resolution. aka GetResPixelFormats
   virtual CamFormatList* GetExcludedFormats(uint8_t resolution, CamFormatList* list);
   // slot 110: formats beyond the model's flags. aka GetPixelFormats
   virtual CamFormatList* GetExtraFormats(CamFormatList* list);
-  virtual HRESULT bSetLayerValue111(int32_t value);      // slot 111: parameter-layer setting
-  virtual HRESULT bSetLayerValue112(int32_t value);      // slot 112: parameter-layer setting
-  virtual HRESULT bReserved113();                        // slot 113
-  virtual HRESULT bSetXY(int32_t x, int32_t y);          // slot 114: two-value setting
-  virtual HRESULT bResetDefect();                        // slot 115; aka ResetDefect
-  virtual HRESULT bSetLowPower(uint8_t on);              // slot 116
+  virtual HRESULT bSetLayerValue111(int32_t value);  // slot 111: parameter-layer setting
+  virtual HRESULT bSetLayerValue112(int32_t value);  // slot 112: parameter-layer setting
+  virtual HRESULT bReserved113();                    // slot 113
+  virtual HRESULT bSetXY(int32_t x, int32_t y);      // slot 114: two-value setting
+  virtual HRESULT bResetDefect();                    // slot 115; aka ResetDefect
+  virtual HRESULT bSetLowPower(uint8_t on);          // slot 116
   // slot 117/118: raw command word and value / raw register read ("fpga").
   // aka WriteFpgaReg/ReadFpgaReg, WriteRegister/ReadRegister
   virtual HRESULT bRawCommand(uint16_t command, uint16_t value);
   virtual HRESULT bRawRead(uint16_t reg, uint16_t* value);
-  virtual HRESULT bSetDefectCorrection(uint8_t on);      // slot 119; aka SetDefectHW
-  virtual HRESULT bSetReadoutMode(uint8_t mode);         // slot 120
-  virtual HRESULT bSetTailLight(uint8_t on);             // slot 121
-  virtual HRESULT bModelSpecific122(int32_t value);      // slot 122
-  virtual HRESULT bModelSpecific123(int32_t value);      // slot 123
-  virtual HRESULT bSetFpncHw(uint8_t on);                // slot 124; aka SetFpnc
+  virtual HRESULT bSetDefectCorrection(uint8_t on);  // slot 119; aka SetDefectHW
+  virtual HRESULT bSetReadoutMode(uint8_t mode);     // slot 120
+  virtual HRESULT bSetTailLight(uint8_t on);         // slot 121
+  virtual HRESULT bModelSpecific122(int32_t value);  // slot 122
+  virtual HRESULT bModelSpecific123(int32_t value);  // slot 123
+  virtual HRESULT bSetFpncHw(uint8_t on);            // slot 124; aka SetFpnc
   // slot 125/126: named device values and commands.
   virtual HRESULT GetNamedValue(const char* name, void* out);
   virtual HRESULT PutNamedValue(const char* name, const char* text, int32_t number);
@@ -323,10 +322,10 @@ class Cam {
   virtual HRESULT bGetUptime(uint32_t* uptime);          // slot 134
   // slot 135: the exposure the device really applies. aka GetActualExpoTime
   virtual uint32_t GetActualExposureTime(uint32_t us);
-  virtual void GetBinValues(CamTextList* list);   // slot 136; aka GetBinningNames, GetBinningValues
-  virtual void GetBinMethods(CamTextList* list);  // slot 137; aka GetBinningModeNames
-  virtual HRESULT bSetBinning();                  // slot 138: stored value and method; aka SetHwBin, ApplyBinning
-  virtual HRESULT bSetLayerValue139(int32_t value);      // slot 139: parameter-layer setting
+  virtual void GetBinValues(CamTextList* list);      // slot 136; aka GetBinningNames, GetBinningValues
+  virtual void GetBinMethods(CamTextList* list);     // slot 137; aka GetBinningModeNames
+  virtual HRESULT bSetBinning();                     // slot 138: stored value and method; aka SetHwBin, ApplyBinning
+  virtual HRESULT bSetLayerValue139(int32_t value);  // slot 139: parameter-layer setting
   virtual HRESULT bSetTimedTriggerHigh(uint32_t value);  // slot 140
   virtual HRESULT bSetLane(uint8_t lane);                // slot 141: a value of the lane list
   virtual void GetLanes(CamByteList* list);              // slot 142; aka GetLaneList
@@ -338,26 +337,26 @@ class Cam {
   // slot 148: buffers the receive engine keeps beyond the front-end queue.
   // aka GetStreamFlags, GetExtraBufferCount
   virtual int64_t GetExtraFrontBuffers();
-  virtual HRESULT bSetScanDirection(uint8_t direction);   // slot 149
-  virtual HRESULT bGetScanDirection(uint8_t* direction);  // slot 150
-  virtual HRESULT bSetBlacklevelAuto(uint8_t on);         // slot 151; aka SetBlacklevelAutoadjust
-  virtual int32_t GetUserSet();                           // slot 152; aka GetUserSetCount
-  virtual HRESULT bUserSetLoad(int32_t set);              // slot 153
-  virtual HRESULT bUserSetSave(int32_t set);              // slot 154
-  virtual HRESULT bSetAntiBlooming(uint8_t level);        // slot 155
+  virtual HRESULT bSetScanDirection(uint8_t direction);         // slot 149
+  virtual HRESULT bGetScanDirection(uint8_t* direction);        // slot 150
+  virtual HRESULT bSetBlacklevelAuto(uint8_t on);               // slot 151; aka SetBlacklevelAutoadjust
+  virtual int32_t GetUserSet();                                 // slot 152; aka GetUserSetCount
+  virtual HRESULT bUserSetLoad(int32_t set);                    // slot 153
+  virtual HRESULT bUserSetSave(int32_t set);                    // slot 154
+  virtual HRESULT bSetAntiBlooming(uint8_t level);              // slot 155
   virtual HRESULT bSetDynamicDefect(uint16_t t1, uint16_t t2);  // slot 156
   // slots 157-167: auto exposure run by the device itself.
-  virtual HRESULT bSetAEMode(uint8_t mode);                      // slot 157
-  virtual HRESULT bSetAETarget(uint16_t target);                 // slot 158
-  virtual HRESULT bSetAEPolicy(uint8_t policy);                  // slot 159
+  virtual HRESULT bSetAEMode(uint8_t mode);                        // slot 157
+  virtual HRESULT bSetAETarget(uint16_t target);                   // slot 158
+  virtual HRESULT bSetAEPolicy(uint8_t policy);                    // slot 159
   virtual HRESULT bSetAETime(uint32_t minimum, uint32_t maximum);  // slot 160
   virtual HRESULT bSetAEGain(uint16_t minimum, uint16_t maximum);  // slot 161
-  virtual HRESULT bSetAEThreshold(uint16_t threshold);           // slot 162
-  virtual HRESULT bSetAEPeak(uint16_t peak);                     // slot 163
-  virtual HRESULT bSetAEDamp(uint8_t time, uint8_t gain);        // slot 164
-  virtual HRESULT bSetAEOverThreshold(uint16_t threshold);       // slot 165
-  virtual HRESULT bSetAEOverPolicy(uint8_t policy);              // slot 166
-  virtual HRESULT bSetHz(uint8_t frequency);                     // slot 167; aka SetAeLightFrequency
+  virtual HRESULT bSetAEThreshold(uint16_t threshold);             // slot 162
+  virtual HRESULT bSetAEPeak(uint16_t peak);                       // slot 163
+  virtual HRESULT bSetAEDamp(uint8_t time, uint8_t gain);          // slot 164
+  virtual HRESULT bSetAEOverThreshold(uint16_t threshold);         // slot 165
+  virtual HRESULT bSetAEOverPolicy(uint8_t policy);                // slot 166
+  virtual HRESULT bSetHz(uint8_t frequency);                       // slot 167; aka SetAeLightFrequency
 
   // ---- Device state, read and written directly by the camera core ----
   uint8_t binning = 1;        // low 4 bits: hardware bin factor; high bits: method
@@ -368,8 +367,8 @@ class Cam {
   uint8_t triggerMode = 0;    // 0 video, 1 software, 2 external
   uint8_t triggerSource = 5;  // written by the I/O interface
   uint8_t spare = 0;
-  uint8_t triggerMix = 0;     // external trigger that also takes software triggers
-  int32_t noPacketTimeoutMs = 0;  // 0 = off
+  uint8_t triggerMix = 0;                     // external trigger that also takes software triggers
+  int32_t noPacketTimeoutMs = 0;              // 0 = off
   HRESULT hrOpen = BRISOMATCAM_E_UNEXPECTED;  // result of the last open
   // Set on a caller's thread, taken by the grab thread before a frame read.
   std::atomic<uint8_t> roiPending{0};
@@ -382,10 +381,10 @@ class Cam {
   uint32_t exposurePostDelay = 0;
   uint32_t linePreDelay = 0;
   uint32_t linePostDelay = 0;
-  CamEventSink eventSink;           // empty for temporary objects
-  uint8_t* resolutionIndex;         // owned by the parameter layer
-  const VaskcamModelV2* model;      // null for temporary objects
-  uint64_t modelFlags;              // the model's flag word (0 without model)
+  CamEventSink eventSink;       // empty for temporary objects
+  uint8_t* resolutionIndex;     // owned by the parameter layer
+  const VaskcamModelV2* model;  // null for temporary objects
+  uint64_t modelFlags;          // the model's flag word (0 without model)
 };
 
 // Number of virtual slots of Cam; the USB classes continue from here.

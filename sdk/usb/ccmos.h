@@ -47,25 +47,25 @@ class CCmos : public CUsb {
   HRESULT IspEnMatrix();
 
   // ---- Cam slots ----
-  HRESULT bWriteRoi(const CamRect& rect) override;                          // slot 2
-  HRESULT bDeviceReset(uint32_t a, uint32_t b, uint32_t c) override;         // slot 11
-  HRESULT bIspEn(uint8_t on) override;                                       // slot 12
-  CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;      // slot 25
-  HRESULT bSetLed(uint16_t index, uint16_t state, uint16_t period) override; // slot 26
-  HRESULT bIspSetWB(const int32_t* gains) override;                          // slot 41
-  HRESULT bIspSetBB(const uint16_t* offsets) override;                       // slot 42
-  HRESULT bIspSetMatrix(const double* matrix) override;                      // slot 43
+  HRESULT bWriteRoi(const CamRect& rect) override;                                                // slot 2
+  HRESULT bDeviceReset(uint32_t a, uint32_t b, uint32_t c) override;                              // slot 11
+  HRESULT bIspEn(uint8_t on) override;                                                            // slot 12
+  CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;                           // slot 25
+  HRESULT bSetLed(uint16_t index, uint16_t state, uint16_t period) override;                      // slot 26
+  HRESULT bIspSetWB(const int32_t* gains) override;                                               // slot 41
+  HRESULT bIspSetBB(const uint16_t* offsets) override;                                            // slot 42
+  HRESULT bIspSetMatrix(const double* matrix) override;                                           // slot 43
   HRESULT bIspSetAWBRect(uint16_t left, uint16_t width, uint16_t top, uint16_t height) override;  // 44
   HRESULT bIspSetAERect(uint16_t left, uint16_t width, uint16_t top, uint16_t height) override;   // 45
   HRESULT bIspSetABBRect(uint16_t left, uint16_t width, uint16_t top, uint16_t height) override;  // 46
-  HRESULT bIspSetGamma(const void* table, uint8_t depth) override;           // slot 47
-  HRESULT bPause(uint8_t pause) override;                                    // slot 48
-  HRESULT bFlush() override;                                                 // slot 49
-  HRESULT bSetRealtime(uint8_t mode) override;                               // slot 50
-  HRESULT bSetSequencerNumber(uint8_t n) override;                           // slot 69
-  HRESULT bGetHwEvent(uint16_t type) override;                               // slot 74
-  HRESULT bSetHwEvent(uint16_t type, uint8_t on) override;                   // slot 75
-  HRESULT bSetTestPattern(uint8_t pattern) override;                         // slot 76
+  HRESULT bIspSetGamma(const void* table, uint8_t depth) override;                                // slot 47
+  HRESULT bPause(uint8_t pause) override;                                                         // slot 48
+  HRESULT bFlush() override;                                                                      // slot 49
+  HRESULT bSetRealtime(uint8_t mode) override;                                                    // slot 50
+  HRESULT bSetSequencerNumber(uint8_t n) override;                                                // slot 69
+  HRESULT bGetHwEvent(uint16_t type) override;                                                    // slot 74
+  HRESULT bSetHwEvent(uint16_t type, uint8_t on) override;                                        // slot 75
+  HRESULT bSetTestPattern(uint8_t pattern) override;                                              // slot 76
 
   // ---- Own slots ----
   virtual uint8_t ReadRequestCode();   // slot 191

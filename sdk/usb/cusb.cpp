@@ -61,12 +61,12 @@ CUsb::~CUsb() {
   // nothing to do; the read buffers go in any case.
   FreeReadBuffers();
   BCAM_LOG_DEBUG("~CUsb", "vid = 0x%04hx, pid = 0x%04hx, packet = %u, nopackettimeout = %d", vid_, pid_,
-              packetCount.load(), noPacketTimeoutMs);
+                 packetCount.load(), noPacketTimeoutMs);
 }
 
 void CUsb::InitState(const BrisomatcamChar* path) {
   BCAM_LOG_DEBUG("ctor", BCAM_USB_FMT_PATH ", usbblocksize = %u, %u", path ? path : IdText().c_str(), blockSize_,
-              row_ ? row_->usb_block_size : 0u);
+                 row_ ? row_->usb_block_size : 0u);
   removed_ = false;
   sensorMode = 0;
   deviceFlag = 0;
@@ -227,7 +227,8 @@ void CUsb::CloseUSB() {
       if (modelFlags & MODEL_FLAG_FAN) {
         if (row_ && row_->fan_off_at_close)
           bSetFanSpeed(0);
-        else BCAM_LOG_DEBUG("CloseUSB", "fan remain");
+        else
+          BCAM_LOG_DEBUG("CloseUSB", "fan remain");
       }
       if (tec) port::SleepMs(50);
       if (LogDebugOn()) LogPrintf("%s", "bNewClose");

@@ -88,8 +88,7 @@ class CUsb : public Cam {
   HRESULT ResetPort();
 
   // ---- Vendor requests and command words ----
-  HRESULT VenReq(const UsbRequest& req, void* buffer, uint32_t count, uint32_t* transferred,
-                 bool countFailure);
+  HRESULT VenReq(const UsbRequest& req, void* buffer, uint32_t count, uint32_t* transferred, bool countFailure);
   HRESULT VenWrite(uint8_t request, uint16_t index, uint16_t value);
   // A command word: code << 8 | sub, scrambled with the session key.
   HRESULT WriteCmd(uint8_t code, uint8_t sub, uint16_t value);
@@ -140,30 +139,30 @@ class CUsb : public Cam {
   HRESULT bWriteDefect(uint32_t length, const void* data) override;
 
   // ---- Own slots, 168 to 190 ----
-  virtual void CloseUSB();                          // slot 168
-  virtual HRESULT bLegacyInit(uint8_t mode);        // slot 169
-  virtual void Reserved170();                       // slot 170
-  virtual uint8_t GetDeviceFlag();                  // slot 171
+  virtual void CloseUSB();                            // slot 168
+  virtual HRESULT bLegacyInit(uint8_t mode);          // slot 169
+  virtual void Reserved170();                         // slot 170
+  virtual uint8_t GetDeviceFlag();                    // slot 171
   virtual HRESULT GetChipVersion(uint16_t* version);  // slot 172
-  virtual HRESULT bGetTecTarget(int16_t* target);   // slot 173
-  virtual HRESULT bSetLowNoiseHw(uint8_t on);       // slot 174
+  virtual HRESULT bGetTecTarget(int16_t* target);     // slot 173
+  virtual HRESULT bSetLowNoiseHw(uint8_t on);         // slot 174
   // slot 175: checks and places one completed block; false refuses it.
   virtual bool OnGrabPacket(UsbFraming& f, uint32_t slot, void* reserved);
-  virtual uint8_t EepromWriteRequest();             // slot 176
-  virtual uint8_t EepromReadRequest();              // slot 177
-  virtual HRESULT bLegacyFini();                    // slot 178
-  virtual HRESULT bCheckSelf();                     // slot 179
-  virtual HRESULT bCheckCRC();                      // slot 180
-  virtual HRESULT bWriteChallenge(const uint8_t* bytes, uint32_t length);  // slot 181
-  virtual HRESULT ApplySensorRoiN(const CamRect* list, uint32_t count);  // slot 182
-  virtual HRESULT ApplySensorRoi(const CamRect& rect);  // slot 183
-  virtual const uint16_t* LevelRangeRegs();         // slot 184
-  virtual HRESULT FlashBusy();                      // slot 185
-  virtual uint32_t FlashZoneSize(uint8_t zone);     // slot 186
-  virtual int64_t FlashZoneAddress(uint8_t zone, uint32_t address);  // slot 187
+  virtual uint8_t EepromWriteRequest();                                             // slot 176
+  virtual uint8_t EepromReadRequest();                                              // slot 177
+  virtual HRESULT bLegacyFini();                                                    // slot 178
+  virtual HRESULT bCheckSelf();                                                     // slot 179
+  virtual HRESULT bCheckCRC();                                                      // slot 180
+  virtual HRESULT bWriteChallenge(const uint8_t* bytes, uint32_t length);           // slot 181
+  virtual HRESULT ApplySensorRoiN(const CamRect* list, uint32_t count);             // slot 182
+  virtual HRESULT ApplySensorRoi(const CamRect& rect);                              // slot 183
+  virtual const uint16_t* LevelRangeRegs();                                         // slot 184
+  virtual HRESULT FlashBusy();                                                      // slot 185
+  virtual uint32_t FlashZoneSize(uint8_t zone);                                     // slot 186
+  virtual int64_t FlashZoneAddress(uint8_t zone, uint32_t address);                 // slot 187
   virtual HRESULT FlashWrite(uint32_t address, const void* data, uint32_t length);  // slot 188
-  virtual HRESULT FlashRead(uint32_t address, void* buffer, uint32_t length);  // slot 189
-  virtual HRESULT FlashErase(uint32_t address, uint32_t length);  // slot 190
+  virtual HRESULT FlashRead(uint32_t address, void* buffer, uint32_t length);       // slot 189
+  virtual HRESULT FlashErase(uint32_t address, uint32_t length);                    // slot 190
 
   // ---- State read by the camera object, the model classes and tests ----
   const ModelRow* Row() const { return row_; }
@@ -205,8 +204,8 @@ class CUsb : public Cam {
   HRESULT bCheckCRC2630();
   HRESULT SendOsVersion();
   void FreeReadBuffers();
-  HRESULT TransferChunks(uint8_t direction, uint8_t request, bool dataArea, uint32_t address,
-                         void* buffer, uint32_t length);
+  HRESULT TransferChunks(uint8_t direction, uint8_t request, bool dataArea, uint32_t address, void* buffer,
+                         uint32_t length);
 
   const ModelRow* row_ = nullptr;
   Implcfg* cfg_ = nullptr;

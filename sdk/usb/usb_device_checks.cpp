@@ -33,7 +33,8 @@ void MixPlain(const uint8_t in[16], uint8_t out[16]) {
     const uint8_t d = uint8_t(kMixSalt[pass] ^ sum);
     uint8_t next[16];
     for (int i = 0; i < 16; ++i)
-      next[kMixPermutation[i]] = uint8_t(Rotl8(uint8_t(cur[i] ^ kMixMask[pass][i] ^ d), unsigned(i & 7)) + i * kMixStep);
+      next[kMixPermutation[i]] =
+          uint8_t(Rotl8(uint8_t(cur[i] ^ kMixMask[pass][i] ^ d), unsigned(i & 7)) + i * kMixStep);
     std::memcpy(cur, next, 16);
   }
   std::memcpy(out, cur, 16);

@@ -133,12 +133,13 @@ bool CUsb::OnGrabPacket2630(UsbFraming& f, uint32_t slot) {
     f.blocksRead.fetch_add(1);
     f.mode |= USB_FRAMING_SHORT;
     f.blockCount += mode16k ? 2 : 1;
-    if (LogVerboseOn()) LogPrintf(mode16k ? "%s: blocknum + 2 = %u" : "%s: blocknum + 1 = %u", "OnGrabPacket", f.blockCount);
+    if (LogVerboseOn())
+      LogPrintf(mode16k ? "%s: blocknum + 2 = %u" : "%s: blocknum + 1 = %u", "OnGrabPacket", f.blockCount);
     f.lastBlockLength = length - e;
     if (e) std::memcpy(f.frame + f.bytesCopied, readBuffers_[slot], e);
     f.bytesCopied += e;
     BCAM_LOG_VERBOSE("OnGrabPacket", "ok, read = %u, length = %u, return = %u, lastbytes = %u", read, length, e,
-                f.lastBlockLength);
+                     f.lastBlockLength);
     return true;
   }
   BCAM_LOG_ERROR("OnGrabPacket", "bad, read = %u, length = %u, return = %u", read, length, e);
@@ -247,13 +248,14 @@ CUsb::GrabRun::GrabRun(CUsb& usb, void* frame, port::Event* stopEvent, uint32_t 
     f.lastBlockLength = frameSize % u.blockSize_;
   }
   BCAM_LOG_VERBOSE("UsbGrabFrame", "blocksize = %u, framesize = %u, timeout = %u, blocknum = %u, lastbytes = %u",
-              f.blockSize, frameSize, timeoutMs, f.blockCount, f.lastBlockLength);
+                   f.blockSize, frameSize, timeoutMs, f.blockCount, f.lastBlockLength);
   order.reserve(f.blockCount + 3);
   u.completions_.Clear();
 }
 
 void CUsb::GrabRun::ErrorLine(uint32_t osError, int step) const {
-  BCAM_LOG_ERROR("UsbGrabFrame", "errno = %u, line = %d, blocksize = %u, framesize = %u, timeout = %u, blocknum = %u", osError, step, f.blockSize, frameSize, timeoutMs, f.blockCount);
+  BCAM_LOG_ERROR("UsbGrabFrame", "errno = %u, line = %d, blocksize = %u, framesize = %u, timeout = %u, blocknum = %u",
+                 osError, step, f.blockSize, frameSize, timeoutMs, f.blockCount);
 }
 
 // A failed submit or read: an abort drains; a gone device or a spent error
@@ -291,8 +293,7 @@ CUsb::GrabRun::Next CUsb::GrabRun::ReadBlocks() {
   while (f.blocksRead.load() < f.blockCount) {
     for (uint32_t slot = 0; slot < u.bufferCount_ && order.size() < f.blockCount; ++slot) {
       if (inFlight[slot]) continue;
-      const UsbIoResult r =
-          u.transport_->SubmitBulkIn(ep, slot, u.readBuffers_[slot], u.blockSize_, u.completions_);
+      const UsbIoResult r = u.transport_->SubmitBulkIn(ep, slot, u.readBuffers_[slot], u.blockSize_, u.completions_);
       if (!r.ok()) return ReadError(r, kStepSubmit);
       order.push_back(slot);
       inFlight[slot] = true;

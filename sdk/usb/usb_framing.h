@@ -12,10 +12,10 @@ inline constexpr uint32_t kUsbMaxReadSlots = 26;
 // C2630 framing modes (Calc2630), and the bit set once a short block was
 // accepted.
 enum : uint32_t {
-  USB_FRAMING_EXACT = 1,     // frame size a multiple of the block size
-  USB_FRAMING_16K = 2,       // remainder a non-zero multiple of 16384
-  USB_FRAMING_ODD = 4,       // any other remainder
-  USB_FRAMING_SHORT = 0x100, // a short block has been accepted
+  USB_FRAMING_EXACT = 1,      // frame size a multiple of the block size
+  USB_FRAMING_16K = 2,        // remainder a non-zero multiple of 16384
+  USB_FRAMING_ODD = 4,        // any other remainder
+  USB_FRAMING_SHORT = 0x100,  // a short block has been accepted
 };
 
 struct UsbFraming {

@@ -16,16 +16,14 @@ namespace {
 constexpr uint16_t kWaitEntry = 0xFFFF;
 }  // namespace
 
-HRESULT CUsb::VenReq(const UsbRequest& req, void* buffer, uint32_t count, uint32_t* transferred,
-                     bool countFailure) {
+HRESULT CUsb::VenReq(const UsbRequest& req, void* buffer, uint32_t count, uint32_t* transferred, bool countFailure) {
   if (!HandleOpen()) return BRISOMATCAM_E_UNEXPECTED;
   if (count > 0xFFFF) return BRISOMATCAM_E_INVALIDARG;
   const bool detail = LogDetailOn();
   if (detail)
     LogPrintf("%s: %s, req = 0x%02hhx, index = 0x%04hx, value = 0x%04hx, byte = %u", "VenReq",
               req.direction ? "IN" : "OUT", req.request, req.index, req.value, count);
-  const UsbSetup setup{uint8_t(req.direction ? 0xC0 : 0x40), req.request, req.value, req.index,
-                       uint16_t(count)};
+  const UsbSetup setup{uint8_t(req.direction ? 0xC0 : 0x40), req.request, req.value, req.index, uint16_t(count)};
   const UsbIoResult r = transport_->Control(setup, buffer);
   if (transferred) *transferred = r.transferred;
   if (detail) LogPrintf("%s: req = 0x%02hhx, errno = %u", "VenReq", req.request, r.osError);
@@ -52,8 +50,7 @@ HRESULT CUsb::WriteCmd(uint8_t code, uint8_t sub, uint16_t value) {
 }
 
 HRESULT CUsb::StreamReset() {
-  if (IsNewProtocol())
-    return VenReq(UsbRequest{USB_OUT, USBREQ_STREAM_RESET, 0, 0}, nullptr, 0, nullptr, true);
+  if (IsNewProtocol()) return VenReq(UsbRequest{USB_OUT, USBREQ_STREAM_RESET, 0, 0}, nullptr, 0, nullptr, true);
   uint8_t status = 0;
   return VenReq(UsbRequest{USB_IN, USBREQ_STREAM_RESET, 0, 0}, &status, 1, nullptr, true);
 }
@@ -135,8 +132,7 @@ HRESULT SendChunked(CUsb& usb, uint8_t request, const void* data, uint32_t bytes
   const uint8_t* p = static_cast<const uint8_t*>(data);
   for (uint32_t done = 0; done < bytes;) {
     const uint32_t n = std::min(chunk, bytes - done);
-    const HRESULT hr =
-        usb.VenReq(UsbRequest{USB_OUT, request, 0, 0}, const_cast<uint8_t*>(p + done), n, nullptr, true);
+    const HRESULT hr = usb.VenReq(UsbRequest{USB_OUT, request, 0, 0}, const_cast<uint8_t*>(p + done), n, nullptr, true);
     if (hr < 0) return hr;
     done += n;
   }
@@ -147,7 +143,8 @@ HRESULT SendChunked(CUsb& usb, uint8_t request, const void* data, uint32_t bytes
 
 HRESULT CUsb::bWriteRegBulk(uint32_t bytes, const uint16_t* pairs) {
   if (LogDetailOn())
-    for (uint32_t i = 0; i + 1 < bytes / 2; i += 2) LogPrintf("%s: 0x%04x, 0x%04x", "bWriteRegBulk", pairs[i], pairs[i + 1]);
+    for (uint32_t i = 0; i + 1 < bytes / 2; i += 2)
+      LogPrintf("%s: 0x%04x, 0x%04x", "bWriteRegBulk", pairs[i], pairs[i + 1]);
   return SendChunked(*this, USBREQ_REG_BULK, pairs, bytes, kUsbChunk);
 }
 

@@ -15,8 +15,8 @@ constexpr uint32_t kDefectRecordMax = 0x400000;
 // Moves `length` bytes in chunks of 4096 bytes starting at `address`: EEPROM
 // addresses are 16 bits in the value field; data-area addresses are split
 // over index (high half) and value (low half). Answers the bytes moved.
-HRESULT CUsb::TransferChunks(uint8_t direction, uint8_t request, bool dataArea, uint32_t address,
-                             void* buffer, uint32_t length) {
+HRESULT CUsb::TransferChunks(uint8_t direction, uint8_t request, bool dataArea, uint32_t address, void* buffer,
+                             uint32_t length) {
   uint8_t* p = static_cast<uint8_t*>(buffer);
   uint32_t total = 0;
   for (uint32_t done = 0; done < length;) {

@@ -23,8 +23,21 @@ void BRISOMATCAM_CALL PullExt(unsigned, const void*, unsigned, void*) {}
 
 // start's arguments: push1, push2, push3, unused, push with buffers,
 // supplier, push context, pull, pull with data, pull context, window, message.
-enum StartArg { kPush1, kPush2, kPush3, kUnused, kPushBuffers, kSupplier, kPushCtx, kPull, kPullExt, kPullCtx,
-                kWindow, kMessage, kStartArgs };
+enum StartArg {
+  kPush1,
+  kPush2,
+  kPush3,
+  kUnused,
+  kPushBuffers,
+  kSupplier,
+  kPushCtx,
+  kPull,
+  kPullExt,
+  kPullCtx,
+  kWindow,
+  kMessage,
+  kStartArgs
+};
 
 std::vector<uint64_t> Roles(std::initializer_list<std::pair<StartArg, uint64_t>> filled) {
   std::vector<uint64_t> v(kStartArgs, 0);

@@ -80,8 +80,7 @@ class RecordingCam final : public bcam::ImplBase,
   HRESULT BRISOMATCAM_CALL StartStream(unsigned, HRESULT) override { return BRISOMATCAM_E_NOTIMPL; }
   HRESULT BRISOMATCAM_CALL StopStream() override { return BRISOMATCAM_E_NOTIMPL; }
   HRESULT BRISOMATCAM_CALL SwitchStillRes(unsigned, int, int) override { return BRISOMATCAM_S_OK; }
-  HRESULT BRISOMATCAM_CALL GrabStill(void*, void*, int, int, void*, unsigned, uint8_t*,
-                                     VaskcamFrameHeader*) override {
+  HRESULT BRISOMATCAM_CALL GrabStill(void*, void*, int, int, void*, unsigned, uint8_t*, VaskcamFrameHeader*) override {
     return -1;
   }
 
@@ -118,7 +117,7 @@ class RecordingCam final : public bcam::ImplBase,
   template <class R, class Tuple>
   R Record(int iface, int slot, const Tuple& args) {
     calls.push_back({iface, slot, ToU64List(args)});
-    if constexpr (std::tuple_size_v<Tuple> > 0) {
+    if constexpr (std::tuple_size_v < Tuple >> 0) {
       using Last = std::tuple_element_t<std::tuple_size_v<Tuple> - 1, Tuple>;
       if constexpr (std::is_same_v<Last, VaskcamFrameHeader*>) {
         VaskcamFrameHeader* header = std::get<std::tuple_size_v<Tuple> - 1>(args);

@@ -131,9 +131,10 @@ TEST_F(ExportTable, FailuresPassThroughUnchanged) {
 // The argument line: the handle, then every argument; named "Api_" and the
 // name after the prefix, except the one-push and maintenance forms.
 TEST_F(ExportTable, ArgumentLinesNameTheExportAndCoverEveryArgument) {
-  const std::pair<std::string, std::string> renamed[] = {
-      {"Brisomatcam_AwbOnePush", "Api_AwbOnce"}, {"Brisomatcam_AbbOnePush", "Api_AbbOnce"},
-      {"Brisomatcam_FfcOnePush", "Api_FfcOnce"}, {"Brisomatcam_DfcOnePush", "Api_DfcOnce"}};
+  const std::pair<std::string, std::string> renamed[] = {{"Brisomatcam_AwbOnePush", "Api_AwbOnce"},
+                                                         {"Brisomatcam_AbbOnePush", "Api_AbbOnce"},
+                                                         {"Brisomatcam_FfcOnePush", "Api_FfcOnce"},
+                                                         {"Brisomatcam_DfcOnePush", "Api_DfcOnce"}};
   size_t logged = 0;
   for (const Row& row : Rows()) {
     const std::string name = row.name;

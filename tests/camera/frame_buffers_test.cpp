@@ -96,7 +96,7 @@ TEST(FrontBuffers, PushFilledFifoAndDropOlder) {
   f.front->push_filled(b, false);
   EXPECT_TRUE(f.front->frameFilled.Wait(0));
   EXPECT_FALSE(f.front->frameFilled.Wait(0));  // auto-reset
-  f.front->push_filled(c, true);  // drops a and b
+  f.front->push_filled(c, true);               // drops a and b
   EXPECT_EQ(f.front->FilledCount(), 1);
   EXPECT_EQ(f.front->free_count(), 3);
   EXPECT_EQ(f.front->pop_front(), c);

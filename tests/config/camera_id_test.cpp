@@ -40,8 +40,8 @@ TEST(CameraId, GigePrefixes) {
   struct Case {
     const char* id;
     bool gige;
-  } cases[] = {{"~cam", true},  {"ip:10.0.0.2", true}, {"mac:00:11", true}, {"IP:1", false},
-               {"ip", false},   {"|grab", false},      {"sn:~x", false},    {"", false}};
+  } cases[] = {{"~cam", true}, {"ip:10.0.0.2", true}, {"mac:00:11", true}, {"IP:1", false},
+               {"ip", false},  {"|grab", false},      {"sn:~x", false},    {"", false}};
   for (const Case& c : cases) EXPECT_EQ(bcam::IsGigeId(Id(c.id)), c.gige) << c.id;
 }
 
@@ -121,18 +121,18 @@ TEST_F(Options, SourceWords) {
     char backend;
     const char* arg;
   } cases[] = {
-      {"A;eeprom", 'e', ""},
-      {"A;eeprom=512", 'e', "512"},
-      {"A;ini=/tmp/c.ini;vflip=0;usbblocksize=5", 'i', "/tmp/c.ini"},
-      {"A;json=C:\\cfg\\cam.json", 'j', "C:\\cfg\\cam.json"},
-      {"A;ini=/a.ini;json", 'j', "/a.ini"},  // a word alone keeps the argument
-      {"A;ini=/a.ini;eeprom=", 'e', ""},
-      {"A;Ini=/a.ini", 0, ""},
-      {"A;ini=/a=b.ini", 0, ""},  // three parts
+    {"A;eeprom", 'e', ""},
+    {"A;eeprom=512", 'e', "512"},
+    {"A;ini=/tmp/c.ini;vflip=0;usbblocksize=5", 'i', "/tmp/c.ini"},
+    {"A;json=C:\\cfg\\cam.json", 'j', "C:\\cfg\\cam.json"},
+    {"A;ini=/a.ini;json", 'j', "/a.ini"},  // a word alone keeps the argument
+    {"A;ini=/a.ini;eeprom=", 'e', ""},
+    {"A;Ini=/a.ini", 0, ""},
+    {"A;ini=/a=b.ini", 0, ""},  // three parts
 #if defined(_WIN32)
-      {"A;registry=Software\\X", 'r', "Software\\X"},
+    {"A;registry=Software\\X", 'r', "Software\\X"},
 #else
-      {"A;registry=Software\\X", 0, ""},  // no registry on this system
+    {"A;registry=Software\\X", 0, ""},  // no registry on this system
 #endif
   };
   for (const Case& c : cases) {
@@ -158,8 +158,8 @@ TEST_F(Options, PlatformSwitch) {
 TEST_F(Options, LongTextDropsTheItemCrossingTheLimit) {
   // vflip=1 lies inside the limit; the ini item starts inside it and ends
   // past it, so neither its half path nor the items after it apply.
-  std::string text = ";vflip=1;cpulatency=" + std::string(4000, '7') + ";ini=/tmp/" +
-                     std::string(200, 'p') + ".ini;hflip=1";
+  std::string text =
+      ";vflip=1;cpulatency=" + std::string(4000, '7') + ";ini=/tmp/" + std::string(200, 'p') + ".ini;hflip=1";
   CfgOptions o;
   ApplyOptions(o, Id(text.c_str()).c_str());
   EXPECT_TRUE(o.vflip);

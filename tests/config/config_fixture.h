@@ -64,8 +64,7 @@ class ConfigTest : public ::testing::Test {
 #else
     std::filesystem::path root = BRISOMATCAM_BINARY_DIR;
 #endif
-    dir_ = root / "config-scratch" /
-           (std::string(info->test_suite_name()) + "." + info->name());
+    dir_ = root / "config-scratch" / (std::string(info->test_suite_name()) + "." + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

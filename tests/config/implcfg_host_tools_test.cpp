@@ -10,8 +10,8 @@ class HostTools : public cfgtest::ConfigTest {
  protected:
   // Output of read_store.py over a file the store wrote.
   std::string ReadWithPython(const std::string& path, const char* form) {
-    std::string cmd = std::string("python3 '") + BRISOMATCAM_SOURCE_DIR + "/tests/config/read_store.py' '" +
-                      path + "' " + form;
+    std::string cmd =
+        std::string("python3 '") + BRISOMATCAM_SOURCE_DIR + "/tests/config/read_store.py' '" + path + "' " + form;
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
       char buf[256];
@@ -31,8 +31,7 @@ class HostTools : public cfgtest::ConfigTest {
     cfg->PutInt("roi.h", 480);
     return cfg;
   }
-  const std::string expected =
-      "Big=4000000000\nDefect=x0aff\nPrecise37=55\nSpeed=-3\nroi.h=480\nroi.w=640\n";
+  const std::string expected = "Big=4000000000\nDefect=x0aff\nPrecise37=55\nSpeed=-3\nroi.h=480\nroi.w=640\n";
 };
 
 TEST_F(HostTools, IniReadByConfigParser) {

@@ -61,10 +61,14 @@ TEST_F(Dispatch, PrefixSelectsBackend) {
     HVaskcam handle;
     const char* called;
   } cases[] = {
-      {"~00:11:22", Handle(1), "gige"}, {"ip:10.0.0.9", Handle(1), "gige"},
-      {"mac:001122", Handle(1), "gige"}, {"|0", Handle(2), "pcie"},
-      {"^prod/dev", Handle(3), "gentl"}, {"kj-1-2-3-0547-1234", nullptr, ""},
-      {"%ABC", nullptr, ""},             {"", nullptr, ""},
+      {"~00:11:22", Handle(1), "gige"},
+      {"ip:10.0.0.9", Handle(1), "gige"},
+      {"mac:001122", Handle(1), "gige"},
+      {"|0", Handle(2), "pcie"},
+      {"^prod/dev", Handle(3), "gentl"},
+      {"kj-1-2-3-0547-1234", nullptr, ""},
+      {"%ABC", nullptr, ""},
+      {"", nullptr, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bare);

@@ -174,15 +174,15 @@ TEST(UsbIdOrder, DevicePathsFirstThenWholeTexts) {
     const char* b;
     bool less;
   } cases[] = {
-      {"\\\\?\\usb#vid_0547&pid_6801#b", "0-6801", true},   // a device path before a vendor-driver id
+      {"\\\\?\\usb#vid_0547&pid_6801#b", "0-6801", true},  // a device path before a vendor-driver id
       {"0-6801", "\\\\?\\usb#vid_0547&pid_6801#b", false},
-      {"x#vid_ffff#a", "a#vid_0000#b", true},               // paths compare from the second '#'
-      {"a#vid#b", "a#vid#bb", true},                        // a prefix first
+      {"x#vid_ffff#a", "a#vid_0000#b", true},  // paths compare from the second '#'
+      {"a#vid#b", "a#vid#bb", true},           // a prefix first
       {"a#vid#bb", "a#vid#b", false},
       {"0-6801", "1-6801", true},
-      {"10-6801", "2-6801", true},                          // text, not number
+      {"10-6801", "2-6801", true},  // text, not number
       {"kj-1-3-7-0547-6801", "kj-1-3-7-0547-6801", false},
-      {"one#hash", "0-0000", false},                        // one '#' is no device path
+      {"one#hash", "0-0000", false},  // one '#' is no device path
   };
   for (const Case& c : cases) EXPECT_EQ(UsbIdLess(T(c.a).c_str(), T(c.b).c_str()), c.less) << c.a << " < " << c.b;
   // Code units compare unsigned.

@@ -110,7 +110,7 @@ TEST_F(OpenTest, UsbIdFormsOfThisPlatform) {
       {Cut(DevicePath(0x0547, 0xE001, "6&1&0&1")), true},  // as listed
       {"0-e001", true},
       {"7-E001", true},
-      {"0-dead", false},      // no model lists it
+      {"0-dead", false},  // no model lists it
       {"0-0000", false},
       {DevicePath(0x04B4, 0xE001, "1"), false},  // that vendor only in boot-loader mode
       {DevicePath(0x1234, 0xE001, "1"), false},
@@ -121,7 +121,7 @@ TEST_F(OpenTest, UsbIdFormsOfThisPlatform) {
 #else
   const IdCase cases[] = {
       {"kj-1-3-7-0547-e001", true},
-      {"kj-1-7-0547-e001", true},  // the short form
+      {"kj-1-7-0547-e001", true},    // the short form
       {"kj-1-3-7-0000-e001", true},  // vendor 0 stands for the library's own
       {"kj-1-3-7-1234-e001", false},
       {"kj-1-3-7-04b4-e001", false},
@@ -160,18 +160,18 @@ TEST(ParseToPidVid, IdFormsOfThisBuild) {
     unsigned short vid, pid;
   } cases[] = {
 #if defined(_WIN32)
-      {"\\\\?\\usb#vid_0547&pid_1234#5&2a&0&3#{a5dcbf10}", 1, 0x0547, 0x1234},
-      {"\\\\?\\USB#VID_0547&PID_1234#5&2A&0&3", 1, 0x0547, 0x1234},
-      {"\\\\?\\usb#vid_0000&pid_1234#1", 0, 0, 0},  // zero ids are refused here
-      {"3-1234", 0, 0, 0},                                // a vendor-driver id names no vendor
+    {"\\\\?\\usb#vid_0547&pid_1234#5&2a&0&3#{a5dcbf10}", 1, 0x0547, 0x1234},
+    {"\\\\?\\USB#VID_0547&PID_1234#5&2A&0&3", 1, 0x0547, 0x1234},
+    {"\\\\?\\usb#vid_0000&pid_1234#1", 0, 0, 0},  // zero ids are refused here
+    {"3-1234", 0, 0, 0},                          // a vendor-driver id names no vendor
 #else
-      {"kj-1-3-7-0547-a1b2", 1, 0x0547, 0xa1b2},
-      {"kj-1-7-0547-a1b2", 1, 0x0547, 0xa1b2},  // short form
-      {"kj-1-3-7-0000-0000", 1, 0, 0},          // zero ids are taken here
-      {"kj-x", 0, 0, 0},
-      {"cam1", 0, 0, 0},
+    {"kj-1-3-7-0547-a1b2", 1, 0x0547, 0xa1b2},
+    {"kj-1-7-0547-a1b2", 1, 0x0547, 0xa1b2},  // short form
+    {"kj-1-3-7-0000-0000", 1, 0, 0},          // zero ids are taken here
+    {"kj-x", 0, 0, 0},
+    {"cam1", 0, 0, 0},
 #endif
-      {"", 0, 0, 0},
+    {"", 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

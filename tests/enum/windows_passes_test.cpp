@@ -53,9 +53,8 @@ TEST_F(EnumTest, InterfacePathsMustQualify) {
                  tooLong};
   const auto list = List(Brisomatcam_EnumV2);
   std::vector<std::string> want = {Cut(good), Cut(upper), Cut(bootLoader)};
-  std::sort(want.begin(), want.end(), [](const std::string& x, const std::string& y) {
-    return UsbIdLess(T(x).c_str(), T(y).c_str());
-  });
+  std::sort(want.begin(), want.end(),
+            [](const std::string& x, const std::string& y) { return UsbIdLess(T(x).c_str(), T(y).c_str()); });
   EXPECT_EQ(Ids(list), want);
   for (const auto& d : list)
     if (N(d.id) == Cut(bootLoader)) EXPECT_EQ(d.model, fw);

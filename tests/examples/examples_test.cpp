@@ -128,8 +128,8 @@ bool HasLine(const std::string& text, const std::string& pattern) {
 TEST_P(Examples, StreamsByPullAndByPushAndWritesTheLastFrame) {
   for (const bool push : {false, true}) {
     SCOPED_TRACE(push ? "push" : "pull");
-    std::vector<std::string> host = {"--frames", "12", "--resolution", "800x600", "--exposure", "2000",
-                                     "--output", "last.png"};
+    std::vector<std::string> host = {"--frames",   "12",   "--resolution", "800x600",
+                                     "--exposure", "2000", "--output",     "last.png"};
     if (push) host.push_back("--push");
     const ProgramRun r = Run({}, host);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -164,9 +164,9 @@ TEST_P(Examples, ACameraUnpluggedMidStreamEndsTheRunWithOneLine) {
     for (const std::string& line : LinesOf(r.err))
       if (line.rfind(GetParam().prefix, 0) == 0) hostLines.push_back(line);
     ASSERT_EQ(hostLines.size(), 1u) << r.err;
-    EXPECT_TRUE(std::regex_match(hostLines[0], std::regex(std::string(GetParam().prefix) +
-                                                          "the camera was disconnected after [0-9]+ frames "
-                                                          "\\(event 0x81\\)")))
+    EXPECT_TRUE(std::regex_match(
+        hostLines[0], std::regex(std::string(GetParam().prefix) + "the camera was disconnected after [0-9]+ frames "
+                                                                  "\\(event 0x81\\)")))
         << hostLines[0];
     EXPECT_TRUE(HasLine(r.err, "simcam: the camera left the bus after 20 frames")) << r.err;
     EXPECT_FALSE(fs::exists(Path("never.png")));
@@ -252,18 +252,20 @@ TEST_F(Runner, PassesTheProgramsExitCodeOnAndNamesItsOwnErrors) {
     const char* err;  // the whole standard error, as a pattern
   } cases[] = {
 #if defined(_WIN32)
-      {{simcam, "--", "cmd", "/c", "exit 7"}, 7, ""},
+    {{simcam, "--", "cmd", "/c", "exit 7"}, 7, ""},
 #else
-      {{simcam, "--", "/bin/sh", "-c", "exit 7"}, 7, ""},
-      {{simcam, "--", "/bin/sh", "-c", "kill -TERM $$"}, 128 + SIGTERM, ""},
+    {{simcam, "--", "/bin/sh", "-c", "exit 7"}, 7, ""},
+    {{simcam, "--", "/bin/sh", "-c", "kill -TERM $$"}, 128 + SIGTERM, ""},
 #endif
-      {{simcam, "--", "no-such-program-here"}, 127, "simcam: cannot run no-such-program-here: .*\n"},
-      {{simcam, "--model", "CKORVE99", "--", "no-such-program-here"}, 2,
-       "simcam: no simulated model CKORVE99 \\(see --list-models\\)\n"},
-      {{simcam, "--fault", "melt@3", "--", "no-such-program-here"}, 2,
-       "simcam: --fault wants KIND@FRAME\\[\\.BLOCK\\]: melt@3\n"},
-      {{simcam, "--scene", "missing.png", "--", "no-such-program-here"}, 2, "simcam: cannot read missing.png: .*\n"},
-      {{simcam}, 2, "simcam: no program to run .*\n"},
+    {{simcam, "--", "no-such-program-here"}, 127, "simcam: cannot run no-such-program-here: .*\n"},
+    {{simcam, "--model", "CKORVE99", "--", "no-such-program-here"},
+     2,
+     "simcam: no simulated model CKORVE99 \\(see --list-models\\)\n"},
+    {{simcam, "--fault", "melt@3", "--", "no-such-program-here"},
+     2,
+     "simcam: --fault wants KIND@FRAME\\[\\.BLOCK\\]: melt@3\n"},
+    {{simcam, "--scene", "missing.png", "--", "no-such-program-here"}, 2, "simcam: cannot read missing.png: .*\n"},
+    {{simcam}, 2, "simcam: no program to run .*\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argv.back());

@@ -57,7 +57,8 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::st
     SetHandleInformation(p[0], HANDLE_FLAG_INHERIT, 0);
   }
   std::wstring line;
-  for (const std::string& a : argv) line += (line.empty() ? L"" : L" ") + QuotedArgument(std::wstring(a.begin(), a.end()));
+  for (const std::string& a : argv)
+    line += (line.empty() ? L"" : L" ") + QuotedArgument(std::wstring(a.begin(), a.end()));
   const std::wstring dir(directory.begin(), directory.end());
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -67,8 +68,8 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::st
   si.hStdError = pipes[1][1];
   PROCESS_INFORMATION pi{};
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
-  const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                                      dir.c_str(), &si, &pi);
+  const bool started =
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, dir.c_str(), &si, &pi);
   CloseHandle(pipes[0][1]);
   CloseHandle(pipes[1][1]);
   std::string* texts[2] = {&r.out, &r.err};

@@ -31,7 +31,7 @@ TEST_F(AutoExposure, TargetRangeLowByteAndUnchanged) {
   const struct {
     unsigned short target;
     HRESULT expect;
-  } cases[] = {{15, BRISOMATCAM_E_INVALIDARG}, {16, BRISOMATCAM_S_OK},        {220, BRISOMATCAM_S_OK},
+  } cases[] = {{15, BRISOMATCAM_E_INVALIDARG},  {16, BRISOMATCAM_S_OK},     {220, BRISOMATCAM_S_OK},
                {221, BRISOMATCAM_E_INVALIDARG}, {220, BRISOMATCAM_S_FALSE}, {272, BRISOMATCAM_S_OK}};
   for (const auto& c : cases) EXPECT_EQ(Brisomatcam_put_AutoExpoTarget(h, c.target), c.expect) << c.target;
   unsigned short target = 0;
@@ -79,8 +79,8 @@ TEST_F(AutoExposure, RangeDefaultsAndLimits) {
   const struct {
     unsigned maxT, minT;
     unsigned short maxG, minG;
-  } refused[] = {{0, 0, 99, 0}, {0, 0, 5001, 0}, {0, 0, 0, 99}, {5000001, 0, 0, 0}, {1000, 2000, 0, 0},
-                 {0, 0, 200, 300}};
+  } refused[] = {{0, 0, 99, 0},      {0, 0, 5001, 0},    {0, 0, 0, 99},
+                 {5000001, 0, 0, 0}, {1000, 2000, 0, 0}, {0, 0, 200, 300}};
   for (const auto& r : refused) {
     EXPECT_EQ(Brisomatcam_put_AutoExpoRange(h, r.maxT, r.minT, r.maxG, r.minG), BRISOMATCAM_E_INVALIDARG)
         << r.maxT << " " << r.minT << " " << r.maxG << " " << r.minG;
@@ -196,10 +196,8 @@ TEST_F(AutoExposure, RectanglesAreCheckedAgainstTheOutputFrame) {
       {{10, 10, 13, 20}, BRISOMATCAM_E_INVALIDARG},  // 3 wide
       {{10, 10, 14, 20}, BRISOMATCAM_S_OK},          // 4 wide
       {{10, 10, 20, 13}, BRISOMATCAM_E_INVALIDARG},  // 3 high
-      {{-1, 10, 20, 20}, BRISOMATCAM_E_INVALIDARG},
-      {{10, 10, 65, 20}, BRISOMATCAM_E_INVALIDARG},
-      {{10, 10, 64, 48}, BRISOMATCAM_S_OK},
-      {{20, 10, 10, 20}, BRISOMATCAM_E_INVALIDARG},
+      {{-1, 10, 20, 20}, BRISOMATCAM_E_INVALIDARG}, {{10, 10, 65, 20}, BRISOMATCAM_E_INVALIDARG},
+      {{10, 10, 64, 48}, BRISOMATCAM_S_OK},         {{20, 10, 10, 20}, BRISOMATCAM_E_INVALIDARG},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Brisomatcam_put_AEAuxRect(h, &c.r), c.expect) << c.r.left << " " << c.r.right;

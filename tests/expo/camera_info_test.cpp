@@ -34,10 +34,10 @@ TEST_F(CameraInfo, TemperatureCacheBridgesFailedReadsForOneSecond) {
       HRESULT read, expect;
       short seen;
     } steps[] = {
-        {500, 0, kDeviceFailed, BRISOMATCAM_S_OK, -250},      // failed read: the cached value
+        {500, 0, kDeviceFailed, BRISOMATCAM_S_OK, -250},        // failed read: the cached value
         {500, 1500, BRISOMATCAM_S_OK, BRISOMATCAM_S_OK, -250},  // 1000 ms old: still the cache
         {1, 1500, BRISOMATCAM_S_OK, BRISOMATCAM_E_FAIL, 0},     // beyond a second, a bad value fails
-        {0, 0, kDeviceFailed, kDeviceFailed, 0},               // and a failed read gives its code
+        {0, 0, kDeviceFailed, kDeviceFailed, 0},                // and a failed read gives its code
         {0, 1000, BRISOMATCAM_S_OK, BRISOMATCAM_S_OK, 1000},
     };
     for (const auto& s : steps) {

@@ -30,7 +30,9 @@ TEST_F(Exposure, TimeRangeOfTheCurrentResolution) {
   const struct {
     unsigned time;
     HRESULT expect;
-  } cases[] = {{99, BRISOMATCAM_E_INVALIDARG}, {100, BRISOMATCAM_S_OK}, {2000000, BRISOMATCAM_S_OK},
+  } cases[] = {{99, BRISOMATCAM_E_INVALIDARG},
+               {100, BRISOMATCAM_S_OK},
+               {2000000, BRISOMATCAM_S_OK},
                {2000001, BRISOMATCAM_E_INVALIDARG}};
   for (const auto& c : cases) {
     cam->ClearCalls();

@@ -43,9 +43,9 @@ TEST_F(Formats, RawFourCCAndDepthByFormat) {
     unsigned depth;
     int deep;
   } cases[] = {
-      {0, 1, false, "RGGB", 8, 0},  {2, 0, false, "GBRG", 12, 1}, {13, 3, false, "GRBG", 11, 1},
+      {0, 1, false, "RGGB", 8, 0},   {2, 0, false, "GBRG", 12, 1},  {13, 3, false, "GRBG", 11, 1},
       {14, 2, false, "BGGR", 16, 1}, {19, 4, false, "YYYY", 10, 1}, {10, 1, false, "RGGB", 12, 1},
-      {5, 1, false, "Y411", 12, 0}, {6, 1, false, "VUYY", 16, 0},  {8, 1, false, "RGB8", 24, 0},
+      {5, 1, false, "Y411", 12, 0},  {6, 1, false, "VUYY", 16, 0},  {8, 1, false, "RGB8", 24, 0},
       {11, 1, false, "UYVY", 12, 0}, {8, 1, true, "YYYY", 24, 0},
   };
   for (const auto& c : cases) {
@@ -108,7 +108,9 @@ TEST_F(Formats, BinningByName) {
   EXPECT_EQ(hh, 24u);
 
   // A new value needs a stopped camera; a new method does not.
-  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(h, [](unsigned, void*) {}, nullptr), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
+                h, [](unsigned, void*) {}, nullptr),
+            BRISOMATCAM_S_OK);
   EXPECT_EQ(Brisomatcam_put_Binning(h, "1x1", nullptr), BRISOMATCAM_E_UNEXPECTED);
   EXPECT_EQ(Brisomatcam_put_Binning(h, nullptr, "Sum"), BRISOMATCAM_S_OK);
   EXPECT_EQ(cam->binValue, 2);

@@ -27,7 +27,10 @@ class Resolution : public ExpoTest {
     std::ifstream in(dir.path() / "expo.log", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  HRESULT StartPull() { return Brisomatcam_StartPullModeWithCallback(h, [](unsigned, void*) {}, nullptr); }
+  HRESULT StartPull() {
+    return Brisomatcam_StartPullModeWithCallback(
+        h, [](unsigned, void*) {}, nullptr);
+  }
   VaskcamFrameInfoV4 PullOne(HRESULT* hr) {
     VaskcamFrameInfoV4 info{};
     *hr = Brisomatcam_WaitImageV4(h, 5000, pixels.data(), 0, 24, 0, &info);
@@ -81,8 +84,11 @@ TEST_F(Resolution, IndexChecksAndTheSizeSearch) {
     int w, h;
     HRESULT expect;
     unsigned index;
-  } cases[] = {{32, 24, BRISOMATCAM_S_OK, 1}, {0, 48, BRISOMATCAM_S_OK, 0}, {32, 0, BRISOMATCAM_S_OK, 1},
-               {32, 48, BRISOMATCAM_E_INVALIDARG, 1}, {0, 0, BRISOMATCAM_E_INVALIDARG, 1}};
+  } cases[] = {{32, 24, BRISOMATCAM_S_OK, 1},
+               {0, 48, BRISOMATCAM_S_OK, 0},
+               {32, 0, BRISOMATCAM_S_OK, 1},
+               {32, 48, BRISOMATCAM_E_INVALIDARG, 1},
+               {0, 0, BRISOMATCAM_E_INVALIDARG, 1}};
   for (const auto& c : cases) {
     EXPECT_EQ(Brisomatcam_put_Size(h, c.w, c.h), c.expect) << c.w << " x " << c.h;
     unsigned index = 9;

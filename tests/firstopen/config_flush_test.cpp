@@ -60,11 +60,16 @@ TEST_F(FirstOpenTest, FlushedSettingsComeBackAtTheNextOpen) {
   l.FlushCfg();
   ASSERT_EQ(cam->Cfg()->dump(nullptr), BRISOMATCAM_S_OK);
   auto v = IniValues(ReadIni());
-  const std::map<std::string, std::string> want = {
-      {"Binning", "130"}, {"Skip", "1"},          {"FrameRate", "2"},    {"Precise21", "777"}, {"Bandwidth", "60"},
-      {"Fan", "2"},       {"TEC", "1"},           {"TECTarget", "-150"}, {"Heat", "7"},  {"LightSource", "55"},
-      {"BlackLevel", "300"}, {"HighFullwell", "1"}, {"LowPower", "1"}, {"LowPowerTime", "4444"},
-      {"ReadoutMode", "1"}, {"BBR2", "40"},       {"BBG2", "41"},        {"BBB2", "42"},       {"PixelFormat", "2"}};
+  const std::map<std::string, std::string> want = {{"Binning", "130"},    {"Skip", "1"},
+                                                   {"FrameRate", "2"},    {"Precise21", "777"},
+                                                   {"Bandwidth", "60"},   {"Fan", "2"},
+                                                   {"TEC", "1"},          {"TECTarget", "-150"},
+                                                   {"Heat", "7"},         {"LightSource", "55"},
+                                                   {"BlackLevel", "300"}, {"HighFullwell", "1"},
+                                                   {"LowPower", "1"},     {"LowPowerTime", "4444"},
+                                                   {"ReadoutMode", "1"},  {"BBR2", "40"},
+                                                   {"BBG2", "41"},        {"BBB2", "42"},
+                                                   {"PixelFormat", "2"}};
   for (const auto& [key, value] : want) EXPECT_EQ(v[key], value) << key;
 
   // A second open of the same camera finds them, a negative cooling target

@@ -41,8 +41,9 @@ TEST_F(FirstOpenTest, FlashActionsAreCheckedBeforeTheDevice) {
     unsigned action, length;
     void* buffer;
     bool refused;
-  } cases[] = {{7, 4, b, true},     {4, 4, nullptr, true}, {4, 0, b, true},       {5, 0, b, true},
-               {6, 0, nullptr, true}, {0, 0, nullptr, false}, {0x01000006, 1, nullptr, false}};
+  } cases[] = {
+      {7, 4, b, true},        {4, 4, nullptr, true},          {4, 0, b, true}, {5, 0, b, true}, {6, 0, nullptr, true},
+      {0, 0, nullptr, false}, {0x01000006, 1, nullptr, false}};
   for (const auto& c : cases) {
     const HRESULT hr = cam->rwc_Flash(c.action, 0, c.length, c.buffer);
     // The simulated device has no flash: a call that reaches it answers E_NOTIMPL.

@@ -23,8 +23,7 @@ class StoredSettings : public FirstOpenTest {
     r.voltage_bias_min = 10;
     r.voltage_bias_max = 20;
     r.voltage_bias_def = 15;
-    caps |= CAM_CAP_DENOISE | CAM_CAP_HDR | CAM_CAP_GLOBAL_RESET | CAM_CAP_BIT_RANGE | CAM_CAP_CDS |
-            CAM_CAP_TAIL_LIGHT;
+    caps |= CAM_CAP_DENOISE | CAM_CAP_HDR | CAM_CAP_GLOBAL_RESET | CAM_CAP_BIT_RANGE | CAM_CAP_CDS | CAM_CAP_TAIL_LIGHT;
     lists.binValues = {"1x1", "2x2", "3x3"};
     lists.binMethods = {"add", "average"};
     lists.lanes = {1, 2, 4};
@@ -123,9 +122,9 @@ TEST_F(StoredSettings, NetworkCameraOpensThroughItsBackEndAndTakesTheSettingsAtO
   EXPECT_EQ(Device().opens, 1);
   EXPECT_EQ(Layer().opens, 0);
   const auto names = CallNames();
-  const std::vector<std::string> pushes = {"bSetOverClock(2)", "bSetLowNoise(0)", "bSetLowPower(0)", "bSetCds(1)",
-                                           "bSetBitRange(0)",  "bSetTailLight(1)", "bSetLane(2)",
-                                           "bSetAntiBlooming(0)", "bSetVoltageBias(15)"};
+  const std::vector<std::string> pushes = {"bSetOverClock(2)", "bSetLowNoise(0)",     "bSetLowPower(0)",
+                                           "bSetCds(1)",       "bSetBitRange(0)",     "bSetTailLight(1)",
+                                           "bSetLane(2)",      "bSetAntiBlooming(0)", "bSetVoltageBias(15)"};
   auto at = std::search(names.begin(), names.end(), pushes.begin(), pushes.end());
   EXPECT_NE(at, names.end()) << "the network settings in their order";
   EXPECT_NE(std::find(names.begin(), names.end(), "gigetimeout(0)"), names.end());
@@ -192,10 +191,10 @@ TEST_F(FirstOpenTest, DescriptionLinesFollowModelAndDevice) {
   lists.lanes = {1, 2};
   LogLines log;
   Open();
-  for (const char* line : {"log: sensor = color", "log: preview = 2, still = 2", "log: trigger = software, multiple",
-                           "log: loop trigger, support", "log: speed, max = 2, def = 0", "log: hdrkb, def = 10, 20, 30",
-                           "log: lane, 1, 2, def = 0", "log: fan, na", "log: 2630 = no", "log: USB2.0",
-                           "log: reload, na"})
+  for (const char* line :
+       {"log: sensor = color", "log: preview = 2, still = 2", "log: trigger = software, multiple",
+        "log: loop trigger, support", "log: speed, max = 2, def = 0", "log: hdrkb, def = 10, 20, 30",
+        "log: lane, 1, 2, def = 0", "log: fan, na", "log: 2630 = no", "log: USB2.0", "log: reload, na"})
     EXPECT_TRUE(HasLine(log, line)) << line;
 }
 

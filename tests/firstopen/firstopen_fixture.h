@@ -77,10 +77,10 @@ class FoDevice : public sim::SimDevice {
   FoDevice(const sim::SimConfig& c, const VaskcamModelV2* m, const DeviceLists* lists)
       : SimDevice(c, m, nullptr), lists_(lists) {}
 
-#define FO_LOGGED(slot, name, params, ...)             \
-  HRESULT name params override {                       \
-    Note(slot, #name, Args(__VA_ARGS__));              \
-    return BRISOMATCAM_S_OK;                           \
+#define FO_LOGGED(slot, name, params, ...) \
+  HRESULT name params override {           \
+    Note(slot, #name, Args(__VA_ARGS__));  \
+    return BRISOMATCAM_S_OK;               \
   }
   FO_LOGGED(16, bSetSpeed, (uint16_t v), v)
   FO_LOGGED(20, bSetHighDepth, (uint32_t v), v)
@@ -178,10 +178,10 @@ class FoLayer : public PlBase {
   FO_NOTE(RestoreAeMaxima, ())
   FO_NOTE(InitIsp, ())
 #undef FO_NOTE
-#define FO_NOTE_HR(name, params, ...)                 \
-  HRESULT name params override {                      \
-    Sim().Note(-2, #name, Args(__VA_ARGS__));          \
-    return BRISOMATCAM_S_OK;                           \
+#define FO_NOTE_HR(name, params, ...)         \
+  HRESULT name params override {              \
+    Sim().Note(-2, #name, Args(__VA_ARGS__)); \
+    return BRISOMATCAM_S_OK;                  \
   }
   FO_NOTE_HR(SetAutoExpoEnable, (int32_t v), v)
   FO_NOTE_HR(CallExpoBoth, ())
@@ -246,9 +246,8 @@ class FirstOpenTest : public ::testing::Test {
   // their limits, and a device with low power and readout modes.
   void AddStoredFeatures() {
     ModelRow& r = row.row;
-    r.model.flag |= MODEL_FLAG_FAN | MODEL_FLAG_TEC | MODEL_FLAG_HEAT | MODEL_FLAG_LIGHTSOURCE |
-                    MODEL_FLAG_BLACKLEVEL | MODEL_FLAG_HIGH_FULLWELL | MODEL_FLAG_BINSKIP |
-                    MODEL_FLAG_PRECISE_FRAMERATE;
+    r.model.flag |= MODEL_FLAG_FAN | MODEL_FLAG_TEC | MODEL_FLAG_HEAT | MODEL_FLAG_LIGHTSOURCE | MODEL_FLAG_BLACKLEVEL |
+                    MODEL_FLAG_HIGH_FULLWELL | MODEL_FLAG_BINSKIP | MODEL_FLAG_PRECISE_FRAMERATE;
     r.model.maxfanspeed = 3;
     r.heat_max = 10;
     r.light_source_max = 100;

@@ -19,7 +19,9 @@ std::vector<std::string> NamesOnly(const std::vector<std::string>& calls) {
   return names;
 }
 
-bool Has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool Has(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 TEST_F(FirstOpenTest, TwelveBitModelInRaw8GetsTheEightBitPipelineAndSwitchesWhileStreaming) {
   Open();
@@ -131,8 +133,7 @@ TEST_F(FirstOpenTest, BandWorkersFollowTheProcessorCount) {
 }
 
 TEST_F(FirstOpenTest, StartTimePushesArriveInTheirOrder) {
-  row.row.model.flag |= MODEL_FLAG_PRECISE_FRAMERATE | MODEL_FLAG_ISP | MODEL_FLAG_CG |
-                        MODEL_FLAG_LEVELRANGE_HARDWARE;
+  row.row.model.flag |= MODEL_FLAG_PRECISE_FRAMERATE | MODEL_FLAG_ISP | MODEL_FLAG_CG | MODEL_FLAG_LEVELRANGE_HARDWARE;
   caps = CAM_CAP_READOUT_MODE | CAM_CAP_DENOISE | CAM_CAP_HW_AE_PERCENT | CAM_CAP_HDR | CAM_CAP_GLOBAL_RESET |
          CAM_CAP_TAIL_LIGHT;
   Open();
@@ -144,12 +145,31 @@ TEST_F(FirstOpenTest, StartTimePushesArriveInTheirOrder) {
   l.InitPipeLineStep1(0);
   const size_t mark = Device().Calls().size();
   l.InitPipeLineStep2();
-  const std::vector<std::string> want = {
-      "bSetReadoutMode", "SetBandwidth",      "SetPrecise",     "lSetDenoise",    "SetUSM",
-      "SetAutoExpoEnable", "bSetHwPercent",   "bSetTestPattern", "bSetHdr",       "bSetHdrThreshold",
-      "bGlobalReset",    "SetupIsp",          "CallExpoBoth",   "InitDefect",     "ApplyBlackLevel",
-      "SetTecTarget",    "SetFan",            "SetTec",         "SetHeat",        "SetLightSource",
-      "PlCG",            "SendAuxRects",      "RestoreLevelRange", "RestoreAeMaxima", "bSetTailLight"};
+  const std::vector<std::string> want = {"bSetReadoutMode",
+                                         "SetBandwidth",
+                                         "SetPrecise",
+                                         "lSetDenoise",
+                                         "SetUSM",
+                                         "SetAutoExpoEnable",
+                                         "bSetHwPercent",
+                                         "bSetTestPattern",
+                                         "bSetHdr",
+                                         "bSetHdrThreshold",
+                                         "bGlobalReset",
+                                         "SetupIsp",
+                                         "CallExpoBoth",
+                                         "InitDefect",
+                                         "ApplyBlackLevel",
+                                         "SetTecTarget",
+                                         "SetFan",
+                                         "SetTec",
+                                         "SetHeat",
+                                         "SetLightSource",
+                                         "PlCG",
+                                         "SendAuxRects",
+                                         "RestoreLevelRange",
+                                         "RestoreAeMaxima",
+                                         "bSetTailLight"};
   EXPECT_EQ(NamesOnly(CallNames(mark)), want);
   EXPECT_EQ(l.hardwareStatistics, 1);
   const auto calls = CallNames(mark);
@@ -163,9 +183,9 @@ TEST_F(FirstOpenTest, PlainModelGetsOnlyTheUnconditionalPushes) {
   Layer().InitPipeLineStep1(0);
   const size_t mark = Device().Calls().size();
   Layer().InitPipeLineStep2();
-  const std::vector<std::string> want = {"SetUSM",       "SetAutoExpoEnable", "CallExpoBoth", "ApplyBlackLevel",
-                                         "SetTecTarget", "SetFan",            "SetTec",       "SetHeat",
-                                         "SetLightSource", "PlCG",            "RestoreAeMaxima"};
+  const std::vector<std::string> want = {
+      "SetUSM",  "SetAutoExpoEnable", "CallExpoBoth", "ApplyBlackLevel", "SetTecTarget", "SetFan", "SetTec",
+      "SetHeat", "SetLightSource",    "PlCG",         "RestoreAeMaxima"};
   EXPECT_EQ(NamesOnly(CallNames(mark)), want);
 }
 

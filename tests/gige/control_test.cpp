@@ -92,9 +92,11 @@ TEST_F(GigeControl, OpenPutGetAndCloseGoUnicastInTheSession) {
   std::vector<uint8_t> payload(2500);
   for (size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t(i * 7);
   EXPECT_EQ(c->putdata(4100, payload.data(), payload.size(), 0), 0);
-  ASSERT_TRUE(cam_->WaitJournal([](const auto& j) {
-    return std::count_if(j.begin(), j.end(), [](const SimJournalEntry& e) { return e.para == 4100; }) == 3;
-  }, 2000));
+  ASSERT_TRUE(cam_->WaitJournal(
+      [](const auto& j) {
+        return std::count_if(j.begin(), j.end(), [](const SimJournalEntry& e) { return e.para == 4100; }) == 3;
+      },
+      2000));
   std::vector<uint8_t> joined;
   for (const auto& e : Commands(*cam_, 4100)) {
     ASSERT_GE(e.body.size(), 2u);
@@ -204,8 +206,8 @@ TEST_F(GigeControl, KeepaliveEventsAndNotifications) {
   ASSERT_TRUE(WaitUntil([&] { return events_.Count() == 2; }, 1000));
   ASSERT_TRUE(cam_->WaitJournal(
       [](const auto& j) {
-        return std::count_if(j.begin(), j.end(), [](const SimJournalEntry& e) { return e.kind == SimEvent::EventAck; }) ==
-               3;
+        return std::count_if(j.begin(), j.end(),
+                             [](const SimJournalEntry& e) { return e.kind == SimEvent::EventAck; }) == 3;
       },
       1000))
       << "every event is acknowledged, the repeated one too";
@@ -305,7 +307,12 @@ TEST_F(GigeManagerNet, TwoProcessesDrawDistinctSessionIds) {
   ASSERT_GT(n, 0);
   self[n] = 0;
   setenv("BCAM_GIGE_SYSFS", root_.path().c_str(), 1);
-  std::vector<std::string> argv = {"ip", "netns", "exec", bench_->HostNs(), self, "--gtest_also_run_disabled_tests",
+  std::vector<std::string> argv = {"ip",
+                                   "netns",
+                                   "exec",
+                                   bench_->HostNs(),
+                                   self,
+                                   "--gtest_also_run_disabled_tests",
                                    "--gtest_filter=GigeChild.DISABLED_OpenOnce"};
   std::string out;
   const int rc = RunProgram(argv, &out);

@@ -25,7 +25,8 @@ using test::Text;
 using test::WaitUntil;
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 TEST_F(GigeManagerNet, TheScanKeepsPhysicalEthernetAdaptersWithTheirDetails) {

@@ -44,12 +44,12 @@ SimCameraProfile FullCamera(const char* model) {
   p.res[0].hmin = {100, 120, 140};
   p.res[1].hmin = {100};
   p.ccm[1] = -0.25;
-  p.para.insert(p.para.end(), {{4124, 0, 100, 40}, {4125, 0, 1, 1}, {4126, -200, 300, 50}, {4127, 10, 500, 20},
-                               {25, 0, 1, 0},     {22, 0, 1, 1},     {53, 0, 1, 0},       {67, 0, 3, 2},
-                               {21, 0, 10, 5},    {26, 0, 1, 0},     {19, 0, 3, 3},       {71, 0, 4, 2},
-                               {85, 0, 2, 1},     {81, 0, 15, 4},    {95, 0, 0, 0},       {90, 0, 3, 1},
-                               {54, 1, 100, 7},   {55, 0, 10, 3},    {56, 0, 4000, 900},  {18, 0, 255, 12},
-                               {91, 1, 9, 5},     {32, 0, 10, 3},    {33, 0, 200, 100}});
+  p.para.insert(p.para.end(),
+                {{4124, 0, 100, 40}, {4125, 0, 1, 1}, {4126, -200, 300, 50}, {4127, 10, 500, 20}, {25, 0, 1, 0},
+                 {22, 0, 1, 1},      {53, 0, 1, 0},   {67, 0, 3, 2},         {21, 0, 10, 5},      {26, 0, 1, 0},
+                 {19, 0, 3, 3},      {71, 0, 4, 2},   {85, 0, 2, 1},         {81, 0, 15, 4},      {95, 0, 0, 0},
+                 {90, 0, 3, 1},      {54, 1, 100, 7}, {55, 0, 10, 3},        {56, 0, 4000, 900},  {18, 0, 255, 12},
+                 {91, 1, 9, 5},      {32, 0, 10, 3},  {33, 0, 200, 100}});
   return p;
 }
 
@@ -141,10 +141,10 @@ TEST(GigeModel, DefaultsOfItemsTheDescriptionLacks) {
   EXPECT_STREQ(row.model_class, "SIMCAM-ROW-BARE");
   EXPECT_EQ(m->maxspeed, 9u);  // clock-based timing
   EXPECT_EQ(row.speed_def, 9);
-  EXPECT_EQ(row.curve, 0);      // monochrome
+  EXPECT_EQ(row.curve, 0);  // monochrome
   EXPECT_EQ(row.roi_count, 3);
   EXPECT_EQ(row.skip_def, 1);
-  EXPECT_EQ(row.lane_def, 0);   // 2 is not below the 2 lane values
+  EXPECT_EQ(row.lane_def, 0);  // 2 is not below the 2 lane values
   EXPECT_EQ(row.hdr_k_def, 1);
   EXPECT_EQ(row.hdr_b_def, 0);
   EXPECT_EQ(row.tec_target_def, 100);

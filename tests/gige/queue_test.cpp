@@ -38,7 +38,7 @@ TEST(GigeQueue, CoalescingKeepsTheNewestUnansweredSettingOfAPara) {
   q.Append(Cmd(12, 2), true);
   q.Append(Cmd(12, 3), true);  // drops the 2 behind it, not the 1 before the 11
   auto waited = Cmd(12, 4, true);
-  q.Append(waited, true);      // a waited command is never dropped
+  q.Append(waited, true);  // a waited command is never dropped
   q.Append(Cmd(12, 5), true);
   // Taking the front 12 replaces it by the newest unanswered 12.
   GCmdPtr first = q.TakeFront();

@@ -63,8 +63,8 @@ TEST_F(GigeSettings, TheReaderClampsAndLogsEachValue) {
   test::LogCapture log;
   Configure({{"GvcpTimeout", "1"}, {"GvcpRetry", "1"}, {"GvspBlock", "40000"}, {"GvcpLost", "20000"}});
   const std::vector<std::string> lines = log.Lines();
-  for (const char* want : {"DllCfg: GvcpRetry = 2", "DllCfg: GvcpTimeout = 3", "DllCfg: GvspBlock = 32767",
-                           "DllCfg: GvcpLost = 10000"})
+  for (const char* want :
+       {"DllCfg: GvcpRetry = 2", "DllCfg: GvcpTimeout = 3", "DllCfg: GvspBlock = 32767", "DllCfg: GvcpLost = 10000"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want;
   EXPECT_EQ(GigeControlTimeoutMs(), 3);
   EXPECT_EQ(GigeControlRetry(), 2);

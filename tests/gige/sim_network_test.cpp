@@ -177,8 +177,8 @@ TEST_F(GigeNetwork, ARawDiscoveryBroadcastIsAnsweredWithTheDescription) {
   const GigeReceived r = ParseGigeDatagram(reply->data(), reply->size());
   ASSERT_EQ(r.kind, GigeReceivedKind::Discovery);
   GigeAdmission a;
-  ASSERT_TRUE(AdmitGigeDescription(r.payload, r.payloadLength, {10, 77, 0, 2}, bench_->Ifindex(NetSide::Host, 0),
-                                   9000, a));
+  ASSERT_TRUE(
+      AdmitGigeDescription(r.payload, r.payloadLength, {10, 77, 0, 2}, bench_->Ifindex(NetSide::Host, 0), 9000, a));
   EXPECT_EQ(a.description.sid, "sim-0001");
   EXPECT_EQ(a.description.name, "bench");
   EXPECT_EQ(a.description.model, "SIMCAM-C1");
@@ -526,11 +526,13 @@ TEST_F(GigeNetwork, LostPacketsComeBackWhenAskedFor) {
   const GigeRange seven[] = {{7, 7}};
   BuildGigeResendRanges(4, 1, seven, multi);
   rx.Send(multi);
-  ASSERT_TRUE(cam.WaitJournal([](const auto& j) { return std::count_if(j.begin(), j.end(), [](auto& e) {
-                                                    return e.kind == SimEvent::Resend;
-                                                  }) == 2; },
-                              kWaitMs));
-  Collect({&rx}, c, [&] { return false; }, 200);
+  ASSERT_TRUE(cam.WaitJournal(
+      [](const auto& j) {
+        return std::count_if(j.begin(), j.end(), [](auto& e) { return e.kind == SimEvent::Resend; }) == 2;
+      },
+      kWaitMs));
+  Collect(
+      {&rx}, c, [&] { return false; }, 200);
   EXPECT_EQ(c.packets[1].count(7), 0u) << "a packet lost for good";
   const auto resends = cam.Journal(SimEvent::Resend);
   EXPECT_EQ(resends[0].first, 2u);
@@ -622,7 +624,8 @@ TEST_F(GigeNetwork, LossOnTheWireByNftables) {
     HostSocket& rx = *stream;
     FrameCollector c(16);
     Collect({&rx}, c, [&] { return cam.Journal(SimEvent::FrameSent).size() >= 10; });
-    Collect({&rx}, c, [&] { return false; }, 200);
+    Collect(
+        {&rx}, c, [&] { return false; }, 200);
     size_t got = 0, sent = 0;
     for (const auto& f : cam.Journal(SimEvent::FrameSent)) {
       sent += f.last;

@@ -29,10 +29,10 @@ RigStream OnePacketFrames() {
   return s;
 }
 
-#define EXPECT_REPLIES(got, ...)                                        \
-  do {                                                                  \
-    const std::vector<CameraMsg> want_ = {__VA_ARGS__};                 \
-    const std::vector<CameraMsg> got_ = (got);                          \
+#define EXPECT_REPLIES(got, ...)                                                                \
+  do {                                                                                          \
+    const std::vector<CameraMsg> want_ = {__VA_ARGS__};                                         \
+    const std::vector<CameraMsg> got_ = (got);                                                  \
     EXPECT_TRUE(Same(got_, want_)) << "got " << Describe(got_) << "\nwant " << Describe(want_); \
   } while (0)
 
@@ -68,8 +68,8 @@ TEST_F(StreamRig, AcknowledgementsFollowTheFreeFrontBuffers) {
   FrontBuffer* a = store_.take_free(nullptr);
   FrontBuffer* b = store_.take_free(nullptr);
   holdFrames = true;
-  SendPackets(9, {0});   // 3 free buffers: 9 + 3 - 4 = 8, not above 8
-  SendPackets(10, {0});  // 2 free: 10 + 2 - 4 = 8
+  SendPackets(9, {0});     // 3 free buffers: 9 + 3 - 4 = 8, not above 8
+  SendPackets(10, {0});    // 2 free: 10 + 2 - 4 = 8
   Send(Packet(11, 0, 2));  // one basket busy, 1 free buffer
   EXPECT_REPLIES(Replies());
   engine_->HandBack(nullptr, 0);  // lastfno 10, ackfno 8, freefb 1, 3 free baskets: 7
@@ -103,7 +103,8 @@ TEST_F(StreamRig, AtWaitPercent100FramesNeverSeenAreAskedWhole) {
   Report('A', 30);  // at most four frames back
   EXPECT_REPLIES(Replies(), Resend(27, 0, 0), Resend(28, 0, 0), Resend(29, 0, 0), Resend(30, 0, 0), Ack(10));
   bool two = false;
-  for (const std::string& l : log.Lines()) two |= l.find("pct100_lost: fno = [11, 12]") == 0 && l.find("pct100lost = 2") != std::string::npos;
+  for (const std::string& l : log.Lines())
+    two |= l.find("pct100_lost: fno = [11, 12]") == 0 && l.find("pct100lost = 2") != std::string::npos;
   EXPECT_TRUE(two);
 }
 
@@ -144,7 +145,7 @@ TEST_F(StreamRig, ReportsAndDatagramsThatAreNotData) {
   std::vector<uint8_t> header = Packet(1, 0);
   header.resize(16);  // exactly the header: a report of type 'I'
   Send(header);
-  Send(Packet(1, 10, 10));  // packet number at its total
+  Send(Packet(1, 10, 10));               // packet number at its total
   Send(std::vector<uint8_t>(30, 0x55));  // no magic: counted, then acknowledged
   EXPECT_REPLIES(Replies(), Ack(0), Ack(0), Ack(0));
   SendPackets(0, {0});  // frame 0 names no frame
@@ -352,9 +353,7 @@ TEST_F(StreamRig, BatchesTakeManyDatagramsInOneCall) {
 TEST_F(StreamRig, TheSimulatedLossDrawsFromItsSourceOnlyWhenOn) {
   std::atomic<uint32_t> draws{0};
   RigStream s = OnePacketFrames();
-  s.random = [&draws](int) {
-    return GigeRandom([&draws] { return (draws++ % 2) == 0 ? 0u : 0xffffu; });
-  };
+  s.random = [&draws](int) { return GigeRandom([&draws] { return (draws++ % 2) == 0 ? 0u : 0xffffu; }); };
   Start(s);
   for (uint32_t f = 1; f <= 3; ++f) SendPackets(f, {0});
   Replies();
@@ -420,8 +419,8 @@ TEST_F(StreamRig, TheSimulatedBlockageDiscardsWhatComes) {
 
 struct OversizeCase {
   int dsize;
-  int good;       // datagrams received first
-  int quiet;      // oversized datagrams that change nothing
+  int good;   // datagrams received first
+  int quiet;  // oversized datagrams that change nothing
   uint32_t event;
 };
 
@@ -455,7 +454,8 @@ TEST_P(StreamRigOversize, OversizedDatagramsRaiseTheFatalErrorByTheirShare) {
 // (16 x 100 / 166 = 9), the 19th is 11 %. Packets of at most 1408 bytes
 // take no jumbo frames: the first oversized one is fatal.
 INSTANTIATE_TEST_SUITE_P(Share, StreamRigOversize,
-                         testing::Values(OversizeCase{8000, 150, 18, 0x80000002u}, OversizeCase{1400, 10, 0, 0x80000001u}));
+                         testing::Values(OversizeCase{8000, 150, 18, 0x80000002u},
+                                         OversizeCase{1400, 10, 0, 0x80000001u}));
 
 }  // namespace
 }  // namespace bcam

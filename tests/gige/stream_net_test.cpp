@@ -60,14 +60,15 @@ class GigeStreamNet : public GigeManagerNet {
       b->data = b->allocation;
       b->pixelFormat = 0;
     };
-    const GigeFrameCallbacks frames =
-        GigeFrameCallbacksOf({[this] { return store_.free_count(); },
-                              [this](FrontBuffer* b) { return store_.get_front(b); },
-                              [this](FrontBuffer* b, uint32_t n, bool) { Done(b, n); }});
-    ASSERT_EQ(cam_->open(nullptr, frames, [this](uint32_t e, int32_t, const uint8_t*, size_t) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      events_.push_back(e);
-    }), 0);
+    const GigeFrameCallbacks frames = GigeFrameCallbacksOf({[this] { return store_.free_count(); },
+                                                            [this](FrontBuffer* b) { return store_.get_front(b); },
+                                                            [this](FrontBuffer* b, uint32_t n, bool) { Done(b, n); }});
+    ASSERT_EQ(cam_->open(nullptr, frames,
+                         [this](uint32_t e, int32_t, const uint8_t*, size_t) {
+                           std::lock_guard<std::mutex> lock(mutex_);
+                           events_.push_back(e);
+                         }),
+              0);
     GigeStartArgs args;
     args.res = res;
     args.width = r.width;
@@ -205,8 +206,8 @@ struct LossRow {
   uint64_t backwardlost = 0, forwardlost = 0;
   uint32_t drop = 0;
   int dropped = 0;
-  bool exactLost = true;  // false: requests repeat; compared without repeats
-  bool wholeOnly = false; // only whole-frame requests (asked by several paths)
+  bool exactLost = true;   // false: requests repeat; compared without repeats
+  bool wholeOnly = false;  // only whole-frame requests (asked by several paths)
 };
 
 SimFault DropPacket(uint32_t frame, uint32_t packet, SimFault::Do d = SimFault::Do::Drop) {
@@ -299,10 +300,13 @@ TEST_P(GigeStreamLoss, TheScriptedFaultGivesItsResendRequests) {
   Manager();
   OpenAndStart(sim, 1, row.waitPercent);  // 320 x 240: 55 packets of 1408 bytes
   const uint32_t last = 10;
-  ASSERT_TRUE(WaitUntil([&] {
-    const auto t = Tags();
-    return !t.empty() && t.back() >= last;
-  }, kStreamMs)) << Frames();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto t = Tags();
+        return !t.empty() && t.back() >= last;
+      },
+      kStreamMs))
+      << Frames();
   const int dropped = Dropped();  // before the stop gives up the frames in flight
   const StreamStats st = StopStream();
   EXPECT_TRUE(Bad().empty());
@@ -426,10 +430,13 @@ TEST_P(GigeStreamRandomLoss, ResendsRecoverEveryFrame) {
   SimGigeCamera& sim = Camera(o);
   Manager();
   OpenAndStart(sim, 1, p.waitPercent, 16);
-  ASSERT_TRUE(WaitUntil([&] {
-    const auto t = Tags();
-    return !t.empty() && t.back() >= p.frames;
-  }, 120000)) << Frames();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto t = Tags();
+        return !t.empty() && t.back() >= p.frames;
+      },
+      120000))
+      << Frames();
   const StreamStats st = StopStream();
   EXPECT_TRUE(Bad().empty());
   std::set<uint32_t> seen;
@@ -437,10 +444,11 @@ TEST_P(GigeStreamRandomLoss, ResendsRecoverEveryFrame) {
   uint32_t lost = 0;
   for (uint32_t f = 1; f <= p.frames; ++f) lost += seen.count(f) == 0 ? 1 : 0;
   const double per10k = lost * 10000.0 / p.frames;
-  std::printf("[ loss ] mtu %d, loss %.2f %%, wait percent %u: %u of %u frames lost (%.1f per 10^4), "
-              "requested again %llu + %llu packets\n",
-              p.mtu, p.per10000 / 100.0, p.waitPercent, lost, p.frames, per10k,
-              (unsigned long long)st.backwardlost, (unsigned long long)st.forwardlost);
+  std::printf(
+      "[ loss ] mtu %d, loss %.2f %%, wait percent %u: %u of %u frames lost (%.1f per 10^4), "
+      "requested again %llu + %llu packets\n",
+      p.mtu, p.per10000 / 100.0, p.waitPercent, lost, p.frames, per10k, (unsigned long long)st.backwardlost,
+      (unsigned long long)st.forwardlost);
   RecordProperty("lost_per_10000", std::to_string(per10k));
   // At 100 a frame waits for every older one; below, a complete frame
   // waits only for older ones missing at most that share, and the rest are

@@ -38,7 +38,7 @@ namespace bcam::test {
 // A datagram the engine sent to the camera.
 struct CameraMsg {
   uint8_t type = 0;
-  uint32_t frame = 0;  // 'A': the acknowledged frame; 'L': the frame asked for
+  uint32_t frame = 0;             // 'A': the acknowledged frame; 'L': the frame asked for
   std::vector<GigeRange> ranges;  // 'L': the ranges in use
   bool multi = false;             // 'L': the eight-range form
 };
@@ -277,7 +277,8 @@ class StreamRig : public testing::Test {
 
   // The bytes of frame `f`: image then trailer, every byte from the frame number.
   std::vector<uint8_t> Frame(uint32_t f) const {
-    const size_t n = size_t(GigeImageBytes(stream_.pixfmt, uint64_t(stream_.width) * stream_.height)) + stream_.extrabytes;
+    const size_t n =
+        size_t(GigeImageBytes(stream_.pixfmt, uint64_t(stream_.width) * stream_.height)) + stream_.extrabytes;
     std::vector<uint8_t> b(n);
     for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 31 + f * 7 + (i >> 8));
     return b;

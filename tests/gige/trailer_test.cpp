@@ -40,7 +40,7 @@ SimCameraProfile EveryValue() {
   p.extrabytes = 256;
   p.tsclock = 12.5;
   p.tsTicksPerFrame = 1000003;
-  p.frameinfo = {{0, 4},  {1, 12}, {2, 16}, {3, 18}, {4, 20}, {5, 24},  {6, 28},
+  p.frameinfo = {{0, 4},  {1, 12}, {2, 16}, {3, 18},  {4, 20},  {5, 24},  {6, 28},
                  {7, 36}, {8, 40}, {9, 44}, {10, 48}, {11, 56}, {12, 60}, {13, 200}};
   return p;
 }

@@ -23,7 +23,8 @@ using namespace gigesim;
 using test::GigeManagerNet;
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat x {}, y {};
+  struct stat x {
+  }, y{};
   return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
@@ -62,10 +63,10 @@ TEST_F(GigeManagerNet, DISABLED_WineHostRunsTheWindowsManagerInTheTestNamespace)
   // Both are run through the shell with their output in files: the server
   // and the programs Wine starts beside the test keep what they inherit open.
   std::string out;
-  ASSERT_EQ(RunProgram({"ip", "netns", "exec", bench_->HostNs(), "sh", "-c",
-                        "wineserver -p </dev/null >/dev/null 2>&1"},
-                       &out),
-            0)
+  ASSERT_EQ(
+      RunProgram({"ip", "netns", "exec", bench_->HostNs(), "sh", "-c", "wineserver -p </dev/null >/dev/null 2>&1"},
+                 &out),
+      0)
       << out;
   long server = 0;
   ASSERT_TRUE(test::WaitUntil([&] { return (server = WineserverOf(wineprefix)) != 0; }, 10000));
@@ -78,9 +79,9 @@ TEST_F(GigeManagerNet, DISABLED_WineHostRunsTheWindowsManagerInTheTestNamespace)
     if (ch == '/') ch = '\\';
   setenv("BCAM_GIGE_ADAPTERS", folder.c_str(), 1);
   const std::string log = wineprefix + "/guest.txt";
-  const int rc = RunProgram({"ip", "netns", "exec", bench_->HostNs(), "sh", "-c",
-                             "wine \"$0\" --gtest_also_run_disabled_tests --gtest_filter=GigeWineGuest.* </dev/null >\"$1\" 2>&1",
-                             exe, log});
+  const int rc = RunProgram(
+      {"ip", "netns", "exec", bench_->HostNs(), "sh", "-c",
+       "wine \"$0\" --gtest_also_run_disabled_tests --gtest_filter=GigeWineGuest.* </dev/null >\"$1\" 2>&1", exe, log});
   out = test::ReadFile(log);
   RunProgram({"wineserver", "-k"});
   unsetenv("WINEPREFIX");

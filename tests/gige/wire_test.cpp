@@ -133,8 +133,8 @@ TEST(GigeWire, PayloadsThatDoNotFitTheirBodyAreRefused) {
     size_t fits, refused;
   };
   const Case cases[] = {
-      {2, 0, 1279, 1280}, {16392, 0, 1280, 1281}, {5, 0, 1024, 1025}, {0x4005, 0, 1024, 1025},
-      {57, 0, 1488, 1489}, {57, 1, 1486, 1487},
+      {2, 0, 1279, 1280},      {16392, 0, 1280, 1281}, {5, 0, 1024, 1025},
+      {0x4005, 0, 1024, 1025}, {57, 0, 1488, 1489},    {57, 1, 1486, 1487},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.para);

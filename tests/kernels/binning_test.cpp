@@ -12,8 +12,8 @@ namespace {
 
 // Binning from an untouched copy, one generic loop for every combination.
 template <typename T>
-std::vector<T> ReferenceBin(const std::vector<T>& src, uint32_t w, uint32_t h, uint32_t n, uint8_t method,
-                            uint32_t max, bool bayer, uint32_t ch) {
+std::vector<T> ReferenceBin(const std::vector<T>& src, uint32_t w, uint32_t h, uint32_t n, uint8_t method, uint32_t max,
+                            bool bayer, uint32_t ch) {
   const uint32_t ow = (w / n) & ~1u, oh = (h / n) & ~1u;
   std::vector<T> out = src;
   for (uint32_t r = 0; r < oh; ++r)
@@ -40,8 +40,10 @@ struct Format {
 };
 
 TEST(Binning, EveryRoutineAgreesWithTheReference) {
-  const Format formats[] = {{BRISOMATCAM_PIXELFORMAT_RAW8, 8},    {BRISOMATCAM_PIXELFORMAT_RAW10, 10},
-                            {BRISOMATCAM_PIXELFORMAT_RAW12, 12},  {BRISOMATCAM_PIXELFORMAT_RAW16, 16},
+  const Format formats[] = {{BRISOMATCAM_PIXELFORMAT_RAW8, 8},
+                            {BRISOMATCAM_PIXELFORMAT_RAW10, 10},
+                            {BRISOMATCAM_PIXELFORMAT_RAW12, 12},
+                            {BRISOMATCAM_PIXELFORMAT_RAW16, 16},
                             {BRISOMATCAM_PIXELFORMAT_RGB888, 8}};
   std::mt19937 rng(1);
   for (auto f : formats)

@@ -29,7 +29,7 @@ Coefficients Of(int hue, int saturation, const double* c = kIdentity) {
 
 template <class T>
 std::vector<T> Coloured(std::vector<T> image, int32_t w, int32_t h, uint8_t ch, bool bgr, ColourOp op, const int32_t* k,
-                   const T* lut, uint32_t max, double greyScale = 0, bool vector = false) {
+                        const T* lut, uint32_t max, double greyScale = 0, bool vector = false) {
   ColourStep(ColourBand<T>{image.data(), w, h, ch, bgr, max, op, lut, k, greyScale}, vector);
   return image;
 }
@@ -65,10 +65,11 @@ TEST(ColourStage, GreyPathsAndTheTable) {
   // The luma sum in double falls just below 128.
   EXPECT_EQ(Coloured(px, 1, 1, 4, true, ColourOp::GreyLut, nullptr, lut.data(), 255),
             (std::vector<uint8_t>{127 ^ 0x5A, 127 ^ 0x5A, 127 ^ 0x5A, 9}));
-  EXPECT_EQ(Coloured(px, 1, 1, 4, true, ColourOp::Grey, nullptr, lut.data(), 255), (std::vector<uint8_t>{127, 127, 127, 9}));
+  EXPECT_EQ(Coloured(px, 1, 1, 4, true, ColourOp::Grey, nullptr, lut.data(), 255),
+            (std::vector<uint8_t>{127, 127, 127, 9}));
   // A scale above 1 clamps to the maximum before the table.
   EXPECT_EQ(Coloured(std::vector<uint16_t>{4000, 4000, 4000}, 1, 1, 3, false, ColourOp::ScaledGreyLut, nullptr,
-                std::vector<uint16_t>(65536, 3).data(), 4095, 1.5)[0],
+                     std::vector<uint16_t>(65536, 3).data(), 4095, 1.5)[0],
             3);
   EXPECT_EQ(Coloured(px, 1, 1, 4, false, ColourOp::Lut, nullptr, lut.data(), 255),
             (std::vector<uint8_t>{128 ^ 0x5A, 128 ^ 0x5A, 128 ^ 0x5A, 9}));
@@ -85,8 +86,8 @@ TEST(ColourStage, VectorBuildsEqualPlain) {
   std::vector<uint8_t> lut8(256);
   for (auto& v : lut16) v = uint16_t(rng());
   for (auto& v : lut8) v = uint8_t(rng());
-  const ColourOp ops[] = {ColourOp::Lut, ColourOp::Matrix, ColourOp::MatrixLut, ColourOp::Grey, ColourOp::GreyLut,
-                          ColourOp::ScaledGreyLut};
+  const ColourOp ops[] = {ColourOp::Lut,  ColourOp::Matrix,  ColourOp::MatrixLut,
+                          ColourOp::Grey, ColourOp::GreyLut, ColourOp::ScaledGreyLut};
   for (auto [w, h] : {std::pair{1, 1}, std::pair{37, 5}, std::pair{64, 3}})
     for (uint8_t ch : {uint8_t(3), uint8_t(4)})
       for (ColourOp op : ops)
@@ -112,7 +113,7 @@ TEST(ColourStage, SixteenBitSumsDoNotWrap) {
   const double strong[9] = {3, -1, -1, 0, 1, 0, 0, 0, 1};
   const Coefficients k = Of(0, 128, strong);
   const auto got = Coloured(std::vector<uint16_t>{65535, 0, 0}, 1, 1, 3, false, ColourOp::Matrix, k.k,
-                       static_cast<const uint16_t*>(nullptr), 65535);
+                            static_cast<const uint16_t*>(nullptr), 65535);
   EXPECT_EQ(got[0], 65535);  // 3 x 65535 clamps, where a 32-bit sum would wrap negative
 }
 

@@ -29,8 +29,8 @@ TEST(PipelineDemosaic, EachMethodDeliversItsKernelsResult) {
     for (uint8_t code = 0; code < 4; ++code)
       for (bool bgr : {false, true})
         for (bool topDown : {false, true}) {
-          SCOPED_TRACE(testing::Message() << Name(k) << " code " << int(code) << " bgr " << bgr << " topDown "
-                                          << topDown);
+          SCOPED_TRACE(testing::Message()
+                       << Name(k) << " code " << int(code) << " bgr " << bgr << " topDown " << topDown);
           g_method = k == Kernel::Vng ? DEMOSAIC_VNG : k == Kernel::Edge ? DEMOSAIC_GRADIENT : DEMOSAIC_AHD;
           const Geometry g{code, bgr, topDown};
           const Frame f8 = RunFrame<uint8_t>(*row, PIXELFORMAT_RAW8, kPlOutputRgb32, g, m8, w, h,

@@ -121,8 +121,7 @@ Rgb<T> ReferenceVng(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_t cod
       const bool green = own == BAYER_GREEN;
       std::array<int32_t, 8> grad{};
       for (int d = 0; d < 8; ++d) {
-        const VngGradient& g =
-            d < 4 ? VngAxial()[d] : (green ? VngGreenDiagonal() : VngChromaDiagonal())[d - 4];
+        const VngGradient& g = d < 4 ? VngAxial()[d] : (green ? VngGreenDiagonal() : VngChromaDiagonal())[d - 4];
         for (const VngTerm& t : g) {
           const int32_t v = std::abs(s(t.a) - s(t.b));
           grad[d] += t.half ? v >> 1 : v;
@@ -142,9 +141,7 @@ Rgb<T> ReferenceVng(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_t cod
           sum[k] += v >> e[k].shift;
         }
       }
-      auto quotient = [&](int32_t d) {
-        return floorDivision ? int32_t(std::floor(double(d) / n)) : d / n;
-      };
+      auto quotient = [&](int32_t d) { return floorDivision ? int32_t(std::floor(double(d) / n)) : d / n; };
       auto result = [&](int k) { return T(std::clamp(s({0, 0}) + quotient(sum[k] - sum[0]), 0, max)); };
       out.at(y, x, own) = T(s({0, 0}));
       if (green) {
@@ -179,10 +176,9 @@ Rgb<T> ReferenceEdge(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_t co
       }
       const int64_t vertical = std::abs(s(y, x, 1, 0) - s(y, x, -1, 0));
       const int64_t horizontal = std::abs(s(y, x, 0, 1) - s(y, x, 0, -1));
-      const int64_t grads[4] = {vertical + 2 * std::abs(s(y, x, -2, 0) - c),
-                                horizontal + 2 * std::abs(c - s(y, x, 0, 2)),
-                                horizontal + 2 * std::abs(c - s(y, x, 0, -2)),
-                                vertical + 2 * std::abs(c - s(y, x, 2, 0))};
+      const int64_t grads[4] = {
+          vertical + 2 * std::abs(s(y, x, -2, 0) - c), horizontal + 2 * std::abs(c - s(y, x, 0, 2)),
+          horizontal + 2 * std::abs(c - s(y, x, 0, -2)), vertical + 2 * std::abs(c - s(y, x, 2, 0))};
       const int64_t values[4] = {3 * s(y, x, -1, 0) + s(y, x, 1, 0) + c - s(y, x, -2, 0),
                                  3 * s(y, x, 0, 1) + s(y, x, 0, -1) + c - s(y, x, 0, 2),
                                  3 * s(y, x, 0, -1) + s(y, x, 0, 1) + c - s(y, x, 0, -2),
@@ -229,13 +225,12 @@ Rgb<T> ReferenceEdge(const std::vector<T>& m, uint32_t w, uint32_t h, uint8_t co
 // of operations the rules give.
 inline std::array<int64_t, 3> ReferenceYcc(int64_t r, int64_t g, int64_t b, int64_t max) {
   const double k = double(max / 255);
-  const double y = ((0.5041294117647058 * double(g) + 0.2567882352941176 * double(r)) + 0.09790588235294118 * double(b)) +
-                   16 * k;
+  const double y =
+      ((0.5041294117647058 * double(g) + 0.2567882352941176 * double(r)) + 0.09790588235294118 * double(b)) + 16 * k;
   const double cb =
       ((-0.1482235294117647 * double(r) - 0.2909921568627451 * double(g)) + 0.4392156862745098 * double(b)) + 128 * k;
   const double cr =
-      ((0.4392156862745098 * double(r) - 0.36778823529411764 * double(g)) - 0.07142745098039215 * double(b)) +
-      128 * k;
+      ((0.4392156862745098 * double(r) - 0.36778823529411764 * double(g)) - 0.07142745098039215 * double(b)) + 128 * k;
   auto fix = [&](double v) { return v > double(max) ? max : v < 0 ? int64_t(0) : int64_t(v); };
   return {fix(y), fix(cb), fix(cr)};
 }

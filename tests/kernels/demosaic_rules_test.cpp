@@ -29,9 +29,9 @@ TEST(DemosaicRules, EveryKernelMatchesItsReferenceInEveryLayout) {
           for (bool bgr : {true, false})
             for (uint32_t samples : {3u, 4u})
               for (bool topDown : {true, false}) {
-                SCOPED_TRACE(testing::Message() << Name(k) << " depth " << depth << " code " << int(code) << " bgr "
-                                                << bgr << " samples " << samples << " topDown " << topDown << " "
-                                                << w << "x" << h);
+                SCOPED_TRACE(testing::Message()
+                             << Name(k) << " depth " << depth << " code " << int(code) << " bgr " << bgr << " samples "
+                             << samples << " topDown " << topDown << " " << w << "x" << h);
                 if (depth == 8) {
                   OutFrame<uint8_t> f{w, h, samples, bgr, topDown};
                   RunKernel(k, code, m8, f, depth);

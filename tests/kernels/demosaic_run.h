@@ -26,21 +26,21 @@ void RunKernel(Kernel k, uint8_t code, const std::vector<T>& m, OutFrame<T>& f, 
   static AhdWork work;  // one per test program, as one per pipeline
   if constexpr (sizeof(T) == 1) {
     if (k == Kernel::Vng)
-      (f.bgr ? DemosaicVng8Bgr : DemosaicVng8Rgb)(code, table, f.w, f.h, m.data(), f.data.data(), d, n, f.topDown,
-                                                  0, 0, useVector);
+      (f.bgr ? DemosaicVng8Bgr : DemosaicVng8Rgb)(code, table, f.w, f.h, m.data(), f.data.data(), d, n, f.topDown, 0, 0,
+                                                  useVector);
     else if (k == Kernel::Edge)
-      (f.bgr ? DemosaicEdge8Bgr : DemosaicEdge8Rgb)(code, table, f.w, f.h, m.data(), f.data.data(), d, n,
-                                                    f.topDown, 0, 0, useVector);
+      (f.bgr ? DemosaicEdge8Bgr : DemosaicEdge8Rgb)(code, table, f.w, f.h, m.data(), f.data.data(), d, n, f.topDown, 0,
+                                                    0, useVector);
     else
-      (f.bgr ? DemosaicAhd8Bgr : DemosaicAhd8Rgb)(work, code, table, f.w, f.h, m.data(), f.data.data(), d, n,
-                                                  f.topDown, 0, 0, useVector);
+      (f.bgr ? DemosaicAhd8Bgr : DemosaicAhd8Rgb)(work, code, table, f.w, f.h, m.data(), f.data.data(), d, n, f.topDown,
+                                                  0, 0, useVector);
   } else {
     if (k == Kernel::Vng)
-      (f.bgr ? DemosaicVng16Bgr : DemosaicVng16Rgb)(code, table, f.w, f.h, m.data(), f.data.data(), d, n,
-                                                    f.topDown, 0, 0, useVector);
+      (f.bgr ? DemosaicVng16Bgr : DemosaicVng16Rgb)(code, table, f.w, f.h, m.data(), f.data.data(), d, n, f.topDown, 0,
+                                                    0, useVector);
     else if (k == Kernel::Edge)
-      (f.bgr ? DemosaicEdge16Bgr : DemosaicEdge16Rgb)(code, table, f.w, f.h, m.data(), f.data.data(), d, n,
-                                                      f.topDown, 0, 0, useVector);
+      (f.bgr ? DemosaicEdge16Bgr : DemosaicEdge16Rgb)(code, table, f.w, f.h, m.data(), f.data.data(), d, n, f.topDown,
+                                                      0, 0, useVector);
     else
       (f.bgr ? DemosaicAhd16Bgr : DemosaicAhd16Rgb)(work, code, table, f.w, f.h, m.data(), f.data.data(), d, n,
                                                     f.topDown, 0, 0, useVector);

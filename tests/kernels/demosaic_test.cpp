@@ -42,9 +42,9 @@ TEST(Bilinear, MatchesTheRulesInEveryLayout) {
         for (uint32_t samples : {3u, 4u})
           for (bool topDown : {true, false})
             for (auto [w, h] : sizes) {
-              SCOPED_TRACE(testing::Message() << "depth " << depth << " code " << int(code) << " bgr " << bgr
-                                              << " samples " << samples << " topDown " << topDown << " " << w
-                                              << "x" << h);
+              SCOPED_TRACE(testing::Message()
+                           << "depth " << depth << " code " << int(code) << " bgr " << bgr << " samples " << samples
+                           << " topDown " << topDown << " " << w << "x" << h);
               const uint32_t seed = w * 131 + h * 7 + code;
               if (depth == 8) {
                 auto m = test::RandomMosaic<uint8_t>(w, h, 255, seed);

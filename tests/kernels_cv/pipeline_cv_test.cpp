@@ -84,16 +84,15 @@ TEST(PipelinePhotograph, RotationAndMirrorEqualOpenCvOnThePicture) {
   static uint8_t s_mirror;
   for (bool topDown : {true, false}) {
     const Geometry g{1, true, topDown};
-    const cv::Mat plain = Picture(RunFrame(*row, PIXELFORMAT_RAW8, kPlOutputRgb24, g, mosaic, w, h).out8, w, h,
-                                  true, topDown);
+    const cv::Mat plain =
+        Picture(RunFrame(*row, PIXELFORMAT_RAW8, kPlOutputRgb24, g, mosaic, w, h).out8, w, h, true, topDown);
     struct Case {
       int angle;
       uint8_t mirror;
     };
     for (Case k : {Case{90, 0}, Case{180, 0}, Case{270, 0}, Case{0, FLIP_HORIZONTAL}, Case{0, FLIP_VERTICAL},
                    Case{0, FLIP_HORIZONTAL | FLIP_VERTICAL}}) {
-      SCOPED_TRACE(testing::Message() << "topDown " << topDown << " angle " << k.angle << " mirror "
-                                      << int(k.mirror));
+      SCOPED_TRACE(testing::Message() << "topDown " << topDown << " angle " << k.angle << " mirror " << int(k.mirror));
       s_angle = k.angle;
       s_mirror = k.mirror;
       const Frame f = RunFrame<uint8_t>(*row, PIXELFORMAT_RAW8, kPlOutputRgb24, g, mosaic, w, h, [](Pipeline8& p) {

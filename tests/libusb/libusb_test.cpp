@@ -101,8 +101,8 @@ TEST(LibusbErrors, EveryCodeHasItsResult) {
 
 TEST_F(Libusb, EnumerationListsQualifyingDevicesOnlyUnderEveryMatchingRow) {
   ASSERT_NE(FindModelByProductId(0x0547, kPid), nullptr);
-  camera->Add(EmulatedDevice{1, 4, 8, 0x1234, kPid});  // foreign vendor
-  camera->Add(EmulatedDevice{1, 5, 9, 0x0547, 0});     // no product id
+  camera->Add(EmulatedDevice{1, 4, 8, 0x1234, kPid});    // foreign vendor
+  camera->Add(EmulatedDevice{1, 5, 9, 0x0547, 0});       // no product id
   camera->Add(EmulatedDevice{2, 1, 3, 0x0547, 0x7FFE});  // no row lists it
   std::vector<VaskcamDeviceV2> records;
   EnumUsb(records);
@@ -124,7 +124,7 @@ TEST_F(Libusb, OpensByBothIdFormsAndRefusesWhatDoesNotMatch) {
   } cases[] = {
       {"kj-1-3-7-0547-6801", 0},
       {"kj-1-7-0547-6801", 0},
-      {"kj-1-9-7-0547-6801", 0},                 // the port is not compared
+      {"kj-1-9-7-0547-6801", 0},                   // the port is not compared
       {"kj-1-3-8-0547-6801", BRISOMATCAM_E_FAIL},  // replugged to another address
       {"kj-1-3-7-0547-6802", BRISOMATCAM_E_FAIL},
       {"cam1", BRISOMATCAM_E_INVALIDARG},

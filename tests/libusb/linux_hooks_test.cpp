@@ -130,7 +130,9 @@ TEST_F(CpuLatency, SimulatedCamerasHoldTheirRequestWhileTheyStream) {
   // A camera opened with a negative value never takes part.
   HVaskcam c = sim::OpenSim(row, "cpulatency=-1");
   ASSERT_NE(c, nullptr);
-  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(c, [](unsigned, void*) {}, nullptr), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
+                c, [](unsigned, void*) {}, nullptr),
+            BRISOMATCAM_S_OK);
   EXPECT_FALSE(CpuLatencyHeld());
   Brisomatcam_Close(c);
 }
@@ -191,8 +193,8 @@ TEST(DebuggerTimeout, ModesAndTheTracerOfTheStatusFile) {
   }
   SetProcStatusPathForTest("");
   // This process runs without a tracer (unless a debugger watches the test).
-  EXPECT_EQ(TracerAttached(), std::string(test::ReadFile("/proc/self/status")).find("TracerPid:\t0\n") ==
-                                  std::string::npos);
+  EXPECT_EQ(TracerAttached(),
+            std::string(test::ReadFile("/proc/self/status")).find("TracerPid:\t0\n") == std::string::npos);
 }
 
 }  // namespace

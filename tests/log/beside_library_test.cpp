@@ -35,22 +35,20 @@ struct Fixture {
 struct Case {
   const char* name;
   std::vector<Fixture> files;
-  std::string used;        // extension of the file start-up must open ("" none)
+  std::string used;  // extension of the file start-up must open ("" none)
   bool keepsOldContent;
   bool dated;
-  uint32_t flags;          // LogFlags after start-up
+  uint32_t flags;  // LogFlags after start-up
 };
 
 TEST(LogBesideLibrary, StartupChoosesAndOpensTheFile) {
   const Case cases[] = {
-      {"plain log wins over glog", {{"log", "old\r\n"}, {"glog", "g-old\r\n"}}, "log", false, false,
-       0x8000},
+      {"plain log wins over glog", {{"log", "old\r\n"}, {"glog", "g-old\r\n"}}, "log", false, false, 0x8000},
       {"only la: appended and dated", {{"lalog", "old\r\n"}}, "lalog", true, true, 0x28000},
       {"agl", {{"agllog", "old\r\n"}}, "agllog", true, true, 0x38000},
       {"gla", {{"glalog", ""}}, "glalog", false, true, 0x38000},
       {"a keeps old content", {{"alog", "old\r\n"}}, "alog", true, false, 0x8000},
-      {"a comes before l", {{"llog", "l-old\r\n"}, {"alog", "old\r\n"}}, "alog", true, false,
-       0x8000},
+      {"a comes before l", {{"llog", "l-old\r\n"}, {"alog", "old\r\n"}}, "alog", true, false, 0x8000},
       {"g alone: extra detail, emptied", {{"glog", "old\r\n"}}, "glog", false, false, 0x18000},
       {"no log file", {{"txt", "x"}}, "", false, false, 0},
   };
@@ -78,8 +76,7 @@ TEST(LogBesideLibrary, StartupChoosesAndOpensTheFile) {
       EXPECT_TRUE(std::regex_match(text.substr(old.size()), c.dated ? kDated : kUndated)) << text;
     }
     EXPECT_FALSE(std::filesystem::exists(copy.Beside("log")) &&
-                 std::none_of(c.files.begin(), c.files.end(),
-                              [](const Fixture& f) { return f.extension == "log"; }))
+                 std::none_of(c.files.begin(), c.files.end(), [](const Fixture& f) { return f.extension == "log"; }))
         << "the library never creates a log file";
   }
 }

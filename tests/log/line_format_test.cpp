@@ -14,8 +14,8 @@ TEST_F(LogTest, UndatedLinesCountElapsedTimeWithHoursUnwrapped) {
   LogText("start");
   clock_.AdvanceMs(100LL * 3600000 + 2 * 60000 + 3 * 1000 + 4);
   LogPrintf("%s: %u", "CfgUsbBlockSize", 512u);
-  EXPECT_EQ(ReadFile(log), "[00:00:00.000][" + Tid() + "]start\r\n" +
-                               "[100:02:03.004][" + Tid() + "]CfgUsbBlockSize: 512\r\n");
+  EXPECT_EQ(ReadFile(log),
+            "[00:00:00.000][" + Tid() + "]start\r\n" + "[100:02:03.004][" + Tid() + "]CfgUsbBlockSize: 512\r\n");
 }
 
 TEST_F(LogTest, DatedLinesShowLocalMonthDayAndTime) {
@@ -25,8 +25,7 @@ TEST_F(LogTest, DatedLinesShowLocalMonthDayAndTime) {
   ASSERT_EQ(LogOpenHostFile(log.native().c_str()), BRISOMATCAM_S_OK);
   LogText("hello");
   LogWriteLine("no end", false);
-  EXPECT_EQ(ReadFile(log), "[0307 09:05:04.012][" + Tid() + "]hello\r\n[0307 09:05:04.012][" +
-                               Tid() + "]no end");
+  EXPECT_EQ(ReadFile(log), "[0307 09:05:04.012][" + Tid() + "]hello\r\n[0307 09:05:04.012][" + Tid() + "]no end");
 }
 
 TEST_F(LogTest, ApiArgumentLine) {
@@ -106,8 +105,7 @@ struct Captured {
 TEST_F(LogTest, WithoutFileLinesGoToTheDebuggerOutput) {
   Captured captured;
   port::SetDebugOutputSinkForTest(
-      [](const char* text, void* c) { static_cast<Captured*>(c)->lines.emplace_back(text); },
-      &captured);
+      [](const char* text, void* c) { static_cast<Captured*>(c)->lines.emplace_back(text); }, &captured);
   // Monotonic 5 s + 1 h 2 min 3.004 s, as a 32-bit millisecond count.
   clock_.AdvanceMs(3600000 + 2 * 60000 + 3 * 1000 + 4);
   LogPrintf("%s", "to the debugger");

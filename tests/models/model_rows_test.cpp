@@ -24,33 +24,34 @@ struct RowKey {
 
 // Registration order: row index = position.
 const RowKey kOrder[] = {
-    {"LEDLIGHTSOURCE", 0x14D4, 0, ""}, {"FwUpdater", 0x158E, 0x00E1, ""}, {"TESKAR", 0x14AD, 0, ""},
-    {"FILTERWHEEL", 0xBF10, 0, ""}, {"KORVE02", 0x6130, 0, ""}, {"KORVE02V2", 0x11FC, 0, ""},
-    {"KORVE02V3", 0x151B, 0, ""}, {"KORVE04", 0x6310, 0, ""}, {"KORVE05", 0x6510, 0x6512, ""},
-    {"KORVE05V4", 0x137B, 0, ""}, {"KORVE09", 0x6014, 0, ""}, {"KORVE01", 0x6035, 0, ""},
-    {"KORVE03", 0x6201, 0, ""}, {"KORVE06", 0x6801, 0x7808, ""}, {"KORVE06V4", 0x13A5, 0, ""},
-    {"KORVE07", 0x6901, 0, ""}, {"KORVE07V4", 0x13A6, 0, ""}, {"KORVE08", 0x6010, 0, ""},
-    {"KORVE08V4", 0x137E, 0, ""}, {"QX01", 0x1187, 0, ""}, {"QX01V2", 0x1236, 0, ""}, {"QX01V4", 0x1346, 0, ""},
-    {"QX01V5", 0x1380, 0, ""}, {"QX02", 0x1188, 0, ""}, {"QX02V2", 0x1237, 0, ""}, {"QX02V4", 0x1349, 0, ""},
-    {"QX04", 0x1189, 0, ""}, {"DALMO02", 0x1107, 0, ""}, {"DALMO02V2", 0x1381, 0, ""}, {"QX03", 0x134A, 0, ""},
-    {"FENRI01", 0x1144, 0, ""}, {"FENRI01", 0x1145, 0, "twin"}, {"FENRI01V3", 0x14D2, 0, ""},
-    {"FENRI01V3", 0x14D3, 0, "twin"}, {"NOXAL04", 0x12F6, 0, ""}, {"NOXAL04", 0x12F7, 0, "twin"},
-    {"NOXAL04V4", 0x1449, 0, ""}, {"NOXAL04V4", 0x144A, 0, "twin"}, {"NOXAL01", 0x124F, 0, ""},
-    {"NOXAL01", 0x1250, 0, "twin"}, {"NOXAL01V4", 0x14F3, 0, ""}, {"NOXAL01V4", 0x14F4, 0, "twin"},
-    {"NOXAL02", 0x124B, 0, ""}, {"NOXAL02", 0x124C, 0, "twin"}, {"NOXAL02V4", 0x14F1, 0, ""},
-    {"NOXAL02V4", 0x14F2, 0, "twin"}, {"NOXAL03", 0x1247, 0, ""}, {"NOXAL03", 0x1248, 0, "twin"},
-    {"NOXAL03V4", 0x13E6, 0, ""}, {"NOXAL03V4", 0x13E7, 0, "twin"}, {"GARPO01", 0x11C0, 0, ""},
-    {"GARPO01", 0x11C1, 0, "twin"}, {"GARPO06", 0x1388, 0, ""}, {"GARPO06", 0x1389, 0, "twin"},
-    {"GARPO02", 0x1304, 0, ""}, {"GARPO02", 0x1305, 0, "twin"}, {"GARPO07", 0x1328, 0, ""},
-    {"GARPO07", 0x15D7, 0, "rgb"}, {"GARPO07", 0x1329, 0, "twin"}, {"GARPO07", 0x15D8, 0, "rgbtwin"},
-    {"WERTO01", 0x1142, 0, ""}, {"WERTO01", 0x1143, 0, "twin"}, {"WERTO01V2", 0x15FF, 0, ""},
-    {"WERTO01V2", 0x1600, 0, "twin"}, {"GARPO05", 0x1217, 0, ""}, {"GARPO05", 0x1218, 0, "twin"},
-    {"GARPO05V2", 0x134B, 0, ""}, {"GARPO05V2", 0x15D5, 0, "rgb"}, {"GARPO05V2", 0x134C, 0, "twin"},
-    {"GARPO05V2", 0x15D6, 0, "rgbtwin"}, {"GARPO03", 0x1138, 0, ""}, {"GARPO03", 0x1139, 0, "twin"},
-    {"GARPO08", 0x1256, 0, ""}, {"GARPO08", 0x1257, 0, "twin"}, {"GARPO04", 0x111C, 0, ""},
-    {"GARPO04", 0x111D, 0, "twin"}, {"GARPO04V2", 0x114C, 0, ""}, {"GARPO04V2", 0x114D, 0, "twin"},
-    {"JOLVI01", 0x3018, 0, ""}, {"JOLVI01", 0x4018, 0, "twin"}, {"WERTO02", 0x1501, 0, ""},
-    {"WERTO02", 0x1502, 0, "twin"}, {"GARPO09", 0x13AD, 0, ""}, {"GARPO09", 0x13AE, 0, "twin"},
+    {"LEDLIGHTSOURCE", 0x14D4, 0, ""},   {"FwUpdater", 0x158E, 0x00E1, ""}, {"TESKAR", 0x14AD, 0, ""},
+    {"FILTERWHEEL", 0xBF10, 0, ""},      {"KORVE02", 0x6130, 0, ""},        {"KORVE02V2", 0x11FC, 0, ""},
+    {"KORVE02V3", 0x151B, 0, ""},        {"KORVE04", 0x6310, 0, ""},        {"KORVE05", 0x6510, 0x6512, ""},
+    {"KORVE05V4", 0x137B, 0, ""},        {"KORVE09", 0x6014, 0, ""},        {"KORVE01", 0x6035, 0, ""},
+    {"KORVE03", 0x6201, 0, ""},          {"KORVE06", 0x6801, 0x7808, ""},   {"KORVE06V4", 0x13A5, 0, ""},
+    {"KORVE07", 0x6901, 0, ""},          {"KORVE07V4", 0x13A6, 0, ""},      {"KORVE08", 0x6010, 0, ""},
+    {"KORVE08V4", 0x137E, 0, ""},        {"QX01", 0x1187, 0, ""},           {"QX01V2", 0x1236, 0, ""},
+    {"QX01V4", 0x1346, 0, ""},           {"QX01V5", 0x1380, 0, ""},         {"QX02", 0x1188, 0, ""},
+    {"QX02V2", 0x1237, 0, ""},           {"QX02V4", 0x1349, 0, ""},         {"QX04", 0x1189, 0, ""},
+    {"DALMO02", 0x1107, 0, ""},          {"DALMO02V2", 0x1381, 0, ""},      {"QX03", 0x134A, 0, ""},
+    {"FENRI01", 0x1144, 0, ""},          {"FENRI01", 0x1145, 0, "twin"},    {"FENRI01V3", 0x14D2, 0, ""},
+    {"FENRI01V3", 0x14D3, 0, "twin"},    {"NOXAL04", 0x12F6, 0, ""},        {"NOXAL04", 0x12F7, 0, "twin"},
+    {"NOXAL04V4", 0x1449, 0, ""},        {"NOXAL04V4", 0x144A, 0, "twin"},  {"NOXAL01", 0x124F, 0, ""},
+    {"NOXAL01", 0x1250, 0, "twin"},      {"NOXAL01V4", 0x14F3, 0, ""},      {"NOXAL01V4", 0x14F4, 0, "twin"},
+    {"NOXAL02", 0x124B, 0, ""},          {"NOXAL02", 0x124C, 0, "twin"},    {"NOXAL02V4", 0x14F1, 0, ""},
+    {"NOXAL02V4", 0x14F2, 0, "twin"},    {"NOXAL03", 0x1247, 0, ""},        {"NOXAL03", 0x1248, 0, "twin"},
+    {"NOXAL03V4", 0x13E6, 0, ""},        {"NOXAL03V4", 0x13E7, 0, "twin"},  {"GARPO01", 0x11C0, 0, ""},
+    {"GARPO01", 0x11C1, 0, "twin"},      {"GARPO06", 0x1388, 0, ""},        {"GARPO06", 0x1389, 0, "twin"},
+    {"GARPO02", 0x1304, 0, ""},          {"GARPO02", 0x1305, 0, "twin"},    {"GARPO07", 0x1328, 0, ""},
+    {"GARPO07", 0x15D7, 0, "rgb"},       {"GARPO07", 0x1329, 0, "twin"},    {"GARPO07", 0x15D8, 0, "rgbtwin"},
+    {"WERTO01", 0x1142, 0, ""},          {"WERTO01", 0x1143, 0, "twin"},    {"WERTO01V2", 0x15FF, 0, ""},
+    {"WERTO01V2", 0x1600, 0, "twin"},    {"GARPO05", 0x1217, 0, ""},        {"GARPO05", 0x1218, 0, "twin"},
+    {"GARPO05V2", 0x134B, 0, ""},        {"GARPO05V2", 0x15D5, 0, "rgb"},   {"GARPO05V2", 0x134C, 0, "twin"},
+    {"GARPO05V2", 0x15D6, 0, "rgbtwin"}, {"GARPO03", 0x1138, 0, ""},        {"GARPO03", 0x1139, 0, "twin"},
+    {"GARPO08", 0x1256, 0, ""},          {"GARPO08", 0x1257, 0, "twin"},    {"GARPO04", 0x111C, 0, ""},
+    {"GARPO04", 0x111D, 0, "twin"},      {"GARPO04V2", 0x114C, 0, ""},      {"GARPO04V2", 0x114D, 0, "twin"},
+    {"JOLVI01", 0x3018, 0, ""},          {"JOLVI01", 0x4018, 0, "twin"},    {"WERTO02", 0x1501, 0, ""},
+    {"WERTO02", 0x1502, 0, "twin"},      {"GARPO09", 0x13AD, 0, ""},        {"GARPO09", 0x13AE, 0, "twin"},
     {"DALMO01", 0x1106, 0, ""},
 };
 
@@ -162,8 +163,8 @@ TEST(ModelRows, TellingRowsReproduceTheirFigures) {
   EXPECT_FLOAT_EQ(fenri.model.pixelwidth, 5.86f);
   EXPECT_EQ(fenri.bayer, 4);
   EXPECT_EQ(fenri.wb_gain[0] | fenri.wb_gain[1] | fenri.wb_gain[2], 0);
-  EXPECT_TRUE(std::all_of(std::begin(fenri.color_matrix), std::end(fenri.color_matrix),
-                          [](double v) { return v == 0; }));
+  EXPECT_TRUE(
+      std::all_of(std::begin(fenri.color_matrix), std::end(fenri.color_matrix), [](double v) { return v == 0; }));
   EXPECT_EQ(fenri.frame_bytes, 4624384u);
   EXPECT_EQ(fenri.usb_block_size, 0x80000u);
   EXPECT_EQ(fenri.max_bit_depth, 12);
@@ -209,8 +210,7 @@ TEST(ModelRows, TellingRowsReproduceTheirFigures) {
 
 TEST(ModelRows, AccessoryRowsCarryOnlyTheirKeys) {
   const char* names[] = {"LEDLightSource", "FwUpdater", "AAF", "FILTERWHEEL"};
-  const uint64_t flags[] = {MODEL_FLAG_ACCESSORY, MODEL_FLAG_ACCESSORY, MODEL_FLAG_AF_ADAPTER,
-                            MODEL_FLAG_FILTERWHEEL};
+  const uint64_t flags[] = {MODEL_FLAG_ACCESSORY, MODEL_FLAG_ACCESSORY, MODEL_FLAG_AF_ADAPTER, MODEL_FLAG_FILTERWHEEL};
   for (size_t i = 0; i < 4; ++i) {
     const ModelRow& row = Row(i);
     SCOPED_TRACE(i);
@@ -297,8 +297,8 @@ TEST(ModelRows, CameraRowsMatchEveryAggregateFigure) {
       EXPECT_EQ(row.bayer, 4);
       EXPECT_EQ(row.curve, 0);
       EXPECT_EQ(row.wb_gain[0] | row.wb_gain[1] | row.wb_gain[2], 0);
-      EXPECT_TRUE(std::all_of(std::begin(row.color_matrix), std::end(row.color_matrix),
-                              [](double v) { return v == 0; }));
+      EXPECT_TRUE(
+          std::all_of(std::begin(row.color_matrix), std::end(row.color_matrix), [](double v) { return v == 0; }));
     } else {
       ++colour;
       EXPECT_LT(row.bayer, 4);
@@ -306,8 +306,8 @@ TEST(ModelRows, CameraRowsMatchEveryAggregateFigure) {
       EXPECT_GT(row.wb_gain[0], 0);
       EXPECT_GT(row.wb_gain[1], 0);
       EXPECT_GT(row.wb_gain[2], 0);
-      EXPECT_TRUE(std::any_of(std::begin(row.color_matrix), std::end(row.color_matrix),
-                              [](double v) { return v != 0; }));
+      EXPECT_TRUE(
+          std::any_of(std::begin(row.color_matrix), std::end(row.color_matrix), [](double v) { return v != 0; }));
     }
     isp += (f & MODEL_FLAG_ISP) != 0;
     if (f & MODEL_FLAG_TEC) {
@@ -364,8 +364,7 @@ TEST(ModelRows, CameraRowsMatchEveryAggregateFigure) {
 
     const bool r10 = f & MODEL_FLAG_RAW10, r12 = f & MODEL_FLAG_RAW12, rgb = f & MODEL_FLAG_RGB888;
     EXPECT_FALSE(r10 && r12);
-    EXPECT_FALSE(f & (MODEL_FLAG_RAW14 | MODEL_FLAG_RAW16 | MODEL_FLAG_RAW11 | MODEL_FLAG_GMCY8 |
-                      MODEL_FLAG_GMCY12));
+    EXPECT_FALSE(f & (MODEL_FLAG_RAW14 | MODEL_FLAG_RAW16 | MODEL_FLAG_RAW11 | MODEL_FLAG_GMCY8 | MODEL_FLAG_GMCY12));
     if (!r10 && !r12) {
       EXPECT_FALSE(rgb);
       ++raw8_only;

@@ -28,11 +28,10 @@ struct LookupCase {
 
 TEST(ModelLookup, VendorAndProductIdsFollowTheIdentificationRule) {
   const LookupCase cases[] = {
-      {0x0547, 0x6130, 4},   {0x0547, 0x6512, 8},   {0x0547, 0x6510, 8},  {0x0547, 0x7808, 13},
-      {0x0547, 0x1145, 31},  {0x0547, 0x4018, 79},  {0x0547, 0x1106, 84}, {0x0547, 0x00E1, 1},
-      {0x04B4, 0x00E1, 1},   {0x0547, 0x158E, 1},   {0x04B4, 0x6130, -1}, {0x04B4, 0x158E, -1},
-      {0x0547, 0, -1},       {0, 0x6130, -1},       {0, 0, -1},           {0x1234, 0x6130, -1},
-      {0x0547, 0x9999, -1},
+      {0x0547, 0x6130, 4},  {0x0547, 0x6512, 8},  {0x0547, 0x6510, 8}, {0x0547, 0x7808, 13}, {0x0547, 0x1145, 31},
+      {0x0547, 0x4018, 79}, {0x0547, 0x1106, 84}, {0x0547, 0x00E1, 1}, {0x04B4, 0x00E1, 1},  {0x0547, 0x158E, 1},
+      {0x04B4, 0x6130, -1}, {0x04B4, 0x158E, -1}, {0x0547, 0, -1},     {0, 0x6130, -1},      {0, 0, -1},
+      {0x1234, 0x6130, -1}, {0x0547, 0x9999, -1},
   };
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.vid << ":" << c.pid);
@@ -213,7 +212,7 @@ TEST(ScaleUsbBlockSizes, RescalesUsbRowsToTheirUnit) {
   EXPECT_EQ(ModelRowAt(4).usb_block_size, 0x15200u);   // USB 2: 86507 rounded up to 512
   EXPECT_EQ(ModelRowAt(30).usb_block_size, 0x2A400u);  // USB 3: 173015 rounded up to 1024
   EXPECT_EQ(ModelRowAt(31).usb_block_size, 0x15200u);
-  EXPECT_EQ(ModelRowAt(0).usb_block_size, 0u);          // accessories have none
+  EXPECT_EQ(ModelRowAt(0).usb_block_size, 0u);  // accessories have none
 
   for (size_t i = 0; i < kModelTableRows; ++i) const_cast<ModelRow&>(ModelRowAt(i)).usb_block_size = saved[i];
 }

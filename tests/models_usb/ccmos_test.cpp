@@ -104,8 +104,9 @@ TEST(CCmosControls, FlushPauseRealtimeAndIspSwitches) {
   EXPECT_EQ(sim.Dev().bIspSetMatrix(m), BRISOMATCAM_S_OK);
   const std::vector<usbsim::SimCommand> c = sim.fw->Commands();
   using C = usbsim::SimCommand;
-  const std::vector<C> head = {{0x0b, true, 0xB2, 0, 1}, {0x0b, true, 0xB2, 0, 0}, {0x0b, true, 0xB0, 0, 1},
-                               {0x0b, true, 0xF2, 0, 1}, {0x0b, true, 0xFC, 0, 1}, {0x0b, true, 0xF8, 0, 1},
+  const std::vector<C> head = {{0x0b, true, 0xB2, 0, 1},    {0x0b, true, 0xB2, 0, 0},
+                               {0x0b, true, 0xB0, 0, 1},    {0x0b, true, 0xF2, 0, 1},
+                               {0x0b, true, 0xFC, 0, 1},    {0x0b, true, 0xF8, 0, 1},
                                {0x0b, true, 0x60, 0, 1023}, {0x0b, true, 0x62, 0, uint16_t(-511)}};
   ASSERT_GE(c.size(), head.size());
   EXPECT_EQ(std::vector<C>(c.begin(), c.begin() + head.size()), head);

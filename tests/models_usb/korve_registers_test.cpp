@@ -19,8 +19,8 @@ TEST(KorveWindow, Mode0FullWindowAtSpeed0) {
   const size_t from = sim.sensor->WriteCount();
   sim.Dev().ApplySensorRoi(CamRect{});
   const Pairs got = sim.Since(from);
-  const Pairs want = {{0x0104, 0x0100}, {0x0344, 232},  {0x0348, 3495}, {0x0346, 158},  {0x034A, 2605},
-                      {0x3040, 0x41},   {0x3016, 0x121}, {0x0400, 0},    {0x0404, 16},   {0x034C, 3264},
+  const Pairs want = {{0x0104, 0x0100}, {0x0344, 232},   {0x0348, 3495}, {0x0346, 158}, {0x034A, 2605},
+                      {0x3040, 0x41},   {0x3016, 0x121}, {0x0400, 0},    {0x0404, 16},  {0x034C, 3264},
                       {0x034E, 2448},   {0x300A, 2591},  {0x300C, 9528}, {0x0104, 0}};
   ASSERT_GE(got.size(), want.size());
   EXPECT_EQ(Pairs(got.begin(), got.begin() + want.size()), want);
@@ -38,7 +38,7 @@ TEST(KorveWindow, ReadModeAndRowTimingPerModeAndBinSkip) {
     bool skip;
     uint16_t readMode, rowTiming, frameAdd;
   } cases[] = {
-      {0, true, 0x41, 0x121, 143},  {0, false, 0x41, 0x121, 143},  {1, true, 0xC3, 0x121, 226},
+      {0, true, 0x41, 0x121, 143},   {0, false, 0x41, 0x121, 143}, {1, true, 0xC3, 0x121, 226},
       {1, false, 0x4C3, 0x222, 226}, {2, true, 0x1C7, 0x121, 216}, {2, false, 0x5C7, 0x222, 216},
   };
   UnitSim sim(K07());
@@ -99,15 +99,14 @@ TEST(KorveWindow, LineLengthPerSpeedWithItsLimits) {
     CamRect rect;
     uint16_t line;
   } cases[] = {
-      {0, 0, true, 5, {0, 0, 100, 100}, 1648},      // 2w + 440 = 640 raised to 1648
-      {0, 0, true, 0, {0, 0, 3264, 2448}, 9528},
-      {0, 0, true, 5, {0, 0, 3264, 2448}, 6968},    // 2w + 440
-      {0, 1, true, 3, {0, 0, 1600, 1200}, 4400},    // 2w + 1200
-      {0, 1, true, 5, {0, 0, 200, 100}, 1748},      // w / 2 + 1648
-      {0, 1, false, 5, {0, 0, 200, 100}, 1732},     // w / 2 + 1632 when binning
-      {0, 2, true, 3, {0, 0, 800, 600}, 2300},      // 2w + 700
-      {1, 2, true, 3, {0, 0, 872, 654}, 2344},      // 2w + 600
-      {2, 2, true, 5, {0, 0, 896, 684}, 2096},      // 2w + 208 = 2000 raised to w / 2 + 1648
+      {0, 0, true, 5, {0, 0, 100, 100}, 1648},  // 2w + 440 = 640 raised to 1648
+      {0, 0, true, 0, {0, 0, 3264, 2448}, 9528}, {0, 0, true, 5, {0, 0, 3264, 2448}, 6968},  // 2w + 440
+      {0, 1, true, 3, {0, 0, 1600, 1200}, 4400},                                             // 2w + 1200
+      {0, 1, true, 5, {0, 0, 200, 100}, 1748},                                               // w / 2 + 1648
+      {0, 1, false, 5, {0, 0, 200, 100}, 1732},  // w / 2 + 1632 when binning
+      {0, 2, true, 3, {0, 0, 800, 600}, 2300},   // 2w + 700
+      {1, 2, true, 3, {0, 0, 872, 654}, 2344},   // 2w + 600
+      {2, 2, true, 5, {0, 0, 896, 684}, 2096},   // 2w + 208 = 2000 raised to w / 2 + 1648
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << kUnitModels[c.unit].name << " mode " << int(c.mode) << " speed " << c.speed);
@@ -156,11 +155,10 @@ TEST(KorveExposure, LinesFromTimeLineLengthAndClock) {
     uint32_t us;
     uint16_t rows;
   } cases[] = {
-      {0, 0, true, 9528, 10000, 50},   // 48 x 10000 / 9528
-      {0, 1, false, 5200, 10000, 46},  // binning doubles the divisor
-      {0, 1, true, 5200, 10000, 92},
-      {0, 2, true, 2800, 10000, 214},  // CKORVE06 clocks 60 per us in mode 2
-      {1, 2, true, 2800, 10000, 171},  // the others 48
+      {0, 0, true, 9528, 10000, 50},                                   // 48 x 10000 / 9528
+      {0, 1, false, 5200, 10000, 46},                                  // binning doubles the divisor
+      {0, 1, true, 5200, 10000, 92},  {0, 2, true, 2800, 10000, 214},  // CKORVE06 clocks 60 per us in mode 2
+      {1, 2, true, 2800, 10000, 171},                                  // the others 48
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << kUnitModels[c.unit].name << " mode " << int(c.mode));
@@ -177,12 +175,14 @@ TEST(KorveGain, FourChannelGainsInsideAHold) {
   UnitSim sim;
   ASSERT_NE(sim.Open(), nullptr);
   EXPECT_EQ(sim.Dev().bSetExpoGain(100), BRISOMATCAM_S_OK);
-  EXPECT_EQ(sim.Since(0), (Pairs{{0x0104, 0x0100}, {0x3056, 0x1069}, {0x3058, 0x1078}, {0x305A, 0x10D2},
-                                 {0x305C, 0x1069}, {0x0104, 0}}));
+  EXPECT_EQ(
+      sim.Since(0),
+      (Pairs{{0x0104, 0x0100}, {0x3056, 0x1069}, {0x3058, 0x1078}, {0x305A, 0x10D2}, {0x305C, 0x1069}, {0x0104, 0}}));
   const size_t from = sim.sensor->WriteCount();
   EXPECT_EQ(sim.Dev().bSetExpoGain(300), BRISOMATCAM_S_OK);
-  EXPECT_EQ(sim.Since(from), (Pairs{{0x0104, 0x0100}, {0x3056, 0x11CE}, {0x3058, 0x11DA}, {0x305A, 0x11FC},
-                                    {0x305C, 0x11CE}, {0x0104, 0}}));
+  EXPECT_EQ(
+      sim.Since(from),
+      (Pairs{{0x0104, 0x0100}, {0x3056, 0x11CE}, {0x3058, 0x11DA}, {0x305A, 0x11FC}, {0x305C, 0x11CE}, {0x0104, 0}}));
   // A failed write ends the program and is returned.
   sim.sensor->FailWrite(0x3058);
   const size_t failFrom = sim.sensor->WriteCount();
@@ -193,8 +193,7 @@ TEST(KorveGain, FourChannelGainsInsideAHold) {
 TEST(KorveGain, GainCodeBands) {
   struct Case {
     uint16_t gain, code;
-  } cases[] = {{100, 0x1069}, {120, 0x107E}, {121, 0x10BF}, {241, 0x10FE}, {242, 0x11BF}, {483, 0x11FE},
-               {484, 0x19BF}};
+  } cases[] = {{100, 0x1069}, {120, 0x107E}, {121, 0x10BF}, {241, 0x10FE}, {242, 0x11BF}, {483, 0x11FE}, {484, 0x19BF}};
   for (const Case& c : cases) EXPECT_EQ(CKorveSensor::CalcGainCode(c.gain), c.code) << c.gain;
 }
 
@@ -203,9 +202,20 @@ TEST(KorveModeProgram, StillModeProgramOfEachModel) {
   ASSERT_NE(sim.Open(), nullptr);
   sim.SetState(1, false, 0);
   sim.Dev().ApplyMode();
-  EXPECT_EQ(sim.Since(0), (Pairs{{0x0104, 0x0100}, {0x0344, 156}, {0x0348, 3353}, {0x0346, 104}, {0x034A, 2501},
-                                 {0x3040, 0x4C3}, {0x3016, 0x222}, {0x0400, 0}, {0x0404, 16}, {0x034C, 1600},
-                                 {0x034E, 1200}, {0x300C, 5200}, {0x300A, 1600}, {0x0104, 0}}));
+  EXPECT_EQ(sim.Since(0), (Pairs{{0x0104, 0x0100},
+                                 {0x0344, 156},
+                                 {0x0348, 3353},
+                                 {0x0346, 104},
+                                 {0x034A, 2501},
+                                 {0x3040, 0x4C3},
+                                 {0x3016, 0x222},
+                                 {0x0400, 0},
+                                 {0x0404, 16},
+                                 {0x034C, 1600},
+                                 {0x034E, 1200},
+                                 {0x300C, 5200},
+                                 {0x300A, 1600},
+                                 {0x0104, 0}}));
   EXPECT_EQ(sim.Dev().GetLineLength(), 5200u);
 }
 
@@ -234,8 +244,8 @@ TEST(KorveStill, EnteringProgramsTheStillModeLeavingDefersTheWindow) {
 }
 
 // The clock and interface program of the start-up.
-const Pairs kClockProgram = {{0x0100, 0},      {0x0104, 0x0100}, {0x0300, 4},      {0x0302, 1},     {0x0308, 8},
-                             {0x030A, 1},      {0x0304, 4},      {0x0306, 0x20},   {0x0104, 0},     {0x31AE, 0x0301},
+const Pairs kClockProgram = {{0x0100, 0},      {0x0104, 0x0100}, {0x0300, 4},     {0x0302, 1}, {0x0308, 8},
+                             {0x030A, 1},      {0x0304, 4},      {0x0306, 0x20},  {0x0104, 0}, {0x31AE, 0x0301},
                              {0x3064, 0x0805}, {0x3170, 0x0071}, {0x301A, 0x10DE}};
 
 TEST(KorveStart, StartUpProgramPerModelAndMode) {
@@ -277,7 +287,9 @@ TEST(KorveStart, ASensorThatNeverAnswersFailsTheStartWithinTheBound) {
   ASSERT_NE(sim.Open(), nullptr);
   sim.parts.object->Cfg()->raw = true;
   const int64_t t0 = sim.pump.NowMs();
-  EXPECT_EQ(Brisomatcam_StartPullModeWithCallback(sim.h, [](unsigned, void*) {}, nullptr), HRESULT(0x8007001Fu));
+  EXPECT_EQ(Brisomatcam_StartPullModeWithCallback(
+                sim.h, [](unsigned, void*) {}, nullptr),
+            HRESULT(0x8007001Fu));
   const int64_t took = sim.pump.NowMs() - t0;
   EXPECT_GE(took, 2000);
   EXPECT_LT(took, 2200);

@@ -178,12 +178,14 @@ TEST_P(StillSnap, StillIsTheVideoRoadsOutputAtTheStillSizeAndTheStreamGoesOn) {
   ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OutputForms, StillSnap,
-    ::testing::Values(SnapCase{SnapUnit::Korve06, BRISOMATCAM_RGB_RGB24}, SnapCase{SnapUnit::Korve06, BRISOMATCAM_RGB_RGB32},
-                    SnapCase{SnapUnit::Colour12, BRISOMATCAM_RGB_RGB32}, SnapCase{SnapUnit::Colour12, BRISOMATCAM_RGB_RGB64},
-                    SnapCase{SnapUnit::Mono12, BRISOMATCAM_RGB_GRAY8}, SnapCase{SnapUnit::Mono12, BRISOMATCAM_RGB_GRAY16}),
-    SnapCaseName);
+INSTANTIATE_TEST_SUITE_P(OutputForms, StillSnap,
+                         ::testing::Values(SnapCase{SnapUnit::Korve06, BRISOMATCAM_RGB_RGB24},
+                                           SnapCase{SnapUnit::Korve06, BRISOMATCAM_RGB_RGB32},
+                                           SnapCase{SnapUnit::Colour12, BRISOMATCAM_RGB_RGB32},
+                                           SnapCase{SnapUnit::Colour12, BRISOMATCAM_RGB_RGB64},
+                                           SnapCase{SnapUnit::Mono12, BRISOMATCAM_RGB_GRAY8},
+                                           SnapCase{SnapUnit::Mono12, BRISOMATCAM_RGB_GRAY16}),
+                         SnapCaseName);
 
 class KorveSnap : public ::testing::Test {
  protected:
@@ -245,8 +247,8 @@ TEST_F(KorveSnap, SuppliedBuffersTakeTheStillInTheOutputForm) {
     self->bmi = *bmi;
     self->still.assign(p, p + bmi->biSizeImage);
   };
-  ASSERT_EQ(sim.parts.object->start(nullptr, nullptr, nullptr, nullptr, push, supplier, &s, nullptr, nullptr,
-                                    nullptr, nullptr, 0),
+  ASSERT_EQ(sim.parts.object->start(nullptr, nullptr, nullptr, nullptr, push, supplier, &s, nullptr, nullptr, nullptr,
+                                    nullptr, 0),
             BRISOMATCAM_S_OK);
   sim::ReferencePipeline ref(sim.Layer(), 1600, 1200);
   ASSERT_EQ(Brisomatcam_Snap(sim.h, 1), BRISOMATCAM_S_OK);

@@ -22,7 +22,10 @@ class KorveStream : public ::testing::Test {
     ASSERT_NE(sim.Open(), nullptr);
     sim.parts.object->Cfg()->raw = true;
   }
-  HRESULT StartPull() { return Brisomatcam_StartPullModeWithCallback(sim.h, [](unsigned, void*) {}, nullptr); }
+  HRESULT StartPull() {
+    return Brisomatcam_StartPullModeWithCallback(
+        sim.h, [](unsigned, void*) {}, nullptr);
+  }
   // Pull mode keeping only the newest frame: a frame the test does not pull
   // never holds the grab thread back (without it every buffer fills and the
   // grab thread waits for the test to pull).
@@ -42,8 +45,8 @@ class KorveStream : public ::testing::Test {
   }
   // The device frame whose stamp the data carries, as the firmware made it.
   std::vector<uint8_t> DeviceFrameOf(const uint8_t* data, uint32_t bytes) {
-    const uint32_t frame = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
-                           uint32_t(data[3]) << 24;
+    const uint32_t frame =
+        uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
     return usbsim::SimExpectedFrame(frame, bytes, sim.Dev().BlockSize());
   }
   // Waits (real time, bounded) until the sensor saw a write of `reg` from

@@ -98,7 +98,8 @@ TEST(UnitOpen, AFailedOpenIsKeptAsTheDeviceOpenResult) {
   HVaskcam h = new_usb_KORVE06(&ctx, new Implcfg(CfgModel{"KORVE06"}, nullptr), record);
   ASSERT_NE(h, nullptr);  // the constructor reports nothing of its own
   EXPECT_LT(BaseImpl::FromHandle(h)->Device()->hrOpen, 0);
-  EXPECT_EQ(Brisomatcam_StartPullModeWithCallback(h, [](unsigned, void*) {}, nullptr),
+  EXPECT_EQ(Brisomatcam_StartPullModeWithCallback(
+                h, [](unsigned, void*) {}, nullptr),
             BaseImpl::FromHandle(h)->Device()->hrOpen);
   Brisomatcam_Close(h);
 }
@@ -108,7 +109,9 @@ TEST(UnitOpen, StopResetsTheSensorBeforeTheDeviceStops) {
   ASSERT_NE(sim.Open(), nullptr);
   sim.Layer().resolutionIndex = 2;
   sim.parts.object->Cfg()->raw = true;
-  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(sim.h, [](unsigned, void*) {}, nullptr), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
+                sim.h, [](unsigned, void*) {}, nullptr),
+            BRISOMATCAM_S_OK);
   sim.fw->ClearTrace();
   ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
   EXPECT_EQ(sim.Since(0).back(), (std::pair<uint16_t, uint16_t>{0x0103, 0x0100}));

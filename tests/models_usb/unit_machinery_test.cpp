@@ -118,9 +118,9 @@ TEST(ChipIdPoll, MaskAndLenientFlag) {
 TEST(ExposureTiming, LinesRoundToTheNearestLine) {
   EXPECT_EQ(ExposureLines(10000, 48, 9528), 50u);
   EXPECT_EQ(ExposureLines(10000, 48, 10400), 46u);
-  EXPECT_EQ(ExposureLines(25, 48, 100), 12u);  // 12.0
-  EXPECT_EQ(ExposureLines(26, 48, 100), 12u);  // 12.48
-  EXPECT_EQ(ExposureLines(27, 48, 100), 13u);  // 12.96
+  EXPECT_EQ(ExposureLines(25, 48, 100), 12u);                   // 12.0
+  EXPECT_EQ(ExposureLines(26, 48, 100), 12u);                   // 12.48
+  EXPECT_EQ(ExposureLines(27, 48, 100), 13u);                   // 12.96
   EXPECT_EQ(ExposureLines(4000000000u, 60, 1000), 240000000u);  // the product needs 64 bits
   EXPECT_EQ(ExposureLines(1000, 48, 0), 0u);
 }
@@ -153,8 +153,8 @@ TEST(UnitSlots, GrabWaitFollowsTheRangeAndTheTriggerMode) {
     uint32_t expoMax;
     uint8_t trigger;
     uint32_t wait;
-  } cases[] = {{10000000, 0, 13000}, {999, 0, 3000}, {1000, 0, 3001}, {10000000, 1, 0xFFFFFFFFu},
-               {10000000, 2, 0xFFFFFFFFu}};
+  } cases[] = {
+      {10000000, 0, 13000}, {999, 0, 3000}, {1000, 0, 3001}, {10000000, 1, 0xFFFFFFFFu}, {10000000, 2, 0xFFFFFFFFu}};
   for (const Case& c : cases) {
     s.layer.expoMax = c.expoMax;
     s.layer.appliedExpoTime = 500;  // the current exposure does not enter

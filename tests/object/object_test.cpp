@@ -17,9 +17,9 @@ struct Known {
   const char* name;
 };
 constexpr Known kKnown[] = {
-    {&IID_IUnknown, "IUnknown"},   {&IID_ICam, "ICam"},         {&IID_IStillImage, "IStillImage"},
+    {&IID_IUnknown, "IUnknown"},           {&IID_ICam, "ICam"},           {&IID_IStillImage, "IStillImage"},
     {&IID_ISerialNumber, "ISerialNumber"}, {&IID_IInternal, "IInternal"}, {&IID_IPreset, "IPreset"},
-    {&IID_IVersion, "IVersion"},   {&IID_IST4, "IST4"},         {&IID_IUpdate, "IUpdate"},
+    {&IID_IVersion, "IVersion"},           {&IID_IST4, "IST4"},           {&IID_IUpdate, "IUpdate"},
 };
 
 // The IUnknown part of each interface QueryInterface gives, in table order.
@@ -38,11 +38,10 @@ TEST_F(ObjectTest, TheHandleIsTheObjectAndItsICamPointer) {
 
 TEST_F(ObjectTest, InterfaceTablePointersOpenTheObjectInTheirFixedOrder) {
   const char* base = reinterpret_cast<const char*>(static_cast<BaseImpl*>(cam));
-  const void* parts[] = {static_cast<ICam*>(cam),      static_cast<IStillImage*>(cam),
-                         static_cast<ISerialNumber*>(cam), static_cast<IInternal*>(cam),
-                         static_cast<IPreset*>(cam),   static_cast<ImplCallback*>(cam),
-                         static_cast<IVersion*>(cam),  static_cast<IST4*>(cam),
-                         static_cast<IUpdate*>(cam),   static_cast<IAF*>(cam)};
+  const void* parts[] = {static_cast<ICam*>(cam),      static_cast<IStillImage*>(cam), static_cast<ISerialNumber*>(cam),
+                         static_cast<IInternal*>(cam), static_cast<IPreset*>(cam),     static_cast<ImplCallback*>(cam),
+                         static_cast<IVersion*>(cam),  static_cast<IST4*>(cam),        static_cast<IUpdate*>(cam),
+                         static_cast<IAF*>(cam)};
   for (size_t i = 0; i < std::size(parts); ++i)
     EXPECT_EQ(reinterpret_cast<const char*>(parts[i]) - base, ptrdiff_t(i * sizeof(void*))) << i;
 }
@@ -175,8 +174,12 @@ TEST_F(ObjectTest, NotificationsCallTheStoredCallbacks) {
   static int expo, chrome;
   expo = chrome = 0;
   int one = 1;
-  ASSERT_EQ(Brisomatcam_put_ExpoCallback(h, [](void* c) { expo += *static_cast<int*>(c); }, &one), 0);
-  ASSERT_EQ(Brisomatcam_put_ChromeCallback(h, [](void* c) { chrome += *static_cast<int*>(c); }, &one), 0);
+  ASSERT_EQ(Brisomatcam_put_ExpoCallback(
+                h, [](void* c) { expo += *static_cast<int*>(c); }, &one),
+            0);
+  ASSERT_EQ(Brisomatcam_put_ChromeCallback(
+                h, [](void* c) { chrome += *static_cast<int*>(c); }, &one),
+            0);
   ImplCallback* notify = cam;
   notify->OnExpoChanged();
   notify->OnChrome();

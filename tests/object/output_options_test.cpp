@@ -46,17 +46,20 @@ TEST_F(OutputOptions, RawIsClampedAndChangesItsFormAlsoWhileStarted) {
 
 TEST(OutputFormatOption, FollowsTheModelAndTheStream) {
   const struct Case {
-    uint64_t flags;  // added to the test row's
-    uint8_t depth;   // the row's maximum bit depth
+    uint64_t flags;      // added to the test row's
+    uint8_t depth;       // the row's maximum bit depth
     HRESULT answers[7];  // values -1, 0 .. 5
   } cases[] = {
-      {0, 12,
+      {0,
+       12,
        {BRISOMATCAM_E_INVALIDARG, BRISOMATCAM_S_FALSE, BRISOMATCAM_S_OK, BRISOMATCAM_S_OK, BRISOMATCAM_E_NOTIMPL,
         BRISOMATCAM_E_NOTIMPL, BRISOMATCAM_S_OK}},
-      {0, 8,
-       {BRISOMATCAM_E_INVALIDARG, BRISOMATCAM_S_FALSE, BRISOMATCAM_E_NOTIMPL, BRISOMATCAM_S_OK,
-        BRISOMATCAM_E_NOTIMPL, BRISOMATCAM_E_NOTIMPL, BRISOMATCAM_E_NOTIMPL}},
-      {MODEL_FLAG_MONO, 12,
+      {0,
+       8,
+       {BRISOMATCAM_E_INVALIDARG, BRISOMATCAM_S_FALSE, BRISOMATCAM_E_NOTIMPL, BRISOMATCAM_S_OK, BRISOMATCAM_E_NOTIMPL,
+        BRISOMATCAM_E_NOTIMPL, BRISOMATCAM_E_NOTIMPL}},
+      {MODEL_FLAG_MONO,
+       12,
        {BRISOMATCAM_E_INVALIDARG, BRISOMATCAM_S_FALSE, BRISOMATCAM_S_OK, BRISOMATCAM_S_OK, BRISOMATCAM_S_OK,
         BRISOMATCAM_S_OK, BRISOMATCAM_S_OK}},
   };

@@ -94,10 +94,10 @@ TEST(PlBaseDefaults, PixelFormatIsTheDefaultWhenOfferedElseTheLowestOffered) {
     uint8_t def;
     uint8_t expected;
   } cases[] = {
-      {MODEL_FLAG_RAW8 | MODEL_FLAG_RAW12, 2, 2},  // offered default
-      {MODEL_FLAG_RAW12 | MODEL_FLAG_RAW14, 0, 2}, // default not offered: lowest code
+      {MODEL_FLAG_RAW8 | MODEL_FLAG_RAW12, 2, 2},         // offered default
+      {MODEL_FLAG_RAW12 | MODEL_FLAG_RAW14, 0, 2},        // default not offered: lowest code
       {MODEL_FLAG_RAW10PACK | MODEL_FLAG_RAW11, 25, 13},  // out of range: lowest code
-      {0, 4, 0},                                    // nothing offered: RAW8
+      {0, 4, 0},                                          // nothing offered: RAW8
   };
   for (const Case& c : cases) {
     sim::SimRow row;

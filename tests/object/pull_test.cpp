@@ -59,20 +59,34 @@ TEST_F(PullTest, RecordsGetExactlyTheirPrefixOnSuccess) {
     size_t size;
     HRESULT (*pull)(HVaskcam, void*, void*);
   } cases[] = {
-      {"V2", 24, [](HVaskcam h, void* d, void* r) {
-         return Brisomatcam_PullImageV2(h, d, 24, static_cast<VaskcamFrameInfoV2*>(r)); }},
-      {"RowPitchV2", 24, [](HVaskcam h, void* d, void* r) {
-         return Brisomatcam_PullImageWithRowPitchV2(h, d, 24, 0, static_cast<VaskcamFrameInfoV2*>(r)); }},
-      {"V3", 40, [](HVaskcam h, void* d, void* r) {
-         return Brisomatcam_PullImageV3(h, d, 0, 24, 0, static_cast<VaskcamFrameInfoV3*>(r)); }},
-      {"WaitV3", 40, [](HVaskcam h, void* d, void* r) {
-         return Brisomatcam_WaitImageV3(h, 10, d, 0, 24, 0, static_cast<VaskcamFrameInfoV3*>(r)); }},
-      {"V4", 104, [](HVaskcam h, void* d, void* r) {
-         return Brisomatcam_PullImageV4(h, d, 0, 24, 0, static_cast<VaskcamFrameInfoV4*>(r)); }},
-      {"WaitV4", 104, [](HVaskcam h, void* d, void* r) {
-         return Brisomatcam_WaitImageV4(h, 10, d, 0, 24, 0, static_cast<VaskcamFrameInfoV4*>(r)); }},
-      {"Ext", 112, [](HVaskcam h, void* d, void* r) {
-         return DllPullImageExt(h, d, 0, 24, 0, static_cast<VaskcamFrameHeader*>(r)); }},
+      {"V2", 24,
+       [](HVaskcam h, void* d, void* r) {
+         return Brisomatcam_PullImageV2(h, d, 24, static_cast<VaskcamFrameInfoV2*>(r));
+       }},
+      {"RowPitchV2", 24,
+       [](HVaskcam h, void* d, void* r) {
+         return Brisomatcam_PullImageWithRowPitchV2(h, d, 24, 0, static_cast<VaskcamFrameInfoV2*>(r));
+       }},
+      {"V3", 40,
+       [](HVaskcam h, void* d, void* r) {
+         return Brisomatcam_PullImageV3(h, d, 0, 24, 0, static_cast<VaskcamFrameInfoV3*>(r));
+       }},
+      {"WaitV3", 40,
+       [](HVaskcam h, void* d, void* r) {
+         return Brisomatcam_WaitImageV3(h, 10, d, 0, 24, 0, static_cast<VaskcamFrameInfoV3*>(r));
+       }},
+      {"V4", 104,
+       [](HVaskcam h, void* d, void* r) {
+         return Brisomatcam_PullImageV4(h, d, 0, 24, 0, static_cast<VaskcamFrameInfoV4*>(r));
+       }},
+      {"WaitV4", 104,
+       [](HVaskcam h, void* d, void* r) {
+         return Brisomatcam_WaitImageV4(h, 10, d, 0, 24, 0, static_cast<VaskcamFrameInfoV4*>(r));
+       }},
+      {"Ext", 112,
+       [](HVaskcam h, void* d, void* r) {
+         return DllPullImageExt(h, d, 0, 24, 0, static_cast<VaskcamFrameHeader*>(r));
+       }},
   };
   for (const Case& c : cases) {
     Guarded empty;
@@ -150,10 +164,9 @@ TEST_F(PullTest, RowPitchRulesAndNoWritePastTheRows) {
     HRESULT hr;
     size_t written;  // bytes from the start of the buffer
   } cases[] = {
-      {0, BRISOMATCAM_S_OK, 12 + 9},    // stride 12: two rows of 9 bytes
-      {-1, BRISOMATCAM_S_OK, 9 + 9},    // tight rows
-      {20, BRISOMATCAM_S_OK, 20 + 9},
-      {8, BRISOMATCAM_E_INVALIDARG, 0},  // shorter than one row
+      {0, BRISOMATCAM_S_OK, 12 + 9},                                        // stride 12: two rows of 9 bytes
+      {-1, BRISOMATCAM_S_OK, 9 + 9},                                        // tight rows
+      {20, BRISOMATCAM_S_OK, 20 + 9},    {8, BRISOMATCAM_E_INVALIDARG, 0},  // shorter than one row
       {-2, BRISOMATCAM_E_INVALIDARG, 0},
   };
   for (const Case& c : cases) {
@@ -164,7 +177,7 @@ TEST_F(PullTest, RowPitchRulesAndNoWritePastTheRows) {
     while (last > 0 && pixels[last - 1] == 0xEE) --last;
     EXPECT_EQ(last, c.written) << c.pitch;
     if (c.hr == BRISOMATCAM_S_OK) EXPECT_EQ(pixels[c.written - 1], 12 + 9) << c.pitch;  // last byte of row 2
-    EXPECT_EQ(Queued(BackBuffers::Video), 0u) << c.pitch;  // taken before the pitch check
+    EXPECT_EQ(Queued(BackBuffers::Video), 0u) << c.pitch;                               // taken before the pitch check
   }
 }
 
@@ -174,14 +187,14 @@ TEST_F(PullTest, ConversionsBetweenBitDepthsOfOneFamily) {
     int bits;
     std::vector<uint8_t> pixel;  // the first output pixel, 0xEE = unchanged
   } cases[] = {
-      {0, 8, {1}},                         // rgb24 -> first byte
-      {2, 24, {1, 2, 3}},                  // rgb32 -> three bytes
-      {0, 32, {1, 2, 3, 0}},               // rgb24 -> fourth byte 0
-      {3, 32, {1, 1, 1, 0xEE}},            // gray8 -> fourth byte unchanged
+      {0, 8, {1}},               // rgb24 -> first byte
+      {2, 24, {1, 2, 3}},        // rgb32 -> three bytes
+      {0, 32, {1, 2, 3, 0}},     // rgb24 -> fourth byte 0
+      {3, 32, {1, 1, 1, 0xEE}},  // gray8 -> fourth byte unchanged
       {3, 24, {1, 1, 1}},
-      {5, 16, {1, 2}},                     // rgb64 -> first sample
+      {5, 16, {1, 2}},                          // rgb64 -> first sample
       {1, 64, {1, 2, 3, 4, 5, 6, 0xEE, 0xEE}},  // rgb48 -> fourth sample unchanged
-      {4, 48, {1, 2, 1, 2, 1, 2}},         // gray16 -> three samples
+      {4, 48, {1, 2, 1, 2, 1, 2}},              // gray16 -> three samples
       {1, 48, {1, 2, 3, 4, 5, 6}},
   };
   for (const Case& c : cases) {

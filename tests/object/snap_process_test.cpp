@@ -101,10 +101,12 @@ TEST(RgbRunConversion, Rgb888IntoThreeAndFourBytePixels) {
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(i + 1);
   std::vector<uint8_t> out(12 * 2, 0xCD);
   PlBase::ConvertForRgbRun(8, frame.data(), out.data(), 3, 2, 3);
-  EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0}));
+  EXPECT_EQ(out,
+            (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0}));
   std::fill(out.begin(), out.end(), 0xCD);
   PlBase::ConvertForRgbRun(8, frame.data(), out.data(), 3, 2, 4);
-  EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0, 13, 14, 15, 0, 16, 17, 18, 0}));
+  EXPECT_EQ(out,
+            (std::vector<uint8_t>{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0, 13, 14, 15, 0, 16, 17, 18, 0}));
 }
 
 TEST_F(SnapProcessTest, StopsAndFailuresDeliverNothing) {

@@ -8,21 +8,17 @@
 
 _Static_assert(BRISOMATCAM_OPTION_ISP == 0x5Fu, "hardware ISP option");
 _Static_assert(BRISOMATCAM_OPTION_BLACKLEVEL_NATIVE == 0x80000015u, "native black level");
-_Static_assert(BRISOMATCAM_OPTION_INDEX(BRISOMATCAM_OPTION_SEQUENCER_EXPOTIME, 7) == 0x01000007u,
-               "indexed family");
+_Static_assert(BRISOMATCAM_OPTION_INDEX(BRISOMATCAM_OPTION_SEQUENCER_EXPOTIME, 7) == 0x01000007u, "indexed family");
 _Static_assert(BRISOMATCAM_PIXELFORMAT_RAW10PACK + 1 == BRISOMATCAM_PIXELFORMAT_COUNT, "last code");
 
 static const char* const c_format_names[BRISOMATCAM_PIXELFORMAT_COUNT] = {
-    [BRISOMATCAM_PIXELFORMAT_RAW8] = "RAW8", [BRISOMATCAM_PIXELFORMAT_RAW12PACK] = "RAW12PACK",
+    [BRISOMATCAM_PIXELFORMAT_RAW8] = "RAW8",
+    [BRISOMATCAM_PIXELFORMAT_RAW12PACK] = "RAW12PACK",
     [BRISOMATCAM_PIXELFORMAT_RAW10PACK] = "RAW10PACK"};
 
-uint32_t options_c_index(uint32_t family, uint32_t index) {
-  return BRISOMATCAM_OPTION_INDEX(family, index);
-}
+uint32_t options_c_index(uint32_t family, uint32_t index) { return BRISOMATCAM_OPTION_INDEX(family, index); }
 
-int32_t options_c_pair(uint32_t first, uint32_t second) {
-  return BRISOMATCAM_OPTION_PAIR(first, second);
-}
+int32_t options_c_pair(uint32_t first, uint32_t second) { return BRISOMATCAM_OPTION_PAIR(first, second); }
 
 int32_t options_c_sharpening(uint32_t strength, uint32_t radius, uint32_t threshold) {
   return BRISOMATCAM_SHARPENING_VALUE(strength, radius, threshold);

@@ -25,18 +25,38 @@ TEST(OptionDispatch, IdsWithoutABranchAnswerByTheirList) {
     HRESULT put, get;
   } cases[] = {
       // plain ids without a branch
-      {0x3, IA, IA}, {0x26, IA, IA}, {0x3C, IA, IA}, {0x59, IA, IA}, {0x8E, IA, IA}, {0x1009, IA, IA},
-      {0x100F, IA, IA}, {0xFFFF, IA, IA},
+      {0x3, IA, IA},
+      {0x26, IA, IA},
+      {0x3C, IA, IA},
+      {0x59, IA, IA},
+      {0x8E, IA, IA},
+      {0x1009, IA, IA},
+      {0x100F, IA, IA},
+      {0xFFFF, IA, IA},
       // read-only options (the filter-wheel ids outside an accessory too)
-      {0x20, NI, NI}, {0x42, NI, NI}, {0x45, NI, OK}, {0x48, NI, IA}, {0x49, NI, IA}, {0x50, NI, NI},
-      {0x77, NI, NI}, {0x80, NI, NI}, {0x83, NI, NI},
+      {0x20, NI, NI},
+      {0x42, NI, NI},
+      {0x45, NI, OK},
+      {0x48, NI, IA},
+      {0x49, NI, IA},
+      {0x50, NI, NI},
+      {0x77, NI, NI},
+      {0x80, NI, NI},
+      {0x83, NI, NI},
       // ids get_Option answers itself are refused by put
-      {OPTION_EEPROM_SIZE, IA, 0x10000}, {OPTION_OPEN_RESULT, IA, OK}, {OPTION_UPTIME, IA, NI},
+      {OPTION_EEPROM_SIZE, IA, 0x10000},
+      {OPTION_OPEN_RESULT, IA, OK},
+      {OPTION_UPTIME, IA, NI},
       {OPTION_CAPABILITY_FLAG, IA, NI},
       // write-only options read back
-      {OPTION_FLUSH, OK, IA}, {OPTION_FACTORY, IA, IA}, {OPTION_DEVICE_RESET, OK, IA},
+      {OPTION_FLUSH, OK, IA},
+      {OPTION_FACTORY, IA, IA},
+      {OPTION_DEVICE_RESET, OK, IA},
       // words with a top byte that names no family, and next to the native black level
-      {0x03000000, IA, IA}, {0x08000000, IA, IA}, {0x80000000, IA, IA}, {0x80000016, IA, IA},
+      {0x03000000, IA, IA},
+      {0x08000000, IA, IA},
+      {0x80000000, IA, IA},
+      {0x80000016, IA, IA},
   };
   OptCam cam;
   for (const Case& c : cases) {
@@ -58,7 +78,7 @@ TEST(OptionDispatch, IndexedFamiliesTakeTheirIndexFromTheLowBits) {
   EXPECT_EQ(cam.Put(OPTION_SEQUENCER_EXPOTIME | 3, 5000), IA);  // beyond the list
   EXPECT_EQ(cam.Put(OPTION_SEQUENCER_EXPOTIME | 256, 5000), IA);
   EXPECT_EQ(cam.Put(OPTION_SEQUENCER_EXPOTIME | 1, 50), IA);  // below the exposure range
-  EXPECT_EQ(cam.Put(OPTION_SEQUENCER_EXPOTIME, 20000), OK);  // the ordinary exposure time
+  EXPECT_EQ(cam.Put(OPTION_SEQUENCER_EXPOTIME, 20000), OK);   // the ordinary exposure time
   uint32_t time = 0;
   ASSERT_EQ(Brisomatcam_get_ExpoTime(cam.h, &time), OK);
   EXPECT_EQ(time, 20000u);

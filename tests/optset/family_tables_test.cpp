@@ -14,9 +14,9 @@ namespace {
 
 struct FeatureCase {
   uint32_t id;
-  uint64_t flag;   // model flag the option needs (0: none)
-  uint64_t cap;    // device capability bit it needs (0: none)
-  int32_t value;   // a valid value to write
+  uint64_t flag;  // model flag the option needs (0: none)
+  uint64_t cap;   // device capability bit it needs (0: none)
+  int32_t value;  // a valid value to write
   HRESULT putWith, getWith;
   HRESULT putWithout, getWithout;
   // How a get with the feature treats a null pointer: kPointer tests it
@@ -89,7 +89,6 @@ TEST(OptionFamilies, DeliveryOutputAndNetwork) {
       {OPTION_EVENT_HARDWARE, MODEL_FLAG_EVENT_HARDWARE, 0, 1, OK, OK, NI, NI},
   });
 }
-
 
 TEST(OptionFamilies, ImageProcessing) {
   RunTable({
@@ -205,7 +204,7 @@ TEST(OptionFamilies, SensorModesReadingsAndMaintenance) {
       {OPTION_READOUT, 0, CAM_CAP_READOUT_MODE, 1, SF, OK, NI, NI},
       {OPTION_CDS, 0, CAM_CAP_CDS, 3, SF, OK, NI, NI},
       {OPTION_CDS_MAX, 0, CAM_CAP_CDS, 0, IA, OK, IA, NI},
-      {OPTION_LANE, 0, 0, 1, NI, NI, NI, NI},  // the device publishes no lanes
+      {OPTION_LANE, 0, 0, 1, NI, NI, NI, NI},          // the device publishes no lanes
       {OPTION_VOLTAGE_BIAS, 0, 0, 1, NI, NI, NI, NI},  // the row has no voltage bias
       {OPTION_VOLTAGE_BIAS_RANGE, 0, 0, 0, NI, NI, NI, NI},
       {OPTION_ANTI_BLOOMING, 0, 0, 1, NI, NI, NI, NI},

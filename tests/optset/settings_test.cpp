@@ -35,18 +35,18 @@ TEST(TriggerOption, ModesFollowTheModelAndTheDevice) {
     uint64_t caps;
     int32_t value;
     HRESULT answer;
-    int32_t reads;      // OPTION_TRIGGER afterwards
+    int32_t reads;  // OPTION_TRIGGER afterwards
   } cases[] = {
       {kSoft, 0, 0, 1, OK, 1},
-      {kSoft, 0, 0, 2, NI, 0},                       // no external trigger
-      {kExt, 0, 0, 1, NI, 0},                        // no software trigger
+      {kSoft, 0, 0, 2, NI, 0},  // no external trigger
+      {kExt, 0, 0, 1, NI, 0},   // no software trigger
       {kSoft | kExt, 0, 0, 2, OK, 2},
       {kSoft | kExt, 0, CAM_CAP_TRIGGER_MIX, 3, NI, 0},  // no I/O lines
-      {kSoft | kExt, 2, 0, 3, NI, 0},                // no mixing device
+      {kSoft | kExt, 2, 0, 3, NI, 0},                    // no mixing device
       {kSoft | kExt, 2, CAM_CAP_TRIGGER_MIX, 3, OK, 3},
-      {0, 0, 0, 1, OK, 1},                           // neither trigger: simulated
+      {0, 0, 0, 1, OK, 1},  // neither trigger: simulated
       {0, 0, 0, 2, NI, 0},
-      {kSoft, 0, 0, 4, IA, 0},                       // self trigger needs its flag
+      {kSoft, 0, 0, 4, IA, 0},  // self trigger needs its flag
       {kSoft | MODEL_FLAG_SELFTRIGGER, 0, 0, 4, OK, 4},
       {kSoft, 0, 0, 5, IA, 0},
       {kSoft, 0, 0, 0, SF, 0},
@@ -260,8 +260,10 @@ TEST(Cooling, TargetLimitsHeatAndLight) {
 }
 
 TEST(SensorSwitches, RecordBeforeTheDeviceIsReady) {
-  OptCam cam(MODEL_FLAG_HIGH_FULLWELL | MODEL_FLAG_LOW_NOISE, CAM_CAP_LOW_POWER,
-             [](ModelRow& r) { r.low_power_time = 500000; r.low_noise_def = 2; });
+  OptCam cam(MODEL_FLAG_HIGH_FULLWELL | MODEL_FLAG_LOW_NOISE, CAM_CAP_LOW_POWER, [](ModelRow& r) {
+    r.low_power_time = 500000;
+    r.low_noise_def = 2;
+  });
   PlBase& l = *cam.cam->Layer();
   EXPECT_EQ(l.SetHighFullwell(1), SF);
   EXPECT_EQ(l.highFullwell, 1);

@@ -84,8 +84,8 @@ TEST_F(StreamOptions, AFailedRestartIsLoggedAndRaisedAsAnEvent) {
   Notified seen;
   ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(h, &Notified::On, &seen), BRISOMATCAM_S_OK);
   bool applied = false;
-  EXPECT_EQ(RestartAround(*cam, "putOption", "rotate", [&] { applied = true; },
-                          [] { return BRISOMATCAM_E_OUTOFMEMORY; }),
+  EXPECT_EQ(RestartAround(
+                *cam, "putOption", "rotate", [&] { applied = true; }, [] { return BRISOMATCAM_E_OUTOFMEMORY; }),
             BRISOMATCAM_S_OK);
   EXPECT_TRUE(applied);
   EXPECT_TRUE(Eventually([&] { return seen.Count(0x80) == 1; }));

@@ -24,17 +24,25 @@ TEST_F(OptionStress, ThreadsChangeOptionsWhileTheCameraStreams) {
     uint32_t id;
     std::vector<int32_t> values;
   } changes[] = {
-      {OPTION_ROTATE, {0, 90, 180, 270}},     {OPTION_BINNING, {1, 0x82, 0x02}},
-      {OPTION_BYTEORDER, {0, 1}},             {OPTION_DEMOSAIC, {0, 1, 2, 3, 4}},
-      {OPTION_FRAMERATE, {0, 30, 60}},        {OPTION_NOFRAME_TIMEOUT, {0, 1, 500}},
-      {OPTION_AUTOEXP_THRESHOLD, {2, 9, 15}}, {OPTION_AUTOEXPOSURE_PERCENT, {0, 50, 100}},
-      {OPTION_ZERO_PADDING, {0, 1}},          {OPTION_AUTOEXPO_TRIGGER, {0, 1}},
-      {OPTION_DEFECT_PIXEL, {0, 1}},          {OPTION_RAW, {0, 1, -1}},
-      {OPTION_TRIGGER, {0, 1, 0}},            {OPTION_FRONTEND_DEQUE_LENGTH, {4, 8}},
+      {OPTION_ROTATE, {0, 90, 180, 270}},
+      {OPTION_BINNING, {1, 0x82, 0x02}},
+      {OPTION_BYTEORDER, {0, 1}},
+      {OPTION_DEMOSAIC, {0, 1, 2, 3, 4}},
+      {OPTION_FRAMERATE, {0, 30, 60}},
+      {OPTION_NOFRAME_TIMEOUT, {0, 1, 500}},
+      {OPTION_AUTOEXP_THRESHOLD, {2, 9, 15}},
+      {OPTION_AUTOEXPOSURE_PERCENT, {0, 50, 100}},
+      {OPTION_ZERO_PADDING, {0, 1}},
+      {OPTION_AUTOEXPO_TRIGGER, {0, 1}},
+      {OPTION_DEFECT_PIXEL, {0, 1}},
+      {OPTION_RAW, {0, 1, -1}},
+      {OPTION_TRIGGER, {0, 1, 0}},
+      {OPTION_FRONTEND_DEQUE_LENGTH, {4, 8}},
   };
-  const uint32_t reads[] = {OPTION_FRAMES_UNDELIVERED, OPTION_FRONTEND_DEQUE_CURRENT, OPTION_BACKEND_DEQUE_CURRENT,
-                            OPTION_FRONTEND_OVERFLOW,  OPTION_BACKEND_OVERFLOW,       OPTION_ROTATE,
-                            OPTION_DEMOSAIC_VIDEO,     OPTION_TRIGGER};
+  const uint32_t reads[] = {OPTION_FRAMES_UNDELIVERED,    OPTION_FRONTEND_DEQUE_CURRENT,
+                            OPTION_BACKEND_DEQUE_CURRENT, OPTION_FRONTEND_OVERFLOW,
+                            OPTION_BACKEND_OVERFLOW,      OPTION_ROTATE,
+                            OPTION_DEMOSAIC_VIDEO,        OPTION_TRIGGER};
   std::mutex failedMutex;
   std::vector<std::string> failed;  // "put|get 0xid: code"
   auto fail = [&](const char* what, uint32_t id, HRESULT hr) {

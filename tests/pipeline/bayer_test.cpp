@@ -30,8 +30,7 @@ TEST(BayerShift, ShiftedCodeSeesTheSameColoursAsTheFrame) {
         const uint8_t shifted = BayerShift(code, left, top);
         for (int x = 0; x < 2; ++x)
           for (int y = 0; y < 2; ++y)
-            EXPECT_EQ(colour(shifted, x, y), colour(code, x + left, y + top))
-                << int(code) << " " << left << "," << top;
+            EXPECT_EQ(colour(shifted, x, y), colour(code, x + left, y + top)) << int(code) << " " << left << "," << top;
       }
 }
 

@@ -27,7 +27,7 @@ struct Geometry {
 // filled with a sentinel first and sized for a rotation.
 template <class T>
 Frame RunFrame(const ModelRow& row, uint8_t format, uint32_t output, const Geometry& g, std::vector<T> mosaic,
-          int32_t w, int32_t h, void (*setup)(Pipeline<T>&) = nullptr) {
+               int32_t w, int32_t h, void (*setup)(Pipeline<T>&) = nullptr) {
   PLConfigTV7 c = MakeConfig(row, format, output, w, h);
   c.bayerPattern = g.code;
   c.colorBgr = g.bgr;

@@ -36,8 +36,8 @@ TEST(ColourRuns, EightBitRunsGiveTheBilinearResultInEveryColourCode) {
   for (const Geometry& g : AllGeometries()) {
     const Rgb<uint8_t> ref = ReferenceBilinear(mosaic, w, h, g.code, 8);
     for (uint32_t output : {kPlOutputRgb24, kPlOutputRgb32}) {
-      SCOPED_TRACE(testing::Message() << "code " << int(g.code) << " bgr " << g.bgr << " topDown " << g.topDown
-                                      << " " << OutputFormatName(output));
+      SCOPED_TRACE(testing::Message() << "code " << int(g.code) << " bgr " << g.bgr << " topDown " << g.topDown << " "
+                                      << OutputFormatName(output));
       const Frame f = RunFrame(*row, PIXELFORMAT_RAW8, output, g, mosaic, w, h);
       const uint32_t ch = OutputChannels(output);
       EXPECT_EQ(f.out8, Expected<uint8_t>(ref, f.out8, ch, g, 0, kSentinel8, kSentinel8));
@@ -52,8 +52,8 @@ TEST(ColourRuns, SixteenBitRunsGiveTheBilinearResultInEveryColourCode) {
   for (const Geometry& g : AllGeometries()) {
     const Rgb<uint16_t> ref = ReferenceBilinear(mosaic, w, h, g.code, 12);
     for (uint32_t output : {kPlOutputRgb48, kPlOutputRgb64, kPlOutputRgb24, kPlOutputRgb32}) {
-      SCOPED_TRACE(testing::Message() << "code " << int(g.code) << " bgr " << g.bgr << " topDown " << g.topDown
-                                      << " " << OutputFormatName(output));
+      SCOPED_TRACE(testing::Message() << "code " << int(g.code) << " bgr " << g.bgr << " topDown " << g.topDown << " "
+                                      << OutputFormatName(output));
       const Frame f = RunFrame(*row, PIXELFORMAT_RAW12, output, g, mosaic, w, h);
       const uint32_t ch = OutputChannels(output);
       if (IsOutput16(output)) {
@@ -174,7 +174,8 @@ TEST(ColourRuns, NegativeAndMirrorThroughTheRun) {
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
       for (int k = 0; k < 4; ++k)  // the fourth byte is inverted and moved with its pixel
-        ASSERT_EQ(turned.out8[stride * y + size_t(w - 1 - x) * 4 + k], 255 - plain.out8[stride * y + size_t(x) * 4 + k]);
+        ASSERT_EQ(turned.out8[stride * y + size_t(w - 1 - x) * 4 + k],
+                  255 - plain.out8[stride * y + size_t(x) * 4 + k]);
 }
 
 }  // namespace

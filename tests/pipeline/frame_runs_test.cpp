@@ -170,8 +170,8 @@ TEST(FrameRuns, MonochromeFramesInEveryOutputForm) {
   PlKernels().ushortToByte = &ShiftToByte;
   auto row = MakeRow(MODEL_FLAG_MONO);
   constexpr int32_t w = 5, h = 3;  // odd width: rows are padded
-  for (uint32_t code : {kPlOutputRgb24, kPlOutputRgb48, kPlOutputRgb32, kPlOutputGray8, kPlOutputGray16,
-                        kPlOutputRgb64}) {
+  for (uint32_t code :
+       {kPlOutputRgb24, kPlOutputRgb48, kPlOutputRgb32, kPlOutputGray8, kPlOutputGray16, kPlOutputRgb64}) {
     for (uint8_t upside : {0, 1}) {
       SCOPED_TRACE(std::to_string(code) + (upside ? " top-down" : " bottom-up"));
       const unsigned ch = OutputChannels(code);

@@ -68,5 +68,4 @@ void SpreadDemosaic(const DemosaicJob<T>& job) {
   }
 }
 
-
 }  // namespace bcam::test

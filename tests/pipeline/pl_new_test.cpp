@@ -23,7 +23,7 @@ struct OutputCase {
   const char* name;
   int comp;
 };
-constexpr OutputCase kOutputs[] = {{0, "rgb24", 3}, {1, "rgb48", 3}, {2, "rgb32", 4}, {3, "gray8", 1},
+constexpr OutputCase kOutputs[] = {{0, "rgb24", 3},  {1, "rgb48", 3}, {2, "rgb32", 4}, {3, "gray8", 1},
                                    {4, "gray16", 1}, {5, "rgb64", 4}, {9, "bad", 3}};
 
 TEST(PipelineNew, LogsItsLinesForEveryOutputAndDepth) {
@@ -38,8 +38,7 @@ TEST(PipelineNew, LogsItsLinesForEveryOutputAndDepth) {
       auto p = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, oc.code, 64, 48));
       ASSERT_TRUE(p);
       EXPECT_EQ(p->channels, oc.comp);
-      EXPECT_EQ(log.Lines(), (std::vector<std::string>{"PL_New: ColorBGR = false",
-                                                       "PL_SetByteOrder: ColorBGR = false",
+      EXPECT_EQ(log.Lines(), (std::vector<std::string>{"PL_New: ColorBGR = false", "PL_SetByteOrder: ColorBGR = false",
                                                        NewLine(64, 48, "RAW8", 8, oc.code, oc.name, oc.comp)}));
     }
     {
@@ -66,8 +65,8 @@ TEST(PipelineNew, ColourModelsRefuseTheGreyOutputs) {
     EXPECT_EQ(PL_New<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, code, 64, 48)), nullptr);
     EXPECT_EQ(PL_New<uint16_t>(MakeConfig(*row, PIXELFORMAT_RAW12, code, 64, 48)), nullptr);
     const std::string refused = "PL_New: bad output format " + std::to_string(code) + " for a colour model";
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"PL_New: ColorBGR = false", refused,
-                                                     "PL_New: ColorBGR = false", refused}));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{"PL_New: ColorBGR = false", refused, "PL_New: ColorBGR = false", refused}));
   }
 }
 
@@ -142,7 +141,7 @@ TEST(PipelineNew, SettingsBlockStartsWithTheDefaults) {
   EXPECT_EQ(p->expoTime, 20000u);
   EXPECT_EQ(p->rawWb[2].size(), 256u);
   EXPECT_EQ(p->rawWb[2][77], 77);
-  EXPECT_EQ(p->lumaY164[0], -18);   // (0 - 16) x 1.164 toward zero
+  EXPECT_EQ(p->lumaY164[0], -18);  // (0 - 16) x 1.164 toward zero
   EXPECT_EQ(p->lumaY164[255], 278);
 }
 

@@ -103,8 +103,8 @@ TEST(ToneSteps, CurveLevelRangeAndMatrixSwitch) {
   PL_SetHSB(p.get(), 180, 128, 0);
   PL_SetContrastGamma(p.get(), 100, 150);
   const std::vector<uint8_t> red = {255, 0, 0};  // R,G,B
-  EXPECT_EQ(Band(*p, red), (std::vector<uint8_t>{
-                               CalcLutAt(100, 150, 0), CalcLutAt(100, 150, 152), CalcLutAt(100, 150, 152)}));
+  EXPECT_EQ(Band(*p, red),
+            (std::vector<uint8_t>{CalcLutAt(100, 150, 0), CalcLutAt(100, 150, 152), CalcLutAt(100, 150, 152)}));
   const bool matrixOn = Settings().PipelineMatrix;
   Settings().PipelineMatrix = false;
   EXPECT_EQ(Band(*p, red), red);

@@ -32,8 +32,12 @@ TEST(EventTest, AutoResetReleasesOneWaiterPerSet) {
   ScopedClock scoped(clock);
   Event e(Event::Mode::Auto);
   std::atomic<int> released{0};
-  std::thread a([&] { if (e.Wait()) ++released; });
-  std::thread b([&] { if (e.Wait()) ++released; });
+  std::thread a([&] {
+    if (e.Wait()) ++released;
+  });
+  std::thread b([&] {
+    if (e.Wait()) ++released;
+  });
   clock.AwaitWaiters(2);
   e.Set();
   while (released.load() < 1) std::this_thread::yield();
@@ -51,8 +55,12 @@ TEST(EventTest, ManualResetReleasesEveryWaiter) {
   ScopedClock scoped(clock);
   Event e(Event::Mode::Manual);
   std::atomic<int> released{0};
-  std::thread a([&] { if (e.Wait(500)) ++released; });
-  std::thread b([&] { if (e.Wait(500)) ++released; });
+  std::thread a([&] {
+    if (e.Wait(500)) ++released;
+  });
+  std::thread b([&] {
+    if (e.Wait(500)) ++released;
+  });
   clock.AwaitWaiters(2);
   e.Set();
   a.join();

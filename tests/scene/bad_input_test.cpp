@@ -92,9 +92,8 @@ TEST(BadInput, FramesThatDoNotFitAreDroppedAndCountedAndTheOthersDelivered) {
       std::lock_guard<std::mutex> lock(sink.mutex);
       for (const test::RoadPushSink::Got& f : sink.frames) {
         uint32_t counter = 0;
-        EXPECT_EQ(test::CheckProcessedFrame(road, test::DeliveredFrame{f.bytes.data(), w, hgt,
-                                                                       test::PaddedRowBytes(w, 3, 1), 0},
-                                            counter),
+        EXPECT_EQ(test::CheckProcessedFrame(
+                      road, test::DeliveredFrame{f.bytes.data(), w, hgt, test::PaddedRowBytes(w, 3, 1), 0}, counter),
                   "");
         counters.push_back(counter);
       }

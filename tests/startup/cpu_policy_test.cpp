@@ -78,8 +78,11 @@ class FakeHost final : public CpuPolicyHost {
 TEST(CpuPolicy, PowerSettingsFollowFirstStartAndLastStop) {
   FakeHost host;
   FakePower power;
-  power.values = {{{true, kIdleDisable}, 1}, {{true, kMinState}, 5}, {{true, kMaxState}, 100},
-                  {{false, kIdleDisable}, 0}, {{false, kMinState}, 50}};
+  power.values = {{{true, kIdleDisable}, 1},
+                  {{true, kMinState}, 5},
+                  {{true, kMaxState}, 100},
+                  {{false, kIdleDisable}, 0},
+                  {{false, kMinState}, 50}};
   const auto original = power.values;
   CpuPolicy policy(1, 8, host, &power);
 
@@ -148,8 +151,7 @@ TEST(CpuPolicy, CamerasLeftOut) {
       {1, 8, 0, 7, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.policy << " " << c.processors << " " << c.flags << " "
-                                    << c.latency);
+    SCOPED_TRACE(testing::Message() << c.policy << " " << c.processors << " " << c.flags << " " << c.latency);
     FakeHost host;
     FakePower power;
     power.values = {{{true, kMinState}, 5}};

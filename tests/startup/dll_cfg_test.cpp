@@ -83,25 +83,17 @@ TEST_F(DllCfgTest, KeyTableOfBothBuilds) {
 TEST_F(DllCfgTest, KeyTableOfThisBuild) {
 #if defined(_WIN32)
   const KeyCase cases[] = {
-      {"CpuPolicy=7", GET(CpuPolicy), 2},
-      {"CpuPolicy=0", GET(CpuPolicy), 0},
-      {"SlowUsbGrab=5", GET(SlowUsbGrab), 5},
-      {"GigeBusy=1", GET(GigeBusy), 1},
-      {"DrvTime=true", GET(DrvTime), 1},
-      {"ZeroCopy=1", GET(ZeroCopy), 0},
-      {"RecvMmsg=0x20", GET(RecvMmsg), 16},
-      {"DisableXDP=0", GET(DisableXDP), 1},
+      {"CpuPolicy=7", GET(CpuPolicy), 2},     {"CpuPolicy=0", GET(CpuPolicy), 0},
+      {"SlowUsbGrab=5", GET(SlowUsbGrab), 5}, {"GigeBusy=1", GET(GigeBusy), 1},
+      {"DrvTime=true", GET(DrvTime), 1},      {"ZeroCopy=1", GET(ZeroCopy), 0},
+      {"RecvMmsg=0x20", GET(RecvMmsg), 16},   {"DisableXDP=0", GET(DisableXDP), 1},
   };
 #else
   const KeyCase cases[] = {
-      {"RecvMmsg=0x20", GET(RecvMmsg), 32},
-      {"RecvMmsg=65", GET(RecvMmsg), 64},
-      {"ZeroCopy=true", GET(ZeroCopy), 1},
-      {"ZeroCopy=1", GET(ZeroCopy), 1},
-      {"ZeroCopy=yes", GET(ZeroCopy), 0},
-      {"DisableXDP=0", GET(DisableXDP), 0},
-      {"CpuPolicy=0", GET(CpuPolicy), 1},
-      {"SlowUsbGrab=5", GET(SlowUsbGrab), 0xFFFFFFFF},
+      {"RecvMmsg=0x20", GET(RecvMmsg), 32}, {"RecvMmsg=65", GET(RecvMmsg), 64},
+      {"ZeroCopy=true", GET(ZeroCopy), 1},  {"ZeroCopy=1", GET(ZeroCopy), 1},
+      {"ZeroCopy=yes", GET(ZeroCopy), 0},   {"DisableXDP=0", GET(DisableXDP), 0},
+      {"CpuPolicy=0", GET(CpuPolicy), 1},   {"SlowUsbGrab=5", GET(SlowUsbGrab), 0xFFFFFFFF},
       {"GigeBusy=1", GET(GigeBusy), 0},
   };
 #endif
@@ -138,28 +130,28 @@ struct FlagCase {
 
 TEST_F(DllCfgTest, LogFlagKeys) {
   const FlagCase cases[] = {
-      {"LogLevel=0", 0x8000, 0x8000},
-      {"LogLevel=1", 0x18200, 0x10100},
-      {"LogLevel=2", 0x8100, 0x200},
-      {"LogLevel=Debug", 0x8100, 0x200},
-      {"LogLevel=ERROR", 0x200, 0x100},
-      {"LogLevel=4", 0x300, 0x8000},
-      {"LogLevel=verbose", 0x100, 0x8000},
-      {"LogLevel=0xd0e7a1", 0x300, 0x18000},
-      {"LogLevel=13x", 0x200, 0x200},
-      {"LogLevel=loud", 0x200, 0x200},
-      {"LogDefect=1", 0, 0x400},
-      {"LogDefect=0", 0x400, 0x400},
-      {"LogLut=0x2", 0, 0x1000},
-      {"GigeDebug=true", 0, 0x800},
-      {"GigeDebug=false", 0x800, 0},
-      {"GigeDebug=TRUE", 0x800, 0},
+    {"LogLevel=0", 0x8000, 0x8000},
+    {"LogLevel=1", 0x18200, 0x10100},
+    {"LogLevel=2", 0x8100, 0x200},
+    {"LogLevel=Debug", 0x8100, 0x200},
+    {"LogLevel=ERROR", 0x200, 0x100},
+    {"LogLevel=4", 0x300, 0x8000},
+    {"LogLevel=verbose", 0x100, 0x8000},
+    {"LogLevel=0xd0e7a1", 0x300, 0x18000},
+    {"LogLevel=13x", 0x200, 0x200},
+    {"LogLevel=loud", 0x200, 0x200},
+    {"LogDefect=1", 0, 0x400},
+    {"LogDefect=0", 0x400, 0x400},
+    {"LogLut=0x2", 0, 0x1000},
+    {"GigeDebug=true", 0, 0x800},
+    {"GigeDebug=false", 0x800, 0},
+    {"GigeDebug=TRUE", 0x800, 0},
 #if defined(_WIN32)
-      {"DisableSIMD=0x0D15AB1E", 0x6000, 0x2000},
-      {"DisableIPP=219523870", 0x6000, 0x4000},
-      {"DisableSIMD=1", 0x6000, 0x6000},
+    {"DisableSIMD=0x0D15AB1E", 0x6000, 0x2000},
+    {"DisableIPP=219523870", 0x6000, 0x4000},
+    {"DisableSIMD=1", 0x6000, 0x6000},
 #else
-      {"DisableSIMD=0x0D15AB1E", 0x6000, 0x6000},
+    {"DisableSIMD=0x0D15AB1E", 0x6000, 0x6000},
 #endif
   };
   for (const FlagCase& c : cases) {
@@ -222,8 +214,8 @@ TEST(BlockSize, Scaling) {
       {262144, 50, false, 131072},
       {1000, 10, false, 512},
       {1000, 10, true, 1024},
-      {9, 10, false, 9},              // below one unit: kept
-      {8000000, 1000, true, 80000000}, // product beyond 32 bits
+      {9, 10, false, 9},                // below one unit: kept
+      {8000000, 1000, true, 80000000},  // product beyond 32 bits
       {0xFFFFF000, 1000, true, 0xFFFFF000},
   };
   for (const Case& c : cases) {
@@ -263,8 +255,7 @@ TEST_F(DllCfgTest, UsbBlockSizeRescalesUsbRowsOnly) {
 }
 
 TEST(IniPath, BesideTheLibrary) {
-  EXPECT_EQ(IniPathBeside(std::string("/opt/sdk/libbrisomatcam_linux.so")),
-            "/opt/sdk/libbrisomatcam_linux.ini");
+  EXPECT_EQ(IniPathBeside(std::string("/opt/sdk/libbrisomatcam_linux.so")), "/opt/sdk/libbrisomatcam_linux.ini");
   EXPECT_EQ(IniPathBeside(std::string("/opt/sdk.d/library")), "");
   EXPECT_EQ(IniPathBeside(std::string("library")), "");
   EXPECT_EQ(IniPathBeside(std::wstring(L"C:\\x.y\\brisomatcam.dll")), L"C:\\x.y\\brisomatcam.ini");
@@ -291,8 +282,8 @@ TEST_F(DllCfgTest, LevelLine) {
   const struct {
     uint32_t flags;
     const char* line;
-  } cases[] = {{0, "log: none"},          {0x100, "log: error"},   {0x300, "log: debug"},
-               {0x18300, "log: verbose"}, {0x6000, "log: none"}};
+  } cases[] = {
+      {0, "log: none"}, {0x100, "log: error"}, {0x300, "log: debug"}, {0x18300, "log: verbose"}, {0x6000, "log: none"}};
   for (const auto& c : cases) {
     LogFlags = c.flags;
     EXPECT_STREQ(LogLevelLine(), c.line);

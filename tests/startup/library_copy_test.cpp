@@ -117,8 +117,8 @@ TEST(LibraryCopy, IniBesideTheLibraryApplies) {
   EXPECT_EQ(lines[0], "sdk: " + lib.filename().string() + ", 59.30149.20251130, 16:26:26");
   // The vector kernels are allowed; the line names the build they run.
   const InstructionSet machine = MachineInstructionSet();
-  EXPECT_TRUE(HasLine(lines, std::string("simd: ") +
-                                 (machine == InstructionSet::Plain ? "false" : InstructionSetName(machine))));
+  EXPECT_TRUE(HasLine(
+      lines, std::string("simd: ") + (machine == InstructionSet::Plain ? "false" : InstructionSetName(machine))));
   EXPECT_FALSE(LastLine(lines, "zerocopy: ").empty());
   EXPECT_FALSE(LastLine(lines, "governor: ").empty());
 #endif
@@ -229,9 +229,7 @@ TEST(LibraryCopy, Raw2FromHostProgramName) {
   const struct {
     const char* host;
     const char* line;
-  } cases[] = {{"SharpCap.exe", "raw2: true"},
-               {"FireCapture.exe", "raw2: true"},
-               {"sharpcap.exe", "raw2: false"}};
+  } cases[] = {{"SharpCap.exe", "raw2: true"}, {"FireCapture.exe", "raw2: true"}, {"sharpcap.exe", "raw2: false"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
     TempDir dir;
@@ -242,8 +240,7 @@ TEST(LibraryCopy, Raw2FromHostProgramName) {
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &si, &pi));
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     WaitForSingleObject(pi.hProcess, 120000);
     DWORD code = 1;
     GetExitCodeProcess(pi.hProcess, &code);

@@ -61,9 +61,13 @@ TEST(KernelRelease, AtLeast) {
     const char* release;
     bool ok;
     bool atLeast460;
-  } cases[] = {{"6.1", true, false},         {"4.6.0", true, true},    {"4.5.300", true, false},
-               {"4.5.255-x", true, false},   {"5.15.0-91-generic", true, true},
-               {"3.99.99", true, false},     {"6.1.0", false, false}};
+  } cases[] = {{"6.1", true, false},
+               {"4.6.0", true, true},
+               {"4.5.300", true, false},
+               {"4.5.255-x", true, false},
+               {"5.15.0-91-generic", true, true},
+               {"3.99.99", true, false},
+               {"6.1.0", false, false}};
   for (const Case& c : cases) {
     FixtureProbe probe;
     probe.uname.release = c.release;
@@ -126,13 +130,12 @@ TEST_F(LinuxTree, GovernorReports) {
     const char* dmc;
     const char* report;
   } cases[] = {
-      {{{"policy0", "schedutil"}, {"policy4", "schedutil"}}, "dmc_ondemand",
-       "dmc = dmc_ondemand, cpu = schedutil"},
+      {{{"policy0", "schedutil"}, {"policy4", "schedutil"}}, "dmc_ondemand", "dmc = dmc_ondemand, cpu = schedutil"},
       {{{"policy0", "performance"}}, nullptr, "cpu = performance"},
-      {{{"policy0", "schedutil"}, {"policy4", "performance"}}, "performance",
+      {{{"policy0", "schedutil"}, {"policy4", "performance"}},
+       "performance",
        "dmc = performance, policy0 = schedutil, policy4 = performance"},
-      {{{"policy2", "a"}, {"policy10", "b"}, {"policy11", "a"}}, nullptr,
-       "policy10 = b, policy11 = a, policy2 = a"},
+      {{{"policy2", "a"}, {"policy10", "b"}, {"policy11", "a"}}, nullptr, "policy10 = b, policy11 = a, policy2 = a"},
       {{{"policy0", ""}, {"policy_x", "ondemand"}, {"cpuidle", "x"}}, nullptr, "cpu = ondemand"},
       {{{"policy0", ""}}, "dmc_ondemand", "dmc = dmc_ondemand"},
       {{}, nullptr, ""},
@@ -141,8 +144,7 @@ TEST_F(LinuxTree, GovernorReports) {
     TempDir tree;
     probe.root = tree.path().string();
     for (const auto& [name, governor] : c.policies)
-      WriteFile(tree.path() / "sys/devices/system/cpu/cpufreq" / name / "scaling_governor",
-                governor + "\n");
+      WriteFile(tree.path() / "sys/devices/system/cpu/cpufreq" / name / "scaling_governor", governor + "\n");
     if (c.dmc) WriteFile(tree.path() / "sys/devices/platform/dmc/devfreq/dmc/governor", c.dmc);
     EXPECT_EQ(GetGovernorReport(probe), c.report);
   }
@@ -152,8 +154,7 @@ TEST_F(LinuxTree, GovernorLinkedPolicyAndPlainFile) {
   Policy("policy0", "schedutil");
   fs::create_directories(dir.path() / "elsewhere/policy9");
   WriteFile(dir.path() / "elsewhere/policy9/scaling_governor", "ondemand");
-  fs::create_directory_symlink(dir.path() / "elsewhere/policy9",
-                               dir.path() / "sys/devices/system/cpu/cpufreq/policy9");
+  fs::create_directory_symlink(dir.path() / "elsewhere/policy9", dir.path() / "sys/devices/system/cpu/cpufreq/policy9");
   Put("/sys/devices/system/cpu/cpufreq/policy7", "a plain file");
   EXPECT_EQ(GetGovernorReport(probe), "policy0 = schedutil, policy9 = ondemand");
 }

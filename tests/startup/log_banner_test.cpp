@@ -24,9 +24,8 @@ TEST(LogBanner, LinesFromFacts) {
   f.showTime = true;
   f.time = {2025, 3, 4, 5, 6, 7, 0};
   EXPECT_EQ(BannerLines(f), (Lines{"sdk: brisomatcam.dll, 59.30149.20251130, 16:26:26", "exe: SharpCap.exe",
-                                   "computer: Maker Box 7", "cpu: Fixture CPU",
-                                   "cpu: cores = 8, threads = 16", "mem: 16G", "os: win, 10.0.19045",
-                                   "arch: x64", "time: 20250304 05:06:07"}));
+                                   "computer: Maker Box 7", "cpu: Fixture CPU", "cpu: cores = 8, threads = 16",
+                                   "mem: 16G", "os: win, 10.0.19045", "arch: x64", "time: 20250304 05:06:07"}));
 
   f.family = "Series X";
   f.manufacturer.clear();

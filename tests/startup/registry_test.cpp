@@ -18,8 +18,7 @@ class RegistryTest : public SettingsTest {
   void SetUp() override {
     SettingsTest::SetUp();
     path_ = L"Software\\BrisomatcamStartupTest\\" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key_, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr),
               ERROR_SUCCESS);
   }
   void TearDown() override {
@@ -47,9 +46,9 @@ TEST_F(RegistryTest, ValuesByKind) {
   Dword(L"CpuPolicy", 7);
   Dword(L"IspEnable", DWORD(-1));
   Dword(L"MinTecTarget", DWORD(-20));
-  Text(L"BackEnd", L"9");          // a number must be a REG_DWORD
-  Qword(L"RealTime", 1);           // wrong kind
-  Text(L"IspGamma", L"TRUE");      // boolean text: present and false
+  Text(L"BackEnd", L"9");      // a number must be a REG_DWORD
+  Qword(L"RealTime", 1);       // wrong kind
+  Text(L"IspGamma", L"TRUE");  // boolean text: present and false
   Dword(L"VFlip", 3);
   Text(L"CfgIni", L"C:\\cfg");
   Text(L"EnableDefect", L"Software");

@@ -92,8 +92,7 @@ TEST_F(StreamTest, EventPipePacketsRaiseTheirEventsOnTheEventThreadWhileStreamin
   ASSERT_TRUE(camera->events.EventThreadRunning());
 
   // Type, then the 32-bit value of the exposure packets.
-  const std::vector<std::vector<uint8_t>> packets = {
-      {1, 7, 0, 0, 0}, {255}, {2, 7, 0, 0, 0}, {3}, {0x77}, {238}, {4}};
+  const std::vector<std::vector<uint8_t>> packets = {{1, 7, 0, 0, 0}, {255}, {2, 7, 0, 0, 0}, {3}, {0x77}, {238}, {4}};
   uint32_t pulled = 0, lastSeq = 0;
   for (const auto& p : packets) {
     camera->Send(p);

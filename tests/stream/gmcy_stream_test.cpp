@@ -38,8 +38,7 @@ class GmcyStream : public StreamTest {
     const size_t stride = RowStride(kW, 24);
     std::vector<uint8_t> rgb(stride * height, 0);
     for (uint32_t y = 0; y < height; ++y)
-      for (uint32_t x = 0; x < kW; ++x)
-        std::memset(&rgb[y * stride + 3 * x], mosaic[y * kW + x], 3);
+      for (uint32_t x = 0; x < kW; ++x) std::memset(&rgb[y * stride + 3 * x], mosaic[y * kW + x], 3);
     return rgb;
   }
   struct Pushed {

@@ -72,9 +72,8 @@ struct Road {
 // Memory transforms of an RGB24 image (rows padded), as the output stage
 // defines them: flips, negative, quarter turns.
 using Image = std::vector<uint8_t>;
-Image Transform(const Image& in, uint32_t w, uint32_t h, const std::function<void(uint32_t, uint32_t, uint32_t&,
-                                                                                   uint32_t&)>& place,
-                uint32_t ow, uint32_t oh) {
+Image Transform(const Image& in, uint32_t w, uint32_t h,
+                const std::function<void(uint32_t, uint32_t, uint32_t&, uint32_t&)>& place, uint32_t ow, uint32_t oh) {
   Image out(RotatedImageBytes(w, h, 3, 1), 0);
   const size_t si = RowStride(w, 24), so = RowStride(ow, 24);
   (void)oh;
@@ -132,8 +131,8 @@ TEST_F(PipelineRoad, EveryRunKindDeliversThePipelinesOwnOutput) {
     bool mono;
     uint8_t format;  // RAW8, RAW12, or RGB888 and the YUV forms (converted, then the RGB run)
     uint32_t rgb;    // output format
-  } cases[] = {{false, 2, 0}, {false, 2, 1}, {true, 0, 3},  {true, 0, 0},  {true, 2, 4},
-               {true, 2, 0},  {false, 8, 0}, {false, 6, 0}, {false, 11, 0}, {false, 5, 0}, {false, 7, 2}};
+  } cases[] = {{false, 2, 0}, {false, 2, 1}, {true, 0, 3},   {true, 0, 0},  {true, 2, 4}, {true, 2, 0},
+               {false, 8, 0}, {false, 6, 0}, {false, 11, 0}, {false, 5, 0}, {false, 7, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mono " << c.mono << ", format " << int(c.format) << ", rgb " << c.rgb);
     if (c.mono) row.row.model.flag |= MODEL_FLAG_MONO;
@@ -206,14 +205,14 @@ TEST_F(PipelineRoad, FlipsNegativeAndRotationChangeTheDeliveredFrame) {
   } cases[] = {
       {"hflip", [](BaseImpl& c) { EXPECT_EQ(c.put_HFlip(1), BRISOMATCAM_S_OK); },
        [](const Image& in) {
-         return Transform(in, kW, kH, [](uint32_t x, uint32_t y, uint32_t& ox, uint32_t& oy) { ox = kW - 1 - x, oy = y; },
-                          kW, kH);
+         return Transform(
+             in, kW, kH, [](uint32_t x, uint32_t y, uint32_t& ox, uint32_t& oy) { ox = kW - 1 - x, oy = y; }, kW, kH);
        },
        kW, kH},
       {"vflip", [](BaseImpl& c) { EXPECT_EQ(c.put_VFlip(1), BRISOMATCAM_S_OK); },
        [](const Image& in) {
-         return Transform(in, kW, kH, [](uint32_t x, uint32_t y, uint32_t& ox, uint32_t& oy) { ox = x, oy = kH - 1 - y; },
-                          kW, kH);
+         return Transform(
+             in, kW, kH, [](uint32_t x, uint32_t y, uint32_t& ox, uint32_t& oy) { ox = x, oy = kH - 1 - y; }, kW, kH);
        },
        kW, kH},
       {"negative", [](BaseImpl& c) { EXPECT_EQ(c.put_Negative(1), BRISOMATCAM_S_OK); },
@@ -226,14 +225,14 @@ TEST_F(PipelineRoad, FlipsNegativeAndRotationChangeTheDeliveredFrame) {
        kW, kH},
       {"rotate 90", [](BaseImpl& c) { EXPECT_EQ(PL_SetRotate(c.Layer()->pipeline8, 90), BRISOMATCAM_S_OK); },
        [](const Image& in) {
-         return Transform(in, kW, kH, [](uint32_t x, uint32_t y, uint32_t& ox, uint32_t& oy) { ox = y, oy = kW - 1 - x; },
-                          kH, kW);
+         return Transform(
+             in, kW, kH, [](uint32_t x, uint32_t y, uint32_t& ox, uint32_t& oy) { ox = y, oy = kW - 1 - x; }, kH, kW);
        },
        kH, kW},
       {"rotate 270", [](BaseImpl& c) { EXPECT_EQ(PL_SetRotate(c.Layer()->pipeline8, 270), BRISOMATCAM_S_OK); },
        [](const Image& in) {
-         return Transform(in, kW, kH, [](uint32_t x, uint32_t y, uint32_t& ox, uint32_t& oy) { ox = kH - 1 - y, oy = x; },
-                          kH, kW);
+         return Transform(
+             in, kW, kH, [](uint32_t x, uint32_t y, uint32_t& ox, uint32_t& oy) { ox = kH - 1 - y, oy = x; }, kH, kW);
        },
        kH, kW},
   };
@@ -369,16 +368,31 @@ TEST_F(PipelineRoad, ToneMethodsAnswerByTheirRules) {
     int ok[2];
     int bad[2];
   } cases[] = {
-      {"hue", [&](int x) { return Brisomatcam_put_Hue(h, x); }, [&](int* x) { return Brisomatcam_get_Hue(h, x); },
-       {-180, 180}, {-181, 181}},
-      {"saturation", [&](int x) { return Brisomatcam_put_Saturation(h, x); },
-       [&](int* x) { return Brisomatcam_get_Saturation(h, x); }, {0, 255}, {-1, 256}},
-      {"brightness", [&](int x) { return Brisomatcam_put_Brightness(h, x); },
-       [&](int* x) { return Brisomatcam_get_Brightness(h, x); }, {-255, 255}, {-256, 256}},
-      {"contrast", [&](int x) { return Brisomatcam_put_Contrast(h, x); },
-       [&](int* x) { return Brisomatcam_get_Contrast(h, x); }, {-255, 255}, {-256, 256}},
-      {"gamma", [&](int x) { return Brisomatcam_put_Gamma(h, x); }, [&](int* x) { return Brisomatcam_get_Gamma(h, x); },
-       {20, 180}, {19, 181}},
+      {"hue",
+       [&](int x) { return Brisomatcam_put_Hue(h, x); },
+       [&](int* x) { return Brisomatcam_get_Hue(h, x); },
+       {-180, 180},
+       {-181, 181}},
+      {"saturation",
+       [&](int x) { return Brisomatcam_put_Saturation(h, x); },
+       [&](int* x) { return Brisomatcam_get_Saturation(h, x); },
+       {0, 255},
+       {-1, 256}},
+      {"brightness",
+       [&](int x) { return Brisomatcam_put_Brightness(h, x); },
+       [&](int* x) { return Brisomatcam_get_Brightness(h, x); },
+       {-255, 255},
+       {-256, 256}},
+      {"contrast",
+       [&](int x) { return Brisomatcam_put_Contrast(h, x); },
+       [&](int* x) { return Brisomatcam_get_Contrast(h, x); },
+       {-255, 255},
+       {-256, 256}},
+      {"gamma",
+       [&](int x) { return Brisomatcam_put_Gamma(h, x); },
+       [&](int* x) { return Brisomatcam_get_Gamma(h, x); },
+       {20, 180},
+       {19, 181}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -28,8 +28,8 @@ TEST_F(StreamTest, NetworkCameraLogsItsReceiveStatisticsAtStop) {
   for (bool answer : {true, false}) {
     sim::SimConfig config;
     config.modelFlags = row.row.model.flag;
-    auto* camera = new Impl<StatDevice, sim::SimLayer>(row.Model(), new Implcfg(CfgModel{"SimCam"}, nullptr), config,
-                                                       row.Model());
+    auto* camera =
+        new Impl<StatDevice, sim::SimLayer>(row.Model(), new Implcfg(CfgModel{"SimCam"}, nullptr), config, row.Model());
     camera->FirstOpen();
     h = camera->Handle();
     camera->answer = answer;
@@ -45,7 +45,7 @@ TEST_F(StreamTest, NetworkCameraLogsItsReceiveStatisticsAtStop) {
   const size_t at = all.find(line);
   EXPECT_NE(at, std::string::npos);
   EXPECT_EQ(all.find("eth recv", at + line.size()), std::string::npos);  // none without the device's answer
-  EXPECT_EQ(all.find("directretry"), std::string::npos);       // the USB line is for USB cameras
+  EXPECT_EQ(all.find("directretry"), std::string::npos);                 // the USB line is for USB cameras
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ class StreamTest : public ::testing::Test {
     cam = sim::SimOf(h);
   }
   HRESULT StartPull() {
-    return Brisomatcam_StartPullModeWithCallback(h, [](unsigned, void*) {}, nullptr);
+    return Brisomatcam_StartPullModeWithCallback(
+        h, [](unsigned, void*) {}, nullptr);
   }
   HRESULT StartPush() { return Brisomatcam_StartPushModeV4(h, &StreamTest::OnFrame, this, nullptr, nullptr); }
 

@@ -210,8 +210,7 @@ TEST_F(UsbStream, LegacyDeviceStartsWithInitThreeAndStopClosesItsStream) {
     ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK) << cycle;
     // The recorded cooler and fan go out with the start-time settings (a
     // stopped fan first switches the coupled cooler off).
-    EXPECT_EQ(timeline->Between("StartStream", "stream on"), (Lines{"tec 0", "fan 0", "tec 0", "req 0x01 3"}))
-        << cycle;
+    EXPECT_EQ(timeline->Between("StartStream", "stream on"), (Lines{"tec 0", "fan 0", "tec 0", "req 0x01 3"})) << cycle;
     const std::vector<uint32_t> got = PullFrames(4);
     ASSERT_EQ(got.size(), 4u) << cycle;
     EXPECT_TRUE(Consecutive(got)) << cycle;

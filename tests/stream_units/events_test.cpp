@@ -100,8 +100,14 @@ TEST(EventPackets, TypesMapToTheirCodes) {
     uint8_t type;
     uint32_t code;
   };
-  const Case cases[] = {{1, EVENT_EXPO_START},     {2, EVENT_EXPO_STOP}, {3, EVENT_TRIGGER_ALLOW},
-                        {4, EVENT_TRIGGER_IN},     {238, EVENT_HEARTBEAT}, {255, 0}, {7, 0}, {0, 0}};
+  const Case cases[] = {{1, EVENT_EXPO_START},
+                        {2, EVENT_EXPO_STOP},
+                        {3, EVENT_TRIGGER_ALLOW},
+                        {4, EVENT_TRIGGER_IN},
+                        {238, EVENT_HEARTBEAT},
+                        {255, 0},
+                        {7, 0},
+                        {0, 0}};
   for (const Case& c : cases) {
     uint8_t p[8] = {c.type, 0x10, 0x27, 0, 0};
     EXPECT_EQ(EventCodeOfPacket(p, sizeof p), c.code) << int(c.type);

@@ -80,7 +80,7 @@ TEST_F(SnapTest, ServiceTakesRequestsInOrderAndPutsPartlyServedOnesBack) {
   EXPECT_TRUE(cam->SnapProcess());  // tag 2 needs a still grab
   EXPECT_EQ(cam->snapInService.request.tag, 2u);
   EXPECT_EQ(cam->SnapMarkFrame(&f), 0);
-  cam->RunDueStillGrab();  // the model has no still grab of its own: a fatal still result
+  cam->RunDueStillGrab();                              // the model has no still grab of its own: a fatal still result
   EXPECT_EQ(cam->grabGate.State(), PauseGate::kStop);  // the threads were stopped
   EXPECT_EQ(cam->grabResult.load(), -1);
   EXPECT_EQ(cam->Back().Size(BackBuffers::StillData), 1u);  // the still buffer is kept for the next one
@@ -171,9 +171,7 @@ class TriggerSyncTest : public SnapTest {
     cam->callbacks.pull = NoPull;
   }
   std::future<HRESULT> Run(unsigned waitMs) {
-    return std::async(std::launch::async, [this, waitMs] {
-      return cam->trigger_sync(waitMs, pixels, 24, 0, &header);
-    });
+    return std::async(std::launch::async, [this, waitMs] { return cam->trigger_sync(waitMs, pixels, 24, 0, &header); });
   }
   port::ManualClock clock;
   port::ScopedClock scoped{clock};
@@ -208,7 +206,7 @@ TEST_F(TriggerSyncTest, TheNextFrameServesTheWaiter) {
   EXPECT_EQ(header.seq, 41u);
   EXPECT_EQ(pixels[0], 0x3C);
   EXPECT_EQ(Device().CallsOf(23).size(), 1u);  // one trigger
-  EXPECT_FALSE(TriggerSyncTakeFrame(*cam));     // disarmed
+  EXPECT_FALSE(TriggerSyncTakeFrame(*cam));    // disarmed
 }
 
 TEST_F(TriggerSyncTest, StopCancelsTheWait) {

@@ -89,9 +89,8 @@ TEST(FrameStamps, AltitudeFieldForms) {
     int32_t mm;
   };
   const Case cases[] = {
-      {{',', 'M', ',', 7, '.', 5}, 7500},     {{'M', ',', '-', 7, '.', 5}, -7500},
-      {{'M', ',', 3, 7, '.', 5}, 37500},     {{',', '-', 3, 7, '.', 5}, -37500},
-      {{',', 1, 2, 3, '.', 4}, 123400},       {{'-', 1, 2, 3, '.', 4}, -123400},
+      {{',', 'M', ',', 7, '.', 5}, 7500}, {{'M', ',', '-', 7, '.', 5}, -7500}, {{'M', ',', 3, 7, '.', 5}, 37500},
+      {{',', '-', 3, 7, '.', 5}, -37500}, {{',', 1, 2, 3, '.', 4}, 123400},    {{'-', 1, 2, 3, '.', 4}, -123400},
       {{1, 2, 3, 4, '.', 5}, 1234500},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseAltitude(c.a), c.mm) << int(c.a[0]) << " " << int(c.a[1]);
@@ -137,8 +136,8 @@ TEST(FrameStamps, UtcArithmeticAgreesWithPythonTimegm) {
   };
   std::vector<In> in;
   for (int i = 0; i < 300; ++i) {
-    In v{int(rng() % 300) + 60, int(rng() % 40) - 14, int(rng() % 28) + 1, int(rng() % 24), int(rng() % 60),
-         int(rng() % 60)};
+    In v{int(rng() % 300) + 60, int(rng() % 40) - 14, int(rng() % 28) + 1,
+         int(rng() % 24),       int(rng() % 60),      int(rng() % 60)};
     in.push_back(v);
     int y = v.y + 1900, m = v.m;
     int carry = m >= 0 ? m / 12 : -((-m + 11) / 12);

@@ -70,7 +70,7 @@ TEST(RawUnpack, FramesWithTrailersComeOutSampleForSample) {
   CheckFrame(12, 1000, 1, 8, 1);  // trailer read from 1504, written at 2000
   CheckFrame(12, 64, 48, 0, 2);
   CheckFrame(12, 62, 3, 100, 3);
-  CheckFrame(12, 2, 1, 16, 4);    // the trailer's old place lies behind its new one
+  CheckFrame(12, 2, 1, 16, 4);  // the trailer's old place lies behind its new one
   CheckFrame(10, 64, 48, 40, 5);
   CheckFrame(10, 5, 3, 7, 6);
   CheckFrame(10, 4, 1, 0, 7);

@@ -63,7 +63,7 @@ struct CamRowArgs {
 // One row per slot with a default body, in slot order.
 std::vector<CamDefaultRow> CamDefaultRows(CamRowArgs& a);
 // The slots every back-end must supply (no default body).
-inline constexpr int kCamPureSlots[] = {4, 11, 12, 18, 25, 26, 27, 28, 29, 41, 42, 43,
+inline constexpr int kCamPureSlots[] = {4,  11, 12, 18, 25, 26, 27, 28, 29, 41, 42, 43,
                                         44, 45, 46, 47, 48, 49, 50, 69, 74, 75, 76};
 
 // Index of a virtual function in its vtable, from a pointer to member

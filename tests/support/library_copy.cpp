@@ -93,9 +93,8 @@ TempDir::TempDir() {
   std::call_once(swept, SweepEndedProcesses);
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = fs::temp_directory_path() /
-                         ("bcam-" + std::to_string(ProcessId()) + "-" + std::to_string(stamp) + "-" +
-                          std::to_string(dirCounter++));
+    fs::path candidate = fs::temp_directory_path() / ("bcam-" + std::to_string(ProcessId()) + "-" +
+                                                      std::to_string(stamp) + "-" + std::to_string(dirCounter++));
     std::error_code ec;
     if (fs::create_directory(candidate, ec)) {
       path_ = candidate;

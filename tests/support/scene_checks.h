@@ -95,8 +95,8 @@ std::string Compare(const RoadScene& road, const DeliveredFrame& d, uint32_t cou
 
 inline usbsim::SceneView ViewOf(const RoadScene& road, const DeliveredFrame& d) {
   const OutputForm form = FormOf(d.rgb);
-  return usbsim::SceneView{d.data, d.width, d.height, d.stride, form.channels, form.bytesPerSample, !road.topDown,
-                           road.bgr};
+  return usbsim::SceneView{d.data,        d.width, d.height, d.stride, form.channels, form.bytesPerSample,
+                           !road.topDown, road.bgr};
 }
 
 // A processed frame: its counter is read into `counter`.
@@ -125,8 +125,8 @@ inline std::string CheckProcessedFrame(const RoadScene& road, const DeliveredFra
   const uint32_t tolerance = std::max(2u, full / 32);
   const uint32_t inTolerance = tolerance << shift;
   const bool looked = !scene.Mono() && (road.look.matrix || road.look.logCurve);
-  const std::vector<uint32_t> curve = looked && road.look.logCurve ? LogCurveReference(scene.Max() + 1)
-                                                                   : std::vector<uint32_t>{};
+  const std::vector<uint32_t> curve =
+      looked && road.look.logCurve ? LogCurveReference(scene.Max() + 1) : std::vector<uint32_t>{};
   for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {
     const usbsim::SceneColour want = scene.PatchColour(i), got = usbsim::ReadScenePatch(view, i);
     const uint32_t w[3] = {want.r, want.g, want.b}, g[3] = {got.r, got.g, got.b};
@@ -156,8 +156,8 @@ inline std::string CheckProcessedFrame(const RoadScene& road, const DeliveredFra
     for (unsigned c = 0; c < 3; ++c) {
       if (g[c] < lo[c] || g[c] > hi[c]) {
         std::ostringstream o;
-        o << "frame " << counter << ", patch " << i << ", colour " << c << ": " << g[c] << " outside " << lo[c]
-          << ".." << hi[c];
+        o << "frame " << counter << ", patch " << i << ", colour " << c << ": " << g[c] << " outside " << lo[c] << ".."
+          << hi[c];
         return o.str();
       }
     }

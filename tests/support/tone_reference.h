@@ -18,9 +18,9 @@ namespace bcam::test {
 
 // What a camera applies to its demosaiced pixels by default.
 struct ColourLook {
-  bool matrix = false;      // a colour matrix acts
-  int32_t k[9] = {};        // its Q14 coefficients
-  bool logCurve = false;    // the logarithmic curve ends every colour band
+  bool matrix = false;    // a colour matrix acts
+  int32_t k[9] = {};      // its Q14 coefficients
+  bool logCurve = false;  // the logarithmic curve ends every colour band
 };
 
 inline ColourLook DefaultLook(const ModelRow& row) {
@@ -66,8 +66,8 @@ inline void LookPixel(const ColourLook& look, const std::vector<uint32_t>& curve
   if (look.matrix) {
     int64_t v[3];
     for (int r = 0; r < 3; ++r) {
-      const int64_t s = int64_t(look.k[r * 3]) * rgb[0] + int64_t(look.k[r * 3 + 1]) * rgb[1] +
-                        int64_t(look.k[r * 3 + 2]) * rgb[2];
+      const int64_t s =
+          int64_t(look.k[r * 3]) * rgb[0] + int64_t(look.k[r * 3 + 1]) * rgb[1] + int64_t(look.k[r * 3 + 2]) * rgb[2];
       v[r] = s >= 0 ? s / 16384 : -((-s + 16383) / 16384);  // floor
       v[r] = v[r] < 0 ? 0 : (v[r] > int64_t(max) ? int64_t(max) : v[r]);
     }

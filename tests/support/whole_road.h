@@ -38,18 +38,18 @@
 namespace bcam::test {
 
 // The exports a host binds: member, export.
-#define BCAM_ROAD_EXPORTS(X)                              \
-  X(EnumV2, Brisomatcam_EnumV2)                           \
-  X(Open, Brisomatcam_Open)                               \
-  X(Close, Brisomatcam_Close)                             \
-  X(putESize, Brisomatcam_put_eSize)                      \
-  X(putExpoTime, Brisomatcam_put_ExpoTime)                \
-  X(putRealTime, Brisomatcam_put_RealTime)                \
-  X(StartPull, Brisomatcam_StartPullModeWithCallback)     \
-  X(WaitImageV4, Brisomatcam_WaitImageV4)                 \
-  X(StartPushV4, Brisomatcam_StartPushModeV4)             \
-  X(Snap, Brisomatcam_Snap)                               \
-  X(Stop, Brisomatcam_Stop)                               \
+#define BCAM_ROAD_EXPORTS(X)                          \
+  X(EnumV2, Brisomatcam_EnumV2)                       \
+  X(Open, Brisomatcam_Open)                           \
+  X(Close, Brisomatcam_Close)                         \
+  X(putESize, Brisomatcam_put_eSize)                  \
+  X(putExpoTime, Brisomatcam_put_ExpoTime)            \
+  X(putRealTime, Brisomatcam_put_RealTime)            \
+  X(StartPull, Brisomatcam_StartPullModeWithCallback) \
+  X(WaitImageV4, Brisomatcam_WaitImageV4)             \
+  X(StartPushV4, Brisomatcam_StartPushModeV4)         \
+  X(Snap, Brisomatcam_Snap)                           \
+  X(Stop, Brisomatcam_Stop)                           \
   X(putOption, Brisomatcam_put_Option)
 
 struct HostSdk {
@@ -101,9 +101,9 @@ struct HostSdk {
 struct RoadPlan {
   RoadScene scene;
   std::vector<unsigned> outputs = {BRISOMATCAM_RGB_RGB24, BRISOMATCAM_RGB_RGB32};  // OPTION_RGB codes
-  bool raw = true;       // also raw output
-  unsigned frames = 4;   // frames per run
-  int still = 0;         // the still resolution snapped while streaming, or -1
+  bool raw = true;                                                                 // also raw output
+  unsigned frames = 4;                                                             // frames per run
+  int still = 0;  // the still resolution snapped while streaming, or -1
 };
 
 // Bits per pixel of an output format code (what a pull asks for).
@@ -134,8 +134,8 @@ struct RoadPushSink {
     }
     if (self->frames.size() >= self->wanted) return;
     const auto* p = static_cast<const uint8_t*>(data);
-    self->frames.push_back(Got{std::vector<uint8_t>(p, p + self->bytesPerFrame), header->width, header->height,
-                               header->flag, snap});
+    self->frames.push_back(
+        Got{std::vector<uint8_t>(p, p + self->bytesPerFrame), header->width, header->height, header->flag, snap});
     self->cv.notify_all();
   }
   bool Await() {
@@ -194,9 +194,9 @@ class WholeRoad {
   // Checks one delivered frame; answers its counter.
   uint32_t Check(unsigned rgb, const uint8_t* data, uint32_t w, uint32_t h, size_t stride) {
     uint32_t counter = 0;
-    const std::string what = rgb == kRaw ? CheckRawFrame(plan_.scene, data, w, h, counter)
-                                         : CheckProcessedFrame(plan_.scene, DeliveredFrame{data, w, h, stride, rgb},
-                                                               counter);
+    const std::string what = rgb == kRaw
+                                 ? CheckRawFrame(plan_.scene, data, w, h, counter)
+                                 : CheckProcessedFrame(plan_.scene, DeliveredFrame{data, w, h, stride, rgb}, counter);
     EXPECT_EQ(what, "");
     return counter;
   }
@@ -224,7 +224,9 @@ class WholeRoad {
   void PullRun(unsigned rgb, bool realTime) {
     SCOPED_TRACE(realTime ? "pull, real time" : "pull");
     ASSERT_EQ(sdk_.putRealTime(h_, realTime ? 1 : 0) >= 0, true);
-    ASSERT_EQ(sdk_.StartPull(h_, [](unsigned, void*) {}, nullptr), BRISOMATCAM_S_OK);
+    ASSERT_EQ(sdk_.StartPull(
+                  h_, [](unsigned, void*) {}, nullptr),
+              BRISOMATCAM_S_OK);
     const size_t stride = rgb == kRaw ? RowBytes(rgb, width_) : RowBytes(rgb, width_) + (realTime ? 12 : 0);
     std::vector<uint32_t> counters;
     for (unsigned i = 0; i < plan_.frames; ++i) {
@@ -274,7 +276,9 @@ class WholeRoad {
     const unsigned rgb = plan_.outputs.front();
     ASSERT_TRUE(Set(BRISOMATCAM_OPTION_RGB, int(rgb)));
     ASSERT_EQ(sdk_.putRealTime(h_, 0) >= 0, true);
-    ASSERT_EQ(sdk_.StartPull(h_, [](unsigned, void*) {}, nullptr), BRISOMATCAM_S_OK);
+    ASSERT_EQ(sdk_.StartPull(
+                  h_, [](unsigned, void*) {}, nullptr),
+              BRISOMATCAM_S_OK);
     const int bits = RoadBits(rgb);
     const size_t stride = RowBytes(rgb, width_);
     const uint32_t sw = model_->res[still].width, sh = model_->res[still].height;

@@ -18,7 +18,9 @@ struct FormCase {
 };
 
 TEST(UsbCommands, OlderAndNewerCommandSetsHaveTheirForms) {
-  const FormCase cases[] = {{0x00FF, 0, false}, {0x0100, 0, true}, {0x0004, MODEL_FLAG_USB32, true},
+  const FormCase cases[] = {{0x00FF, 0, false},
+                            {0x0100, 0, true},
+                            {0x0004, MODEL_FLAG_USB32, true},
                             {0x0004, MODEL_FLAG_USB32_OVER_USB30, true}};
   for (const FormCase& c : cases) {
     SimConfig cfg;

@@ -28,9 +28,8 @@ TEST(UsbOpen, OpensWithRandomSessionsAndTheFirmwareDecodesEveryCommandAlike) {
       ASSERT_EQ(usb.WriteCmd(0x72, 0x03, 0x1234), 0);
       const uint16_t list[] = {0xF200, 1, 0xFFFF, 5, 0xD402, 0x0180};
       ASSERT_EQ(usb.WriteCmdList(list, 6), 0);
-      const std::vector<SimCommand> want = {{0x0B, false, 0x72, 0x03, 0x1234},
-                                            {0x0B, false, 0xF2, 0x00, 1},
-                                            {0x0B, false, 0xD4, 0x02, 0x0180}};
+      const std::vector<SimCommand> want = {
+          {0x0B, false, 0x72, 0x03, 0x1234}, {0x0B, false, 0xF2, 0x00, 1}, {0x0B, false, 0xD4, 0x02, 0x0180}};
       EXPECT_EQ(sim.fw->Commands(), want);
       rawIndexes.push_back(RequestsWith(*sim.fw, USBREQ_COMMAND).at(0).index);
     }
@@ -65,18 +64,19 @@ TEST(UsbOpen, DeviceChecksFailWithTheirCodesAfterTheirTimes) {
   const CheckCase cases[] = {
       {"ready at once", false, [](SimConfig&, SimConstants&) {}, 0, 10, 80},
       {"ready after three asks", false, [](SimConfig& c, SimConstants&) { c.notReadyAnswers = 3; }, 0, 610, 700},
-      {"never ready", false, [](SimConfig& c, SimConstants&) { c.neverReady = true; }, BRISOMATCAM_E_ACCESSDENIED,
-       2000, 2300},
+      {"never ready", false, [](SimConfig& c, SimConstants&) { c.neverReady = true; }, BRISOMATCAM_E_ACCESSDENIED, 2000,
+       2300},
       {"other mixer", false, [](SimConfig&, SimConstants& k) { k.mixSalt[1] ^= 0x40; }, BRISOMATCAM_E_CRC, 10, 80},
-      {"other permutation", false, [](SimConfig&, SimConstants& k) { std::swap(k.mixPermutation[0], k.mixPermutation[1]); },
-       BRISOMATCAM_E_CRC, 10, 80},
+      {"other permutation", false,
+       [](SimConfig&, SimConstants& k) { std::swap(k.mixPermutation[0], k.mixPermutation[1]); }, BRISOMATCAM_E_CRC, 10,
+       80},
       {"c2630 ready", true, [](SimConfig&, SimConstants&) {}, 0, 10, 80},
       {"c2630 other words", true, [](SimConfig&, SimConstants& k) { k.c2630Word1Mask ^= 1; },
        BRISOMATCAM_E_ACCESSDENIED, 2000, 2300},
-      {"c2630 other key", true, [](SimConfig&, SimConstants& k) { k.c2630KeySeed[16] ^= 0x80; }, BRISOMATCAM_E_CRC,
-       10, 80},
-      {"c2630 never ready", true, [](SimConfig& c, SimConstants&) { c.neverReady = true; },
-       BRISOMATCAM_E_ACCESSDENIED, 2000, 2300},
+      {"c2630 other key", true, [](SimConfig&, SimConstants& k) { k.c2630KeySeed[16] ^= 0x80; }, BRISOMATCAM_E_CRC, 10,
+       80},
+      {"c2630 never ready", true, [](SimConfig& c, SimConstants&) { c.neverReady = true; }, BRISOMATCAM_E_ACCESSDENIED,
+       2000, 2300},
   };
   const ModelRow row = MakeRow(0);
   for (const CheckCase& c : cases) {
@@ -107,7 +107,8 @@ TEST(UsbOpen, ChallengeCodesComeFromTheirSetsAndVerboseFixesTheFirst) {
     // descriptor-free trace: 0x16, challenge, answer, then the open command
     ASSERT_GE(reqs.size(), 3u);
     EXPECT_EQ(reqs[0].request, USBREQ_CHECK_SELF);
-    EXPECT_TRUE(std::count(std::begin(usbproto::kChallengeCodes), std::end(usbproto::kChallengeCodes), reqs[1].request));
+    EXPECT_TRUE(
+        std::count(std::begin(usbproto::kChallengeCodes), std::end(usbproto::kChallengeCodes), reqs[1].request));
     EXPECT_TRUE(std::count(std::begin(usbproto::kAnswerCodes), std::end(usbproto::kAnswerCodes), reqs[2].request));
     EXPECT_NE(reqs[2].request, usbproto::kReservedAnswerCode);
     if (verbose) {

@@ -15,8 +15,8 @@ TEST(UsbSlots, EveryCamSlotOfAClosedDevice) {
   testing::CamRowArgs a;
   std::vector<testing::CamDefaultRow> rows = testing::CamDefaultRows(a);
   // CUsb's answers where it overrides a slot (closed: no device to ask).
-  const std::pair<int, int64_t> overrides[] = {{17, UNEXP}, {86, UNEXP}, {87, UNEXP}, {88, UNEXP}, {102, UNEXP},
-                                               {33, 0}, {35, 0}};  // 33, 35: recorded by TestUsb
+  const std::pair<int, int64_t> overrides[] = {{17, UNEXP},  {86, UNEXP}, {87, UNEXP}, {88, UNEXP},
+                                               {102, UNEXP}, {33, 0},     {35, 0}};  // 33, 35: recorded by TestUsb
   for (auto [slot, answer] : overrides)
     for (auto& row : rows)
       if (row.slot == slot) row.expected = answer;
@@ -61,18 +61,22 @@ TEST(UsbSlots, CapabilityWordAndOwnSlotAnswers) {
 using testing::VtableIndex;
 
 TEST(UsbSlots, OwnSlotsFollowTheCamSlots) {
-  const long got[] = {
-      VtableIndex(&CUsb::CloseUSB), VtableIndex(&CUsb::bLegacyInit), VtableIndex(&CUsb::Reserved170),
-      VtableIndex(&CUsb::GetDeviceFlag), VtableIndex(&CUsb::GetChipVersion), VtableIndex(&CUsb::bGetTecTarget),
-      VtableIndex(&CUsb::bSetLowNoiseHw), VtableIndex(&CUsb::OnGrabPacket), VtableIndex(&CUsb::EepromWriteRequest),
-      VtableIndex(&CUsb::EepromReadRequest), VtableIndex(&CUsb::bLegacyFini), VtableIndex(&CUsb::bCheckSelf),
-      VtableIndex(&CUsb::bCheckCRC), VtableIndex(&CUsb::bWriteChallenge), VtableIndex(&CUsb::ApplySensorRoiN),
-      VtableIndex(&CUsb::ApplySensorRoi), VtableIndex(&CUsb::LevelRangeRegs), VtableIndex(&CUsb::FlashBusy),
-      VtableIndex(&CUsb::FlashZoneSize), VtableIndex(&CUsb::FlashZoneAddress), VtableIndex(&CUsb::FlashWrite),
-      VtableIndex(&CUsb::FlashRead), VtableIndex(&CUsb::FlashErase)};
+  const long got[] = {VtableIndex(&CUsb::CloseUSB),           VtableIndex(&CUsb::bLegacyInit),
+                      VtableIndex(&CUsb::Reserved170),        VtableIndex(&CUsb::GetDeviceFlag),
+                      VtableIndex(&CUsb::GetChipVersion),     VtableIndex(&CUsb::bGetTecTarget),
+                      VtableIndex(&CUsb::bSetLowNoiseHw),     VtableIndex(&CUsb::OnGrabPacket),
+                      VtableIndex(&CUsb::EepromWriteRequest), VtableIndex(&CUsb::EepromReadRequest),
+                      VtableIndex(&CUsb::bLegacyFini),        VtableIndex(&CUsb::bCheckSelf),
+                      VtableIndex(&CUsb::bCheckCRC),          VtableIndex(&CUsb::bWriteChallenge),
+                      VtableIndex(&CUsb::ApplySensorRoiN),    VtableIndex(&CUsb::ApplySensorRoi),
+                      VtableIndex(&CUsb::LevelRangeRegs),     VtableIndex(&CUsb::FlashBusy),
+                      VtableIndex(&CUsb::FlashZoneSize),      VtableIndex(&CUsb::FlashZoneAddress),
+                      VtableIndex(&CUsb::FlashWrite),         VtableIndex(&CUsb::FlashRead),
+                      VtableIndex(&CUsb::FlashErase)};
   ASSERT_EQ(std::size(got), size_t(CUSB_SLOT_COUNT - CAM_SLOT_COUNT));
   // Slot n is vtable entry n + 1 (slot 0 takes two destructor entries).
-  for (size_t i = 0; i < std::size(got); ++i) EXPECT_EQ(got[i], long(CAM_SLOT_COUNT + i + 1)) << "slot " << CAM_SLOT_COUNT + i;
+  for (size_t i = 0; i < std::size(got); ++i)
+    EXPECT_EQ(got[i], long(CAM_SLOT_COUNT + i + 1)) << "slot " << CAM_SLOT_COUNT + i;
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ struct DefectCase {
 };
 
 TEST(UsbStorage, DefectRecordLengthsAndCap) {
-  const DefectCase cases[] = {{0, false, 0},         {0x400001, false, 0},        {100, false, 148},
-                              {100, true, 132},      {0x3FFFF0, false, 0x400000}, {0x3FFFF0, true, 0x400000}};
+  const DefectCase cases[] = {{0, false, 0},    {0x400001, false, 0},        {100, false, 148},
+                              {100, true, 132}, {0x3FFFF0, false, 0x400000}, {0x3FFFF0, true, 0x400000}};
   for (const DefectCase& c : cases) {
     Storage s;
     if (c.flashCfg) s.usb.flashCfgSize = 0x1000;

@@ -8,8 +8,7 @@ namespace bcam {
 void BackBuffers::init_backbuffer(const BackBufferInit& init) {
   const bool raw = init.rawOutput;
   const uint32_t count = raw ? uint32_t(front_.BufferCount()) : front_.backEndLength;
-  const uint32_t size =
-      raw ? 0 : BackBufferBytes(init.width, init.height, OutputFormatBits(init.outputFormat));
+  const uint32_t size = raw ? 0 : BackBufferBytes(init.width, init.height, OutputFormatBits(init.outputFormat));
   std::lock_guard<std::mutex> hold(mutex);
   for (uint32_t i = 0; i < count; ++i) {
     BackBuffer r;
@@ -22,8 +21,8 @@ void BackBuffers::init_backbuffer(const BackBufferInit& init) {
     }
     queues_[Free].push_back(r);
   }
-  BCAM_LOG_DEBUG("init_backbuffer", "num = %u, backend = %d, size = %u, free = %u", count,
-              int(front_.backEndLength), size, unsigned(queues_[Free].size()));
+  BCAM_LOG_DEBUG("init_backbuffer", "num = %u, backend = %d, size = %u, free = %u", count, int(front_.backEndLength),
+                 size, unsigned(queues_[Free].size()));
 }
 
 std::optional<BackBuffer> BackBuffers::pop_backbuffer(const std::function<bool()>& stopped) {
@@ -41,8 +40,7 @@ std::optional<BackBuffer> BackBuffers::pop_backbuffer(const std::function<bool()
       backLatch_ = 0;
       hold.unlock();
       const uint32_t now = front_.backOverflow;
-      if (waited && now != before && LogErrorOn())
-        LogPrintf("%s: back buffer overflow, %u", "pop_backbuffer", now);
+      if (waited && now != before && LogErrorOn()) LogPrintf("%s: back buffer overflow, %u", "pop_backbuffer", now);
       return r;
     }
     if (backLatch_ == 0) {
@@ -75,7 +73,7 @@ void BackBuffers::reset_backbuffer() {
     }
     queues_[Still].clear();
     BCAM_LOG_DEBUG("reset_backbuffer", "backend = %d, free = %u", int(front_.backEndLength),
-                unsigned(queues_[Free].size()));
+                   unsigned(queues_[Free].size()));
   }
   cv.notify_one();
 }

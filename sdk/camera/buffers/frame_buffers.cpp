@@ -15,9 +15,7 @@ constexpr std::align_val_t kFrameAlign{1024};
 #endif
 }  // namespace
 
-uint8_t* AllocFrame(size_t bytes) {
-  return static_cast<uint8_t*>(::operator new(bytes, kFrameAlign, std::nothrow));
-}
+uint8_t* AllocFrame(size_t bytes) { return static_cast<uint8_t*>(::operator new(bytes, kFrameAlign, std::nothrow)); }
 
 void FreeFrame(uint8_t* p) {
   if (p) ::operator delete(p, kFrameAlign);

@@ -34,9 +34,7 @@ inline constexpr uint8_t kPixelFormatBytes[kPixelFormatCount] = {
 // The pixel-format texts are the generated table of the option ids.
 static_assert(std::size(kPixelFormatNames) == kPixelFormatCount + 1);
 
-inline uint32_t PixelFormatBytes(uint8_t format) {
-  return format < kPixelFormatCount ? kPixelFormatBytes[format] : 0;
-}
+inline uint32_t PixelFormatBytes(uint8_t format) { return format < kPixelFormatCount ? kPixelFormatBytes[format] : 0; }
 inline const char* PixelFormatName(uint8_t format) {
   return format < kPixelFormatCount ? kPixelFormatNames[format] : "none";
 }
@@ -44,9 +42,7 @@ inline const char* PixelFormatName(uint8_t format) {
 // Output bits per pixel of the output formats 0..5 (RGB24, RGB48, RGB32,
 // 8-bit grey, 16-bit grey, RGB64); 0 outside.
 inline constexpr uint8_t kOutputFormatBits[6] = {24, 48, 32, 8, 16, 64};
-inline uint32_t OutputFormatBits(uint32_t format) {
-  return format < 6 ? kOutputFormatBits[format] : 0;
-}
+inline uint32_t OutputFormatBits(uint32_t format) { return format < 6 ? kOutputFormatBits[format] : 0; }
 
 // Row stride of n pixels of `bits` bits, padded to 4 bytes.
 inline uint32_t RowStride(uint32_t n, uint32_t bits) { return (n * bits + 31) / 32 * 4; }
@@ -73,12 +69,12 @@ struct FrontBuffer {
   FrontBuffer* next = nullptr;  // links in the filled or the free list;
   FrontBuffer* prev = nullptr;  // both null while in neither
   uint8_t pixelFormat = kPixelFormatNone;
-  uint8_t roiFlag = 0;     // written by the parameter layer before each read
+  uint8_t roiFlag = 0;  // written by the parameter layer before each read
   uint8_t sensorFlag = 0;
   uint8_t snapMarker = 0;
   uint8_t binMethod = 0;
-  uint8_t binFactor = 1;   // 1 = no binning
-  CamRect roi;             // all zero = none
+  uint8_t binFactor = 1;  // 1 = no binning
+  CamRect roi;            // all zero = none
   CamRect sensor;
   uint8_t* data = nullptr;        // start of the pixels; reset to the allocation before each read
   uint8_t* allocation = nullptr;  // own memory, aligned to 256 (Windows) or 1024 (Linux)
@@ -95,12 +91,12 @@ struct FrontBuffer {
 
 // One delivered frame or still (136 bytes).
 struct BackBuffer {
-  uint8_t* data = nullptr;        // processed frame (aligned as above), or null
-  FrontBuffer* front = nullptr;   // front buffer still held (raw delivery)
-  FrameHeader header = {};        // width and height as delivered
-  uint8_t pixelFormat = 0;        // of raw data
-  char kind = 'B';                // 'B' pool record, 'S' still with pool data, 'N' raw still
-  uint8_t raw = 0;                // 1: data are raw, copied without conversion
+  uint8_t* data = nullptr;       // processed frame (aligned as above), or null
+  FrontBuffer* front = nullptr;  // front buffer still held (raw delivery)
+  FrameHeader header = {};       // width and height as delivered
+  uint8_t pixelFormat = 0;       // of raw data
+  char kind = 'B';               // 'B' pool record, 'S' still with pool data, 'N' raw still
+  uint8_t raw = 0;               // 1: data are raw, copied without conversion
 };
 static_assert(sizeof(void*) != 8 || sizeof(BackBuffer) == 136);
 
@@ -124,23 +120,23 @@ void FreeFrame(uint8_t* p);
 // What the front-buffer size depends on.
 struct FrontBufferSizeInput {
   uint64_t modelFlags = 0;
-  uint8_t resolution = 0;   // r
-  uint8_t format = 0;       // ePixelFormat
-  uint32_t width = 0;       // resolution r
+  uint8_t resolution = 0;  // r
+  uint8_t format = 0;      // ePixelFormat
+  uint32_t width = 0;      // resolution r
   uint32_t height = 0;
-  uint32_t width0 = 0;      // resolution 0
+  uint32_t width0 = 0;  // resolution 0
   uint32_t height0 = 0;
   uint32_t maxFrameBytes = 0;  // the model's maximum frame size M
-  uint8_t binH = 1;         // the device's bin factors
+  uint8_t binH = 1;            // the device's bin factors
   uint8_t binV = 1;
 };
 
 // Forms of the front-buffer size; B = bytes per pixel of the format.
 enum class FrontSizeForm : uint8_t {
-  Binned,          // (w/binH x h/binV + 8192) x B
-  ExactIfMax3,     // (w x h + 8192) x B when M = (w0 x h0 + 8192) x 3, else M
-  ExactIfMax2,     // (w x h + 8192) x B when M = 2 x w0 x h0 + 16384, else M
-  Plain,           // w x h + 8192 when r != 0 and M = w0 x h0 + 8192, else M
+  Binned,       // (w/binH x h/binV + 8192) x B
+  ExactIfMax3,  // (w x h + 8192) x B when M = (w0 x h0 + 8192) x 3, else M
+  ExactIfMax2,  // (w x h + 8192) x B when M = 2 x w0 x h0 + 16384, else M
+  Plain,        // w x h + 8192 when r != 0 and M = w0 x h0 + 8192, else M
 };
 
 struct FrontSizeRule {
@@ -155,8 +151,7 @@ inline constexpr FrontSizeRule kFrontSizeRules[] = {
     // network cameras (45-48) and frame grabbers (51, 52)
     {Bit(45) | Bit(46) | Bit(47) | Bit(48) | Bit(51) | Bit(52), FrontSizeForm::Binned},
     {Bit(29) | Bit(30), FrontSizeForm::ExactIfMax3},
-    {Bit(12) | Bit(13) | Bit(14) | Bit(15) | Bit(27) | Bit(28) | Bit(33) | Bit(34) | Bit(53) |
-         Bit(55) | Bit(57),
+    {Bit(12) | Bit(13) | Bit(14) | Bit(15) | Bit(27) | Bit(28) | Bit(33) | Bit(34) | Bit(53) | Bit(55) | Bit(57),
      FrontSizeForm::ExactIfMax2},
     {0, FrontSizeForm::Plain},
 };

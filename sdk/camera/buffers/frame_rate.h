@@ -30,14 +30,14 @@ class CFrameRate {
 
   CFrameRate() = default;
 
-  void Reset();                    // counters and ring; keeps limit and bypass
-  void SetLimit(uint32_t framesPerSecond);  // 0 = no limit
-  void AddIn(uint32_t tick);       // caller holds lock
-  void AddOut(uint32_t tick);      // caller holds lock
+  void Reset();                                 // counters and ring; keeps limit and bypass
+  void SetLimit(uint32_t framesPerSecond);      // 0 = no limit
+  void AddIn(uint32_t tick);                    // caller holds lock
+  void AddOut(uint32_t tick);                   // caller holds lock
   bool Allow(bool force, uint32_t tick) const;  // caller holds lock
-  bool Check();                    // in, decide and (allowed) out, at NowMs()
+  bool Check();                                 // in, decide and (allowed) out, at NowMs()
 
-  uint32_t SampleCount() const { return count_; }   // caller holds lock
+  uint32_t SampleCount() const { return count_; }  // caller holds lock
   // i-th sample, oldest first (i < SampleCount()); caller holds lock.
   const FrameSample& Sample(uint32_t i) const { return ring_[(read_ + i) % kRingSize]; }
 

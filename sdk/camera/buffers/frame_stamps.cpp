@@ -19,8 +19,7 @@ uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 // degree; negative when the hemisphere byte is `negative`. The block comes
 // from the camera: digits out of 0..9 give a value clamped to 32 bits, never
 // an overflow.
-int32_t Angle(const uint8_t* degrees, int degreeDigits, const uint8_t* minutes, uint8_t hemisphere,
-              uint8_t negative) {
+int32_t Angle(const uint8_t* degrees, int degreeDigits, const uint8_t* minutes, uint8_t hemisphere, uint8_t negative) {
   int64_t v = Digits(minutes, 7) / 6 + int64_t{Digits(degrees, degreeDigits)} * 1000000;
   if (v > INT32_MAX) v = INT32_MAX;
   return static_cast<int32_t>(hemisphere == negative ? -v : v);
@@ -113,8 +112,8 @@ bool NsToDateTime(int64_t ns, DateTime& out) {
 char* FormatUtcNs(uint64_t ns, char* out, size_t size) {
   DateTime t;
   if (NsToDateTime(static_cast<int64_t>(ns), t))
-    std::snprintf(out, size, "%04hu%02hu%02huT%02hu:%02hu:%02hu.%03hu.%03hu.%03hu", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second, t.millisecond, t.microsecond, t.nanosecond);
+    std::snprintf(out, size, "%04hu%02hu%02huT%02hu:%02hu:%02hu.%03hu.%03hu.%03hu", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second, t.millisecond, t.microsecond, t.nanosecond);
   else
     std::snprintf(out, size, "%llu", static_cast<unsigned long long>(ns));
   return out;

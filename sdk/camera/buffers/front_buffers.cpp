@@ -46,10 +46,9 @@ void FrontBufferImpl::HandBack(FrontBuffer* const* list, uint32_t n) {
   if (n != 0 && device != nullptr) device->bRequeue(list, n);
 }
 
-int FrontBufferImpl::init_frontbuffer(const FrontBufferSizeInput& in, uint32_t extra,
-                                      bool rawOutput) {
-  BCAM_LOG_DEBUG("init_frontbuffer", "esize = %u, eformat = %hhu(%s), bin = %hhux%hhu, extra = %u", unsigned(in.resolution), in.format, PixelFormatName(in.format),
-              in.binH, in.binV, extra);
+int FrontBufferImpl::init_frontbuffer(const FrontBufferSizeInput& in, uint32_t extra, bool rawOutput) {
+  BCAM_LOG_DEBUG("init_frontbuffer", "esize = %u, eformat = %hhu(%s), bin = %hhux%hhu, extra = %u",
+                 unsigned(in.resolution), in.format, PixelFormatName(in.format), in.binH, in.binV, extra);
   if (number_ != 0) fini_frontbuffer();
   const uint32_t size = FrontBufferBytes(in);
   uint64_t want = uint64_t(extra) + frontEndLength + (rawOutput ? backEndLength : 0);

@@ -49,8 +49,8 @@ class FrontBufferImpl : public CFrameRate, public CFrameCount {
   // Frees them (every stop and the destructor).
   void fini_frontbuffer();
 
-  FrontBuffer* pop_front();    // oldest filled buffer, or null
-  FrontBuffer* take_latest();  // newest filled; the older ones go free first
+  FrontBuffer* pop_front();            // oldest filled buffer, or null
+  FrontBuffer* take_latest();          // newest filled; the older ones go free first
   void release_front(FrontBuffer* b);  // used buffer back, by the return rule
   void return_free(FrontBuffer* b);    // taken, not filled: back to the head
   void push_filled(FrontBuffer* b, bool dropOlder);
@@ -70,10 +70,10 @@ class FrontBufferImpl : public CFrameRate, public CFrameCount {
   int FilledCount();
 
   // Set by the owner.
-  uint32_t frontEndLength = kDefaultFrontEnd;  // 2..1024, not while started
-  uint32_t backEndLength = kDefaultBackEnd;    // 2..1024, not while started
-  uint8_t zeroCopy = 0;      // buffers are lent to the device (bRequeue)
-  Cam* device = nullptr;     // target of zero-copy hand-backs
+  uint32_t frontEndLength = kDefaultFrontEnd;      // 2..1024, not while started
+  uint32_t backEndLength = kDefaultBackEnd;        // 2..1024, not while started
+  uint8_t zeroCopy = 0;                            // buffers are lent to the device (bRequeue)
+  Cam* device = nullptr;                           // target of zero-copy hand-backs
   std::function<void(FrontBuffer*)> prepareFrame;  // before a back-end read
   std::function<bool()> dropOlderOnPut;            // real time and no trigger
 

@@ -19,7 +19,7 @@ namespace bcam {
 
 namespace {
 
-constexpr unsigned kGuideStop = 4;  // directions 0..3 pulse, 4 stops guiding
+constexpr unsigned kGuideStop = 4;   // directions 0..3 pulse, 4 stops guiding
 constexpr int kFanDefault = 0x8000;  // this bit asks for the model's default speed
 
 }  // namespace
@@ -48,21 +48,15 @@ HRESULT BRISOMATCAM_CALL BaseImpl::write_UART(const unsigned char* data, unsigne
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::read_Pipe(unsigned pipe, void* buffer, unsigned length) {
-  const HRESULT hr = ParamCheck("read_Pipe")
-                         .Pointer(buffer)
-                         .Valid(length != 0)
-                         .Open([this] { return layer_->CheckOpen(); })
-                         .Result();
+  const HRESULT hr =
+      ParamCheck("read_Pipe").Pointer(buffer).Valid(length != 0).Open([this] { return layer_->CheckOpen(); }).Result();
   // A blocking read returns when the grab is interrupted.
   return hr < 0 ? hr : device_->bReadPipe(uint8_t(pipe), buffer, length, &abortEvent_);
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::write_Pipe(unsigned pipe, const void* data, unsigned length) {
-  const HRESULT hr = ParamCheck("write_Pipe")
-                         .Pointer(data)
-                         .Valid(length != 0)
-                         .Open([this] { return layer_->CheckOpen(); })
-                         .Result();
+  const HRESULT hr =
+      ParamCheck("write_Pipe").Pointer(data).Valid(length != 0).Open([this] { return layer_->CheckOpen(); }).Result();
   return hr < 0 ? hr : device_->bWritePipe(uint8_t(pipe), data, length);
 }
 

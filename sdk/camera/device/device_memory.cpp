@@ -31,8 +31,8 @@ uint32_t UserAddress(uint32_t address, bool usb) {
 
 // One user-area access: the checks, the device call, the log line.
 template <class Move>
-HRESULT UserAreaAccess(const char* name, const void* buffer, unsigned address, unsigned length, bool usb,
-                       PlBase& layer, Move&& move) {
+HRESULT UserAreaAccess(const char* name, const void* buffer, unsigned address, unsigned length, bool usb, PlBase& layer,
+                       Move&& move) {
   HRESULT hr =
       ParamCheck(name).Pointer(buffer).Valid(length != 0).Open([&layer] { return layer.CheckOpen(); }).Result();
   const uint32_t a = UserAddress(address, usb);
@@ -55,8 +55,8 @@ bool ReserveAddress(uint32_t address, uint32_t length, bool usb, uint32_t& out) 
 
 // One reserve access: the checks and the device call.
 template <class Move>
-HRESULT ReserveAccess(const char* name, const void* buffer, unsigned address, unsigned length, bool usb,
-                      PlBase& layer, Move&& move) {
+HRESULT ReserveAccess(const char* name, const void* buffer, unsigned address, unsigned length, bool usb, PlBase& layer,
+                      Move&& move) {
   uint32_t a = 0;
   const HRESULT hr = ParamCheck(name)
                          .Pointer(buffer)
@@ -101,8 +101,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::rwc_Flash(unsigned action, unsigned address, 
   bool ok = code <= kFlashLastAction;
   if (code == kFlashRead || code == kFlashWrite) ok = ok && buffer != nullptr && length != 0;
   if (code == kFlashErase) ok = ok && length != 0;
-  const HRESULT hr =
-      ParamCheck("rwc_Flash").Valid(ok).Open([this] { return layer_->CheckOpen(); }).Result();
+  const HRESULT hr = ParamCheck("rwc_Flash").Valid(ok).Open([this] { return layer_->CheckOpen(); }).Result();
   return hr < 0 ? hr : device_->bRwcFlash(action, address, length, buffer);
 }
 

@@ -68,21 +68,28 @@ HRESULT BaseImpl::NotBuilt(const char* name) {
 HRESULT BRISOMATCAM_CALL BaseImpl::QueryInterface(const Guid& iid, void** out) {
   if (out == nullptr) return BRISOMATCAM_E_POINTER;
   *out = nullptr;
-  if (iid == IID_IUnknown || iid == IID_ICam) *out = static_cast<ICam*>(this);
-  else if (iid == IID_IStillImage) *out = static_cast<IStillImage*>(this);
-  else if (iid == IID_ISerialNumber) *out = static_cast<ISerialNumber*>(this);
-  else if (iid == IID_IInternal) *out = static_cast<IInternal*>(this);
-  else if (iid == IID_IPreset) *out = static_cast<IPreset*>(this);
-  else if (iid == IID_IVersion) *out = static_cast<IVersion*>(this);
-  else if (iid == IID_IST4) *out = static_cast<IST4*>(this);
-  else if (iid == IID_IUpdate) *out = static_cast<IUpdate*>(this);
+  if (iid == IID_IUnknown || iid == IID_ICam)
+    *out = static_cast<ICam*>(this);
+  else if (iid == IID_IStillImage)
+    *out = static_cast<IStillImage*>(this);
+  else if (iid == IID_ISerialNumber)
+    *out = static_cast<ISerialNumber*>(this);
+  else if (iid == IID_IInternal)
+    *out = static_cast<IInternal*>(this);
+  else if (iid == IID_IPreset)
+    *out = static_cast<IPreset*>(this);
+  else if (iid == IID_IVersion)
+    *out = static_cast<IVersion*>(this);
+  else if (iid == IID_IST4)
+    *out = static_cast<IST4*>(this);
+  else if (iid == IID_IUpdate)
+    *out = static_cast<IUpdate*>(this);
   return *out != nullptr ? BRISOMATCAM_S_OK : BRISOMATCAM_E_NOINTERFACE;
 }
 
 // Camera objects are not reference counted: they live from open to close.
 uint32_t BRISOMATCAM_CALL BaseImpl::AddRef() { return 2; }
 uint32_t BRISOMATCAM_CALL BaseImpl::Release() { return 2; }
-
 
 const VaskcamModelV2* BRISOMATCAM_CALL BaseImpl::query_Model() { return model_; }
 
@@ -99,8 +106,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::DllPutImagePtr(const void* data, int bits, co
 HRESULT BRISOMATCAM_CALL BaseImpl::SwitchStillRes(unsigned resolution, int enter, int raw) { return BRISOMATCAM_S_OK; }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::GrabStill(void* output, void* raw, int isp, int bits, void* abortEvent,
-                                             unsigned resolution, uint8_t* pixelFormat,
-                                             VaskcamFrameHeader* header) {
+                                             unsigned resolution, uint8_t* pixelFormat, VaskcamFrameHeader* header) {
   if (pixelFormat != nullptr) *pixelFormat = kPixelFormatNone;
   if (header != nullptr) *header = VaskcamFrameHeader{};
   return -1;

@@ -125,9 +125,8 @@ class BaseImpl : public ImplBase,
 
   // ---- Model hooks 198 to 201 (StartStream, StopStream stay pure) ----
   HRESULT BRISOMATCAM_CALL SwitchStillRes(unsigned resolution, int enter, int raw) override;
-  HRESULT BRISOMATCAM_CALL GrabStill(void* output, void* raw, int isp, int bits, void* abortEvent,
-                                     unsigned resolution, uint8_t* pixelFormat,
-                                     VaskcamFrameHeader* header) override;
+  HRESULT BRISOMATCAM_CALL GrabStill(void* output, void* raw, int isp, int bits, void* abortEvent, unsigned resolution,
+                                     uint8_t* pixelFormat, VaskcamFrameHeader* header) override;
 
   // ---- IStillImage ----
   HRESULT BRISOMATCAM_CALL put_StillSize(int width, int height) override;
@@ -142,8 +141,7 @@ class BaseImpl : public ImplBase,
   // ---- IInternal ----
   HRESULT BRISOMATCAM_CALL get_DefaultFrameRate() override;
   HRESULT BRISOMATCAM_CALL get_ResFrameRate(unsigned index) override;
-  HRESULT BRISOMATCAM_CALL put_HistogramCallback(BrisomatcamHistogramCallback callback, void* ctx,
-                                                 int flags) override;
+  HRESULT BRISOMATCAM_CALL put_HistogramCallback(BrisomatcamHistogramCallback callback, void* ctx, int flags) override;
   HRESULT BRISOMATCAM_CALL put_ModeExpoTime(int trigger, unsigned time) override;
   HRESULT BRISOMATCAM_CALL get_ModeExpoTime(int trigger, unsigned* time) override;
   HRESULT BRISOMATCAM_CALL put_LutFlags(int flags) override;
@@ -195,9 +193,7 @@ class BaseImpl : public ImplBase,
   // Set once by the joining class right after construction.
   void LinkParts(Cam* device, CUsb* usbDevice, PlBase* layer);
   HVaskcam Handle() { return reinterpret_cast<HVaskcam>(static_cast<ICam*>(this)); }
-  static BaseImpl* FromHandle(HVaskcam h) {
-    return static_cast<BaseImpl*>(reinterpret_cast<ICam*>(h));
-  }
+  static BaseImpl* FromHandle(HVaskcam h) { return static_cast<BaseImpl*>(reinterpret_cast<ICam*>(h)); }
   const VaskcamModelV2* Model() const { return model_; }
   const ModelRow& Row() const;
   Implcfg* Cfg() const { return cfg_; }
@@ -318,10 +314,10 @@ class BaseImpl : public ImplBase,
   // The pipeline run of the frame's depth; true when it wrote the whole
   // output for this frame (false: no pipeline of that depth, or a flush's
   // stop byte ended the run).
-  bool DoPipeLine(uint8_t* data, FrameHeader& header, uint8_t format, uint8_t* out, void* second,
-                  const CamRect* region, uint8_t bin, bool snap);
-  void DoCallback(FrontBuffer* f, const BackBuffer& r, const uint8_t* out,
-                  const BrisomatcamBitmapInfoHeader& bmp, bool snap);
+  bool DoPipeLine(uint8_t* data, FrameHeader& header, uint8_t format, uint8_t* out, void* second, const CamRect* region,
+                  uint8_t bin, bool snap);
+  void DoCallback(FrontBuffer* f, const BackBuffer& r, const uint8_t* out, const BrisomatcamBitmapInfoHeader& bmp,
+                  bool snap);
   // Geometry, crop, pre-processing and binning of a frame to deliver: the
   // delivered size and the region. False (frame untouched) when the frame's
   // geometry does not fit its buffer.
@@ -386,8 +382,8 @@ class BaseImpl : public ImplBase,
 
   // ---- Events, snaps and triggers (event_dispatch.h, snap_queue.h, trigger.h;
   //      bodies in base_impl_stream.cpp (EvtCallback) and base_impl_snap.cpp) ----
-  EventDispatch events;  // callback queue, callback-queue thread, event thread
-  SnapQueue snapQueue;   // requests of `snap`, with the snap-pending flag
+  EventDispatch events;         // callback queue, callback-queue thread, event thread
+  SnapQueue snapQueue;          // requests of `snap`, with the snap-pending flag
   SnapInService snapInService;  // the pipeline thread's request in service
   // The pull notification as the event delivery sees it.
   PullTargets PullNotification() const { return {callbacks.pull, callbacks.pullExt, callbacks.pullCtx}; }
@@ -442,8 +438,8 @@ class BaseImpl : public ImplBase,
   // One pull attempt (single try: report E_PENDING loudly).
   HRESULT PullOnce(bool still, void* data, int bits, int rowPitch, VaskcamFrameHeader* header, bool singleTry);
   HRESULT PullWait(bool still, unsigned waitMs, void* data, int bits, int rowPitch, VaskcamFrameHeader* header);
-  HRESULT PullBuffer(bool still, BackBuffer& record, void* data, int bits, int rowPitch,
-                     VaskcamFrameHeader* header, bool& took);
+  HRESULT PullBuffer(bool still, BackBuffer& record, void* data, int bits, int rowPitch, VaskcamFrameHeader* header,
+                     bool& took);
   // Reads a named version text through ReadPtr.
   HRESULT ReadVersionText(const char* key, char* out);
   HRESULT Uart(const char* name, const void* buffer, unsigned length, bool write);
@@ -461,7 +457,7 @@ class BaseImpl : public ImplBase,
   port::Event abortEvent_{port::Event::Mode::Manual, false};
   port::Event stillStop_{port::Event::Mode::Manual, false};
   std::unique_ptr<port::Event> softwareTrigger_;
-  std::shared_ptr<CamTextList> binValues_;   // made on first use
+  std::shared_ptr<CamTextList> binValues_;  // made on first use
   std::shared_ptr<CamTextList> binMethods_;
 };
 

@@ -19,7 +19,6 @@ constexpr uint32_t kDefaultFrameRate = 25;
 
 // ---- IStillImage ----
 
-
 // ---- ISerialNumber ----
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_SerialNumber(char* serial) {
@@ -60,9 +59,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Preset(unsigned index, void* record) { re
 HRESULT BRISOMATCAM_CALL BaseImpl::add_Preset(const BrisomatcamChar* name) { return NotBuilt("add_Preset"); }
 HRESULT BRISOMATCAM_CALL BaseImpl::apply_Preset(int index) { return NotBuilt("apply_Preset"); }
 HRESULT BRISOMATCAM_CALL BaseImpl::update_Preset(unsigned index) { return NotBuilt("update_Preset"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Presets(const void* records, unsigned count) {
-  return NotBuilt("put_Presets");
-}
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Presets(const void* records, unsigned count) { return NotBuilt("put_Presets"); }
 
 // ---- ImplCallback ----
 
@@ -108,12 +105,8 @@ HRESULT BaseImpl::ReadVersionText(const char* key, char* out) {
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_FwVersion(char* version) { return ReadVersionText("fwversion", version); }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_HwVersion(char* version) { return ReadVersionText("hwversion", version); }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_ProductionDate(char* date) {
-  return ReadVersionText("productiondate", date);
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_FpgaVersion(char* version) {
-  return ReadVersionText("fpgaversion", version);
-}
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ProductionDate(char* date) { return ReadVersionText("productiondate", date); }
+HRESULT BRISOMATCAM_CALL BaseImpl::get_FpgaVersion(char* version) { return ReadVersionText("fpgaversion", version); }
 
 // The revision goes to the caller's value only when the read succeeded.
 HRESULT BRISOMATCAM_CALL BaseImpl::get_Revision(unsigned short* revision) {
@@ -126,7 +119,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Revision(unsigned short* revision) {
 }
 
 // ---- IST4 ----
-
 
 // ---- IUpdate ----
 

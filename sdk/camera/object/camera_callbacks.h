@@ -14,8 +14,7 @@ namespace bcam {
 // frame header, frame-header extras (PushExtras), context.
 using PushBufferCallback = void(BRISOMATCAM_CALL*)(const void* data, const BrisomatcamBitmapInfoHeader* header,
                                                    int snap, void* rawCopy, void* secondOutput,
-                                                   const VaskcamFrameHeader* frame, const uint32_t* extras,
-                                                   void* ctx);
+                                                   const VaskcamFrameHeader* frame, const uint32_t* extras, void* ctx);
 // The frame-header extras of the push callback with buffers: the pixel
 // format, the raw FourCC, then the low and the high 32 bits of the tag of
 // the snap request the frame serves (both 0 for a video frame).

@@ -77,8 +77,7 @@ class ImplBase : public ICam {
   // Grabs one still frame: 1 or more a frame, 0 none, negative a fatal error;
   // fills the pixel format (20 none) and the frame header.
   virtual HRESULT BRISOMATCAM_CALL GrabStill(void* output, void* raw, int isp, int bits, void* abortEvent,
-                                             unsigned resolution, uint8_t* pixelFormat,
-                                             VaskcamFrameHeader* header) = 0;
+                                             unsigned resolution, uint8_t* pixelFormat, VaskcamFrameHeader* header) = 0;
 };
 
 class IStillImage : public IUnknownLike {
@@ -140,7 +139,7 @@ class ImplCallback {
  public:
   virtual void OnExpoChanged() = 0;
   virtual void OnTempTint(int temp, int tint) = 0;
-  virtual void OnWbInit(const int* gain) = 0;              // red, green, blue
+  virtual void OnWbInit(const int* gain) = 0;  // red, green, blue
   virtual void OnChrome() = 0;
   virtual void OnBlackBalance(const unsigned short* level) = 0;  // red, green, blue
   virtual void OnFfcDone() = 0;
@@ -175,8 +174,7 @@ class IST4 : public IUnknownLike {
 // Firmware read, write and programming.
 class IUpdate : public IUnknownLike {
  public:
-  virtual HRESULT BRISOMATCAM_CALL fw_WriteMem(unsigned area, const void* data, unsigned length,
-                                               unsigned address) = 0;
+  virtual HRESULT BRISOMATCAM_CALL fw_WriteMem(unsigned area, const void* data, unsigned length, unsigned address) = 0;
   virtual HRESULT BRISOMATCAM_CALL fw_Busy(unsigned area) = 0;
   virtual HRESULT BRISOMATCAM_CALL fw_Enter(unsigned value) = 0;
   virtual HRESULT BRISOMATCAM_CALL fw_Device(unsigned a, unsigned b, unsigned c) = 0;

@@ -54,27 +54,26 @@ class Impl : public BaseImpl, public DeviceT, public LayerT {
   using PlBase::SnapProcess;
 
   HRESULT BRISOMATCAM_CALL StartStream(unsigned resolution, HRESULT openResult) override {
-    if constexpr (requires(DeviceT& d) { d.HookStartStream(resolution, openResult); })
+    if constexpr (requires(DeviceT & d) { d.HookStartStream(resolution, openResult); })
       return DeviceT::HookStartStream(resolution, openResult);
     else
       return NotBuilt("StartStream");
   }
   HRESULT BRISOMATCAM_CALL StopStream() override {
-    if constexpr (requires(DeviceT& d) { d.HookStopStream(); })
+    if constexpr (requires(DeviceT & d) { d.HookStopStream(); })
       return DeviceT::HookStopStream();
     else
       return NotBuilt("StopStream");
   }
   HRESULT BRISOMATCAM_CALL SwitchStillRes(unsigned resolution, int enter, int raw) override {
-    if constexpr (requires(DeviceT& d) { d.HookSwitchStillRes(resolution, enter, raw); })
+    if constexpr (requires(DeviceT & d) { d.HookSwitchStillRes(resolution, enter, raw); })
       return DeviceT::HookSwitchStillRes(resolution, enter, raw);
     else
       return BaseImpl::SwitchStillRes(resolution, enter, raw);
   }
-  HRESULT BRISOMATCAM_CALL GrabStill(void* output, void* raw, int isp, int bits, void* abortEvent,
-                                     unsigned resolution, uint8_t* pixelFormat,
-                                     VaskcamFrameHeader* header) override {
-    if constexpr (requires(DeviceT& d) {
+  HRESULT BRISOMATCAM_CALL GrabStill(void* output, void* raw, int isp, int bits, void* abortEvent, unsigned resolution,
+                                     uint8_t* pixelFormat, VaskcamFrameHeader* header) override {
+    if constexpr (requires(DeviceT & d) {
                     d.HookGrabStill(output, raw, isp, bits, abortEvent, resolution, pixelFormat, header);
                   })
       return DeviceT::HookGrabStill(output, raw, isp, bits, abortEvent, resolution, pixelFormat, header);

@@ -21,10 +21,10 @@ struct OfferedFormat {
   uint8_t code;
 };
 constexpr OfferedFormat kOfferedFormats[] = {
-    {MODEL_FLAG_RAW8, 0},       {MODEL_FLAG_RAW10, 1},  {MODEL_FLAG_RAW11, 13},  {MODEL_FLAG_RAW12, 2},
-    {MODEL_FLAG_RAW12PACK, 12}, {MODEL_FLAG_RAW10PACK, 19}, {MODEL_FLAG_RAW14, 3}, {MODEL_FLAG_RAW16, 4},
-    {MODEL_FLAG_YUV411, 5},     {MODEL_FLAG_VUYY, 6},   {MODEL_FLAG_YUV444, 7},  {MODEL_FLAG_RGB888, 8},
-    {MODEL_FLAG_GMCY8, 9},      {MODEL_FLAG_GMCY12, 10}, {MODEL_FLAG_UYVY, 11},
+    {MODEL_FLAG_RAW8, 0},       {MODEL_FLAG_RAW10, 1},      {MODEL_FLAG_RAW11, 13}, {MODEL_FLAG_RAW12, 2},
+    {MODEL_FLAG_RAW12PACK, 12}, {MODEL_FLAG_RAW10PACK, 19}, {MODEL_FLAG_RAW14, 3},  {MODEL_FLAG_RAW16, 4},
+    {MODEL_FLAG_YUV411, 5},     {MODEL_FLAG_VUYY, 6},       {MODEL_FLAG_YUV444, 7}, {MODEL_FLAG_RGB888, 8},
+    {MODEL_FLAG_GMCY8, 9},      {MODEL_FLAG_GMCY12, 10},    {MODEL_FLAG_UYVY, 11},
 };
 
 // Black-level factor by the deepest raw format a model offers.
@@ -66,8 +66,7 @@ uint16_t ScaledBlackLevel(uint16_t level8, uint64_t modelFlags) {
   return level8;
 }
 
-PlBase::PlBase(const VaskcamModelV2* m, Implcfg* cfg, const PlGlobals& globals)
-    : Preset(m, cfg), model(m), store(cfg) {
+PlBase::PlBase(const VaskcamModelV2* m, Implcfg* cfg, const PlGlobals& globals) : Preset(m, cfg), model(m), store(cfg) {
   LoadPgt();
   const ModelRow& row = Row();
   const uint64_t flags = m->flag;

@@ -57,7 +57,7 @@ struct DefectTable {
   uint16_t modeIndex = 0;
   uint16_t resolutionSlot = 0;  // binskip models: 0 for table 0, else (index - 1) / 2
   int32_t count = 0;
-  uint8_t shifted = 0;          // set on the copies of the second bank
+  uint8_t shifted = 0;             // set on the copies of the second bank
   DefectEntry* entries = nullptr;  // `count` entries, owned by the layer
 };
 
@@ -105,13 +105,13 @@ class PlBase : public Preset {
   virtual HRESULT tSetSpeed(uint16_t level, bool force);
   // slot 3: reads one frame: 1 a frame, 0 none yet, negative an error.
   virtual int32_t ReadFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop);
-  virtual void InitIsp();                 // slot 4: switch on the camera's own ISP
-  virtual bool IsDefectLate();            // slot 5: read the defect table at stream start
-  virtual void PutLightFrequency(int32_t frequency);  // slot 6: 0, 1, 2
-  virtual void OnDefectArea(const uint8_t* bytes, uint32_t count);  // slot 7
-  virtual HRESULT GetFocusMotor(VaskcamFocusMotor* motor);          // slot 8
-  virtual void SetPriority(int32_t priority);    // slot 9
-  virtual void SetRealtime(int32_t mode);        // slot 10
+  virtual void InitIsp();                                             // slot 4: switch on the camera's own ISP
+  virtual bool IsDefectLate();                                        // slot 5: read the defect table at stream start
+  virtual void PutLightFrequency(int32_t frequency);                  // slot 6: 0, 1, 2
+  virtual void OnDefectArea(const uint8_t* bytes, uint32_t count);    // slot 7
+  virtual HRESULT GetFocusMotor(VaskcamFocusMotor* motor);            // slot 8
+  virtual void SetPriority(int32_t priority);                         // slot 9
+  virtual void SetRealtime(int32_t mode);                             // slot 10
   virtual void SetReservedEeprom(uint32_t length, uint32_t address);  // slot 11
 
   // ---- Pipeline seam: what the grab and delivery steps need of the
@@ -130,8 +130,8 @@ class PlBase : public Preset {
                            uint8_t bin, uint8_t mode, VaskcamFrameHeader* header);
   // Auto exposure and defect correction on a raw frame (deep: 16-bit form).
   virtual void PipelineAutoExposure(bool deep, uint8_t* data, const CamRect* rect, VaskcamFrameHeader* header);
-  virtual void PipelineDefectFix(bool deep, const DefectTable* list, uint32_t width, uint32_t height,
-                                 uint8_t* data, const CamRect* sensor);
+  virtual void PipelineDefectFix(bool deep, const DefectTable* list, uint32_t width, uint32_t height, uint8_t* data,
+                                 const CamRect* sensor);
   // The active pipeline's output flag word (rotation 0x8, 0x10, 0x20); 0
   // without a pipeline.
   virtual uint32_t PipelineOutputFlags() const;
@@ -239,8 +239,7 @@ class PlBase : public Preset {
   HRESULT SetContrast(int32_t contrast);
   HRESULT SetGamma(int32_t gamma);
   // The active pipeline's tone settings; false without a pipeline.
-  bool GetToneSettings(int32_t* hue, int32_t* saturation, int32_t* brightness, int32_t* contrast,
-                       int32_t* gamma) const;
+  bool GetToneSettings(int32_t* hue, int32_t* saturation, int32_t* brightness, int32_t* contrast, int32_t* gamma) const;
   // Monochrome output of a colour model (E_NOTIMPL on a monochrome one).
   HRESULT SetMonochrome(bool on);
   bool GetMonochrome(bool* on) const;
@@ -284,8 +283,8 @@ class PlBase : public Preset {
   // chose) and the applied one (last written to the device). The setters
   // change the pipeline under its auto-exposure lock, then bring the device
   // in line; every change reaches `notifyExpoChanged`.
-  bool GainSupported() const;     // model gain minimum below its maximum
-  bool HasSensorKind() const;     // one of the three sensor-kind flags
+  bool GainSupported() const;  // model gain minimum below its maximum
+  bool HasSensorKind() const;  // one of the three sensor-kind flags
   bool HasActivePipeline() const { return pipeline8 != nullptr || pipeline16 != nullptr; }
   HRESULT ExpoTime(bool force);
   HRESULT ExpoGain(uint16_t gain, bool force);
@@ -365,7 +364,9 @@ class PlBase : public Preset {
   uint16_t SpeedLevelNow() const {
     return std::atomic_ref<uint16_t>(const_cast<uint16_t&>(speedLevel)).load(std::memory_order_relaxed);
   }
-  void StoreSpeedLevel(uint16_t level) { std::atomic_ref<uint16_t>(speedLevel).store(level, std::memory_order_relaxed); }
+  void StoreSpeedLevel(uint16_t level) {
+    std::atomic_ref<uint16_t>(speedLevel).store(level, std::memory_order_relaxed);
+  }
   uint32_t SkipNow() const {
     return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(skip)).load(std::memory_order_relaxed);
   }
@@ -377,7 +378,7 @@ class PlBase : public Preset {
   const uint8_t* curve8 = nullptr;
   const uint16_t* curve16 = nullptr;
   uint8_t coolingBusy = 0;
-  uint32_t rgbFormat = 0;        // 0 rgb24, 1 rgb48, 2 rgb32, 3 gray8, 4 gray16, 5 rgb64
+  uint32_t rgbFormat = 0;  // 0 rgb24, 1 rgb48, 2 rgb32, 3 gray8, 4 gray16, 5 rgb64
   uint8_t bgrOrder = 1;
   uint8_t modelGainsOn = 1;
   uint8_t colorMatrixOn = 1;
@@ -492,8 +493,8 @@ class PlBase : public Preset {
   size_t snapBufferBytes = 0;
   uint8_t zeroOffsetRequest = 0;
   uint8_t zeroOffsetActive = 0;
-  uint8_t aeInTrigger = 0;        // run auto exposure in a trigger mode too
-  uint8_t streaming = 0;          // streaming flags of the layer, cleared at stop
+  uint8_t aeInTrigger = 0;                 // run auto exposure in a trigger mode too
+  uint8_t streaming = 0;                   // streaming flags of the layer, cleared at stop
   Pipeline<uint8_t>* pipeline8 = nullptr;  // at most one is set
   Pipeline<uint16_t>* pipeline16 = nullptr;
 

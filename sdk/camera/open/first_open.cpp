@@ -31,8 +31,7 @@ void BaseImpl::FirstOpen() {
         CameraEeprom eeprom(*this);
         cfg_->init_eeprom(eeprom);
         if (model_->still > 1)
-          stillResolution =
-              uint8_t(cfg_->GetUintRange("StillSize", stillResolution, 0, model_->still - 1));
+          stillResolution = uint8_t(cfg_->GetUintRange("StillSize", stillResolution, 0, model_->still - 1));
       }
       layer_->PlbFirstOpen2();
       // Call point: the saved region of interest is restored here by the

@@ -45,8 +45,7 @@ HRESULT PlBase::SetGigeTimeoutForDebugger() {
 HRESULT BaseImpl::CheckWrongThread() const {
   if (!running.load() && !started.load()) return BRISOMATCAM_S_OK;
   const std::thread::id self = std::this_thread::get_id();
-  if (grabThreadId.load() != self && pipelineThreadId.load() != self && !events.OnOwnThread())
-    return BRISOMATCAM_S_OK;
+  if (grabThreadId.load() != self && pipelineThreadId.load() != self && !events.OnOwnThread()) return BRISOMATCAM_S_OK;
   BCAM_LOG_ERROR("CheckWrongThread", "wrong thread");
   return BRISOMATCAM_E_WRONG_THREAD;
 }

@@ -74,7 +74,7 @@ void PlBase::PlbFirstOpen2() {
   const uint64_t caps = device != nullptr ? device->GetCaps() : 0;
   if (content) PlbRestoreBinning(*s);
   BCAM_LOG_DEBUG("PlbFirstOpen2", "res = %hhu, bin = %hhux%hhu", resolutionIndex,
-              device != nullptr ? device->binH : uint8_t(1), device != nullptr ? device->binV : uint8_t(1));
+                 device != nullptr ? device->binH : uint8_t(1), device != nullptr ? device->binV : uint8_t(1));
 
   const FirstOpenLimits limits = PlbDeviceLimits();
   if (content) PlbRestoreSettings(*s, caps, limits);
@@ -154,8 +154,7 @@ void PlBase::PlbRestoreSettings(Implcfg& cfg, uint64_t caps, const FirstOpenLimi
     const uint8_t depth = std::max<uint8_t>(row.max_bit_depth, 8);
     blackLevel = s->GetU16("BlackLevel", blackLevel, 0, uint16_t(31u << (std::min<uint8_t>(depth, 16) - 8)));
   }
-  if (flags & MODEL_FLAG_HIGH_FULLWELL)
-    highFullwell = uint8_t(s->GetUintRange("HighFullwell", highFullwell, 0, 1));
+  if (flags & MODEL_FLAG_HIGH_FULLWELL) highFullwell = uint8_t(s->GetUintRange("HighFullwell", highFullwell, 0, 1));
   if (caps & CAM_CAP_LOW_POWER) {
     lowPower = uint8_t(s->GetUintRange("LowPower", lowPower, 0, 1));
     if (row.low_power_time != 0) lowPowerExpoTime = uint32_t(s->GetInt("LowPowerTime", int32_t(lowPowerExpoTime)));
@@ -210,8 +209,7 @@ void PlBase::PlbRestoreRateAndBalance(Implcfg& cfg) {
   Implcfg* s = &cfg;
   const uint64_t flags = model->flag;
   if (flags & MODEL_FLAG_PRECISE_FRAMERATE) {
-    preciseFrameRateValue =
-        uint32_t(s->GetPrecise(pixelFormat, resolutionIndex, int32_t(preciseFrameRateValue)));
+    preciseFrameRateValue = uint32_t(s->GetPrecise(pixelFormat, resolutionIndex, int32_t(preciseFrameRateValue)));
     if (!(flags & MODEL_FLAGS_GRABBER)) bandwidth = s->GetU8("Bandwidth", bandwidth, 1, 100);
   }
   uint16_t bb[3];

@@ -35,7 +35,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_HFlip(int flip) {                        
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Negative(int negative) { return layer_->SetNegative(negative != 0); }  // 116
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Negative(int* negative) {                                             // 117
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Negative(int* negative) {                                              // 117
   if (negative == nullptr) return BRISOMATCAM_E_POINTER;
   bool on = false;
   if (!layer_->GetNegative(&on)) return BRISOMATCAM_E_UNEXPECTED;

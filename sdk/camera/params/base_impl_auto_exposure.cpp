@@ -52,7 +52,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_AutoExpoTarget(unsigned short* target) { 
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_AutoExpoTarget(unsigned short target) {  // 13
-  return layer_->SetAutoExpoTarget(static_cast<uint8_t>(target));  // only the low byte counts
+  return layer_->SetAutoExpoTarget(static_cast<uint8_t>(target));               // only the low byte counts
 }
 
 // slot 141

@@ -18,8 +18,8 @@ namespace {
 
 constexpr int16_t kTemperatureLimit = 1000;  // tenths of a degree, either sign
 constexpr uint32_t kTemperatureCacheMs = 1000;
-constexpr uint32_t kRateWindowMs = 1500;     // samples newer than this make the window
-constexpr uint32_t kRateMinSpanMs = 1000;    // shorter windows report the totals
+constexpr uint32_t kRateWindowMs = 1500;   // samples newer than this make the window
+constexpr uint32_t kRateMinSpanMs = 1000;  // shorter windows report the totals
 
 bool ValidTemperature(int16_t t) { return t >= -kTemperatureLimit && t <= kTemperatureLimit; }
 
@@ -36,8 +36,8 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Field() { return static_cast<HRESULT>(Row
 HRESULT BaseImpl::ReadTemperature(int16_t* value) {
   HRESULT hr;
   int16_t t = kTemperatureLimit + 1;
-  const bool cooled = (model_->flag & (MODEL_FLAG_TEC_CONTROL | MODEL_FLAG_TEC)) ==
-                      (MODEL_FLAG_TEC_CONTROL | MODEL_FLAG_TEC);
+  const bool cooled =
+      (model_->flag & (MODEL_FLAG_TEC_CONTROL | MODEL_FLAG_TEC)) == (MODEL_FLAG_TEC_CONTROL | MODEL_FLAG_TEC);
   if (cooled) {
     // One read at a time: the cooler control reads the same sensor.
     while (layer_->temperatureReading.exchange(1) != 0) port::SleepMs(10);

@@ -12,9 +12,7 @@
 namespace bcam {
 
 namespace {
-bool HasTrigger(uint64_t flags) {
-  return (flags & (MODEL_FLAG_TRIGGER_SOFTWARE | MODEL_FLAG_TRIGGER_EXTERNAL)) != 0;
-}
+bool HasTrigger(uint64_t flags) { return (flags & (MODEL_FLAG_TRIGGER_SOFTWARE | MODEL_FLAG_TRIGGER_EXTERNAL)) != 0; }
 }  // namespace
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_ExpoTime(unsigned* time) {  // 33

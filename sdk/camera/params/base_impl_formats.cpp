@@ -20,26 +20,26 @@ struct FormatFacts {
   const char* fourcc;
 };
 constexpr FormatFacts kFormats[] = {
-    {8, true, false, nullptr},    // 0 RAW8
-    {10, true, true, nullptr},    // 1 RAW10
-    {12, true, true, nullptr},    // 2 RAW12
-    {14, true, true, nullptr},    // 3 RAW14
-    {16, true, true, nullptr},    // 4 RAW16
-    {12, false, false, "Y411"},   // 5 YUV411
-    {16, false, false, "VUYY"},   // 6 VUYY
-    {24, false, false, "Y444"},   // 7 YUV444
-    {24, false, false, "RGB8"},   // 8 RGB888
-    {8, false, false, "RGGB"},    // 9 GMCY8
-    {12, false, true, "RGGB"},    // 10 GMCY12
-    {12, false, false, "UYVY"},   // 11 UYVY
-    {12, true, true, nullptr},    // 12 RAW12PACK
-    {11, true, true, nullptr},    // 13 RAW11
-    {16, true, true, nullptr},    // 14 HDR8HL
-    {16, true, true, nullptr},    // 15 HDR10HL
-    {16, true, true, nullptr},    // 16 HDR11HL
-    {16, true, true, nullptr},    // 17 HDR12HL
-    {16, true, true, nullptr},    // 18 HDR14HL
-    {10, true, true, nullptr},    // 19 RAW10PACK
+    {8, true, false, nullptr},   // 0 RAW8
+    {10, true, true, nullptr},   // 1 RAW10
+    {12, true, true, nullptr},   // 2 RAW12
+    {14, true, true, nullptr},   // 3 RAW14
+    {16, true, true, nullptr},   // 4 RAW16
+    {12, false, false, "Y411"},  // 5 YUV411
+    {16, false, false, "VUYY"},  // 6 VUYY
+    {24, false, false, "Y444"},  // 7 YUV444
+    {24, false, false, "RGB8"},  // 8 RGB888
+    {8, false, false, "RGGB"},   // 9 GMCY8
+    {12, false, true, "RGGB"},   // 10 GMCY12
+    {12, false, false, "UYVY"},  // 11 UYVY
+    {12, true, true, nullptr},   // 12 RAW12PACK
+    {11, true, true, nullptr},   // 13 RAW11
+    {16, true, true, nullptr},   // 14 HDR8HL
+    {16, true, true, nullptr},   // 15 HDR10HL
+    {16, true, true, nullptr},   // 16 HDR11HL
+    {16, true, true, nullptr},   // 17 HDR12HL
+    {16, true, true, nullptr},   // 18 HDR14HL
+    {10, true, true, nullptr},   // 19 RAW10PACK
 };
 constexpr unsigned kFormatCodes = sizeof kFormats / sizeof kFormats[0];
 

@@ -13,8 +13,8 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetMidPointInt(int midPoint) {        
 HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetMidPointInt(int* midPoint) {  // 66
   return NotBuilt("get_VignetMidPointInt");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Temperature(short temperature) { return NotBuilt("put_Temperature"); }   // 79
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Roi(unsigned x, unsigned y, unsigned width, unsigned height) {           // 80
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Temperature(short temperature) { return NotBuilt("put_Temperature"); }  // 79
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Roi(unsigned x, unsigned y, unsigned width, unsigned height) {          // 80
   return NotBuilt("put_Roi");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_Roi(unsigned* x, unsigned* y, unsigned* width, unsigned* height) {  // 81

@@ -128,11 +128,15 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_PixelFormat(unsigned format) {  // 105
 HRESULT BRISOMATCAM_CALL BaseImpl::get_FfcStatus(unsigned* status) {  // 107
   return get_Option(OPTION_FFC, reinterpret_cast<int*>(status));
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::put_FfcStatus(unsigned status) { return put_Option(OPTION_FFC, int(status)); }  // 108
+HRESULT BRISOMATCAM_CALL BaseImpl::put_FfcStatus(unsigned status) {
+  return put_Option(OPTION_FFC, int(status));
+}  // 108
 HRESULT BRISOMATCAM_CALL BaseImpl::get_DfcStatus(unsigned* status) {  // 111
   return get_Option(OPTION_DFC, reinterpret_cast<int*>(status));
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::put_DfcStatus(unsigned status) { return put_Option(OPTION_DFC, int(status)); }  // 112
+HRESULT BRISOMATCAM_CALL BaseImpl::put_DfcStatus(unsigned status) {
+  return put_Option(OPTION_DFC, int(status));
+}  // 112
 HRESULT BRISOMATCAM_CALL BaseImpl::get_FpncStatus(unsigned* status) {  // 149
   return get_Option(OPTION_FPNC, reinterpret_cast<int*>(status));
 }

@@ -14,13 +14,13 @@ HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogram(BrisomatcamHistogramCallback cal
 HRESULT BRISOMATCAM_CALL BaseImpl::AwbInit(BrisomatcamWhiteBalanceCallback callback, void* ctx) {  // 14
   return NotBuilt("AwbInit");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::put_ShowAERect(int show) { return NotBuilt("put_ShowAERect"); }               // 17
-HRESULT BRISOMATCAM_CALL BaseImpl::get_ShowAERect(int* show) { return NotBuilt("get_ShowAERect"); }              // 18
-HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetEnable(int enable) { return NotBuilt("put_VignetEnable"); }         // 19
-HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetEnable(int* enable) { return NotBuilt("get_VignetEnable"); }        // 20
-HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetAmount(double amount) { return NotBuilt("put_VignetAmount"); }      // 21
-HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetAmount(double* amount) { return NotBuilt("get_VignetAmount"); }     // 22
-HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetMidPoint(double midPoint) {                                         // 23
+HRESULT BRISOMATCAM_CALL BaseImpl::put_ShowAERect(int show) { return NotBuilt("put_ShowAERect"); }            // 17
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ShowAERect(int* show) { return NotBuilt("get_ShowAERect"); }           // 18
+HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetEnable(int enable) { return NotBuilt("put_VignetEnable"); }      // 19
+HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetEnable(int* enable) { return NotBuilt("get_VignetEnable"); }     // 20
+HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetAmount(double amount) { return NotBuilt("put_VignetAmount"); }   // 21
+HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetAmount(double* amount) { return NotBuilt("get_VignetAmount"); }  // 22
+HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetMidPoint(double midPoint) {                                      // 23
   return NotBuilt("put_VignetMidPoint");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetMidPoint(double* midPoint) {  // 24
@@ -30,9 +30,9 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_WhiteBalanceGain(const int* gain) {  // 2
   return NotBuilt("put_WhiteBalanceGain");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_WhiteBalanceGain(int* gain) { return NotBuilt("get_WhiteBalanceGain"); }  // 26
-HRESULT BRISOMATCAM_CALL BaseImpl::put_TempTint(int temp, int tint) { return NotBuilt("put_TempTint"); }    // 61
-HRESULT BRISOMATCAM_CALL BaseImpl::get_TempTint(int* temp, int* tint) { return NotBuilt("get_TempTint"); }  // 62
-HRESULT BRISOMATCAM_CALL BaseImpl::AwbOnce(BrisomatcamTempTintCallback callback, void* ctx) {               // 67
+HRESULT BRISOMATCAM_CALL BaseImpl::put_TempTint(int temp, int tint) { return NotBuilt("put_TempTint"); }         // 61
+HRESULT BRISOMATCAM_CALL BaseImpl::get_TempTint(int* temp, int* tint) { return NotBuilt("get_TempTint"); }       // 62
+HRESULT BRISOMATCAM_CALL BaseImpl::AwbOnce(BrisomatcamTempTintCallback callback, void* ctx) {                    // 67
   return NotBuilt("AwbOnce");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::put_InitWBGain(const unsigned short* gain) {  // 98
@@ -51,7 +51,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::FfcOnce() { return NotBuilt("FfcOnce"); }    
 HRESULT BRISOMATCAM_CALL BaseImpl::IoControl(unsigned line, unsigned type, int value, int* out) {  // 109
   return NotBuilt("IoControl");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::DfcOnce() { return NotBuilt("DfcOnce"); }                         // 110
+HRESULT BRISOMATCAM_CALL BaseImpl::DfcOnce() { return NotBuilt("DfcOnce"); }                                 // 110
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcExport(const BrisomatcamChar* path) { return NotBuilt("DfcExport"); }  // 123
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcImport(const BrisomatcamChar* path) { return NotBuilt("DfcImport"); }  // 124
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcExport(const BrisomatcamChar* path) { return NotBuilt("FfcExport"); }  // 125
@@ -66,7 +66,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_LevelRangeV2(unsigned short* mode, Brisom
                                                     unsigned short* high) {
   return NotBuilt("get_LevelRangeV2");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::put_SelfTrigger(const VaskcamSelfTrigger* settings) {    // 144
+HRESULT BRISOMATCAM_CALL BaseImpl::put_SelfTrigger(const VaskcamSelfTrigger* settings) {  // 144
   return NotBuilt("put_SelfTrigger");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_SelfTrigger(VaskcamSelfTrigger* settings) {  // 145
@@ -75,10 +75,10 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_SelfTrigger(VaskcamSelfTrigger* settings)
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncOnce() { return NotBuilt("FpncOnce"); }                                 // 148
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncExport(const BrisomatcamChar* path) { return NotBuilt("FpncExport"); }  // 151
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncImport(const BrisomatcamChar* path) { return NotBuilt("FpncImport"); }  // 152
-HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogramV2(BrisomatcamHistogramCallbackV2 callback, void* ctx) {  // 166
+HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogramV2(BrisomatcamHistogramCallbackV2 callback, void* ctx) {        // 166
   return NotBuilt("GetHistogramV2");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::export_Cfg(const char* path) { return NotBuilt("export_Cfg"); }  // 170
+HRESULT BRISOMATCAM_CALL BaseImpl::export_Cfg(const char* path) { return NotBuilt("export_Cfg"); }    // 170
 HRESULT BRISOMATCAM_CALL BaseImpl::reset_Defect() { return NotBuilt("reset_Defect"); }                // 173
 HRESULT BRISOMATCAM_CALL BaseImpl::AAF(int action, int value, void* out) { return NotBuilt("AAF"); }  // 174
 HRESULT BRISOMATCAM_CALL BaseImpl::get_DevicePixelFormat(signed char index, unsigned* format) {       // 175

@@ -174,8 +174,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_StillSize(int width, int height) {
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_StillSize(int* width, int* height) {
   const unsigned index = stillResolution;
-  if (model_->still == 0 || index >= model_->still || index >= PreviewCount(*model_))
-    return BRISOMATCAM_E_INVALIDARG;
+  if (model_->still == 0 || index >= model_->still || index >= PreviewCount(*model_)) return BRISOMATCAM_E_INVALIDARG;
   WriteSize(*model_, index, width, height);
   return BRISOMATCAM_S_OK;
 }

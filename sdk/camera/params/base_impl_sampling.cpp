@@ -32,7 +32,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Speed(unsigned short* speed) {  // 50
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_MaxSpeed() { return static_cast<HRESULT>(model_->maxspeed); }  // 51
 
-HRESULT BRISOMATCAM_CALL BaseImpl::put_HZ(int mode) {  // 52
+HRESULT BRISOMATCAM_CALL BaseImpl::put_HZ(int mode) {    // 52
   const uint8_t frequency = static_cast<uint8_t>(mode);  // only the low byte counts
   const HRESULT hr = layer_->PL_SetLightFrquency(frequency);
   if (hr == BRISOMATCAM_S_OK && running.load() != 0) layer_->PutLightFrequency(frequency);

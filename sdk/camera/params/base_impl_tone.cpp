@@ -25,14 +25,14 @@ HRESULT GetTone(const PlBase& layer, const char* name, bool colourValue, int whi
 
 }  // namespace
 
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Hue(int hue) { return layer_->SetHue(hue); }  // 27
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Hue(int* hue) { return GetTone(*layer_, "get_Hue", true, 0, hue); }  // 28
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Hue(int hue) { return layer_->SetHue(hue); }                              // 27
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Hue(int* hue) { return GetTone(*layer_, "get_Hue", true, 0, hue); }       // 28
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Saturation(int saturation) { return layer_->SetSaturation(saturation); }  // 29
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Saturation(int* saturation) {                                           // 30
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Saturation(int* saturation) {                                             // 30
   return GetTone(*layer_, "get_Saturation", true, 1, saturation);
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Brightness(int brightness) { return layer_->SetBrightness(brightness); }  // 31
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Brightness(int* brightness) {                                           // 32
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Brightness(int* brightness) {                                             // 32
   return GetTone(*layer_, "get_Brightness", true, 2, brightness);
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::put_LevelRange(const unsigned short* low, const unsigned short* high) {  // 37
@@ -45,7 +45,9 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Contrast(int* contrast) {  // 39
   return GetTone(*layer_, "get_Contrast", false, 3, contrast);
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Contrast(int contrast) { return layer_->SetContrast(contrast); }  // 40
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Gamma(int* gamma) { return GetTone(*layer_, "get_Gamma", false, 4, gamma); }  // 41
+HRESULT BRISOMATCAM_CALL BaseImpl::get_Gamma(int* gamma) {
+  return GetTone(*layer_, "get_Gamma", false, 4, gamma);
+}  // 41
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Gamma(int gamma) { return layer_->SetGamma(gamma); }  // 42
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_Chrome(int* mono) {  // 43

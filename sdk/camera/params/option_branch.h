@@ -24,9 +24,9 @@ struct ModelRow;
 
 struct OptionCall {
   BaseImpl& cam;
-  const char* word;     // the option's log word
-  uint32_t index = 0;   // the low 24 bits of an indexed family's id
-  char form = 'd';      // how the value is printed: 'd', 'u' or 'x' (0x%08x)
+  const char* word;    // the option's log word
+  uint32_t index = 0;  // the low 24 bits of an indexed family's id
+  char form = 'd';     // how the value is printed: 'd', 'u' or 'x' (0x%08x)
 
   PlBase& Layer() const;
   Cam& Device() const;
@@ -36,14 +36,14 @@ struct OptionCall {
   bool Started() const;
 
   // The "putOption" lines; each answer returns its code.
-  void Acting(int32_t value) const;                 // "word = value"
-  HRESULT SFalse(int32_t value) const;              // "word, sfalse, value"
-  HRESULT Invalid(int32_t value) const;             // "word, invalidarg, value"
+  void Acting(int32_t value) const;                                    // "word = value"
+  HRESULT SFalse(int32_t value) const;                                 // "word, sfalse, value"
+  HRESULT Invalid(int32_t value) const;                                // "word, invalidarg, value"
   HRESULT OutOfRange(int32_t value, int64_t low, int64_t high) const;  // "word, out of range, v, [l, h]"
-  HRESULT NotImpl() const;                          // "word, notimpl"
-  HRESULT Unexpected() const;                       // "word, unexpected"
-  void Line(const char* tail) const;                // "word<tail>"
-  HRESULT Ok() const;                               // "word, ok" after a restart
+  HRESULT NotImpl() const;                                             // "word, notimpl"
+  HRESULT Unexpected() const;                                          // "word, unexpected"
+  void Line(const char* tail) const;                                   // "word<tail>"
+  HRESULT Ok() const;                                                  // "word, ok" after a restart
 };
 
 using OptionPut = HRESULT (*)(OptionCall&, int32_t value);
@@ -53,7 +53,7 @@ struct OptionBranch {
   uint32_t id;       // a plain id or a family (low 24 bits clear)
   const char* word;  // null: the branch logs nothing of its own
   char form;
-  OptionPut put;     // null: the dispatch's lists answer
+  OptionPut put;  // null: the dispatch's lists answer
   OptionGet get;
 };
 

@@ -50,9 +50,7 @@ HRESULT OptionCall::Unexpected() const {
   if (LogDebugOn() && word != nullptr) LogPrintf("%s: %s, unexpected", kPutOption, word);
   return BRISOMATCAM_E_UNEXPECTED;
 }
-void OptionCall::Line(const char* tail) const {
-  BCAM_LOG_DEBUG(kPutOption, "%s%s", word != nullptr ? word : "", tail);
-}
+void OptionCall::Line(const char* tail) const { BCAM_LOG_DEBUG(kPutOption, "%s%s", word != nullptr ? word : "", tail); }
 HRESULT OptionCall::Ok() const {
   Line(", ok");
   return BRISOMATCAM_S_OK;

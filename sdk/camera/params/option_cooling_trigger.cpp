@@ -180,7 +180,8 @@ HRESULT PutTimedHalf(OptionCall& c, int32_t v, bool high) {
   if (!TimedPut(c)) return c.NotImpl();
   if (c.index >= c.Layer().timedTriggers.size()) return BRISOMATCAM_E_INVALIDARG;
   BCAM_LOG_DEBUG(kPutOption, "%s = %u", c.word, unsigned(v));
-  return high ? c.Layer().SetTimedTriggerHigh(c.index, uint32_t(v)) : c.Layer().SetTimedTriggerLow(c.index, uint32_t(v));
+  return high ? c.Layer().SetTimedTriggerHigh(c.index, uint32_t(v))
+              : c.Layer().SetTimedTriggerLow(c.index, uint32_t(v));
 }
 HRESULT GetTimedHalf(OptionCall& c, int32_t* out, bool high) {
   if (!TimedGet(c)) return BRISOMATCAM_E_NOTIMPL;
@@ -268,7 +269,8 @@ constexpr OptionBranch kCoolingTrigger[] = {
      }},
     {OPTION_TIMED_TRIGGER_NUM, "timed trigger num", 'u', PutTimedNum,
      [](OptionCall& c, int32_t* o) { return GiveIf(TimedGet(c), o, int64_t(c.Layer().timedTriggers.size())); }},
-    {OPTION_TIMED_TRIGGER_LOW, "timed trigger low", 'u', [](OptionCall& c, int32_t v) { return PutTimedHalf(c, v, false); },
+    {OPTION_TIMED_TRIGGER_LOW, "timed trigger low", 'u',
+     [](OptionCall& c, int32_t v) { return PutTimedHalf(c, v, false); },
      [](OptionCall& c, int32_t* o) { return GetTimedHalf(c, o, false); }},
     {OPTION_TIMED_TRIGGER_HIGH, "timed trigger high", 'u',
      [](OptionCall& c, int32_t v) { return PutTimedHalf(c, v, true); },

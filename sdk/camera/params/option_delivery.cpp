@@ -69,10 +69,10 @@ bool DeepFormat(OptionCall& c, uint8_t& format) {
     uint64_t flag;
     uint8_t format;
   } kOrder[] = {
-      {MODEL_FLAG_RAW16, PIXELFORMAT_RAW16},       {MODEL_FLAG_RAW14, PIXELFORMAT_RAW14},
-      {MODEL_FLAG_RAW12, PIXELFORMAT_RAW12},       {MODEL_FLAG_RAW12PACK, PIXELFORMAT_RAW12PACK},
-      {MODEL_FLAG_GMCY12, PIXELFORMAT_GMCY12},     {MODEL_FLAG_RAW11, PIXELFORMAT_RAW11},
-      {MODEL_FLAG_RAW10, PIXELFORMAT_RAW10},       {MODEL_FLAG_RAW10PACK, PIXELFORMAT_RAW10PACK},
+      {MODEL_FLAG_RAW16, PIXELFORMAT_RAW16},   {MODEL_FLAG_RAW14, PIXELFORMAT_RAW14},
+      {MODEL_FLAG_RAW12, PIXELFORMAT_RAW12},   {MODEL_FLAG_RAW12PACK, PIXELFORMAT_RAW12PACK},
+      {MODEL_FLAG_GMCY12, PIXELFORMAT_GMCY12}, {MODEL_FLAG_RAW11, PIXELFORMAT_RAW11},
+      {MODEL_FLAG_RAW10, PIXELFORMAT_RAW10},   {MODEL_FLAG_RAW10PACK, PIXELFORMAT_RAW10PACK},
   };
   for (const auto& o : kOrder)
     if ((c.Flags() & o.flag) && c.Layer().IsFormatUsable(o.format, c.Layer().resolutionIndex)) {
@@ -130,7 +130,7 @@ HRESULT PutPixelFormat(OptionCall& c, int32_t v) {
   // the current resolution, or the restart would start a stream it refuses.
   if (c.Started() && !l.IsFormatUsable(uint8_t(v), l.resolutionIndex)) {
     BCAM_LOG_DEBUG(kPutOption, "checkepf failed, pixelformat = %s, res = %hhu", PixelFormatName(uint32_t(v)),
-                l.resolutionIndex);
+                   l.resolutionIndex);
     return BRISOMATCAM_E_NOTIMPL;
   }
   c.Acting(v);
@@ -170,8 +170,7 @@ HRESULT GetFrameRate(OptionCall& c, int32_t* out) {
 
 HRESULT PutBinning(OptionCall& c, int32_t v) {
   const uint32_t factor = uint32_t(v) & 0xF, method = uint32_t(v) & 0xF0;
-  if (factor == 0 || factor > 8 || (uint32_t(v) & ~0xFFu) != 0 ||
-      (method != 0x00 && method != 0x40 && method != 0x80))
+  if (factor == 0 || factor > 8 || (uint32_t(v) & ~0xFFu) != 0 || (method != 0x00 && method != 0x40 && method != 0x80))
     return c.Invalid(v);
   if (method == 0x40 && !c.cam.RawOutput()) return c.NotImpl();
   const uint8_t value = factor == 1 ? 1 : method == 0x00 ? uint8_t(factor) : uint8_t(v);
@@ -261,9 +260,7 @@ HRESULT PutDumpCfg(OptionCall& c, int32_t v) {
   }
   return PutSwitch(c, c.cam.saveCfgAtStop, v, false);
 }
-HRESULT GetDumpCfg(OptionCall& c, int32_t* out) {
-  return GiveIf(c.cam.Cfg() != nullptr, out, c.cam.saveCfgAtStop);
-}
+HRESULT GetDumpCfg(OptionCall& c, int32_t* out) { return GiveIf(c.cam.Cfg() != nullptr, out, c.cam.saveCfgAtStop); }
 
 HRESULT PutHeartbeat(OptionCall& c, int32_t v) {
   if ((c.Flags() & MODEL_FLAG_EVENT_HARDWARE) == 0) return c.NotImpl();
@@ -285,9 +282,7 @@ HRESULT PutGigeTimeout(OptionCall& c, int32_t v) {
 }
 
 // The hardware-event types a device may switch.
-bool KnownEventType(uint32_t type) {
-  return (type >= 0x4000 && type <= 0x4004) || type == 0xF001;
-}
+bool KnownEventType(uint32_t type) { return (type >= 0x4000 && type <= 0x4004) || type == 0xF001; }
 HRESULT PutEventHardware(OptionCall& c, int32_t v) {
   if ((c.Flags() & MODEL_FLAG_EVENT_HARDWARE) == 0) return c.NotImpl();
   BCAM_LOG_DEBUG(kPutOption, "event hardware, type = 0x%x, value = %d", c.index, v);
@@ -368,7 +363,8 @@ constexpr OptionBranch kDelivery[] = {
     {OPTION_PACKET_COUNT, nullptr, 'd', nullptr, [](OptionCall&, int32_t*) { return BRISOMATCAM_E_NOTIMPL; }},
     {OPTION_GIGE_TIMEOUT, "gige timeout", 'd', PutGigeTimeout,
      [](OptionCall& c, int32_t* o) { return GiveIf(Network(c), o, c.Layer().gigeTimeoutOption); }},
-    {OPTION_GVCP_TIMEOUT, "gvcp timeout", 'd', [](OptionCall& c, int32_t v) { return PutNamed(c, "gvcptimeout", v, 3, 75); },
+    {OPTION_GVCP_TIMEOUT, "gvcp timeout", 'd',
+     [](OptionCall& c, int32_t v) { return PutNamed(c, "gvcptimeout", v, 3, 75); },
      [](OptionCall& c, int32_t* o) { return GetNamed(c, "gvcptimeout", o); }},
     {OPTION_GVCP_RETRY, "gvcp retry", 'd', [](OptionCall& c, int32_t v) { return PutNamed(c, "gvcpretry", v, 2, 8); },
      [](OptionCall& c, int32_t* o) { return GetNamed(c, "gvcpretry", o); }},
@@ -386,7 +382,8 @@ constexpr OptionBranch kDelivery[] = {
      [](OptionCall& c, int32_t* o) { return GetNamed(c, "gvsplost", o); }},
     {OPTION_GVCP_LOST, nullptr, 'd', [](OptionCall& c, int32_t v) { return PutNamed(c, "gvcplost", v, 0, 10000); },
      [](OptionCall& c, int32_t* o) { return GetNamed(c, "gvcplost", o); }},
-    {OPTION_VENDOR_A, nullptr, 'd', [](OptionCall& c, int32_t v) { return PutVendor(c, v, 0x20000, 0x10000); }, nullptr},
+    {OPTION_VENDOR_A, nullptr, 'd', [](OptionCall& c, int32_t v) { return PutVendor(c, v, 0x20000, 0x10000); },
+     nullptr},
     {OPTION_VENDOR_B, nullptr, 'd', [](OptionCall& c, int32_t v) { return PutVendor(c, v, 0x2000000, 0x1000000); },
      nullptr},
     {OPTION_EVENT_HARDWARE, "event hardware", 'd', PutEventHardware, GetEventHardware},

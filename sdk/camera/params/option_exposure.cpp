@@ -176,7 +176,7 @@ HRESULT PutSequencerExpoGain(OptionCall& c, int32_t v) {
   }
   if (v < c.Row().gain_min || v > c.Row().gain_max) {
     BCAM_LOG_DEBUG(kPutOption, "sequencer expogain, out of range, %u, [%hu, %hu]", unsigned(v), c.Row().gain_min,
-                c.Row().gain_max);
+                   c.Row().gain_max);
     return BRISOMATCAM_E_INVALIDARG;
   }
   BCAM_LOG_DEBUG(kPutOption, "sequencer expogain = %u, %u", c.index, unsigned(v));

@@ -234,7 +234,8 @@ constexpr OptionBranch kImage[] = {
     {OPTION_SHARPENING, "sharpening", 'x', PutSharpening,
      [](OptionCall& c, int32_t* o) {
        const PlBase& l = c.Layer();
-       return Give(o, int64_t(uint32_t(l.sharpenThreshold) << 24 | uint32_t(l.sharpenRadius) << 16 | l.sharpenStrength));
+       return Give(o,
+                   int64_t(uint32_t(l.sharpenThreshold) << 24 | uint32_t(l.sharpenRadius) << 16 | l.sharpenStrength));
      }},
     {OPTION_DENOISE, "denoise", 'd', PutDenoise,
      [](OptionCall& c, int32_t* o) { return GiveIf((c.Caps() & CAM_CAP_DENOISE) != 0, o, c.Layer().denoise); }},

@@ -202,9 +202,7 @@ constexpr OptionBranch kSensor[] = {
     {OPTION_ANTI_BLOOMING, "anti blooming", 'd', PutAntiBlooming,
      [](OptionCall& c, int32_t* o) { return GiveIf(c.Row().anti_blooming_max != 0, o, c.Layer().antiBlooming); }},
     {OPTION_ANTI_BLOOMING_MAX, nullptr, 'd', nullptr,
-     [](OptionCall& c, int32_t* o) {
-       return GiveIf(c.Row().anti_blooming_max != 0, o, c.Row().anti_blooming_max);
-     }},
+     [](OptionCall& c, int32_t* o) { return GiveIf(c.Row().anti_blooming_max != 0, o, c.Row().anti_blooming_max); }},
     {OPTION_LINE_LENGTH, "line length", 'u', PutLineLength,
      [](OptionCall& c, int32_t* o) {
        const uint32_t n = c.Device().GetLineLength();
@@ -228,7 +226,8 @@ constexpr OptionBranch kSensor[] = {
      [](OptionCall& c, int32_t* o) {
        return GiveRead<uint32_t>(o, [&](uint32_t* p) { return c.Device().bGetPower(p); });
      }},
-    {OPTION_CHAMBER_HT, nullptr, 'd', nullptr, [](OptionCall& c, int32_t* o) { return GetPair(c, o, &Cam::bGetChamberHT); }},
+    {OPTION_CHAMBER_HT, nullptr, 'd', nullptr,
+     [](OptionCall& c, int32_t* o) { return GetPair(c, o, &Cam::bGetChamberHT); }},
     {OPTION_ENV_HT, nullptr, 'd', nullptr, [](OptionCall& c, int32_t* o) { return GetPair(c, o, &Cam::bGetEnvHT); }},
     {OPTION_DEVICE_READING_A, nullptr, 'd', nullptr,
      [](OptionCall& c, int32_t* o) { return GetReading(o, c.Device().GetOptionValue144(), -1); }},
@@ -262,9 +261,7 @@ constexpr OptionBranch kSensor[] = {
      },
      nullptr},
     {OPTION_RELOAD, "reload", 'd', PutReload,
-     [](OptionCall& c, int32_t*) {
-       return (c.Caps() & CAM_CAP_RELOAD) ? BRISOMATCAM_S_OK : BRISOMATCAM_E_NOTIMPL;
-     }},
+     [](OptionCall& c, int32_t*) { return (c.Caps() & CAM_CAP_RELOAD) ? BRISOMATCAM_S_OK : BRISOMATCAM_E_NOTIMPL; }},
 };
 
 }  // namespace

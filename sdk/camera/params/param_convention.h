@@ -127,12 +127,22 @@ class ParamCheck {
   void LogFailure() const {
     if (!LogDebugOn()) return;
     switch (failedAt_) {
-      case ParamStage::Capability: LogPrintf("%s: notimpl", name_); break;
-      case ParamStage::Pointer: LogPrintf("%s: null pointer", name_); break;
-      case ParamStage::Range: LogPrintf("%s: invalid argument", name_); break;
+      case ParamStage::Capability:
+        LogPrintf("%s: notimpl", name_);
+        break;
+      case ParamStage::Pointer:
+        LogPrintf("%s: null pointer", name_);
+        break;
+      case ParamStage::Range:
+        LogPrintf("%s: invalid argument", name_);
+        break;
       case ParamStage::State:
-      case ParamStage::Object: LogPrintf("%s: unexpected", name_); break;
-      case ParamStage::Open: LogPrintf("%s: hropen = 0x%08x", name_, static_cast<unsigned>(result_)); break;
+      case ParamStage::Object:
+        LogPrintf("%s: unexpected", name_);
+        break;
+      case ParamStage::Open:
+        LogPrintf("%s: hropen = 0x%08x", name_, static_cast<unsigned>(result_));
+        break;
     }
   }
   void Order(ParamStage stage) {

@@ -24,8 +24,7 @@ uint32_t RoundUp16(uint32_t v) { return (v + 15u) & ~15u; }
 
 uint32_t PlBase::CalcFrameBytes(const FrontBuffer* b, uint32_t width, uint32_t height) {
   uint32_t area = width * height;
-  if (b->sensorFlag)
-    area = uint32_t(b->sensor.right - b->sensor.left) * uint32_t(b->sensor.bottom - b->sensor.top);
+  if (b->sensorFlag) area = uint32_t(b->sensor.right - b->sensor.left) * uint32_t(b->sensor.bottom - b->sensor.top);
   const uint8_t f = b->pixelFormat;
   uint32_t bytes;
   if (f == kYuv444 || f == kRgb888)

@@ -126,9 +126,9 @@ void StoreRect(P& p, int which, const CamRect& r) {
   *rects[which] = ToPl(r);
   *marks[which] = 1;
   const int64_t w = std::max<int32_t>(p.width, 1), h = std::max<int32_t>(p.height, 1);
-  *ratios[which] = PlRatioRect{int32_t(r.left * int64_t{kRatioScale} / w), int32_t(r.top * int64_t{kRatioScale} / h),
-                               int32_t(r.right * int64_t{kRatioScale} / w),
-                               int32_t(r.bottom * int64_t{kRatioScale} / h)};
+  *ratios[which] =
+      PlRatioRect{int32_t(r.left * int64_t{kRatioScale} / w), int32_t(r.top * int64_t{kRatioScale} / h),
+                  int32_t(r.right * int64_t{kRatioScale} / w), int32_t(r.bottom * int64_t{kRatioScale} / h)};
 }
 
 template <class P>
@@ -197,8 +197,8 @@ HRESULT PlBase::SetAeThreshold(int32_t value) {
 
 HRESULT PlBase::SetAeThldTrigger(int32_t value) {
   BCAM_LOG_DEBUG("SetAeThldTrigger", "%d", value);
-  return SetPipelineValue(*this, "PL_SetAeThldTrigger", [](auto& p) -> auto& { return p.settings.aeThldTrigger; },
-                          value, kNoSend);
+  return SetPipelineValue(
+      *this, "PL_SetAeThldTrigger", [](auto& p) -> auto& { return p.settings.aeThldTrigger; }, value, kNoSend);
 }
 
 namespace {
@@ -210,27 +210,29 @@ constexpr auto kSendDamping = [](auto& p) {
 
 HRESULT PlBase::SetExpoTimeDamp(uint16_t damp) {
   BCAM_LOG_DEBUG("SetExpoTimeDamp", "%hhu", static_cast<uint8_t>(damp));
-  return SetPipelineValue(*this, "PL_SetExpoTimeDamp", [](auto& p) -> auto& { return p.settings.expoTimeDamp; },
-                          damp, kSendDamping);
+  return SetPipelineValue(
+      *this, "PL_SetExpoTimeDamp", [](auto& p) -> auto& { return p.settings.expoTimeDamp; }, damp, kSendDamping);
 }
 
 HRESULT PlBase::SetExpoGainDamp(uint16_t damp) {
   BCAM_LOG_DEBUG("SetExpoGainDamp", "%hhu", static_cast<uint8_t>(damp));
-  return SetPipelineValue(*this, "PL_SetExpoGainDamp", [](auto& p) -> auto& { return p.settings.expoGainDamp; },
-                          damp, kSendDamping);
+  return SetPipelineValue(
+      *this, "PL_SetExpoGainDamp", [](auto& p) -> auto& { return p.settings.expoGainDamp; }, damp, kSendDamping);
 }
 
 HRESULT PlBase::SetAePolicy(uint8_t policy) {
   BCAM_LOG_DEBUG("SetAePolicy", "%hhd", static_cast<signed char>(policy));
-  return SetPipelineValue(*this, "PL_SetAePolicy", [](auto& p) -> auto& { return p.settings.aePolicy; }, policy,
-                          [](auto& p) { return Forward(p, p.hwCallbacks.policy, p.settings.aePolicy); });
+  return SetPipelineValue(
+      *this, "PL_SetAePolicy", [](auto& p) -> auto& { return p.settings.aePolicy; }, policy,
+      [](auto& p) { return Forward(p, p.hwCallbacks.policy, p.settings.aePolicy); });
 }
 
 HRESULT PlBase::SetOverPolicy(uint32_t policy) {
   BCAM_LOG_DEBUG("SetOverPolicy", "%u", policy);
-  return SetPipelineValue(*this, "PL_SetOverPolicy", [](auto& p) -> auto& { return p.settings.overExposure; },
-                          static_cast<uint16_t>(policy),
-                          [](auto& p) { return Forward(p, p.hwCallbacks.overPolicy, p.settings.overExposure); });
+  return SetPipelineValue(
+      *this, "PL_SetOverPolicy", [](auto& p) -> auto& { return p.settings.overExposure; },
+      static_cast<uint16_t>(policy),
+      [](auto& p) { return Forward(p, p.hwCallbacks.overPolicy, p.settings.overExposure); });
 }
 
 HRESULT PlBase::GetAePolicy(uint8_t* policy) const {
@@ -402,7 +404,7 @@ HRESULT PlBase::SetAuxRect(const CamRect& rect) {
 HRESULT PlBase::GetAuxRect(int which, CamRect* rect) const {
   if (rect == nullptr) return BRISOMATCAM_E_POINTER;
   return OnActivePipeline(*this, [&](auto& p) { *rect = ToCam(RectOf(p, which)); }) ? BRISOMATCAM_S_OK
-                                                                                     : BRISOMATCAM_E_UNEXPECTED;
+                                                                                    : BRISOMATCAM_E_UNEXPECTED;
 }
 
 void PlBase::RestoreAeMaxima() {

@@ -18,9 +18,7 @@ namespace bcam {
 
 namespace {
 bool Coupled(const Implcfg* store) { return store != nullptr ? store->tecfan : Settings().TecFan; }
-bool HasCooling(uint64_t flag) {
-  return (flag & MODEL_FLAG_TEC) != 0 && (flag & MODEL_FLAG_TEC_CONTROL) != 0;
-}
+bool HasCooling(uint64_t flag) { return (flag & MODEL_FLAG_TEC) != 0 && (flag & MODEL_FLAG_TEC_CONTROL) != 0; }
 }  // namespace
 
 HRESULT PlBase::SetFan(uint16_t speed) {

@@ -26,9 +26,9 @@ namespace bcam {
 
 namespace {
 
-constexpr uint64_t kCapTimeAndGain = 0x80;        // the device takes both in one operation
-constexpr uint64_t kCapSequencer = 0x10000000;    // sequencer entry 0 follows time and gain
-constexpr uint32_t kVideoModeTimeCap = 5000000;   // engineering-mode bound of the video time
+constexpr uint64_t kCapTimeAndGain = 0x80;       // the device takes both in one operation
+constexpr uint64_t kCapSequencer = 0x10000000;   // sequencer entry 0 follows time and gain
+constexpr uint32_t kVideoModeTimeCap = 5000000;  // engineering-mode bound of the video time
 
 const char* TrueFalse(bool v) { return v ? "true" : "false"; }
 
@@ -92,16 +92,16 @@ HRESULT PlBase::PSetExpoTime(uint32_t t) {
     return BRISOMATCAM_S_FALSE;
   }
   if (!deviceReady || device == nullptr) return BRISOMATCAM_S_OK;
-  return WriteWithEntry0(*device, [&] { return device->bSetExpoTime(t); },
-                         [&] { return device->bSetSequencerExpoTime(0, t); });
+  return WriteWithEntry0(
+      *device, [&] { return device->bSetExpoTime(t); }, [&] { return device->bSetSequencerExpoTime(0, t); });
 }
 
 HRESULT PlBase::PSetExpoGain(uint16_t g) {
   if (!HasSensorKind()) return BRISOMATCAM_S_OK;
   BCAM_LOG_DEBUG("PSetExpoGain", "%hu", g);
   if (!deviceReady || device == nullptr) return BRISOMATCAM_S_OK;
-  return WriteWithEntry0(*device, [&] { return device->bSetExpoGain(g); },
-                         [&] { return device->bSetSequencerGain(0, g); });
+  return WriteWithEntry0(
+      *device, [&] { return device->bSetExpoGain(g); }, [&] { return device->bSetSequencerGain(0, g); });
 }
 
 HRESULT PlBase::ExpoTime(bool force) {

@@ -112,8 +112,8 @@ HRESULT PlBase::SetTimedTriggerHigh(uint32_t index, uint32_t high) {
       return BRISOMATCAM_E_INVALIDARG;
     }
     BCAM_LOG_DEBUG("SetTimedTriggerHigh", "[%u] = %04hu%02hu%02huT%02hu:%02hu:%02hu.%03hu.%03hu.%03hu", index,
-                date.year, date.month, date.day, date.hour, date.minute, date.second, date.millisecond,
-                date.microsecond, date.nanosecond);
+                   date.year, date.month, date.day, date.hour, date.minute, date.second, date.millisecond,
+                   date.microsecond, date.nanosecond);
     date.year = uint16_t(date.year - 2000);
   } else if (LogDebugOn()) {
     LogPrintf("%s: [%u] = 0", "SetTimedTriggerHigh", index);
@@ -126,8 +126,8 @@ HRESULT PlBase::SetSelfTrigger(const VaskcamSelfTrigger& s) {
   constexpr const char* kName = "SetSelfTrigger";
   if (LogDebugOn()) {
     LogPrintf("%s: sensing = [%u, %u, %u, %u]", kName, s.x, s.y, s.width, s.height);
-    LogPrintf("%s: threshold = [%u, %u], count = [%u, %u]", kName, s.threshold[0], s.threshold[1],
-              unsigned(s.count[0]), unsigned(s.count[1]));
+    LogPrintf("%s: threshold = [%u, %u], count = [%u, %u]", kName, s.threshold[0], s.threshold[1], unsigned(s.count[0]),
+              unsigned(s.count[1]));
     LogPrintf("%s: expoTime = %u, expoGain = %hu", kName, s.expoTime, s.expoGain);
   }
   uint32_t w = 0, h = 0;
@@ -135,8 +135,8 @@ HRESULT PlBase::SetSelfTrigger(const VaskcamSelfTrigger& s) {
   const bool inside = uint64_t(s.x) + s.width <= w && uint64_t(s.y) + s.height <= h;
   const bool expo = s.expoTime >= expoMin && s.expoTime <= expoMax;
   const bool gain = s.expoGain >= Row().gain_min && s.expoGain <= Row().gain_max;
-  const bool counts = s.count[0] >= 1 && s.count[0] <= kSelfTriggerCountMax && s.count[1] >= 1 &&
-                      s.count[1] <= kSelfTriggerCountMax;
+  const bool counts =
+      s.count[0] >= 1 && s.count[0] <= kSelfTriggerCountMax && s.count[1] >= 1 && s.count[1] <= kSelfTriggerCountMax;
   if (!inside || !expo || !gain || !counts) {
     if (LogDebugOn() || LogErrorOn()) LogPrintf("%s: invalidarg", kName);
     return BRISOMATCAM_E_INVALIDARG;

@@ -105,8 +105,10 @@ uint8_t PlBase::GetCG() const {
 
 HRESULT PlBase::PL_SetCG(uint8_t value) {
   if ((model->flag & MODEL_FLAG_CG) == 0) return BRISOMATCAM_E_NOTIMPL;
-  if (pipeline8 != nullptr) bcam::PL_SetCG(pipeline8, value);
-  else if (pipeline16 != nullptr) bcam::PL_SetCG(pipeline16, value);
+  if (pipeline8 != nullptr)
+    bcam::PL_SetCG(pipeline8, value);
+  else if (pipeline16 != nullptr)
+    bcam::PL_SetCG(pipeline16, value);
   return SetCG(value);
 }
 

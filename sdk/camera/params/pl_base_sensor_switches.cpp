@@ -22,8 +22,10 @@ HRESULT PlBase::PL_SetLowNoise(uint8_t pipelineValue, uint8_t deviceArgument) {
   if ((model->flag & MODEL_FLAG_LOW_NOISE) == 0) return BRISOMATCAM_E_NOTIMPL;
   if (pipeline8 != nullptr || pipeline16 != nullptr) {
     BCAM_LOG_DEBUG("PL_SetLowNoise", "%d", pipelineValue);
-    if (pipeline8 != nullptr) bcam::PL_SetLowNoise(pipeline8, pipelineValue != 0);
-    else bcam::PL_SetLowNoise(pipeline16, pipelineValue != 0);
+    if (pipeline8 != nullptr)
+      bcam::PL_SetLowNoise(pipeline8, pipelineValue != 0);
+    else
+      bcam::PL_SetLowNoise(pipeline16, pipelineValue != 0);
   }
   if (!deviceReady) return BRISOMATCAM_S_FALSE;
   return device->bSetLowNoise(deviceArgument);

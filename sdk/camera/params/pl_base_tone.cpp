@@ -66,9 +66,7 @@ bool OneTableMissing(const PlBase& layer, const void* a, const void* b) {
 }  // namespace
 
 HRESULT PlBase::SetHue(int32_t hue) { return SetHsbPart(*this, "SetHue", 0, hue, -180, 180); }
-HRESULT PlBase::SetSaturation(int32_t saturation) {
-  return SetHsbPart(*this, "SetSaturation", 1, saturation, 0, 255);
-}
+HRESULT PlBase::SetSaturation(int32_t saturation) { return SetHsbPart(*this, "SetSaturation", 1, saturation, 0, 255); }
 HRESULT PlBase::SetBrightness(int32_t brightness) {
   return SetHsbPart(*this, "SetBrightness", 2, brightness, -255, 255);
 }
@@ -120,7 +118,9 @@ bool PlBase::GetMonochrome(bool* on) const {
 }
 
 HRESULT PlBase::SetLinear(const uint8_t* table8, const uint16_t* table16) {
-  const HRESULT hr = ParamCheck("SetLinear").Pointer(static_cast<const void*>(OneTableMissing(*this, table8, table16) ? nullptr : this)).Result();
+  const HRESULT hr = ParamCheck("SetLinear")
+                         .Pointer(static_cast<const void*>(OneTableMissing(*this, table8, table16) ? nullptr : this))
+                         .Result();
   if (hr < 0) return hr;
   linear8 = table8;
   linear16 = table16;
@@ -148,8 +148,7 @@ HRESULT PlBase::SetColorMatrix(const double* matrix) {
   if (matrix != nullptr)
     std::memcpy(colorMatrix, matrix, sizeof colorMatrix);
   else
-    std::memcpy(colorMatrix, CurrentPlGlobals().thisMatrix ? Row().color_matrix : kIdentityMatrix,
-                sizeof colorMatrix);
+    std::memcpy(colorMatrix, CurrentPlGlobals().thisMatrix ? Row().color_matrix : kIdentityMatrix, sizeof colorMatrix);
   ApplyColorMatrix();
   return BRISOMATCAM_S_OK;
 }
@@ -176,7 +175,7 @@ HRESULT PlBase::SetLevelRange(const uint16_t* low, const uint16_t* high) {
   const HRESULT hr = ParamCheck("put_LevelRange").Pointer(low, high).Object(HasActivePipeline()).Result();
   if (hr < 0) return hr;
   BCAM_LOG_DEBUG("put_LevelRange", "low = %hu, %hu, %hu, %hu; high = %hu, %hu, %hu, %hu", low[0], low[1], low[2],
-              low[3], high[0], high[1], high[2], high[3]);
+                 low[3], high[0], high[1], high[2], high[3]);
   uint8_t lo[4], hi[4];
   for (int c = 0; c < 4; ++c) {
     lo[c] = uint8_t(low[c]);
@@ -216,9 +215,14 @@ HRESULT PlBase::GetDemosaic(int32_t kind, int32_t* method) const {
       if (s->videoDemosaic != s->stillDemosaic) return BRISOMATCAM_E_INVALIDARG;
       *method = s->videoDemosaic;
       return BRISOMATCAM_S_OK;
-    case 1: *method = s->videoDemosaic; return BRISOMATCAM_S_OK;
-    case 2: *method = s->stillDemosaic; return BRISOMATCAM_S_OK;
-    default: return BRISOMATCAM_E_INVALIDARG;
+    case 1:
+      *method = s->videoDemosaic;
+      return BRISOMATCAM_S_OK;
+    case 2:
+      *method = s->stillDemosaic;
+      return BRISOMATCAM_S_OK;
+    default:
+      return BRISOMATCAM_E_INVALIDARG;
   }
 }
 
@@ -231,9 +235,14 @@ HRESULT PlBase::SetDemosaic(uint8_t method, int32_t kind) {
       if (s->videoDemosaic == method && s->stillDemosaic == method) return BRISOMATCAM_S_FALSE;
       s->videoDemosaic = s->stillDemosaic = method;
       return BRISOMATCAM_S_OK;
-    case 1: s->videoDemosaic = method; return BRISOMATCAM_S_OK;
-    case 2: s->stillDemosaic = method; return BRISOMATCAM_S_OK;
-    default: return BRISOMATCAM_E_INVALIDARG;
+    case 1:
+      s->videoDemosaic = method;
+      return BRISOMATCAM_S_OK;
+    case 2:
+      s->stillDemosaic = method;
+      return BRISOMATCAM_S_OK;
+    default:
+      return BRISOMATCAM_E_INVALIDARG;
   }
 }
 

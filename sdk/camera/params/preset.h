@@ -29,8 +29,8 @@ class Preset {
 
   Preset(const VaskcamModelV2* model, Implcfg* store);
 
-  Implcfg* presetStore;                       // not owned
-  char16_t cameraName[kNameUnits] = {};       // model name [+ "@WBRGB"]
+  Implcfg* presetStore;                  // not owned
+  char16_t cameraName[kNameUnits] = {};  // model name [+ "@WBRGB"]
   std::vector<PresetRecord> presets;
 };
 

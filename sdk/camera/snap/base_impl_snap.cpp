@@ -80,7 +80,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::snap(int resolution, unsigned count, int raw,
   if (raw == 0 && !RawOutput()) {
     if (const char* why = layer_->StillRefusal(static_cast<uint8_t>(OutputFormatBits(layer_->rgbFormat)))) {
       BCAM_LOG_ERROR("snap", "cannot process, %s, format = %hhu, rgb = %u", why, layer_->pixelFormat,
-                  layer_->rgbFormat);
+                     layer_->rgbFormat);
       return BRISOMATCAM_E_NOTIMPL;
     }
   }
@@ -199,8 +199,8 @@ void BaseImpl::still_grab(const SnapRequest& q) {
   const bool flush = isp != x && old == q.resolution;
   bool ended = false;
   const uint32_t w0 = model_->res[0].width, h0 = model_->res[0].height;
-  const size_t bufferBytes = std::max({size_t{RowStride(w0, 64)} * h0, size_t{RowStride(h0, 64)} * w0,
-                                       size_t{8} * w0 * h0});
+  const size_t bufferBytes =
+      std::max({size_t{RowStride(w0, 64)} * h0, size_t{RowStride(h0, 64)} * w0, size_t{8} * w0 * h0});
 
   for (uint32_t i = 0; i < q.count; ++i) {
     if (grabGate.State() == PauseGate::kStop) break;

@@ -33,27 +33,27 @@ namespace bcam {
 class Cam;
 
 enum : uint32_t {
-  EVENT_EXPOSURE = 0x1,         // exposure time or gain changed
-  EVENT_CHROME = 0x3,           // colour or monochrome changed
-  EVENT_IMAGE = 0x4,            // a video frame is queued for pull_image
-  EVENT_STILLIMAGE = 0x5,       // a still is queued for pull_stillimage
-  EVENT_WB_INIT = 0x6,          // white balance initialised
-  EVENT_BLACK_BALANCE = 0x8,    // black balance done
-  EVENT_FFC_DONE = 0x9,         // flat-field correction done
-  EVENT_DFC_DONE = 0xA,         // dark-field correction done
-  EVENT_ROI_CHANGED = 0xB,      // region of interest changed by the device
-  EVENT_FPNC_DONE = 0xF,        // fixed-pattern-noise correction done
-  EVENT_ERROR = 0x80,           // the stream ended with an error
-  EVENT_DISCONNECTED = 0x81,    // the stream ended with the frame-read result -2
-  EVENT_NOFRAMETIMEOUT = 0x82,  // no frame within the no-frame time-out
-  EVENT_FOCUSPOS = 0x84,        // focus position changed
-  EVENT_NOPACKETTIMEOUT = 0x85, // no packet arrived for a frame
-  EVENT_EXPO_START = 0x4000,    // hardware: exposure started
-  EVENT_EXPO_STOP = 0x4001,     // hardware: exposure stopped
-  EVENT_TRIGGER_ALLOW = 0x4002, // hardware: ready for a trigger
-  EVENT_HEARTBEAT = 0x4003,     // hardware: device code 238
-  EVENT_TRIGGER_IN = 0x4004,    // hardware: trigger input received
-  EVENT_FACTORY = 0x8001,       // settings reset to the factory state
+  EVENT_EXPOSURE = 0x1,          // exposure time or gain changed
+  EVENT_CHROME = 0x3,            // colour or monochrome changed
+  EVENT_IMAGE = 0x4,             // a video frame is queued for pull_image
+  EVENT_STILLIMAGE = 0x5,        // a still is queued for pull_stillimage
+  EVENT_WB_INIT = 0x6,           // white balance initialised
+  EVENT_BLACK_BALANCE = 0x8,     // black balance done
+  EVENT_FFC_DONE = 0x9,          // flat-field correction done
+  EVENT_DFC_DONE = 0xA,          // dark-field correction done
+  EVENT_ROI_CHANGED = 0xB,       // region of interest changed by the device
+  EVENT_FPNC_DONE = 0xF,         // fixed-pattern-noise correction done
+  EVENT_ERROR = 0x80,            // the stream ended with an error
+  EVENT_DISCONNECTED = 0x81,     // the stream ended with the frame-read result -2
+  EVENT_NOFRAMETIMEOUT = 0x82,   // no frame within the no-frame time-out
+  EVENT_FOCUSPOS = 0x84,         // focus position changed
+  EVENT_NOPACKETTIMEOUT = 0x85,  // no packet arrived for a frame
+  EVENT_EXPO_START = 0x4000,     // hardware: exposure started
+  EVENT_EXPO_STOP = 0x4001,      // hardware: exposure stopped
+  EVENT_TRIGGER_ALLOW = 0x4002,  // hardware: ready for a trigger
+  EVENT_HEARTBEAT = 0x4003,      // hardware: device code 238
+  EVENT_TRIGGER_IN = 0x4004,     // hardware: trigger input received
+  EVENT_FACTORY = 0x8001,        // settings reset to the factory state
 };
 
 // The pull notification chosen at start.
@@ -66,11 +66,11 @@ struct PullTargets {
 // What the event thread needs of its camera.
 struct EventSource {
   Cam* device = nullptr;
-  std::function<HRESULT()> checkOpen;       // the device open check
-  std::function<void(uint32_t)> raise;      // EvtCallback(code)
-  bool focusMotor = false;                  // poll the focus position instead of decoding
-  uint16_t* lastFocusPosition = nullptr;    // kept by the camera object
-  void* abort = nullptr;                    // handed to the pipe read
+  std::function<HRESULT()> checkOpen;     // the device open check
+  std::function<void(uint32_t)> raise;    // EvtCallback(code)
+  bool focusMotor = false;                // poll the focus position instead of decoding
+  uint16_t* lastFocusPosition = nullptr;  // kept by the camera object
+  void* abort = nullptr;                  // handed to the pipe read
 };
 
 // Event code of one event-pipe packet (first byte: its type); 0 for none.
@@ -113,8 +113,8 @@ class EventDispatch {
   static void Join(std::thread& t);
 
   std::mutex queueMutex_;
-  std::deque<uint32_t> queue_;              // guarded by queueMutex_
-  std::unique_ptr<port::Event> queueEvent_; // made at the first start that needs it
+  std::deque<uint32_t> queue_;               // guarded by queueMutex_
+  std::unique_ptr<port::Event> queueEvent_;  // made at the first start that needs it
   std::atomic<bool> queueRun_{false};
   std::thread queueThread_;
   std::atomic<bool> eventRun_{false};

@@ -97,17 +97,15 @@ HRESULT BaseImpl::PullWait(bool still, unsigned waitMs, void* data, int bits, in
     const HRESULT hr = PullOnce(still, data, bits, rowPitch, header, false);
     if (hr != BRISOMATCAM_E_PENDING) return hr;
     std::unique_lock<std::mutex> hold(back_.mutex);
-    const bool ready = port::WaitUntilMs(back_.cv, hold, deadline, [&] {
-      return !back_.queue(q).empty() || !running || !eventLoop;
-    });
+    const bool ready =
+        port::WaitUntilMs(back_.cv, hold, deadline, [&] { return !back_.queue(q).empty() || !running || !eventLoop; });
     if (!ready && port::NowMs() >= deadline) break;
   }
   BCAM_LOG_ERROR(PullName(still), "timeout, %u", waitMs);
   return BRISOMATCAM_E_TIMEOUT;
 }
 
-HRESULT BaseImpl::PullOnce(bool still, void* data, int bits, int rowPitch, VaskcamFrameHeader* header,
-                           bool singleTry) {
+HRESULT BaseImpl::PullOnce(bool still, void* data, int bits, int rowPitch, VaskcamFrameHeader* header, bool singleTry) {
   const char* name = PullName(still);
   if (!running || !eventLoop) {
     BCAM_LOG_ERROR(name, "unexpected");
@@ -209,8 +207,7 @@ HRESULT BaseImpl::PullBuffer(bool still, BackBuffer& record, void* data, int bit
   const uint32_t sampleBytes = (e == 1 || e == 4 || e == 5) ? 2 : 1;
   const uint32_t from = kOutputChannels[e];
   const uint32_t to = uint32_t(bits) / (8 * sampleBytes);
-  for (uint32_t y = 0; y < h; ++y)
-    ConvertRow(src + y * srcStride, from, out + y * pitch, to, w, sampleBytes);
+  for (uint32_t y = 0; y < h; ++y) ConvertRow(src + y * srcStride, from, out + y * pitch, to, w, sampleBytes);
   return BRISOMATCAM_S_OK;
 }
 

@@ -45,8 +45,7 @@ uint32_t RectH(const CamRect& r) { return uint32_t(r.bottom - r.top); }
 void CropInPlace(uint8_t* data, uint32_t srcW, uint32_t srcH, uint32_t w, uint32_t h, uint32_t x, uint32_t y,
                  uint32_t bpp, uint32_t trailer) {
   const size_t srcRow = size_t(srcW) * bpp, row = size_t(w) * bpp;
-  for (uint32_t r = 0; r < h; ++r)
-    std::memmove(data + r * row, data + (size_t(y) + r) * srcRow + size_t(x) * bpp, row);
+  for (uint32_t r = 0; r < h; ++r) std::memmove(data + r * row, data + (size_t(y) + r) * srcRow + size_t(x) * bpp, row);
   if (trailer != 0) std::memmove(data + row * h, data + srcRow * srcH, trailer);
 }
 
@@ -82,10 +81,9 @@ bool BaseImpl::PrepareDelivery(FrontBuffer* f, uint32_t& w, uint32_t& h, CamRect
     const CamRect& r = f->roi;
     // The window read out of the sensor lies inside the frame and the region
     // inside that window; anything else is a device fault.
-    const bool sane = s.left >= 0 && s.top >= 0 && s.left < s.right && s.top < s.bottom &&
-                      uint32_t(s.right) <= fw && uint32_t(s.bottom) <= fh && r.left >= s.left &&
-                      r.top >= s.top && r.left < r.right && r.top < r.bottom && r.right <= s.right &&
-                      r.bottom <= s.bottom;
+    const bool sane = s.left >= 0 && s.top >= 0 && s.left < s.right && s.top < s.bottom && uint32_t(s.right) <= fw &&
+                      uint32_t(s.bottom) <= fh && r.left >= s.left && r.top >= s.top && r.left < r.right &&
+                      r.top < r.bottom && r.right <= s.right && r.bottom <= s.bottom;
     if (!sane) {
       const uint32_t n = ++badFrames;
       BCAM_LOG_ERROR("DeliverFrame", "bad region, %d, %d, %d, %d, dropped = %u", r.left, r.top, r.right, r.bottom, n);
@@ -106,8 +104,8 @@ bool BaseImpl::PrepareDelivery(FrontBuffer* f, uint32_t& w, uint32_t& h, CamRect
   }
   UnpackFrame(f, srcW, srcH);
   if (crop) {
-    CropInPlace(f->data, srcW, srcH, w, h, uint32_t(f->roi.left - f->sensor.left),
-                uint32_t(f->roi.top - f->sensor.top), bpp, f->trailerLength);
+    CropInPlace(f->data, srcW, srcH, w, h, uint32_t(f->roi.left - f->sensor.left), uint32_t(f->roi.top - f->sensor.top),
+                bpp, f->trailerLength);
     if (layer_->upsideDown) {
       const int32_t H = int32_t(fh);
       region = Rect(region.left, H - f->roi.bottom, region.right, H - f->roi.top);
@@ -386,7 +384,7 @@ void BaseImpl::DoCallback(FrontBuffer* f, const BackBuffer& r, const uint8_t* ou
 }
 
 BrisomatcamBitmapInfoHeader BaseImpl::RawBitmap(const FrontBuffer* f, uint32_t w, uint32_t h,
-                                               const CamRect& region) const {
+                                                const CamRect& region) const {
   BrisomatcamBitmapInfoHeader bmp{};
   bmp.biSize = sizeof bmp;
   bmp.biPlanes = 1;
@@ -395,8 +393,8 @@ BrisomatcamBitmapInfoHeader BaseImpl::RawBitmap(const FrontBuffer* f, uint32_t w
   bmp.biBitCount = uint16_t(PixelFormatDepth(f->pixelFormat));
   const bool mono = (model_->flag & MODEL_FLAG_MONO) != 0;
   const uint8_t code = uint8_t((layer_->bayer ^ (uint32_t(region.left) & 1) ^ ((uint32_t(region.top) & 1) << 1)) & 3);
-  bmp.biCompression = mono ? (uint32_t('Y') | uint32_t('Y') << 8 | uint32_t('Y') << 16 | uint32_t('Y') << 24)
-                           : BayerFourCC(code);
+  bmp.biCompression =
+      mono ? (uint32_t('Y') | uint32_t('Y') << 8 | uint32_t('Y') << 16 | uint32_t('Y') << 24) : BayerFourCC(code);
   bmp.biSizeImage = w * h * PixelFormatBytes(f->pixelFormat);
   return bmp;
 }

@@ -29,11 +29,16 @@ uint32_t Tick() { return static_cast<uint32_t>(port::NowMs()); }
 // The sample limits of the formats the raw check knows; 0 for the others.
 uint32_t RawLimit(uint8_t format) {
   switch (format) {
-    case 1: return 1024;    // RAW10
-    case 2: return 4096;    // RAW12
-    case 3: return 16384;   // RAW14
-    case 13: return 2048;   // RAW11
-    default: return 0;
+    case 1:
+      return 1024;  // RAW10
+    case 2:
+      return 4096;  // RAW12
+    case 3:
+      return 16384;  // RAW14
+    case 13:
+      return 2048;  // RAW11
+    default:
+      return 0;
   }
 }
 
@@ -61,8 +66,7 @@ void AssertRawSamples(const FrontBuffer* b, uint32_t fullWidth, uint32_t fullHei
 }  // namespace
 
 bool BaseImpl::EmulatedTrigger() const {
-  return device_->triggerMode != 0 &&
-         (model_->flag & (MODEL_FLAG_TRIGGER_SOFTWARE | MODEL_FLAG_TRIGGER_EXTERNAL)) == 0;
+  return device_->triggerMode != 0 && (model_->flag & (MODEL_FLAG_TRIGGER_SOFTWARE | MODEL_FLAG_TRIGGER_EXTERNAL)) == 0;
 }
 
 void BaseImpl::thread_grab() {
@@ -154,7 +158,8 @@ int32_t BaseImpl::PriPreviewFrame(FrontBuffer* b, port::Event* abort) {
   if (lastFrameTick == 0) {
     lastFrameTick = now;
   } else if (!paused && device_->triggerMode == 0) {
-    uint32_t timeout = std::atomic_ref<uint32_t>(noFrameTimeoutMs).load(std::memory_order_relaxed);  // set by the option set
+    uint32_t timeout =
+        std::atomic_ref<uint32_t>(noFrameTimeoutMs).load(std::memory_order_relaxed);  // set by the option set
     if (timeout == kAutomaticTimeout) timeout = (layer_->expoMax & 0x7FFFFFFFu) / 500 + 2000;
     if (timeout != 0 && now - lastFrameTick > timeout) {
       BCAM_LOG_ERROR("PriPreviewFrame", "no frame timeout, timeout = %u", timeout);

@@ -30,7 +30,7 @@ class PauseGate {
   // One holder less; the last one sets run, wakes the worker and waits for
   // its wake-up (or stop).
   void Resume();
-  void Stop();        // state stop, wakes every waiter
+  void Stop();  // state stop, wakes every waiter
   // The worker's check at the top of each pass: true to go on.
   bool Check();
 

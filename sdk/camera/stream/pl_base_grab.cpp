@@ -36,9 +36,9 @@ constexpr uint8_t kPixelFormatDepth[kPixelFormatCount] = {
     12, 8, 12, 11, 8, 10, 11, 12, 14, 10};
 
 // Formats the zero offset applies to.
-constexpr bool kZeroOffsetFormat[kPixelFormatCount] = {
-    false, true, true, true, true, false, false, false, false, false,
-    false, false, true, true, false, false, false, false, false, true};
+constexpr bool kZeroOffsetFormat[kPixelFormatCount] = {false, true,  true,  true,  true,  false, false,
+                                                       false, false, false, false, false, true,  true,
+                                                       false, false, false, false, false, true};
 
 constexpr uint8_t kRaw12Pack = 12;
 constexpr uint8_t kRaw10Pack = 19;
@@ -97,10 +97,11 @@ int32_t PlBase::GrabFrame(FrontBuffer* b, uint32_t width, uint32_t height, port:
     char start[kUtcTextSize], end[kUtcTextSize];
     FormatUtcNs(f.utcstart, start, sizeof start);
     FormatUtcNs(f.utcend, end, sizeof end);
-    LogPrintf("%s: %u, seq = %u, ts = %llu, utcstart = %s, utcend = %s, longitude = %.6f, latitude = %.6f, "
-              "altitude = %.3f, satellite = %hu",
-              "GrabFrame", frameCounter, f.seq, static_cast<unsigned long long>(f.timestamp), start, end,
-              f.longitude / 1e6, f.latitude / 1e6, f.altitude / 1e3, f.satellite);
+    LogPrintf(
+        "%s: %u, seq = %u, ts = %llu, utcstart = %s, utcend = %s, longitude = %.6f, latitude = %.6f, "
+        "altitude = %.3f, satellite = %hu",
+        "GrabFrame", frameCounter, f.seq, static_cast<unsigned long long>(f.timestamp), start, end, f.longitude / 1e6,
+        f.latitude / 1e6, f.altitude / 1e3, f.satellite);
   } else if (f.flag & FRAME_FLAG_FOCUS) {
     LogPrintf("%s: %u, seq = %u, ts = %llu, fv = %llu, lum = %u", "GrabFrame", frameCounter, f.seq,
               static_cast<unsigned long long>(f.timestamp), static_cast<unsigned long long>(f.fv), f.lum);
@@ -140,9 +141,12 @@ void PlBase::RunAutoExposure(FrontBuffer* b) {
 void PlBase::FixDefects(FrontBuffer* b) {
   uint8_t selector = 1;
   const int32_t isp = store != nullptr ? store->ispenable : 0;
-  if (isp == 1) selector = 1;
-  else if (isp == -1) selector = 0;
-  else if (RawOutputNow() && !RawSecondFormNow()) selector = 0;
+  if (isp == 1)
+    selector = 1;
+  else if (isp == -1)
+    selector = 0;
+  else if (RawOutputNow() && !RawSecondFormNow())
+    selector = 0;
   const DefectTable* list = GetDefectList(resolutionIndex, selector);
   if (list == nullptr) return;
   const uint8_t r = resolutionIndex < 16 ? resolutionIndex : 0;
@@ -180,8 +184,7 @@ void PlBase::PreProcessRaw(FrontBuffer* b, int32_t width, int32_t height) {
         SubOffsetUshort(reinterpret_cast<uint16_t*>(b->data), w, h, uint16_t(int16_t(offset)), vector);
     } else {
       const size_t bytes = ((size_t(w) + 3) & ~size_t(3)) * h;
-      if (bytes <= b->capacity - size_t(b->data - b->allocation))
-        SubOffsetByte(b->data, w, h, uint8_t(offset), vector);
+      if (bytes <= b->capacity - size_t(b->data - b->allocation)) SubOffsetByte(b->data, w, h, uint8_t(offset), vector);
     }
   }
   uint32_t bw = w, bh = h;
@@ -189,7 +192,8 @@ void PlBase::PreProcessRaw(FrontBuffer* b, int32_t width, int32_t height) {
     BinFrame(b->data, w, h, b->binFactor, b->binMethod, format, (model->flag & MODEL_FLAG_MONO) == 0, &bw, &bh);
   // The frame's rows are not padded: its samples are shifted as one row.
   const size_t samples = size_t(bw) * bh;
-  if (std::atomic_ref<uint8_t>(zeroPadding).load(std::memory_order_relaxed) && depth >= 9 && depth <= 15 && PixelFormatBytes(format) == 2 && samples <= size_t(INT32_MAX))
+  if (std::atomic_ref<uint8_t>(zeroPadding).load(std::memory_order_relaxed) && depth >= 9 && depth <= 15 &&
+      PixelFormatBytes(format) == 2 && samples <= size_t(INT32_MAX))
     PL_ShiftRaw16(reinterpret_cast<uint16_t*>(b->data), int(samples), 1, int16_t(16 - depth));
 }
 

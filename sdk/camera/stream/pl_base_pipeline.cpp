@@ -194,7 +194,6 @@ void PlBase::FillPipelineConfig(PLConfigTV7& c, const PlSettings* saved) {
   c.config = store;
 }
 
-
 namespace {
 
 template <class T>
@@ -218,7 +217,7 @@ void ConfigureNew(PlBase& layer, Pipeline<T>* p) {
 
 void PlBase::PLNew(const PlSettings* saved) {
   BCAM_LOG_DEBUG("PLNew", "pixelformat = %hhu, rgb = %u(%s), bgr = %c, upsizedown = %c", pixelFormat, rgbFormat,
-              OutputFormatName(rgbFormat), *YesNo(bgrOrder != 0), *YesNo(upsideDown != 0));
+                 OutputFormatName(rgbFormat), *YesNo(bgrOrder != 0), *YesNo(upsideDown != 0));
   PLConfigTV7 c;
   FillPipelineConfig(c, saved);
   const uint32_t exposureRange[3] = {expoMin, expoMax, expoDef};
@@ -258,8 +257,7 @@ bool PlBase::PLInit(uint8_t f, bool presetLoad) {
       SameBuild(pipeline8, f, rgbFormat, b, multithread, bgrOrder, PipelineTopDown(upsideDown), resolutionIndex, w, h))
     return false;
   if (pipeline16 != nullptr &&
-      SameBuild(pipeline16, f, rgbFormat, b, multithread, bgrOrder, PipelineTopDown(upsideDown), resolutionIndex, w,
-                h))
+      SameBuild(pipeline16, f, rgbFormat, b, multithread, bgrOrder, PipelineTopDown(upsideDown), resolutionIndex, w, h))
     return false;
 
   // What survives the rebuild: the settings block (with the white balance
@@ -300,7 +298,7 @@ bool PlBase::PLInit(uint8_t f, bool presetLoad) {
 
 void PlBase::SwitchPipeline(uint8_t f, bool presetLoad, bool started) {
   BCAM_LOG_DEBUG("SwitchPipeline", "newformat = %hhu(%s), prestload = %s, bStarted = %s", f, PixelFormatName(f),
-              TrueFalseText(presetLoad), TrueFalseText(started));
+                 TrueFalseText(presetLoad), TrueFalseText(started));
   if (store != nullptr) {
     if (DeviceExcludesFormats()) {
       char key[32];

@@ -29,8 +29,8 @@ void PlBase::InitPipeLineStep1(uint8_t r) {
   const ModelRow& row = Row();
   const uint8_t ri = r < 16 ? r : 0;
   BCAM_LOG_DEBUG("InitPipeLineStep1", "res = %hhu, %d x %d, bin = %hhux%hhu", r, int(model->res[ri].width),
-              int(model->res[ri].height), device != nullptr ? device->binH : uint8_t(1),
-              device != nullptr ? device->binV : uint8_t(1));
+                 int(model->res[ri].height), device != nullptr ? device->binH : uint8_t(1),
+                 device != nullptr ? device->binV : uint8_t(1));
   deviceReady = 1;
   resolutionIndex = r;
   if (row.expo != nullptr && r < model->preview) {

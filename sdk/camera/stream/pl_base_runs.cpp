@@ -35,8 +35,8 @@ bool PlBase::SecondOutputUsed(bool deepRun) const {
   return deepRun && pipeline16 != nullptr && !IsOutput16(pipeline16->outputFormat);
 }
 
-bool PlBase::RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* second, const CamRect* region,
-                         uint8_t bin, uint8_t mode, FrameHeader* header) {
+bool PlBase::RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* second, const CamRect* region, uint8_t bin,
+                         uint8_t mode, FrameHeader* header) {
   PlRect storage;
   const PlRect* r = RegionOf(region, storage);
   const bool deepRun = run == PipelineRun::Raw16 || run == PipelineRun::Mono16;

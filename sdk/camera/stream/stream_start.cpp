@@ -80,7 +80,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
       layer_->EpfPixelFormat(layer_->resolutionIndex);
     } else {
       BCAM_LOG_ERROR("start", "checkepf failed, pixelformat = %s, res = %hhu", PixelFormatName(layer_->pixelFormat),
-                  layer_->resolutionIndex);
+                     layer_->resolutionIndex);
       return BRISOMATCAM_E_NOTIMPL;
     }
   }
@@ -161,9 +161,16 @@ HRESULT BaseImpl::startStep(bool s) {
   FrameSize(w, h);
   const ModelRow& row = Row();
   const uint8_t r = layer_->resolutionIndex < 16 ? layer_->resolutionIndex : 0;
-  FrontBufferSizeInput size{flags, r, layer_->pixelFormat, model_->res[r].width, model_->res[r].height,
-                            model_->res[0].width, model_->res[0].height, row.frame_bytes,
-                            device_->binH, device_->binV};
+  FrontBufferSizeInput size{flags,
+                            r,
+                            layer_->pixelFormat,
+                            model_->res[r].width,
+                            model_->res[r].height,
+                            model_->res[0].width,
+                            model_->res[0].height,
+                            row.frame_bytes,
+                            device_->binH,
+                            device_->binV};
   const int64_t extra = device_->GetExtraFrontBuffers();
   if (init_frontbuffer(size, extra > 0 ? uint32_t(extra) : 0, RawOutput()) == 0) {
     BCAM_LOG_ERROR("startStep", "no front buffer");
@@ -227,7 +234,8 @@ HRESULT BaseImpl::startStep(bool s) {
 
   if (usb) {
     grabGate.Reset();
-    if (!StartThread(grabThread, grabThreadId, &BaseImpl::thread_grab, this, "startStep")) return BRISOMATCAM_E_OUTOFMEMORY;
+    if (!StartThread(grabThread, grabThreadId, &BaseImpl::thread_grab, this, "startStep"))
+      return BRISOMATCAM_E_OUTOFMEMORY;
   }
   pipelineGate.Reset();
   const bool anyCallback = callbacks.push1 || callbacks.push2 || callbacks.push3 || callbacks.pushBuffers ||
@@ -305,8 +313,8 @@ void BaseImpl::UsbStop(CUsb& usb) {
 HRESULT BaseImpl::SetDdrRealtime() {
   if ((model_->flag & MODEL_FLAG_DDR) == 0) return BRISOMATCAM_E_NOTIMPL;
   const int32_t rt = layer_->realTime;
-  const bool on = layer_->ddrDepth == 1 ||
-                  (device_->triggerMode == 0 && (rt == 1 || rt == -1 || layer_->PipelineRealTime()));
+  const bool on =
+      layer_->ddrDepth == 1 || (device_->triggerMode == 0 && (rt == 1 || rt == -1 || layer_->PipelineRealTime()));
   BCAM_LOG_DEBUG("SetDdrRealtime", "%d", on ? 1 : 0);
   return device_->bSetRealtime(on ? 1 : 0);
 }
@@ -319,8 +327,7 @@ void BaseImpl::stopStep() {
   JoinLogged("pipeline", [this] { JoinThread(pipelineThread); });
   JoinLogged("callback", [this] { events.JoinQueueThread(); });
   // A pending read of the event pipe returns once the pipe is fed.
-  if (events.EventThreadRunning() && IsUsbModelFlag(model_->flag) && layer_->CheckOpen() >= 0)
-    device_->bFeedPipe(2);
+  if (events.EventThreadRunning() && IsUsbModelFlag(model_->flag) && layer_->CheckOpen() >= 0) device_->bFeedPipe(2);
   JoinLogged("event", [this] { events.JoinEventThread(); });
   if (!PushMode()) busyGate_.Drain();
   back_.reset_backbuffer();
@@ -339,13 +346,14 @@ void BaseImpl::stopStep() {
       if (device_->GetNamedValue("stat", &stat) >= 0)
         LogPrintf("%s: eth recv = %llu, backwardlost = %llu, forwardlost = %llu, total = %u, discard = %u, ack = %u",
                   "stopStep", static_cast<unsigned long long>(stat.received),
-                  static_cast<unsigned long long>(stat.backwardLost),
-                  static_cast<unsigned long long>(stat.forwardLost), stat.total, stat.discarded, stat.acknowledged);
+                  static_cast<unsigned long long>(stat.backwardLost), static_cast<unsigned long long>(stat.forwardLost),
+                  stat.total, stat.discarded, stat.acknowledged);
     }
-    LogPrintf("%s: evt image = %u, pull image ok = %u, evt still = %u, pull still ok = %u, pipeline = %u, "
-              "callback = %u, front(grab) overflow = %u, back(pipeline) overflow = %u",
-              "stopStep", imageEvents.load(), pulledImages.load(), stillEvents.load(), pulledStills.load(),
-              pipelineFrames.load(), CFrameCount::callbacks.load(), frontOverflow.load(), backOverflow.load());
+    LogPrintf(
+        "%s: evt image = %u, pull image ok = %u, evt still = %u, pull still ok = %u, pipeline = %u, "
+        "callback = %u, front(grab) overflow = %u, back(pipeline) overflow = %u",
+        "stopStep", imageEvents.load(), pulledImages.load(), stillEvents.load(), pulledStills.load(),
+        pipelineFrames.load(), CFrameCount::callbacks.load(), frontOverflow.load(), backOverflow.load());
   }
   FreeFrame(scratch);
   scratch = nullptr;

@@ -63,8 +63,7 @@ bool KernelAtLeast(const SystemProbe& probe, unsigned major, unsigned minor, uns
   unsigned a, b, c;
   if (std::sscanf(info.release.c_str(), "%u.%u.%u", &a, &b, &c) != 3) return false;
   if (c > 255) c = 255;
-  return uint64_t(a) * 65536 + uint64_t(b) * 256 + c >=
-         uint64_t(major) * 65536 + uint64_t(minor) * 256 + patch;
+  return uint64_t(a) * 65536 + uint64_t(b) * 256 + c >= uint64_t(major) * 65536 + uint64_t(minor) * 256 + patch;
 }
 
 }  // namespace bcam

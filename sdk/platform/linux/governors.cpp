@@ -90,10 +90,8 @@ void SetGovernorPerformance(const SystemProbe& probe) {
 }
 
 bool IsRockchipBoard(const SystemProbe& probe) {
-  if (ReadFirstLine(probe.At("/proc/device-tree/model")).find("Rockchip") != std::string::npos)
-    return true;
-  return ReadFirstLine(probe.At("/proc/device-tree/compatible")).find("rockchip") !=
-         std::string::npos;
+  if (ReadFirstLine(probe.At("/proc/device-tree/model")).find("Rockchip") != std::string::npos) return true;
+  return ReadFirstLine(probe.At("/proc/device-tree/compatible")).find("rockchip") != std::string::npos;
 }
 
 std::vector<std::string> ReportAndTuneGovernors(const SystemProbe& probe) {

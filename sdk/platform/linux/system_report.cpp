@@ -29,11 +29,10 @@ struct Implementer {
   const char* name;
 };
 constexpr Implementer kImplementers[] = {
-    {"0x41", "ARM"},      {"0x42", "Broadcom"},  {"0x43", "Cavium"},    {"0x44", "DEC"},
-    {"0x46", "Fujitsu"},  {"0x48", "HiSilicon"}, {"0x49", "Infineon"},  {"0x4d", "Freescale"},
-    {"0x4e", "Nvidia"},   {"0x50", "APM"},       {"0x51", "Qualcomm"},  {"0x53", "Samsung"},
-    {"0x54", "Texas"},    {"0x56", "Marvell"},   {"0x61", "Apple"},     {"0x66", "Faraday"},
-    {"0x69", "Intel"},    {"0x6d", "Microsoft"}, {"0x70", "Phytium"},   {"0xc0", "Ampere"},
+    {"0x41", "ARM"},       {"0x42", "Broadcom"}, {"0x43", "Cavium"},    {"0x44", "DEC"},     {"0x46", "Fujitsu"},
+    {"0x48", "HiSilicon"}, {"0x49", "Infineon"}, {"0x4d", "Freescale"}, {"0x4e", "Nvidia"},  {"0x50", "APM"},
+    {"0x51", "Qualcomm"},  {"0x53", "Samsung"},  {"0x54", "Texas"},     {"0x56", "Marvell"}, {"0x61", "Apple"},
+    {"0x66", "Faraday"},   {"0x69", "Intel"},    {"0x6d", "Microsoft"}, {"0x70", "Phytium"}, {"0xc0", "Ampere"},
 };
 
 // One report line, formatted into 2048 bytes (longer text is cut).
@@ -104,8 +103,8 @@ std::vector<std::string> SystemReportLines(const SystemProbe& probe, bool withTi
     time_t now = time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
-    AddLine(&lines, "time: %04d%02d%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-            local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    AddLine(&lines, "time: %04d%02d%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+            local.tm_hour, local.tm_min, local.tm_sec);
   }
   return lines;
 }

@@ -12,8 +12,7 @@ HMODULE LoadSystemLibrary(const wchar_t* name);
 // Binds `name` from `module` into `fn`; false when it is missing.
 template <typename Fn>
 bool BindSystemFunction(HMODULE module, const char* name, Fn* fn) {
-  *fn = module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)))
-               : nullptr;
+  *fn = module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
   return *fn != nullptr;
 }
 

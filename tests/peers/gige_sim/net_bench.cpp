@@ -283,8 +283,8 @@ bool NetBench::SetLoss(NetSide side, int adapter, unsigned per10000) {
   return nft({"add", "table", "netdev", table}) &&
          nft({"add", "chain", "netdev", table, "loss", "{", "type", "filter", "hook", hook, "device", dev, "priority",
               "0", ";", "}"}) &&
-         nft({"add", "rule", "netdev", table, "loss", "meta", "l4proto", "udp", "numgen", "random", "mod", "10000",
-              "<", std::to_string(per10000), "drop"});
+         nft({"add", "rule", "netdev", table, "loss", "meta", "l4proto", "udp", "numgen", "random", "mod", "10000", "<",
+              std::to_string(per10000), "drop"});
 }
 
 void NetBench::WriteSysfsFixture(const std::string& root, bool physical, int speedMbps) const {

@@ -555,7 +555,8 @@ void SimGigeCamera::Resend(uint32_t frame, uint32_t first, uint32_t last) {
 void SimGigeCamera::SendPacket(const Target& target, const SentFrame& f, uint32_t pno) {
   if (options_.lossPer10000 != 0 && std::uniform_int_distribution<uint32_t>(0, 9999)(loss_) < options_.lossPer10000)
     return;
-  SendRaw(target.PeerOf(pno), DataPacket(target.hsizemode, target.session, f.frame, pno, *f.bytes, target.dsize), false);
+  SendRaw(target.PeerOf(pno), DataPacket(target.hsizemode, target.session, f.frame, pno, *f.bytes, target.dsize),
+          false);
 }
 
 std::vector<uint8_t> SimGigeCamera::Report(uint8_t type, uint8_t session, uint32_t frame) {

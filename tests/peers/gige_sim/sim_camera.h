@@ -56,12 +56,12 @@ inline constexpr uint16_t kSimDiscoveryPort = 59018;
 enum class SimEvent : uint8_t {
   DiscoveryRequest,
   DiscoveryReply,
-  IdentityWrite,   // para 0 or 1 to port 59018; `answered` when the MAC matched
+  IdentityWrite,  // para 0 or 1 to port 59018; `answered` when the MAC matched
   Open,
   Close,
-  Command,         // a put or a get of the session
+  Command,  // a put or a get of the session
   Keepalive,
-  EventAck,        // 'A' on the control port
+  EventAck,  // 'A' on the control port
   EventSent,
   NotificationSent,
   Start,

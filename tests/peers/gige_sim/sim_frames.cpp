@@ -55,13 +55,20 @@ bool ParseStartPacket(const uint8_t* d, size_t n, bool fourSockets, SimStreamSet
 
 uint32_t DsizeOfMtuClass(uint8_t c) {
   switch (c) {
-    case 5: return 8832;
-    case 3: return 8800;
-    case 0: return 8000;
-    case 4: return 6400;
-    case 2: return 4000;
-    case 6: return 3968;
-    default: return 1408;
+    case 5:
+      return 8832;
+    case 3:
+      return 8800;
+    case 0:
+      return 8000;
+    case 4:
+      return 6400;
+    case 2:
+      return 4000;
+    case 6:
+      return 3968;
+    default:
+      return 1408;
   }
 }
 

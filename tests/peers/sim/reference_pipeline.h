@@ -77,8 +77,8 @@ class ReferencePipeline {
     if (p8_ != nullptr)
       PL_ProcessFrame(p8_.get(), frame.data(), out.data(), bits, int32_t(w), int32_t(h), 4);
     else if (p16_ != nullptr)
-      PL_ProcessFrame(p16_.get(), reinterpret_cast<uint16_t*>(frame.data()), out.data(), bits, int32_t(w),
-                      int32_t(h), 4);
+      PL_ProcessFrame(p16_.get(), reinterpret_cast<uint16_t*>(frame.data()), out.data(), bits, int32_t(w), int32_t(h),
+                      4);
     return out;
   }
 

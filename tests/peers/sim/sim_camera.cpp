@@ -59,8 +59,8 @@ HRESULT SimLayer::DeviceTimedTriggerNum(uint32_t n) {
   return NoteLayerCall(*this, "SetTimedTriggerNum", std::to_string(n));
 }
 HRESULT SimLayer::DeviceTimedTrigger(uint32_t index, const DateTime& d) {
-  const uint16_t f[9] = {d.year, d.month, d.day, d.hour, d.minute, d.second, d.millisecond, d.microsecond,
-                         d.nanosecond};
+  const uint16_t f[9] = {d.year,   d.month,       d.day,         d.hour,      d.minute,
+                         d.second, d.millisecond, d.microsecond, d.nanosecond};
   std::string args = std::to_string(index);
   for (uint16_t v : f) args += ", " + std::to_string(v);
   return NoteLayerCall(*this, "SetTimedTrigger", args);

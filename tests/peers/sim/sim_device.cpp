@@ -27,9 +27,7 @@ std::string RectText(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
 }  // namespace
 
 SimDevice::SimDevice(const SimConfig& config, const VaskcamModelV2* model, uint8_t* resolutionIndex)
-    : Cam(model, config.modelFlags, resolutionIndex),
-      config_(config),
-      eeprom_(config.eepromSize, 0xFF) {
+    : Cam(model, config.modelFlags, resolutionIndex), config_(config), eeprom_(config.eepromSize, 0xFF) {
   hrOpen = BRISOMATCAM_S_OK;
 }
 
@@ -40,8 +38,7 @@ void SimDevice::Record(int slot, const char* name, const std::string& args, int6
   calls_.push_back(SimCall{slot, name, args, answer});
 }
 
-HRESULT SimDevice::Answer(int slot, const char* name, const std::string& args, HRESULT normal,
-                          bool* injected) {
+HRESULT SimDevice::Answer(int slot, const char* name, const std::string& args, HRESULT normal, bool* injected) {
   if (onCall) onCall(slot);
   HRESULT result = normal;
   bool failed = false;
@@ -205,8 +202,7 @@ int SimDevice::GrabFrame(uint8_t* buffer, uint32_t capacity, FrameHeader* header
       header->height = garbage ? 0x7FFFFFFFu : cfg.height;
       header->flag = FRAME_FLAG_SEQ | FRAME_FLAG_TIMESTAMP;
       header->seq = n;
-      header->timestamp =
-          cfg.clockTimestamps ? uint64_t(port::NowNs() / 1000) : uint64_t(n) * cfg.frameIntervalUs;
+      header->timestamp = cfg.clockTimestamps ? uint64_t(port::NowNs() / 1000) : uint64_t(n) * cfg.frameIntervalUs;
     }
   }
   Record(-1, "GrabFrame", Fmt("%u", capacity), result);
@@ -270,8 +266,8 @@ void SimDevice::SetOpen(bool open) {
 
 HRESULT SimDevice::bWriteRoi(const CamRect& r) {
   bool injected;
-  HRESULT hr = Answer(2, "bWriteRoi", Fmt("%d, %d, %d, %d", r.left, r.top, r.right, r.bottom),
-                      BRISOMATCAM_S_OK, &injected);
+  HRESULT hr =
+      Answer(2, "bWriteRoi", Fmt("%d, %d, %d, %d", r.left, r.top, r.right, r.bottom), BRISOMATCAM_S_OK, &injected);
   if (!injected) {
     roiDevice = r;
     bEvtCallback();
@@ -325,9 +321,7 @@ HRESULT SimDevice::bDeviceReset(uint32_t a, uint32_t b, uint32_t c) {
   return Answer(11, "bDeviceReset", Fmt("%u, %u, %u", a, b, c), BRISOMATCAM_S_OK);
 }
 
-HRESULT SimDevice::bIspEn(uint8_t on) {
-  return Answer(12, "bIspEn", Fmt("%u", unsigned(on)), BRISOMATCAM_S_OK);
-}
+HRESULT SimDevice::bIspEn(uint8_t on) { return Answer(12, "bIspEn", Fmt("%u", unsigned(on)), BRISOMATCAM_S_OK); }
 
 HRESULT SimDevice::bSetExpoTime(uint32_t us) {
   bool injected;
@@ -464,12 +458,11 @@ CamRect* SimDevice::bAdjustRoi(CamRect* out, const CamRect* req) {
 }
 
 HRESULT SimDevice::bSetLed(uint16_t index, uint16_t state, uint16_t period) {
-  return Answer(26, "bSetLed", Fmt("%u, %u, %u", unsigned(index), unsigned(state), unsigned(period)),
-                BRISOMATCAM_S_OK);
+  return Answer(26, "bSetLed", Fmt("%u, %u, %u", unsigned(index), unsigned(state), unsigned(period)), BRISOMATCAM_S_OK);
 }
 
-HRESULT SimDevice::EepromMove(int slot, const char* name, uint32_t address, uint8_t* to,
-                              const uint8_t* from, uint32_t length) {
+HRESULT SimDevice::EepromMove(int slot, const char* name, uint32_t address, uint8_t* to, const uint8_t* from,
+                              uint32_t length) {
   HRESULT moved;
   {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -512,17 +505,15 @@ HRESULT SimDevice::bIspSetWB(const int32_t* g) {
 }
 
 HRESULT SimDevice::bIspSetBB(const uint16_t* o) {
-  return Answer(42, "bIspSetBB",
-                o ? Fmt("%u, %u, %u", unsigned(o[0]), unsigned(o[1]), unsigned(o[2])) : "null",
+  return Answer(42, "bIspSetBB", o ? Fmt("%u, %u, %u", unsigned(o[0]), unsigned(o[1]), unsigned(o[2])) : "null",
                 BRISOMATCAM_S_OK);
 }
 
 HRESULT SimDevice::bIspSetMatrix(const double* m) {
-  return Answer(43, "bIspSetMatrix",
-                m ? Fmt("%g, %g, %g, %g, %g, %g, %g, %g, %g", m[0], m[1], m[2], m[3], m[4], m[5],
-                        m[6], m[7], m[8])
-                  : "null",
-                BRISOMATCAM_S_OK);
+  return Answer(
+      43, "bIspSetMatrix",
+      m ? Fmt("%g, %g, %g, %g, %g, %g, %g, %g, %g", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]) : "null",
+      BRISOMATCAM_S_OK);
 }
 
 HRESULT SimDevice::bIspSetAWBRect(uint16_t l, uint16_t w, uint16_t t, uint16_t h) {
@@ -538,8 +529,7 @@ HRESULT SimDevice::bIspSetABBRect(uint16_t l, uint16_t w, uint16_t t, uint16_t h
 }
 
 HRESULT SimDevice::bIspSetGamma(const void* table, uint8_t depth) {
-  return Answer(47, "bIspSetGamma", Fmt("%s, %u", table ? "table" : "null", unsigned(depth)),
-                BRISOMATCAM_S_OK);
+  return Answer(47, "bIspSetGamma", Fmt("%s, %u", table ? "table" : "null", unsigned(depth)), BRISOMATCAM_S_OK);
 }
 
 HRESULT SimDevice::bPause(uint8_t pause) {
@@ -574,8 +564,7 @@ HRESULT SimDevice::bGetHwEvent(uint16_t type) {
 
 HRESULT SimDevice::bSetHwEvent(uint16_t type, uint8_t on) {
   bool injected;
-  HRESULT hr = Answer(75, "bSetHwEvent", Fmt("0x%x, %u", unsigned(type), unsigned(on)),
-                      BRISOMATCAM_S_OK, &injected);
+  HRESULT hr = Answer(75, "bSetHwEvent", Fmt("0x%x, %u", unsigned(type), unsigned(on)), BRISOMATCAM_S_OK, &injected);
   if (!injected) {
     std::lock_guard<std::mutex> hold(mutex_);
     hwEvents_[type] = on;
@@ -600,7 +589,9 @@ HRESULT SimDevice::bWriteDefect(uint32_t length, const void* data) {
 
 HRESULT SimDevice::bSetXY(int32_t x, int32_t y) { return Answer(114, "bSetXY", Fmt("%d, %d", x, y), BRISOMATCAM_S_OK); }
 
-HRESULT SimDevice::bSetHeat(uint16_t level) { return Answer(32, "bSetHeat", Fmt("%u", unsigned(level)), BRISOMATCAM_S_OK); }
+HRESULT SimDevice::bSetHeat(uint16_t level) {
+  return Answer(32, "bSetHeat", Fmt("%u", unsigned(level)), BRISOMATCAM_S_OK);
+}
 HRESULT SimDevice::bSetTecEnable(uint8_t on) {
   return Answer(33, "bSetTecEnable", Fmt("%u", unsigned(on)), BRISOMATCAM_S_OK);
 }

@@ -50,8 +50,8 @@ struct SimConfig {
   uint8_t pixelFormat = 0;  // ePixelFormat; bytes per pixel from the frame-buffer table
   uint8_t bitDepth = 8;
   uint32_t eepromSize = 0x10000;
-  uint64_t modelFlags = 0;  // flag word seen by the Cam base (GetCaps)
-  uint64_t caps = 0;        // capability bits added to the base word
+  uint64_t modelFlags = 0;           // flag word seen by the Cam base (GetCaps)
+  uint64_t caps = 0;                 // capability bits added to the base word
   uint32_t frameIntervalUs = 10000;  // time-stamp step between frames
   // Each read first waits this long on the clock for its frame (ended early
   // by the stop event: then it answers 0 and uses no frame number); 0 = the
@@ -199,11 +199,9 @@ class SimDevice : public Cam {
  private:
   // Records the call; answers the injected result when one is set for the
   // slot (injected = true), else `normal`.
-  HRESULT Answer(int slot, const char* name, const std::string& args, HRESULT normal,
-                 bool* injected = nullptr);
+  HRESULT Answer(int slot, const char* name, const std::string& args, HRESULT normal, bool* injected = nullptr);
   // EEPROM read (to) or write (from): moves what fits, answers the count.
-  HRESULT EepromMove(int slot, const char* name, uint32_t address, uint8_t* to,
-                     const uint8_t* from, uint32_t length);
+  HRESULT EepromMove(int slot, const char* name, uint32_t address, uint8_t* to, const uint8_t* from, uint32_t length);
   void Record(int slot, const char* name, const std::string& args, int64_t answer);
 
   mutable std::mutex mutex_;

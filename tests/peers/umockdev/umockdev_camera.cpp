@@ -17,16 +17,15 @@ namespace {
 // Device and configuration descriptors of the camera: vendor class, one
 // interface with bulk IN 0x81 and bulk OUT 0x02.
 std::string Descriptors(const EmulatedDevice& d) {
-  const uint8_t bytes[] = {
-      0x12, 0x01, 0x00, 0x02, 0xFF, 0x00, 0x00, 0x40, uint8_t(d.vendorId), uint8_t(d.vendorId >> 8),
-      uint8_t(d.productId), uint8_t(d.productId >> 8), uint8_t(d.bcdDevice), uint8_t(d.bcdDevice >> 8), 0x00, 0x00,
-      0x00, 0x01,
-      // configuration
-      0x09, 0x02, 0x20, 0x00, 0x01, 0x01, 0x00, 0x80, 0xFA,
-      // interface 0
-      0x09, 0x04, 0x00, 0x00, 0x02, 0xFF, 0x00, 0x00, 0x00,
-      // endpoints
-      0x07, 0x05, 0x81, 0x02, 0x00, 0x02, 0x00, 0x07, 0x05, 0x02, 0x02, 0x00, 0x02, 0x00};
+  const uint8_t bytes[] = {0x12, 0x01, 0x00, 0x02, 0xFF, 0x00, 0x00, 0x40, uint8_t(d.vendorId),
+                           uint8_t(d.vendorId >> 8), uint8_t(d.productId), uint8_t(d.productId >> 8),
+                           uint8_t(d.bcdDevice), uint8_t(d.bcdDevice >> 8), 0x00, 0x00, 0x00, 0x01,
+                           // configuration
+                           0x09, 0x02, 0x20, 0x00, 0x01, 0x01, 0x00, 0x80, 0xFA,
+                           // interface 0
+                           0x09, 0x04, 0x00, 0x00, 0x02, 0xFF, 0x00, 0x00, 0x00,
+                           // endpoints
+                           0x07, 0x05, 0x81, 0x02, 0x00, 0x02, 0x00, 0x07, 0x05, 0x02, 0x02, 0x00, 0x02, 0x00};
   std::string hex;
   char two[3];
   for (uint8_t b : bytes) {
@@ -157,11 +156,10 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
     case USBDEVFS_RESET:
       umockdev_ioctl_client_complete(client, 0, 0);
       return;
-    case USBDEVFS_CLEAR_HALT:
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++clearHalts_;
-      }
+    case USBDEVFS_CLEAR_HALT: {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++clearHalts_;
+    }
       if (fw_->Gone()) {
         umockdev_ioctl_client_complete(client, -1, ENODEV);
         return;
@@ -192,9 +190,7 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
       } else if (urb->endpoint & 0x80) {
         const usbsim::SimBulk b = fw_->BulkIn(urb->endpoint, bytes, uint32_t(urb->buffer_length));
         hold = b.kind == usbsim::SimBulk::Hold;
-        urb->status = b.kind == usbsim::SimBulk::Stall  ? -EPIPE
-                      : b.kind == usbsim::SimBulk::Gone ? -ENODEV
-                                                        : 0;
+        urb->status = b.kind == usbsim::SimBulk::Stall ? -EPIPE : b.kind == usbsim::SimBulk::Gone ? -ENODEV : 0;
         urb->actual_length = int(b.length);
       } else {
         urb->status = 0;

@@ -46,7 +46,6 @@ class UmockdevCamera {
   uint32_t Claims() const;
   uint32_t ClearHalts() const;  // halt clears of any endpoint
 
-
  private:
   static int OnIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);
   void Handle(UMockdevIoctlClient* client);
@@ -55,8 +54,8 @@ class UmockdevCamera {
   UMockdevIoctlBase* handler_ = nullptr;
   std::shared_ptr<usbsim::SimFirmware> fw_;
   mutable std::mutex mutex_;
-  std::deque<unsigned long> reap_;    // client addresses of finished URBs
-  std::set<unsigned long> held_;      // URBs the firmware holds back
+  std::deque<unsigned long> reap_;  // client addresses of finished URBs
+  std::set<unsigned long> held_;    // URBs the firmware holds back
   bool claimBusy_ = false;
   uint32_t claims_ = 0;
   uint32_t clearHalts_ = 0;

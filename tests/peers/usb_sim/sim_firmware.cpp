@@ -15,9 +15,20 @@ uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 // Firmware request codes (the device's own list).
 enum : uint8_t {
-  kLegacyInit = 0x01, kReadReg = 0x0A, kCommand = 0x0B, kReadFpga = 0x0C, kAccessory = 0x0D,
-  kReady = 0x16, kLegacyFini = 0x17, kDataRead = 0x20, kDataWrite = 0x21, kHwBulk = 0x22,
-  kEepromSize = 0x2B, kRegBulk = 0xDA, kEepromWrite = 0xEE, kEepromRead = 0xEF,
+  kLegacyInit = 0x01,
+  kReadReg = 0x0A,
+  kCommand = 0x0B,
+  kReadFpga = 0x0C,
+  kAccessory = 0x0D,
+  kReady = 0x16,
+  kLegacyFini = 0x17,
+  kDataRead = 0x20,
+  kDataWrite = 0x21,
+  kHwBulk = 0x22,
+  kEepromSize = 0x2B,
+  kRegBulk = 0xDA,
+  kEepromWrite = 0xEE,
+  kEepromRead = 0xEF,
 };
 
 }  // namespace
@@ -89,8 +100,8 @@ void SimFirmware::Mix2630(const uint8_t* in, uint8_t* out) const {
 
 bool SimFirmware::IsChallengeCode(uint8_t code) const {
   if (!std::count(std::begin(k_.challengeCodes), std::end(k_.challengeCodes), code)) return false;
-  return !config_.c2630 || !std::count(std::begin(k_.c2630ReservedChallengeCodes),
-                                        std::end(k_.c2630ReservedChallengeCodes), code);
+  return !config_.c2630 ||
+         !std::count(std::begin(k_.c2630ReservedChallengeCodes), std::end(k_.c2630ReservedChallengeCodes), code);
 }
 
 bool SimFirmware::IsAnswerCode(uint8_t code) const {
@@ -128,7 +139,8 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     case kAccessory: {
       const uint16_t key = Key();
       const uint16_t index = uint16_t(s.index ^ key);
-      commands_.push_back(SimCommand{s.request, in, uint8_t(index >> 8), uint8_t(index & 0xFF), uint16_t(s.value ^ key)});
+      commands_.push_back(
+          SimCommand{s.request, in, uint8_t(index >> 8), uint8_t(index & 0xFF), uint16_t(s.value ^ key)});
       return in ? answer({0}) : SimXfer{};
     }
     case kReadReg: {

@@ -142,8 +142,8 @@ class SimFirmware {
   std::vector<SimCommand> Commands() const;
   void ClearTrace();
   uint16_t Session() const;
-  std::map<uint16_t, uint16_t>& Registers() { return registers_; }   // ReadReg (0x0A)
-  std::map<uint16_t, uint16_t>& FpgaRegisters() { return fpga_; }    // 0x0C
+  std::map<uint16_t, uint16_t>& Registers() { return registers_; }  // ReadReg (0x0A)
+  std::map<uint16_t, uint16_t>& FpgaRegisters() { return fpga_; }   // 0x0C
   uint8_t fpgaStatus = 8;
   std::vector<uint8_t>& Eeprom() { return eeprom_; }
   std::vector<uint8_t>& DataArea() { return dataArea_; }

@@ -22,7 +22,10 @@ constexpr PatchSpec kPatchSpecs[SimScene::kPatches] = {
 // Colour of each site of the 2 x 2 cell per pattern code, row-wise:
 // [code][row parity][column parity]; 0 red, 1 green, 2 blue.
 constexpr uint8_t kCellColour[4][2][2] = {
-    {{1, 0}, {2, 1}}, {{0, 1}, {1, 2}}, {{2, 1}, {1, 0}}, {{1, 2}, {0, 1}},
+    {{1, 0}, {2, 1}},
+    {{0, 1}, {1, 2}},
+    {{2, 1}, {1, 0}},
+    {{1, 2}, {0, 1}},
 };
 
 // The texture of the background: a different value at every site and frame.
@@ -44,8 +47,7 @@ SceneRect SceneLayout::Inner(unsigned i) const {
   return {p.x0 + mx, p.y0 + my, p.x1 - mx, p.y1 - my};
 }
 
-SimScene::SimScene(uint8_t pattern, unsigned depth)
-    : pattern_(pattern), depth_(std::clamp(depth, 8u, 16u)) {}
+SimScene::SimScene(uint8_t pattern, unsigned depth) : pattern_(pattern), depth_(std::clamp(depth, 8u, 16u)) {}
 
 SceneLayout SimScene::Layout(uint32_t width, uint32_t height) {
   SceneLayout l{};
@@ -72,9 +74,7 @@ SceneColour SimScene::PatchColour(unsigned i) const {
   return {Level(s.r), Level(s.g), Level(s.b)};
 }
 
-unsigned SimScene::SiteColour(uint32_t x, uint32_t y) const {
-  return Mono() ? 1 : kCellColour[pattern_][y & 1][x & 1];
-}
+unsigned SimScene::SiteColour(uint32_t x, uint32_t y) const { return Mono() ? 1 : kCellColour[pattern_][y & 1][x & 1]; }
 
 void SimScene::Put(uint8_t* out, size_t i, uint32_t v) const {
   if (BytesPerSample() == 2) {

@@ -68,9 +68,7 @@ class SimScene {
   unsigned Depth() const { return depth_; }
   uint32_t Max() const { return (1u << depth_) - 1; }
   unsigned BytesPerSample() const { return depth_ > 8 ? 2 : 1; }
-  size_t FrameBytes(uint32_t width, uint32_t height) const {
-    return size_t(width) * height * BytesPerSample();
-  }
+  size_t FrameBytes(uint32_t width, uint32_t height) const { return size_t(width) * height * BytesPerSample(); }
 
   static SceneLayout Layout(uint32_t width, uint32_t height);
   // The colour of patch i (0 .. kPatches - 1) at the scene's depth.
@@ -105,11 +103,11 @@ class SimScene {
 struct SceneView {
   const uint8_t* data;
   uint32_t width, height;
-  size_t stride;            // bytes from one row to the next in memory
-  unsigned channels = 3;    // samples per pixel: 1, 3 or 4
+  size_t stride;          // bytes from one row to the next in memory
+  unsigned channels = 3;  // samples per pixel: 1, 3 or 4
   unsigned bytesPerSample = 1;
-  bool bottomUp = true;     // memory row 0 holds scene row height - 1
-  bool bgr = true;          // B,G,R order (else R,G,B); ignored for 1 channel
+  bool bottomUp = true;  // memory row 0 holds scene row height - 1
+  bool bgr = true;       // B,G,R order (else R,G,B); ignored for 1 channel
 
   // A raw mosaic of one sample per site, rows top-down, unpadded.
   static SceneView Raw(const uint8_t* data, uint32_t width, uint32_t height, unsigned bytesPerSample);

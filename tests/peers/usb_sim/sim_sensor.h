@@ -33,14 +33,14 @@ namespace bcam::usbsim {
 
 struct SimSensorConfig {
   uint16_t chipIdReg = 0x0000;
-  uint8_t chipIdByte = 0x2C;     // first reply byte of the chip-id read
-  uint32_t missesBeforeId = 0;   // chip-id reads answered 0 first
+  uint8_t chipIdByte = 0x2C;    // first reply byte of the chip-id read
+  uint32_t missesBeforeId = 0;  // chip-id reads answered 0 first
   bool neverIdentifies = false;
   uint16_t holdReg = 0x0104, holdOn = 0x0100;
   uint16_t resetReg = 0x0103, resetOn = 0x0100;
   uint16_t streamReg = 0x301A, streamOn = 0x10DE;
   uint16_t widthReg = 0x034C, heightReg = 0x034E;
-  uint32_t blockSize = 0x400;    // bytes per bulk block of the frame pipe
+  uint32_t blockSize = 0x400;             // bytes per bulk block of the frame pipe
   std::shared_ptr<const SimScene> scene;  // the picture of the frames, or none
 };
 

@@ -131,7 +131,8 @@ UsbIoResult SimUsbTransport::AbortPipe(uint8_t) {
     ++kicks_;
   }
   cv_.notify_all();
-  for (const Read& r : cancelled) r.sink->Complete(r.slot, UsbIoResult{UsbIoStatus::Aborted, 0, BRISOMATCAM_E_FAIL, 995});
+  for (const Read& r : cancelled)
+    r.sink->Complete(r.slot, UsbIoResult{UsbIoStatus::Aborted, 0, BRISOMATCAM_E_FAIL, 995});
   return UsbIoResult{};
 }
 

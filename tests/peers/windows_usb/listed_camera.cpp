@@ -143,8 +143,8 @@ void CameraListing::SetUp(const std::string& prefix, uint16_t vendorId, uint16_t
     const std::wstring key = kDeviceClasses + GuidText(*cls) + L"\\##?#" + path.substr(4) + L"\\#\\Control";
     HKEY control = nullptr;
     const DWORD one = 1;
-    const bool linked = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
-                                        KEY_SET_VALUE, nullptr, &control, nullptr) == ERROR_SUCCESS &&
+    const bool linked = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_SET_VALUE,
+                                        nullptr, &control, nullptr) == ERROR_SUCCESS &&
                         RegSetValueExW(control, L"Linked", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one),
                                        sizeof one) == ERROR_SUCCESS;
     if (control) RegCloseKey(control);
@@ -153,11 +153,10 @@ void CameraListing::SetUp(const std::string& prefix, uint16_t vendorId, uint16_t
   }
 
   // The device file, under the name Wine gives the path the library opens.
-  file_ = (test::HostPath(prefix.c_str()) / "dosdevices" / Lower(WinUsbFileName(id_).substr(4)))
-              .make_preferred()
-              .wstring();
-  HANDLE h = CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  file_ =
+      (test::HostPath(prefix.c_str()) / "dosdevices" / Lower(WinUsbFileName(id_).substr(4))).make_preferred().wstring();
+  HANDLE h = CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
   BY_HANDLE_FILE_INFORMATION info{};
   const bool known = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
@@ -193,8 +192,8 @@ void CameraListing::Unregister() {
 }
 
 bool CameraListing::FileFree() const {
-  HANDLE h = CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   CloseHandle(h);
   return true;

@@ -97,8 +97,7 @@ class ListedCamera {
   ListedCamera(const std::string& prefix, uint16_t vendorId, uint16_t productId, const std::wstring& serial,
                std::shared_ptr<usbsim::SimFirmware> firmware)
       : listing_(prefix, vendorId, productId, serial),
-        serving_(listing_.Error().empty() ? listing_.Id() : std::wstring(), listing_.Identity(),
-                 std::move(firmware)) {}
+        serving_(listing_.Error().empty() ? listing_.Id() : std::wstring(), listing_.Identity(), std::move(firmware)) {}
 
   const std::string& Error() const { return listing_.Error().empty() ? serving_.Error() : listing_.Error(); }
   const std::wstring& Id() const { return listing_.Id(); }

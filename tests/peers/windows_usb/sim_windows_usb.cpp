@@ -24,10 +24,24 @@ using usbsim::SimBulk;
 using usbsim::SimFirmware;
 
 void Describe(const UsbDeviceInfo& info, uint8_t* d) {
-  const uint8_t bytes[kUsbDeviceDescriptorBytes] = {18, 1, 0x00, 0x02, 0xFF, 0, 0, 64,
-                             uint8_t(info.vendorId), uint8_t(info.vendorId >> 8),
-                             uint8_t(info.productId), uint8_t(info.productId >> 8),
-                             uint8_t(info.bcdDevice), uint8_t(info.bcdDevice >> 8), 1, 2, 3, 1};
+  const uint8_t bytes[kUsbDeviceDescriptorBytes] = {18,
+                                                    1,
+                                                    0x00,
+                                                    0x02,
+                                                    0xFF,
+                                                    0,
+                                                    0,
+                                                    64,
+                                                    uint8_t(info.vendorId),
+                                                    uint8_t(info.vendorId >> 8),
+                                                    uint8_t(info.productId),
+                                                    uint8_t(info.productId >> 8),
+                                                    uint8_t(info.bcdDevice),
+                                                    uint8_t(info.bcdDevice >> 8),
+                                                    1,
+                                                    2,
+                                                    3,
+                                                    1};
   std::memcpy(d, bytes, sizeof bytes);
 }
 
@@ -425,8 +439,8 @@ BOOL WINAPI SimDeviceIoControl(HANDLE h, DWORD code, LPVOID in, DWORD inBytes, L
                                LPDWORD transferred, LPOVERLAPPED o) {
   Device* d = FileDevice(h);
   if (!d || d->route != SimRoute::VendorDriver) return Fail(ERROR_INVALID_FUNCTION);
-  const BOOL ok = d->DriverRequest(code, static_cast<const uint8_t*>(in), inBytes, static_cast<uint8_t*>(out),
-                                   outBytes, transferred);
+  const BOOL ok = d->DriverRequest(code, static_cast<const uint8_t*>(in), inBytes, static_cast<uint8_t*>(out), outBytes,
+                                   transferred);
   if (ok && o && o->hEvent) SetEvent(o->hEvent);
   return ok;
 }
@@ -530,8 +544,8 @@ BOOL WINAPI SimSetPipePolicy(WINUSB_INTERFACE_HANDLE h, UCHAR pipe, ULONG type, 
   if (!i) return Fail(ERROR_INVALID_HANDLE);
   uint32_t v = 0;
   std::memcpy(&v, value, std::min<ULONG>(length, 4));
-  i->device->Note("policy " + std::to_string(pipe) + " " + std::to_string(type) + " " + std::to_string(length) +
-                  " " + std::to_string(v));
+  i->device->Note("policy " + std::to_string(pipe) + " " + std::to_string(type) + " " + std::to_string(length) + " " +
+                  std::to_string(v));
   return TRUE;
 }
 
@@ -545,9 +559,9 @@ BOOL WINAPI SimGetDescriptor(WINUSB_INTERFACE_HANDLE h, UCHAR type, UCHAR, USHOR
   return TRUE;
 }
 
-const SimWinUsbTable kTable{&SimInitialize,  &SimFree,        &SimWinUsbOverlapped, &SimAbortPipe,
-                            &SimResetPipe,   &SimControlTransfer, &SimReadPipe,      &SimWritePipe,
-                            &SimSetPipePolicy, &SimGetDescriptor};
+const SimWinUsbTable kTable{
+    &SimInitialize,      &SimFree,     &SimWinUsbOverlapped, &SimAbortPipe,     &SimResetPipe,
+    &SimControlTransfer, &SimReadPipe, &SimWritePipe,        &SimSetPipePolicy, &SimGetDescriptor};
 
 SimWinUsbInstallFn StandInInstall() {
   HMODULE m = LoadLibraryExW(L"WinUsb.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);

@@ -49,8 +49,8 @@ class SimUsbDevice {
   };
   virtual std::vector<Op> Ops() const = 0;
   virtual uint32_t Count(const std::string& what) const = 0;
-  virtual uint32_t OpenFiles() const = 0;        // device files open now
-  virtual uint32_t Interfaces() const = 0;       // WinUSB interfaces initialised and not freed
+  virtual uint32_t OpenFiles() const = 0;   // device files open now
+  virtual uint32_t Interfaces() const = 0;  // WinUSB interfaces initialised and not freed
   virtual uint32_t ReadsStarted() const = 0;
   virtual uint32_t ReadsCompletedAtOnce() const = 0;
   virtual std::shared_ptr<usbsim::SimFirmware> Firmware() const = 0;

@@ -18,7 +18,8 @@ void LoadServer() {
     const DWORD n = GetEnvironmentVariableW(L"SIMWINUSB_SERVER", path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return;
     if (HMODULE server = LoadLibraryW(path))
-      if (auto serve = reinterpret_cast<SimWinUsbServeFn>(reinterpret_cast<void*>(GetProcAddress(server, "SimWinUsbServe"))))
+      if (auto serve =
+              reinterpret_cast<SimWinUsbServeFn>(reinterpret_cast<void*>(GetProcAddress(server, "SimWinUsbServe"))))
         serve();
   });
 }
@@ -51,8 +52,8 @@ __declspec(dllexport) BOOL WINAPI WinUsb_Free(WINUSB_INTERFACE_HANDLE iface) {
   return t ? t->Free(iface) : FALSE;
 }
 
-__declspec(dllexport) BOOL WINAPI WinUsb_GetOverlappedResult(WINUSB_INTERFACE_HANDLE iface, LPOVERLAPPED o,
-                                                            LPDWORD bytes, BOOL wait) {
+__declspec(dllexport) BOOL WINAPI
+    WinUsb_GetOverlappedResult(WINUSB_INTERFACE_HANDLE iface, LPOVERLAPPED o, LPDWORD bytes, BOOL wait) {
   const SimWinUsbTable* t = Table();
   return t ? t->GetOverlappedResult(iface, o, bytes, wait) : FALSE;
 }
@@ -67,34 +68,34 @@ __declspec(dllexport) BOOL WINAPI WinUsb_ResetPipe(WINUSB_INTERFACE_HANDLE iface
   return t ? t->ResetPipe(iface, pipe) : FALSE;
 }
 
-__declspec(dllexport) BOOL WINAPI WinUsb_ControlTransfer(WINUSB_INTERFACE_HANDLE iface, WINUSB_SETUP_PACKET setup,
-                                                        PUCHAR buffer, ULONG length, PULONG transferred,
-                                                        LPOVERLAPPED o) {
+__declspec(dllexport) BOOL WINAPI
+    WinUsb_ControlTransfer(WINUSB_INTERFACE_HANDLE iface, WINUSB_SETUP_PACKET setup, PUCHAR buffer, ULONG length,
+                           PULONG transferred, LPOVERLAPPED o) {
   const SimWinUsbTable* t = Table();
   return t ? t->ControlTransfer(iface, setup, buffer, length, transferred, o) : FALSE;
 }
 
 __declspec(dllexport) BOOL WINAPI WinUsb_ReadPipe(WINUSB_INTERFACE_HANDLE iface, UCHAR pipe, PUCHAR buffer,
-                                                 ULONG length, PULONG transferred, LPOVERLAPPED o) {
+                                                  ULONG length, PULONG transferred, LPOVERLAPPED o) {
   const SimWinUsbTable* t = Table();
   return t ? t->ReadPipe(iface, pipe, buffer, length, transferred, o) : FALSE;
 }
 
 __declspec(dllexport) BOOL WINAPI WinUsb_WritePipe(WINUSB_INTERFACE_HANDLE iface, UCHAR pipe, PUCHAR buffer,
-                                                  ULONG length, PULONG transferred, LPOVERLAPPED o) {
+                                                   ULONG length, PULONG transferred, LPOVERLAPPED o) {
   const SimWinUsbTable* t = Table();
   return t ? t->WritePipe(iface, pipe, buffer, length, transferred, o) : FALSE;
 }
 
-__declspec(dllexport) BOOL WINAPI WinUsb_SetPipePolicy(WINUSB_INTERFACE_HANDLE iface, UCHAR pipe, ULONG policy,
-                                                      ULONG length, PVOID value) {
+__declspec(dllexport) BOOL WINAPI
+    WinUsb_SetPipePolicy(WINUSB_INTERFACE_HANDLE iface, UCHAR pipe, ULONG policy, ULONG length, PVOID value) {
   const SimWinUsbTable* t = Table();
   return t ? t->SetPipePolicy(iface, pipe, policy, length, value) : FALSE;
 }
 
-__declspec(dllexport) BOOL WINAPI WinUsb_GetDescriptor(WINUSB_INTERFACE_HANDLE iface, UCHAR type, UCHAR index,
-                                                      USHORT language, PUCHAR buffer, ULONG length,
-                                                      PULONG transferred) {
+__declspec(dllexport) BOOL WINAPI
+    WinUsb_GetDescriptor(WINUSB_INTERFACE_HANDLE iface, UCHAR type, UCHAR index, USHORT language, PUCHAR buffer,
+                         ULONG length, PULONG transferred) {
   const SimWinUsbTable* t = Table();
   return t ? t->GetDescriptor(iface, type, index, language, buffer, length, transferred) : FALSE;
 }

@@ -36,8 +36,8 @@ void StartupInitWith(const SystemProbe& probe) {
   // Written whatever the level whenever a log file is open. The simd line
   // names the instruction set the kernels run, "false" for the plain builds.
   const InstructionSet active = ActiveInstructionSet();
-  LogPrintf("simd: %s", VectorKernelsAllowed() && active != InstructionSet::Plain ? InstructionSetName(active)
-                                                                                  : "false");
+  LogPrintf("simd: %s",
+            VectorKernelsAllowed() && active != InstructionSet::Plain ? InstructionSetName(active) : "false");
   LogPrintf("zerocopy: %s", ZeroCopySupported() ? "support" : "not support");
   LogText(LogLevelLine());
   for (const std::string& line : ReportAndTuneGovernors(probe)) LogText(line.c_str());

@@ -40,10 +40,10 @@ struct PciVendor {
 
 // Searched from the top; the first match wins.
 constexpr PciVendor kPciVendors[] = {
-    {0x8086, "Intel"},    {0x10ec, "Realtek"},    {0x14e4, "Broadcom"}, {0x11ab, "Marvell"}, {0x168c, "Qualcomm"},
-    {0x15ad, "VMware"},   {0x1af4, "Red Hat"},    {0x0e11, "HP"},       {0x1924, "Solarflare"}, {0x10b7, "3Com"},
-    {0x19e5, "Huawei"},   {0x1d6a, "Aquantia"},   {0x1d94, "Hygon"},    {0x1425, "Chelsio"}, {0x1077, "QLogic"},
-    {0x1028, "Dell"},     {0x115d, "Xircom"},     {0x1022, "AMD"},      {0x1d17, "Zhaoxin"},
+    {0x8086, "Intel"},  {0x10ec, "Realtek"},  {0x14e4, "Broadcom"}, {0x11ab, "Marvell"},    {0x168c, "Qualcomm"},
+    {0x15ad, "VMware"}, {0x1af4, "Red Hat"},  {0x0e11, "HP"},       {0x1924, "Solarflare"}, {0x10b7, "3Com"},
+    {0x19e5, "Huawei"}, {0x1d6a, "Aquantia"}, {0x1d94, "Hygon"},    {0x1425, "Chelsio"},    {0x1077, "QLogic"},
+    {0x1028, "Dell"},   {0x115d, "Xircom"},   {0x1022, "AMD"},      {0x1d17, "Zhaoxin"},
 };
 
 std::string SysPath(const char* format, const std::string& name) {
@@ -267,10 +267,11 @@ std::vector<GigeAdapterInfo> ScanAdapters(bool wifiAllowed) {
 
 void LogAdapter(const char* tag, const GigeAdapterInfo& a) {
   if (!LogDebugOn()) return;
-  LogPrintf("%s: %s, mtu = %d, speed = %s, ifindex = %d, ifname = %s, driver = %s, vendor = %s, xdp = %s, devid = %u, "
-            "pci = %s",
-            tag, a.ip.c_str(), a.mtu, GigeSpeedText(a.speed).c_str(), a.ifindex, a.name.c_str(), a.driver.c_str(),
-            a.vendor.c_str(), XdpModeName(a.xdp), a.devid, a.pci.c_str());
+  LogPrintf(
+      "%s: %s, mtu = %d, speed = %s, ifindex = %d, ifname = %s, driver = %s, vendor = %s, xdp = %s, devid = %u, "
+      "pci = %s",
+      tag, a.ip.c_str(), a.mtu, GigeSpeedText(a.speed).c_str(), a.ifindex, a.name.c_str(), a.driver.c_str(),
+      a.vendor.c_str(), XdpModeName(a.xdp), a.devid, a.pci.c_str());
 }
 
 }  // namespace gigeos

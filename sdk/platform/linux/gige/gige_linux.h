@@ -30,7 +30,9 @@ template <class Visit>
 void GigeLinkQuery(int ifindex, Visit visit) {
   GigeLinkQueryRaw(
       ifindex,
-      [](void* c, unsigned type, const unsigned char* data, size_t n) { return (*static_cast<Visit*>(c))(type, data, n); },
+      [](void* c, unsigned type, const unsigned char* data, size_t n) {
+        return (*static_cast<Visit*>(c))(type, data, n);
+      },
       &visit);
 }
 // XDP attach mode for an adapter: 2, 4 or 8.

@@ -167,7 +167,8 @@ void Close(GigeSocket& s) {
 void WaitReadable(std::span<const GigeSocket> sockets, std::span<uint8_t> readable, int timeoutMs) {
   thread_local std::vector<pollfd> fds;
   fds.resize(sockets.size());
-  for (size_t i = 0; i < sockets.size(); ++i) fds[i] = pollfd{sockets[i] == kGigeNoSocket ? -1 : Fd(sockets[i]), POLLIN, 0};
+  for (size_t i = 0; i < sockets.size(); ++i)
+    fds[i] = pollfd{sockets[i] == kGigeNoSocket ? -1 : Fd(sockets[i]), POLLIN, 0};
   const int n = poll(fds.data(), fds.size(), timeoutMs);
   for (size_t i = 0; i < sockets.size(); ++i) readable[i] = n > 0 && (fds[i].revents & (POLLIN | POLLERR)) != 0;
 }

@@ -49,8 +49,7 @@ void ReportReceiveCeiling(const SystemProbe& probe) {
   const std::string text = ReadFirstLine(probe.At("/proc/sys/net/core/rmem_max"));
   char* end = nullptr;
   const unsigned long v = std::strtoul(text.c_str(), &end, 10);
-  if (!text.empty() && end != text.c_str() && LogDebugOn())
-    LogPrintf("%s: net.core.rmem_max = %d", kTag, int(v));
+  if (!text.empty() && end != text.c_str() && LogDebugOn()) LogPrintf("%s: net.core.rmem_max = %d", kTag, int(v));
 }
 
 bool XdpPreconditions(const SystemProbe& probe) {

@@ -24,9 +24,7 @@ int CreateForWrite(const char* path, FileError* error) {
   return -1;
 }
 
-long WriteSome(int fd, const char* data, size_t size) {
-  return static_cast<long>(::write(fd, data, size));
-}
+long WriteSome(int fd, const char* data, size_t size) { return static_cast<long>(::write(fd, data, size)); }
 
 void CloseFile(int fd) { ::close(fd); }
 

@@ -25,8 +25,6 @@ bool SetThreadPriorityLevel(pthread_t thread, int level) {
   return ::pthread_setschedparam(thread, policy, &param) == 0;
 }
 
-bool SetCurrentThreadPriorityLevel(int level) {
-  return SetThreadPriorityLevel(::pthread_self(), level);
-}
+bool SetCurrentThreadPriorityLevel(int level) { return SetThreadPriorityLevel(::pthread_self(), level); }
 
 }  // namespace bcam::port

@@ -36,8 +36,12 @@ const char* StatusName(UsbIoStatus s) {
 class FrameContext final : public UsbCompletionSink {
  public:
   FrameContext(CUsb& device, uint8_t* frame, port::Event* stop, uint32_t frameSize, uint32_t timeoutMs)
-      : dev_(device), transport_(*device.Transport()), stop_(stop), endpoint_(uint8_t(device.Endpoint() | 0x80)),
-        slots_(std::min(device.BufferCount(), kUsbMaxReadSlots)), timeoutMs_(timeoutMs) {
+      : dev_(device),
+        transport_(*device.Transport()),
+        stop_(stop),
+        endpoint_(uint8_t(device.Endpoint() | 0x80)),
+        slots_(std::min(device.BufferCount(), kUsbMaxReadSlots)),
+        timeoutMs_(timeoutMs) {
     const ModelRow* row = device.Row();
     maxRetries_ = uint32_t(row ? row->field_count : 0) * (device.C2630() ? 3 : 1);
     f_.frame = frame;
@@ -58,8 +62,8 @@ class FrameContext final : public UsbCompletionSink {
     const bool noPacketRule = dev_.noPacketTimeoutMs != 0 && dev_.triggerMode == 0;
     if (noPacketRule) wait = wait < 0 ? dev_.noPacketTimeoutMs : std::min<int64_t>(wait, dev_.noPacketTimeoutMs);
     BCAM_LOG_VERBOSE("UsbGrabFrame", "blocksize = %u, framesize = %u, timeout = %u, blocknum = %u, lastbytes = %u",
-                f_.blockSize, f_.frameSize, unsigned(wait < 0 ? 0xFFFFFFFFu : uint32_t(wait)), f_.blockCount,
-                f_.lastBlockLength);
+                     f_.blockSize, f_.frameSize, unsigned(wait < 0 ? 0xFFFFFFFFu : uint32_t(wait)), f_.blockCount,
+                     f_.lastBlockLength);
     Submit();
 
     // Wait for the frame, the stop or the time-out.
@@ -114,8 +118,8 @@ class FrameContext final : public UsbCompletionSink {
     ++active_;
     const uint32_t b = blockIndex_[i].load();
     BCAM_LOG_DEBUG("GrabCallback", "status = %u(%s), length = %d, i = %u, reading = %u,%u, readed = %u",
-                unsigned(r.status), StatusName(r.status), int(r.transferred), i, submitted_.load(), b,
-                f_.blocksRead.load());
+                   unsigned(r.status), StatusName(r.status), int(r.transferred), i, submitted_.load(), b,
+                   f_.blocksRead.load());
     busy_[i].store(0);
     if (r.status == UsbIoStatus::NoDevice || (!r.ok() && transport_.IsDeviceGone(r))) {
       result_ = USB_GRAB_DEVICE_GONE;
@@ -182,11 +186,11 @@ class FrameContext final : public UsbCompletionSink {
         break;
       }
       BCAM_LOG_VERBOSE("SubmitTransfer", "i = %u, pctx = %p, read = %u, fctx = %p", i,
-                  static_cast<void*>(&blockIndex_[i]), b, static_cast<void*>(this));
+                       static_cast<void*>(&blockIndex_[i]), b, static_cast<void*>(this));
       const UsbIoResult r = transport_.SubmitBulkIn(endpoint_, i, dev_.ReadBuffer(i), f_.blockSize, *this);
       if (r.ok()) continue;
       BCAM_LOG_ERROR("SubmitTransfer", "ret = %d, blocksize = %u, timeout = %u", -int(r.osError), f_.blockSize,
-                  timeoutMs_);
+                     timeoutMs_);
       busy_[i].store(0);
       if (!AnyBusy()) done_ = true;
       if (r.status == UsbIoStatus::NoDevice || transport_.IsDeviceGone(r)) {

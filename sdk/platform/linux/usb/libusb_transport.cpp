@@ -208,7 +208,7 @@ HRESULT LibusbTransport::ReadDeviceInfo(UsbDeviceInfo& info) {
 UsbIoResult LibusbTransport::Control(const UsbSetup& setup, void* data) {
   if (!handle_) return NotOpen();
   const int r = api_.control_transfer(handle_, setup.requestType, setup.request, setup.value, setup.index,
-                                        static_cast<unsigned char*>(data), setup.length, kControlTimeoutMs);
+                                      static_cast<unsigned char*>(data), setup.length, kControlTimeoutMs);
   if (r < 0) return ErrorResult(r);
   UsbIoResult ok;
   ok.transferred = uint32_t(r);
@@ -298,7 +298,7 @@ UsbIoResult LibusbTransport::BulkRead(uint8_t endpoint, void* buffer, uint32_t l
   lock.unlock();
   if (r.ok()) return r;
   BCAM_LOG_ERROR("bReadPipe", "status = %u(%s)", unsigned(s.transfer->status),
-              LibusbTransferStatusName(int(s.transfer->status)));
+                 LibusbTransferStatusName(int(s.transfer->status)));
   // A stalled pipe is cleared at once while the camera runs, so that the
   // next read can succeed.
   if (r.status == UsbIoStatus::Stall && !(stop && stop->IsSet())) {
@@ -314,8 +314,8 @@ UsbIoResult LibusbTransport::BulkWrite(uint8_t endpoint, const void* data, uint3
   if (!handle_) return NotOpen();
   BCAM_LOG_VERBOSE("bWritePipe", "%u, %p, %u", unsigned(endpoint), data, length);
   int written = 0;
-  const int r = api_.bulk_transfer(handle_, endpoint, static_cast<unsigned char*>(const_cast<void*>(data)),
-                                     int(length), &written, 0);
+  const int r = api_.bulk_transfer(handle_, endpoint, static_cast<unsigned char*>(const_cast<void*>(data)), int(length),
+                                   &written, 0);
   if (r != 0) {
     UsbIoResult e = ErrorResult(r);
     e.transferred = uint32_t(written);
@@ -423,9 +423,8 @@ UsbFrameReader* LibusbTransport::FrameReader() {
 }
 
 void InstallLibusbTransport() {
-  SetUsbTransportFactory([](const IdText& path) -> std::unique_ptr<UsbTransport> {
-    return std::make_unique<LibusbTransport>(path);
-  });
+  SetUsbTransportFactory(
+      [](const IdText& path) -> std::unique_ptr<UsbTransport> { return std::make_unique<LibusbTransport>(path); });
 }
 
 }  // namespace bcam

@@ -9,8 +9,7 @@ namespace bcam {
 bool ParseUsbId(const char* text, UsbId& out) {
   if (!text) return false;
   UsbId id;
-  if (std::sscanf(text, "kj-%hu-%hu-%hu-%4hx-%4hx", &id.bus, &id.port, &id.address, &id.vendorId,
-                  &id.productId) == 5) {
+  if (std::sscanf(text, "kj-%hu-%hu-%hu-%4hx-%4hx", &id.bus, &id.port, &id.address, &id.vendorId, &id.productId) == 5) {
     out = id;
     return true;
   }

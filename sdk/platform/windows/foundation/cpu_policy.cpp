@@ -9,9 +9,7 @@ namespace bcam {
 
 namespace {
 
-uint64_t FileTimeValue(const FILETIME& t) {
-  return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
+uint64_t FileTimeValue(const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
 class WindowsHost final : public CpuPolicyHost {
  public:
@@ -32,9 +30,7 @@ class WindowsHost final : public CpuPolicyHost {
     return uint64_t(f.QuadPart);
   }
   void YieldSlice() override { Sleep(0); }
-  void LowerToIdlePriority() override {
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
-  }
+  void LowerToIdlePriority() override { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE); }
 };
 
 using GetActiveFn = DWORD(WINAPI*)(HKEY, GUID**);
@@ -52,8 +48,7 @@ class PowrProf final : public PowerScheme {
            BindSystemFunction(m, "PowerGetActiveScheme", &getActive_) &&
            BindSystemFunction(m, "PowerWriteACValueIndex", &writeAc_) &&
            BindSystemFunction(m, "PowerWriteDCValueIndex", &writeDc_) &&
-           BindSystemFunction(m, "PowerReadACValue", &readAc_) &&
-           BindSystemFunction(m, "PowerReadDCValue", &readDc_);
+           BindSystemFunction(m, "PowerReadACValue", &readAc_) && BindSystemFunction(m, "PowerReadDCValue", &readDc_);
   }
   bool GetActive(Guid* scheme) override {
     GUID* active = nullptr;
@@ -63,8 +58,7 @@ class PowrProf final : public PowerScheme {
     LocalFree(active);
     return true;
   }
-  bool Read(bool pluggedIn, const Guid& scheme, const Guid& subgroup, const Guid& setting,
-            uint32_t* value) override {
+  bool Read(bool pluggedIn, const Guid& scheme, const Guid& subgroup, const Guid& setting, uint32_t* value) override {
     ULONG type = 0;
     DWORD v = 0, size = sizeof(v);
     DWORD r = (pluggedIn ? readAc_ : readDc_)(nullptr, G(scheme), G(subgroup), G(setting), &type,
@@ -73,8 +67,7 @@ class PowrProf final : public PowerScheme {
     *value = v;
     return true;
   }
-  void Write(bool pluggedIn, const Guid& scheme, const Guid& subgroup, const Guid& setting,
-             uint32_t value) override {
+  void Write(bool pluggedIn, const Guid& scheme, const Guid& subgroup, const Guid& setting, uint32_t value) override {
     (pluggedIn ? writeAc_ : writeDc_)(nullptr, G(scheme), G(subgroup), G(setting), value);
   }
   void SetActive(const Guid& scheme) override { setActive_(nullptr, G(scheme)); }

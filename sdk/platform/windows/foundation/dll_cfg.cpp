@@ -19,8 +19,8 @@ std::wstring WideName(const char* name) {
 
 std::optional<DWORD> QueryDword(HKEY key, const char* name) {
   DWORD type = 0, value = 0, size = sizeof(value);
-  if (RegQueryValueExW(key, WideName(name).c_str(), nullptr, &type,
-                       reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+  if (RegQueryValueExW(key, WideName(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+          ERROR_SUCCESS ||
       type != REG_DWORD || size != sizeof(value)) {
     return std::nullopt;
   }
@@ -31,14 +31,13 @@ std::optional<DWORD> QueryDword(HKEY key, const char* name) {
 std::optional<std::string> QueryText(HKEY key, const char* name) {
   std::wstring wname = WideName(name);
   DWORD type = 0, size = 0;
-  if (RegQueryValueExW(key, wname.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-      type != REG_SZ) {
+  if (RegQueryValueExW(key, wname.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) {
     return std::nullopt;
   }
   std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
   DWORD got = DWORD(buffer.size() * sizeof(wchar_t));
-  if (RegQueryValueExW(key, wname.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
-                       &got) != ERROR_SUCCESS ||
+  if (RegQueryValueExW(key, wname.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got) !=
+          ERROR_SUCCESS ||
       type != REG_SZ) {
     return std::nullopt;
   }
@@ -73,9 +72,7 @@ class RegistrySource final : public CfgSource {
 
 }  // namespace
 
-std::string RegCfgString(HKEY key, const char* name) {
-  return QueryText(key, name).value_or(std::string());
-}
+std::string RegCfgString(HKEY key, const char* name) { return QueryText(key, name).value_or(std::string()); }
 
 std::optional<bool> RegCfgBool(HKEY key, const char* name) {
   if (auto v = QueryDword(key, name)) return *v != 0;
@@ -88,11 +85,11 @@ std::optional<uint32_t> RegCfgUint(HKEY key, const char* name) { return QueryDwo
 void DllCfgRegistry(HKEY key) { DllCfg(RegistrySource(key)); }
 
 void SetPreciseTimer() {
-  using SetTimerResolution = LONG(WINAPI*)(ULONG requested, BOOLEAN set, ULONG* actual);
+  using SetTimerResolution = LONG(WINAPI*)(ULONG requested, BOOLEAN set, ULONG * actual);
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");  // always mapped
   if (!ntdll) return;
-  auto fn = reinterpret_cast<SetTimerResolution>(
-      reinterpret_cast<void*>(GetProcAddress(ntdll, "ZwSetTimerResolution")));
+  auto fn =
+      reinterpret_cast<SetTimerResolution>(reinterpret_cast<void*>(GetProcAddress(ntdll, "ZwSetTimerResolution")));
   if (!fn) return;
   ULONG actual = 0;
   fn(1, TRUE, &actual);

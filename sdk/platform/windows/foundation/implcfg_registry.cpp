@@ -21,8 +21,7 @@ class WinCfgRegistry final : public CfgRegistry {
 
   bool QueryDword(const std::string& name, uint32_t& value) override {
     DWORD type = 0, v = 0, size = sizeof(v);
-    LONG rc = RegQueryValueExW(key_, WideName(name).c_str(), nullptr, &type,
-                               reinterpret_cast<BYTE*>(&v), &size);
+    LONG rc = RegQueryValueExW(key_, WideName(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&v), &size);
     if (rc != ERROR_SUCCESS || type != REG_DWORD || size != 4) return false;
     value = v;
     return true;
@@ -31,8 +30,7 @@ class WinCfgRegistry final : public CfgRegistry {
   bool QueryBytes(const std::string& name, std::vector<uint8_t>& bytes) override {
     std::wstring w = WideName(name);
     DWORD size = 0;
-    if (RegQueryValueExW(key_, w.c_str(), nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
-      return false;
+    if (RegQueryValueExW(key_, w.c_str(), nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) return false;
     bytes.resize(size);
     LONG rc = RegQueryValueExW(key_, w.c_str(), nullptr, nullptr, size ? bytes.data() : nullptr, &size);
     if (rc != ERROR_SUCCESS) return false;
@@ -51,10 +49,8 @@ class WinCfgRegistry final : public CfgRegistry {
 
  private:
   bool Set(const std::string& name, DWORD type, const void* data, DWORD size) {
-    LONG rc = RegSetValueExW(key_, WideName(name).c_str(), 0, type,
-                             static_cast<const BYTE*>(data), size);
-    if (rc != ERROR_SUCCESS && LogErrorOn())
-      LogPrintf("%s: %s, rc = %ld", "dump", name.c_str(), long(rc));
+    LONG rc = RegSetValueExW(key_, WideName(name).c_str(), 0, type, static_cast<const BYTE*>(data), size);
+    if (rc != ERROR_SUCCESS && LogErrorOn()) LogPrintf("%s: %s, rc = %ld", "dump", name.c_str(), long(rc));
     return rc == ERROR_SUCCESS;
   }
 

@@ -26,9 +26,8 @@ const char* KitLine(const port::CpuFeatures& f) {
     bool on;
     const char* line;
   } lines[] = {
-      {f.avx512f, "ipp: avx512"}, {f.avx2, "ipp: avx2"},   {f.avx, "ipp: avx"},
-      {f.sse42, "ipp: sse4.2"},   {f.sse41, "ipp: sse4.1"}, {f.ssse3, "ipp: ssee3"},
-      {f.sse3, "ipp: sse3"},      {f.sse2, "ipp: sse2"},
+      {f.avx512f, "ipp: avx512"}, {f.avx2, "ipp: avx2"},   {f.avx, "ipp: avx"},   {f.sse42, "ipp: sse4.2"},
+      {f.sse41, "ipp: sse4.1"},   {f.ssse3, "ipp: ssee3"}, {f.sse3, "ipp: sse3"}, {f.sse2, "ipp: sse2"},
   };
   for (const auto& l : lines) {
     if (l.on) return l.line;

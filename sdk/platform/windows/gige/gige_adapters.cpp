@@ -19,8 +19,8 @@ namespace {
 constexpr ULONG kFlags = 0x28;  // skip DNS servers, skip friendly names
 constexpr ULONG kFirstSize = 14080;
 constexpr ULONG kGrowBy = 1760;
-constexpr const wchar_t* kVirtual[] = {L"VirtualBox", L"VMware", L"Hyper-V", L"TAP", L"Npcap",
-                                       L"Wi-Fi Direct Virtual Adapter"};
+constexpr const wchar_t* kVirtual[] = {L"VirtualBox", L"VMware", L"Hyper-V",
+                                       L"TAP",        L"Npcap",  L"Wi-Fi Direct Virtual Adapter"};
 
 std::string Ascii(const wchar_t* text) {
   std::string out;
@@ -36,9 +36,8 @@ std::string PciLocation(const std::string& adapterName) {
   const SetupApi& setup = SetupApiFunctions();
   if (adapterName.empty() || !setup.CreateDeviceInfoList || !setup.OpenDeviceInfoW || !setup.GetDevicePropertyW)
     return {};
-  const std::wstring key =
-      L"SYSTEM\\CurrentControlSet\\Control\\Network\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\" +
-      std::wstring(adapterName.begin(), adapterName.end()) + L"\\Connection";
+  const std::wstring key = L"SYSTEM\\CurrentControlSet\\Control\\Network\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\" +
+                           std::wstring(adapterName.begin(), adapterName.end()) + L"\\Connection";
   wchar_t instance[512] = L"";
   DWORD size = sizeof instance;
   if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), L"PnpInstanceID", RRF_RT_REG_SZ, nullptr, instance, &size) !=

@@ -28,8 +28,8 @@ class MappedWord final : public SharedWord {
 }  // namespace
 
 std::unique_ptr<SharedWord> OpenSessionWord(std::string& error) {
-  HANDLE mapping =
-      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, L"{7c494dbc-b9b8-4e42-89ed-157256c67516}");
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4,
+                                      L"{7c494dbc-b9b8-4e42-89ed-157256c67516}");
   if (mapping == nullptr) {
     error = "CreateFileMapping: error " + std::to_string(GetLastError());
     return nullptr;

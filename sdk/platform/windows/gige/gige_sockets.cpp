@@ -114,8 +114,8 @@ int Send(GigeSocket s, const uint8_t* d, size_t n, int& error) {
 
 int SendTo(GigeSocket s, const uint8_t* d, size_t n, const GigeEndpoint& to, int& error) {
   const sockaddr_in a = Sockaddr(to.ip, to.port);
-  const int r = Ws().sendto(S(s), reinterpret_cast<const char*>(d), int(n), 0, reinterpret_cast<const sockaddr*>(&a),
-                            sizeof a);
+  const int r =
+      Ws().sendto(S(s), reinterpret_cast<const char*>(d), int(n), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
   error = r < 0 ? LastError() : 0;
   return r;
 }

@@ -71,8 +71,7 @@ GigeSocket OpenStreamSocket(const GigeIpv4& local, const GigeEndpoint& camera, i
   if (bufferMiB > 0) {
     BCAM_LOG_DEBUG(kTag, "recvBufSize = %dM", bufferMiB);
     const int size = bufferMiB << 20;
-    if (w.setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size), sizeof size) != 0 &&
-        LogErrorOn())
+    if (w.setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size), sizeof size) != 0 && LogErrorOn())
       LogPrintf("%s: errno = %u", "socksetopt", unsigned(LastError()));
   }
   return GigeSocket(s);

@@ -10,13 +10,13 @@ namespace bcam::port {
 
 int OpenExistingForWrite(const wchar_t* path, bool append) {
   // No _O_CREAT: a missing file stays missing.
-  return ::_wsopen(path, _O_WRONLY | _O_BINARY | _O_SEQUENTIAL | (append ? _O_APPEND : _O_TRUNC),
-                   _SH_DENYNO, _S_IREAD | _S_IWRITE);
+  return ::_wsopen(path, _O_WRONLY | _O_BINARY | _O_SEQUENTIAL | (append ? _O_APPEND : _O_TRUNC), _SH_DENYNO,
+                   _S_IREAD | _S_IWRITE);
 }
 
 int CreateForWrite(const wchar_t* path, FileError* error) {
-  int fd = ::_wsopen(path, _O_WRONLY | _O_BINARY | _O_SEQUENTIAL | _O_CREAT | _O_TRUNC, _SH_DENYNO,
-                     _S_IREAD | _S_IWRITE);
+  int fd =
+      ::_wsopen(path, _O_WRONLY | _O_BINARY | _O_SEQUENTIAL | _O_CREAT | _O_TRUNC, _SH_DENYNO, _S_IREAD | _S_IWRITE);
   if (fd >= 0) {
     *error = FileError::None;
     return fd;

@@ -7,8 +7,8 @@
 
 namespace bcam::port {
 
-bool RegistryRead(RegistryRoot root, const wchar_t* subKey, const wchar_t* name,
-                  RegistryValue* value, size_t maxBytes) {
+bool RegistryRead(RegistryRoot root, const wchar_t* subKey, const wchar_t* name, RegistryValue* value,
+                  size_t maxBytes) {
   HKEY rootKey = root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
   HKEY key = nullptr;
   if (::RegOpenKeyExW(rootKey, subKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS) {

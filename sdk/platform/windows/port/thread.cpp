@@ -9,8 +9,8 @@ uint32_t CurrentThreadId() { return static_cast<uint32_t>(::GetCurrentThreadId()
 
 namespace {
 bool ApplyLevel(HANDLE thread, int level) {
-  static const int kLevelPriority[] = {THREAD_PRIORITY_NORMAL, THREAD_PRIORITY_ABOVE_NORMAL,
-                                       THREAD_PRIORITY_HIGHEST, THREAD_PRIORITY_TIME_CRITICAL};
+  static const int kLevelPriority[] = {THREAD_PRIORITY_NORMAL, THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
+                                       THREAD_PRIORITY_TIME_CRITICAL};
   if (level < 0 || level > kPriorityTimeCritical || !thread) return false;
   return ::SetThreadPriority(thread, kLevelPriority[level]) != 0;
 }

@@ -99,9 +99,16 @@ HRESULT VendorDriverTransport::ReadDeviceInfo(UsbDeviceInfo& info) {
 
 UsbIoResult VendorDriverTransport::Control(const UsbSetup& setup, void* data) {
   if (!IsOpen()) return UsbNotOpen();
-  const uint8_t record[kVaskcamControlRecordBytes] = {
-      uint8_t((setup.requestType & 0x80) ? 1 : 0), 2, 0, 0, setup.request, 0,
-      uint8_t(setup.value), uint8_t(setup.value >> 8), uint8_t(setup.index), uint8_t(setup.index >> 8)};
+  const uint8_t record[kVaskcamControlRecordBytes] = {uint8_t((setup.requestType & 0x80) ? 1 : 0),
+                                                      2,
+                                                      0,
+                                                      0,
+                                                      setup.request,
+                                                      0,
+                                                      uint8_t(setup.value),
+                                                      uint8_t(setup.value >> 8),
+                                                      uint8_t(setup.index),
+                                                      uint8_t(setup.index >> 8)};
   DWORD n = 0;
   const DWORD e = Ioctl(IOCTL_VASKCAM_CONTROL, record, sizeof record, data, data ? setup.length : 0, &n);
   return Done(e, n);
