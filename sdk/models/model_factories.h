@@ -11,23 +11,65 @@
 // unit defines its new_usb_<class> itself, BCAM_UNIT_FACTORY of
 // models/impl_usb.h), NONE while it is not (a factory that builds nothing
 // stands in). A unit that arrives changes its row's NONE into UNIT.
-#define BCAM_MODEL_CLASS_TABLE(F, X)                                                                                \
-  F(X, LEDLIGHTSOURCE, NONE)                                                                                        \
-  F(X, FwUpdater, NONE)                                                                                             \
-  F(X, TESKAR, NONE) F(X, FILTERWHEEL, NONE) F(X, KORVE02, NONE) F(X, KORVE02V2, NONE) F(X, KORVE02V3, NONE)        \
-      F(X, KORVE04, NONE) F(X, KORVE05, NONE) F(X, KORVE05V4, NONE) F(X, KORVE09, NONE) F(X, KORVE01, NONE)         \
-          F(X, KORVE03, NONE) F(X, KORVE06, UNIT) F(X, KORVE06V4, NONE) F(X, KORVE07, UNIT) F(X, KORVE07V4, NONE)   \
-              F(X, KORVE08, UNIT) F(X, KORVE08V4, NONE) F(X, QX01, NONE) F(X, QX01V2, NONE) F(X, QX01V4, NONE)      \
-                  F(X, QX01V5, NONE) F(X, QX02, NONE) F(X, QX02V2, NONE) F(X, QX02V4, NONE) F(X, QX04, NONE)        \
-                      F(X, DALMO02, NONE) F(X, DALMO02V2, NONE) F(X, QX03, NONE) F(X, FENRI01, NONE)                \
-                          F(X, FENRI01V3, NONE) F(X, NOXAL04, NONE) F(X, NOXAL04V4, NONE) F(X, NOXAL01, NONE)       \
-                              F(X, NOXAL01V4, NONE) F(X, NOXAL02, NONE) F(X, NOXAL02V4, NONE) F(X, NOXAL03, NONE)   \
-                                  F(X, NOXAL03V4, NONE) F(X, GARPO01, NONE) F(X, GARPO06, NONE) F(X, GARPO02, NONE) \
-                                      F(X, GARPO07, NONE) F(X, WERTO01, NONE) F(X, WERTO01V2, NONE)                 \
-                                          F(X, GARPO05, NONE) F(X, GARPO05V2, NONE) F(X, GARPO03, NONE)             \
-                                              F(X, GARPO08, NONE) F(X, GARPO04, NONE) F(X, GARPO04V2, NONE)         \
-                                                  F(X, JOLVI01, NONE) F(X, WERTO02, NONE) F(X, GARPO09, NONE)       \
-                                                      F(X, DALMO01, NONE)
+// clang-format off
+#define BCAM_MODEL_CLASS_TABLE(F, X) \
+  F(X, LEDLIGHTSOURCE, NONE)    \
+  F(X, FwUpdater, NONE)         \
+  F(X, TESKAR, NONE)            \
+  F(X, FILTERWHEEL, NONE)       \
+  F(X, KORVE02, NONE)           \
+  F(X, KORVE02V2, NONE)         \
+  F(X, KORVE02V3, NONE)         \
+  F(X, KORVE04, NONE)           \
+  F(X, KORVE05, NONE)           \
+  F(X, KORVE05V4, NONE)         \
+  F(X, KORVE09, NONE)           \
+  F(X, KORVE01, NONE)           \
+  F(X, KORVE03, NONE)           \
+  F(X, KORVE06, UNIT)           \
+  F(X, KORVE06V4, NONE)         \
+  F(X, KORVE07, UNIT)           \
+  F(X, KORVE07V4, NONE)         \
+  F(X, KORVE08, UNIT)           \
+  F(X, KORVE08V4, NONE)         \
+  F(X, QX01, NONE)              \
+  F(X, QX01V2, NONE)            \
+  F(X, QX01V4, NONE)            \
+  F(X, QX01V5, NONE)            \
+  F(X, QX02, NONE)              \
+  F(X, QX02V2, NONE)            \
+  F(X, QX02V4, NONE)            \
+  F(X, QX04, NONE)              \
+  F(X, DALMO02, NONE)           \
+  F(X, DALMO02V2, NONE)         \
+  F(X, QX03, NONE)              \
+  F(X, FENRI01, NONE)           \
+  F(X, FENRI01V3, NONE)         \
+  F(X, NOXAL04, NONE)           \
+  F(X, NOXAL04V4, NONE)         \
+  F(X, NOXAL01, NONE)           \
+  F(X, NOXAL01V4, NONE)         \
+  F(X, NOXAL02, NONE)           \
+  F(X, NOXAL02V4, NONE)         \
+  F(X, NOXAL03, NONE)           \
+  F(X, NOXAL03V4, NONE)         \
+  F(X, GARPO01, NONE)           \
+  F(X, GARPO06, NONE)           \
+  F(X, GARPO02, NONE)           \
+  F(X, GARPO07, NONE)           \
+  F(X, WERTO01, NONE)           \
+  F(X, WERTO01V2, NONE)         \
+  F(X, GARPO05, NONE)           \
+  F(X, GARPO05V2, NONE)         \
+  F(X, GARPO03, NONE)           \
+  F(X, GARPO08, NONE)           \
+  F(X, GARPO04, NONE)           \
+  F(X, GARPO04V2, NONE)         \
+  F(X, JOLVI01, NONE)           \
+  F(X, WERTO02, NONE)           \
+  F(X, GARPO09, NONE)           \
+  F(X, DALMO01, NONE)
+// clang-format on
 
 // X(class): every model class, and the classes whose unit is not built yet;
 // both read the one table above.

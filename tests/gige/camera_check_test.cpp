@@ -2,6 +2,8 @@
 // checked rule by rule, each refusal with its own log line. Every case is a
 // profile of the simulated camera with one thing broken, encoded by the
 // camera's own encoder and admitted as the manager would.
+// Rows of data and tables of cases stay one per line, as written.
+// clang-format off
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,24 +87,9 @@ TEST(GigeAdmission, RepliesOfTheWrongShapeAreDropped) {
       {"no parameter", [](auto& p) { p.para.clear(); }, false, {kFailed}},
       {"empty model", [](auto& p) { p.model = ""; }, false, {kFailed}},
       {"header size mode 2", [](auto& p) { p.hsizemode = 2; }, false, {kFailed}},
-      {"bad magic",
-       [](auto& p) {
-         p.trailer = {'Y', 'Z'};
-       },
-       false,
-       {"gige_unpack: bad magic", kFailed}},
-      {"trailer 'X' alone",
-       [](auto& p) {
-         p.trailer = {'X', '?'};
-       },
-       true,
-       {}},
-      {"trailer 'W' alone",
-       [](auto& p) {
-         p.trailer = {'?', 'W'};
-       },
-       true,
-       {}},
+      {"bad magic", [](auto& p) { p.trailer = {'Y', 'Z'}; }, false, {"gige_unpack: bad magic", kFailed}},
+      {"trailer 'X' alone", [](auto& p) { p.trailer = {'X', '?'}; }, true, {}},
+      {"trailer 'W' alone", [](auto& p) { p.trailer = {'?', 'W'}; }, true, {}},
       {"header size mode 1", [](auto& p) { p.hsizemode = 1; }, true, {}},
   });
 }
@@ -142,9 +129,7 @@ TEST(GigeAdmission, IdentityRepairs) {
 
 TEST(GigeAdmission, FlashEraseBlock) {
   RunCases({
-      {"4096 becomes 65536",
-       [](auto& p) { p.flashblock = 4096; },
-       true,
+      {"4096 becomes 65536", [](auto& p) { p.flashblock = 4096; }, true,
        {"fix_camera: bad flash erase block size, fix: 4096, 65536"},
        [](const GigeDescription& d) { EXPECT_EQ(d.flashblock, 65536u); }},
       {"70000", [](auto& p) { p.flashblock = 70000; }, false, {"fix_camera: bad flash erase block size, 70000"}},
@@ -172,22 +157,14 @@ TEST(GigeAdmission, IdentityAndOpticsRules) {
 TEST(GigeAdmission, ResolutionRules) {
   RunCases({
       {"first ratio not 1/1", [](auto& p) { p.res[0].num = 2; }, false, {"fix_camera: bad res"}},
-      {"larger second",
-       [](auto& p) { p.res[1].width = 1000, p.res[1].height = 480; },
-       false,
+      {"larger second", [](auto& p) { p.res[1].width = 1000, p.res[1].height = 480; }, false,
        {"checkGResolution: max res must be at first", "fix_camera: bad res"}},
       {"denominator 0", [](auto& p) { p.res[1].den = 0; }, false, {"checkGResolution: bad ratio Denominator, 0"}},
-      {"numerator below",
-       [](auto& p) { p.res[1].num = 1, p.res[1].den = 2; },
-       false,
+      {"numerator below", [](auto& p) { p.res[1].num = 1, p.res[1].den = 2; }, false,
        {"checkGResolution: bad ratio Numerator, 1"}},
       {"no frame rate", [](auto& p) { p.res[1].maxframerate = 0; }, false, {"checkGResolution: maxframerate empty"}},
       {"no hmin", [](auto& p) { p.res[1].hmin.clear(); }, false, {"checkGResolution: hmin empty"}},
-      {"hmin of 3 for 2 formats",
-       [](auto& p) {
-         p.res[0].hmin = {1, 2, 3};
-       },
-       false,
+      {"hmin of 3 for 2 formats", [](auto& p) { p.res[0].hmin = {1, 2, 3}; }, false,
        {"checkGResolution: hmin size != 2"}},
       {"hmin of 3 for 3 formats",
        [](auto& p) {
@@ -195,12 +172,9 @@ TEST(GigeAdmission, ResolutionRules) {
          p.res[1].hmin = {1};
          p.pixfmts = {14};
        },
-       true,
-       {}},
+       true, {}},
       {"mode not LN", [](auto& p) { p.res[0].modes[0].name = "XX"; }, false, {"checkGResolution: bad name, XX"}},
-      {"mode without maxfps",
-       [](auto& p) { p.res[0].modes[0].maxfps.clear(); },
-       false,
+      {"mode without maxfps", [](auto& p) { p.res[0].modes[0].maxfps.clear(); }, false,
        {"checkGResolution: empty hmin or maxfps"}},
       {"default resolution 2", [](auto& p) { p.defres = 2; }, false, {"fix_camera: bad defres, 2"}},
   });
@@ -213,28 +187,20 @@ TEST(GigeAdmission, IspOffsets) {
          p.flags |= SimBit(18);
          p.ispoffset = {1, 2, 3};
        },
-       false,
-       {"fix_camera: bad ispoffset"}},
+       false, {"fix_camera: bad ispoffset"}},
       {"two per resolution",
        [](auto& p) {
          p.flags |= SimBit(18);
          p.ispoffset = {1, 2, 3, 4};
        },
-       true,
-       {}},
+       true, {}},
       {"bin/skip rule",
        [](auto& p) {
          p.flags |= SimBit(18) | SimBit(5);
          p.ispoffset = {1, 2, 3, 4, 5, 6};
        },
-       true,
-       {}},
-      {"without ISP the list is dropped",
-       [](auto& p) {
-         p.ispoffset = {1, 2, 3};
-       },
-       true,
-       {},
+       true, {}},
+      {"without ISP the list is dropped", [](auto& p) { p.ispoffset = {1, 2, 3}; }, true, {},
        [](const GigeDescription& d) { EXPECT_TRUE(d.ispoffset.empty()); }},
   });
 }
@@ -242,7 +208,8 @@ TEST(GigeAdmission, IspOffsets) {
 TEST(GigeAdmission, TriggerAndColourRules) {
   RunCases({
       {"trigger without lines", [](auto& p) { p.ioctrol = 0; }, false, {"fix_camera: bad ioctrol"}},
-      {"trigger without software", [](auto& p) { p.flags &= ~SimBit(19); }, false, {"fix_camera: no trigger software"}},
+      {"trigger without software", [](auto& p) { p.flags &= ~SimBit(19); }, false,
+       {"fix_camera: no trigger software"}},
       {"lines without trigger", [](auto& p) { p.flags &= ~SimBit(20); }, false, {"fix_camera: bad ioctrol, 2"}},
       {"single trigger without software",
        [](auto& p) {
@@ -250,23 +217,19 @@ TEST(GigeAdmission, TriggerAndColourRules) {
          p.flags |= SimBit(21);
          p.ioctrol = 0;
        },
-       false,
-       {"fix_camera: bad trigger single"}},
+       false, {"fix_camera: bad trigger single"}},
       {"mono camera with bayer 0",
        [](auto& p) {
          p.flags |= SimBit(4);
          p.bayer = 0;
          p.flags2 = 1;
        },
-       true,
-       {"fix_camera: mono camera force bayer to MONO", "fix_camera: mono camera force no curve"},
+       true, {"fix_camera: mono camera force bayer to MONO", "fix_camera: mono camera force no curve"},
        [](const GigeDescription& d) {
          EXPECT_EQ(d.bayer, 4);
          EXPECT_EQ(d.flags2 & 1, 0u);
        }},
-      {"colour camera with MONO bayer",
-       [](auto& p) { p.bayer = 4; },
-       false,
+      {"colour camera with MONO bayer", [](auto& p) { p.bayer = 4; }, false,
        {"fix_camera: color camera use MONO bayer"}},
   });
 }
@@ -274,97 +237,56 @@ TEST(GigeAdmission, TriggerAndColourRules) {
 TEST(GigeAdmission, ParameterRules) {
   RunCases({
       {"exposure minimum 0", [](auto& p) { Para(p, 11)->min = 0; }, false, {"fix_camera: para range error, 0 <= 0"}},
-      {"exposure default above max",
-       [](auto& p) { Para(p, 11)->def = 2000000; },
-       false,
+      {"exposure default above max", [](auto& p) { Para(p, 11)->def = 2000000; }, false,
        {"fix_camera: para range error, 11, [10, 1000000], def = 2000000"}},
       {"exposure compared unsigned", [](auto& p) { Para(p, 11)->max = -1; }, true, {}},
-      {"gain compared signed",
-       [](auto& p) { Para(p, 12)->max = -1; },
-       false,
+      {"gain compared signed", [](auto& p) { Para(p, 12)->max = -1; }, false,
        {"fix_camera: para range error, 12, [100, -1], def = 100"}},
       {"no exposure", [](auto& p) { DropPara(p, 11); }, false, {"fix_camera: no EXPOTIME"}},
       {"no gain", [](auto& p) { DropPara(p, 12); }, false, {"fix_camera: no EXPOGAIN"}},
-      {"odd ROI factor", [](auto& p) { p.roifactor[1] = 3; }, false, {"fix_camera: roifactor error, [2, 3, 2, 2]"}},
+      {"odd ROI factor",
+       [](auto& p) { p.roifactor[1] = 3; }, false, {"fix_camera: roifactor error, [2, 3, 2, 2]"}},
       {"odd ROI minimum", [](auto& p) { p.roimin[1] = 15; }, false, {"fix_camera: roimin error, [16, 15]"}},
       {"odd ROI values without ROI",
        [](auto& p) {
          p.flags &= ~SimBit(3);
          p.roimin[1] = 15;
        },
-       true,
-       {}},
-      {"two flash zones",
-       [](auto& p) {
-         p.flashzones = {0x10000, 0x10000};
-       },
-       false,
+       true, {}},
+      {"two flash zones", [](auto& p) { p.flashzones = {0x10000, 0x10000}; }, false,
        {"fix_camera: mandatory flash (sensor, defect pixel, user)"}},
-      {"flash zone of half a block",
-       [](auto& p) {
-         p.flashzones = {0x10000, 0x8000, 0};
-       },
-       true,
+      {"flash zone of half a block", [](auto& p) { p.flashzones = {0x10000, 0x8000, 0}; }, true,
        {"fix_camera: flash length error, 32768"}},
       {"HDR k 0",
-       [](auto& p) {
-         p.para.insert(p.para.end(), {{54, 0, 100, 0}, {55, 0, 10, 0}, {56, 0, 10, 0}});
-       },
-       false,
+       [](auto& p) { p.para.insert(p.para.end(), {{54, 0, 100, 0}, {55, 0, 10, 0}, {56, 0, 10, 0}}); }, false,
        {"fix_camera: bad hdr k def, 0"}},
       {"HDR b 70000",
-       [](auto& p) {
-         p.para.insert(p.para.end(), {{54, 0, 100, 1}, {55, 0, 70000, 70000}, {56, 0, 10, 0}});
-       },
-       false,
-       {"fix_camera: bad hdr b def, 70000"}},
+       [](auto& p) { p.para.insert(p.para.end(), {{54, 0, 100, 1}, {55, 0, 70000, 70000}, {56, 0, 10, 0}}); },
+       false, {"fix_camera: bad hdr b def, 70000"}},
       {"HDR threshold 4095",
-       [](auto& p) {
-         p.para.insert(p.para.end(), {{54, 0, 100, 1}, {55, 0, 10, 0}, {56, 0, 5000, 4095}});
-       },
-       false,
-       {"fix_camera: bad hdr threshold def, 4095"}},
-      {"HDR paras not all there",
-       [](auto& p) {
-         p.para.push_back({54, 0, 100, 0});
-       },
-       true,
-       {}},
-      {"fan minimum 1",
-       [](auto& p) {
-         p.para.push_back({4124, 1, 100, 1});
-       },
-       false,
+       [](auto& p) { p.para.insert(p.para.end(), {{54, 0, 100, 1}, {55, 0, 10, 0}, {56, 0, 5000, 4095}}); },
+       false, {"fix_camera: bad hdr threshold def, 4095"}},
+      {"HDR paras not all there", [](auto& p) { p.para.push_back({54, 0, 100, 0}); }, true, {}},
+      {"fan minimum 1", [](auto& p) { p.para.push_back({4124, 1, 100, 1}); }, false,
        {"fix_camera: para bad range, [1, 100]"}},
-      {"heat maximum 0",
-       [](auto& p) {
-         p.para.push_back({32, 0, 0, 0});
-       },
-       false,
-       {"fix_camera: para bad range, [0, 0]"}},
+      {"heat maximum 0", [](auto& p) { p.para.push_back({32, 0, 0, 0}); }, false, {"fix_camera: para bad range, [0, 0]"}},
       {"clock timing without vminmax",
        [](auto& p) {
          p.flags |= SimBit(38);
          p.vminmargin = 3;
          p.sensorclock = 7;
        },
-       false,
-       {"fix_camera: bad vminmargin(3), sensorclock(7) or vminmax(0)"}},
+       false, {"fix_camera: bad vminmargin(3), sensorclock(7) or vminmax(0)"}},
       {"clock timing needs no speed",
        [](auto& p) {
          p.flags |= SimBit(38);
          p.vminmargin = p.sensorclock = p.vminmax = 1;
          DropPara(p, 15);
        },
-       true,
-       {}},
+       true, {}},
       {"no speed", [](auto& p) { DropPara(p, 15); }, false, {"fix_camera: no speed"}},
       {"speed from 1", [](auto& p) { Para(p, 15)->min = 1; }, false, {"fix_camera: speed range error, [1, 3]"}},
-      {"overclock maximum 0",
-       [](auto& p) {
-         p.para.push_back({63, 0, 0, 0});
-       },
-       false,
+      {"overclock maximum 0", [](auto& p) { p.para.push_back({63, 0, 0, 0}); }, false,
        {"fix_camera: overclock range error, [0, 0]"}},
   });
 }
@@ -376,25 +298,14 @@ TEST(GigeAdmission, GhoptoCameras) {
     DropPara(p, 12);
   };
   RunCases({
-      {"accepted",
-       ghopto,
-       true,
-       {},
+      {"accepted", ghopto, true, {},
        [](const GigeDescription& d) { EXPECT_TRUE(d.flags2 & GIGE_FLAG2_HW_DEFECT_RESET); }},
-      {"not mono",
-       [&](auto& p) { ghopto(p), p.flags &= ~SimBit(4), p.bayer = 1; },
-       false,
+      {"not mono", [&](auto& p) { ghopto(p), p.flags &= ~SimBit(4), p.bayer = 1; }, false,
        {"fix_camera: ghopto no flag MONO"}},
-      {"with CGHDR",
-       [&](auto& p) { ghopto(p), p.flags |= SimBit(35); },
-       false,
+      {"with CGHDR", [&](auto& p) { ghopto(p), p.flags |= SimBit(35); }, false,
        {"fix_camera: ghopto exist bad flag CGHDR"}},
       {"without CG", [&](auto& p) { ghopto(p), p.flags &= ~SimBit(26); }, false, {"fix_camera: ghopto no flag CG"}},
-      {"with gain",
-       [&](auto& p) {
-         ghopto(p), p.para.push_back({12, 100, 200, 100});
-       },
-       false,
+      {"with gain", [&](auto& p) { ghopto(p), p.para.push_back({12, 100, 200, 100}); }, false,
        {"fix_camera: exist bad EXPOGAIN"}},
   });
 }
@@ -402,86 +313,48 @@ TEST(GigeAdmission, GhoptoCameras) {
 TEST(GigeAdmission, FrameInformationRules) {
   RunCases({
       {"non-positive offsets are dropped",
-       [](auto& p) {
-         p.frameinfo.insert(p.frameinfo.begin(), {{2, 0}, {3, -4}});
-       },
-       true,
-       {},
+       [](auto& p) { p.frameinfo.insert(p.frameinfo.begin(), {{2, 0}, {3, -4}}); }, true, {},
        [](const GigeDescription& d) {
          ASSERT_EQ(d.frameinfo.size(), 5u);
          EXPECT_EQ(d.frameinfo[0].id, 0);
        }},
-      {"timestamp first without a clock",
-       [](auto& p) {
-         p.tsclock = 0, p.frameinfo = {{1, 12}, {0, 4}};
-       },
-       false,
+      {"timestamp first without a clock", [](auto& p) { p.tsclock = 0, p.frameinfo = {{1, 12}, {0, 4}}; }, false,
        {"fix_camera: bad tsclock"}},
-      {"timestamp second without a clock",
-       [](auto& p) {
-         p.tsclock = 0, p.frameinfo = {{0, 4}, {1, 12}};
-       },
-       true,
-       {}},
-      {"an id twice",
-       [](auto& p) {
-         p.frameinfo.push_back({0, 60});
-       },
-       false,
-       {"fix_camera: bad frameinfo"}},
-      {"overlap by the rule",
-       [](auto& p) {
-         p.frameinfo = {{1, 12}, {6, 16}};
-       },
-       false,
-       {"fix_camera: bad frameinfo"}},
-      {"a real overlap the rule misses",
-       [](auto& p) {
-         p.frameinfo = {{1, 8}, {3, 4}};
-       },
-       true,
+      {"timestamp second without a clock", [](auto& p) { p.tsclock = 0, p.frameinfo = {{0, 4}, {1, 12}}; }, true, {}},
+      {"an id twice", [](auto& p) { p.frameinfo.push_back({0, 60}); }, false, {"fix_camera: bad frameinfo"}},
+      {"overlap by the rule", [](auto& p) { p.frameinfo = {{1, 12}, {6, 16}}; }, false, {"fix_camera: bad frameinfo"}},
+      {"a real overlap the rule misses", [](auto& p) { p.frameinfo = {{1, 8}, {3, 4}}; }, true,
        {"fix_camera: frameinfo overlap, id = 1, id = 3"}},
-      {"trailer of 8193 bytes",
-       [](auto& p) { p.extrabytes = 8193; },
-       false,
+      {"trailer of 8193 bytes", [](auto& p) { p.extrabytes = 8193; }, false,
        {"fix_camera: extrabytes too big, 8193 > 8192"}},
       {"AE percent without mean",
        [](auto& p) {
          p.para.push_back({24, 0, 100, 10});
          p.frameinfo = {{9, 8}};
        },
-       false,
-       {"fix_camera: support aepercent, frameinfo np meany"}},
+       false, {"fix_camera: support aepercent, frameinfo np meany"}},
       {"AE percent without peak",
        [](auto& p) {
          p.para.push_back({24, 0, 100, 10});
          p.frameinfo = {{8, 8}};
        },
-       false,
-       {"fix_camera: support aepercent, frameinfo no peaky"}},
+       false, {"fix_camera: support aepercent, frameinfo no peaky"}},
   });
 }
 
 TEST(GigeAdmission, DefaultPixelFormat) {
   RunCases({
-      {"YUV444 not offered",
-       [](auto& p) { p.deffmt = 7; },
-       true,
+      {"YUV444 not offered", [](auto& p) { p.deffmt = 7; }, true,
        {"fix_deffmt: bad default pixel format, force to 0"},
        [](const GigeDescription& d) { EXPECT_EQ(d.deffmt, 0); }},
-      {"RAW12 by flag",
-       [](auto& p) { p.deffmt = 2; },
-       true,
-       {},
+      {"RAW12 by flag", [](auto& p) { p.deffmt = 2; }, true, {},
        [](const GigeDescription& d) { EXPECT_EQ(d.deffmt, 2); }},
       {"HDR format listed",
        [](auto& p) {
          p.deffmt = 14;
          p.pixfmts = {14};
        },
-       true,
-       {},
-       [](const GigeDescription& d) { EXPECT_EQ(d.deffmt, 14); }},
+       true, {}, [](const GigeDescription& d) { EXPECT_EQ(d.deffmt, 14); }},
   });
 }
 
@@ -491,36 +364,19 @@ TEST(GigeAdmission, LenientModeKeepsTheLimitsLaterCodeNeeds) {
           {"bad date", [](auto& p) { p.pdate = "x"; }, true, {}},
           {"no parameter", [](auto& p) { p.para.clear(); }, true, {}},
           {"empty model", [](auto& p) { p.model = ""; }, true, {}},
-          {"bad magic",
-           [](auto& p) {
-             p.trailer = {0, 0};
-           },
-           true,
-           {}},
+          {"bad magic", [](auto& p) { p.trailer = {0, 0}; }, true, {}},
           {"17 resolutions", [](auto& p) { p.res.resize(17, p.res[1]); }, false, {kFailed}},
           {"no resolution", [](auto& p) { p.res.clear(); }, false, {kFailed}},
           {"header size mode 2", [](auto& p) { p.hsizemode = 2; }, false, {kFailed}},
           {"default resolution 2", [](auto& p) { p.defres = 2; }, false, {"fix_camera: bad defres, 2"}},
           {"no hmin", [](auto& p) { p.res[1].hmin.clear(); }, false, {"checkGResolution: hmin empty"}},
-          {"mode without hmin",
-           [](auto& p) { p.res[0].modes[0].hmin.clear(); },
-           false,
+          {"mode without hmin", [](auto& p) { p.res[0].modes[0].hmin.clear(); }, false,
            {"checkGResolution: hmin empty"}},
-          {"trailer of 9000 bytes",
-           [](auto& p) { p.extrabytes = 9000; },
-           false,
+          {"trailer of 9000 bytes", [](auto& p) { p.extrabytes = 9000; }, false,
            {"fix_camera: extrabytes too big, 9000 > 8192"}},
-          {"non-positive offsets are dropped",
-           [](auto& p) {
-             p.frameinfo.push_back({2, -1});
-           },
-           true,
-           {},
+          {"non-positive offsets are dropped", [](auto& p) { p.frameinfo.push_back({2, -1}); }, true, {},
            [](const GigeDescription& d) { EXPECT_EQ(d.frameinfo.size(), 5u); }},
-          {"flash block still repaired",
-           [](auto& p) { p.flashblock = 4096; },
-           true,
-           {},
+          {"flash block still repaired", [](auto& p) { p.flashblock = 4096; }, true, {},
            [](const GigeDescription& d) { EXPECT_EQ(d.flashblock, 65536u); }},
       },
       LOG_LENIENT);
@@ -537,3 +393,4 @@ TEST(GigeAdmission, MalformedRepliesAreDroppedWithTheirLine) {
 
 }  // namespace
 }  // namespace bcam
+// clang-format on

@@ -1,3 +1,5 @@
+// Rows of data and tables of cases stay one per line, as written.
+// clang-format off
 #include "support/cam_default_rows.h"
 
 #include <memory>
@@ -15,12 +17,7 @@ std::vector<CamDefaultRow> CamDefaultRows(CamRowArgs& a) {
       {3, [&a](Cam& c) { return int64_t(c.GetCaps()); }, 0},
       {5, [&a](Cam& c) { return c.bOpen(a.exchange); }, NI},
       {6, [&a](Cam& c) { return c.bPostOpen(); }, 0},
-      {7,
-       [&a](Cam& c) {
-         c.bClose();
-         return int64_t(0);
-       },
-       0},
+      {7, [&a](Cam& c) { c.bClose(); return int64_t(0); }, 0},
       {8, [&a](Cam& c) { return c.bStream(nullptr, 0); }, 1},
       {9, [&a](Cam& c) { return c.bRequeue(nullptr, 0); }, NI},
       {10, [&a](Cam& c) { return int64_t(c.interrupt_grab(true)); }, 0},
@@ -59,13 +56,7 @@ std::vector<CamDefaultRow> CamDefaultRows(CamRowArgs& a) {
       {61, [&a](Cam& c) { return c.bSetExposurePreDelay(1); }, NI},
       {62, [&a](Cam& c) { return c.bSetLinePostDelay(1); }, NI},
       {63, [&a](Cam& c) { return c.bSetLinePreDelay(1); }, NI},
-      {64,
-       [&a](Cam& c) {
-         CamWordList l;
-         l.count = 7;
-         return int64_t(c.GetIspTable(&l) == &l ? l.count : -1);
-       },
-       0},
+      {64, [&a](Cam& c) { CamWordList l; l.count = 7; return int64_t(c.GetIspTable(&l) == &l ? l.count : -1); }, 0},
       {65, [&a](Cam& c) { return c.bGetPower(&a.u32); }, NI},
       {66, [&a](Cam& c) { return c.bGlobalReset(1); }, NI},
       {67, [&a](Cam& c) { return c.bGetSequencerMode(&a.u8); }, NI},
@@ -75,13 +66,7 @@ std::vector<CamDefaultRow> CamDefaultRows(CamRowArgs& a) {
       {72, [&a](Cam& c) { return c.bGetHeartbeat(&a.u32); }, NI},
       {73, [&a](Cam& c) { return c.bSetHeartbeat(100); }, NI},
       {77, [&a](Cam& c) { return c.bEnableLevelRange(1); }, NI},
-      {78,
-       [&a](Cam& c) {
-         uint32_t w0 = 0, w1 = 0;
-         c.GetLevelRangeTiming(a.r, &w0, &w1);
-         return int64_t(w0 | w1);
-       },
-       0},
+      {78, [&a](Cam& c) { uint32_t w0 = 0, w1 = 0; c.GetLevelRangeTiming(a.r, &w0, &w1); return int64_t(w0 | w1); }, 0},
       {79, [&a](Cam& c) { return int64_t(c.GetLevelRangeAlign()); }, 4},
       {80, [&a](Cam& c) { return c.bWriteLevelRange(0, a.r, a.levels, a.levels); }, NI},
       {81, [&a](Cam& c) { return c.bGetChamberHT(&a.i32, &a.i32); }, NI},
@@ -112,20 +97,8 @@ std::vector<CamDefaultRow> CamDefaultRows(CamRowArgs& a) {
       {106, [&a](Cam& c) { return int64_t(c.GetOverClockMax()); }, 0},
       {107, [&a](Cam& c) { return c.bResetSensor(); }, NI},
       {108, [&a](Cam& c) { return c.bResetSeqTimestamp(); }, NI},
-      {109,
-       [&a](Cam& c) {
-         CamFormatList l;
-         l.count = 3;
-         return int64_t(c.GetExcludedFormats(0, &l) == &l ? l.count : -1);
-       },
-       0},
-      {110,
-       [&a](Cam& c) {
-         CamFormatList l;
-         l.count = 3;
-         return int64_t(c.GetExtraFormats(&l) == &l ? l.count : -1);
-       },
-       0},
+      {109, [&a](Cam& c) { CamFormatList l; l.count = 3; return int64_t(c.GetExcludedFormats(0, &l) == &l ? l.count : -1); }, 0},
+      {110, [&a](Cam& c) { CamFormatList l; l.count = 3; return int64_t(c.GetExtraFormats(&l) == &l ? l.count : -1); }, 0},
       {111, [&a](Cam& c) { return c.bSetLayerValue111(1); }, NI},
       {112, [&a](Cam& c) { return c.bSetLayerValue112(1); }, NI},
       {113, [&a](Cam& c) { return c.bReserved113(); }, NI},
@@ -151,34 +124,13 @@ std::vector<CamDefaultRow> CamDefaultRows(CamRowArgs& a) {
       {133, [&a](Cam& c) { return c.bSetLineLength(1); }, NI},
       {134, [&a](Cam& c) { return c.bGetUptime(&a.u32); }, NI},
       {135, [&a](Cam& c) { return int64_t(c.GetActualExposureTime(12345)); }, 12345},
-      {136,
-       [&a](Cam& c) {
-         auto l = std::make_unique<CamTextList>();
-         l->count = 2;
-         c.GetBinValues(l.get());
-         return int64_t(l->count);
-       },
-       0},
-      {137,
-       [&a](Cam& c) {
-         auto l = std::make_unique<CamTextList>();
-         l->count = 2;
-         c.GetBinMethods(l.get());
-         return int64_t(l->count);
-       },
-       0},
+      {136, [&a](Cam& c) { auto l = std::make_unique<CamTextList>(); l->count = 2; c.GetBinValues(l.get()); return int64_t(l->count); }, 0},
+      {137, [&a](Cam& c) { auto l = std::make_unique<CamTextList>(); l->count = 2; c.GetBinMethods(l.get()); return int64_t(l->count); }, 0},
       {138, [&a](Cam& c) { return c.bSetBinning(); }, NI},
       {139, [&a](Cam& c) { return c.bSetLayerValue139(1); }, NI},
       {140, [&a](Cam& c) { return c.bSetTimedTriggerHigh(1); }, NI},
       {141, [&a](Cam& c) { return c.bSetLane(1); }, NI},
-      {142,
-       [&a](Cam& c) {
-         CamByteList l;
-         l.count = 5;
-         c.GetLanes(&l);
-         return int64_t(l.count);
-       },
-       0},
+      {142, [&a](Cam& c) { CamByteList l; l.count = 5; c.GetLanes(&l); return int64_t(l.count); }, 0},
       {143, [&a](Cam& c) { return c.bSetVoltageBias(1); }, NI},
       {144, [&a](Cam& c) { return int64_t(c.GetOptionValue144()); }, -1},
       {145, [&a](Cam& c) { return int64_t(c.GetOptionValue145()); }, -1},
@@ -208,3 +160,4 @@ std::vector<CamDefaultRow> CamDefaultRows(CamRowArgs& a) {
 }
 
 }  // namespace bcam::testing
+// clang-format on
