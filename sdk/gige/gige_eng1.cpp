@@ -52,22 +52,7 @@ void GEng1::loop() {
   SendOnSocket(rsock_, stop);
 }
 
-bool GEng1::InterruptGrab(bool enter) {
-  if (std::this_thread::get_id() == threadId_) {
-    BCAM_LOG_ERROR("interrupt_grab", "ignore, wrong thread");
-    return false;
-  }
-  if (enter) {
-    BCAM_LOG_DEBUG("interrupt_grab", "<--, enter");
-    gate_.Hold();
-    gate_.WaitParked();
-    BCAM_LOG_DEBUG("interrupt_grab", "-->, enter");
-    return true;
-  }
-  BCAM_LOG_DEBUG("interrupt_grab", "leave");
-  gate_.Resume();
-  return true;
-}
+bool GEng1::InterruptGrab(bool enter) { return gate_.Interrupt(enter, std::this_thread::get_id() == threadId_); }
 
 // The packet just received (or the total, when the camera reports the frame
 // sent) shows the packets missing right before it.

@@ -90,22 +90,7 @@ void GEng4::loop(int index) {
   }
 }
 
-bool GEng4::InterruptGrab(bool enter) {
-  if (OnReceiveThread()) {
-    BCAM_LOG_ERROR("interrupt_grab", "ignore, wrong thread");
-    return false;
-  }
-  if (enter) {
-    BCAM_LOG_DEBUG("interrupt_grab", "<--, enter");
-    gate_.Hold();
-    gate_.WaitParked();
-    BCAM_LOG_DEBUG("interrupt_grab", "-->, enter");
-    return true;
-  }
-  BCAM_LOG_DEBUG("interrupt_grab", "leave");
-  gate_.Resume();
-  return true;
-}
+bool GEng4::InterruptGrab(bool enter) { return gate_.Interrupt(enter, OnReceiveThread()); }
 
 // The packet sent before `p` on the same socket is p - 1 inside a block
 // and p - 193 at a block start; missing runs are followed back across

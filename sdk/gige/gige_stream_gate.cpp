@@ -1,5 +1,7 @@
 #include "gige/gige_stream_gate.h"
 
+#include "foundation/log.h"
+
 namespace bcam {
 
 bool GigeStreamGate::Pass() {
@@ -38,6 +40,23 @@ void GigeStreamGate::Resume() {
   state_ = kRun;
   run_.notify_all();
   resumed_.wait(lock, [this] { return resumedCount_ >= parkedCount_ || state_ == kStop; });
+}
+
+bool GigeStreamGate::Interrupt(bool enter, bool fromWorker) {
+  if (fromWorker) {
+    BCAM_LOG_ERROR("interrupt_grab", "ignore, wrong thread");
+    return false;
+  }
+  if (enter) {
+    BCAM_LOG_DEBUG("interrupt_grab", "<--, enter");
+    Hold();
+    WaitParked();
+    BCAM_LOG_DEBUG("interrupt_grab", "-->, enter");
+    return true;
+  }
+  BCAM_LOG_DEBUG("interrupt_grab", "leave");
+  Resume();
+  return true;
 }
 
 void GigeStreamGate::Stop() {

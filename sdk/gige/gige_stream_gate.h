@@ -35,6 +35,10 @@ class GigeStreamGate {
   void WaitParked();  // until every running worker parked, or stop
   void Resume();      // state run; waits until the parked workers resumed
   void Stop();        // state stop, wakes everyone
+  // An engine's interrupt_grab: enter holds the workers and waits until they
+  // parked, leave resumes them. Refused (false, logged) from a worker itself,
+  // which would wait for its own parking.
+  bool Interrupt(bool enter, bool fromWorker);
   uint32_t State() const { return state_.load(); }
 
  private:
