@@ -267,7 +267,7 @@ TEST(Soak, CyclesOfOpenStreamFaultAndCloseKeepFramesWholeAndNothingGrows) {
   std::printf(")\n");
 
   // After the warm-up the descriptors stay as they were, and the memory of
-  // the later half of the cycles stays within a few megabytes of what the
+  // the later half of the cycles stays within some megabytes of what the
   // earlier half (warm-up included) reached: a leak of every cycle shows as
   // a rise, the pages the allocator keeps do not.
   ASSERT_GE(usage.size(), size_t(2 * warmUp));
@@ -283,7 +283,11 @@ TEST(Soak, CyclesOfOpenStreamFaultAndCloseKeepFramesWholeAndNothingGrows) {
       "cycle %zu, %llu kB after\n",
       baseFds, usage.back().fds, (unsigned long long)early, half, (unsigned long long)late);
   for (size_t i = warmUp; i < usage.size(); ++i) EXPECT_LE(usage[i].fds, baseFds) << "cycle " << i;
-  EXPECT_LE(late, early + 8 * 1024);
+  // The allocator's arenas of the worker threads and the frame buffers of
+  // the changing resolutions move the peak by up to about ten megabytes
+  // from run to run; a leak of every cycle rises past that within a run, and
+  // LeakSanitizer (the ASan build) names any block left at the end.
+  EXPECT_LE(late, early + 16 * 1024);
 }
 
 }  // namespace
