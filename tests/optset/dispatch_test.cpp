@@ -234,5 +234,30 @@ TEST(OptionDispatch, BadInputAnswersItsCodeAndChangesNothing) {
   }
 }
 
+// The curve kind goes to the pipeline's flag word, which the get reads
+// back; the colour-matrix switch to the layer's switch.
+TEST(OptionDispatch, CurveKindAndColourMatrixSwitchReachTheirSetters) {
+  OptCam cam(0, 0, [](ModelRow& r) { r.curve = 1; });
+  ASSERT_NE(cam.h, nullptr);
+  const int32_t first = cam.Read(OPTION_CURVE);
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(cam.Put(OPTION_CURVE, 3), IA);
+  EXPECT_EQ(cam.Read(OPTION_CURVE), first);
+  int32_t now = first;
+  for (const int32_t kind : {1, 2, 0}) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(cam.Put(OPTION_CURVE, kind), kind == now ? SF : OK);
+    now = kind;
+    EXPECT_EQ(cam.Read(OPTION_CURVE), kind);
+    EXPECT_EQ(cam.Put(OPTION_CURVE, kind), SF);
+  }
+  EXPECT_EQ(cam.Read(OPTION_COLORMATRIX), 1);
+  EXPECT_EQ(cam.Put(OPTION_COLORMATRIX, 0), OK);
+  EXPECT_EQ(cam.Read(OPTION_COLORMATRIX), 0);
+  EXPECT_EQ(cam.Put(OPTION_COLORMATRIX, 0), SF);
+  EXPECT_EQ(cam.Put(OPTION_COLORMATRIX, 5), OK);
+  EXPECT_EQ(cam.Read(OPTION_COLORMATRIX), 1);
+}
+
 }  // namespace
 }  // namespace bcam::test

@@ -297,11 +297,12 @@ TEST_F(PipelineRoad, AdjustmentsAnswerByTheirRules) {
   EXPECT_EQ(cam->get_Negative(&v), BRISOMATCAM_E_UNEXPECTED);
 }
 
-// Contrast, gamma and hue changed through the C interface while the camera
-// streams: frames whose run began before the first change are the
-// reference's for the old settings, frames whose raw frame came after the
-// last change the reference's for the new ones, and those in between one of
-// the settings on the way (a frame takes its tables whole at its start).
+// Contrast, gamma, hue and the colour-matrix switch changed through the C
+// interface while the camera streams: frames whose run began
+// before the first change are the reference's for the old settings, frames
+// whose raw frame came after the last change the reference's for the new
+// ones, and those in between one of the settings on the way (a frame takes
+// its tables whole at its start).
 TEST_F(PipelineRoad, ToneChangesReachTheNextFrames) {
   OpenRoad();
   road.imageBytes = RowStride(kW, 24) * kH;
@@ -315,9 +316,11 @@ TEST_F(PipelineRoad, ToneChangesReachTheNextFrames) {
     return road.frames.empty() ? 0u : road.frames.rbegin()->first;
   };
   const uint32_t before = latestRaw();
-  const std::function<HRESULT()> changes[] = {[&] { return Brisomatcam_put_Contrast(h, 60); },
-                                              [&] { return Brisomatcam_put_Gamma(h, 150); },
-                                              [&] { return Brisomatcam_put_Hue(h, 90); }};
+  const std::function<HRESULT()> changes[] = {
+      [&] { return Brisomatcam_put_Contrast(h, 60); }, [&] { return Brisomatcam_put_Gamma(h, 150); },
+      [&] { return Brisomatcam_put_Hue(h, 90); },
+      // the option set's colour-matrix switch
+      [&] { return Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_COLORMATRIX, 0); }};
   for (const auto& change : changes) {
     ASSERT_EQ(change(), BRISOMATCAM_S_OK);
     refs.push_back(std::make_unique<sim::ReferencePipeline>(layer));

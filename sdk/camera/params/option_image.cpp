@@ -14,6 +14,7 @@
 #include "foundation/model_table.h"
 #include "foundation/option_ids.h"
 #include "pipeline/pipeline_settings.h"
+#include "pipeline/pl_tone.h"
 #include "usb/cam.h"
 
 namespace bcam {
@@ -188,11 +189,30 @@ HRESULT PutColourSwitch(OptionCall& c, int32_t v) {
   return NotYet(c);
 }
 
+// The colour-matrix switch pushes the matrix, or the identity when off, to
+// the pipeline.
+HRESULT PutMatrixSwitch(OptionCall& c, int32_t v) {
+  if (Mono(c)) {
+    BCAM_LOG_DEBUG(kPutOption, "%s, sfalse, mono", c.word);
+    return BRISOMATCAM_S_FALSE;
+  }
+  const uint8_t on = v != 0 ? 1 : 0;
+  if (c.Layer().colorMatrixOn == on) return c.SFalse(v);
+  c.Acting(v);
+  c.Layer().SetMatrixSwitch(on);
+  return BRISOMATCAM_S_OK;
+}
+
 HRESULT PutCurve(OptionCall& c, int32_t v) {
   if (c.Row().curve == 0) return c.NotImpl();
   if (v < 0 || v > 2) return c.OutOfRange(v, 0, 2);
   if (c.Layer().GetCurve() == v) return c.SFalse(v);
-  return NotYet(c);
+  PlBase& l = c.Layer();
+  if (!l.HasActivePipeline()) return c.Unexpected();
+  c.Acting(v);
+  if (l.pipeline8 != nullptr) PL_SetCurve(l.pipeline8, v);
+  if (l.pipeline16 != nullptr) PL_SetCurve(l.pipeline16, v);
+  return BRISOMATCAM_S_OK;
 }
 
 HRESULT PutSharpening(OptionCall& c, int32_t v) {
@@ -216,7 +236,7 @@ constexpr OptionBranch kImage[] = {
      }},
     {OPTION_CURVE, "curve", 'd', PutCurve,
      [](OptionCall& c, int32_t* o) { return GiveIf(c.Row().curve != 0, o, c.Layer().GetCurve()); }},
-    {OPTION_COLORMATRIX, "colormatix", 'd', PutColourSwitch,
+    {OPTION_COLORMATRIX, "colormatix", 'd', PutMatrixSwitch,
      [](OptionCall& c, int32_t* o) { return GiveIf(!Mono(c), o, c.Layer().colorMatrixOn); }},
     {OPTION_WBGAIN, "wbgain", 'd', PutColourSwitch,
      [](OptionCall& c, int32_t* o) { return GiveIf(!Mono(c), o, c.Layer().modelGainsOn); }},
