@@ -50,9 +50,10 @@ std::vector<T> Random(std::mt19937& rng, size_t n, uint32_t max) {
 // there and the plain loop runs).
 TEST(RunKernels, VectorBuildsEqualPlain) {
   std::mt19937 rng(11);
-  for (auto [w, h] : {std::pair{1u, 1u}, std::pair{37u, 3u}, std::pair{64u, 5u}, std::pair{129u, 2u}})
+  for (const auto& size : {std::pair{1u, 1u}, std::pair{37u, 3u}, std::pair{64u, 5u}, std::pair{129u, 2u}})
     for (uint32_t off = 0; off < 4; ++off)
       for (uint32_t ch : {1u, 3u, 4u}) {
+        const uint32_t w = size.first, h = size.second;  // plain names: lambdas capture them
         SCOPED_TRACE(testing::Message() << w << "x" << h << " offset " << off << " ch " << ch);
         const size_t n = size_t(w) * h, rows8 = PaddedRowSamples<uint8_t>(w, ch) * h,
                      rows16 = PaddedRowSamples<uint16_t>(w, ch) * h;
