@@ -53,8 +53,8 @@ I* SubInterface(HVaskcam h, const Guid& iid) {
 
 // A second exported name bound to the same function. The target must be
 // defined in the same file. gcc takes the target's inferred nothrow as an
-// attribute the alias must repeat; clang reads nothrow as an exception
-// specification that the header's declaration does not carry.
+// attribute the alias must repeat; clang reads nothrow as a noexcept that
+// the header's declaration does not carry.
 #if defined(__clang__)
 #define BCAM_ALIAS_ATTRIBUTES(target) __attribute__((alias(#target)))
 #else
