@@ -14,6 +14,8 @@
 #include "pipeline/frame_steps.h"
 #include "pipeline/lut_kernels.h"
 #include "pipeline/pending_steps.h"
+#include "pipeline/pl_balance.h"
+#include "pipeline/pl_histogram.h"
 #include "pipeline/pl_api.h"
 #include "pipeline/pl_tone.h"
 #include "foundation/dll_cfg.h"
@@ -48,8 +50,10 @@ bool SoftwareTone(const Pipeline<T>& p) {
   return !ModelHas(p, MODEL_FLAG_ISP) || p.device.cpuTable;
 }
 
-bool BlackLevelsSet(const PlSettings& s) {
-  return s.blackLevel[0] != 0 || s.blackLevel[1] != 0 || s.blackLevel[2] != 0;
+// The levels change on the caller's thread while frames run.
+bool BlackLevelsSet(PlSettings& s) {
+  auto level = [&s](int c) { return std::atomic_ref<uint16_t>(s.blackLevel[c]).load(std::memory_order_relaxed); };
+  return level(0) != 0 || level(1) != 0 || level(2) != 0;
 }
 
 template <class T>
@@ -125,11 +129,19 @@ void Demosaic(Pipeline<T>& p, uint8_t still, uint8_t pattern, T* raw, T* out, in
 
 template <class T>
 void CallHistogram(Pipeline<T>& p) {
-  if (p.histCallback) p.histCallback(p.hist[0], p.hist[1], p.hist[2], p.hist[3], p.histCtx);
+  BrisomatcamHistogramCallback callback;
+  void* ctx;
+  {
+    std::lock_guard<std::mutex> lock(p.statsMutex);
+    callback = p.histCallback;
+    ctx = p.histCtx;
+  }
+  if (callback) callback(p.hist[0], p.hist[1], p.hist[2], p.hist[3], ctx);
 }
 
 template <class T>
-bool FullHistogramDue(const Pipeline<T>& p) {
+bool FullHistogramDue(Pipeline<T>& p) {
+  std::lock_guard<std::mutex> lock(p.statsMutex);
   return p.fullHistCallback != nullptr;
 }
 
@@ -315,8 +327,8 @@ void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRec
     BlackBalanceOnce(p, true);
   }
   BCAM_STOP_TEST();
-  if (!p.device.hwBlackLevel && p.settings.blackLevel[0] != 0) {
-    const uint16_t level = p.settings.blackLevel[0];
+  const uint16_t level = std::atomic_ref<uint16_t>(p.settings.blackLevel[0]).load(std::memory_order_relaxed);
+  if (!p.device.hwBlackLevel && level != 0) {
     if constexpr (sizeof(T) == 1) {
       SubBlackByteSimd(uint32_t(w), uint32_t(h), raw, level, p.useVector != 0);
     } else if (!SubBlackUshortSimd(uint32_t(w), uint32_t(h), raw, level, p.useVector != 0)) {
@@ -560,14 +572,14 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
   if (p.fpncApply && p.fpncReady) FpncApplyBmp(p, image, w, h);
   BCAM_STOP_TEST();
   if (p.abbOnce.exchange(0)) {
-    BBInitBmp(p, image, region, bin);
+    BBInitBmp(p, image, region, bin, static_cast<const uint8_t*>(raw));
     BlackBalanceOnce(p, true);
   }
   BCAM_STOP_TEST();
   if (!p.device.hwBlackLevel && BlackLevelsSet(p.settings)) SubBlackRgb(p.settings.blackLevel, bgr, w, h, image, ch);
   BCAM_STOP_TEST();
   if (WbTrigger(p)) {
-    WBInitBmp(p, image, region, bin);
+    WBInitBmp(p, image, region, bin, static_cast<const uint8_t*>(raw));
     NotifyWhiteBalance(p);
   }
   BCAM_STOP_TEST();

@@ -28,21 +28,9 @@ BCAM_PENDING_STEP(FpncAccumulateMono)
 BCAM_PENDING_STEP(FpncAccumulateBmp)
 BCAM_PENDING_STEP(FpncApply)
 BCAM_PENDING_STEP(FpncApplyBmp)
-// Black and white balance.
-BCAM_PENDING_STEP(BBInitRaw)
-BCAM_PENDING_STEP(BBInitMono)
-BCAM_PENDING_STEP(BBInitBmp)
-BCAM_PENDING_STEP(BlackSubtractRaw)
-BCAM_PENDING_STEP(WBInitRaw)
-BCAM_PENDING_STEP(WBInitBmp)
-BCAM_PENDING_STEP(NotifyWhiteBalance)
-BCAM_PENDING_STEP(RawWbStep)
 // Colour, tone, statistics.
 BCAM_PENDING_STEP(VignetStep)
-BCAM_PENDING_STEP(HistogramStep)
 BCAM_PENDING_STEP(HwHistogramStep)
-BCAM_PENDING_STEP(FullHistogramStep)
-BCAM_PENDING_STEP(AeRectOverlay)
 // Static defect repair of a raw frame (list, full width and height, frame,
 // region or none) and the per-frame auto-exposure hook (frame, region or
 // none, frame header), both called by the camera object on the raw frame.

@@ -23,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -129,7 +130,7 @@ struct Pipeline {
   std::atomic<uint8_t> awbOnce{0};
   std::atomic<uint8_t> abbOnce{0};
   std::atomic<uint8_t> aeOverlay{0};
-  uint8_t rawWbTables = 0;  // the raw white-balance tables differ from identity
+  std::atomic<uint8_t> rawWbTables{0};  // the raw white-balance tables differ from identity
   uint8_t histThisFrame = 0;
   uint8_t ffcApply = 0, ffcCapture = 0, ffcReady = 0;
   uint8_t dfcApply = 0, dfcCapture = 0, dfcReady = 0;
@@ -159,9 +160,15 @@ struct Pipeline {
   BrisomatcamHistogramCallback histCallback = nullptr;
   void* histCtx = nullptr;
   std::atomic<uint32_t> histRequest{0};
-  void* fullHistCallback = nullptr;
+  BrisomatcamHistogramCallbackV2 fullHistCallback = nullptr;  // with fullHistCtx, under statsMutex
   void* fullHistCtx = nullptr;
   uint32_t fullHistLimit = 0;  // frames per second of its limiter; 0 none
+  // The limiter the camera object puts in when fullHistLimit is set: the
+  // gate lets a frame through, the reset restarts its count.
+  std::function<bool()> fullHistGate;
+  std::function<void()> fullHistReset;
+  std::vector<int32_t> fullHist;  // the full-depth counts (up to 3 x 65,536)
+  uint32_t overlayCounter = 0;    // frames seen by the AE overlay
   BrisomatcamDemosaicCallback demosaicCallback = nullptr;
   void* demosaicCtx = nullptr;
   PlProcessCallback processCallback = nullptr;
@@ -205,6 +212,8 @@ struct Pipeline {
   std::mutex ffcMutex;
   std::mutex dfcMutex;
   std::mutex fpncMutex;
+  // Leaf lock of the white-balance gains and raw tables (pl_balance.h).
+  std::mutex wbMutex;
 
   // 13. Auto-exposure controller state and its lock (pl_ae_control.h).
   PlAeControl ae;

@@ -98,7 +98,7 @@ TEST(OptionFamilies, ImageProcessing) {
       {OPTION_LINEAR, 0, 0, 1, NI, OK, NI, OK},
       {OPTION_CURVE, 0, 0, 1, NI, NI, NI, NI},        // the test row has no curve support
       {OPTION_COLORMATRIX, 0, 0, 0, OK, OK, OK, OK},  // on by default: 0 switches it off
-      {OPTION_WBGAIN, 0, 0, 0, NI, OK, NI, OK},
+      {OPTION_WBGAIN, 0, 0, 0, OK, OK, OK, OK},       // on by default: 0 switches it off
       {OPTION_DEMOSAIC, 0, 0, 2, OK, OK, OK, OK},
       {OPTION_DEMOSAIC_VIDEO, 0, 0, 3, OK, OK, OK, OK},
       {OPTION_DEMOSAIC_STILL, 0, 0, 3, OK, OK, OK, OK},

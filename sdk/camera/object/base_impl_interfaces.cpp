@@ -45,10 +45,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_ResFrameRate(unsigned index) {
   return rate != 0 ? static_cast<HRESULT>(rate) : static_cast<HRESULT>(kDefaultFrameRate);
 }
 
-HRESULT BRISOMATCAM_CALL BaseImpl::put_HistogramCallback(BrisomatcamHistogramCallback callback, void* ctx, int flags) {
-  return NotBuilt("put_HistogramCallback");
-}
-
 // ---- IPreset ----
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_PresetCount() { return static_cast<HRESULT>(layer_->presets.size()); }

@@ -432,6 +432,7 @@ class PlBase : public Preset {
   BrisomatcamHistogramCallback histogram = nullptr;
   void* histogramCtx = nullptr;
   int32_t histogramKind = 0;
+  uint32_t histogramRequest = 0;                      // request word of the installed histogram callback
   BrisomatcamWhiteBalanceCallback awbInit = nullptr;  // one-shot
   void* awbInitCtx = nullptr;
   BrisomatcamBlackBalanceCallback abbOnce = nullptr;  // one-shot
@@ -555,6 +556,22 @@ class PlBase : public Preset {
 
   // ---- Black balance per pixel format and the colour matrix rows
   //      (pl_base_black_balance.cpp) ----
+  // White and black balance (pl_base_white_balance.cpp).
+  HRESULT SetTempTint(int32_t temperature, int32_t tint);
+  HRESULT GetTempTint(int32_t* temperature, int32_t* tint) const;
+  HRESULT SetWhiteBalanceGain(const int32_t* gains);
+  HRESULT GetWhiteBalanceGain(int32_t* gains) const;
+  HRESULT ArmWhiteBalance(bool gainForm);
+  HRESULT ArmBlackBalance();
+  HRESULT SetBlackBalance(const uint16_t* offsets);
+  HRESULT GetBlackBalance(uint16_t* offsets) const;
+  uint32_t BlackBalanceMaximum() const;
+  void SetInitWbGain(const uint16_t* gains);
+  void SetModelGains(uint8_t on);
+  void ApplyWhiteBalanceGain();
+  HRESULT SetAwbContinuous(int32_t value);
+  HRESULT SetShowAeRect(bool on);
+  HRESULT GetShowAeRect(int32_t* on) const;
   void LoadBlackBalance(uint8_t format, uint16_t* offsets) const;
   void SaveBlackBalance(const uint16_t* offsets, uint8_t format);
   static void NormalizeMatrixRows(double* matrix);

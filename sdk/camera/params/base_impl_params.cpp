@@ -7,15 +7,7 @@
 
 namespace bcam {
 
-HRESULT BRISOMATCAM_CALL BaseImpl::LevelRangeAuto() { return NotBuilt("LevelRangeAuto"); }           // 7
-HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogram(BrisomatcamHistogramCallback callback, void* ctx) {  // 8
-  return NotBuilt("GetHistogram");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::AwbInit(BrisomatcamWhiteBalanceCallback callback, void* ctx) {  // 14
-  return NotBuilt("AwbInit");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_ShowAERect(int show) { return NotBuilt("put_ShowAERect"); }            // 17
-HRESULT BRISOMATCAM_CALL BaseImpl::get_ShowAERect(int* show) { return NotBuilt("get_ShowAERect"); }           // 18
+HRESULT BRISOMATCAM_CALL BaseImpl::LevelRangeAuto() { return NotBuilt("LevelRangeAuto"); }                    // 7
 HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetEnable(int enable) { return NotBuilt("put_VignetEnable"); }      // 19
 HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetEnable(int* enable) { return NotBuilt("get_VignetEnable"); }     // 20
 HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetAmount(double amount) { return NotBuilt("put_VignetAmount"); }   // 21
@@ -25,27 +17,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetMidPoint(double midPoint) {        
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetMidPoint(double* midPoint) {  // 24
   return NotBuilt("get_VignetMidPoint");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_WhiteBalanceGain(const int* gain) {  // 25
-  return NotBuilt("put_WhiteBalanceGain");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_WhiteBalanceGain(int* gain) { return NotBuilt("get_WhiteBalanceGain"); }  // 26
-HRESULT BRISOMATCAM_CALL BaseImpl::put_TempTint(int temp, int tint) { return NotBuilt("put_TempTint"); }         // 61
-HRESULT BRISOMATCAM_CALL BaseImpl::get_TempTint(int* temp, int* tint) { return NotBuilt("get_TempTint"); }       // 62
-HRESULT BRISOMATCAM_CALL BaseImpl::AwbOnce(BrisomatcamTempTintCallback callback, void* ctx) {                    // 67
-  return NotBuilt("AwbOnce");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_InitWBGain(const unsigned short* gain) {  // 98
-  return NotBuilt("put_InitWBGain");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_BlackBalance(const unsigned short* offset) {  // 99
-  return NotBuilt("put_BlackBalance");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_BlackBalance(unsigned short* offset) {  // 100
-  return NotBuilt("get_BlackBalance");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::AbbOnce(BrisomatcamBlackBalanceCallback callback, void* ctx) {  // 101
-  return NotBuilt("AbbOnce");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcOnce() { return NotBuilt("FfcOnce"); }                       // 106
 HRESULT BRISOMATCAM_CALL BaseImpl::IoControl(unsigned line, unsigned type, int value, int* out) {  // 109
@@ -75,13 +46,10 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_SelfTrigger(VaskcamSelfTrigger* settings)
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncOnce() { return NotBuilt("FpncOnce"); }                                 // 148
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncExport(const BrisomatcamChar* path) { return NotBuilt("FpncExport"); }  // 151
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncImport(const BrisomatcamChar* path) { return NotBuilt("FpncImport"); }  // 152
-HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogramV2(BrisomatcamHistogramCallbackV2 callback, void* ctx) {        // 166
-  return NotBuilt("GetHistogramV2");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::export_Cfg(const char* path) { return NotBuilt("export_Cfg"); }    // 170
-HRESULT BRISOMATCAM_CALL BaseImpl::reset_Defect() { return NotBuilt("reset_Defect"); }                // 173
-HRESULT BRISOMATCAM_CALL BaseImpl::AAF(int action, int value, void* out) { return NotBuilt("AAF"); }  // 174
-HRESULT BRISOMATCAM_CALL BaseImpl::get_DevicePixelFormat(signed char index, unsigned* format) {       // 175
+HRESULT BRISOMATCAM_CALL BaseImpl::export_Cfg(const char* path) { return NotBuilt("export_Cfg"); }             // 170
+HRESULT BRISOMATCAM_CALL BaseImpl::reset_Defect() { return NotBuilt("reset_Defect"); }                         // 173
+HRESULT BRISOMATCAM_CALL BaseImpl::AAF(int action, int value, void* out) { return NotBuilt("AAF"); }           // 174
+HRESULT BRISOMATCAM_CALL BaseImpl::get_DevicePixelFormat(signed char index, unsigned* format) {                // 175
   return NotBuilt("get_DevicePixelFormat");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_LensInfo(VaskcamLensInfo* info) { return NotBuilt("get_LensInfo"); }   // 178

@@ -179,28 +179,26 @@ HRESULT GetAwbContinuous(OptionCall& c, int32_t* out) {
   return Give(out, std::atomic_ref<int32_t>(s->awbContinuous).load(std::memory_order_relaxed));
 }
 
-// Tone and colour switches: the model rules here, the switch itself with
-// the tone and colour setters.
-HRESULT PutColourSwitch(OptionCall& c, int32_t v) {
-  if (Mono(c)) {
-    BCAM_LOG_DEBUG(kPutOption, "%s, sfalse, mono", c.word);
-    return BRISOMATCAM_S_FALSE;
-  }
-  return NotYet(c);
-}
-
-// The colour-matrix switch pushes the matrix, or the identity when off, to
-// the pipeline.
-HRESULT PutMatrixSwitch(OptionCall& c, int32_t v) {
+// A colour switch of the model (colour matrix, the model's own white-balance
+// gains): monochrome models keep it off; a change goes to the layer's setter.
+HRESULT PutModelSwitch(OptionCall& c, int32_t v, uint8_t current, void (PlBase::*set)(uint8_t)) {
   if (Mono(c)) {
     BCAM_LOG_DEBUG(kPutOption, "%s, sfalse, mono", c.word);
     return BRISOMATCAM_S_FALSE;
   }
   const uint8_t on = v != 0 ? 1 : 0;
-  if (c.Layer().colorMatrixOn == on) return c.SFalse(v);
+  if (current == on) return c.SFalse(v);
   c.Acting(v);
-  c.Layer().SetMatrixSwitch(on);
+  (c.Layer().*set)(on);
   return BRISOMATCAM_S_OK;
+}
+
+HRESULT PutMatrixSwitch(OptionCall& c, int32_t v) {
+  return PutModelSwitch(c, v, c.Layer().colorMatrixOn, &PlBase::SetMatrixSwitch);
+}
+
+HRESULT PutWbGainSwitch(OptionCall& c, int32_t v) {
+  return PutModelSwitch(c, v, c.Layer().modelGainsOn, &PlBase::SetModelGains);
 }
 
 HRESULT PutCurve(OptionCall& c, int32_t v) {
@@ -238,7 +236,7 @@ constexpr OptionBranch kImage[] = {
      [](OptionCall& c, int32_t* o) { return GiveIf(c.Row().curve != 0, o, c.Layer().GetCurve()); }},
     {OPTION_COLORMATRIX, "colormatix", 'd', PutMatrixSwitch,
      [](OptionCall& c, int32_t* o) { return GiveIf(!Mono(c), o, c.Layer().colorMatrixOn); }},
-    {OPTION_WBGAIN, "wbgain", 'd', PutColourSwitch,
+    {OPTION_WBGAIN, "wbgain", 'd', PutWbGainSwitch,
      [](OptionCall& c, int32_t* o) { return GiveIf(!Mono(c), o, c.Layer().modelGainsOn); }},
     {OPTION_DEMOSAIC, "demosaic", 'd', [](OptionCall& c, int32_t v) { return PutDemosaic(c, v, kBoth); },
      [](OptionCall& c, int32_t* o) { return GetDemosaic(c, o, kBoth); }},

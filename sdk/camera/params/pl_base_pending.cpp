@@ -1,6 +1,6 @@
 // Settings of the parameter layer whose own code lands with their units
 // (sharpening, the camera's own ISP, defects, reference rectangles, level
-// range, histogram requests). The start-time
+// range). The start-time
 // set-up and the first open already call each at its place with the value
 // the layer holds; until its unit overrides or fills it, each does nothing.
 #include "camera/object/pl_base.h"
@@ -12,6 +12,5 @@ void PlBase::SetupIsp() {}
 void PlBase::InitDefect() {}
 void PlBase::SendAuxRects() {}
 void PlBase::RestoreLevelRange() {}
-void PlBase::PushHistogramRequest() {}
 
 }  // namespace bcam

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "camera/object/pl_base.h"
+#include "camera/params/histogram_limiter.h"
 #include "foundation/dll_cfg.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
@@ -18,6 +19,7 @@
 #include "foundation/model_table.h"
 #include "pipeline/pending_steps.h"
 #include "pipeline/pl_api.h"
+#include "pipeline/pl_histogram.h"
 #include "pipeline/pl_tone.h"
 #include "usb/cam.h"
 
@@ -200,10 +202,8 @@ template <class T>
 void ConfigureNew(PlBase& layer, Pipeline<T>* p) {
   if (p == nullptr) return;
   PL_SetAutoExpoRange(*p, layer.aeMaxTime, layer.aeMinTime, layer.aeMaxGain, layer.aeMinGain);
-  if (layer.histogramV2 != nullptr) {
-    p->fullHistCallback = reinterpret_cast<void*>(layer.histogramV2);
-    p->fullHistCtx = layer.histogramV2Ctx;
-  }
+  InstallHistogramLimiter(*p);
+  if (layer.histogramV2 != nullptr) PL_SetHistogramV2(p, layer.histogramV2, layer.histogramV2Ctx);
   if (layer.demosaic != nullptr) PL_SetDemosaicCallback(p, layer.demosaic, layer.demosaicCtx);
   if (layer.process != nullptr) PL_SetProcessCallback(p, layer.process, layer.processCtx);
   if (layer.curve8 != nullptr || layer.curve16 != nullptr) PL_SetCurveTables(p, layer.curve8, layer.curve16);

@@ -1,0 +1,156 @@
+// Histogram counting, publication and delivery, and the AE overlay.
+#include "pipeline/pl_histogram.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace bcam {
+
+namespace {
+
+template <class T>
+unsigned BinShift(const Pipeline<T>& p) {
+  return sizeof(T) == 1 || p.depth <= 8 ? 0u : unsigned(p.depth - 8);
+}
+
+// Bin of a sample; a sample above the depth (a stray high bit) lands in
+// the last bin.
+inline unsigned Bin(unsigned v, unsigned shift) { return std::min(v >> shift, 255u); }
+
+template <class T>
+void CountColour(const Pipeline<T>& p, const T* image, int32_t w, int32_t rows, uint32_t counts[4][256]) {
+  const unsigned ch = p.channels;
+  const size_t stride = RowStride<T>(w, ch);
+  const unsigned shift = BinShift(p);
+  const int red = p.colorBgr ? 2 : 0, blue = 2 - red;
+  const double* wr = p.luma[0].data();
+  const double* wg = p.luma[1].data();
+  const double* wb = p.luma[2].data();
+  for (int32_t y = 0; y < rows; ++y) {
+    const T* px = image + stride * size_t(y);
+    for (int32_t x = 0; x < w; ++x, px += ch) {
+      const unsigned r = px[red], g = px[1], b = px[blue];
+      const auto luma = static_cast<uint32_t>(wr[r] + wg[g] + wb[b]);
+      const unsigned yBin = sizeof(T) == 1 ? (luma & 0xFF) : Bin(luma & 0xFFFF, shift);
+      ++counts[0][yBin];
+      ++counts[1][Bin(r, shift)];
+      ++counts[2][Bin(g, shift)];
+      ++counts[3][Bin(b, shift)];
+    }
+  }
+}
+
+template <class T>
+void CountMono(const Pipeline<T>& p, const T* image, int32_t w, int32_t rows, uint32_t counts[256]) {
+  const unsigned ch = p.channels;
+  const size_t stride = RowStride<T>(w, ch);
+  const unsigned shift = BinShift(p);
+  for (int32_t y = 0; y < rows; ++y) {
+    const T* px = image + stride * size_t(y);
+    for (int32_t x = 0; x < w; ++x, px += ch) ++counts[Bin(px[0], shift)];
+  }
+}
+
+}  // namespace
+
+template <class T>
+void HistogramStep(Pipeline<T>& p, const T* image, int32_t w, int32_t rows, bool mono, uint32_t counts[4][256]) {
+  std::memset(counts, 0, sizeof(uint32_t) * 4 * 256);
+  if (mono)
+    CountMono(p, image, w, rows, counts[0]);
+  else
+    CountColour(p, image, w, rows, counts);
+}
+
+template <class T>
+void HistogramStep(Pipeline<T>& p, const T* image, int32_t w, int32_t h, bool mono) {
+  HistogramStep(p, image, w, h, mono, p.bandHist[0]);
+  std::lock_guard<std::mutex> lock(p.statsMutex);
+  for (int k = 0; k < 4; ++k)
+    for (int bin = 0; bin < 256; ++bin) p.hist[k][bin] = static_cast<float>(p.bandHist[0][mono ? 0 : k][bin]);
+}
+
+template <class T>
+void FullHistogramStep(Pipeline<T>& p, const T* image, int32_t w, int32_t h, bool mono) {
+  BrisomatcamHistogramCallbackV2 callback;
+  void* ctx;
+  {
+    std::lock_guard<std::mutex> lock(p.statsMutex);
+    callback = p.fullHistCallback;
+    ctx = p.fullHistCtx;
+  }
+  if (!callback) return;
+  if (p.fullHistGate && !p.fullHistGate()) return;
+  const size_t bins = size_t{1} << (sizeof(T) == 1 ? 8 : p.depth);
+  const unsigned arrays = mono ? 1 : 3;
+  p.fullHist.assign(bins * arrays, 0);
+  int32_t* counts = p.fullHist.data();
+  const unsigned ch = p.channels;
+  const size_t stride = RowStride<T>(w, ch);
+  const size_t top = bins - 1;
+  const int red = p.colorBgr ? 2 : 0, blue = 2 - red;
+  for (int32_t y = 0; y < h; ++y) {
+    const T* px = image + stride * size_t(y);
+    for (int32_t x = 0; x < w; ++x, px += ch) {
+      if (mono) {
+        ++counts[std::min<size_t>(px[0], top)];
+        continue;
+      }
+      ++counts[std::min<size_t>(px[red], top)];
+      ++counts[bins + std::min<size_t>(px[1], top)];
+      ++counts[2 * bins + std::min<size_t>(px[blue], top)];
+    }
+  }
+  const unsigned depth = sizeof(T) == 1 ? 8u : p.depth;
+  callback(counts, mono ? (depth | 0x8000u) : depth, unsigned(bins), ctx);
+}
+
+template <class T>
+void AeRectOverlay(Pipeline<T>& p, T* image, int32_t w, int32_t h) {
+  if (++p.overlayCounter % 4 == 1) return;
+  const PlRect r = p.aeRect;
+  const unsigned ch = p.channels;
+  const unsigned inverted = std::min(ch, 3u);
+  const size_t stride = RowStride<T>(w, ch);
+  const int32_t left = std::max(r.left, 0), right = std::min(r.right, w);
+  const int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, h);
+  for (int32_t y = top; y < bottom; ++y) {
+    T* line = image + stride * size_t(h - 1 - y);
+    for (int32_t x = left; x < right; ++x)
+      for (unsigned c = 0; c < inverted; ++c) line[size_t(x) * ch + c] = static_cast<T>(~line[size_t(x) * ch + c]);
+  }
+}
+
+template <class T>
+void PL_SetHistogram(Pipeline<T>* p, BrisomatcamHistogramCallback callback, void* ctx, uint32_t request) {
+  if (!p) return;
+  std::lock_guard<std::mutex> lock(p->statsMutex);
+  p->histCallback = callback;
+  p->histCtx = ctx;
+  p->histRequest.store(callback ? request : 0);
+}
+
+template <class T>
+void PL_SetHistogramV2(Pipeline<T>* p, BrisomatcamHistogramCallbackV2 callback, void* ctx) {
+  if (!p) return;
+  {
+    std::lock_guard<std::mutex> lock(p->statsMutex);
+    p->fullHistCallback = callback;
+    p->fullHistCtx = ctx;
+  }
+  if (ctx && p->fullHistReset) p->fullHistReset();
+}
+
+#define BCAM_HISTOGRAM(T)                                                                               \
+  template void HistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool, uint32_t (*)[256]); \
+  template void HistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool);                    \
+  template void FullHistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool);                \
+  template void AeRectOverlay<T>(Pipeline<T>&, T*, int32_t, int32_t);                                \
+  template void PL_SetHistogram<T>(Pipeline<T>*, BrisomatcamHistogramCallback, void*, uint32_t);      \
+  template void PL_SetHistogramV2<T>(Pipeline<T>*, BrisomatcamHistogramCallbackV2, void*);
+BCAM_HISTOGRAM(uint8_t)
+BCAM_HISTOGRAM(uint16_t)
+#undef BCAM_HISTOGRAM
+
+}  // namespace bcam
