@@ -202,12 +202,12 @@ int PL_AbbOnce(Pipeline<T>* p) {
   return 0;
 }
 
-#define BCAM_BLACK_BALANCE(T)                                                                 \
+#define BCAM_BLACK_BALANCE(T)                                                                        \
   template void BbApplyMeans<T>(Pipeline<T>&, double, double, double, uint32_t, uint32_t, uint32_t); \
-  template void BBInitRaw<T>(Pipeline<T>&, const T*, const PlRect*, uint8_t);                \
-  template void BBInitMono<T>(Pipeline<T>&, const T*, const PlRect*, uint8_t);               \
-  template void BlackSubtractRaw<T>(Pipeline<T>&, T*, int32_t, int32_t, uint8_t);            \
-  template int PL_SetBlackBalance<T>(Pipeline<T>*, const uint16_t*);                          \
+  template void BBInitRaw<T>(Pipeline<T>&, const T*, const PlRect*, uint8_t);                        \
+  template void BBInitMono<T>(Pipeline<T>&, const T*, const PlRect*, uint8_t);                       \
+  template void BlackSubtractRaw<T>(Pipeline<T>&, T*, int32_t, int32_t, uint8_t);                    \
+  template int PL_SetBlackBalance<T>(Pipeline<T>*, const uint16_t*);                                 \
   template int PL_AbbOnce<T>(Pipeline<T>*);
 BCAM_BLACK_BALANCE(uint8_t)
 BCAM_BLACK_BALANCE(uint16_t)

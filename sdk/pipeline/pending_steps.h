@@ -41,11 +41,7 @@ BCAM_PENDING_STEP(UsmStep)
 BCAM_PENDING_STEP(DynamicDefectRgb)
 BCAM_PENDING_STEP(DynamicDefectMono)
 // Settings persistence, tables and limiter.
-BCAM_PENDING_STEP(PL_LoadCfg)
-BCAM_PENDING_STEP(PL_SaveCfg)
-BCAM_PENDING_STEP(PL_SetAutoExpoRange)
 BCAM_PENDING_STEP(PL_SetUsm)
-BCAM_PENDING_STEP(PL_UpdateRects)
 
 #undef BCAM_PENDING_STEP
 

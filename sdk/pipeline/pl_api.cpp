@@ -16,6 +16,7 @@
 #include "kernels/bayer.h"
 #include "pipeline/frame_steps.h"
 #include "pipeline/pending_steps.h"
+#include "pipeline/pl_settings_store.h"
 #include "pipeline/pl_processors.h"
 #include "pipeline/pl_tone.h"
 

@@ -111,7 +111,7 @@ void PL_SetBaseGains(Pipeline<T>* p, const int32_t gains[3]);
 // (8-bit samples for depth up to 8, 16-bit samples for 9..16; rows padded to
 // 4 bytes), measured over the rectangle: 0 when the image changed, 1 when
 // not (bad arguments, nothing to measure, gains unusable or neutral).
-int AwbOnceBitmap(void* image, int32_t width, int32_t height, int32_t left, int32_t top, int32_t right,
-                  int32_t bottom, int depth);
+int AwbOnceBitmap(void* image, int32_t width, int32_t height, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                  int depth);
 
 }  // namespace bcam

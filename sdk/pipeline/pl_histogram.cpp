@@ -142,12 +142,12 @@ void PL_SetHistogramV2(Pipeline<T>* p, BrisomatcamHistogramCallbackV2 callback, 
   if (ctx && p->fullHistReset) p->fullHistReset();
 }
 
-#define BCAM_HISTOGRAM(T)                                                                               \
-  template void HistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool, uint32_t (*)[256]); \
-  template void HistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool);                    \
-  template void FullHistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool);                \
-  template void AeRectOverlay<T>(Pipeline<T>&, T*, int32_t, int32_t);                                \
-  template void PL_SetHistogram<T>(Pipeline<T>*, BrisomatcamHistogramCallback, void*, uint32_t);      \
+#define BCAM_HISTOGRAM(T)                                                                           \
+  template void HistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool, uint32_t(*)[256]); \
+  template void HistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool);                   \
+  template void FullHistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool);               \
+  template void AeRectOverlay<T>(Pipeline<T>&, T*, int32_t, int32_t);                               \
+  template void PL_SetHistogram<T>(Pipeline<T>*, BrisomatcamHistogramCallback, void*, uint32_t);    \
   template void PL_SetHistogramV2<T>(Pipeline<T>*, BrisomatcamHistogramCallbackV2, void*);
 BCAM_HISTOGRAM(uint8_t)
 BCAM_HISTOGRAM(uint16_t)

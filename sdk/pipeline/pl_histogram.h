@@ -18,8 +18,7 @@ namespace bcam {
 // first cleared: luma Y, R, G, B; in monochrome mode only Y, from the first
 // sample. 16-bit samples fall into bin value >> (depth - 8).
 template <class T>
-void HistogramStep(Pipeline<T>& p, const T* image, int32_t width, int32_t rows, bool mono,
-                   uint32_t counts[4][256]);
+void HistogramStep(Pipeline<T>& p, const T* image, int32_t width, int32_t rows, bool mono, uint32_t counts[4][256]);
 // The same over a whole frame in one pass, published as the frame histogram
 // (monochrome mode: the Y counts in all four arrays).
 template <class T>

@@ -364,8 +364,8 @@ void BitmapTables(S* image, size_t stride, int32_t width, int32_t height, uint32
 
 }  // namespace
 
-int AwbOnceBitmap(void* image, int32_t width, int32_t height, int32_t left, int32_t top, int32_t right,
-                  int32_t bottom, int depth) {
+int AwbOnceBitmap(void* image, int32_t width, int32_t height, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                  int depth) {
   if (!image || width <= 0 || height <= 0 || depth < 1 || depth > 16) return 1;
   left = std::max(left, 0);
   top = std::max(top, 0);
@@ -375,10 +375,9 @@ int AwbOnceBitmap(void* image, int32_t width, int32_t height, int32_t left, int3
   const bool wide = depth > 8;
   const size_t stride = wide ? RowStride16(width, 3) : RowStride8(width, 3);
   double mean[3];  // B, G, R
-  const bool counted = wide ? BitmapMeans(static_cast<const uint16_t*>(image), stride, height, left, top, right,
-                                          bottom, mean)
-                            : BitmapMeans(static_cast<const uint8_t*>(image), stride, height, left, top, right,
-                                          bottom, mean);
+  const bool counted =
+      wide ? BitmapMeans(static_cast<const uint16_t*>(image), stride, height, left, top, right, bottom, mean)
+           : BitmapMeans(static_cast<const uint8_t*>(image), stride, height, left, top, right, bottom, mean);
   if (!counted) return 1;
   const double mR = mean[2], mG = mean[1], mB = mean[0];
   if (!(mR > kTinyMean) || !(mB > kTinyMean)) return 1;
@@ -396,18 +395,18 @@ int AwbOnceBitmap(void* image, int32_t width, int32_t height, int32_t left, int3
   return 0;
 }
 
-#define BCAM_WHITE_BALANCE(T)                                                                       \
+#define BCAM_WHITE_BALANCE(T)                                                                        \
   template void WbApplyMeans<T>(Pipeline<T>&, double, double, double, uint32_t, uint32_t, uint32_t); \
-  template void ApplyWbGains<T>(Pipeline<T>&, const int32_t*);                                     \
-  template void BuildRawWbLut<T>(int32_t, int32_t, int32_t, T*, T*, T*, uint8_t);                  \
-  template void PL_UpdateWbLut<T>(Pipeline<T>&);                                                   \
-  template void RawWbStep<T>(Pipeline<T>&, T*, int32_t, int32_t, uint8_t);                         \
-  template void WBInitRaw<T>(Pipeline<T>&, const T*, const PlRect*, uint8_t);                      \
-  template void NotifyWhiteBalance<T>(Pipeline<T>&);                                               \
-  template HRESULT PL_SetWhiteBalanceGain<T>(Pipeline<T>*, const int32_t*);                        \
-  template HRESULT PL_SetWhiteBalanceTempTint<T>(Pipeline<T>*, int32_t, int32_t);                  \
-  template HRESULT PL_AwbOnce<T>(Pipeline<T>*);                                                    \
-  template HRESULT PL_AwbInit<T>(Pipeline<T>*);                                                    \
+  template void ApplyWbGains<T>(Pipeline<T>&, const int32_t*);                                       \
+  template void BuildRawWbLut<T>(int32_t, int32_t, int32_t, T*, T*, T*, uint8_t);                    \
+  template void PL_UpdateWbLut<T>(Pipeline<T>&);                                                     \
+  template void RawWbStep<T>(Pipeline<T>&, T*, int32_t, int32_t, uint8_t);                           \
+  template void WBInitRaw<T>(Pipeline<T>&, const T*, const PlRect*, uint8_t);                        \
+  template void NotifyWhiteBalance<T>(Pipeline<T>&);                                                 \
+  template HRESULT PL_SetWhiteBalanceGain<T>(Pipeline<T>*, const int32_t*);                          \
+  template HRESULT PL_SetWhiteBalanceTempTint<T>(Pipeline<T>*, int32_t, int32_t);                    \
+  template HRESULT PL_AwbOnce<T>(Pipeline<T>*);                                                      \
+  template HRESULT PL_AwbInit<T>(Pipeline<T>*);                                                      \
   template void PL_SetBaseGains<T>(Pipeline<T>*, const int32_t*);
 BCAM_WHITE_BALANCE(uint8_t)
 BCAM_WHITE_BALANCE(uint16_t)

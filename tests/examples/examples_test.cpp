@@ -233,9 +233,10 @@ TEST_F(Runner, TheSceneCanBeTheUsersPicture) {
   const uint32_t centres[4][2] = {{200, 150}, {600, 150}, {200, 450}, {600, 450}};
   const std::vector<uint32_t> curve = road.look.logCurve ? LogCurveReference(256) : std::vector<uint32_t>{};
   for (unsigned q = 0; q < 4; ++q) {
-    // Through the camera's 8-bit table and its colour look, as the reference has them.
+    // Through the model's white-balance gains, the camera's 8-bit table and
+    // its colour look, as the reference has them.
     uint32_t want[3];
-    for (unsigned c = 0; c < 3; ++c) want[c] = road.linear8[colours[q][c]];
+    for (unsigned c = 0; c < 3; ++c) want[c] = road.linear8[WbScaled(road.look, int(c), 255, colours[q][c])];
     LookPixel(road.look, curve, 255, want);
     for (unsigned c = 0; c < 3; ++c) {
       const int got = int(view.Sample(centres[q][0], centres[q][1], c));

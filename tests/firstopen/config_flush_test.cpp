@@ -1,6 +1,7 @@
 // The configuration flush: keys written under their conditions, read back
 // from the ini file, and found again by the next first open of the camera;
 // the EEPROM form of the store read at first open and written at dump.
+#include <set>
 #include <sstream>
 
 #include "camera/open/camera_eeprom.h"
@@ -29,7 +30,14 @@ TEST_F(FirstOpenTest, PlainModelWritesBinningFrameRateAndTheBlackBalance) {
   const auto v = IniValues(ReadIni());
   std::vector<std::string> keys;
   for (const auto& [k, value] : v) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"BBB0", "BBG0", "BBR0", "Binning", "FrameRate"}));
+  // The camera's own keys, the rest are the pipeline's settings.
+  const std::set<std::string> own = {"BBB0", "BBG0", "BBR0", "Binning", "FrameRate"};
+  std::vector<std::string> ownWritten;
+  for (const std::string& k : keys)
+    if (own.count(k)) ownWritten.push_back(k);
+  EXPECT_EQ(ownWritten, (std::vector<std::string>{"BBB0", "BBG0", "BBR0", "Binning", "FrameRate"}));
+  EXPECT_EQ(v.count("Gamma"), 1u);
+  EXPECT_EQ(v.count("AERectLeft"), 0u);  // no rectangle was set
 }
 
 TEST_F(FirstOpenTest, FlushedSettingsComeBackAtTheNextOpen) {

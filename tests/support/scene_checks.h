@@ -67,6 +67,7 @@ template <class T>
 Rgb<T> Reference(const RoadScene& road, uint32_t counter, uint32_t w, uint32_t h) {
   const usbsim::SimScene& scene = *road.scene;
   std::vector<T> plane = Plane<T>(scene, counter, w, h);
+  if (!scene.Mono()) ApplyRawWb(road.look, scene.Pattern(), scene.Max(), w, h, plane);
   if constexpr (sizeof(T) == 1) {
     if (road.linear8 != nullptr) plane = Looked(std::move(plane), road.linear8);
   }
@@ -129,7 +130,10 @@ inline std::string CheckProcessedFrame(const RoadScene& road, const DeliveredFra
       looked && road.look.logCurve ? LogCurveReference(scene.Max() + 1) : std::vector<uint32_t>{};
   for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {
     const usbsim::SceneColour want = scene.PatchColour(i), got = usbsim::ReadScenePatch(view, i);
-    const uint32_t w[3] = {want.r, want.g, want.b}, g[3] = {got.r, got.g, got.b};
+    const uint32_t g[3] = {got.r, got.g, got.b};
+    uint32_t w[3] = {want.r, want.g, want.b};
+    if (!scene.Mono())
+      for (int c = 0; c < 3; ++c) w[c] = WbScaled(road.look, c, scene.Max(), w[c]);
     uint32_t lo[3], hi[3];
     for (unsigned c = 0; c < 3; ++c) {
       lo[c] = (w[c] >> shift) > tolerance ? (w[c] >> shift) - tolerance : 0;

@@ -6,6 +6,7 @@
 // library's kernels.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -18,9 +19,10 @@ namespace bcam::test {
 
 // What a camera applies to its demosaiced pixels by default.
 struct ColourLook {
-  bool matrix = false;    // a colour matrix acts
-  int32_t k[9] = {};      // its Q14 coefficients
-  bool logCurve = false;  // the logarithmic curve ends every colour band
+  bool matrix = false;                  // a colour matrix acts
+  int32_t k[9] = {};                    // its Q14 coefficients
+  bool logCurve = false;                // the logarithmic curve ends every colour band
+  int32_t wbGain[3] = {256, 256, 256};  // the model's own white-balance gains on the raw samples
 };
 
 inline ColourLook DefaultLook(const ModelRow& row) {
@@ -40,6 +42,8 @@ inline ColourLook DefaultLook(const ModelRow& row) {
     }
   }
   look.logCurve = row.curve != 0;
+  if (row.wb_gain[0] > 0)
+    for (int c = 0; c < 3; ++c) look.wbGain[c] = row.wb_gain[c];
   return look;
 }
 
@@ -75,6 +79,28 @@ inline void LookPixel(const ColourLook& look, const std::vector<uint32_t>& curve
   }
   if (look.logCurve)
     for (int c = 0; c < 3; ++c) rgb[c] = curve[rgb[c]];
+}
+
+// A sample of channel c (0 red, 1 green, 2 blue) under the white-balance
+// gains: times its gain over the smallest one, truncated, clipped at max.
+inline uint32_t WbScaled(const ColourLook& look, int c, uint32_t max, uint32_t v) {
+  const int32_t* g = look.wbGain;
+  const int32_t least = std::min(g[0], std::min(g[1], g[2]));
+  if (least <= 0 || (g[0] == g[1] && g[1] == g[2])) return v;
+  return uint32_t(std::min<double>(max, std::trunc(double(g[c]) / least * v)));
+}
+
+// The white-balance gains on a raw Bayer plane (row 0 first, pattern code
+// 0..3 of its first cell: 0 G R / B G, 1 R G / G B, 2 B G / G R, 3 G B / R G).
+template <class T>
+void ApplyRawWb(const ColourLook& look, unsigned pattern, uint32_t max, uint32_t w, uint32_t h, std::vector<T>& plane) {
+  // Channel of each site of the cell: 0 red, 1 green, 2 blue.
+  static constexpr int kCells[4][4] = {{1, 0, 2, 1}, {0, 1, 1, 2}, {2, 1, 1, 0}, {1, 2, 0, 1}};
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      T& s = plane[size_t(y) * w + x];
+      s = T(WbScaled(look, kCells[pattern & 3][(y & 1) * 2 + (x & 1)], max, s));
+    }
 }
 
 template <class T>

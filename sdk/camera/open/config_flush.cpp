@@ -11,6 +11,7 @@
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "pipeline/pending_steps.h"
+#include "pipeline/pl_settings_store.h"
 #include "pipeline/pl_api.h"
 #include "usb/cam.h"
 

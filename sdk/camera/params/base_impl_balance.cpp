@@ -43,8 +43,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::AwbInit(BrisomatcamWhiteBalanceCallback callb
   return layer_->ArmWhiteBalance(true);
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::AbbOnce(BrisomatcamBlackBalanceCallback callback, void* ctx) {  // 101
-  const HRESULT hr =
-      ParamCheck("AbbOnce").State(running.load() != 0).Object(layer_->HasActivePipeline()).Result();
+  const HRESULT hr = ParamCheck("AbbOnce").State(running.load() != 0).Object(layer_->HasActivePipeline()).Result();
   if (hr < 0) return hr;
   layer_->abbOnce = callback;
   layer_->abbOnceCtx = ctx;
@@ -65,13 +64,12 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_InitWBGain(const unsigned short* gain) { 
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_ShowAERect(int show) { return layer_->SetShowAeRect(show != 0); }  // 17
-HRESULT BRISOMATCAM_CALL BaseImpl::get_ShowAERect(int* show) { return layer_->GetShowAeRect(show); }     // 18
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ShowAERect(int* show) { return layer_->GetShowAeRect(show); }      // 18
 
 HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogram(BrisomatcamHistogramCallback callback, void* ctx) {  // 8
   return put_HistogramCallback(callback, ctx, layer_->histogramKind == 3 ? 3 : 1);
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::put_HistogramCallback(BrisomatcamHistogramCallback callback, void* ctx,
-                                                         int flags) {
+HRESULT BRISOMATCAM_CALL BaseImpl::put_HistogramCallback(BrisomatcamHistogramCallback callback, void* ctx, int flags) {
   const HRESULT hr = ParamCheck("GetHistogram").State(running.load() != 0).Result();
   if (hr < 0) return hr;
   layer_->histogram = callback;

@@ -39,8 +39,8 @@ HRESULT PlBase::SetTempTint(int32_t temperature, int32_t tint) {
     return BRISOMATCAM_E_NOTIMPL;
   }
   if (temperature < kWbTempMin || temperature > kWbTempMax || tint < kWbTintMin || tint > kWbTintMax) {
-    BCAM_LOG_DEBUG("SetTempTint", "out of range, %d, %d, [%d, %d], [%d, %d]", temperature, tint, kWbTempMin,
-                   kWbTempMax, kWbTintMin, kWbTintMax);
+    BCAM_LOG_DEBUG("SetTempTint", "out of range, %d, %d, [%d, %d], [%d, %d]", temperature, tint, kWbTempMin, kWbTempMax,
+                   kWbTintMin, kWbTintMax);
     return BRISOMATCAM_E_INVALIDARG;
   }
   BCAM_LOG_DEBUG("SetTempTint", "%d, %d", temperature, tint);
@@ -67,10 +67,7 @@ HRESULT PlBase::GetTempTint(int32_t* temperature, int32_t* tint) const {
 }
 
 HRESULT PlBase::SetWhiteBalanceGain(const int32_t* gains) {
-  const HRESULT hr = ParamCheck("put_WhiteBalanceGain")
-                         .Capable(!MonoModel(*this))
-                         .Pointer(gains)
-                         .Result();
+  const HRESULT hr = ParamCheck("put_WhiteBalanceGain").Capable(!MonoModel(*this)).Pointer(gains).Result();
   if (hr < 0) return hr;
   if (TempTintSwitch(*this)) return BRISOMATCAM_E_NOTIMPL;
   HRESULT result = BRISOMATCAM_E_UNEXPECTED;

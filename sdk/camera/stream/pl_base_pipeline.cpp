@@ -18,6 +18,7 @@
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "pipeline/pending_steps.h"
+#include "pipeline/pl_settings_store.h"
 #include "pipeline/pl_api.h"
 #include "pipeline/pl_histogram.h"
 #include "pipeline/pl_tone.h"
