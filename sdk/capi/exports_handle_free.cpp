@@ -152,10 +152,6 @@ BRISOMATCAM_API const char* BRISOMATCAM_CALL Brisomatcam_get_PixelFormatName(int
   NotYet("Brisomatcam_get_PixelFormatName");
   return nullptr;
 }
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Gain2TempTint(const int*, int*, int*) {
-  return NotImplemented("Brisomatcam_Gain2TempTint");
-}
-BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_TempTint2Gain(int, int, int*) { NotYet("Brisomatcam_TempTint2Gain"); }
 BRISOMATCAM_API double BRISOMATCAM_CALL Brisomatcam_calc_ClarityFactor(const void*, int, unsigned, unsigned) {
   NotYet("Brisomatcam_calc_ClarityFactor");
   return 0.0;
@@ -175,9 +171,6 @@ BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_deBayerV2(unsigned, int, int, 
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_FfcFile(const void* const*, unsigned, unsigned, unsigned, unsigned,
                                                              unsigned char, const char*) {
   return NotImplemented("Brisomatcam_FfcFile");
-}
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllAwbOnce(void*, int, int, const BrisomatcamRect*, int) {
-  return NotImplemented("DllAwbOnce");
 }
 
 #if defined(_WIN32)

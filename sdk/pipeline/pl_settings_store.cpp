@@ -367,10 +367,10 @@ void PL_SetAutoExpoRange(Pipeline<T>& p, uint32_t maxTime, uint32_t minTime, uin
   BCAM_LOG_DEBUG("PL_SetAutoExpoRange", "%u, %u, %hu, %hu", tMin, tMax, gMin, gMax);
 }
 
-#define BCAM_SETTINGS_STORE(T)                                      \
-  template void PL_SaveCfg<T>(Pipeline<T>&);                        \
-  template void PL_LoadCfg<T>(Pipeline<T>&);                        \
-  template void PL_UpdateRects<T>(Pipeline<T>&, bool);              \
+#define BCAM_SETTINGS_STORE(T)                         \
+  template void PL_SaveCfg<T>(Pipeline<T>&);           \
+  template void PL_LoadCfg<T>(Pipeline<T>&);           \
+  template void PL_UpdateRects<T>(Pipeline<T>&, bool); \
   template void PL_SetAutoExpoRange<T>(Pipeline<T>&, uint32_t, uint32_t, uint16_t, uint16_t);
 BCAM_SETTINGS_STORE(uint8_t)
 BCAM_SETTINGS_STORE(uint16_t)
