@@ -353,8 +353,8 @@ TEST(AwbOnceBitmap, BadArgumentsAndNothingToDoLeaveTheImage) {
     int32_t w, h, l, t, r, b;
     int depth;
   } cases[] = {
-      {nullptr, 5, 4, 0, 0, 5, 4, 8},     {img.data(), 0, 4, 0, 0, 5, 4, 8},  {img.data(), 5, -1, 0, 0, 5, 4, 8},
-      {img.data(), 5, 4, 4, 0, 2, 4, 8},  {img.data(), 5, 4, 0, 0, 5, 4, 17}, {img.data(), 5, 4, 0, 0, 5, 4, 0},
+      {nullptr, 5, 4, 0, 0, 5, 4, 8},      {img.data(), 0, 4, 0, 0, 5, 4, 8},  {img.data(), 5, -1, 0, 0, 5, 4, 8},
+      {img.data(), 5, 4, 4, 0, 2, 4, 8},   {img.data(), 5, 4, 0, 0, 5, 4, 17}, {img.data(), 5, 4, 0, 0, 5, 4, 0},
       {img.data(), 5, 4, 2, 1, 2, 3, 8},  // empty rectangle: nothing counted, no NaN
       {img.data(), 5, 4, 9, 9, 20, 20, 8},
   };

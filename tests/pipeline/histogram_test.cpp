@@ -119,8 +119,8 @@ TEST(Histogram, FullDepthCountsAndTheirGate) {
   PL_SetByteOrder(p.get(), true);  // B, G, R: the arrays still come R, G, B
   std::vector<uint16_t> img = Uniform<uint16_t>(4, 2, 3, 0);
   for (size_t i = 0; i < img.size(); i += 3) {
-    img[i] = 1;     // blue
-    img[i + 1] = 2;  // green
+    img[i] = 1;         // blue
+    img[i + 1] = 2;     // green
     img[i + 2] = 4095;  // red
   }
   FullCalls got;
