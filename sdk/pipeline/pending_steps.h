@@ -32,10 +32,8 @@ BCAM_PENDING_STEP(FpncApplyBmp)
 BCAM_PENDING_STEP(VignetStep)
 BCAM_PENDING_STEP(HwHistogramStep)
 // Static defect repair of a raw frame (list, full width and height, frame,
-// region or none) and the per-frame auto-exposure hook (frame, region or
-// none, frame header), both called by the camera object on the raw frame.
+// region or none), called by the camera object on the raw frame.
 BCAM_PENDING_STEP(DefectFix)
-BCAM_PENDING_STEP(PL_AutoExposure)
 // Sharpening and dynamic defect repair.
 BCAM_PENDING_STEP(UsmStep)
 BCAM_PENDING_STEP(DynamicDefectRgb)

@@ -215,8 +215,10 @@ struct Pipeline {
   // Leaf lock of the white-balance gains and raw tables (pl_balance.h).
   std::mutex wbMutex;
 
-  // 13. Auto-exposure controller state and its lock (pl_ae_control.h).
+  // 13. Auto-exposure controller state and its lock (pl_ae_control.h), and
+  // the controller the camera object runs per frame (pl_auto_exposure.h).
   PlAeControl ae;
+  std::function<int(const T* frame, const PlRect* region, const VaskcamFrameHeader* header)> aeController;
 
   bool Mono() const;  // model flag 0x10
   uint64_t ModelFlags() const;

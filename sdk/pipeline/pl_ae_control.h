@@ -25,6 +25,18 @@ struct PlAeControl {
   int32_t frames = 0;
   // The threshold the controller uses now.
   int32_t threshold = 5;
+  // The controller's state, 0 when idle.
+  int32_t status = 0;
+  // Settings whose last forward to a camera that runs auto exposure itself
+  // failed (kAeUnsent* bits): a repeat of the same value is sent again.
+  uint32_t unsent = 0;
 };
+
+inline constexpr uint32_t kAeUnsentTarget = 1u << 1;
+inline constexpr uint32_t kAeUnsentPolicy = 1u << 2;
+inline constexpr uint32_t kAeUnsentThreshold = 1u << 5;
+inline constexpr uint32_t kAeUnsentDamping = 1u << 7;
+inline constexpr uint32_t kAeUnsentOverPolicy = 1u << 9;
+inline constexpr uint32_t kAeUnsentLightFrequency = 1u << 10;
 
 }  // namespace bcam

@@ -183,8 +183,10 @@ TEST_F(AutoExposure, DeviceRunningAutoExposureHearsEveryChange) {
   unsigned short target = 0;
   ASSERT_EQ(Brisomatcam_get_AutoExpoTarget(h, &target), BRISOMATCAM_S_OK);
   EXPECT_EQ(target, 100) << "the value is taken before the device refuses it";
+  // The device never took it: the same value again goes to the device again.
+  EXPECT_EQ(Brisomatcam_put_AutoExpoTarget(h, 100), static_cast<HRESULT>(0x8007001F));
   ASSERT_EQ(Brisomatcam_put_AutoExpoRange(h, 100000, 500, 250, 120), BRISOMATCAM_S_OK);
-  EXPECT_EQ(heard, (std::vector<std::string>{"target 100", "time 500 100000", "gain 120 250"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"target 100", "target 100", "time 500 100000", "gain 120 250"}));
 }
 
 TEST_F(AutoExposure, RectanglesAreCheckedAgainstTheOutputFrame) {

@@ -37,8 +37,8 @@ class SettingsStore : public testing::Test {
     return keys;
   }
   PipelinePtr<uint8_t> Open(const ModelRow& row, Implcfg* cfg, int32_t w = 1920, int32_t h = 1080) {
-    PLConfigTV7 c = MakeConfig(row, PIXELFORMAT_RAW8, (row.model.flag & MODEL_FLAG_MONO) ? kPlOutputGray8 : kPlOutputRgb24,
-                               w, h);
+    PLConfigTV7 c =
+        MakeConfig(row, PIXELFORMAT_RAW8, (row.model.flag & MODEL_FLAG_MONO) ? kPlOutputGray8 : kPlOutputRgb24, w, h);
     c.config = cfg;
     return NewPipeline<uint8_t>(c);
   }
@@ -58,13 +58,43 @@ TEST_F(SettingsStore, RoundTripWritesTheKeysInOrderAndReadsThemBack) {
   p->aeRectSet = 1;
   PL_SaveCfg(*p);
   ASSERT_EQ(cfg->dump(nullptr), BRISOMATCAM_S_OK);
-  const std::vector<std::string> want = {
-      "WBGainR", "WBGainG", "WBGainB",  // the setter wrote them first
-      "VideoDemosaic", "StillDemosaic", "AutoExposureTarget", "AutoExposureEnable", "AePercent", "ExposureTime",
-      "ExposureAGain", "Hue", "Saturation", "Brightness", "MonochromeEnable", "AwbContinuous", "Contrast", "Gamma",
-      "MirrorDirection", "AePolicy", "AeThreshold", "AeThldTrigger", "ExpoTimeDamp", "ExpoGainDamp", "Overexposure",
-      "AERectLeft", "AERectTop", "AERectRight", "AERectBottom", "HZ50", "Negative", "Rotate", "ToneMapping",
-      "DefectT1", "DefectT2", "PseudoStart", "PseudoEnd", "PseudoEnable"};
+  const std::vector<std::string> want = {"WBGainR",
+                                         "WBGainG",
+                                         "WBGainB",  // the setter wrote them first
+                                         "VideoDemosaic",
+                                         "StillDemosaic",
+                                         "AutoExposureTarget",
+                                         "AutoExposureEnable",
+                                         "AePercent",
+                                         "ExposureTime",
+                                         "ExposureAGain",
+                                         "Hue",
+                                         "Saturation",
+                                         "Brightness",
+                                         "MonochromeEnable",
+                                         "AwbContinuous",
+                                         "Contrast",
+                                         "Gamma",
+                                         "MirrorDirection",
+                                         "AePolicy",
+                                         "AeThreshold",
+                                         "AeThldTrigger",
+                                         "ExpoTimeDamp",
+                                         "ExpoGainDamp",
+                                         "Overexposure",
+                                         "AERectLeft",
+                                         "AERectTop",
+                                         "AERectRight",
+                                         "AERectBottom",
+                                         "HZ50",
+                                         "Negative",
+                                         "Rotate",
+                                         "ToneMapping",
+                                         "DefectT1",
+                                         "DefectT2",
+                                         "PseudoStart",
+                                         "PseudoEnd",
+                                         "PseudoEnable"};
   EXPECT_EQ(IniKeys(), want);
   EXPECT_EQ(p->settings.aeRect.right, int32_t((1919LL * 10000000 + 960) / 1920));
   EXPECT_EQ(p->settings.aeRect.bottom, int32_t((1079LL * 10000000 + 540) / 1080));

@@ -83,21 +83,33 @@ HRESULT Forward(const P& p, const F& callback, auto... args) {
   return hr < 0 ? hr : BRISOMATCAM_S_OK;
 }
 
+// A value whose forward to the device failed is not in effect there: the
+// same value again is no repeat. The forward's result marks the setting.
+template <class P>
+bool Unsent(const P& p, uint32_t bit) {
+  return (p.ae.unsent & bit) != 0;
+}
+template <class P>
+HRESULT MarkSent(P& p, uint32_t bit, HRESULT hr) {
+  p.ae.unsent = hr < 0 ? (p.ae.unsent | bit) : (p.ae.unsent & ~bit);
+  return hr;
+}
+
 // The plain pipeline setters: with a pipeline, S_FALSE when the field
-// already holds the value, else the value is stored and `send(pipeline)`
-// (the device forward) gives the result.
+// already holds the value (and reached the device), else the value is
+// stored and `send(pipeline)` (the device forward) gives the result.
 template <class Field, class V, class Send>
-HRESULT SetPipelineValue(PlBase& layer, const char* plName, Field field, V value, Send send) {
+HRESULT SetPipelineValue(PlBase& layer, const char* plName, uint32_t bit, Field field, V value, Send send) {
   HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
   OnActivePipeline(layer, [&](auto& p) {
     LogSetting(plName, value);
     auto& f = field(p);
-    if (f == value) {
+    if (f == value && !Unsent(p, bit)) {
       hr = BRISOMATCAM_S_FALSE;
       return;
     }
     f = value;
-    hr = send(p);
+    hr = MarkSent(p, bit, send(p));
   });
   return hr;
 }
@@ -166,14 +178,14 @@ HRESULT PlBase::SetAutoExpoTarget(uint8_t target) {
     BCAM_LOG_DEBUG("PL_SetAutoExpoTarget", "%hhu", target);
     {
       std::lock_guard<std::mutex> hold(p.ae.lock);
-      if (p.settings.aeTarget == target) {
+      if (p.settings.aeTarget == target && !Unsent(p, kAeUnsentTarget)) {
         hr = BRISOMATCAM_S_FALSE;
         return;
       }
       RestartSettling(p, aeSteps);
       p.settings.aeTarget = target;
     }
-    hr = Forward(p, p.hwCallbacks.target, static_cast<uint16_t>(target));
+    hr = MarkSent(p, kAeUnsentTarget, Forward(p, p.hwCallbacks.target, static_cast<uint16_t>(target)));
   });
   return hr;
 }
@@ -183,14 +195,14 @@ HRESULT PlBase::SetAeThreshold(int32_t value) {
   HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
   OnActivePipeline(*this, [&](auto& p) {
     BCAM_LOG_DEBUG("PL_SetAeThreshold", "%d", value);
-    if (p.settings.aeThreshold == value && p.settings.aeThldTrigger == value) {
+    if (p.settings.aeThreshold == value && p.settings.aeThldTrigger == value && !Unsent(p, kAeUnsentThreshold)) {
       hr = BRISOMATCAM_S_FALSE;
       return;
     }
     p.settings.aeThreshold = value;
     p.settings.aeThldTrigger = value;
     p.ae.threshold = value;
-    hr = Forward(p, p.hwCallbacks.threshold, static_cast<uint8_t>(value));
+    hr = MarkSent(p, kAeUnsentThreshold, Forward(p, p.hwCallbacks.threshold, static_cast<uint8_t>(value)));
   });
   return hr;
 }
@@ -198,7 +210,7 @@ HRESULT PlBase::SetAeThreshold(int32_t value) {
 HRESULT PlBase::SetAeThldTrigger(int32_t value) {
   BCAM_LOG_DEBUG("SetAeThldTrigger", "%d", value);
   return SetPipelineValue(
-      *this, "PL_SetAeThldTrigger", [](auto& p) -> auto& { return p.settings.aeThldTrigger; }, value, kNoSend);
+      *this, "PL_SetAeThldTrigger", 0, [](auto& p) -> auto& { return p.settings.aeThldTrigger; }, value, kNoSend);
 }
 
 namespace {
@@ -211,26 +223,28 @@ constexpr auto kSendDamping = [](auto& p) {
 HRESULT PlBase::SetExpoTimeDamp(uint16_t damp) {
   BCAM_LOG_DEBUG("SetExpoTimeDamp", "%hhu", static_cast<uint8_t>(damp));
   return SetPipelineValue(
-      *this, "PL_SetExpoTimeDamp", [](auto& p) -> auto& { return p.settings.expoTimeDamp; }, damp, kSendDamping);
+      *this, "PL_SetExpoTimeDamp", kAeUnsentDamping, [](auto& p) -> auto& { return p.settings.expoTimeDamp; }, damp,
+      kSendDamping);
 }
 
 HRESULT PlBase::SetExpoGainDamp(uint16_t damp) {
   BCAM_LOG_DEBUG("SetExpoGainDamp", "%hhu", static_cast<uint8_t>(damp));
   return SetPipelineValue(
-      *this, "PL_SetExpoGainDamp", [](auto& p) -> auto& { return p.settings.expoGainDamp; }, damp, kSendDamping);
+      *this, "PL_SetExpoGainDamp", kAeUnsentDamping, [](auto& p) -> auto& { return p.settings.expoGainDamp; }, damp,
+      kSendDamping);
 }
 
 HRESULT PlBase::SetAePolicy(uint8_t policy) {
   BCAM_LOG_DEBUG("SetAePolicy", "%hhd", static_cast<signed char>(policy));
   return SetPipelineValue(
-      *this, "PL_SetAePolicy", [](auto& p) -> auto& { return p.settings.aePolicy; }, policy,
+      *this, "PL_SetAePolicy", kAeUnsentPolicy, [](auto& p) -> auto& { return p.settings.aePolicy; }, policy,
       [](auto& p) { return Forward(p, p.hwCallbacks.policy, p.settings.aePolicy); });
 }
 
 HRESULT PlBase::SetOverPolicy(uint32_t policy) {
   BCAM_LOG_DEBUG("SetOverPolicy", "%u", policy);
   return SetPipelineValue(
-      *this, "PL_SetOverPolicy", [](auto& p) -> auto& { return p.settings.overExposure; },
+      *this, "PL_SetOverPolicy", kAeUnsentOverPolicy, [](auto& p) -> auto& { return p.settings.overExposure; },
       static_cast<uint16_t>(policy),
       [](auto& p) { return Forward(p, p.hwCallbacks.overPolicy, p.settings.overExposure); });
 }
@@ -352,13 +366,13 @@ HRESULT PlBase::PL_SetLightFrquency(uint8_t frequency) {
     BCAM_LOG_DEBUG("PL_SetLightFrquency", "%u", unsigned(frequency));
     {
       std::lock_guard<std::mutex> hold(p.ae.lock);
-      if (p.settings.lightFrequency == frequency) {
+      if (p.settings.lightFrequency == frequency && !Unsent(p, kAeUnsentLightFrequency)) {
         hr = BRISOMATCAM_S_FALSE;
         return;
       }
       p.settings.lightFrequency = frequency;
     }
-    hr = Forward(p, p.hwCallbacks.lightFrequency, frequency);
+    hr = MarkSent(p, kAeUnsentLightFrequency, Forward(p, p.hwCallbacks.lightFrequency, frequency));
   });
   // The real exposure time depends on the light frequency.
   if (hr == BRISOMATCAM_S_OK) ExpoTime(false);

@@ -7,6 +7,7 @@
 #include "camera/object/pl_base.h"
 #include "pipeline/pending_steps.h"
 #include "pipeline/pl_api.h"
+#include "pipeline/pl_auto_exposure.h"
 #include "usb/cam.h"
 
 namespace bcam {
