@@ -48,7 +48,6 @@ void PL_AutoExposure(Pipeline<T>& p, const T* frame, const PlRect* region, const
 }
 
 template void PL_AutoExposure<uint8_t>(Pipeline<uint8_t>&, const uint8_t*, const PlRect*, const VaskcamFrameHeader*);
-template void PL_AutoExposure<uint16_t>(Pipeline<uint16_t>&, const uint16_t*, const PlRect*,
-                                        const VaskcamFrameHeader*);
+template void PL_AutoExposure<uint16_t>(Pipeline<uint16_t>&, const uint16_t*, const PlRect*, const VaskcamFrameHeader*);
 
 }  // namespace bcam

@@ -58,43 +58,17 @@ TEST_F(SettingsStore, RoundTripWritesTheKeysInOrderAndReadsThemBack) {
   p->aeRectSet = 1;
   PL_SaveCfg(*p);
   ASSERT_EQ(cfg->dump(nullptr), BRISOMATCAM_S_OK);
-  const std::vector<std::string> want = {"WBGainR",
-                                         "WBGainG",
+  const std::vector<std::string> want = {"WBGainR",       "WBGainG",
                                          "WBGainB",  // the setter wrote them first
-                                         "VideoDemosaic",
-                                         "StillDemosaic",
-                                         "AutoExposureTarget",
-                                         "AutoExposureEnable",
-                                         "AePercent",
-                                         "ExposureTime",
-                                         "ExposureAGain",
-                                         "Hue",
-                                         "Saturation",
-                                         "Brightness",
-                                         "MonochromeEnable",
-                                         "AwbContinuous",
-                                         "Contrast",
-                                         "Gamma",
-                                         "MirrorDirection",
-                                         "AePolicy",
-                                         "AeThreshold",
-                                         "AeThldTrigger",
-                                         "ExpoTimeDamp",
-                                         "ExpoGainDamp",
-                                         "Overexposure",
-                                         "AERectLeft",
-                                         "AERectTop",
-                                         "AERectRight",
-                                         "AERectBottom",
-                                         "HZ50",
-                                         "Negative",
-                                         "Rotate",
-                                         "ToneMapping",
-                                         "DefectT1",
-                                         "DefectT2",
-                                         "PseudoStart",
-                                         "PseudoEnd",
-                                         "PseudoEnable"};
+                                         "VideoDemosaic", "StillDemosaic", "AutoExposureTarget", "AutoExposureEnable",
+                                         "AePercent",     "ExposureTime",  "ExposureAGain",      "Hue",
+                                         "Saturation",    "Brightness",    "MonochromeEnable",   "AwbContinuous",
+                                         "Contrast",      "Gamma",         "MirrorDirection",    "AePolicy",
+                                         "AeThreshold",   "AeThldTrigger", "ExpoTimeDamp",       "ExpoGainDamp",
+                                         "Overexposure",  "AERectLeft",    "AERectTop",          "AERectRight",
+                                         "AERectBottom",  "HZ50",          "Negative",           "Rotate",
+                                         "ToneMapping",   "DefectT1",      "DefectT2",           "PseudoStart",
+                                         "PseudoEnd",     "PseudoEnable"};
   EXPECT_EQ(IniKeys(), want);
   EXPECT_EQ(p->settings.aeRect.right, int32_t((1919LL * 10000000 + 960) / 1920));
   EXPECT_EQ(p->settings.aeRect.bottom, int32_t((1079LL * 10000000 + 540) / 1080));
