@@ -569,7 +569,6 @@ class PlBase : public Preset {
   void SetInitWbGain(const uint16_t* gains);
   void SetModelGains(uint8_t on);
   void ApplyWhiteBalanceGain();
-  HRESULT SetAwbContinuous(int32_t value);
   HRESULT SetShowAeRect(bool on);
   HRESULT GetShowAeRect(int32_t* on) const;
   void LoadBlackBalance(uint8_t format, uint16_t* offsets) const;

@@ -169,21 +169,6 @@ void PlBase::ApplyWhiteBalanceGain() {
   });
 }
 
-HRESULT PlBase::SetAwbContinuous(int32_t value) {
-  if (!HasActivePipeline()) return BRISOMATCAM_E_UNEXPECTED;
-  if (MonoModel(*this)) return BRISOMATCAM_E_NOTIMPL;
-  HRESULT hr = BRISOMATCAM_S_OK;
-  OnActivePipeline(*this, [&](auto& p) {
-    std::atomic_ref<int32_t> stored(p.settings.awbContinuous);
-    if (stored.load() == value) {
-      hr = BRISOMATCAM_S_FALSE;
-      return;
-    }
-    stored.store(value);
-  });
-  return hr;
-}
-
 HRESULT PlBase::SetShowAeRect(bool on) {
   return OnActivePipeline(*this, [&](auto& p) { p.aeOverlay.store(on ? 1 : 0); }) ? BRISOMATCAM_S_OK
                                                                                   : BRISOMATCAM_E_UNEXPECTED;
