@@ -9,6 +9,9 @@ namespace bcam {
 
 namespace {
 
+// The luma weights of the pipeline's tables (red, green, blue).
+constexpr double kLumaWeights[3] = {0.299, 0.587, 0.114};
+
 template <class T>
 unsigned BinShift(const Pipeline<T>& p) {
   return sizeof(T) == 1 || p.depth <= 8 ? 0u : unsigned(p.depth - 8);
@@ -18,10 +21,58 @@ unsigned BinShift(const Pipeline<T>& p) {
 // the last bin.
 inline unsigned Bin(unsigned v, unsigned shift) { return std::min(v >> shift, 255u); }
 
+// The luma bin of an 8-bit pixel: trunc(0.299 r + 0.587 g + 0.114 b) as the
+// tables compute it in double. The exact sum is S / 1000 with S = 299 r +
+// 587 g + 114 b; the double's error (below 1e-13) can only matter when S / 1000
+// is a whole number, and only those pixels take the double form.
+inline uint8_t LumaBin8(uint32_t r, uint32_t g, uint32_t b) {
+  const uint32_t s = 299 * r + 587 * g + 114 * b;
+  const uint32_t q = s / 1000;
+  if (s != q * 1000) return uint8_t(q);
+  const double sum = kLumaWeights[0] * double(r) + kLumaWeights[1] * double(g) + kLumaWeights[2] * double(b);
+  return uint8_t(static_cast<uint32_t>(sum));
+}
+
+// The 8-bit colour count: the luma bins of a chunk of a row first, then the
+// counts, into local arrays (the samples are loaded once per pixel; the
+// compiler need not reload them after each count).
+void CountColour8(const uint8_t* image, int32_t w, int32_t rows, size_t stride, unsigned ch, int red,
+                  uint32_t counts[4][256]) {
+  constexpr int kChunk = 512;
+  const int blue = 2 - red;
+  uint32_t local[4][256] = {};
+  uint8_t luma[kChunk];
+  for (int32_t y = 0; y < rows; ++y) {
+    const uint8_t* line = image + stride * size_t(y);
+    for (int32_t x0 = 0; x0 < w; x0 += kChunk) {
+      const int n = std::min<int32_t>(kChunk, w - x0);
+      const uint8_t* px = line + size_t(x0) * ch;
+      for (int i = 0; i < n; ++i) {
+        const uint8_t* q = px + size_t(i) * ch;
+        luma[i] = LumaBin8(q[red], q[1], q[blue]);
+      }
+      for (int i = 0; i < n; ++i) {
+        const uint8_t* q = px + size_t(i) * ch;
+        const unsigned r = q[red], g = q[1], b = q[blue], l = luma[i];
+        ++local[0][l];
+        ++local[1][r];
+        ++local[2][g];
+        ++local[3][b];
+      }
+    }
+  }
+  for (int k = 0; k < 4; ++k)
+    for (int v = 0; v < 256; ++v) counts[k][v] += local[k][v];
+}
+
 template <class T>
 void CountColour(const Pipeline<T>& p, const T* image, int32_t w, int32_t rows, uint32_t counts[4][256]) {
   const unsigned ch = p.channels;
   const size_t stride = RowStride<T>(w, ch);
+  if constexpr (sizeof(T) == 1) {
+    CountColour8(image, w, rows, stride, ch, p.colorBgr ? 2 : 0, counts);
+    return;
+  }
   const unsigned shift = BinShift(p);
   const int red = p.colorBgr ? 2 : 0, blue = 2 - red;
   const double* wr = p.luma[0].data();

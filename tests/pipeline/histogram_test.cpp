@@ -38,6 +38,29 @@ TEST(Histogram, UniformFramesFillOneBin) {
   for (int k = 0; k < 4; ++k) EXPECT_EQ(p->hist[k][9], 307200.0f);
 }
 
+// The 8-bit count's luma bin equals the tables' double sum for every pixel
+// value (one pixel per red, green, blue triple, counted in B,G,R order).
+TEST(Histogram, LumaBinsOfEveryPixelAreTheTables) {
+  auto row = MakeRow(0);
+  auto p = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, kPlOutputRgb24, 256, 256));
+  PL_SetByteOrder(p.get(), true);
+  std::vector<uint8_t> img(RowStride8(256, 3) * 256);
+  uint32_t counts[4][256];
+  for (int r = 0; r < 256; ++r) {
+    uint32_t want[256] = {};
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b) {
+        uint8_t* px = &img[RowStride8(256, 3) * size_t(g) + size_t(b) * 3];
+        px[0] = uint8_t(b);
+        px[1] = uint8_t(g);
+        px[2] = uint8_t(r);
+        ++want[uint32_t(p->luma[0][r] + p->luma[1][g] + p->luma[2][b]) & 0xFF];
+      }
+    HistogramStep(*p, img.data(), 256, 256, false, counts);
+    ASSERT_EQ(std::memcmp(counts[0], want, sizeof want), 0) << r;
+  }
+}
+
 TEST(Histogram, SixteenBitBinsAndSamplesAboveTheDepth) {
   auto row = MakeRow(0);
   auto p = NewPipeline<uint16_t>(MakeConfig(*row, PIXELFORMAT_RAW12, kPlOutputRgb48, 4, 2));
