@@ -27,38 +27,27 @@ inline unsigned Bin(unsigned v, unsigned shift) { return std::min(v >> shift, 25
 // is a whole number, and only those pixels take the double form.
 inline uint8_t LumaBin8(uint32_t r, uint32_t g, uint32_t b) {
   const uint32_t s = 299 * r + 587 * g + 114 * b;
-  const uint32_t q = s / 1000;
-  if (s != q * 1000) return uint8_t(q);
+  const uint32_t q = uint32_t((uint64_t(s) * 4294968u) >> 32);  // s / 1000 for s below 2^22
+  if (s != q * 1000) [[likely]]
+    return uint8_t(q);
   const double sum = kLumaWeights[0] * double(r) + kLumaWeights[1] * double(g) + kLumaWeights[2] * double(b);
   return uint8_t(static_cast<uint32_t>(sum));
 }
 
-// The 8-bit colour count: the luma bins of a chunk of a row first, then the
-// counts, into local arrays (the samples are loaded once per pixel; the
-// compiler need not reload them after each count).
+// The 8-bit colour count, into local arrays: the samples are loaded once per
+// pixel, and the compiler need not reload them after each count.
 void CountColour8(const uint8_t* image, int32_t w, int32_t rows, size_t stride, unsigned ch, int red,
                   uint32_t counts[4][256]) {
-  constexpr int kChunk = 512;
   const int blue = 2 - red;
   uint32_t local[4][256] = {};
-  uint8_t luma[kChunk];
   for (int32_t y = 0; y < rows; ++y) {
-    const uint8_t* line = image + stride * size_t(y);
-    for (int32_t x0 = 0; x0 < w; x0 += kChunk) {
-      const int n = std::min<int32_t>(kChunk, w - x0);
-      const uint8_t* px = line + size_t(x0) * ch;
-      for (int i = 0; i < n; ++i) {
-        const uint8_t* q = px + size_t(i) * ch;
-        luma[i] = LumaBin8(q[red], q[1], q[blue]);
-      }
-      for (int i = 0; i < n; ++i) {
-        const uint8_t* q = px + size_t(i) * ch;
-        const unsigned r = q[red], g = q[1], b = q[blue], l = luma[i];
-        ++local[0][l];
-        ++local[1][r];
-        ++local[2][g];
-        ++local[3][b];
-      }
+    const uint8_t* q = image + stride * size_t(y);
+    for (int32_t x = 0; x < w; ++x, q += ch) {
+      const unsigned r = q[red], g = q[1], b = q[blue];
+      ++local[0][LumaBin8(r, g, b)];
+      ++local[1][r];
+      ++local[2][g];
+      ++local[3][b];
     }
   }
   for (int k = 0; k < 4; ++k)
