@@ -34,6 +34,30 @@ bool MeasureAreaOf(const PlRect& rect, const PlRect* region, int32_t fullWidth, 
 // The area divided by a software bin factor above 1, each edge made even.
 MeasureArea BinArea(const MeasureArea& area, uint8_t bin);
 
+// The channel sums (red, green, blue) and counts of one measurement over
+// `rect`: from the camera's statistics block (three signed 64-bit sums at
+// `statsOffset` of the block after the frame's pixel data) when `isp`, else
+// counted in software, rows from the frame's last memory row as the
+// camera's statistics count them. The lines "isp" or "software" go out
+// under `name`. False when the rectangle does not fit or is empty.
+struct BalanceSums {
+  double sum[3] = {};
+  uint32_t count[3] = {};
+};
+// A raw Bayer frame of the run's geometry (region, bin).
+template <class T>
+bool MeasureRaw(const Pipeline<T>& p, const PlRect& rect, const T* frame, const PlRect* region, uint8_t bin, bool isp,
+                size_t statsOffset, const char* name, BalanceSums& out);
+// An 8-bit colour image (rows padded to 4 bytes); one count for every
+// channel. `raw`: the frame carrying the statistics block.
+bool MeasureBmp(const Pipeline8& p, const PlRect& rect, const uint8_t* image, const PlRect* region, uint8_t bin,
+                const uint8_t* raw, bool isp, size_t statsOffset, const char* name, BalanceSums& out);
+// Bytes of pixel data before the statistics block, by the pipeline's depth.
+template <class T>
+uint32_t FrameBytesOf(int32_t width, int32_t height, uint32_t format) {
+  return sizeof(T) == 1 ? FrameBytes8(width, height, format) : FrameBytes16(width, height, format);
+}
+
 // Black balance. The measurements set the levels from the ABB rectangle of
 // the frame (raw Bayer, monochrome, or an 8-bit colour image whose raw frame
 // `raw` carries the camera's statistics); levels of a channel that counted

@@ -37,19 +37,6 @@ bool IspModel(const Pipeline<T>& p) {
   return (p.ModelFlags() & MODEL_FLAG_ISP) != 0;
 }
 
-template <class T>
-uint32_t FrameBytesOf(int32_t w, int32_t h, uint32_t format) {
-  return sizeof(T) == 1 ? FrameBytes8(w, h, format) : FrameBytes16(w, h, format);
-}
-
-void ReadSums(const uint8_t* block, double sum[3]) {
-  for (int c = 0; c < 3; ++c) {
-    int64_t v;
-    std::memcpy(&v, block + kStatsWb + 8 * size_t(c), sizeof v);
-    sum[c] = static_cast<double>(v);
-  }
-}
-
 // A quotient that makes a usable gain: a positive 32-bit integer.
 bool UsableGain(double q) { return q >= 1.0 && q < 2147483648.0; }
 
@@ -190,60 +177,15 @@ void RawWbStep(Pipeline<T>& p, T* frame, int32_t w, int32_t h, uint8_t pattern) 
 
 template <class T>
 void WBInitRaw(Pipeline<T>& p, const T* frame, const PlRect* region, uint8_t bin) {
-  MeasureArea a;
-  if (!MeasureAreaOf(p.awbRect, region, p.width, p.height, "WBInitRaw", a)) return;
-  double sum[3] = {};
-  uint32_t count[3] = {};
-  if (IspModel(p)) {
-    ReadSums(reinterpret_cast<const uint8_t*>(frame) + FrameBytesOf<T>(a.width, a.height, p.pixelFormat), sum);
-    for (uint32_t& n : count) n = uint32_t(a.bottom - a.top) * uint32_t(a.right - a.left);
-    BCAM_LOG_DEBUG("WBInitRaw", "isp, %.1f, %.1f, %.1f", sum[0], sum[1], sum[2]);
-  } else {
-    const uint8_t pattern = region ? BayerShift(p.bayer, region->left, region->top) : p.bayer;
-    const MeasureArea b = BinArea(a, bin);
-    // Rows of the rectangle count from the frame's last memory row, as the
-    // camera's own statistics do.
-    for (int32_t y = b.top; y < b.bottom; ++y) {
-      const int32_t row = b.height - 1 - y;
-      const T* line = frame + size_t(row) * size_t(b.width);
-      for (int32_t x = b.left; x < b.right; ++x) {
-        const BayerColour c = BayerColourAt(pattern, uint32_t(row), uint32_t(x));
-        sum[c] += line[x];
-        ++count[c];
-      }
-    }
-    BCAM_LOG_DEBUG("WBInitRaw", "software, %.1f, %.1f, %.1f", sum[0], sum[1], sum[2]);
-  }
-  WbApplyMeans(p, sum[0], sum[1], sum[2], count[0], count[1], count[2]);
+  BalanceSums m;
+  if (!MeasureRaw(p, p.awbRect, frame, region, bin, IspModel(p), kStatsWb, "WBInitRaw", m)) return;
+  WbApplyMeans(p, m.sum[0], m.sum[1], m.sum[2], m.count[0], m.count[1], m.count[2]);
 }
 
 void WBInitBmp(Pipeline8& p, const uint8_t* image, const PlRect* region, uint8_t bin, const uint8_t* raw) {
-  MeasureArea a;
-  if (!MeasureAreaOf(p.awbRect, region, p.width, p.height, "WBInitBmp", a)) return;
-  double sum[3] = {};
-  uint32_t count = 0;
-  if (IspModel(p) && raw) {
-    ReadSums(raw + FrameBytes8(a.width, a.height, p.pixelFormat), sum);
-    count = uint32_t(a.bottom - a.top) * uint32_t(a.right - a.left);
-    BCAM_LOG_DEBUG("WBInitBmp", "isp, %.1f, %.1f, %.1f", sum[0], sum[1], sum[2]);
-  } else {
-    const MeasureArea b = BinArea(a, bin);
-    const unsigned ch = p.channels;
-    const size_t stride = RowStride8(b.width, ch);
-    const int red = p.colorBgr ? 2 : 0, blue = 2 - red;
-    for (int32_t y = b.top; y < b.bottom; ++y) {
-      const uint8_t* line = image + stride * size_t(b.height - 1 - y);
-      for (int32_t x = b.left; x < b.right; ++x) {
-        const uint8_t* px = line + size_t(x) * ch;
-        sum[0] += px[red];
-        sum[1] += px[1];
-        sum[2] += px[blue];
-        ++count;
-      }
-    }
-    BCAM_LOG_DEBUG("WBInitBmp", "software, %.1f, %.1f, %.1f", sum[0], sum[1], sum[2]);
-  }
-  WbApplyMeans(p, sum[0], sum[1], sum[2], count, count, count);
+  BalanceSums m;
+  if (!MeasureBmp(p, p.awbRect, image, region, bin, raw, IspModel(p), kStatsWb, "WBInitBmp", m)) return;
+  WbApplyMeans(p, m.sum[0], m.sum[1], m.sum[2], m.count[0], m.count[1], m.count[2]);
 }
 
 template <class T>
@@ -293,22 +235,28 @@ HRESULT PL_SetWhiteBalanceTempTint(Pipeline<T>* p, int32_t temperature, int32_t 
   return 0;
 }
 
+namespace {
+
+// Arms the one-shot white balance of the next frame (either mode).
 template <class T>
-HRESULT PL_AwbOnce(Pipeline<T>* p) {
-  if (LogDebugOn()) LogPrintf("%s", "PL_AwbOnce");
+HRESULT ArmWhiteBalance(Pipeline<T>* p, const char* name) {
+  if (LogDebugOn()) LogPrintf("%s", name);
   if (!p) return BRISOMATCAM_E_UNEXPECTED;
   if (p->Mono()) return BRISOMATCAM_E_NOTIMPL;
   p->awbOnce.store(1);
   return 0;
 }
 
+}  // namespace
+
+template <class T>
+HRESULT PL_AwbOnce(Pipeline<T>* p) {
+  return ArmWhiteBalance(p, "PL_AwbOnce");
+}
+
 template <class T>
 HRESULT PL_AwbInit(Pipeline<T>* p) {
-  if (LogDebugOn()) LogPrintf("%s", "PL_AwbInit");
-  if (!p) return BRISOMATCAM_E_UNEXPECTED;
-  if (p->Mono()) return BRISOMATCAM_E_NOTIMPL;
-  p->awbOnce.store(1);
-  return 0;
+  return ArmWhiteBalance(p, "PL_AwbInit");
 }
 
 template <class T>

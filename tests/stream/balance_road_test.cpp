@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <cmath>
 #include <memory>
 
@@ -149,6 +153,17 @@ class BalanceRoad : public testing::Test {
   void TearDown() override {
     if (h_ != nullptr) Brisomatcam_Close(h_);
   }
+  // Streams `scene`, arms a one-shot with `arm` and keeps the frames pushed
+  // after its callback; the callback ran once.
+  void Film(std::shared_ptr<usbsim::SimScene> scene, Oneshot& once, HRESULT (*arm)(HVaskcam, Oneshot&)) {
+    const HVaskcam h = Open(std::move(scene));
+    once.sink = &sink_;
+    ASSERT_EQ(Brisomatcam_StartPushModeV4(h, &AfterSink::Frame, &sink_, nullptr, nullptr), BRISOMATCAM_S_OK);
+    ASSERT_EQ(arm(h, once), BRISOMATCAM_S_OK);
+    ASSERT_TRUE(sink_.Await());
+    ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
+    EXPECT_EQ(once.calls.load(), 1);
+  }
   // Mean of channel c (delivered B,G,R, bottom-up) over the centre fifth.
   double CentreMean(const std::vector<uint8_t>& f, int c) const {
     const size_t stride = PaddedRowBytes(w_, 3, 1);
@@ -188,14 +203,9 @@ void ExpectedGains(const int32_t base[3], const double mean[3], int32_t out[3]) 
 TEST_F(BalanceRoad, OneShotWhiteBalanceEqualisesTheChannels) {
   const uint32_t cast[3] = {180, 120, 60};  // red-heavy
   auto scene = std::make_shared<FlatScene>(RowOf(FindModelByPid(0x6801))->bayer, cast[0], cast[1], cast[2]);
-  const HVaskcam h = Open(scene);
   Oneshot once;
-  once.sink = &sink_;
-  ASSERT_EQ(Brisomatcam_StartPushModeV4(h, &AfterSink::Frame, &sink_, nullptr, nullptr), BRISOMATCAM_S_OK);
-  ASSERT_EQ(Brisomatcam_AwbInit(h, &Oneshot::Wb, &once), BRISOMATCAM_S_OK);
-  ASSERT_TRUE(sink_.Await());
-  ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
-  EXPECT_EQ(once.calls.load(), 1);
+  Film(scene, once, [](HVaskcam h, Oneshot& o) { return Brisomatcam_AwbInit(h, &Oneshot::Wb, &o); });
+  const HVaskcam h = h_;
 
   const ModelRow& row = *RowOf(model_);
   const int32_t base[3] = {row.wb_gain[0], row.wb_gain[1], row.wb_gain[2]};
@@ -222,14 +232,9 @@ TEST_F(BalanceRoad, OneShotWhiteBalanceEqualisesTheChannels) {
 TEST_F(BalanceRoad, OneShotBlackBalanceTakesTheOffsets) {
   const uint32_t dark[3] = {12, 8, 20};
   auto scene = std::make_shared<FlatScene>(RowOf(FindModelByPid(0x6801))->bayer, dark[0], dark[1], dark[2]);
-  const HVaskcam h = Open(scene);
   Oneshot once;
-  once.sink = &sink_;
-  ASSERT_EQ(Brisomatcam_StartPushModeV4(h, &AfterSink::Frame, &sink_, nullptr, nullptr), BRISOMATCAM_S_OK);
-  ASSERT_EQ(Brisomatcam_AbbOnce(h, &Oneshot::Bb, &once), BRISOMATCAM_S_OK);
-  ASSERT_TRUE(sink_.Await());
-  ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
-  EXPECT_EQ(once.calls.load(), 1);
+  Film(scene, once, [](HVaskcam h, Oneshot& o) { return Brisomatcam_AbbOnce(h, &Oneshot::Bb, &o); });
+  const HVaskcam h = h_;
   EXPECT_EQ(std::vector<int>(once.levels, once.levels + 3), std::vector<int>(dark, dark + 3));
   unsigned short levels[3];
   ASSERT_EQ(Brisomatcam_get_BlackBalance(h, levels), BRISOMATCAM_S_OK);

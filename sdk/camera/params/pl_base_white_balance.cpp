@@ -141,15 +141,11 @@ HRESULT PlBase::GetBlackBalance(uint16_t* offsets) const {
   return BRISOMATCAM_S_OK;
 }
 
+// The initial gains replace the model's own; they reach the pipeline when
+// the first is above 0.
 void PlBase::SetInitWbGain(const uint16_t* gains) {
   for (int c = 0; c < 3; ++c) modelWbGain[c] = gains[c];
-  if (modelWbGain[0] <= 0) return;
-  OnActivePipeline(*this, [&](auto& p) {
-    int32_t base[3] = {256, 256, 256};
-    if (modelGainsOn)
-      for (int c = 0; c < 3; ++c) base[c] = modelWbGain[c];
-    PL_SetBaseGains(&p, base);
-  });
+  ApplyWhiteBalanceGain();
 }
 
 void PlBase::SetModelGains(uint8_t on) {
@@ -159,12 +155,11 @@ void PlBase::SetModelGains(uint8_t on) {
 }
 
 void PlBase::ApplyWhiteBalanceGain() {
-  const int32_t* gains = modelWbGain[0] > 0 ? modelWbGain : Row().wb_gain;
-  if (gains[0] <= 0) return;
+  if (modelWbGain[0] <= 0) return;
   OnActivePipeline(*this, [&](auto& p) {
     int32_t base[3] = {256, 256, 256};
     if (modelGainsOn)
-      for (int c = 0; c < 3; ++c) base[c] = gains[c];
+      for (int c = 0; c < 3; ++c) base[c] = modelWbGain[c];
     PL_SetBaseGains(&p, base);
   });
 }

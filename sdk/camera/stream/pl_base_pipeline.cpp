@@ -179,8 +179,8 @@ void PlBase::FillPipelineConfig(PLConfigTV7& c, const PlSettings* saved) {
   c.device.hwDefect = (caps & CAM_CAP_DYNAMIC_DEFECT) ? 1 : 0;
   c.device.hwAe = (caps & CAM_CAP_DEVICE_AE) ? 1 : 0;
 
-  const bool modelGains = modelGainsOn && row.wb_gain[0] > 0;
-  for (int i = 0; i < 3; ++i) c.baseGain[i] = modelGains ? row.wb_gain[i] : 256;
+  const bool modelGains = modelGainsOn && modelWbGain[0] > 0;  // the row's gains unless the application set them
+  for (int i = 0; i < 3; ++i) c.baseGain[i] = modelGains ? modelWbGain[i] : 256;
   if (colorMatrixOn && colorMatrix[0] > kMatrixFloor) {
     std::memcpy(c.matrix, colorMatrix, sizeof c.matrix);
     NormalizeMatrixRows(c.matrix);
