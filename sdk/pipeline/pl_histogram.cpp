@@ -39,19 +39,34 @@ inline uint8_t LumaBin8(uint32_t r, uint32_t g, uint32_t b) {
 void CountColour8(const uint8_t* image, int32_t w, int32_t rows, size_t stride, unsigned ch, int red,
                   uint32_t counts[4][256]) {
   const int blue = 2 - red;
-  uint32_t local[4][256] = {};
+  // Two sets of counts, for even and odd pixels: neighbours of one value do
+  // not wait on each other's count.
+  uint32_t local[2][4][256] = {};
   for (int32_t y = 0; y < rows; ++y) {
     const uint8_t* q = image + stride * size_t(y);
-    for (int32_t x = 0; x < w; ++x, q += ch) {
+    int32_t x = 0;
+    for (; x + 1 < w; x += 2, q += 2 * ch) {
+      const unsigned r0 = q[red], g0 = q[1], b0 = q[blue];
+      const unsigned r1 = q[ch + red], g1 = q[ch + 1], b1 = q[ch + blue];
+      ++local[0][0][LumaBin8(r0, g0, b0)];
+      ++local[1][0][LumaBin8(r1, g1, b1)];
+      ++local[0][1][r0];
+      ++local[1][1][r1];
+      ++local[0][2][g0];
+      ++local[1][2][g1];
+      ++local[0][3][b0];
+      ++local[1][3][b1];
+    }
+    if (x < w) {
       const unsigned r = q[red], g = q[1], b = q[blue];
-      ++local[0][LumaBin8(r, g, b)];
-      ++local[1][r];
-      ++local[2][g];
-      ++local[3][b];
+      ++local[0][0][LumaBin8(r, g, b)];
+      ++local[0][1][r];
+      ++local[0][2][g];
+      ++local[0][3][b];
     }
   }
   for (int k = 0; k < 4; ++k)
-    for (int v = 0; v < 256; ++v) counts[k][v] += local[k][v];
+    for (int v = 0; v < 256; ++v) counts[k][v] += local[0][k][v] + local[1][k][v];
 }
 
 template <class T>
