@@ -1,6 +1,7 @@
 // The auto-exposure hook: the idle and call branches around the controller.
 #include "pipeline/pl_auto_exposure.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "foundation/log.h"
@@ -16,7 +17,10 @@ void PL_AutoExposure(Pipeline<T>& p, const T* frame, const PlRect* region, const
     if (p.settings.aeEnable == 0) return;
     status0 = p.ae.status;
   }
-  if (p.ffcCapture || p.dfcCapture || p.fpncCapture || !p.aeController) return;
+  // The capture switches belong to the pipeline thread, this hook runs on
+  // the grab thread: each is read on its own.
+  auto capturing = [](uint8_t& flag) { return std::atomic_ref<uint8_t>(flag).load(std::memory_order_relaxed) != 0; };
+  if (capturing(p.ffcCapture) || capturing(p.dfcCapture) || capturing(p.fpncCapture) || !p.aeController) return;
   const int event = p.aeController(frame, region, header);
   uint32_t time, reportedTime;
   uint16_t gain, reportedGain;
