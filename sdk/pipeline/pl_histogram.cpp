@@ -9,9 +9,6 @@ namespace bcam {
 
 namespace {
 
-// The luma weights of the pipeline's tables (red, green, blue).
-constexpr double kLumaWeights[3] = {0.299, 0.587, 0.114};
-
 template <class T>
 unsigned BinShift(const Pipeline<T>& p) {
   return sizeof(T) == 1 || p.depth <= 8 ? 0u : unsigned(p.depth - 8);
@@ -21,23 +18,29 @@ unsigned BinShift(const Pipeline<T>& p) {
 // the last bin.
 inline unsigned Bin(unsigned v, unsigned shift) { return std::min(v >> shift, 255u); }
 
-// The luma bin of an 8-bit pixel: trunc(0.299 r + 0.587 g + 0.114 b) as the
-// tables compute it in double. The exact sum is S / 1000 with S = 299 r +
-// 587 g + 114 b; the double's error (below 1e-13) can only matter when S / 1000
-// is a whole number, and only those pixels take the double form.
-inline uint8_t LumaBin8(uint32_t r, uint32_t g, uint32_t b) {
+// The pipeline's luma tables (0.299 v, 0.587 v, 0.114 v in double).
+struct LumaTables {
+  const double* r;
+  const double* g;
+  const double* b;
+};
+
+// The luma bin of an 8-bit pixel: trunc(Wr[r] + Wg[g] + Wb[b]) of the
+// tables. The exact sum is S / 1000 with S = 299 r + 587 g + 114 b; the
+// tables' rounding (below 1e-13) can only matter when S / 1000 is a whole
+// number, and only those pixels take the tables' sum.
+inline uint8_t LumaBin8(const LumaTables& t, uint32_t r, uint32_t g, uint32_t b) {
   const uint32_t s = 299 * r + 587 * g + 114 * b;
   const uint32_t q = uint32_t((uint64_t(s) * 4294968u) >> 32);  // s / 1000 for s below 2^22
   if (s != q * 1000) [[likely]]
     return uint8_t(q);
-  const double sum = kLumaWeights[0] * double(r) + kLumaWeights[1] * double(g) + kLumaWeights[2] * double(b);
-  return uint8_t(static_cast<uint32_t>(sum));
+  return uint8_t(static_cast<uint32_t>(t.r[r] + t.g[g] + t.b[b]));
 }
 
 // The 8-bit colour count, into local arrays: the samples are loaded once per
 // pixel, and the compiler need not reload them after each count.
-void CountColour8(const uint8_t* image, int32_t w, int32_t rows, size_t stride, unsigned ch, int red,
-                  uint32_t counts[4][256]) {
+void CountColour8(const LumaTables& t, const uint8_t* image, int32_t w, int32_t rows, size_t stride, unsigned ch,
+                  int red, uint32_t counts[4][256]) {
   const int blue = 2 - red;
   // Two sets of counts, for even and odd pixels: neighbours of one value do
   // not wait on each other's count.
@@ -48,8 +51,8 @@ void CountColour8(const uint8_t* image, int32_t w, int32_t rows, size_t stride, 
     for (; x + 1 < w; x += 2, q += 2 * ch) {
       const unsigned r0 = q[red], g0 = q[1], b0 = q[blue];
       const unsigned r1 = q[ch + red], g1 = q[ch + 1], b1 = q[ch + blue];
-      ++local[0][0][LumaBin8(r0, g0, b0)];
-      ++local[1][0][LumaBin8(r1, g1, b1)];
+      ++local[0][0][LumaBin8(t, r0, g0, b0)];
+      ++local[1][0][LumaBin8(t, r1, g1, b1)];
       ++local[0][1][r0];
       ++local[1][1][r1];
       ++local[0][2][g0];
@@ -59,7 +62,7 @@ void CountColour8(const uint8_t* image, int32_t w, int32_t rows, size_t stride, 
     }
     if (x < w) {
       const unsigned r = q[red], g = q[1], b = q[blue];
-      ++local[0][0][LumaBin8(r, g, b)];
+      ++local[0][0][LumaBin8(t, r, g, b)];
       ++local[0][1][r];
       ++local[0][2][g];
       ++local[0][3][b];
@@ -74,7 +77,8 @@ void CountColour(const Pipeline<T>& p, const T* image, int32_t w, int32_t rows, 
   const unsigned ch = p.channels;
   const size_t stride = RowStride<T>(w, ch);
   if constexpr (sizeof(T) == 1) {
-    CountColour8(image, w, rows, stride, ch, p.colorBgr ? 2 : 0, counts);
+    CountColour8(LumaTables{p.luma[0].data(), p.luma[1].data(), p.luma[2].data()}, image, w, rows, stride, ch,
+                 p.colorBgr ? 2 : 0, counts);
     return;
   }
   const unsigned shift = BinShift(p);
