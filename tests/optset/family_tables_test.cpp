@@ -92,10 +92,10 @@ TEST(OptionFamilies, DeliveryOutputAndNetwork) {
 
 TEST(OptionFamilies, ImageProcessing) {
   RunTable({
-      // Corrections, sharpening, pseudo colour, the linear switch, the
+      // Corrections, sharpening, pseudo colour, the
       // white-balance gains and the camera's own ISP answer as their
       // subsystems' entry points do until they land.
-      {OPTION_LINEAR, 0, 0, 1, NI, OK, NI, OK},
+      {OPTION_LINEAR, 0, 0, 1, OK, OK, OK, OK},
       {OPTION_CURVE, 0, 0, 1, NI, NI, NI, NI},        // the test row has no curve support
       {OPTION_COLORMATRIX, 0, 0, 0, OK, OK, OK, OK},  // on by default: 0 switches it off
       {OPTION_WBGAIN, 0, 0, 0, NI, OK, NI, OK},

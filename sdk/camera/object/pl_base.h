@@ -260,8 +260,10 @@ class PlBase : public Preset {
   // Level range per channel (low and high bytes of the values).
   HRESULT SetLevelRange(const uint16_t* low, const uint16_t* high);
   HRESULT GetLevelRange(uint16_t* low, uint16_t* high) const;
-  // The step-enable byte of the pipeline (bit 2: the linear table).
-  HRESULT SetLutFlags(uint8_t flags);
+  // The step-enable byte of the pipeline (bit 2: the linear table); the
+  // pipeline rebuilds its tone tables. E_UNEXPECTED without a pipeline.
+  HRESULT SetLutSwitch(uint8_t mode);
+  HRESULT SetLutFlags(uint8_t flags) { return SetLutSwitch(flags); }
   uint8_t GetLutSwitch() const;
   // Demosaic method of video (kind 1), still (2) or both (0).
   HRESULT GetDemosaic(int32_t kind, int32_t* method) const;

@@ -215,6 +215,15 @@ HRESULT PutCurve(OptionCall& c, int32_t v) {
   return BRISOMATCAM_S_OK;
 }
 
+// The linear table's bit of the step-enable byte, set for a non-zero value.
+HRESULT PutLinear(OptionCall& c, int32_t v) {
+  PlBase& l = c.Layer();
+  if (!l.HasActivePipeline()) return c.Unexpected();
+  const uint8_t mode = l.GetLutSwitch();
+  c.Acting(v);
+  return l.SetLutSwitch(uint8_t(v != 0 ? (mode | kPlModeLinear) : (mode & ~kPlModeLinear)));
+}
+
 HRESULT PutSharpening(OptionCall& c, int32_t v) {
   const uint32_t strength = uint32_t(v) & 0xFFFF, radius = (uint32_t(v) >> 16) & 0xFF;
   if (strength > 500 || radius > 10) return c.Invalid(v);
@@ -229,7 +238,7 @@ HRESULT PutCorrection(OptionCall& c, int32_t v) {
 }
 
 constexpr OptionBranch kImage[] = {
-    {OPTION_LINEAR, "linear", 'd', [](OptionCall& c, int32_t) { return NotYet(c); },
+    {OPTION_LINEAR, "linear", 'd', PutLinear,
      [](OptionCall& c, int32_t* o) {
        const PlSettings* s = c.Layer().ActiveSettings();
        return Give(o, s != nullptr && (s->mode & kPlModeLinear) ? 1 : 0);
