@@ -34,7 +34,8 @@ void Unpack12Plain(uint8_t* p, size_t pairs) {
 // 3j, 3j+1 of a group (masked to 12 bits), word 2j+1 bytes 3j+1, 3j+2
 // (shifted right by 4).
 template <int O>
-BCAM_TARGET("sse4.1") BCAM_INLINE __m128i FourGroups(__m128i v) {
+BCAM_TARGET("sse4.1")
+BCAM_INLINE __m128i FourGroups(__m128i v) {
   const __m128i idx = _mm_setr_epi8(O, O + 1, O + 1, O + 2, O + 3, O + 4, O + 4, O + 5, O + 6, O + 7, O + 7, O + 8,
                                     O + 9, O + 10, O + 10, O + 11);
   const __m128i words = _mm_shuffle_epi8(v, idx);

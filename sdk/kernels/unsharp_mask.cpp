@@ -72,8 +72,8 @@ BCAM_INLINE T BorderSample(const T* p, ptrdiff_t step, const Taps& t, int lo, in
 // Interior runs: `count` samples from `out`, tap k reading in[i + (k - r) x
 // step]. N taps; the integer forms for the power-of-two sets.
 template <class T, int N>
-BCAM_INLINE void InteriorRun(const T* __restrict in, T* __restrict out, size_t count, ptrdiff_t step,
-                             const double* w, double sum) {
+BCAM_INLINE void InteriorRun(const T* __restrict in, T* __restrict out, size_t count, ptrdiff_t step, const double* w,
+                             double sum) {
   if constexpr (N == 1) {
     for (size_t i = 0; i < count; ++i) out[i] = in[i];
   } else if constexpr (N == 3) {
@@ -107,11 +107,11 @@ BCAM_INLINE void InteriorRun(const T* __restrict in, T* __restrict out, size_t c
 template <class T>
 using RunFn = void (*)(const T*, T*, size_t, ptrdiff_t, const double*, double);
 
-#define BCAM_USM_RUNS(SUFFIX, TARGET)                                                                            \
-  template <class T, int N>                                                                                      \
+#define BCAM_USM_RUNS(SUFFIX, TARGET)                                                                          \
+  template <class T, int N>                                                                                    \
   [[maybe_unused]] TARGET void Run##SUFFIX(const T* in, T* out, size_t count, ptrdiff_t step, const double* w, \
-                                           double sum) {                                                         \
-    InteriorRun<T, N>(in, out, count, step, w, sum);                                                             \
+                                           double sum) {                                                       \
+    InteriorRun<T, N>(in, out, count, step, w, sum);                                                           \
   }
 BCAM_USM_RUNS(Plain, )
 #if BCAM_VECTOR_KERNELS
@@ -167,8 +167,7 @@ struct Blur {
       T* out = work + stride * y;
       for (int x = 0; x < width; ++x) {
         if (x == inner0 && inner1 > inner0) {
-          run(in + size_t(x) * ch, out + size_t(x) * ch, size_t(inner1 - inner0) * ch, ptrdiff_t(ch), taps.w,
-              taps.sum);
+          run(in + size_t(x) * ch, out + size_t(x) * ch, size_t(inner1 - inner0) * ch, ptrdiff_t(ch), taps.w, taps.sum);
           x = inner1 - 1;
           continue;
         }
@@ -233,8 +232,8 @@ void Frame(const UsmJob<T>& j, uint32_t bandRows) {
 void UsmFrame(const UsmJob<uint8_t>& job, uint32_t bandRows) { Frame(job, bandRows); }
 void UsmFrame(const UsmJob<uint16_t>& job, uint32_t bandRows) { Frame(job, bandRows); }
 
-void UsmBlur(const uint8_t* source, uint8_t* blurred, uint8_t* work, uint32_t channels, uint32_t width,
-             uint32_t height, int n, bool useVector) {
+void UsmBlur(const uint8_t* source, uint8_t* blurred, uint8_t* work, uint32_t channels, uint32_t width, uint32_t height,
+             int n, bool useVector) {
   const Blur<uint8_t> blur(source, blurred, work, channels, width, height, n, useVector);
   blur.Rows(0, height);
   blur.Columns(0, height);

@@ -46,7 +46,7 @@ struct UsmJob {
   uint32_t width;
   uint32_t height;
   uint32_t channels;  // 1, 3 or 4
-  uint8_t depth;  // 8 for 8-bit frames; the result is clamped to its maximum
+  uint8_t depth;      // 8 for 8-bit frames; the result is clamped to its maximum
   int32_t amount;
   uint8_t radius;  // 1..10
   uint8_t threshold;
@@ -61,8 +61,8 @@ void UsmFrame(const UsmJob<uint8_t>& job, uint32_t bandRows = 0);
 void UsmFrame(const UsmJob<uint16_t>& job, uint32_t bandRows = 0);
 
 // The blur alone: source into blurred through work.
-void UsmBlur(const uint8_t* source, uint8_t* blurred, uint8_t* work, uint32_t channels, uint32_t width,
-             uint32_t height, int n, bool useVector);
+void UsmBlur(const uint8_t* source, uint8_t* blurred, uint8_t* work, uint32_t channels, uint32_t width, uint32_t height,
+             int n, bool useVector);
 void UsmBlur(const uint16_t* source, uint16_t* blurred, uint16_t* work, uint32_t channels, uint32_t width,
              uint32_t height, int n, bool useVector);
 

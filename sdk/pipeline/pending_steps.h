@@ -38,7 +38,6 @@ BCAM_PENDING_STEP(WBInitBmp)
 BCAM_PENDING_STEP(NotifyWhiteBalance)
 BCAM_PENDING_STEP(RawWbStep)
 // Colour, tone, statistics.
-BCAM_PENDING_STEP(VignetStep)
 BCAM_PENDING_STEP(HistogramStep)
 BCAM_PENDING_STEP(HwHistogramStep)
 BCAM_PENDING_STEP(FullHistogramStep)
@@ -49,14 +48,12 @@ BCAM_PENDING_STEP(AeRectOverlay)
 BCAM_PENDING_STEP(DefectFix)
 BCAM_PENDING_STEP(PL_AutoExposure)
 // Sharpening and dynamic defect repair.
-BCAM_PENDING_STEP(UsmStep)
 BCAM_PENDING_STEP(DynamicDefectRgb)
 BCAM_PENDING_STEP(DynamicDefectMono)
 // Settings persistence, tables and limiter.
 BCAM_PENDING_STEP(PL_LoadCfg)
 BCAM_PENDING_STEP(PL_SaveCfg)
 BCAM_PENDING_STEP(PL_SetAutoExpoRange)
-BCAM_PENDING_STEP(PL_SetUsm)
 BCAM_PENDING_STEP(PL_UpdateRects)
 
 #undef BCAM_PENDING_STEP

@@ -16,6 +16,7 @@
 #include "kernels/tone_curves.h"
 #include "pipeline/frame_steps.h"
 #include "pipeline/lut_kernels.h"
+#include "pipeline/pl_pseudo.h"
 
 namespace bcam {
 namespace {
@@ -372,6 +373,7 @@ template <class T>
 void PL_RebuildTables(Pipeline<T>& p) {
   std::lock_guard<std::mutex> lock(p.settingsMutex);
   RebuildLutLocked(p);
+  UpdatePseudoLut(p);
   // The software tables exist in every pipeline, so a step never finds none.
   if (HardwareLut(p) && !p.tables.Snapshot().tone) {
     auto t = std::make_shared<ToneTable<T>>();

@@ -29,7 +29,7 @@ TEST(Unpack12Vector, EqualsThePlainLoop) {
   const struct {
     int w, h;
     uint32_t trailer;
-  } cases[] = {{1, 1, 0}, {2, 1, 0}, {3, 5, 0}, {15, 1, 0}, {16, 1, 0}, {17, 1, 7},
+  } cases[] = {{1, 1, 0},  {2, 1, 0},   {3, 5, 0},  {15, 1, 0},   {16, 1, 0}, {17, 1, 7},
                {31, 3, 0}, {33, 1, 16}, {64, 4, 0}, {1001, 3, 5}, {7, 7, 64}};
   for (const auto& c : cases) {
     const size_t n = size_t(c.w) * size_t(c.h);

@@ -74,11 +74,10 @@ void AtEveryLevel(F&& body) {
 }
 
 TEST(GaussianKernel, FixedSetsAndTheComputedOnes) {
-  const std::vector<std::vector<double>> fixed = {
-      {1.0},
-      {0.25, 0.5, 0.25},
-      {0.0625, 0.25, 0.375, 0.25, 0.0625},
-      {0.03125, 0.109375, 0.21875, 0.28125, 0.21875, 0.109375, 0.03125}};
+  const std::vector<std::vector<double>> fixed = {{1.0},
+                                                  {0.25, 0.5, 0.25},
+                                                  {0.0625, 0.25, 0.375, 0.25, 0.0625},
+                                                  {0.03125, 0.109375, 0.21875, 0.28125, 0.21875, 0.109375, 0.03125}};
   double w[kUsmMaxTaps];
   for (const auto& set : fixed) {
     GaussianKernel(int(set.size()), w);
@@ -114,9 +113,7 @@ TEST(UsmBlur, BordersRenormaliseTheTapsInside) {
 }
 
 TEST(UsmBlur, EqualsTheDefinitionAtEveryLevel) {
-  const struct {
-    uint32_t w, h, ch;
-  } sizes[] = {{1, 1, 1}, {2, 5, 3}, {5, 2, 4}, {23, 9, 1}, {37, 30, 3}, {33, 21, 4}};
+  const struct { uint32_t w, h, ch; } sizes[] = {{1, 1, 1}, {2, 5, 3}, {5, 2, 4}, {23, 9, 1}, {37, 30, 3}, {33, 21, 4}};
   for (const auto& s : sizes)
     for (int n = 1; n <= kUsmMaxTaps; n += 2) {
       const size_t len8 = PaddedRowSamples<uint8_t>(s.w, s.ch) * s.h;
@@ -140,7 +137,7 @@ template <class T>
 std::vector<T> Sharpened(const std::vector<T>& im, uint32_t w, uint32_t h, uint32_t ch, uint8_t depth, uint8_t radius,
                          int32_t amount, uint8_t threshold, uint32_t bandRows, bool vec) {
   std::vector<T> frame = im, blurred(im.size()), work(im.size());
-  const UsmJob<T> job{im.data(), frame.data(), blurred.data(), work.data(), w,    h,
+  const UsmJob<T> job{im.data(), frame.data(), blurred.data(), work.data(), w,         h,
                       ch,        depth,        amount,         radius,      threshold, vec};
   UsmFrame(job, bandRows);
   return frame;

@@ -52,6 +52,8 @@ const std::set<int> kOwnAnswers = {
     95,  96,  97,  102, 103, 104, 105, 107, 108, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 127,
     128, 129, 130, 131, 132, 133, 137, 138, 139, 141, 142, 143, 146, 147, 149, 150, 153, 154, 155, 156, 157, 158,
     159, 160, 161, 162, 165, 167, 169, 171, 172, 176, 177, 184, 185, 186, 187, 192, 193, 194};
+// The vignetting slots answer through the parameter layer.
+const std::set<int> kVignettingSlots = {19, 20, 21, 22, 23, 24, 63, 64, 65, 66};
 
 class SlotTable : public ObjectTest {
  protected:
@@ -92,7 +94,7 @@ TEST_F(SlotTable, EverySlotReachesTheOperationOfItsName) {
   EXPECT_EQ(t.Release(self), 2u);
 
 #define BCAM_CHECK_SLOT(slot, type, name, params, args)                                  \
-  if (kOwnAnswers.count(slot) == 0) {                                                    \
+  if (kOwnAnswers.count(slot) == 0 && kVignettingSlots.count(slot) == 0) {               \
     EXPECT_EQ(CallZero(t.name, self), int64_t(BRISOMATCAM_E_NOTIMPL)) << slot;           \
     EXPECT_NE(NewLog().find(#name ": notimpl"), std::string::npos) << slot << " " #name; \
   }

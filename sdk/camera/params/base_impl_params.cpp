@@ -14,19 +14,9 @@ HRESULT BRISOMATCAM_CALL BaseImpl::GetHistogram(BrisomatcamHistogramCallback cal
 HRESULT BRISOMATCAM_CALL BaseImpl::AwbInit(BrisomatcamWhiteBalanceCallback callback, void* ctx) {  // 14
   return NotBuilt("AwbInit");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::put_ShowAERect(int show) { return NotBuilt("put_ShowAERect"); }            // 17
-HRESULT BRISOMATCAM_CALL BaseImpl::get_ShowAERect(int* show) { return NotBuilt("get_ShowAERect"); }           // 18
-HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetEnable(int enable) { return NotBuilt("put_VignetEnable"); }      // 19
-HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetEnable(int* enable) { return NotBuilt("get_VignetEnable"); }     // 20
-HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetAmount(double amount) { return NotBuilt("put_VignetAmount"); }   // 21
-HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetAmount(double* amount) { return NotBuilt("get_VignetAmount"); }  // 22
-HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetMidPoint(double midPoint) {                                      // 23
-  return NotBuilt("put_VignetMidPoint");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetMidPoint(double* midPoint) {  // 24
-  return NotBuilt("get_VignetMidPoint");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_WhiteBalanceGain(const int* gain) {  // 25
+HRESULT BRISOMATCAM_CALL BaseImpl::put_ShowAERect(int show) { return NotBuilt("put_ShowAERect"); }   // 17
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ShowAERect(int* show) { return NotBuilt("get_ShowAERect"); }  // 18
+HRESULT BRISOMATCAM_CALL BaseImpl::put_WhiteBalanceGain(const int* gain) {                           // 25
   return NotBuilt("put_WhiteBalanceGain");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_WhiteBalanceGain(int* gain) { return NotBuilt("get_WhiteBalanceGain"); }  // 26

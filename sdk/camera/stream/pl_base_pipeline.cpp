@@ -19,6 +19,7 @@
 #include "pipeline/pending_steps.h"
 #include "pipeline/pl_api.h"
 #include "pipeline/pl_tone.h"
+#include "pipeline/pl_usm.h"
 #include "usb/cam.h"
 
 namespace bcam {
