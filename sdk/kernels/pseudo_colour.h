@@ -28,7 +28,7 @@ const PseudoMapStops* PseudoMap(int selector);
 
 struct PseudoPalettes {
   bool active = false;
-  uint8_t p8[3][256] = {};     // red, green, blue
+  uint8_t p8[3][256] = {};       // red, green, blue
   std::vector<uint16_t> p16[3];  // 2^depth entries each (16-bit pipeline)
 };
 

@@ -79,15 +79,15 @@ void Rows(T* image, uint32_t width, uint32_t rows, uint32_t firstRow, uint32_t c
       const double ye = 0.29901792 * e, ge = 0.58697404 * e, be = 0.11399476 * e, k = 18.6304 * e;
       if (ch == 1) {
         const double v = px[0];
-        px[0] = Limited<T>((ye + kRows[0].rb) * v + (ge + kRows[0].gb) * v + (be + kRows[0].bb) * v + k + kRows[0].c,
-                           m);
+        px[0] =
+            Limited<T>((ye + kRows[0].rb) * v + (ge + kRows[0].gb) * v + (be + kRows[0].bb) * v + k + kRows[0].c, m);
         continue;
       }
       const double r = px[ri], g = px[1], b = px[bi];
       T out[3];
       for (int c = 0; c < 3; ++c)
-        out[c] = Limited<T>((ye + kRows[c].rb) * r + (ge + kRows[c].gb) * g + (be + kRows[c].bb) * b + k + kRows[c].c,
-                            m);
+        out[c] =
+            Limited<T>((ye + kRows[c].rb) * r + (ge + kRows[c].gb) * g + (be + kRows[c].bb) * b + k + kRows[c].c, m);
       px[ri] = out[0];
       px[1] = out[1];
       px[bi] = out[2];

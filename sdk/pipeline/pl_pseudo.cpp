@@ -53,9 +53,9 @@ uint32_t PL_GetPseudo(const Pipeline<T>* p, PseudoSetting which) {
   return Field(const_cast<Pipeline<T>&>(*p), which);
 }
 
-#define BCAM_PL_PSEUDO(T)                                                  \
-  template int PL_SetPseudo<T>(Pipeline<T>*, PseudoSetting, uint32_t);     \
-  template uint32_t PL_GetPseudo<T>(const Pipeline<T>*, PseudoSetting);    \
+#define BCAM_PL_PSEUDO(T)                                               \
+  template int PL_SetPseudo<T>(Pipeline<T>*, PseudoSetting, uint32_t);  \
+  template uint32_t PL_GetPseudo<T>(const Pipeline<T>*, PseudoSetting); \
   template void UpdatePseudoLut<T>(Pipeline<T>&);
 BCAM_PL_PSEUDO(uint8_t)
 BCAM_PL_PSEUDO(uint16_t)

@@ -12,8 +12,7 @@ template <class T>
 HRESULT PL_SetUSM(Pipeline<T>* p, uint32_t packed) {
   const uint32_t strength = packed & 0xFFFF, threshold = packed >> 24;
   uint32_t radius = (packed >> 16) & 0xFF;
-  BCAM_LOG_DEBUG("PL_SetUSM", "strength = %d, radius = %d, threshold = %d", int(strength), int(radius),
-                 int(threshold));
+  BCAM_LOG_DEBUG("PL_SetUSM", "strength = %d, radius = %d, threshold = %d", int(strength), int(radius), int(threshold));
   if (strength > 500 || radius > uint32_t(kUsmMaxRadius)) return BRISOMATCAM_E_INVALIDARG;
   if (radius == 0) radius = 2;
   if (p != nullptr) p->usmSetting.store(threshold << 24 | radius << 16 | strength, std::memory_order_relaxed);
@@ -54,9 +53,9 @@ void UsmStep(Pipeline<T>& p, T* frame, int32_t w, int32_t h, unsigned ch) {
   UsmFrame(job);
 }
 
-#define BCAM_PL_USM(T)                                                     \
-  template HRESULT PL_SetUSM<T>(Pipeline<T>*, uint32_t);                   \
-  template void PL_SetUsm<T>(Pipeline<T>&, uint16_t, uint8_t, uint8_t);    \
+#define BCAM_PL_USM(T)                                                  \
+  template HRESULT PL_SetUSM<T>(Pipeline<T>*, uint32_t);                \
+  template void PL_SetUsm<T>(Pipeline<T>&, uint16_t, uint8_t, uint8_t); \
   template void UsmStep<T>(Pipeline<T>&, T*, int32_t, int32_t, unsigned);
 BCAM_PL_USM(uint8_t)
 BCAM_PL_USM(uint16_t)

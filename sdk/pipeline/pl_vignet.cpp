@@ -84,11 +84,11 @@ uint32_t BandFirstRow(const Pipeline<T>& p, const T* start, int32_t w) {
   return uint32_t(size_t(at - p.bandFrame) / rowBytes);
 }
 
-#define BCAM_PL_VIGNET(T)                                                  \
-  template int PL_SetVignet<T>(Pipeline<T>*, double, double);              \
-  template bool PL_EnableVignet<T>(Pipeline<T>*, bool);                    \
-  template bool PL_VignetEnabled<T>(const Pipeline<T>*);                   \
-  template bool VignetOn<T>(Pipeline<T>&);                                 \
+#define BCAM_PL_VIGNET(T)                                                              \
+  template int PL_SetVignet<T>(Pipeline<T>*, double, double);                          \
+  template bool PL_EnableVignet<T>(Pipeline<T>*, bool);                                \
+  template bool PL_VignetEnabled<T>(const Pipeline<T>*);                               \
+  template bool VignetOn<T>(Pipeline<T>&);                                             \
   template void VignetStep<T>(Pipeline<T>&, T*, int32_t, int32_t, uint32_t, unsigned); \
   template uint32_t BandFirstRow<T>(const Pipeline<T>&, const T*, int32_t);
 BCAM_PL_VIGNET(uint8_t)
