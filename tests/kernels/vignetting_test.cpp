@@ -15,9 +15,7 @@ namespace bcam {
 namespace {
 
 TEST(VignetMap, RadiusDistancesAndGains) {
-  const struct {
-    uint32_t w, h, r;
-  } radii[] = {{100, 100, 71}, {640, 480, 400}, {1, 1, 1}, {3, 1, 2}};
+  const struct { uint32_t w, h, r; } radii[] = {{100, 100, 71}, {640, 480, 400}, {1, 1, 1}, {3, 1, 2}};
   for (const auto& c : radii) EXPECT_EQ(VignetRadius(c.w, c.h), c.r) << c.w << "x" << c.h;
 
   VignetMap map;

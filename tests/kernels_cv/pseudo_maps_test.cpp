@@ -17,7 +17,8 @@ namespace {
 TEST(PseudoMapsPublished, WithinOneStepOfMatplotlib) {
   const std::filesystem::path python = "/usr/bin/python3";
   if (!std::filesystem::exists(python)) GTEST_SKIP() << "no /usr/bin/python3";
-  const std::filesystem::path script = std::filesystem::path(BRISOMATCAM_SOURCE_DIR) / "tests/kernels_cv/pseudo_maps_check.py";
+  const std::filesystem::path script =
+      std::filesystem::path(BRISOMATCAM_SOURCE_DIR) / "tests/kernels_cv/pseudo_maps_check.py";
   const std::filesystem::path data = std::filesystem::temp_directory_path() / "bcam_pseudo_maps.txt";
   {
     std::ofstream out(data);
