@@ -61,6 +61,12 @@ bool PL_VignetEnabled(const Pipeline<T>* p) {
 }
 
 template <class T>
+void RebuildVignetLocked(Pipeline<T>& p) {
+  if (Enabled(p) && !BuildLocked(p))
+    std::atomic_ref<uint8_t>(EnableByte(p.settings)).store(0, std::memory_order_relaxed);
+}
+
+template <class T>
 bool VignetOn(Pipeline<T>& p) {
   return Enabled(p) && p.frame.vignet != nullptr;
 }
@@ -88,6 +94,7 @@ uint32_t BandFirstRow(const Pipeline<T>& p, const T* start, int32_t w) {
   template int PL_SetVignet<T>(Pipeline<T>*, double, double);                          \
   template bool PL_EnableVignet<T>(Pipeline<T>*, bool);                                \
   template bool PL_VignetEnabled<T>(const Pipeline<T>*);                               \
+  template void RebuildVignetLocked<T>(Pipeline<T>&);                                  \
   template bool VignetOn<T>(Pipeline<T>&);                                             \
   template void VignetStep<T>(Pipeline<T>&, T*, int32_t, int32_t, uint32_t, unsigned); \
   template uint32_t BandFirstRow<T>(const Pipeline<T>&, const T*, int32_t);

@@ -24,6 +24,11 @@ template <class T>
 bool PL_EnableVignet(Pipeline<T>* p, bool on);
 template <class T>
 bool PL_VignetEnabled(const Pipeline<T>* p);
+// A new pipeline whose settings block has the correction on builds its
+// tables (the settings lock held), so that the correction goes on across a
+// rebuilt pipeline.
+template <class T>
+void RebuildVignetLocked(Pipeline<T>& p);
 
 // The enable byte is set and the frame in progress has the tables.
 template <class T>

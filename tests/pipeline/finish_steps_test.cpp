@@ -120,14 +120,13 @@ TEST(UsmInRuns, SharpensAsTheKernelDoes) {
   for (uint32_t h : {40u, 2u}) {
     const auto plain8 = RunFrame8(h, 0, nullptr);
     const auto plain16 = RunFrame16(h, 0, nullptr);
-    const auto sharp8 = RunFrame8(h, 0, [](Pipeline8& p) {
-      ASSERT_EQ(PL_SetUSM(&p, 0x05030000u | 150), BRISOMATCAM_S_OK);
-    });
+    const auto sharp8 =
+        RunFrame8(h, 0, [](Pipeline8& p) { ASSERT_EQ(PL_SetUSM(&p, 0x05030000u | 150), BRISOMATCAM_S_OK); });
     const auto sharp16 = RunFrame16(h, 0, [](Pipeline16& p) { PL_SetUsm(p, 500, 0, 0); });
     auto ref = [&](auto plain, uint8_t depth, uint8_t radius, int32_t amount, uint8_t threshold) {
       using T = typename decltype(plain)::value_type;
       std::vector<T> frame = plain, blurred(plain.size()), work(plain.size());
-      const UsmJob<T> job{plain.data(), frame.data(), blurred.data(), work.data(), 41, h, sizeof(T) == 1 ? 4u : 3u,
+      const UsmJob<T> job{plain.data(), frame.data(), blurred.data(), work.data(), 41,   h, sizeof(T) == 1 ? 4u : 3u,
                           depth,        amount,       radius,         threshold,   false};
       UsmFrame(job, h);
       return frame;
