@@ -32,8 +32,8 @@ void Usm(benchmark::State& state) {
   const size_t n = RowBytes8(kW, 3) * kH;
   const auto source = bench::Noise<uint8_t>(n, 255);
   std::vector<uint8_t> frame(n), blurred(n), work(n);
-  const UsmJob<uint8_t> job{source.data(), frame.data(), blurred.data(), work.data(), kW,  kH,
-                            3,             8,            128,            radius,      0,   vec};
+  const UsmJob<uint8_t> job{
+      source.data(), frame.data(), blurred.data(), work.data(), kW, kH, 3, 8, 128, radius, 0, vec};
   for (auto _ : state) {
     UsmFrame(job);
     benchmark::DoNotOptimize(frame.data());

@@ -52,9 +52,11 @@ struct Taps {
   }
 };
 
+// The blurred value of a sample: total / weight + 0.5 lies in 0.5 .. 65535.5,
+// so the 32-bit truncation (one vector instruction) is exact.
 template <class T>
 BCAM_INLINE T Rounded(double total, double weight) {
-  return T(int64_t(total / weight + 0.5));
+  return T(int32_t(total / weight + 0.5));
 }
 
 // One sample whose taps k in [lo, hi] are inside the frame: tap k reads
@@ -89,16 +91,23 @@ BCAM_INLINE void InteriorRun(const T* __restrict in, T* __restrict out, size_t c
     for (size_t i = 0; i < count; ++i)
       out[i] = T((2u * a[i] + 7u * b[i] + 14u * c[i] + 18u * in[i] + 14u * d[i] + 7u * e[i] + 2u * f[i] + 32u) >> 6);
   } else {
+    // Blocks of samples, each summed tap by tap (the order of every
+    // sample's sum stays k = 0 .. N-1).
     constexpr int r = N / 2;
-    const T* tap[N];
-    double wk[N];
-    for (int k = 0; k < N; ++k) {
-      tap[k] = in + (k - r) * step;
-      wk[k] = w[k];
+    constexpr size_t kBlock = 32;
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+      double acc[kBlock] = {};
+      for (int k = 0; k < N; ++k) {
+        const T* __restrict t = in + (k - r) * step + i;
+        const double wk = w[k];
+        for (size_t j = 0; j < kBlock; ++j) acc[j] += double(t[j]) * wk;
+      }
+      for (size_t j = 0; j < kBlock; ++j) out[i + j] = Rounded<T>(acc[j], sum);
     }
-    for (size_t i = 0; i < count; ++i) {
+    for (; i < count; ++i) {
       double total = 0;
-      for (int k = 0; k < N; ++k) total += double(tap[k][i]) * wk[k];
+      for (int k = 0; k < N; ++k) total += double(in[ptrdiff_t(i) + (k - r) * step]) * w[k];
       out[i] = Rounded<T>(total, sum);
     }
   }
