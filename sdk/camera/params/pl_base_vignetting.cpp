@@ -16,6 +16,17 @@ bool OnActivePipeline(const PlBase& layer, F&& fn) {
   return false;
 }
 
+// The amount or the mid point, the other value kept.
+HRESULT SetVignetValue(PlBase& layer, const char* name, bool amount, double value) {
+  const PlSettings* s = layer.ActiveSettings();
+  const HRESULT hr = ParamCheck(name).Object(s != nullptr).Result();
+  if (hr < 0) return hr;
+  BCAM_LOG_DEBUG(name, "%f", value);
+  const double a = amount ? value : s->vignetAmount, m = amount ? s->vignetMidPoint : value;
+  OnActivePipeline(layer, [&](auto* p) { PL_SetVignet(p, a, m); });
+  return BRISOMATCAM_S_OK;
+}
+
 }  // namespace
 
 HRESULT PlBase::SetVignetting(bool on) {
@@ -31,22 +42,10 @@ HRESULT PlBase::SetVignetting(bool on) {
   return BRISOMATCAM_S_OK;
 }
 
-HRESULT PlBase::SetVignetAmount(double amount) {
-  const PlSettings* s = ActiveSettings();
-  const HRESULT hr = ParamCheck("put_VignetAmount").Object(s != nullptr).Result();
-  if (hr < 0) return hr;
-  BCAM_LOG_DEBUG("put_VignetAmount", "%f", amount);
-  OnActivePipeline(*this, [&](auto* p) { PL_SetVignet(p, amount, s->vignetMidPoint); });
-  return BRISOMATCAM_S_OK;
-}
+HRESULT PlBase::SetVignetAmount(double amount) { return SetVignetValue(*this, "put_VignetAmount", true, amount); }
 
 HRESULT PlBase::SetVignetMidPoint(double midPoint) {
-  const PlSettings* s = ActiveSettings();
-  const HRESULT hr = ParamCheck("put_VignetMidPoint").Object(s != nullptr).Result();
-  if (hr < 0) return hr;
-  BCAM_LOG_DEBUG("put_VignetMidPoint", "%f", midPoint);
-  OnActivePipeline(*this, [&](auto* p) { PL_SetVignet(p, s->vignetAmount, midPoint); });
-  return BRISOMATCAM_S_OK;
+  return SetVignetValue(*this, "put_VignetMidPoint", false, midPoint);
 }
 
 bool PlBase::GetVignetting(bool* on, double* amount, double* midPoint) const {
