@@ -151,7 +151,8 @@ void OutputStep(Pipeline<T>& p, uint8_t* image8, uint16_t* image16, int32_t w, i
                 &p.settings.mirror,
                 &p.settings.flags,
                 mono,
-                p.settings.pseudoMap,
+                // the option set changes the selector while frames run
+                std::atomic_ref<int8_t>(p.settings.pseudoMap).load(std::memory_order_relaxed),
                 p.useKit != 0,
                 p.useVector != 0,
                 &p.stop,

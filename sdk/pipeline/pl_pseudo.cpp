@@ -1,5 +1,6 @@
 #include "pipeline/pl_pseudo.h"
 
+#include <atomic>
 #include <memory>
 #include <new>
 
@@ -34,8 +35,10 @@ int PL_SetPseudo(Pipeline<T>* p, PseudoSetting which, uint32_t value) {
   if (p == nullptr) return 1;
   std::lock_guard<std::mutex> lock(p->settingsMutex);
   if (which == PseudoSetting::Map) {
-    if (p->settings.pseudoMap == int8_t(value)) return 1;
-    p->settings.pseudoMap = int8_t(value);
+    // The frame runs read the selector without the lock.
+    std::atomic_ref<int8_t> map(p->settings.pseudoMap);
+    if (map.load(std::memory_order_relaxed) == int8_t(value)) return 1;
+    map.store(int8_t(value), std::memory_order_relaxed);
   } else {
     uint32_t& field = Field(*p, which);
     if (field == value) return 1;
