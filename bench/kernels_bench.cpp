@@ -7,6 +7,7 @@
 #include "kernels/demosaic_kernels.h"
 #include "kernels/image_rows.h"
 #include "kernels/output_stage.h"
+#include "kernels/raw_unpack.h"
 #include "kernels/yuv_convert.h"
 #include "foundation/log.h"
 
@@ -16,6 +17,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -171,6 +173,28 @@ void OpenCvUyvy(benchmark::State& state) {
   Rate(state, w, h);
 }
 
+// RAW12PACK to 16-bit samples in place; the SSE4.1 build runs only where
+// the vector kernels are allowed (LogFlags 0x4000). The packed frame is laid
+// anew outside the timing before each unpack.
+template <Level L = kNative>
+void Unpack12(benchmark::State& state) {
+  const ForcedLevel level(L);
+  const uint32_t flags = LogFlagsNow();
+  LogFlags = L == kPlain ? (flags & ~uint32_t(LOG_SIMD)) : (flags | LOG_SIMD);
+  const auto [w, h] = kSizes[state.range(0)];
+  const auto packed = Noise<uint8_t>(size_t(w) * h * 2, 255);
+  auto work = packed;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(packed.begin(), packed.begin() + ptrdiff_t(size_t(w) * h * 3 / 2), work.begin());
+    state.ResumeTiming();
+    PL_UnpackPacked12(work.data(), 0, int(w), int(h));
+    benchmark::ClobberMemory();
+  }
+  LogFlags = flags;
+  Rate(state, w, h);
+}
+
 #define SIZES DenseRange(0, 2)->Unit(benchmark::kMillisecond)
 BENCHMARK(Bilinear<uint8_t>)->SIZES;
 BENCHMARK(Bilinear<uint8_t, kSse41>)->SIZES;
@@ -190,6 +214,8 @@ BENCHMARK(Yuv422<Uyvy2Rgb24, kSse41>)->SIZES;
 BENCHMARK(Yuv422<Uyvy2Rgb24, kPlain>)->SIZES;
 BENCHMARK(Yuv422<Vuyy2Rgb24>)->SIZES;
 BENCHMARK(OpenCvUyvy)->SIZES;
+BENCHMARK(Unpack12<>)->SIZES;
+BENCHMARK(Unpack12<kPlain>)->SIZES;
 
 }  // namespace
 

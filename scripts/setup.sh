@@ -20,7 +20,7 @@ NATIVE_PKGS=(
   libdc1394-dev libraw-dev python3-skimage
   nftables iproute2
   clang libclang-rt-14-dev
-  libpng-dev python3-numpy python3-pil
+  libpng-dev python3-numpy python3-pil python3-matplotlib
 )
 CROSS_PKGS=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

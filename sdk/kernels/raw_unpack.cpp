@@ -5,6 +5,7 @@
 
 #include "kernels/instruction_set.h"
 #include "kernels/line_kernels.h"
+#include "kernels/raw_unpack_simd.h"
 
 namespace bcam {
 
@@ -76,13 +77,9 @@ void PL_UnpackPacked12(void* buffer, uint32_t trailerBytes, int width, int heigh
   uint8_t* p = static_cast<uint8_t*>(buffer);
   MoveTrailer(p, n * 3 / 2, n, trailerBytes);
   // Group k (bytes 3k..3k+2) becomes samples 2k, 2k+1 (bytes 4k..4k+3), which
-  // never lie below the group's own bytes: going backwards is safe.
-  for (size_t k = n / 2; k-- > 0;) {
-    const uint8_t* g = p + 3 * k;
-    uint32_t b0 = g[0], b1 = g[1], b2 = g[2];
-    Store16(p + 4 * k, b0 | (b1 & 0x0F) << 8);
-    Store16(p + 4 * k + 2, b1 >> 4 | b2 << 4);
-  }
+  // never lie below the group's own bytes: going backwards is safe. With an
+  // odd pixel count the last sample is left as it is.
+  PickUnpack12(VectorKernelsAllowed())(p, n / 2);
 }
 
 void PL_UnpackPacked10(void* buffer, uint32_t trailerBytes, int width, int height) {

@@ -18,6 +18,8 @@
 #include "pipeline/pl_histogram.h"
 #include "pipeline/pl_api.h"
 #include "pipeline/pl_tone.h"
+#include "pipeline/pl_usm.h"
+#include "pipeline/pl_vignet.h"
 #include "foundation/dll_cfg.h"
 
 namespace bcam {
@@ -161,11 +163,15 @@ void OutputStep(Pipeline<T>& p, uint8_t* image8, uint16_t* image16, int32_t w, i
                 &p.settings.mirror,
                 &p.settings.flags,
                 mono,
-                p.settings.pseudoMap,
+                // the option set changes the selector while frames run
+                std::atomic_ref<int8_t>(p.settings.pseudoMap).load(std::memory_order_relaxed),
                 p.useKit != 0,
                 p.useVector != 0,
                 &p.stop,
-                &p.scratch};
+                &p.scratch,
+                p.frame.pseudo.get(),
+                {p.luma[0].data(), p.luma[1].data(), p.luma[2].data()},
+                p.colorBgr != 0};
   fn(job);
 }
 
@@ -286,6 +292,7 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
   const bool mono = MonoMode(p);
   p.bandMono = mono ? 1 : 0;
   unsigned bands = 1;
+  p.bandFrame = reinterpret_cast<uint8_t*>(work);
   if (p.workers.Running()) {
     p.workers.Split(reinterpret_cast<uint8_t*>(work), RowStride<T>(w, ch) * sizeof(T), static_cast<uint32_t>(h));
     bands = p.workers.Count() + 1;
@@ -305,7 +312,7 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
   BCAM_STOP_TEST();
   if (FullHistogramDue(p)) FullHistogramStep(p, work, w, h, mono);
   BCAM_STOP_TEST();
-  UsmStep(p, work, w, h);
+  UsmStep(p, work, w, h, ch);
   BCAM_STOP_TEST();
   if (!p.Mono() && !p.device.hwDefect) DynamicDefectRgb(p, work, w, h);
   if (p.aeOverlay) AeRectOverlay(p, work, w, h);
@@ -347,7 +354,7 @@ void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRec
   BCAM_STOP_TEST();
   MonoExpand(p, still, w, h, raw, work);
   BCAM_STOP_TEST();
-  if (!region && p.settings.vignetEnable && p.vignetMaps) VignetStep(p, work, w, h, 0u);
+  if (!region && VignetOn(p)) VignetStep(p, work, w, h, 0u, ch);
   BCAM_STOP_TEST();
   ToneMono(p, work, w, h);
   BCAM_STOP_TEST();
@@ -363,7 +370,7 @@ void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRec
   BCAM_STOP_TEST();
   LevelStep(p, true, work, w, h, ch, 0, true);
   BCAM_STOP_TEST();
-  UsmStep(p, work, w, h);
+  UsmStep(p, work, w, h, ch);
   if (p.aeOverlay) AeRectOverlay(p, work, w, h);
 
   FinishRun(p, work, out8, out16, w, h, ch, true, !IsOutput16(p.outputFormat));
@@ -512,7 +519,7 @@ void BandStep(Pipeline<T>& p, uint32_t rows, T* start, unsigned band, bool testS
   const int32_t h = static_cast<int32_t>(rows);
   const bool mono = p.bandMono != 0;
   BCAM_BAND_STOP();
-  if (!p.region && p.settings.vignetEnable && p.vignetMaps) VignetStep(p, start, w, h, band);
+  if (!p.region && VignetOn(p)) VignetStep(p, start, w, h, BandFirstRow(p, start, w), p.channels);
   BCAM_BAND_STOP();
   if (Settings().PipelineMatrix) ColorStep(p, start, w, h, mono);
   BCAM_BAND_STOP();
@@ -592,7 +599,7 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
       linear && (StepMode(p) & kPlModeLinear))
     LutAll(linear, w, h, image, ch);
   BCAM_STOP_TEST();
-  if (!region && p.settings.vignetEnable && p.vignetMaps) VignetStep(p, image, w, h, 0u);
+  if (!region && VignetOn(p)) VignetStep(p, image, w, h, 0u, ch);
   BCAM_STOP_TEST();
   const bool mono = MonoMode(p);
   if (Settings().PipelineMatrix) ColorStep(p, image, w, h, mono);
@@ -608,7 +615,7 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
   BCAM_STOP_TEST();
   if (SoftwareLut(p) && SoftwareTone(p)) CurveStep(p, image, w, h, 0u);
   BCAM_STOP_TEST();
-  UsmStep(p, image, w, h);
+  UsmStep(p, image, w, h, ch);
   BCAM_STOP_TEST();
   if (!p.device.hwDefect) DynamicDefectRgb(p, image, w, h);
   BCAM_STOP_TEST();
@@ -682,7 +689,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
       Demosaic(p, 1, p.bayer, raw, work, w, h, ch);
     }
   }
-  if (p.settings.vignetEnable) VignetStep(p, work, w, h, 0u);
+  if (VignetOn(p)) VignetStep(p, work, w, h, 0u, ch);
   // A grey image has the grey level table and the grey output step, as in
   // the monochrome runs.
   const bool mono = ch == 1 || MonoMode(p);
@@ -693,7 +700,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
   }
   LevelStep(p, mono, work, w, h, ch, 0, false);
   if (SoftwareLut(p) && SoftwareTone(p)) CurveStep(p, work, w, h, 0u);
-  UsmStep(p, work, w, h);
+  UsmStep(p, work, w, h, ch);
   if (!monoModel && !p.device.hwDefect) DynamicDefectRgb(p, work, w, h);
 
   if constexpr (sizeof(T) == 1) {

@@ -29,17 +29,14 @@ BCAM_PENDING_STEP(FpncAccumulateBmp)
 BCAM_PENDING_STEP(FpncApply)
 BCAM_PENDING_STEP(FpncApplyBmp)
 // Colour, tone, statistics.
-BCAM_PENDING_STEP(VignetStep)
 BCAM_PENDING_STEP(HwHistogramStep)
 // Static defect repair of a raw frame (list, full width and height, frame,
 // region or none), called by the camera object on the raw frame.
 BCAM_PENDING_STEP(DefectFix)
 // Sharpening and dynamic defect repair.
-BCAM_PENDING_STEP(UsmStep)
 BCAM_PENDING_STEP(DynamicDefectRgb)
 BCAM_PENDING_STEP(DynamicDefectMono)
 // Settings persistence, tables and limiter.
-BCAM_PENDING_STEP(PL_SetUsm)
 
 #undef BCAM_PENDING_STEP
 

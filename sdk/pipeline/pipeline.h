@@ -103,7 +103,8 @@ struct Pipeline {
   std::atomic<uint8_t> stop{0};  // set by the camera object's flush
   BandWorkers workers;
   uint8_t bandMono = 0;
-  KitLutCache bandKit[3][4];  // grey tone, curve, level range; per band index
+  uint8_t* bandFrame = nullptr;  // first row of the image the bands split
+  KitLutCache bandKit[3][4];     // grey tone, curve, level range; per band index
 
   // 3. Configuration.
   uint8_t depth = 8;
@@ -135,7 +136,9 @@ struct Pipeline {
   uint8_t ffcApply = 0, ffcCapture = 0, ffcReady = 0;
   uint8_t dfcApply = 0, dfcCapture = 0, dfcReady = 0;
   uint8_t fpncApply = 0, fpncCapture = 0, fpncReady = 0;
-  uint8_t vignetMaps = 0;  // both vignetting maps exist
+  // The unsharp-mask setting as PL_SetUSM packs it (strength bits 0-15,
+  // radius 16-23, threshold 24-31), read once per frame.
+  std::atomic<uint32_t> usmSetting{2u << 16};
   // The real-time switch that the camera's frame-memory mode reads; no
   // pipeline step sets it, so it stays off.
   std::atomic<uint8_t> realTime{0};
@@ -201,6 +204,7 @@ struct Pipeline {
   std::unique_ptr<uint8_t, void (*)(void*)> kitScratch{nullptr, nullptr};
   std::unique_ptr<uint8_t, void (*)(void*)> kitWork{nullptr, nullptr};
   PlScratch scratch;
+  std::vector<T> usmSource, usmBlurred, usmWork;  // the unsharp mask's, on first use
 
   // 11. Callback sets of the camera object.
   PlCallbacks callbacks;

@@ -9,6 +9,7 @@
 #include "kernels/demosaic_select.h"
 #include "kernels/line_kernels.h"
 #include "kernels/output_stage.h"
+#include "kernels/pseudo_colour.h"
 #include "pipeline/pipeline_settings.h"
 #include "pipeline/pl_kernels.h"
 
@@ -53,6 +54,16 @@ void Demosaic16(const DemosaicJob<uint16_t>& job) {
                    uint32_t(job.height), job.mosaic, job.out);
 }
 
+// The pseudo-colour hook reads the job it was made from.
+void Pseudo8(void* ctx, uint8_t* image, uint32_t w, uint32_t h, uint32_t ch, bool mono) {
+  const auto& job = *static_cast<const OutputJob*>(ctx);
+  PseudoColour8(image, w, h, ch, job.bgr, mono, *job.pseudo, job.luma);
+}
+void Pseudo16(void* ctx, uint16_t* image, uint32_t w, uint32_t h, uint32_t ch, bool mono) {
+  const auto& job = *static_cast<const OutputJob*>(ctx);
+  PseudoColour16(image, w, h, ch, job.bgr, mono, job.depth, *job.pseudo, job.luma);
+}
+
 uint8_t Output(const OutputJob& job) {
   if (job.width < 1 || job.height < 1) return 0;
   OutputStage stage;
@@ -64,6 +75,12 @@ uint8_t Output(const OutputJob& job) {
   stage.useKit = job.useKit;
   stage.useVector = job.useVector;
   stage.scratch = job.scratch ? &job.scratch->rotate : nullptr;
+  if (job.pseudo != nullptr && job.pseudo->active && job.luma[0] != nullptr) {
+    stage.pseudo.apply8 = &Pseudo8;
+    stage.pseudo.apply16 = &Pseudo16;
+    stage.pseudo.ctx = const_cast<OutputJob*>(&job);
+    stage.pseudo.enabled = true;
+  }
   return RunOutputStage(stage, job.image8, job.image16, uint32_t(job.width), uint32_t(job.height), job.mono);
 }
 

@@ -15,6 +15,7 @@
 
 #include "kernels/demosaic_ahd.h"
 #include "kernels/output_stage.h"
+#include "kernels/pseudo_colour.h"
 
 namespace bcam {
 
@@ -68,6 +69,9 @@ struct OutputJob {
   bool useVector;
   const std::atomic<uint8_t>* stop;  // tested before each operation
   PlScratch* scratch;
+  const PseudoPalettes* pseudo;  // the frame's palettes; null or inactive: none
+  const double* luma[3];         // 0.299 v, 0.587 v, 0.114 v per sample value
+  bool bgr;                      // B,G,R sample order
 };
 
 struct PlKernelTable {

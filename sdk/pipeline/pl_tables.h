@@ -1,6 +1,6 @@
 // The per-value tables of a pipeline that setters rebuild while frames run:
-// the tone table, the curve in effect, the colour coefficients and the
-// level-range tables.
+// the tone table, the curve in effect, the colour coefficients, the
+// level-range tables, the vignetting maps and the pseudo-colour palettes.
 //
 // Publication: a setter builds a complete new table object on its own
 // thread and publishes it by swapping a shared pointer under the
@@ -16,6 +16,9 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "kernels/pseudo_colour.h"
+#include "kernels/vignetting.h"
 
 namespace bcam {
 
@@ -61,6 +64,8 @@ struct PlTableSet {
   std::shared_ptr<const CurveTable<T>> curve;
   std::shared_ptr<const ColourTables> colour;
   std::shared_ptr<const LevelTables<T>> level;
+  std::shared_ptr<const VignetMap> vignet;       // null until vignetting is first enabled
+  std::shared_ptr<const PseudoPalettes> pseudo;  // null or inactive: no pseudo colour
 };
 
 template <class T>
@@ -74,6 +79,8 @@ class PlTables {
   void Publish(std::shared_ptr<const CurveTable<T>> t) { Swap(set_.curve, std::move(t)); }
   void Publish(std::shared_ptr<const ColourTables> t) { Swap(set_.colour, std::move(t)); }
   void Publish(std::shared_ptr<const LevelTables<T>> t) { Swap(set_.level, std::move(t)); }
+  void Publish(std::shared_ptr<const VignetMap> t) { Swap(set_.vignet, std::move(t)); }
+  void Publish(std::shared_ptr<const PseudoPalettes> t) { Swap(set_.pseudo, std::move(t)); }
 
  private:
   template <class P>

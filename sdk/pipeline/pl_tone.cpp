@@ -16,6 +16,8 @@
 #include "kernels/tone_curves.h"
 #include "pipeline/frame_steps.h"
 #include "pipeline/lut_kernels.h"
+#include "pipeline/pl_pseudo.h"
+#include "pipeline/pl_vignet.h"
 
 namespace bcam {
 namespace {
@@ -372,6 +374,8 @@ template <class T>
 void PL_RebuildTables(Pipeline<T>& p) {
   std::lock_guard<std::mutex> lock(p.settingsMutex);
   RebuildLutLocked(p);
+  UpdatePseudoLut(p);
+  RebuildVignetLocked(p);
   // The software tables exist in every pipeline, so a step never finds none.
   if (HardwareLut(p) && !p.tables.Snapshot().tone) {
     auto t = std::make_shared<ToneTable<T>>();

@@ -54,6 +54,8 @@ const std::set<int> kOwnAnswers = {
     159, 160, 161, 162, 165, 167, 169, 171, 172, 176, 177, 184, 185, 186, 187, 192, 193, 194};
 // The balance and histogram slots.
 const std::set<int> kBalanceAnswers = {8, 14, 17, 18, 25, 26, 61, 62, 67, 98, 99, 100, 101, 166};
+// The vignetting slots answer through the parameter layer.
+const std::set<int> kVignettingSlots = {19, 20, 21, 22, 23, 24, 63, 64, 65, 66};
 
 class SlotTable : public ObjectTest {
  protected:
@@ -93,10 +95,10 @@ TEST_F(SlotTable, EverySlotReachesTheOperationOfItsName) {
   EXPECT_EQ(t.AddRef(self), 2u);
   EXPECT_EQ(t.Release(self), 2u);
 
-#define BCAM_CHECK_SLOT(slot, type, name, params, args)                                  \
-  if (kOwnAnswers.count(slot) == 0 && kBalanceAnswers.count(slot) == 0) {                \
-    EXPECT_EQ(CallZero(t.name, self), int64_t(BRISOMATCAM_E_NOTIMPL)) << slot;           \
-    EXPECT_NE(NewLog().find(#name ": notimpl"), std::string::npos) << slot << " " #name; \
+#define BCAM_CHECK_SLOT(slot, type, name, params, args)                                                        \
+  if (kOwnAnswers.count(slot) == 0 && kBalanceAnswers.count(slot) == 0 && kVignettingSlots.count(slot) == 0) { \
+    EXPECT_EQ(CallZero(t.name, self), int64_t(BRISOMATCAM_E_NOTIMPL)) << slot;                                 \
+    EXPECT_NE(NewLog().find(#name ": notimpl"), std::string::npos) << slot << " " #name;                       \
   }
   BCAM_ICAM_SLOTS(BCAM_CHECK_SLOT)
 #undef BCAM_CHECK_SLOT

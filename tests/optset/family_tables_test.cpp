@@ -92,10 +92,10 @@ TEST(OptionFamilies, DeliveryOutputAndNetwork) {
 
 TEST(OptionFamilies, ImageProcessing) {
   RunTable({
-      // Corrections, sharpening, pseudo colour, the linear switch, the
+      // Corrections, the
       // white-balance gains and the camera's own ISP answer as their
       // subsystems' entry points do until they land.
-      {OPTION_LINEAR, 0, 0, 1, NI, OK, NI, OK},
+      {OPTION_LINEAR, 0, 0, 1, OK, OK, OK, OK},
       {OPTION_CURVE, 0, 0, 1, NI, NI, NI, NI},        // the test row has no curve support
       {OPTION_COLORMATRIX, 0, 0, 0, OK, OK, OK, OK},  // on by default: 0 switches it off
       {OPTION_WBGAIN, 0, 0, 0, OK, OK, OK, OK},       // on by default: 0 switches it off
@@ -107,14 +107,14 @@ TEST(OptionFamilies, ImageProcessing) {
       {OPTION_FFC, 0, 0, 0, NI, NI, NI, NI},
       {OPTION_DFC, 0, 0, 0, NI, NI, NI, NI},
       {OPTION_FPNC, 0, 0, 0, NI, NI, NI, NI},
-      {OPTION_SHARPENING, 0, 0, 0x00020064, NI, OK, NI, OK},
+      {OPTION_SHARPENING, 0, 0, 0x00020064, OK, OK, OK, OK},
       {OPTION_DENOISE, 0, CAM_CAP_DENOISE, 10, SF, OK, NI, NI},
       {OPTION_DEFECT_PIXEL, 0, 0, 0, OK, OK, OK, OK},
       {OPTION_DYNAMIC_DEFECT, 0, 0, 0x00050005, NI, OK, NI, OK},  // the device has no dynamic defect
       {OPTION_ISP, MODEL_FLAG_ISP, 0, 1, NI, OK, NI, NI},
-      {OPTION_PSEUDO_COLOR_START, 0, 0, 0x123456, NI, NI, NI, NI},
-      {OPTION_PSEUDO_COLOR_END, 0, 0, 0x123456, NI, NI, NI, NI},
-      {OPTION_PSEUDO_COLOR_ENABLE, 0, 0, 3, NI, NI, NI, NI},
+      {OPTION_PSEUDO_COLOR_START, 0, 0, 0x123456, OK, OK, OK, OK},
+      {OPTION_PSEUDO_COLOR_END, 0, 0, 0x123456, OK, OK, OK, OK},
+      {OPTION_PSEUDO_COLOR_ENABLE, 0, 0, 3, OK, OK, OK, OK},
       {OPTION_AWB_CONTINUOUS, 0, 0, 1, OK, OK, OK, OK},
       {OPTION_ZERO_OFFSET, 0, CAM_CAP_ZERO_OFFSET, 1, NI, OK, NI, OK},  // with: the device's own answer
       {OPTION_BITRANGE, 0, CAM_CAP_BIT_RANGE, 4, SF, OK, NI, NI},

@@ -260,8 +260,10 @@ class PlBase : public Preset {
   // Level range per channel (low and high bytes of the values).
   HRESULT SetLevelRange(const uint16_t* low, const uint16_t* high);
   HRESULT GetLevelRange(uint16_t* low, uint16_t* high) const;
-  // The step-enable byte of the pipeline (bit 2: the linear table).
-  HRESULT SetLutFlags(uint8_t flags);
+  // The step-enable byte of the pipeline (bit 2: the linear table); the
+  // pipeline rebuilds its tone tables. E_UNEXPECTED without a pipeline.
+  HRESULT SetLutSwitch(uint8_t mode);
+  HRESULT SetLutFlags(uint8_t flags) { return SetLutSwitch(flags); }
   uint8_t GetLutSwitch() const;
   // Demosaic method of video (kind 1), still (2) or both (0).
   HRESULT GetDemosaic(int32_t kind, int32_t* method) const;
@@ -270,6 +272,32 @@ class PlBase : public Preset {
   bool IsRotatedQuarter() const;
   // The model offers one of the pixel formats 14 to 18.
   bool HasHdrFormat() const;
+
+  // ---- Sharpening, vignetting, pseudo colour (pl_base_sharpen.cpp,
+  //      pl_base_vignetting.cpp, pl_base_pseudo.cpp) ----
+  // The packed unsharp-mask value (strength bits 0-15 up to 500, radius
+  // 16-23 up to 10 with 0 meaning 2, threshold 24-31): S_FALSE unless forced
+  // when all three are in effect; recorded and stored, then the pipeline's
+  // unsharp mask or a device that sharpens itself.
+  HRESULT SetUsmValue(uint32_t packed, bool force);
+  // The same from the three values (stream start forces the layer's).
+  virtual void SetUSM(uint16_t strength, uint8_t radius, uint8_t threshold, bool force);
+  // The vignetting switch (the maps built anew at each switching on), the
+  // amount in radians and the mid point; E_UNEXPECTED without a pipeline.
+  HRESULT SetVignetting(bool on);
+  HRESULT SetVignetAmount(double amount);
+  HRESULT SetVignetMidPoint(double midPoint);
+  // Enable byte, amount, mid point of the active pipeline; false without.
+  bool GetVignetting(bool* on, double* amount, double* midPoint) const;
+  // Pseudo colour: colours 0..0xFFFFFF, the map selector -1..26; S_FALSE
+  // when in effect, E_NOTIMPL on a grey output, E_UNEXPECTED without a
+  // pipeline.
+  HRESULT SetPseudoStart(uint32_t colour);
+  HRESULT SetPseudoEnd(uint32_t colour);
+  HRESULT SetPseudoEnable(int32_t mode);
+  // The colour (without bit 31) or the selector: E_UNEXPECTED without a
+  // pipeline.
+  HRESULT GetPseudo(int which, int32_t* value) const;
 
   // Frees every defect table's entries.
   void DefectClear();
@@ -580,7 +608,6 @@ class PlBase : public Preset {
   //      the layer holds; the defaults do nothing (the cooling, heat and
   //      light defaults answer E_NOTIMPL) (pl_base_pending.cpp). ----
   virtual void lSetDenoise(uint8_t level);
-  virtual void SetUSM(uint16_t strength, uint8_t radius, uint8_t threshold, bool force);
   virtual void SetupIsp();
   virtual void InitDefect();
   virtual void ApplyBlackLevel();

@@ -1,18 +1,10 @@
-// Small settings answered by the camera object itself: the integer forms
-// of the vignetting settings and the region of interest.
+// Small settings answered by the camera object itself: the region of
+// interest.
 #include "camera/object/base_impl.h"
 #include "usb/cam.h"
 
 namespace bcam {
 
-HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetAmountInt(int amount) { return NotBuilt("put_VignetAmountInt"); }   // 63
-HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetAmountInt(int* amount) { return NotBuilt("get_VignetAmountInt"); }  // 64
-HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetMidPointInt(int midPoint) {                                         // 65
-  return NotBuilt("put_VignetMidPointInt");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetMidPointInt(int* midPoint) {  // 66
-  return NotBuilt("get_VignetMidPointInt");
-}
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Temperature(short temperature) { return NotBuilt("put_Temperature"); }  // 79
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Roi(unsigned x, unsigned y, unsigned width, unsigned height) {          // 80
   return NotBuilt("put_Roi");

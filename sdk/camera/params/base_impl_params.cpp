@@ -7,17 +7,7 @@
 
 namespace bcam {
 
-HRESULT BRISOMATCAM_CALL BaseImpl::LevelRangeAuto() { return NotBuilt("LevelRangeAuto"); }                    // 7
-HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetEnable(int enable) { return NotBuilt("put_VignetEnable"); }      // 19
-HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetEnable(int* enable) { return NotBuilt("get_VignetEnable"); }     // 20
-HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetAmount(double amount) { return NotBuilt("put_VignetAmount"); }   // 21
-HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetAmount(double* amount) { return NotBuilt("get_VignetAmount"); }  // 22
-HRESULT BRISOMATCAM_CALL BaseImpl::put_VignetMidPoint(double midPoint) {                                      // 23
-  return NotBuilt("put_VignetMidPoint");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_VignetMidPoint(double* midPoint) {  // 24
-  return NotBuilt("get_VignetMidPoint");
-}
+HRESULT BRISOMATCAM_CALL BaseImpl::LevelRangeAuto() { return NotBuilt("LevelRangeAuto"); }         // 7
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcOnce() { return NotBuilt("FfcOnce"); }                       // 106
 HRESULT BRISOMATCAM_CALL BaseImpl::IoControl(unsigned line, unsigned type, int value, int* out) {  // 109
   return NotBuilt("IoControl");

@@ -213,10 +213,36 @@ HRESULT PutCurve(OptionCall& c, int32_t v) {
   return BRISOMATCAM_S_OK;
 }
 
+// The linear table's bit of the step-enable byte, set for a non-zero value.
+HRESULT PutLinear(OptionCall& c, int32_t v) {
+  PlBase& l = c.Layer();
+  if (!l.HasActivePipeline()) return c.Unexpected();
+  const uint8_t mode = l.GetLutSwitch();
+  c.Acting(v);
+  return l.SetLutSwitch(uint8_t(v != 0 ? (mode | kPlModeLinear) : (mode & ~kPlModeLinear)));
+}
+
 HRESULT PutSharpening(OptionCall& c, int32_t v) {
   const uint32_t strength = uint32_t(v) & 0xFFFF, radius = (uint32_t(v) >> 16) & 0xFF;
   if (strength > 500 || radius > 10) return c.Invalid(v);
-  return NotYet(c);
+  const PlBase& l = c.Layer();
+  if (strength == l.sharpenStrength && (radius == 0 ? 2u : radius) == l.sharpenRadius &&
+      uint32_t(v) >> 24 == l.sharpenThreshold)
+    return c.SFalse(v);
+  c.Acting(v);
+  return c.Layer().SetUsmValue(uint32_t(v), false);
+}
+
+// Pseudo colour: 0 start, 1 end colour, 2 the map selector.
+HRESULT PutPseudo(OptionCall& c, int which, int32_t v) {
+  if (which < 2 ? uint32_t(v) > 0xFFFFFF : (v < -1 || v > 26)) return c.Invalid(v);
+  c.Acting(v);
+  PlBase& l = c.Layer();
+  return which == 0 ? l.SetPseudoStart(uint32_t(v)) : which == 1 ? l.SetPseudoEnd(uint32_t(v)) : l.SetPseudoEnable(v);
+}
+HRESULT GetPseudo(OptionCall& c, int which, int32_t* out) {
+  if (out == nullptr) return BRISOMATCAM_E_POINTER;
+  return c.Layer().GetPseudo(which, out);
 }
 
 HRESULT PutCorrection(OptionCall& c, int32_t v) {
@@ -227,7 +253,7 @@ HRESULT PutCorrection(OptionCall& c, int32_t v) {
 }
 
 constexpr OptionBranch kImage[] = {
-    {OPTION_LINEAR, "linear", 'd', [](OptionCall& c, int32_t) { return NotYet(c); },
+    {OPTION_LINEAR, "linear", 'd', PutLinear,
      [](OptionCall& c, int32_t* o) {
        const PlSettings* s = c.Layer().ActiveSettings();
        return Give(o, s != nullptr && (s->mode & kPlModeLinear) ? 1 : 0);
@@ -267,15 +293,13 @@ constexpr OptionBranch kImage[] = {
      [](OptionCall& c, int32_t* o) {
        return GiveIf((c.Flags() & MODEL_FLAG_ISP) != 0, o, c.cam.Cfg() != nullptr ? c.cam.Cfg()->ispenable : 0);
      }},
-    {OPTION_PSEUDO_COLOR_START, "pseudo color start", 'u',
-     [](OptionCall& c, int32_t v) { return uint32_t(v) > 0xFFFFFF ? c.Invalid(v) : NotYet(c); },
-     [](OptionCall& c, int32_t*) { return NotYet(c); }},
-    {OPTION_PSEUDO_COLOR_END, "pseudo color end", 'u',
-     [](OptionCall& c, int32_t v) { return uint32_t(v) > 0xFFFFFF ? c.Invalid(v) : NotYet(c); },
-     [](OptionCall& c, int32_t*) { return NotYet(c); }},
+    {OPTION_PSEUDO_COLOR_START, "pseudo color start", 'u', [](OptionCall& c, int32_t v) { return PutPseudo(c, 0, v); },
+     [](OptionCall& c, int32_t* o) { return GetPseudo(c, 0, o); }},
+    {OPTION_PSEUDO_COLOR_END, "pseudo color end", 'u', [](OptionCall& c, int32_t v) { return PutPseudo(c, 1, v); },
+     [](OptionCall& c, int32_t* o) { return GetPseudo(c, 1, o); }},
     {OPTION_PSEUDO_COLOR_ENABLE, "pseudo color enable", 'd',
-     [](OptionCall& c, int32_t v) { return v < -1 || v > 26 ? c.Invalid(v) : NotYet(c); },
-     [](OptionCall& c, int32_t*) { return NotYet(c); }},
+     [](OptionCall& c, int32_t v) { return PutPseudo(c, 2, v); },
+     [](OptionCall& c, int32_t* o) { return GetPseudo(c, 2, o); }},
     {OPTION_AWB_CONTINUOUS, "awb continuous", 'd', PutAwbContinuous, GetAwbContinuous},
     {OPTION_ZERO_OFFSET, "zero offset", 'd', PutZeroOffset,
      [](OptionCall& c, int32_t* o) { return Give(o, c.Layer().zeroOffsetRequest); }},

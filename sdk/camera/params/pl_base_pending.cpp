@@ -1,5 +1,5 @@
 // Settings of the parameter layer whose own code lands with their units
-// (sharpening, the camera's own ISP, defects, reference rectangles, level
+// (the camera's own ISP, defects, reference rectangles, level
 // range). The start-time
 // set-up and the first open already call each at its place with the value
 // the layer holds; until its unit overrides or fills it, each does nothing.
@@ -7,7 +7,6 @@
 
 namespace bcam {
 
-void PlBase::SetUSM(uint16_t, uint8_t, uint8_t, bool) {}
 void PlBase::SetupIsp() {}
 void PlBase::InitDefect() {}
 void PlBase::SendAuxRects() {}

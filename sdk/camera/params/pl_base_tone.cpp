@@ -196,8 +196,8 @@ HRESULT PlBase::GetLevelRange(uint16_t* low, uint16_t* high) const {
   return BRISOMATCAM_S_OK;
 }
 
-HRESULT PlBase::SetLutFlags(uint8_t flags) {
-  if (!OnActive(*this, [&](auto* p) { PL_SetLutFlags(p, flags); })) return BRISOMATCAM_E_UNEXPECTED;
+HRESULT PlBase::SetLutSwitch(uint8_t mode) {
+  if (!OnActive(*this, [&](auto* p) { PL_SetLutFlags(p, mode); })) return BRISOMATCAM_E_UNEXPECTED;
   return BRISOMATCAM_S_OK;
 }
 

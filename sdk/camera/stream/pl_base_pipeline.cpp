@@ -22,6 +22,7 @@
 #include "pipeline/pl_api.h"
 #include "pipeline/pl_histogram.h"
 #include "pipeline/pl_tone.h"
+#include "pipeline/pl_usm.h"
 #include "usb/cam.h"
 
 namespace bcam {
