@@ -67,6 +67,11 @@ HRESULT CombineAxis(const CamRect* regions, uint32_t count, AxisOf axis, uint32_
 
 }  // namespace
 
+HRESULT Cam::WriteRoiState() {
+  if (roiList.empty()) return bWriteRoi(roiDevice);
+  return bWriteRoiN(roiList.data(), static_cast<uint32_t>(roiList.size()), &roiDevice);
+}
+
 HRESULT Cam::CalcRoiN(CamRect* combined, const CamRect* regions, uint32_t count, uint32_t xUnit, uint32_t yUnit,
                       uint32_t widthUnit, uint32_t heightUnit) {
   if (count == 0) return BRISOMATCAM_S_OK;

@@ -422,6 +422,9 @@ class BaseImpl : public ImplBase,
   void ChangeResolution(uint8_t index);
   // The region of interest the store keeps for the current geometry.
   void RestoreSavedRoi();
+  // Stores a new region in the device (`store`) with the stream stopped
+  // around it (base_impl_roi.cpp).
+  HRESULT ApplyRoi(const char* name, const std::function<void(Cam&)>& store);
   // One temperature read with the one-second cache.
   HRESULT ReadTemperature(int16_t* temperature);
   // The device's binning-value and binning-method lists, read again on every

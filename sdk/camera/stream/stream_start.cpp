@@ -225,7 +225,7 @@ HRESULT BaseImpl::startStep(bool s) {
   bool armed = grabber;
   if (device_->roiPending) {
     device_->roiPending = 0;
-    device_->bWriteRoi(device_->roiDevice);
+    device_->WriteRoiState();
     armed = grabber || !s;
   }
   eventLoop = 1;
@@ -362,6 +362,13 @@ void BaseImpl::stopStep() {
 
 HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
   BCAM_LOG_DEBUG("stop", "<--");
+  // A restart around a change on another caller's thread ends first (its
+  // start would otherwise meet this stop half-way). The camera's own
+  // threads never wait for it: that restart may be joining them.
+  const std::thread::id self = std::this_thread::get_id();
+  const bool own = grabThreadId.load() == self || pipelineThreadId.load() == self || events.OnOwnThread();
+  std::unique_lock<std::mutex> restart(restartLock, std::defer_lock);
+  if (!own) restart.lock();
   if (!IsAccessoryModelFlag(model_->flag) && started) {
     if (!closing && lensSettle != nullptr) WaitLensSettled();
     stopStep();
