@@ -176,10 +176,10 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_RoiN(const unsigned* x, const unsigned* y
   for (unsigned i = 0; i < count; ++i) {
     const unsigned xi = x[i], yi = y[i], wi = width[i], hi = height[i];
     // In 64 bits: an offset near 2^32 must not wrap into the frame.
-    const char* fault = wi == 0 || hi == 0                   ? "bad width or height"
-                        : uint64_t(xi) + wi > W              ? "width overflow"
-                        : uint64_t(yi) + hi > H              ? "height overflow"
-                                                             : nullptr;
+    const char* fault = wi == 0 || hi == 0      ? "bad width or height"
+                        : uint64_t(xi) + wi > W ? "width overflow"
+                        : uint64_t(yi) + hi > H ? "height overflow"
+                                                : nullptr;
     if (fault != nullptr) {
       BCAM_LOG_ERROR(kPutRoiN, "%u = [%u, %u, %u, %u], %s", i, xi, yi, wi, hi, fault);
       return BRISOMATCAM_E_INVALIDARG;

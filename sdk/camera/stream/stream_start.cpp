@@ -208,7 +208,7 @@ HRESULT BaseImpl::startStep(bool s) {
     layer_->InitPipeLineStep2();
     if (usb && !(device_->roiDevice == CamRect{})) {
       device_->roiPending = 0;
-      device_->bWriteRoi(device_->roiDevice);
+      device_->WriteRoiState();
       if (flags & MODEL_FLAG_ISP) layer_->SendAuxRects();
     }
     hr = device_->bPreStart();
