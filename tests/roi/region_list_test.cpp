@@ -155,7 +155,9 @@ TEST_F(RegionList, SideBySideRegionsAreReadAsOneBandAndWrittenAtTheStart) {
   EXPECT_EQ(std::vector<int>({w, ht}), std::vector<int>({32, 8}));
   EXPECT_EQ(r.Put(h), BRISOMATCAM_S_FALSE);
   EXPECT_TRUE(Written().empty()) << "written at the next start";
-  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(h, [](unsigned, void*) {}, nullptr), OK);
+  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
+                h, [](unsigned, void*) {}, nullptr),
+            OK);
   EXPECT_EQ(Written(), std::vector<std::string>{"0 40 32 48, 0 40 16 48, 32 40 48 48"});
   // While streaming: stopped, changed and started again with the new list.
   const Regions stacked{{8, 8}, {0, 20}, {32, 32}, {8, 4}};

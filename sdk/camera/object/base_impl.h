@@ -236,6 +236,9 @@ class BaseImpl : public ImplBase,
   int RawOutputMode() const;
   // The option lock as a caller's thread takes it (empty on the camera's own threads).
   std::unique_lock<std::mutex> OptionHold();
+  // The restart lock as start and stop take it on a caller's thread (empty
+  // on the camera's own threads).
+  std::unique_lock<std::mutex> RestartHold();
   // The two filter-wheel options of an accessory row.
   HRESULT PutAccessoryOption(uint32_t option, int32_t value);
   HRESULT GetAccessoryOption(uint32_t option, int32_t* value);

@@ -66,6 +66,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
   if (LogDebugOn()) LogText("start");
   const uint64_t flags = model_->flag;
   if (IsAccessoryModelFlag(flags)) return BRISOMATCAM_S_FALSE;
+  auto restart = RestartHold();
   if (started) {
     BCAM_LOG_ERROR("start", "already start, unexpected");
     return BRISOMATCAM_E_UNEXPECTED;
@@ -132,6 +133,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
 
   const HRESULT hr = startStep(true);
   if (hr < 0) {
+    if (restart.owns_lock()) restart.unlock();
     stop(0);
     BCAM_LOG_ERROR("start", "failed, hr = 0x%08x", unsigned(hr));
   } else {
@@ -360,15 +362,18 @@ void BaseImpl::stopStep() {
   BCAM_LOG_DEBUG("stopStep", "-->");
 }
 
+// A restart around a change on another caller's thread ends before a start
+// or a stop goes on (they would otherwise meet half-way). The camera's own
+// threads never wait for it: that restart may be joining them.
+std::unique_lock<std::mutex> BaseImpl::RestartHold() {
+  const std::thread::id self = std::this_thread::get_id();
+  if (grabThreadId.load() == self || pipelineThreadId.load() == self || events.OnOwnThread()) return {};
+  return std::unique_lock<std::mutex>(restartLock);
+}
+
 HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
   BCAM_LOG_DEBUG("stop", "<--");
-  // A restart around a change on another caller's thread ends first (its
-  // start would otherwise meet this stop half-way). The camera's own
-  // threads never wait for it: that restart may be joining them.
-  const std::thread::id self = std::this_thread::get_id();
-  const bool own = grabThreadId.load() == self || pipelineThreadId.load() == self || events.OnOwnThread();
-  std::unique_lock<std::mutex> restart(restartLock, std::defer_lock);
-  if (!own) restart.lock();
+  const auto restart = RestartHold();
   if (!IsAccessoryModelFlag(model_->flag) && started) {
     if (!closing && lensSettle != nullptr) WaitLensSettled();
     stopStep();
