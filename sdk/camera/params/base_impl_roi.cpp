@@ -43,26 +43,18 @@ CamRect Stored(uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint32_t fullHeig
 // grabber camera that is not streaming gets the region at once; other
 // cameras at their next start.
 HRESULT BaseImpl::ApplyRoi(const char* name, const std::function<void(Cam&)>& store) {
-  bool writeNow = false;
-  const HRESULT hr = RestartAround(
-      *this, name, nullptr,
-      [&] {
-        store(*device_);
-        device_->roiPending = 1;
-        layer_->SetFfcStatus(-1);
-        layer_->SetDfcStatus(-1);
-        layer_->SetFpncStatus(-1);
-        writeNow = (model_->flag & MODEL_FLAGS_GRABBER) != 0;
-      },
-      [&] {
-        writeNow = false;
-        return startStep(false);
-      });
-  if (hr >= 0 && writeNow && device_->roiPending) {
-    device_->roiPending = 0;
-    device_->WriteRoiState();
-  }
-  return hr;
+  return RestartAround(*this, name, nullptr, [&] {
+    store(*device_);
+    device_->roiPending = 1;
+    layer_->SetFfcStatus(-1);
+    layer_->SetDfcStatus(-1);
+    layer_->SetFpncStatus(-1);
+    // Stopped for the change, a started camera stays marked started.
+    if ((model_->flag & MODEL_FLAGS_GRABBER) != 0 && started.load() == 0) {
+      device_->roiPending = 0;
+      device_->WriteRoiState();
+    }
+  });
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_Roi(unsigned x, unsigned y, unsigned width, unsigned height) {  // 80
