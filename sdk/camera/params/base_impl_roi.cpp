@@ -66,6 +66,8 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_Roi(unsigned x, unsigned y, unsigned widt
     BCAM_LOG_ERROR(kPutRoi, "%u, %u, %u, %u, bad width or height", x, y, width, height);
     return BRISOMATCAM_E_INVALIDARG;
   }
+  // The geometry read here is the one a start leaves (a start rewrites it).
+  auto hold = RestartHold();
   uint32_t W, H;
   FrameSize(W, H);
   const bool clear = x == 0 && y == 0 && width == 0 && height == 0;
@@ -96,6 +98,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_Roi(unsigned x, unsigned y, unsigned widt
     cfg_->PutU32(key("roi"), 0xFFFFFFFFu);
   }
   if (rect == device_->roi && device_->roiList.empty()) return BRISOMATCAM_S_FALSE;
+  if (hold.owns_lock()) hold.unlock();
   return ApplyRoi(kPutRoi, [&](Cam& d) {
     d.roi = rect;
     d.bAdjustRoi(&d.roiDevice, &rect);
@@ -161,6 +164,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_RoiN(const unsigned* x, const unsigned* y
     BCAM_LOG_ERROR(kPutRoiN, "num too big, %u > %hu", count, most);
     return BRISOMATCAM_E_INVALIDARG;
   }
+  auto hold = RestartHold();
   uint32_t W, H;
   FrameSize(W, H);
   std::vector<CamRect> list;
@@ -195,6 +199,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_RoiN(const unsigned* x, const unsigned* y
   if (device_->roi == combined && device_->roiList == list && device_->columnList == columns &&
       device_->rowList == rows)
     return BRISOMATCAM_S_FALSE;
+  if (hold.owns_lock()) hold.unlock();
   return ApplyRoi(kPutRoiN, [&](Cam& d) {
     d.roi = combined;
     d.roiDevice = combined;
