@@ -27,8 +27,7 @@ constexpr HRESULT OK = BRISOMATCAM_S_OK;
 constexpr unsigned kW = 800, kH = 600;
 const KorveMode& kMode = kKorve06Data.modes[2];
 constexpr uint16_t kStep = 4;
-constexpr uint16_t kXStart = 0x0344, kYStart = 0x0346, kXEnd = 0x0348, kYEnd = 0x034A, kXOut = 0x034C,
-                   kYOut = 0x034E;
+constexpr uint16_t kXStart = 0x0344, kYStart = 0x0346, kXEnd = 0x0348, kYEnd = 0x034A;
 
 struct Region {
   unsigned x, y, w, h;
@@ -48,15 +47,17 @@ class RoiRoad : public ::testing::Test {
     ASSERT_NE(sim->h, nullptr);
     h = sim->h;
     sim->sensor->SetBlockSize(static_cast<CKorveSensor*>(BaseImpl::FromHandle(h)->UsbDevice())->BlockSize());
-    scene = std::make_shared<WindowScene>(
-        uint8_t(RowOf(record)->bayer), WindowGeometry{kW, kH, kMode.xStart, kMode.yStart, kStep, kXStart, kYStart},
-        sim->sensor.get());
+    scene = std::make_shared<WindowScene>(uint8_t(RowOf(record)->bayer),
+                                          WindowGeometry{kW, kH, kMode.xStart, kMode.yStart, kStep, kXStart, kYStart},
+                                          sim->sensor.get());
     sim->sensor->SetScene(scene);
     ASSERT_EQ(Brisomatcam_put_eSize(h, 2), OK);
     ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_RAW, 1), OK);
     ASSERT_GE(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_UPSIDE_DOWN, bottomUp ? 1 : 0), 0);
     ASSERT_EQ(Brisomatcam_put_RealTime(h, 1), OK);  // the newest frame only: the test pulls at its pace
-    ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(h, [](unsigned, void*) {}, nullptr), OK);
+    ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
+                  h, [](unsigned, void*) {}, nullptr),
+              OK);
   }
   void TearDown() override { sim.reset(); }
 
@@ -74,8 +75,7 @@ class RoiRoad : public ::testing::Test {
         continue;
       }
       if (seen++ == 0) continue;
-      const std::optional<uint32_t> counter =
-          usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, 1));
+      const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, 1));
       ASSERT_TRUE(counter.has_value());
       const std::vector<uint8_t> want = scene->Window(*counter, mark, x, y, w, h);
       EXPECT_TRUE(std::equal(want.begin(), want.end(), pixels.begin())) << w << " x " << h << " at " << x << ", " << y;
@@ -175,7 +175,9 @@ TEST_F(RoiRoad, ChangesRacingAStopLeaveTheStreamUsable) {
   });
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(Brisomatcam_Stop(h), OK);
-    EXPECT_EQ(Brisomatcam_StartPullModeWithCallback(h, [](unsigned, void*) {}, nullptr), OK);
+    EXPECT_EQ(Brisomatcam_StartPullModeWithCallback(
+                  h, [](unsigned, void*) {}, nullptr),
+              OK);
   }
   changer.join();
   EXPECT_FALSE(bad.load());

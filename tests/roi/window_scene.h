@@ -19,9 +19,9 @@
 namespace bcam::roitest {
 
 struct WindowGeometry {
-  uint32_t width, height;      // the mode's whole frame
-  uint16_t xOrigin, yOrigin;   // the start registers' values for column and row 0
-  uint16_t step;               // register units per pixel
+  uint32_t width, height;     // the mode's whole frame
+  uint16_t xOrigin, yOrigin;  // the start registers' values for column and row 0
+  uint16_t step;              // register units per pixel
   uint16_t xStartReg, yStartReg;
 };
 
