@@ -145,8 +145,8 @@ HRESULT Cam::bRawRead(uint16_t, uint16_t*) { return kNotImpl; }
 HRESULT Cam::bSetDefectCorrection(uint8_t) { return kNotImpl; }
 HRESULT Cam::bSetReadoutMode(uint8_t) { return kNotImpl; }
 HRESULT Cam::bSetTailLight(uint8_t) { return kNotImpl; }
-HRESULT Cam::bModelSpecific122(int32_t) { return kNotImpl; }
-HRESULT Cam::bModelSpecific123(int32_t) { return kNotImpl; }
+HRESULT Cam::GetRoiMode(int*, unsigned*, unsigned*) { return kNotImpl; }
+HRESULT Cam::bSetRoiMode(int, unsigned, unsigned) { return kNotImpl; }
 HRESULT Cam::bSetFpncHw(uint8_t) { return kNotImpl; }
 HRESULT Cam::GetNamedValue(const char*, void*) { return kNotImpl; }
 HRESULT Cam::PutNamedValue(const char*, const char*, int32_t) { return kNotImpl; }

@@ -144,6 +144,26 @@ class Cam {
   // Logs and passes (event, data, length) to the sink when one is set.
   void bEvtCallbackData(uint32_t event, const void* data, uint32_t length);
 
+  // Writes the stored region to the device: the sensor rectangle without a
+  // region list, else the list with its combined rectangle (usb/cam_roi.cpp).
+  HRESULT WriteRoiState();
+
+  // ---- Multi-ROI geometry shared by the back-ends (usb/cam_roi.cpp) ----
+  // The combined read-out rectangle of count regions: regions side by side
+  // add their widths, regions stacked add their heights, identical extents
+  // keep region 0's. Every edge and size must be a multiple of its unit (a
+  // unit of 0 counts as 1) and no two regions may overlap along an axis they
+  // differ in. The caller zeroes combined; count 0 leaves it untouched.
+  // Answers 0 or E_INVALIDARG.
+  static HRESULT CalcRoiN(CamRect* combined, const CamRect* regions, uint32_t count, uint32_t xUnit, uint32_t yUnit,
+                          uint32_t widthUnit, uint32_t heightUnit);
+  // Splits a grid of regions given row after row into its column spans
+  // (left, right of the first row) and row spans (top, bottom of the first
+  // column). Answers 0 or E_INVALIDARG when the regions are no grid; the
+  // lists are cleared first and filled only on success.
+  static HRESULT GenTLRoiN(const CamRect* regions, uint32_t count, std::vector<CamSpan>& columns,
+                           std::vector<CamSpan>& rows);
+
   // ---- Virtual operations, in slot order ----
   virtual ~Cam();  // slot 0 (deleting destructor)
   // slot 1: write a multi-ROI (list, count, combined rectangle).
@@ -306,9 +326,11 @@ class Cam {
   virtual HRESULT bSetDefectCorrection(uint8_t on);  // slot 119; aka SetDefectHW
   virtual HRESULT bSetReadoutMode(uint8_t mode);     // slot 120
   virtual HRESULT bSetTailLight(uint8_t on);         // slot 121
-  virtual HRESULT bModelSpecific122(int32_t value);  // slot 122
-  virtual HRESULT bModelSpecific123(int32_t value);  // slot 123
-  virtual HRESULT bSetFpncHw(uint8_t on);            // slot 124; aka SetFpnc
+  // slot 122/123: the device's crop mode (flag, x and y offset); the
+  // getter fills the outputs that are not null.
+  virtual HRESULT GetRoiMode(int* mode, unsigned* x, unsigned* y);
+  virtual HRESULT bSetRoiMode(int mode, unsigned x, unsigned y);
+  virtual HRESULT bSetFpncHw(uint8_t on);  // slot 124; aka SetFpnc
   // slot 125/126: named device values and commands.
   virtual HRESULT GetNamedValue(const char* name, void* out);
   virtual HRESULT PutNamedValue(const char* name, const char* text, int32_t number);

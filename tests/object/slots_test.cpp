@@ -46,6 +46,7 @@ int64_t CallZero(R(BRISOMATCAM_CALL* fn)(void*, A...), void* self) {
 // Operations with an answer of their own (every other slot answers E_NOTIMPL
 // and logs "<name>: notimpl" until its operation is built).
 const std::set<int> kOwnAnswers = {
+    80,  81,  134, 140, 163, 164,  // the region of interest
     3,   4,   5,   6,   9,   10,  11,  12,  13,  15,  16,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,
     38,  39,  40,  41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,
     60,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  82,  84,  86,  87,  89,  90,  91,  92,  93,  94,
@@ -121,6 +122,9 @@ TEST_F(SlotTable, EverySlotReachesTheOperationOfItsName) {
   EXPECT_EQ(t.get_ModelFlags(self, &flags), BRISOMATCAM_S_OK);
   EXPECT_EQ(flags, row.row.model.flag);
   EXPECT_EQ(t.put_XY(self, 3, -4), BRISOMATCAM_S_OK);
+  EXPECT_EQ(t.put_Roi(self, 0, 0, 0, 0), BRISOMATCAM_S_FALSE);  // no region set: unchanged
+  EXPECT_EQ(t.get_FinalSize(self, nullptr, nullptr), BRISOMATCAM_E_POINTER);
+  EXPECT_EQ(t.put_RoiMode(self, 1, 2, 3), BRISOMATCAM_E_NOTIMPL);  // the device's answer
   EXPECT_EQ(t.DllSetHwEvent(self, 2, 7, 9), BRISOMATCAM_S_OK);
   ASSERT_EQ(cam->CallsOf(114).size(), 1u);
   EXPECT_EQ(cam->CallsOf(114)[0].args, "3, -4");

@@ -236,6 +236,9 @@ class BaseImpl : public ImplBase,
   int RawOutputMode() const;
   // The option lock as a caller's thread takes it (empty on the camera's own threads).
   std::unique_lock<std::mutex> OptionHold();
+  // The restart lock as start and stop take it on a caller's thread (empty
+  // on the camera's own threads).
+  std::unique_lock<std::mutex> RestartHold();
   // The two filter-wheel options of an accessory row.
   HRESULT PutAccessoryOption(uint32_t option, int32_t value);
   HRESULT GetAccessoryOption(uint32_t option, int32_t* value);
@@ -422,6 +425,9 @@ class BaseImpl : public ImplBase,
   void ChangeResolution(uint8_t index);
   // The region of interest the store keeps for the current geometry.
   void RestoreSavedRoi();
+  // Stores a new region in the device (`store`) with the stream stopped
+  // around it (base_impl_roi.cpp).
+  HRESULT ApplyRoi(const char* name, const std::function<void(Cam&)>& store);
   // One temperature read with the one-second cache.
   HRESULT ReadTemperature(int16_t* temperature);
   // The device's binning-value and binning-method lists, read again on every

@@ -400,6 +400,14 @@ class PlBase : public Preset {
   }
   void StoreSkip(uint32_t s) { std::atomic_ref<uint32_t>(skip).store(s, std::memory_order_relaxed); }
 
+  // ---- Correction status (pl_base_correction_status.cpp) ----
+  // The flat-field, dark-field and fixed-pattern status: -1 drops the table
+  // (a geometry change leaves it unfit). E_NOTIMPL until the corrections are
+  // built.
+  HRESULT SetFfcStatus(int32_t status);
+  HRESULT SetDfcStatus(int32_t status);
+  HRESULT SetFpncStatus(int32_t status);
+
   // ---- Data, in declaration order; constructor defaults in pl_base.cpp ----
   const uint8_t* linear8 = nullptr;  // caller's tables, kept by address
   const uint16_t* linear16 = nullptr;

@@ -34,8 +34,9 @@ void BaseImpl::FirstOpen() {
           stillResolution = uint8_t(cfg_->GetUintRange("StillSize", stillResolution, 0, model_->still - 1));
       }
       layer_->PlbFirstOpen2();
-      // Call point: the saved region of interest is restored here by the
-      // resolution unit, then the I/O lines ("Io%ux%u" keys) by the I/O unit.
+      RestoreSavedRoi();
+      // Call point: the I/O lines ("Io%ux%u" keys) are restored here by the
+      // I/O unit.
     }
   }
   if (device_ != nullptr) device_->bPostOpen();

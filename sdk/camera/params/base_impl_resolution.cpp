@@ -10,6 +10,7 @@
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
+#include "camera/params/roi_keys.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
@@ -68,23 +69,7 @@ void BaseImpl::ChangeResolution(uint8_t index) {
 void BaseImpl::RestoreSavedRoi() {
   if (cfg_ == nullptr || !cfg_->HasTree() || cfg_->god) return;
   const unsigned r = layer_->resolutionIndex;
-  // Devices with a binning list keep one region per resolution and factors.
-  bool binned = false;
-  if (device_ != nullptr) {
-    auto values = std::make_unique<CamTextList>();
-    values->count = 0;
-    device_->GetBinValues(values.get());
-    binned = values->count >= 2;
-  }
-  const unsigned bx = binned ? device_->binH : 0, by = binned ? device_->binV : 0;
-  char key[48];
-  auto name = [&](const char* stem) {
-    if (binned)
-      std::snprintf(key, sizeof key, "%s%u%u%u", stem, r, bx, by);
-    else
-      std::snprintf(key, sizeof key, "%s%u", stem, r);
-    return key;
-  };
+  RoiKeys name(device_, r);
   if (cfg_->GetInt(name("roi"), -1) != static_cast<int32_t>(r)) return;
   int32_t v[4];
   const char* stems[4] = {"xOffset", "yOffset", "xWidth", "yHeight"};

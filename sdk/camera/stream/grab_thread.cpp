@@ -127,7 +127,10 @@ int32_t BaseImpl::PriPreviewFrame(FrontBuffer* b, port::Event* abort) {
   layer_->PrepareFrame(b);
   uint32_t w, h;
   FrameSize(w, h);
-  int32_t r = layer_->GrabFrame(b, w, h, abort);
+  // A device that reads a window of the sensor sends frames of that size.
+  const uint32_t readW = b->sensorFlag ? uint32_t(b->sensor.right - b->sensor.left) : w;
+  const uint32_t readH = b->sensorFlag ? uint32_t(b->sensor.bottom - b->sensor.top) : h;
+  int32_t r = layer_->GrabFrame(b, readW, readH, abort);
   if (r == 1) {
     layer_->RunAutoExposure(b);
     lastFrameTick = now;

@@ -73,7 +73,7 @@ void PlBase::PrepareFrame(FrontBuffer* b) {
     b->sensor = device->roiDevice;
     if (IsUsbModelFlag(model->flag) && device->roiPending) {
       device->roiPending = 0;
-      device->bWriteRoi(b->sensor);
+      device->WriteRoiState();
     }
   }
   uint32_t w, h;

@@ -66,6 +66,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
   if (LogDebugOn()) LogText("start");
   const uint64_t flags = model_->flag;
   if (IsAccessoryModelFlag(flags)) return BRISOMATCAM_S_FALSE;
+  auto restart = RestartHold();
   if (started) {
     BCAM_LOG_ERROR("start", "already start, unexpected");
     return BRISOMATCAM_E_UNEXPECTED;
@@ -132,6 +133,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
 
   const HRESULT hr = startStep(true);
   if (hr < 0) {
+    if (restart.owns_lock()) restart.unlock();
     stop(0);
     BCAM_LOG_ERROR("start", "failed, hr = 0x%08x", unsigned(hr));
   } else {
@@ -208,7 +210,7 @@ HRESULT BaseImpl::startStep(bool s) {
     layer_->InitPipeLineStep2();
     if (usb && !(device_->roiDevice == CamRect{})) {
       device_->roiPending = 0;
-      device_->bWriteRoi(device_->roiDevice);
+      device_->WriteRoiState();
       if (flags & MODEL_FLAG_ISP) layer_->SendAuxRects();
     }
     hr = device_->bPreStart();
@@ -225,7 +227,7 @@ HRESULT BaseImpl::startStep(bool s) {
   bool armed = grabber;
   if (device_->roiPending) {
     device_->roiPending = 0;
-    device_->bWriteRoi(device_->roiDevice);
+    device_->WriteRoiState();
     armed = grabber || !s;
   }
   eventLoop = 1;
@@ -360,8 +362,18 @@ void BaseImpl::stopStep() {
   BCAM_LOG_DEBUG("stopStep", "-->");
 }
 
+// A restart around a change on another caller's thread ends before a start
+// or a stop goes on (they would otherwise meet half-way). The camera's own
+// threads never wait for it: that restart may be joining them.
+std::unique_lock<std::mutex> BaseImpl::RestartHold() {
+  const std::thread::id self = std::this_thread::get_id();
+  if (grabThreadId.load() == self || pipelineThreadId.load() == self || events.OnOwnThread()) return {};
+  return std::unique_lock<std::mutex>(restartLock);
+}
+
 HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
   BCAM_LOG_DEBUG("stop", "<--");
+  const auto restart = RestartHold();
   if (!IsAccessoryModelFlag(model_->flag) && started) {
     if (!closing && lensSettle != nullptr) WaitLensSettled();
     stopStep();
