@@ -24,6 +24,7 @@ struct ChipIdCheck {
   bool limitInclusive;   // the poll ends at elapsed >= limit (else > limit)
   bool passOnLenient;    // LOG_LENIENT lets any id pass
   bool longForm;         // logs carry the expected id; misses are logged
+  uint32_t missPauseMs = 0;  // a further pause after each miss
 };
 
 // Reads the id: S_OK with `value` set, or the failed transfer's result.
