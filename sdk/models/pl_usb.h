@@ -27,7 +27,7 @@ class PlUsb : public PlBase {
 
   HRESULT OpenDevice() override {
     const HRESULT hr = Dev().bOpenUSB(C::kOpenLegacyInit, C::kOpenSetInterface);
-    if constexpr (requires(C& d) { d.HookOpenDevice(); })
+    if constexpr (requires(C & d) { d.HookOpenDevice(); })
       return hr < 0 ? hr : Dev().HookOpenDevice();
     else
       return hr;

@@ -315,8 +315,8 @@ HRESULT CNoxalSensor::bSetTecEnable(uint8_t on) {
     return BRISOMATCAM_S_OK;
   }
   const RegPair cooler[] = {
-      {kSleepReg, 20}, {kCmdCoolerB, 0}, {kSleepReg, 20}, {kCmdCoolerD, 0}, {kSleepReg, 20}, {kCmdTecPower, 0x30},
-      {kSleepReg, 20},
+      {kSleepReg, 20}, {kCmdCoolerB, 0},     {kSleepReg, 20}, {kCmdCoolerD, 0},
+      {kSleepReg, 20}, {kCmdTecPower, 0x30}, {kSleepReg, 20},
   };
   const HRESULT hr = WalkTable(Sensor(), cooler);
   if (hr < 0) BCAM_LOG_ERROR("bSetTecEnable", "on, hr = 0x%08x", unsigned(hr));
@@ -343,7 +343,9 @@ HRESULT CNoxalSensor::bGetSensorTemperature(int16_t* temperature) {
   return TemperatureAnswer(ReadBridgeTemperature(kCmdTemperature), temperature);
 }
 
-uint64_t CNoxalSensor::GetCaps() { return CapsWith(chipVersion >= kModeOneFirmware ? uint64_t{CAM_CAP_RELOAD} : uint64_t{0}); }
+uint64_t CNoxalSensor::GetCaps() {
+  return CapsWith(chipVersion >= kModeOneFirmware ? uint64_t{CAM_CAP_RELOAD} : uint64_t{0});
+}
 
 BCAM_UNIT_FACTORY(NOXAL01)
 BCAM_UNIT_FACTORY(NOXAL02)

@@ -73,6 +73,10 @@ bool SimFamilyB::OnRead(uint16_t reg, uint16_t& value) {
     value = uint16_t(config_.temperature);
     return true;
   }
+  if (const auto r = config_.registers.find(reg); r != config_.registers.end()) {
+    value = r->second;
+    return true;
+  }
   const auto it = bridge_.find(reg);
   value = it == bridge_.end() ? 0 : it->second;
   return true;

@@ -9,7 +9,8 @@
 // device, a 0xffff entry in it is kept like any other and nothing waits for
 // it. Register reads (ReadReg, request 0x0a) answer the chip id (wrong for a
 // configurable number of polls, or always), the FPGA version, the
-// temperature register and otherwise the bridge's value.
+// temperature register, the configured registers and otherwise the
+// bridge's value of the word.
 //
 // Frames flow while the sensor is out of standby (bank 2 register 0x00 = 0),
 // the stream is not stopped (word 0xb200 = 0) and the frame gate (word
@@ -47,6 +48,7 @@ struct SimFamilyBConfig {
   uint32_t blockSize = 0x400;
   uint64_t firstTick = 0x0000001234567891ull;  // tick counter of frame 0
   uint64_t ticksPerFrame = 4955301;            // about 0.1 s at 49.553 ticks per us
+  std::map<uint16_t, uint16_t> registers;      // further values reads answer (writes leave them)
   std::shared_ptr<const SimScene> scene;
 };
 

@@ -139,7 +139,8 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     const uint16_t key = Key();
     const uint16_t word = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
     if (s.request == kCommand || s.request == kSensorWrite) {
-      if (s.request == kCommand) commands_.push_back(SimCommand{s.request, in, uint8_t(word >> 8), uint8_t(word), value});
+      if (s.request == kCommand)
+        commands_.push_back(SimCommand{s.request, in, uint8_t(word >> 8), uint8_t(word), value});
       if (!familyB_->OnWrite(s.request, word, value)) return {UsbIoStatus::Stall, 0};
       return in ? answer({0}) : SimXfer{};
     }
