@@ -17,11 +17,9 @@ TEST(FamilyBTiming, ExposureTicksAndLineCounts) {
     uint32_t us, offset, clock;
     uint64_t ticks;
   } ticks[] = {
-      {1000, 5, 20, 19900},
-      {5, 5, 20, 0},
+      {1000, 5, 20, 19900}, {5, 5, 20, 0},
       {3, 5, 20, 0},  // below the offset: the shortest exposure, not a wrapped one
-      {0, 5, 20, 0},
-      {0xFFFFFFFFu, 5, 20, uint64_t(0xFFFFFFFAu) * 20},
+      {0, 5, 20, 0},        {0xFFFFFFFFu, 5, 20, uint64_t(0xFFFFFFFAu) * 20},
   };
   for (const Case& c : ticks) EXPECT_EQ(ExposureTicks(c.us, c.offset, c.clock), c.ticks) << c.us;
 
@@ -29,14 +27,14 @@ TEST(FamilyBTiming, ExposureTicksAndLineCounts) {
     uint64_t ticks;
     uint32_t line, lines;
   } lines[] = {
-      {19900, 360, 55},        // 55.27
+      {19900, 360, 55},          // 55.27
       {180 + 360 * 9, 360, 10},  // exactly half a line over 9 rounds up
       {179 + 360 * 9, 360, 9},
-      {0, 360, 1},             // 0 lines count as 1
+      {0, 360, 1},  // 0 lines count as 1
       {100, 360, 1},
       {uint64_t(1) << 40, 1, 1},  // 2^32 or more counts as 1
       {0xFFFFFFFFull, 1, 0xFFFFFFFFu},
-      {5000, 0, 1},            // no line length
+      {5000, 0, 1},  // no line length
   };
   for (const Lines& c : lines) EXPECT_EQ(NearestLineCount(c.ticks, c.line), c.lines) << c.ticks << " / " << c.line;
 }

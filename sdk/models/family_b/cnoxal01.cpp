@@ -219,9 +219,9 @@ HRESULT CNoxalSensor::ApplySensorRoi(const CamRect& requested) {
 // ---- Timing, exposure, gain ----
 
 uint16_t CNoxalSensor::LineLengthFor(uint16_t level) const {
-  if (level > 2) return kOtherLine;
-  if (FastRow()) return data_.fastLine[level];
-  return uint16_t(Deep() ? 2 * kSlowLine[level] : kSlowLine[level]);
+  if (FastRow()) return level <= 2 ? data_.fastLine[level] : kOtherLine;
+  const uint16_t line = level <= 2 ? kSlowLine[level] : kOtherLine;
+  return Deep() ? uint16_t(2 * line) : line;
 }
 
 uint32_t CNoxalSensor::CurrentExposure() const {
