@@ -69,6 +69,7 @@ class NoxalSim {
       device = static_cast<CNoxalSensor*>(object->UsbDevice());
       layer = object->Layer();
       this->object = object;
+      bridge->SetBlockSize(device->BlockSize());
     }
     return h;
   }

@@ -76,8 +76,8 @@ TEST(NoxalOpen, ChipIdPollThenFpgaVersion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.misses);
     test::LogCapture log;
-    NoxalSim sim(kNoxal01, usbsim::SimFamilyBConfig{.idMisses = c.misses, .neverIdentifies = c.never,
-                                                    .fpgaVersion = 0x0105});
+    NoxalSim sim(kNoxal01,
+                 usbsim::SimFamilyBConfig{.idMisses = c.misses, .neverIdentifies = c.never, .fpgaVersion = 0x0105});
     const int64_t t0 = sim.pump.NowMs();
     ASSERT_NE(sim.Open(), nullptr);
     const int64_t took = sim.pump.NowMs() - t0;
@@ -86,7 +86,8 @@ TEST(NoxalOpen, ChipIdPollThenFpgaVersion) {
     const auto count = [&](const std::string& text) {
       return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l == text; }));
     };
-    EXPECT_EQ(count("OpenUSB: chipid mismatch, chipid = 0x1234, id = 0x432a"), c.never ? sim.bridge->IdReads() / 2 : c.mismatchLines);
+    EXPECT_EQ(count("OpenUSB: chipid mismatch, chipid = 0x1234, id = 0x432a"),
+              c.never ? sim.bridge->IdReads() / 2 : c.mismatchLines);
     if (c.never) {
       EXPECT_EQ(count("OpenUSB: chipid timeout, chipid = 0x1234, id = 0x432a"), 1u);
       EXPECT_GE(took, 2000);
@@ -146,8 +147,12 @@ TEST(NoxalStart, ProgramsInOrderAndTheEndDiffersBetweenTheUnits) {
       ASSERT_EQ(sim.Dev().InitSensor(), BRISOMATCAM_S_OK);
       const WordPairs all = sim.Since(from);
       const uint16_t cg = sim.Layer().GetCG();
-      const WordPairs head = Cat({Written(kNoxalTableA), Written(kNoxalTableB), {{0x0200, 0}},
-                                  Written(kNoxalTableC), {BankPair(7, 0x10, cg)}, Written(kNoxalTableD),
+      const WordPairs head = Cat({Written(kNoxalTableA),
+                                  Written(kNoxalTableB),
+                                  {{0x0200, 0}},
+                                  Written(kNoxalTableC),
+                                  {BankPair(7, 0x10, cg)},
+                                  Written(kNoxalTableD),
                                   WindowList(1600, 1100, 0, 0)});
       ASSERT_EQ(Find(all, head), 0u);
       EXPECT_EQ(all.front(), BankPair(4, 0x00, 0x05));
@@ -194,9 +199,9 @@ TEST_F(NoxalUnit, ExposureProgramAroundTheMarginAndAtTheEnds) {
     uint32_t us;
     WordPairs want;
   } cases[] = {
-      {20957, ExposureList(12, 1176, 419040)},    // 1164 lines = F0 - m
-      {20939, ExposureList(13, 1176, 418680)},    // 1163 lines
-      {3, ExposureList(1175, 1176, 0)},           // below the 5 us offset: no wrap
+      {20957, ExposureList(12, 1176, 419040)},  // 1164 lines = F0 - m
+      {20939, ExposureList(13, 1176, 418680)},  // 1163 lines
+      {3, ExposureList(1175, 1176, 0)},         // below the 5 us offset: no wrap
       {5, ExposureList(1175, 1176, 0)},
       {0xFFFFFFFFu, ExposureList(12, uint32_t((uint64_t(0xFFFFFFFAu) * 20 + 180) / 360 + 12), 0xFFFFFFFFu)},
   };

@@ -131,12 +131,12 @@ bool SimFamilyB::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
 
 bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
   std::shared_ptr<const SimScene> scene;
-  uint32_t w, h, bps, seq;
+  uint32_t w, h, bps;
   uint64_t ticks;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (gate_ != kGateFree && gate_ != 0) --gate_;
-    seq = framesSent_++;
+    ++framesSent_;
     std::tie(w, h) = WindowLocked();
     bps = BytesPerSampleLocked();
     scene = config_.scene;
@@ -149,7 +149,7 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
   else
     for (size_t i = 0; i < samples; ++i) out[i] = SimStampByte(frame, uint32_t(i / 4096), uint32_t(i % 4096));
   uint8_t* end = out.data() + out.size();
-  PutLe(end - 20, seq, 4);
+  PutLe(end - 20, frame, 4);
   PutLe(end - 12, ticks, 8);
   return true;
 }
@@ -162,6 +162,11 @@ void SimFamilyB::FailWrite(uint16_t word, bool sticky) {
 void SimFamilyB::FailRead(uint16_t reg, bool sticky) {
   std::lock_guard<std::mutex> lock(mutex_);
   failingReads_[reg] = sticky;
+}
+
+void SimFamilyB::SetBlockSize(uint32_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  config_.blockSize = bytes;
 }
 
 void SimFamilyB::SetScene(std::shared_ptr<const SimScene> scene) {

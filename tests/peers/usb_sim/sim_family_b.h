@@ -17,8 +17,8 @@
 // 0x0a00) is open: 0xffff lets frames run freely, 0 holds them and n
 // releases n frames. A frame is the window of bank 3 (width = registers
 // 0x24/0x25 - 16, height = 0x26/0x27 - 8) in one byte per sample, two when
-// word 0x0200 is 1, followed by a 68-byte trailer: the 32-bit sequence
-// number 20 bytes and the 64-bit tick counter 12 bytes before its end
+// word 0x0200 is 1, followed by a 68-byte trailer: the device frame number
+// as 32-bit sequence number 20 bytes and the 64-bit tick counter 12 bytes before its end
 // (little-endian). The pixels are the scene's when its sample size matches,
 // else a pattern of the frame number (SimStampByte).
 //
@@ -86,6 +86,7 @@ class SimFamilyB {
   // The next read of `reg` (every later one too while sticky) fails.
   void FailRead(uint16_t reg, bool sticky = false);
   void SetScene(std::shared_ptr<const SimScene> scene);
+  void SetBlockSize(uint32_t bytes);
 
   // ---- What it saw ----
   std::vector<SimBridgeWrite> Writes(size_t from = 0) const;

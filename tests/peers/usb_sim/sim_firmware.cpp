@@ -355,7 +355,7 @@ void SimFirmware::AttachFamilyB(std::shared_ptr<SimFamilyB> bridge) {
 
 bool SimFirmware::HasSensor() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return sensor_ != nullptr;
+  return sensor_ != nullptr || familyB_ != nullptr;
 }
 
 void SimFirmware::SetGone(bool gone) {

@@ -136,7 +136,7 @@ class SimFirmware {
   // and 3-byte reads of `readRequest` go to it, and from then on the sensor
   // decides at each frame start whether frames flow and how large they are.
   void AttachSensor(std::shared_ptr<SimSensor> sensor, uint8_t writeRequest = 0x0B, uint8_t readRequest = 0x0A);
-  bool HasSensor() const;
+  bool HasSensor() const;  // a family-A sensor or a family-B bridge
   // Puts a family-B bridge and sensor behind the firmware: command words
   // (0x0b), sensor writes (0x26), register reads (0x0a), bulk data (0xda,
   // 0x22) and the frames go to it.
