@@ -228,5 +228,39 @@ TEST_F(FamilyBDeviceTest, TemperatureReadsAndItsFailure) {
   }
 }
 
+TEST(FamilyBReads, TemperatureSensorFpgaFormsAndSensorWrites) {
+  struct Case {
+    uint16_t word;
+    float degC;
+  } cases[] = {{0xFFE0, -0.125f}, {0x1900, 25.0f}, {0x7FE0, 127.875f}, {0x8000, -128.0f}, {0x0020, 0.125f}};
+  for (const Case& c : cases) {
+    NoxalSim sim(kNoxal01, usbsim::SimFamilyBConfig{.tempSensorWord = c.word});
+    ASSERT_NE(sim.Open(), nullptr);
+    EXPECT_EQ(sim.Dev().ReadTempSensor(), c.degC) << std::hex << c.word;
+  }
+  NoxalSim sim(kNoxal01, usbsim::SimFamilyBConfig{.fpgaVersion = 0x0203, .tempSensorFails = true});
+  ASSERT_NE(sim.Open(), nullptr);
+  EXPECT_EQ(sim.Dev().ReadTempSensor(), CSonyCmos::kNoTemperature);
+
+  // Form 1 answers the word read at open, form 2 reads it now.
+  uint16_t v = 0;
+  EXPECT_EQ(sim.Dev().GetChipVersion(&v), BRISOMATCAM_S_OK);
+  EXPECT_EQ(v, 0x0203);
+  sim.bridge->FailRead(0xfeff);
+  v = 0;
+  EXPECT_LT(sim.Dev().ReadFpgaVersionLive(&v), 0);
+  EXPECT_EQ(sim.Dev().GetChipVersion(&v), BRISOMATCAM_S_OK);
+  EXPECT_EQ(v, 0x0203);
+  EXPECT_EQ(sim.Dev().ReadFpgaVersionLive(&v), BRISOMATCAM_S_OK);
+
+  // Sensor writes of request 0x26 and bank writes, unscrambled by the bridge.
+  const size_t from = sim.Mark();
+  EXPECT_EQ(sim.Dev().SensorWrite(0x3001, 0x01), BRISOMATCAM_S_OK);
+  EXPECT_EQ(sim.Dev().BankWrite(0x07, 0x14, 0x3c), BRISOMATCAM_S_OK);
+  EXPECT_EQ(sim.bridge->Writes(from),
+            (std::vector<usbsim::SimBridgeWrite>{{0x26, 0, 0x3001, 0x01}, {0x0b, 0, 0x1007, 0x143c}}));
+  EXPECT_EQ(sim.bridge->BankReg(0x07, 0x14), 0x3c);
+}
+
 }  // namespace
 }  // namespace bcam::unittest

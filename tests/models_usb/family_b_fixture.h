@@ -14,6 +14,7 @@
 #include "foundation/model_table.h"
 #include "models/family_b/cnoxal01.h"
 #include "models/impl_usb.h"
+#include "models_usb/factory_open.h"
 #include "models/model_factories.h"
 #include "peers/usb_sim/clock_pump.h"
 #include "peers/usb_sim/sim_family_b.h"
@@ -57,13 +58,8 @@ class NoxalSim {
 
   // Builds the camera through the row's factory, as the open path does.
   HVaskcam Open() {
-    const VaskcamModelV2* record = Model();
-    EXPECT_NE(record, nullptr);
-    if (record == nullptr) return nullptr;
-    std::string name;
-    for (const BrisomatcamChar* p = record->name; *p != 0; ++p) name.push_back(char(*p));
-    const OpenContext ctx{NOXAL_TEST_PATH};
-    h = model_.factory(&ctx, new Implcfg(CfgModel{name}, nullptr), record);
+    EXPECT_NE(Model(), nullptr);
+    h = OpenByFactory(model_.factory, Model(), NOXAL_TEST_PATH);
     if (h != nullptr) {
       BaseImpl* object = BaseImpl::FromHandle(h);
       device = static_cast<CNoxalSensor*>(object->UsbDevice());

@@ -78,8 +78,7 @@ TEST_P(NoxalStream, FramesCarryTheSceneAndTheTrailersTimeStamp) {
 }
 
 TEST_P(NoxalStream, EachSoftwareTriggerReleasesExactlyItsCount) {
-  ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_TRIGGER, BRISOMATCAM_TRIGGER_SOFTWARE),
-            BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_TRIGGER, BRISOMATCAM_TRIGGER_SOFTWARE), BRISOMATCAM_S_OK);
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
   EXPECT_EQ(sim.bridge->Bridge(0x0a00), 0);  // nothing flows before a trigger
   VaskcamFrameInfoV4 info{};

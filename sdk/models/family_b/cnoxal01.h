@@ -82,13 +82,7 @@ class CNoxalSensor : public FamilyBDevice {
   const NoxalUnitData& data_;
 };
 
-template <const NoxalUnitData& D>
-class CNoxal : public CNoxalSensor {
- public:
-  CNoxal(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path) : CNoxalSensor(D, model, cfg, path) {}
-};
-
-using CNOXAL01 = CNoxal<kNoxal01Data>;
-using CNOXAL02 = CNoxal<kNoxal02Data>;
+using CNOXAL01 = DataUnit<CNoxalSensor, kNoxal01Data>;
+using CNOXAL02 = DataUnit<CNoxalSensor, kNoxal02Data>;
 
 }  // namespace bcam

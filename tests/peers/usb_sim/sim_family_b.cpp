@@ -56,6 +56,12 @@ bool SimFamilyB::OnWrite(uint8_t request, uint16_t word, uint16_t data) {
   return true;
 }
 
+bool SimFamilyB::OnTempSensor(uint16_t& word) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  word = config_.tempSensorWord;
+  return !config_.tempSensorFails;
+}
+
 bool SimFamilyB::OnRead(uint16_t reg, uint16_t& value) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (TakeFailure(failingReads_, reg)) return false;

@@ -10,7 +10,7 @@
 // it. Register reads (ReadReg, request 0x0a) answer the chip id (wrong for a
 // configurable number of polls, or always), the FPGA version, the
 // temperature register, the configured registers and otherwise the
-// bridge's value of the word.
+// bridge's value of the word; request 0x28 answers the temperature sensor.
 //
 // Frames flow while the sensor is out of standby (bank 2 register 0x00 = 0),
 // the stream is not stopped (word 0xb200 = 0) and the frame gate (word
@@ -48,7 +48,9 @@ struct SimFamilyBConfig {
   uint32_t blockSize = 0x400;
   uint64_t firstTick = 0x0000001234567891ull;  // tick counter of frame 0
   uint64_t ticksPerFrame = 4955301;            // about 0.1 s at 49.553 ticks per us
-  std::map<uint16_t, uint16_t> registers;      // further values reads answer (writes leave them)
+  uint16_t tempSensorWord = 0;                 // the answer of the temperature sensor (request 0x28)
+  bool tempSensorFails = false;
+  std::map<uint16_t, uint16_t> registers;  // further values reads answer (writes leave them)
   std::shared_ptr<const SimScene> scene;
 };
 
@@ -71,6 +73,8 @@ class SimFamilyB {
   // ---- Firmware side ----
   // A decoded command word or sensor write; false makes the transfer fail.
   bool OnWrite(uint8_t request, uint16_t word, uint16_t data);
+  // The temperature sensor's 2-byte word (request 0x28); false makes it fail.
+  bool OnTempSensor(uint16_t& word) const;
   // One read of ReadReg; false makes the transfer fail.
   bool OnRead(uint16_t reg, uint16_t& value);
   // The data of one bulk OUT request (0xda or 0x22).

@@ -26,6 +26,7 @@ enum : uint8_t {
   kDataWrite = 0x21,
   kHwBulk = 0x22,
   kSensorWrite = 0x26,
+  kTempSensor = 0x28,
   kEepromSize = 0x2B,
   kRegBulk = 0xDA,
   kEepromWrite = 0xEE,
@@ -147,6 +148,11 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     if (s.request == kReadReg && in && s.length == 2) {
       uint16_t v = 0;
       if (s.value != key || !familyB_->OnRead(word, v)) return {UsbIoStatus::Stall, 0};
+      return answer({uint8_t(v >> 8), uint8_t(v)});
+    }
+    if (s.request == kTempSensor && in) {
+      uint16_t v = 0;
+      if (!familyB_->OnTempSensor(v)) return {UsbIoStatus::Stall, 0};
       return answer({uint8_t(v >> 8), uint8_t(v)});
     }
     if ((s.request == kRegBulk || s.request == kHwBulk) && !in) {
