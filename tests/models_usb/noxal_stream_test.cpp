@@ -19,18 +19,22 @@ constexpr uint32_t kW = 1600, kH = 1100;
 struct StreamCase {
   const NoxalModel* model;
   uint8_t pattern;  // the scene's mosaic
+  unsigned depth;   // 8, or 12 in 16-bit samples
+  const char* name;
 };
 
 class NoxalStream : public ::testing::TestWithParam<StreamCase> {
  protected:
   NoxalStream()
-      : scene(std::make_shared<usbsim::SimScene>(GetParam().pattern, 8)),
+      : scene(std::make_shared<usbsim::SimScene>(GetParam().pattern, GetParam().depth)),
         sim(*GetParam().model, usbsim::SimFamilyBConfig{.idMisses = 2, .scene = scene}) {}
   void SetUp() override {
     ASSERT_NE(sim.Open(), nullptr);
     ASSERT_EQ(sim.Dev().hrOpen, BRISOMATCAM_S_OK);
     EXPECT_EQ(sim.bridge->IdReads(), 6u);  // the id after two wrong ones
     ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
+    if (GetParam().depth > 8)
+      ASSERT_GE(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_PIXEL_FORMAT, BRISOMATCAM_PIXELFORMAT_RAW12), 0);
   }
   HRESULT StartPull() {
     return Brisomatcam_StartPullModeWithCallback(
@@ -45,7 +49,8 @@ class NoxalStream : public ::testing::TestWithParam<StreamCase> {
     if (hr != BRISOMATCAM_S_OK) return UINT32_MAX;
     EXPECT_EQ(info.width, kW);
     EXPECT_EQ(info.height, kH);
-    const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), kW, kH, 1));
+    const std::optional<uint32_t> counter =
+        usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), kW, kH, scene->BytesPerSample()));
     EXPECT_TRUE(counter.has_value());
     if (!counter) return UINT32_MAX;
     const std::vector<uint8_t> want = scene->Frame(*counter, kW, kH);
@@ -120,8 +125,10 @@ TEST_P(NoxalStream, CoolerAndTemperatureThroughTheOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, NoxalStream,
-                         ::testing::Values(StreamCase{&kNoxal01, usbsim::SimScene::kMono}, StreamCase{&kNoxal02, 2}),
-                         [](const auto& info) { return std::string(info.param.model->name); });
+                         ::testing::Values(StreamCase{&kNoxal01, usbsim::SimScene::kMono, 8, "NOXAL01"},
+                                           StreamCase{&kNoxal02, 2, 8, "NOXAL02"},
+                                           StreamCase{&kNoxal01, usbsim::SimScene::kMono, 12, "NOXAL01_12bit"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bcam::unittest
