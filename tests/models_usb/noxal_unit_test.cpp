@@ -357,11 +357,17 @@ TEST_F(NoxalUnit, CoolerOnAndOffSequences) {
       {0, 0xf000, {{0x2700, 0}, {0xf000, 0}}, 0},
   };
   for (const Case& c : cases) {
+    test::LogCapture log;
     if (c.failing != 0) sim.bridge->FailWrite(c.failing, true);
     const size_t from = sim.Mark();
     EXPECT_EQ(sim.Dev().bSetTecEnable(c.on), BRISOMATCAM_S_OK);
     EXPECT_EQ(sim.Since(from), c.want) << int(c.on) << " " << c.failing;
     EXPECT_EQ(sim.Dev().sensorMode, c.mode);
+    // S_OK whatever the cooler did, but a failure leaves its line.
+    const std::vector<std::string> lines = log.Lines();
+    const std::string mark = std::string("bSetTecEnable: ") + (c.on ? "on" : "off") + ", hr = 0x";
+    EXPECT_EQ(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(mark, 0) == 0; }),
+              c.failing != 0);
     sim.bridge->FailWrite(c.failing, false);
     if (c.failing != 0) sim.Dev().Command(c.failing, 0);  // uses up the failure
   }
