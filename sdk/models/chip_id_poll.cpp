@@ -20,6 +20,7 @@ HRESULT PollChipId(const ChipIdCheck& c, const ChipIdReader& read) {
     const int64_t elapsed = port::NowMs() - start;
     if (c.limitInclusive ? elapsed >= c.limitMs : elapsed > c.limitMs) break;
     if (!c.pauseBeforeRead) port::SleepMs(c.pauseMs);
+    if (c.missPauseMs != 0) port::SleepMs(c.missPauseMs);
   }
   if (LogErrorOn()) {
     if (c.longForm)

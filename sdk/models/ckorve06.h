@@ -79,14 +79,8 @@ class CKorveSensor : public UnitDevice<CCmos, CmosRegisterPort> {
   const KorveUnitData& data_;
 };
 
-template <const KorveUnitData& D>
-class CKorve : public CKorveSensor {
- public:
-  CKorve(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path) : CKorveSensor(D, model, cfg, path) {}
-};
-
-using CKORVE06 = CKorve<kKorve06Data>;
-using CKORVE07 = CKorve<kKorve07Data>;
-using CKORVE08 = CKorve<kKorve08Data>;
+using CKORVE06 = DataUnit<CKorveSensor, kKorve06Data>;
+using CKORVE07 = DataUnit<CKorveSensor, kKorve07Data>;
+using CKORVE08 = DataUnit<CKorveSensor, kKorve08Data>;
 
 }  // namespace bcam

@@ -47,9 +47,9 @@
   F(X, FENRI01V3, NONE)         \
   F(X, NOXAL04, NONE)           \
   F(X, NOXAL04V4, NONE)         \
-  F(X, NOXAL01, NONE)           \
+  F(X, NOXAL01, UNIT)           \
   F(X, NOXAL01V4, NONE)         \
-  F(X, NOXAL02, NONE)           \
+  F(X, NOXAL02, UNIT)           \
   F(X, NOXAL02V4, NONE)         \
   F(X, NOXAL03, NONE)           \
   F(X, NOXAL03V4, NONE)         \

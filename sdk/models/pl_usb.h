@@ -2,9 +2,11 @@
 // class. It carries the PlBase slots that every unit fills the same way; the
 // unit's static members (unit_device.h) pick the variants.
 //
-//   slot 1  OpenDevice        bOpenUSB with the unit's two switches
+//   slot 1  OpenDevice        bOpenUSB with the unit's two switches, then
+//                             the unit's HookOpenDevice where it has one
 //   slot 2  tSetSpeed         SetSpeedDeferred for units that ask for it
-//   slot 3  ReadFrame         one frame of C::FrameBytes(width, height)
+//   slot 3  ReadFrame         one frame of C::FrameBytes(width, height), or
+//                             with the trailer C::kTrailer (family B)
 //   slot 4  InitIsp           the ISP's white balance and matrix on
 //   slot 5  IsDefectLate      the device's bridge-protocol flag
 //   slot 6  PutLightFrequency the layer's light-frequency setter
@@ -12,6 +14,7 @@
 #pragma once
 
 #include "camera/object/pl_base.h"
+#include "models/family_b/family_b_trailer.h"
 #include "models/unit_slots.h"
 
 namespace bcam {
@@ -22,7 +25,13 @@ class PlUsb : public PlBase {
   using PlBase::PlBase;
   ~PlUsb() override = default;
 
-  HRESULT OpenDevice() override { return Dev().bOpenUSB(C::kOpenLegacyInit, C::kOpenSetInterface); }
+  HRESULT OpenDevice() override {
+    const HRESULT hr = Dev().bOpenUSB(C::kOpenLegacyInit, C::kOpenSetInterface);
+    if constexpr (requires(C & d) { d.HookOpenDevice(); })
+      return hr < 0 ? hr : Dev().HookOpenDevice();
+    else
+      return hr;
+  }
   HRESULT tSetSpeed(uint16_t level, bool force) override {
     if constexpr (C::kSpeedDeferred)
       return SetSpeedDeferred(*this, Dev(), level, force);
@@ -30,7 +39,10 @@ class PlUsb : public PlBase {
       return PlBase::tSetSpeed(level, force);
   }
   int32_t ReadFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop) override {
-    return GrabUnitFrame(*this, Dev(), buffer, C::FrameBytes(width, height), stop);
+    if constexpr (requires { C::kTrailer; })
+      return GrabTrailerFrame(*this, Dev(), buffer, width, height, stop, C::kTrailer);
+    else
+      return GrabUnitFrame(*this, Dev(), buffer, C::FrameBytes(width, height), stop);
   }
   void InitIsp() override {
     Dev().IspEnWB();

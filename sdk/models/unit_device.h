@@ -61,4 +61,13 @@ class UnitDevice : public Family {
   Port port_{*this};
 };
 
+// The device class of a unit whose models share one sensor body and differ
+// in a data record: C<Model> = DataUnit<Body, kModelData>, Body taking the
+// record first in its constructor.
+template <class Body, const auto& Data>
+class DataUnit : public Body {
+ public:
+  DataUnit(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path) : Body(Data, model, cfg, path) {}
+};
+
 }  // namespace bcam

@@ -10,7 +10,8 @@
 // Files: cusb.cpp (construction, open, close, slots), usb_requests.cpp
 // (vendor requests and command words), usb_device_checks.cpp (device checks
 // at open), usb_storage.cpp (EEPROM, flash window, data area, defect record),
-// usb_frame_reader.cpp (bulk frame reading and pipes).
+// usb_frame_reader.cpp (bulk frame reading and pipes), cusb_controls.cpp
+// (window writer and device controls).
 //
 // Threads: open and close run on the caller's thread while the grab thread
 // is stopped; control requests come from any thread while the grab thread
@@ -123,6 +124,33 @@ class CUsb : public Cam {
   void Calc2630(UsbFraming& f) const;
   bool ResetPipe();  // true: the device is gone
   HRESULT AbortPipe();
+
+  // ---- Window and device controls (cusb_controls.cpp) ----
+  // Re-sends the stored device window through bWriteRoi (always, unless the
+  // bridge-protocol flag is set and the size is unchanged); clears the
+  // ROI-pending flag.
+  void ApplyRoi(uint32_t width, uint32_t height);
+  // ISP switches used by the units' pipeline hooks.
+  HRESULT IspEnWB();
+  HRESULT IspEnMatrix();
+  HRESULT bWriteRoi(const CamRect& rect) override;                                                // slot 2
+  HRESULT bDeviceReset(uint32_t a, uint32_t b, uint32_t c) override;                              // slot 11
+  HRESULT bIspEn(uint8_t on) override;                                                            // slot 12
+  HRESULT bSetLed(uint16_t index, uint16_t state, uint16_t period) override;                      // slot 26
+  HRESULT bIspSetWB(const int32_t* gains) override;                                               // slot 41
+  HRESULT bIspSetBB(const uint16_t* offsets) override;                                            // slot 42
+  HRESULT bIspSetMatrix(const double* matrix) override;                                           // slot 43
+  HRESULT bIspSetAWBRect(uint16_t left, uint16_t width, uint16_t top, uint16_t height) override;  // 44
+  HRESULT bIspSetAERect(uint16_t left, uint16_t width, uint16_t top, uint16_t height) override;   // 45
+  HRESULT bIspSetABBRect(uint16_t left, uint16_t width, uint16_t top, uint16_t height) override;  // 46
+  HRESULT bIspSetGamma(const void* table, uint8_t depth) override;                                // slot 47
+  HRESULT bPause(uint8_t pause) override;                                                         // slot 48
+  HRESULT bFlush() override;                                                                      // slot 49
+  HRESULT bSetRealtime(uint8_t mode) override;                                                    // slot 50
+  HRESULT bSetSequencerNumber(uint8_t n) override;                                                // slot 69
+  HRESULT bGetHwEvent(uint16_t type) override;                                                    // slot 74
+  HRESULT bSetHwEvent(uint16_t type, uint8_t on) override;                                        // slot 75
+  HRESULT bSetTestPattern(uint8_t pattern) override;                                              // slot 76
 
   // ---- Cam slots implemented here ----
   uint64_t GetCaps() override;  // aka GetCapsExtra

@@ -15,6 +15,7 @@
 #include "foundation/model_table.h"
 #include "models/ckorve06.h"
 #include "models/impl_usb.h"
+#include "models_usb/factory_open.h"
 #include "peers/usb_sim/clock_pump.h"
 #include "peers/usb_sim/sim_firmware.h"
 #include "peers/usb_sim/sim_sensor.h"
@@ -67,12 +68,8 @@ class UnitSim {
 
   // Builds the camera through the row's factory, as the open path does.
   HVaskcam Open() {
-    const VaskcamModelV2* record = Model();
-    EXPECT_NE(record, nullptr);
-    std::string name;
-    for (const BrisomatcamChar* p = record->name; *p != 0; ++p) name.push_back(char(*p));
-    const OpenContext ctx{UNIT_TEST_PATH};
-    h = model_.factory(&ctx, new Implcfg(CfgModel{name}, nullptr), record);
+    EXPECT_NE(Model(), nullptr);
+    h = OpenByFactory(model_.factory, Model(), UNIT_TEST_PATH);
     if (h != nullptr) {
       BaseImpl* object = BaseImpl::FromHandle(h);
       parts = UnitParts{object, static_cast<CKorveSensor*>(object->UsbDevice()), object->Layer()};

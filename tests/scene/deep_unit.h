@@ -42,9 +42,9 @@ inline KorveUnitData DeepKorveData() {
 }
 inline const KorveUnitData kDeepKorveData = DeepKorveData();
 
-class CDeepKorve : public CKorve<kDeepKorveData> {
+class CDeepKorve : public DataUnit<CKorveSensor, kDeepKorveData> {
  public:
-  using CKorve::CKorve;
+  using DataUnit::DataUnit;
   static uint32_t FrameBytes(uint32_t width, uint32_t height) { return width * height * 2; }
   static const uint8_t* DefaultLinearTable() { return nullptr; }
 };

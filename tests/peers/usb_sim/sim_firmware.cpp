@@ -25,6 +25,8 @@ enum : uint8_t {
   kDataRead = 0x20,
   kDataWrite = 0x21,
   kHwBulk = 0x22,
+  kSensorWrite = 0x26,
+  kTempSensor = 0x28,
   kEepromSize = 0x2B,
   kRegBulk = 0xDA,
   kEepromWrite = 0xEE,
@@ -134,6 +136,31 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     return in ? answer({0}) : SimXfer{};
   }
 
+  if (familyB_) {
+    const uint16_t key = Key();
+    const uint16_t word = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
+    if (s.request == kCommand || s.request == kSensorWrite) {
+      if (s.request == kCommand)
+        commands_.push_back(SimCommand{s.request, in, uint8_t(word >> 8), uint8_t(word), value});
+      if (!familyB_->OnWrite(s.request, word, value)) return {UsbIoStatus::Stall, 0};
+      return in ? answer({0}) : SimXfer{};
+    }
+    if (s.request == kReadReg && in && s.length == 2) {
+      uint16_t v = 0;
+      if (s.value != key || !familyB_->OnRead(word, v)) return {UsbIoStatus::Stall, 0};
+      return answer({uint8_t(v >> 8), uint8_t(v)});
+    }
+    if (s.request == kTempSensor && in) {
+      uint16_t v = 0;
+      if (!familyB_->OnTempSensor(v)) return {UsbIoStatus::Stall, 0};
+      return answer({uint8_t(v >> 8), uint8_t(v)});
+    }
+    if ((s.request == kRegBulk || s.request == kHwBulk) && !in) {
+      familyB_->OnBulk(s.request, data, s.length);
+      return {UsbIoStatus::Ok, s.length};
+    }
+  }
+
   switch (s.request) {
     case kCommand:
     case kAccessory: {
@@ -223,8 +250,8 @@ SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (gone_) return {SimBulk::Gone, 0};
   if (stalled_) return {SimBulk::Stall, 0};
-  if (sensor_ && block_ == 0) {
-    streaming_ = sensor_->Streaming(frameSize_, blockSize_);
+  if ((sensor_ || familyB_) && block_ == 0) {
+    streaming_ = sensor_ ? sensor_->Streaming(frameSize_, blockSize_) : familyB_->Streaming(frameSize_, blockSize_);
     if (pixels_.size() != frameSize_) drawn_ = false;
   }
   if (!streaming_ || hold_ || blockSize_ == 0) return {SimBulk::Hold, 0};
@@ -234,6 +261,7 @@ SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
   // The sensor draws a frame once, when its first block goes out (the
   // registers cannot change meanwhile: their writes take this mutex too).
   if (sensor_ && block_ == 0 && !drawn_) drawn_ = sensor_->Render(frame_, pixels_) && pixels_.size() == frameSize_;
+  if (familyB_ && block_ == 0 && !drawn_) drawn_ = familyB_->Render(frame_, pixels_) && pixels_.size() == frameSize_;
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->frame != frame_ || it->block != block_) continue;
     const SimFaultKind kind = it->kind;
@@ -326,9 +354,14 @@ void SimFirmware::AttachSensor(std::shared_ptr<SimSensor> sensor, uint8_t writeR
   sensorRead_ = readRequest;
 }
 
+void SimFirmware::AttachFamilyB(std::shared_ptr<SimFamilyB> bridge) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  familyB_ = std::move(bridge);
+}
+
 bool SimFirmware::HasSensor() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return sensor_ != nullptr;
+  return sensor_ != nullptr || familyB_ != nullptr;
 }
 
 void SimFirmware::SetGone(bool gone) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "usb/usb_transport.h"
+#include "peers/usb_sim/sim_family_b.h"
 #include "peers/usb_sim/sim_sensor.h"
 
 namespace bcam::usbsim {
@@ -135,7 +136,11 @@ class SimFirmware {
   // and 3-byte reads of `readRequest` go to it, and from then on the sensor
   // decides at each frame start whether frames flow and how large they are.
   void AttachSensor(std::shared_ptr<SimSensor> sensor, uint8_t writeRequest = 0x0B, uint8_t readRequest = 0x0A);
-  bool HasSensor() const;
+  bool HasSensor() const;  // a family-A sensor or a family-B bridge
+  // Puts a family-B bridge and sensor behind the firmware: command words
+  // (0x0b), sensor writes (0x26), register reads (0x0a), bulk data (0xda,
+  // 0x22) and the frames go to it.
+  void AttachFamilyB(std::shared_ptr<SimFamilyB> bridge);
 
   // ---- What the firmware saw ----
   std::vector<SimRequest> Requests() const;
@@ -189,6 +194,7 @@ class SimFirmware {
   std::shared_ptr<SimSensor> sensor_;
   uint8_t sensorWrite_ = 0x0B;
   uint8_t sensorRead_ = 0x0A;
+  std::shared_ptr<SimFamilyB> familyB_;
 };
 
 }  // namespace bcam::usbsim

@@ -1,0 +1,71 @@
+#include "models/family_b/family_b_device.h"
+
+#include <cmath>
+
+#include "foundation/log.h"
+#include "foundation/model_flags.h"
+#include "port/clock.h"
+
+namespace bcam {
+
+namespace {
+
+constexpr uint16_t kFpgaLiveReg = 0xfeff;
+constexpr float kTemperatureFloor = -2730.0f;
+
+}  // namespace
+
+FamilyBDevice::FamilyBDevice(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
+    : UnitDevice(nullptr, 1, model, cfg, path, 4, false) {}
+
+HRESULT FamilyBDevice::GetChipVersion(uint16_t* version) {
+  if (version != nullptr) *version = chipVersion;
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT FamilyBDevice::Identify(const FamilyBIdentity& id) {
+  const HRESULT hr = PollChipId(id.check, [this, &id](uint16_t& value) { return ReadReg(id.chipIdReg, &value); });
+  if (hr < 0) return hr;
+  return ReadReg(id.fpgaReg, &chipVersion);
+}
+
+HRESULT FamilyBDevice::ReadFpgaVersionLive(uint16_t* version) { return ReadReg(kFpgaLiveReg, version); }
+
+bool FamilyBDevice::FastRow() const {
+  if (model == nullptr) return true;
+  return (modelFlags & (MODEL_FLAG_USB30 | MODEL_FLAG_USB32 | MODEL_FLAG_USB32_OVER_USB30)) != 0;
+}
+
+float FamilyBDevice::ReadBridgeTemperature(uint16_t reg) {
+  if (sensorMode == 0) {
+    for (int i = 0; i < 2; ++i) {
+      const HRESULT hr = Command(reg, 0);
+      if (hr < 0) {
+        BCAM_LOG_ERROR("ReadTemperature", "0x%04hx, hr = 0x%08x", reg, unsigned(hr));
+        return kNoTemperature;
+      }
+      port::SleepMs(1);
+    }
+  }
+  uint16_t raw = 0;
+  const HRESULT hr = ReadReg(reg, &raw);
+  if (hr < 0) {
+    BCAM_LOG_ERROR("ReadTemperature", "0x%04hx, hr = 0x%08x", reg, unsigned(hr));
+    return kNoTemperature;
+  }
+  return float(int16_t(raw) * 0.1);
+}
+
+HRESULT FamilyBDevice::TemperatureAnswer(float degC, int16_t* tenths) {
+  if (degC <= kTemperatureFloor) {
+    BCAM_LOG_ERROR("bGetSensorTemperature", "%.1f", double(degC));
+    return BRISOMATCAM_E_FAIL;
+  }
+  // The reading has steps of 0.1 degC; the nudge keeps a step that float
+  // holds a hair low from truncating to the step below.
+  const double scaled = double(degC) * 10.0;
+  if (tenths != nullptr) *tenths = int16_t(std::trunc(scaled + (scaled < 0 ? -1e-3 : 1e-3)));
+  return BRISOMATCAM_S_OK;
+}
+
+}  // namespace bcam

@@ -1,0 +1,34 @@
+// The register port of the family-B units: a table pair {word, data} is one
+// scrambled bridge command (bank writes included); a read is ReadReg's
+// 16-bit answer, high byte first.
+#pragma once
+
+#include "models/register_table.h"
+#include "usb/sony_cmos.h"
+
+namespace bcam {
+
+class SonyCommandPort final : public RegisterPort {
+ public:
+  explicit SonyCommandPort(CSonyCmos& device) : device_(device) {}
+  HRESULT Write(uint16_t word, uint16_t data) override { return device_.Command(word, data); }
+  HRESULT Read(uint16_t reg, uint8_t reply[3]) override {
+    uint16_t v = 0;
+    const HRESULT hr = device_.ReadReg(reg, &v);
+    if (hr < 0) return hr;
+    reply[0] = uint8_t(v >> 8);
+    reply[1] = uint8_t(v);
+    reply[2] = 0;
+    return hr;
+  }
+
+ private:
+  CSonyCmos& device_;
+};
+
+// A bank write as a table pair: register `reg` of bank `bank` := value.
+constexpr RegPair Bank(uint8_t bank, uint8_t reg, uint8_t value) {
+  return {uint16_t(0x1000 | bank), uint16_t((reg << 8) | value)};
+}
+
+}  // namespace bcam

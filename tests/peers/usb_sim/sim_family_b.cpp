@@ -1,0 +1,233 @@
+#include "peers/usb_sim/sim_family_b.h"
+
+#include <cstddef>
+#include <tuple>
+
+#include "peers/usb_sim/sim_firmware.h"
+
+namespace bcam::usbsim {
+
+namespace {
+
+enum : uint16_t {
+  kBankWords = 0x1000,  // 0x1000 | bank
+  kGate = 0x0a00,
+  kDepth = 0x0200,
+  kStreamStop = 0xb200,
+  kSleepWord = 0xffff,
+};
+constexpr uint16_t kGateFree = 0xffff;
+constexpr uint16_t kWrongId = 0x1234;
+enum : uint8_t { kCommandRequest = 0x0b, kPairRequest = 0xda, kTripleRequest = 0x22 };
+enum : uint16_t { kTargetBridge = 0x02ba };
+
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+void PutLe(uint8_t* p, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+bool TakeFailure(std::map<uint16_t, bool>& failing, uint16_t key) {
+  const auto f = failing.find(key);
+  if (f == failing.end()) return false;
+  if (!f->second) failing.erase(f);
+  return true;
+}
+
+}  // namespace
+
+void SimFamilyB::ApplyLocked(uint16_t word, uint16_t data) {
+  if ((word & 0xff00) == kBankWords) {
+    bank_[uint16_t(((word & 0xff) << 8) | (data >> 8))] = uint8_t(data);
+    return;
+  }
+  bridge_[word] = data;
+  if (word == kGate) gate_ = data;
+}
+
+bool SimFamilyB::OnWrite(uint8_t request, uint16_t word, uint16_t data) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  writes_.push_back(SimBridgeWrite{request, 0, word, data});
+  if (TakeFailure(failingWrites_, word)) return false;
+  if (request == kCommandRequest)
+    ApplyLocked(word, data);
+  else
+    sensor_[word] = data;
+  return true;
+}
+
+bool SimFamilyB::OnTempSensor(uint16_t& word) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  word = config_.tempSensorWord;
+  return !config_.tempSensorFails;
+}
+
+bool SimFamilyB::OnRead(uint16_t reg, uint16_t& value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (TakeFailure(failingReads_, reg)) return false;
+  if (reg == config_.chipIdReg) {
+    const bool answers = !config_.neverIdentifies && idReads_ >= 2 * config_.idMisses;
+    ++idReads_;
+    value = answers ? config_.chipId : kWrongId;
+    return true;
+  }
+  if (reg == config_.fpgaReg) {
+    value = config_.fpgaVersion;
+    return true;
+  }
+  if (reg == config_.temperatureReg) {
+    value = uint16_t(config_.temperature);
+    return true;
+  }
+  if (const auto r = config_.registers.find(reg); r != config_.registers.end()) {
+    value = r->second;
+    return true;
+  }
+  const auto it = bridge_.find(reg);
+  value = it == bridge_.end() ? 0 : it->second;
+  return true;
+}
+
+void SimFamilyB::OnBulk(uint8_t request, const uint8_t* data, uint32_t length) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (request == kPairRequest) {
+    for (uint32_t i = 0; i + 4 <= length; i += 4) {
+      const uint16_t word = Le16(data + i), value = Le16(data + i + 2);
+      writes_.push_back(SimBridgeWrite{request, 0, word, value});
+      if (word != kSleepWord) ApplyLocked(word, value);
+    }
+    return;
+  }
+  for (uint32_t i = 0; i + 6 <= length; i += 6) {
+    const uint16_t target = Le16(data + i), reg = Le16(data + i + 2), value = Le16(data + i + 4);
+    writes_.push_back(SimBridgeWrite{request, target, reg, value});
+    if (target == kSleepWord) continue;
+    if (target == kTargetBridge)
+      ApplyLocked(reg, value);
+    else
+      sensor_[reg] = value;
+  }
+}
+
+std::pair<uint32_t, uint32_t> SimFamilyB::WindowLocked() const {
+  auto reg = [&](uint8_t r) -> uint32_t {
+    const auto it = bank_.find(uint16_t(0x0300 | r));
+    return it == bank_.end() ? 0 : it->second;
+  };
+  const uint32_t wp = reg(0x24) | reg(0x25) << 8, hp = reg(0x26) | reg(0x27) << 8;
+  return {wp > 16 ? wp - 16 : 0, hp > 8 ? hp - 8 : 0};
+}
+
+uint32_t SimFamilyB::BytesPerSampleLocked() const {
+  const auto it = bridge_.find(kDepth);
+  return it != bridge_.end() && it->second == 1 ? 2 : 1;
+}
+
+bool SimFamilyB::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto [w, h] = WindowLocked();
+  frameBytes = w * h * BytesPerSampleLocked() + kSimTrailerBytes;
+  blockSize = config_.blockSize;
+  const auto standby = bank_.find(0x0200);
+  const bool awake = standby != bank_.end() && standby->second == 0;
+  const auto stop = bridge_.find(kStreamStop);
+  const bool stopped = stop != bridge_.end() && stop->second != 0;
+  return awake && !stopped && gate_ != 0 && w != 0 && h != 0;
+}
+
+bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
+  std::shared_ptr<const SimScene> scene;
+  uint32_t w, h, bps;
+  uint64_t ticks;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (gate_ != kGateFree && gate_ != 0) --gate_;
+    ++framesSent_;
+    std::tie(w, h) = WindowLocked();
+    bps = BytesPerSampleLocked();
+    scene = config_.scene;
+    ticks = TicksOf(frame);
+  }
+  const size_t samples = size_t(w) * h * bps;
+  out.assign(samples + kSimTrailerBytes, 0);
+  if (scene && scene->BytesPerSample() == bps)
+    scene->Draw(frame, w, h, out.data());
+  else
+    for (size_t i = 0; i < samples; ++i) out[i] = SimStampByte(frame, uint32_t(i / 4096), uint32_t(i % 4096));
+  uint8_t* end = out.data() + out.size();
+  PutLe(end - 20, frame, 4);
+  PutLe(end - 12, ticks, 8);
+  return true;
+}
+
+void SimFamilyB::FailWrite(uint16_t word, bool sticky) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failingWrites_[word] = sticky;
+}
+
+void SimFamilyB::FailRead(uint16_t reg, bool sticky) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failingReads_[reg] = sticky;
+}
+
+void SimFamilyB::SetBlockSize(uint32_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  config_.blockSize = bytes;
+}
+
+void SimFamilyB::SetScene(std::shared_ptr<const SimScene> scene) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  config_.scene = std::move(scene);
+}
+
+std::vector<SimBridgeWrite> SimFamilyB::Writes(size_t from) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (from >= writes_.size()) return {};
+  return {writes_.begin() + std::ptrdiff_t(from), writes_.end()};
+}
+
+size_t SimFamilyB::WriteCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return writes_.size();
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> SimFamilyB::Commands(size_t from) const {
+  std::vector<std::pair<uint16_t, uint16_t>> out;
+  for (const SimBridgeWrite& w : Writes(from))
+    if (w.request == kCommandRequest) out.emplace_back(w.word, w.data);
+  return out;
+}
+
+uint8_t SimFamilyB::BankReg(uint8_t bank, uint8_t reg) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = bank_.find(uint16_t((bank << 8) | reg));
+  return it == bank_.end() ? 0 : it->second;
+}
+
+uint16_t SimFamilyB::Bridge(uint16_t word) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = bridge_.find(word);
+  return it == bridge_.end() ? 0 : it->second;
+}
+
+uint32_t SimFamilyB::IdReads() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return idReads_;
+}
+
+uint32_t SimFamilyB::FramesSent() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return framesSent_;
+}
+
+std::pair<uint32_t, uint32_t> SimFamilyB::WindowSize() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return WindowLocked();
+}
+
+void SimFamilyB::ClearTrace() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  writes_.clear();
+}
+
+}  // namespace bcam::usbsim
