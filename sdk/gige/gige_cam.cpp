@@ -107,6 +107,19 @@ GigeFrameCallbacks GCam::Frames() const {
   return frames_;
 }
 
+void GCam::DefectCache(const uint8_t* bytes, size_t length) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (bytes != nullptr && length != 0)
+    defectCache_.assign(bytes, bytes + length);
+  else
+    defectCache_.clear();
+}
+
+std::vector<uint8_t> GCam::DefectCached() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return defectCache_;
+}
+
 GigeStreamStats GCam::SavedStats() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return stats_;
@@ -207,18 +220,28 @@ HRESULT GCam::putdata(uint32_t para, const uint8_t* data, size_t length, uint32_
   if (data == nullptr && length != 0) return BRISOMATCAM_E_POINTER;
   if (para == GIGE_PARA_NEW_MAC || para == GIGE_PARA_IP_SETTINGS) return putIdentity(para, data, length, extra);
   if (length > kChunk && para != kParaEnumUpload) {
+    // Each chunk is waited for (and so retried by the loop): a chunk the
+    // camera never answers fails the transfer; the chunks before it stay
+    // written.
     const uint32_t count = uint32_t((length - 1) / kChunk + 1);
     for (uint32_t i = 0; i < count; ++i) {
-      GCmdPtr cmd = NewCommand(GIGE_TYPE_PUT, para);
-      cmd->val[0] = int32_t(i);
-      cmd->val[1] = int32_t(count);
+      const int32_t values[4] = {int32_t(i), int32_t(count), 0, 0};
       const size_t at = size_t(i) * kChunk;
-      cmd->payload.assign(data + at, data + std::min(length, at + kChunk));
-      if (const HRESULT hr = put(cmd, false, extra); hr < 0) return hr;
+      if (const HRESULT hr = putblock(para, values, data + at, std::min(length - at, kChunk), extra); hr < 0) {
+        BCAM_LOG_ERROR("putdata", "chunk %u of %u, hr = 0x%08x", i, count, unsigned(hr));
+        return hr;
+      }
     }
     return 0;
   }
+  const int32_t none[4] = {0, 0, 0, 0};
+  return putblock(para, none, data, length, extra);
+}
+
+HRESULT GCam::putblock(uint32_t para, const int32_t (&values)[4], const uint8_t* data, size_t length, uint32_t extra) {
+  if (data == nullptr && length != 0) return BRISOMATCAM_E_POINTER;
   GCmdPtr cmd = NewCommand(GIGE_TYPE_PUT, para);
+  std::copy(values, values + 4, cmd->val);
   if (length != 0) cmd->payload.assign(data, data + length);
   return put(cmd, true, extra);
 }

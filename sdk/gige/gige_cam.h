@@ -78,7 +78,10 @@ class GCam : public GQueue {
   // Whether control traffic goes unicast (the camera is on the adapter's subnet).
   bool Unicast() const { return unicast_; }
   const Implcfg* Config() const { return config_; }
-  std::vector<uint8_t>& CameraBytes() { return cameraBytes_; }
+  // The defect table a camera object read, kept for later opens in this
+  // process (empty: none).
+  void DefectCache(const uint8_t* bytes, size_t length);
+  std::vector<uint8_t> DefectCached() const;
   int32_t ExtraFrontBuffers() const { return 4; }
 
   // ---- Operations of the camera object ----
@@ -93,6 +96,8 @@ class GCam : public GQueue {
   HRESULT put(const GCmdPtr& cmd, bool wait, uint32_t extra);
   HRESULT get(uint32_t para, const int32_t (&values)[4], std::vector<uint8_t>* out, uint16_t replymax, uint32_t extra);
   HRESULT putdata(uint32_t para, const uint8_t* data, size_t length, uint32_t extra);
+  // One waited put of `values` with `length` payload bytes (never chunked).
+  HRESULT putblock(uint32_t para, const int32_t (&values)[4], const uint8_t* data, size_t length, uint32_t extra);
   HRESULT putval(uint32_t para, int32_t value);
   HRESULT putvals(uint32_t para, const int32_t (&values)[4]);
   HRESULT getval(uint32_t para, int32_t* out);
@@ -155,7 +160,7 @@ class GCam : public GQueue {
   GigeEventSink onevent_;
   std::shared_ptr<GigeStreamEngine> engine_;
   GigeStreamStats stats_{};
-  std::vector<uint8_t> cameraBytes_;
+  std::vector<uint8_t> defectCache_;
 
   std::atomic<uint32_t> lastseen_;
   std::atomic<uint32_t> keepaliveTime_{0};
