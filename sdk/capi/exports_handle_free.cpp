@@ -71,10 +71,14 @@ BCAM_DEFINE_ALIAS(HRESULT, DllReplug, Brisomatcam_Replug, (const BrisomatcamChar
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Enable(const BrisomatcamChar*, int) {
   return NotImplemented("Brisomatcam_Enable");
 }
-// The busy test of GigE ids; other ids are not answered yet.
+// The busy test of GigE ids ("sn:" and "name:" ids when a GigE camera has
+// them); other ids are not answered yet.
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllIsBusy(const BrisomatcamChar* id) {
-  if (id != nullptr && bcam::IsGigeId(bcam::IdText(id))) return bcam::GigeIsBusy(bcam::IdText(id));
-  return NotImplemented("DllIsBusy");
+  if (id == nullptr) return BRISOMATCAM_E_INVALIDARG;
+  const bcam::IdText text(id);
+  if (bcam::IsGigeId(text)) return bcam::GigeIsBusy(text);
+  const HRESULT hr = bcam::GigeIsBusy(text);
+  return hr != BRISOMATCAM_E_INVALIDARG ? hr : NotImplemented("DllIsBusy");
 }
 BRISOMATCAM_API void BRISOMATCAM_CALL DllDumpStack(const BrisomatcamChar*, BrisomatcamChar**) {
   NotYet("DllDumpStack");

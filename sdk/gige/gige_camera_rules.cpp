@@ -69,8 +69,7 @@ uint64_t GigeCaps(const GigeDescription& d, uint64_t modelFlags) {
 bool GigeFormatIsDeep(uint8_t pixfmt) { return GigePixelFormatBits(pixfmt) > 8; }
 
 uint32_t GigeSensorClock(const GigeDescription& d, const GigeTimingState& s) {
-  if (s.overclock != 0 && !d.auxlist3.empty())
-    return d.auxlist3[std::min<size_t>(s.overclock, d.auxlist3.size()) - 1];
+  if (s.overclock != 0 && !d.auxlist3.empty()) return d.auxlist3[std::min<size_t>(s.overclock, d.auxlist3.size()) - 1];
   return d.sensorclock;
 }
 
@@ -97,8 +96,7 @@ uint32_t GigeMinLineTime(const GigeDescription& d, const GigeTimingState& s) {
 uint32_t GigeMaxFrameRate(const GigeDescription& d, const GigeTimingState& s) {
   if (s.res >= d.res.size()) return 0;
   const GigeResDesc& r = d.res[s.res];
-  const uint64_t v =
-      uint64_t(r.lines != 0 ? r.lines : (s.roiHeight != 0 ? s.roiHeight : r.height)) + d.vminmargin;
+  const uint64_t v = uint64_t(r.lines != 0 ? r.lines : (s.roiHeight != 0 ? s.roiHeight : r.height)) + d.vminmargin;
   const uint32_t p = std::clamp<uint32_t>(s.bandwidth, 1, 100);
   uint64_t h = std::min<uint64_t>(uint64_t(GigeMinLineTime(d, s)) * 100 / p, 0xfffe);
   h = (h + 1) & ~uint64_t(1);
@@ -119,9 +117,7 @@ uint32_t GigeMinFrameRate(const GigeDescription& d, const GigeTimingState& s) {
 GigeRect GigeAlignRoi(const GigeDescription& d, GigeRect r, uint32_t width, uint32_t height) {
   if ((d.flags & Bit(3)) == 0) return GigeRect{};
   auto down = [](int32_t v, uint32_t step) { return step > 2 ? int32_t(v / int32_t(step) * int32_t(step)) : v; };
-  auto up = [](int32_t v, uint32_t step) {
-    return step > 2 ? int32_t((int64_t(v) + step - 1) / step * step) : v;
-  };
+  auto up = [](int32_t v, uint32_t step) { return step > 2 ? int32_t((int64_t(v) + step - 1) / step * step) : v; };
   r.left = down(r.left, d.roifactor[0]);
   r.top = down(r.top, d.roifactor[1]);
   r.right = up(r.right, d.roifactor[2]);

@@ -20,13 +20,13 @@ inline bool GigeListed(const GigeDescription& d, uint32_t id) { return d.FindPar
 
 // The state of the camera object the frame timing depends on.
 struct GigeTimingState {
-  uint8_t res = 0;            // current resolution index
-  uint8_t pixfmt = 0;         // current pixel format code
-  uint8_t overclock = 0;      // overclock level
-  uint8_t bandwidth = 100;    // percent, 1..100
-  bool lowNoise = false;      // the low-noise state
-  uint8_t maxBitDepth = 8;    // the model's maximum bit depth
-  uint32_t roiWidth = 0;      // 0: no ROI
+  uint8_t res = 0;          // current resolution index
+  uint8_t pixfmt = 0;       // current pixel format code
+  uint8_t overclock = 0;    // overclock level
+  uint8_t bandwidth = 100;  // percent, 1..100
+  bool lowNoise = false;    // the low-noise state
+  uint8_t maxBitDepth = 8;  // the model's maximum bit depth
+  uint32_t roiWidth = 0;    // 0: no ROI
   uint32_t roiHeight = 0;
 };
 

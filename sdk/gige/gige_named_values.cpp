@@ -89,7 +89,8 @@ HRESULT GigePutNamedValue(GCam& cam, const char* name, const char* text, int32_t
     if (text == nullptr) return BRISOMATCAM_E_INVALIDARG;
     size_t length;
     if (!TextLength(text, value, false, length) || length > kEnumMax) return BRISOMATCAM_E_INVALIDARG;
-    return cam.putdata(kParaEnumWrite, reinterpret_cast<const uint8_t*>(text), length, uint32_t(value * 80 / 1024 + 40));
+    return cam.putdata(kParaEnumWrite, reinterpret_cast<const uint8_t*>(text), length,
+                       uint32_t(value * 80 / 1024 + 40));
   }
   if (n == "mac") {
     if (value != 6) return BRISOMATCAM_E_INVALIDARG;

@@ -51,8 +51,7 @@ HRESULT CheckZone(const GigeDescription& d, uint32_t z, uint32_t address, uint32
 
 // A get whose reply is a block: at most `length` bytes copied, the reply's
 // length returned.
-HRESULT GetBlock(GCam& cam, uint32_t para, const int32_t (&values)[4], void* buffer, uint32_t length,
-                 uint32_t extra) {
+HRESULT GetBlock(GCam& cam, uint32_t para, const int32_t (&values)[4], void* buffer, uint32_t length, uint32_t extra) {
   std::vector<uint8_t> reply;
   const HRESULT hr = cam.get(para, values, &reply, 0xffff, extra);
   if (hr < 0) return hr;
@@ -153,7 +152,8 @@ HRESULT GigeFlash(GCam& cam, uint32_t action, uint32_t address, uint32_t length,
                       length * 5 / 1024);
     }
     case 5: {
-      if (buffer == nullptr || address % kGigeBlock != 0 || length > kGigeBlock) return Bad("bRwcFlash", address, length);
+      if (buffer == nullptr || address % kGigeBlock != 0 || length > kGigeBlock)
+        return Bad("bRwcFlash", address, length);
       if (!plain)
         if (const HRESULT hr = CheckZone(d, z, address, length); hr != 0) return hr;
       const int32_t values[4] = {int32_t(address), 0, 0, 0};
@@ -265,8 +265,24 @@ bool IoTypeKnown(unsigned type) {
 // Types that concern the camera as a whole and go without the line.
 bool WholeCamera(unsigned type) {
   switch (type) {
-    case 9: case 10: case 17: case 18: case 19: case 20: case 21: case 22: case 29: case 30: case 47: case 48:
-    case 51: case 52: case 53: case 54: case 55: case 56:
+    case 9:
+    case 10:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 29:
+    case 30:
+    case 47:
+    case 48:
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 56:
       return true;
     default:
       return false;

@@ -38,10 +38,14 @@ std::string Narrow(const IdText& id) {
 }
 
 bool HexDigit(char c, uint8_t& v) {
-  if (c >= '0' && c <= '9') v = uint8_t(c - '0');
-  else if (c >= 'a' && c <= 'f') v = uint8_t(c - 'a' + 10);
-  else if (c >= 'A' && c <= 'F') v = uint8_t(c - 'A' + 10);
-  else return false;
+  if (c >= '0' && c <= '9')
+    v = uint8_t(c - '0');
+  else if (c >= 'a' && c <= 'f')
+    v = uint8_t(c - 'a' + 10);
+  else if (c >= 'A' && c <= 'F')
+    v = uint8_t(c - 'A' + 10);
+  else
+    return false;
   return true;
 }
 
@@ -129,9 +133,6 @@ class ImplG final : public Impl<GImpl, PlGige> {
     FirstOpen();
   }
   ~ImplG() override = default;
-
-  HRESULT HookStartStream(unsigned resolution, HRESULT) { return GImpl::StartHook(resolution); }
-  HRESULT HookStopStream() { return GImpl::StopHook(); }
 };
 
 HVaskcam new_gcam(const IdText& wide, const IdText& options) {
@@ -174,8 +175,9 @@ HRESULT GImpl::bOpen(const FrontBufferExchange& exchange) {
   calls.freeCount = exchange_.freeCount;
   calls.acquire = exchange_.acquire;
   calls.done = [this](FrontBuffer* b, uint32_t length, bool driver) { OnFrame(b, length, driver); };
-  return C()->open(cfg_, GigeFrameCallbacksOf(std::move(calls)),
-                   [this](uint32_t event, int32_t, const uint8_t* data, size_t length) { OnEvent(event, data, length); });
+  return C()->open(
+      cfg_, GigeFrameCallbacksOf(std::move(calls)),
+      [this](uint32_t event, int32_t, const uint8_t* data, size_t length) { OnEvent(event, data, length); });
 }
 
 void GImpl::bClose() {
@@ -211,8 +213,8 @@ void GImpl::OnFrame(FrontBuffer* b, uint32_t length, bool driver) {
   FrameHeader& info = b->header;
   if (b->trailerLength != 0 && b->trailerLength <= length) {
     GigeTrailerValues values;
-    DecodeGigeTrailer(d->frameinfo, d->tsclock, b->data + (length - b->trailerLength), b->trailerLength, ParseGps,
-                      info, values);
+    DecodeGigeTrailer(d->frameinfo, d->tsclock, b->data + (length - b->trailerLength), b->trailerLength, ParseGps, info,
+                      values);
   }
   if (LogVerboseOn()) {
     if (info.flag & FRAME_FLAG_POSITION) {
@@ -240,7 +242,7 @@ void GImpl::OnFrame(FrontBuffer* b, uint32_t length, bool driver) {
 
 // ---- Start and stop ----------------------------------------------------
 
-HRESULT GImpl::StartHook(unsigned resolution) {
+HRESULT GImpl::HookStartStream(unsigned resolution, HRESULT) {
   if (C() == nullptr) return BRISOMATCAM_E_UNEXPECTED;
   layer->InitPipeLineStep1(uint8_t(resolution));
   bSetTrigger(triggerMode);
@@ -248,7 +250,7 @@ HRESULT GImpl::StartHook(unsigned resolution) {
   return C()->putval(kParaPause, 0);
 }
 
-HRESULT GImpl::StopHook() {
+HRESULT GImpl::HookStopStream() {
   if (C() != nullptr) C()->stop();
   return BRISOMATCAM_S_OK;
 }
@@ -331,8 +333,9 @@ CamRect* GImpl::bAdjustRoi(CamRect* out, const CamRect* requested) {
     return out;
   }
   const uint8_t r = layer->resolutionIndex < model->preview ? layer->resolutionIndex : 0;
-  const GigeRect a = GigeAlignRoi(*desc_, GigeRect{requested->left, requested->top, requested->right, requested->bottom},
-                                  model->res[r].width, model->res[r].height);
+  const GigeRect a =
+      GigeAlignRoi(*desc_, GigeRect{requested->left, requested->top, requested->right, requested->bottom},
+                   model->res[r].width, model->res[r].height);
   *out = CamRect{a.left, a.top, a.right, a.bottom};
   return out;
 }

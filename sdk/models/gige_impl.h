@@ -54,9 +54,9 @@ class GImpl : public Cam, public CIo {
   HRESULT bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) override;
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;
 
-  // The start and stop hooks of ImplG.
-  HRESULT StartHook(unsigned resolution);
-  HRESULT StopHook();
+  // The start and stop hooks of the joined camera object.
+  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
+  HRESULT HookStopStream();
 
   // ---- The parameter map ----
   HRESULT bDeviceReset(uint32_t a, uint32_t b, uint32_t c) override;

@@ -104,7 +104,7 @@ HRESULT GImpl::GetNamedValue(const char* name, void* out) {
   }
   // Texts take the size of the core's text fields; values four bytes.
   static constexpr const char* kTexts[] = {"productiondate", "hwversion", "fwversion", "fpgaversion", "mcuversion",
-                                           "name", "ip", "hostip", "nic", "pci"};
+                                           "name",           "ip",        "hostip",    "nic",         "pci"};
   for (const char* t : kTexts)
     if (n == t) return GetNamedValueSized(name, out, 64);
   if (n == "mac") return GetNamedValueSized(name, out, 6);
