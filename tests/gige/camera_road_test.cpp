@@ -68,8 +68,8 @@ TEST_F(GigeCameraRoad, EveryIdFormOpensTheCameraAndTheBusyTestFollows) {
   VaskcamDeviceV2 list[16];
   ASSERT_TRUE(WaitUntil([&] { return Brisomatcam_EnumV2(list) == 1; }, test::kFindMs));
   EXPECT_EQ(DllIsBusy(Id("~nobody").c_str()), BRISOMATCAM_E_INVALIDARG) << "an id discovery has not seen";
-  for (const std::string& id : std::vector<std::string>{"~sim-0001", "ip:" + CamIp(), "sn:SIM0001", "mac:02005e100001", "mac:02-00-5E-10-00-01",
-                               "mac:02:00:5e:10:00:01"}) {
+  for (const std::string& id : std::vector<std::string>{"~sim-0001", "ip:" + CamIp(), "sn:SIM0001", "mac:02005e100001",
+                                                        "mac:02-00-5E-10-00-01", "mac:02:00:5e:10:00:01"}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(DllIsBusy(Id(id).c_str()), 0);
     HVaskcam h = Brisomatcam_Open(Id(id).c_str());
