@@ -632,11 +632,9 @@ void GCam::OnRead(const uint8_t* d, size_t n, uint32_t now) {
 }
 
 void GCam::res(GCmd& cmd, const GigeReceived& r, const uint8_t* d, size_t n) {
-  if (GigeIsNotificationId(r.para) && n >= 28) {
-    Notify(r.para, GigeLoad32(d + 12));
-    pending.reset();
-    return;
-  }
+  // A read of a notification value refreshes the stored value; the command
+  // itself still completes (a put of such a para waits for its answer too).
+  if (GigeIsNotificationId(r.para) && n >= 28 && cmd.type == GIGE_TYPE_GET) Notify(r.para, GigeLoad32(d + 12));
   if ((LogFlagsNow() & LOG_GATE_DEBUG) != 0)
     LogPrintf("%s: seq = 0x%08x, para = 0x%08x, delta = %u, length = %d", "res", cmd.seq, cmd.para,
               Now() - cmd.firsttime, int(n));

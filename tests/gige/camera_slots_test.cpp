@@ -31,13 +31,13 @@ SimCameraProfile EverythingCamera() {
   SimCameraProfile p = SimColourCamera();
   p.flags |= SimBit(10) | SimBit(17) | SimBit(26) | SimBit(38) | SimBit(40) | SimBit(42) | SimBit(43);
   p.model = "SIMCAM-ALL";  // a model row of its own
-  p.flags2 |= 1u << 6;  // the camera resets its own defect table
+  p.flags2 |= 1u << 6;     // the camera resets its own defect table
   // A precise frame rate needs the timing of the frame.
   p.vminmargin = 20;
   p.sensorclock = 100000000;
   p.vminmax = 1000;
-  for (uint32_t id : {27u, 32u, 4126u, 4124u, 18u, 20u, 21u, 24u, 26u, 8272u, 23u, 8276u, 38u, 4127u, 33u, 74u, 63u,
-                      88u, 89u, 64u, 84u, 65u, 67u, 71u, 72u, 81u, 85u, 86u, 96u})
+  for (uint32_t id : {27u, 32u, 4126u, 4124u, 18u, 20u, 21u, 24u, 26u, 8272u, 23u, 8276u, 38u, 4127u, 33u,
+                      74u, 63u, 88u,   89u,   64u, 84u, 65u, 67u, 71u, 72u,   81u, 85u,   86u, 96u})
     p.para.push_back({id, 0, 200, 1});
   p.para.push_back({19, 1, 3, 1});
   return p;
@@ -95,6 +95,7 @@ std::vector<SlotCase> Cases() {
       {GigeSlot::SequencerExpoGain, [](Cam& c) { return c.bSetSequencerGain(3, 0x321); }, {3, 0x321}},
       {GigeSlot::HwEvent, [](Cam& c) { return c.bSetHwEvent(0x1234, 1); }, {0x1234, 1}},
       {GigeSlot::TestPattern, [](Cam& c) { return c.bSetTestPattern(7); }, {7}},
+      {GigeSlot::TecVoltageMax, [](Cam& c) { return c.bSetTecVoltageMax(120); }, {120}},
       {GigeSlot::LightSource, [](Cam& c) { return c.bSetLightSource(0x2222); }, {0x2222}},
       {GigeSlot::HdrThreshold, [](Cam& c) { return c.bSetHdrThreshold(0x3333); }, {0x3333}},
       {GigeSlot::HdrGain, [](Cam& c) { return c.bSetHdrGain(4, 5); }, {4, 5}},
@@ -245,8 +246,8 @@ TEST_F(GigeCameraSlots, RangesReadsAndTriggerPuts) {
     uint8_t mode, source;
     std::vector<uint32_t> paras;
   };
-  for (const TriggerCase& tc : {TriggerCase{1, 2, {8232, 8309}}, TriggerCase{2, 7, {8232, 8309}},
-                                TriggerCase{2, 2, {8232, 8286, 8309}}}) {
+  for (const TriggerCase& tc :
+       {TriggerCase{1, 2, {8232, 8309}}, TriggerCase{2, 7, {8232, 8309}}, TriggerCase{2, 2, {8232, 8286, 8309}}}) {
     cam->triggerMode = tc.mode;
     cam->triggerSource = tc.source;
     sim_->ClearJournal();
