@@ -102,7 +102,8 @@ HRESULT GImpl::GetNamedValue(const char* name, void* out) {
     std::memcpy(out, &stat, sizeof stat);
     return 0;
   }
-  // Texts take the size of the core's text fields; values four bytes.
+  // The core's named reads carry no size: texts take the size of its text
+  // fields (64 bytes), the MAC six bytes, values four.
   static constexpr const char* kTexts[] = {"productiondate", "hwversion", "fwversion", "fpgaversion", "mcuversion",
                                            "name",           "ip",        "hostip",    "nic",         "pci"};
   for (const char* t : kTexts)

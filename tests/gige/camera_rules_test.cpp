@@ -46,7 +46,7 @@ TEST(GigeCameraRules, WaitPercent) {
     bool realTime;
     uint32_t want;
   };
-  const Case cases[] = {{150, 0, true, 0}, {-1, 0, true, 0}, {150, 0, false, 7}, {-1, 0, false, 7},
+  const Case cases[] = {{150, 0, true, 0},   {-1, 0, true, 0},    {150, 0, false, 7}, {-1, 0, false, 7},
                         {150, 1, true, 100}, {-1, 2, false, 100}, {40, 2, false, 40}, {0, 0, false, 0}};
   for (const Case& c : cases)
     EXPECT_EQ(GigeWaitPercent(c.override, c.trigger, c.realTime, 7), c.want)

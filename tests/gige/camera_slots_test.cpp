@@ -7,24 +7,14 @@
 #include <map>
 #include <vector>
 
-#include "brisomatcam.h"
-#include "camera/object/base_impl.h"
-#include "gige/gige_backend.h"
+#include "camera_fixture.h"
 #include "gige/gige_param_map.h"
-#include "manager_fixture.h"
-#include "usb/cam.h"
 
 namespace bcam {
 namespace {
 
 using namespace gigesim;
 using test::WaitUntil;
-
-std::basic_string<BrisomatcamChar> Id(const std::string& s) {
-  std::basic_string<BrisomatcamChar> out;
-  for (char c : s) out.push_back(BrisomatcamChar(uint8_t(c)));
-  return out;
-}
 
 // A camera that lists every gated para and has every gating flag.
 SimCameraProfile EverythingCamera() {
@@ -134,34 +124,7 @@ std::vector<SlotCase> Cases() {
   // clang-format on
 }
 
-class GigeCameraSlots : public test::GigeManagerNet {
- protected:
-  void SetUp() override {
-    Start();
-    if (IsSkipped() || HasFatalFailure()) return;
-    gige_detail::ResetForTest();
-  }
-  void TearDown() override {
-    if (h_ != nullptr) Brisomatcam_Close(h_);
-    h_ = nullptr;
-    gige_detail::ResetForTest();
-    GigeManagerNet::TearDown();
-  }
-  Cam* Open(SimCameraProfile profile) {
-    SimCameraOptions o;
-    o.profile = std::move(profile);
-    sim_ = &Camera(o);
-    EXPECT_GE(Brisomatcam_GigeEnable(nullptr, nullptr), 0);
-    VaskcamDeviceV2 list[16];
-    EXPECT_TRUE(WaitUntil([&] { return Brisomatcam_EnumV2(list) == 1; }, test::kFindMs));
-    h_ = Brisomatcam_Open(Id("~" + o.profile.sid.text).c_str());
-    return h_ != nullptr ? BaseImpl::FromHandle(h_)->Device() : nullptr;
-  }
-  std::vector<SimJournalEntry> Commands() const { return sim_->Journal(SimEvent::Command); }
-
-  HVaskcam h_ = nullptr;
-  SimGigeCamera* sim_ = nullptr;
-};
+class GigeCameraSlots : public test::GigeCameraNet {};
 
 TEST_F(GigeCameraSlots, EverySlotPutsItsParaWithItsValues) {
   Cam* cam = Open(EverythingCamera());
