@@ -104,8 +104,12 @@ HRESULT GImpl::GetNamedValue(const char* name, void* out) {
   }
   // The core's named reads carry no size: texts take the size of its text
   // fields (64 bytes), the MAC six bytes, values four.
-  static constexpr const char* kTexts[] = {"productiondate", "hwversion", "fwversion", "fpgaversion", "mcuversion",
-                                           "name",           "ip",        "hostip",    "nic",         "pci"};
+  // The core's named reads carry no size: texts take the size of its text
+  // fields (64 bytes), the MAC six bytes, values four.
+  static constexpr const char* kTexts[] = {
+      "productiondate", "hwversion", "fwversion", "fpgaversion", "mcuversion",   "name",  "ip",
+      "hostip",         "nic",       "pci",       "~oem",        "~productdate", "~name",
+  };
   for (const char* t : kTexts)
     if (n == t) return GetNamedValueSized(name, out, 64);
   if (n == "mac") return GetNamedValueSized(name, out, 6);

@@ -30,7 +30,7 @@ std::vector<uint8_t> DefectTable(uint32_t total) {
 SimCameraProfile EepromCamera() {
   SimCameraProfile p = SimColourCamera();
   p.flashzones = {0x100000, 0, 0x10000};  // no defect zone
-  p.para.push_back({8300, 0, 1, 0});  // the UART
+  p.para.push_back({8300, 0, 1, 0});      // the UART
   return p;
 }
 
@@ -60,7 +60,8 @@ TEST_F(GigeCameraStorage, EepromRoundTripsInChunksWithinItsSize) {
 
   std::vector<uint8_t> tail(100, 0);
   EXPECT_EQ(cam->bRdEEPROM(size - 10, tail.data(), 100), 10) << "cut at the end";
-  EXPECT_EQ(std::vector<uint8_t>(tail.begin(), tail.begin() + 10), std::vector<uint8_t>(stored.end() - 10, stored.end()));
+  EXPECT_EQ(std::vector<uint8_t>(tail.begin(), tail.begin() + 10),
+            std::vector<uint8_t>(stored.end() - 10, stored.end()));
   EXPECT_EQ(cam->bRdEEPROM(size, tail.data(), 1), BRISOMATCAM_E_INVALIDARG);
   std::vector<uint8_t> whole = Pattern(size + 1, 9);
   EXPECT_EQ(cam->bWrEEPROM(0, whole.data(), size), HRESULT(size)) << "exactly the whole EEPROM";

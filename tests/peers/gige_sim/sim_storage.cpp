@@ -92,7 +92,8 @@ bool SimStorage::Answer(const SimCommand& c, SimReply& r) {
     std::vector<uint8_t>* z = ZoneOf(c.para <= 5 ? 255 : zone);
     if (z == nullptr || !InRange(*z, a0, 1024)) return false;
     if (!put) {
-      r.payload = c.para == 4 ? Block(z->data() + a0, 1024, 4, 1028, false) : Block(z->data() + a0, 1024, 8, 1032, false);
+      r.payload =
+          c.para == 4 ? Block(z->data() + a0, 1024, 4, 1028, false) : Block(z->data() + a0, 1024, 8, 1032, false);
       return true;
     }
     std::copy_n(payload, std::min<size_t>(payloadLength, 1024), z->begin() + a0);
