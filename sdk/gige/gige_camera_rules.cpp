@@ -56,7 +56,11 @@ const GigeModeDesc* LowNoiseMode(const GigeResDesc& r, const GigeTimingState& s)
 
 uint64_t GigeCaps(const GigeDescription& d, uint64_t modelFlags) {
   uint64_t caps = 0;
-  if (d.ioctrol != 0) caps |= 0x2 | 0x10000000 | 0x20000000;
+  if (d.ioctrol != 0) caps |= 0x2 | 0x20000000;
+  // The core reads 0x10000000 as the sequencer and then writes its entry 0
+  // with every exposure and gain: only a camera with a sequencer gets it,
+  // or each of those writes would fail on the sequencer's gate.
+  if (d.ioctrol != 0 && GigeListed(d, 8276)) caps |= 0x10000000;
   for (const auto& f : kFlags2Caps)
     if (d.flags2 & (1u << f.bit)) caps |= f.cap;
   if (modelFlags & MODEL_FLAG_GHOPTO) caps |= 0x10000;

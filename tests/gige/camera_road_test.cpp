@@ -3,12 +3,17 @@
 // pixel-exact with their frame information, events, settings reaching the
 // camera, storage round trips and the disconnect check.
 #if defined(__linux__)
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <cstring>
 #include <vector>
 
 #include "brisomatcam.h"
+#include "camera/object/base_impl.h"
 #include "gige/gige_backend.h"
+#include "usb/cam.h"
 #include "manager_fixture.h"
 #include "peers/gige_sim/sim_frames.h"
 
@@ -110,6 +115,85 @@ TEST_F(GigeCameraRoad, PulledFramesEqualWhatTheCameraSentWithTheirFrameInformati
     EXPECT_EQ(v4.satellite, 12);
   }
   Brisomatcam_Stop(h_);
+}
+
+// The last put of `para` in the camera's journal, or null.
+std::optional<SimJournalEntry> LastPut(const SimGigeCamera& cam, uint32_t para) {
+  std::optional<SimJournalEntry> last;
+  for (const SimJournalEntry& e : cam.Journal(SimEvent::Command))
+    if (e.type == 'P' && e.para == para) last = e;
+  return last;
+}
+
+TEST_F(GigeCameraRoad, SettingsReachTheCameraAndEventsPassThrough) {
+  SimCameraOptions o;
+  o.frameIntervalMs = 20;
+  SimGigeCamera& cam = Camera(o);
+  h_ = Open("~sim-0001");
+  ASSERT_NE(h_, nullptr);
+  // Resolution and ROI go out in the start packet.
+  EXPECT_GE(Brisomatcam_put_eSize(h_, 1), 0);
+  // The ROI as the camera object's ROI setter leaves it in the device half.
+  BaseImpl::FromHandle(h_)->Device()->roiDevice = CamRect{32, 16, 160, 80};
+  Events events;
+  ASSERT_GE(Brisomatcam_StartPullModeWithCallback(h_, OnEvent, &events), 0);
+  ASSERT_TRUE(WaitUntil([&] { return cam.Streaming(); }, 2000));
+  const SimStreamSetup s = cam.Stream();
+  EXPECT_EQ(s.res, 1);
+  EXPECT_EQ(s.roiLeft, 32);
+  EXPECT_EQ(s.roiTop, 16);
+  EXPECT_EQ(s.roiWidth, 128);
+  EXPECT_EQ(s.roiHeight, 64);
+
+  // Exposure and gain while streaming.
+  EXPECT_EQ(Brisomatcam_put_ExpoTime(h_, 20000), 0);
+  EXPECT_EQ(Brisomatcam_put_ExpoAGain(h_, 200), 0);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return LastPut(cam, 11) && LastPut(cam, 11)->val[0] == 20000 && LastPut(cam, 12) &&
+               LastPut(cam, 12)->val[0] == 200;
+      },
+      1000));
+
+  // A camera event reaches the application unchanged.
+  ASSERT_TRUE(cam.SendEvent(0x9001, {1, 2, 3, 4}));
+  auto seen = [&](unsigned e) {
+    std::lock_guard<std::mutex> lock(events.mutex);
+    return std::find(events.seen.begin(), events.seen.end(), e) != events.seen.end();
+  };
+  EXPECT_TRUE(WaitUntil([&] { return seen(0x9001); }, 1000));
+
+  // Trigger mode: the mode (and mix flag) reach the camera.
+  EXPECT_GE(Brisomatcam_put_Option(h_, BRISOMATCAM_OPTION_TRIGGER, BRISOMATCAM_TRIGGER_SOFTWARE), 0);
+  ASSERT_TRUE(WaitUntil([&] { return LastPut(cam, 8232) && LastPut(cam, 8232)->val[0] == 1; }, 2000));
+  EXPECT_TRUE(LastPut(cam, 8309));
+  Brisomatcam_Stop(h_);
+}
+
+// The disconnect check: a camera that streams no frames while it waits for
+// a trigger still reports, so no disconnect; a camera gone silent raises
+// event 129 (shown both ways).
+TEST_F(GigeCameraRoad, WaitingForATriggerIsNoDisconnectButSilenceIs) {
+  SimCameraOptions o;
+  o.freeRun = false;
+  o.reportIntervalMs = 100;
+  SimGigeCamera& cam = Camera(o);
+  h_ = Open("~sim-0001");
+  ASSERT_NE(h_, nullptr);
+  ASSERT_GE(Brisomatcam_put_Option(h_, BRISOMATCAM_OPTION_TRIGGER, BRISOMATCAM_TRIGGER_SOFTWARE), 0);
+  Events events;
+  ASSERT_GE(Brisomatcam_StartPullModeWithCallback(h_, OnEvent, &events), 0);
+  ASSERT_TRUE(WaitUntil([&] { return cam.Streaming(); }, 2000));
+  auto disconnected = [&] {
+    std::lock_guard<std::mutex> lock(events.mutex);
+    return std::find(events.seen.begin(), events.seen.end(), 129u) != events.seen.end();
+  };
+  // Longer than the stall limit (1.5 s) with reports and no frame.
+  port::SleepMs(2500);
+  EXPECT_FALSE(disconnected()) << "a camera waiting for a trigger reports";
+  cam.SetSilent(true);
+  EXPECT_TRUE(WaitUntil(disconnected, 6000)) << "a silent camera is disconnected";
+  EXPECT_EQ(Brisomatcam_Stop(h_), 0) << "the stream stops all the same";
 }
 
 }  // namespace

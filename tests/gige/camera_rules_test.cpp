@@ -122,7 +122,9 @@ TEST(GigeCameraRules, CapabilityWord) {
   GigeDescription d;
   EXPECT_EQ(GigeCaps(d, 0), 0u);
   d.ioctrol = 2;
-  EXPECT_EQ(GigeCaps(d, 0), 0x30000002u);
+  EXPECT_EQ(GigeCaps(d, 0), 0x20000002u) << "I/O lines without a sequencer";
+  d.para = {{8276, 0, 1, 0}};
+  EXPECT_EQ(GigeCaps(d, 0), 0x30000002u) << "and with one";
   d.ioctrol = 0;
   d.para = {{89, 0, 1, 0}};
   EXPECT_EQ(GigeCaps(d, 0), 0x40800000u) << "the sequencer time-stamp mode also sets its reset's bit";
