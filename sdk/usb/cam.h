@@ -144,6 +144,22 @@ class Cam {
   // Logs and passes (event, data, length) to the sink when one is set.
   void bEvtCallbackData(uint32_t event, const void* data, uint32_t length);
 
+  // ---- Multi-ROI geometry shared by the back-ends (usb/cam_roi.cpp) ----
+  // The combined read-out rectangle of count regions: regions side by side
+  // add their widths, regions stacked add their heights, identical extents
+  // keep region 0's. Every edge and size must be a multiple of its unit (a
+  // unit of 0 counts as 1) and no two regions may overlap along an axis they
+  // differ in. The caller zeroes combined; count 0 leaves it untouched.
+  // Answers 0 or E_INVALIDARG.
+  static HRESULT CalcRoiN(CamRect* combined, const CamRect* regions, uint32_t count, uint32_t xUnit, uint32_t yUnit,
+                          uint32_t widthUnit, uint32_t heightUnit);
+  // Splits a grid of regions given row after row into its column spans
+  // (left, right of the first row) and row spans (top, bottom of the first
+  // column). Answers 0 or E_INVALIDARG when the regions are no grid; the
+  // lists are cleared first and filled only on success.
+  static HRESULT GenTLRoiN(const CamRect* regions, uint32_t count, std::vector<CamSpan>& columns,
+                           std::vector<CamSpan>& rows);
+
   // ---- Virtual operations, in slot order ----
   virtual ~Cam();  // slot 0 (deleting destructor)
   // slot 1: write a multi-ROI (list, count, combined rectangle).
