@@ -323,7 +323,11 @@ HRESULT GImpl::bWriteRoi(const CamRect&) {
 }
 
 HRESULT GImpl::bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) {
-  return Cam::bCalcRoiN(list, count, combined);
+  if (list == nullptr || combined == nullptr) return BRISOMATCAM_E_POINTER;
+  if (desc_ == nullptr) return BRISOMATCAM_E_UNEXPECTED;
+  const GigeRoiSteps steps = GigeMultiRoiSteps(*desc_);
+  *combined = CamRect{};
+  return CalcRoiN(combined, list, count, steps.x, steps.y, steps.width, steps.height);
 }
 
 CamRect* GImpl::bAdjustRoi(CamRect* out, const CamRect* requested) {

@@ -222,6 +222,19 @@ TEST_F(GigeCameraSlots, RangesReadsAndTriggerPuts) {
   cam->triggerMode = 0;
 }
 
+TEST_F(GigeCameraSlots, MultiRoiTakesTheCamerasSteps) {
+  SimCameraProfile p = EverythingCamera();
+  p.auxlist1 = {4, 8, 2, 16, 4};  // x, y, width and height steps
+  Cam* cam = Open(p);
+  ASSERT_NE(cam, nullptr);
+  const CamRect side[2] = {{0, 0, 64, 32}, {128, 0, 192, 32}};
+  CamRect combined{};
+  EXPECT_EQ(cam->bCalcRoiN(side, 2, &combined), 0);
+  EXPECT_EQ(combined, (CamRect{0, 0, 128, 32}));
+  const CamRect misaligned[2] = {{4, 0, 68, 32}, {128, 0, 192, 32}};
+  EXPECT_EQ(cam->bCalcRoiN(misaligned, 2, &combined), BRISOMATCAM_E_INVALIDARG) << "left off its step of 8";
+}
+
 }  // namespace
 }  // namespace bcam
 #endif  // __linux__

@@ -53,8 +53,8 @@ TEST(RoiGeometry, CombinedRectangle) {
     SCOPED_TRACE(c.name);
     test::LogCapture log;
     CamRect combined{};
-    EXPECT_EQ(Cam::CalcRoiN(&combined, c.regions.data(), uint32_t(c.regions.size()), c.units[0], c.units[1],
-                            c.units[2], c.units[3]),
+    EXPECT_EQ(Cam::CalcRoiN(&combined, c.regions.data(), uint32_t(c.regions.size()), c.units[0], c.units[1], c.units[2],
+                            c.units[3]),
               c.hr);
     EXPECT_EQ(combined, c.combined);
     EXPECT_EQ(log.Lines(), std::vector<std::string>{c.line});
