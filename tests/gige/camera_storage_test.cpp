@@ -224,6 +224,40 @@ TEST_F(GigeCameraStorage, NamedValues) {
   EXPECT_EQ(wait, 40);
 }
 
+// A camera that answers every read with garbage: a refusal or an
+// oversized reply gives failures, never bytes from past the reply. (A reply
+// shorter than a value cannot be sent: datagrams are padded to 30 bytes.)
+TEST_F(GigeCameraStorage, GarbageAnswersGiveFailures) {
+  SimCameraProfile p = EepromCamera();
+  p.para.push_back({87, 0, 1, 0});
+  p.para.push_back({97, 0, 1, 0});
+  Cam* cam = Open(p);
+  ASSERT_NE(cam, nullptr);
+  struct Reply {
+    const char* what;
+    bool refused;
+    std::vector<uint8_t> bytes;
+  };
+  for (const Reply& r : {Reply{"refused", true, {}}, Reply{"oversized", false, std::vector<uint8_t>(1400, 0xee)}}) {
+    SCOPED_TRACE(r.what);
+    sim_->SetCommandHook([&r](const SimCommand& c, SimReply& reply) {
+      if (c.type != 'G') return false;
+      reply.withStatus = r.refused;
+      reply.status = int32_t(0x80004005);
+      reply.payload = r.bytes;
+      return true;
+    });
+    std::vector<uint8_t> buffer(64, 0x11);
+    EXPECT_LT(cam->bRdEEPROM(0, buffer.data(), 64), 0);
+    EXPECT_EQ(buffer, std::vector<uint8_t>(64, 0x11)) << "nothing copied";
+    uint32_t uptime = 0;
+    if (r.refused) EXPECT_EQ(cam->bGetUptime(&uptime), HRESULT(0x80004005));
+    EXPECT_EQ(cam->GetLineTime(), r.refused ? 0u : 0xeeeeeeeeu);
+    std::vector<uint8_t> table;
+    EXPECT_EQ(cam->bReadDefect(table), 0);
+  }
+}
+
 }  // namespace
 }  // namespace bcam
 #endif  // __linux__
