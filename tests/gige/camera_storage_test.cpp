@@ -7,6 +7,7 @@
 
 #include "camera_fixture.h"
 #include "camera/device/io_controller.h"
+#include "camera/object/pl_base.h"
 #include "peers/gige_sim/sim_storage.h"
 
 namespace bcam {
@@ -256,6 +257,27 @@ TEST_F(GigeCameraStorage, GarbageAnswersGiveFailures) {
     std::vector<uint8_t> table;
     EXPECT_EQ(cam->bReadDefect(table), 0);
   }
+}
+
+TEST_F(GigeCameraStorage, TheStoredDefectTableOutlivesTheCameraObject) {
+  Cam* cam = OpenWith(EepromCamera());
+  ASSERT_NE(cam, nullptr);
+  const std::vector<uint8_t> table = DefectTable(1100);
+  auto* layer = dynamic_cast<PlBase*>(cam);
+  ASSERT_NE(layer, nullptr);
+  layer->OnDefectArea(table.data(), uint32_t(table.size()));
+  Brisomatcam_Close(h_);
+  h_ = Brisomatcam_Open(test::WideId("~sim-0001").c_str());
+  ASSERT_NE(h_, nullptr);
+  cam = BaseImpl::FromHandle(h_)->Device();
+  const uint32_t reads = storage_->Count(16400);
+  std::vector<uint8_t> read;
+  EXPECT_EQ(cam->bReadDefect(read), 1100);
+  EXPECT_EQ(read, table);
+  EXPECT_EQ(storage_->Count(16400), reads) << "answered from the connection's cache";
+  dynamic_cast<PlBase*>(cam)->OnDefectArea(nullptr, 0);
+  storage_->SetEeprom(0, DefectTable(1024));
+  EXPECT_EQ(cam->bReadDefect(read), 1024) << "an emptied cache reads the camera again";
 }
 
 }  // namespace
