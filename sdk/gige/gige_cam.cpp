@@ -79,6 +79,7 @@ GCam::~GCam() {
   if (engine) engine->Stop();
   for (const GCmdPtr& c : TakeAll())
     if (c->result) c->result->Complete(BRISOMATCAM_E_UNEXPECTED);
+  std::lock_guard<std::mutex> hold(pendingMutex_);
   if (pending && pending->result) pending->result->Complete(BRISOMATCAM_E_UNEXPECTED);
   gigeos::Close(unicastSock_);
   gigeos::Close(broadcastSock_);
@@ -140,6 +141,20 @@ void GCam::Queue(const GCmdPtr& cmd, bool coalesce) {
   Append(cmd, coalesce);
 }
 
+void GCam::Dispatch(GigeLoopLink& link) {
+  // With nothing pending the caller sends the front command itself: the
+  // reply still comes to the manager loop, but the hand-off to the loop
+  // before the send is saved. Otherwise (or while the loop is at the
+  // pending command) the loop sends it when the pending one ends.
+  std::unique_lock<std::mutex> hold(pendingMutex_, std::try_to_lock);
+  if (hold.owns_lock() && !pending) {
+    TakeNext(Now());
+    return;
+  }
+  if (hold.owns_lock()) hold.unlock();
+  link.Wake();
+}
+
 HRESULT GCam::put(const GCmdPtr& cmd, bool wait, uint32_t extra) {
   GigeLoopLink* link = Link();
   if (link == nullptr) return BRISOMATCAM_E_UNEXPECTED;
@@ -158,7 +173,7 @@ HRESULT GCam::put(const GCmdPtr& cmd, bool wait, uint32_t extra) {
                    "seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, sendtime = %hu, "
                    "waittime = %u",
                    cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
-  link->Wake();
+  Dispatch(*link);
   return wait ? GigeAwait(*cmd, waittime) : 0;
 }
 
@@ -178,7 +193,7 @@ HRESULT GCam::get(uint32_t para, const int32_t (&values)[4], std::vector<uint8_t
                    "seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
                    "waittime = %u",
                    cmd->seq, para, values[0], values[1], cmd->timeout, retry.load(), cmd->copies, waittime);
-  link->Wake();
+  Dispatch(*link);
   const HRESULT hr = GigeAwait(*cmd, waittime);
   if (hr >= 0 && out != nullptr) {
     const std::vector<uint8_t> reply = cmd->result->Reply();
@@ -514,6 +529,7 @@ void GCam::TakeNext(uint32_t now) {
 
 void GCam::NextCommand(uint32_t now) {
   Keepalive(now);
+  std::lock_guard<std::mutex> hold(pendingMutex_);
   TakeNext(now);
 }
 
@@ -596,6 +612,7 @@ void GCam::OnRead(const uint8_t* d, size_t n, uint32_t now) {
   if (d[3] == GIGE_TYPE_OPEN || d[3] == GIGE_TYPE_CLOSE) {
     const bool isOpen = d[3] == GIGE_TYPE_OPEN;
     BCAM_LOG_DEBUG("onread", "%s res, sid = %s", isOpen ? "open" : "close", desc_.sid.c_str());
+    std::lock_guard<std::mutex> hold(pendingMutex_);
     if (pending && pending->para == (isOpen ? GIGE_PARA_OPEN : GIGE_PARA_CLOSE)) {
       if (pending->result) {
         if (isOpen && r.openStatus > 0) {
@@ -622,6 +639,7 @@ void GCam::OnRead(const uint8_t* d, size_t n, uint32_t now) {
     Notify(r.para, r.value);
     return;
   }
+  std::lock_guard<std::mutex> hold(pendingMutex_);
   if (r.kind == GigeReceivedKind::Reply || r.kind == GigeReceivedKind::ReplyStatus) {
     if (pending && r.seq == pending->seq)
       res(*pending, r, d, n);
@@ -683,6 +701,7 @@ bool GCam::Timeout(uint32_t now) {
       }
     }
   }
+  std::lock_guard<std::mutex> hold(pendingMutex_);
   switch (TimeoutPending(now, true)) {
     case Try::InTime:
       Keepalive(now);

@@ -14,7 +14,9 @@
 //
 // Locks: the connection mutex guards the queue, the notification table,
 // the callbacks and the engine pointer; it is a leaf lock (never held while
-// the manager mutex or a result's mutex is taken).
+// the manager mutex or a result's mutex is taken). The pending lock guards
+// the command on the wire, which a caller sends itself when none is
+// pending; it is taken before the connection mutex.
 #pragma once
 
 #include <atomic>
@@ -130,6 +132,9 @@ class GCam : public GQueue {
   GigeLoopLink* Link() const { return link_.load(std::memory_order_acquire); }
   GCmdPtr NewCommand(uint8_t type, uint32_t para) const;
   void Queue(const GCmdPtr& cmd, bool coalesce);
+  // Sends the front command from the caller's thread when none is pending,
+  // else wakes the loop.
+  void Dispatch(GigeLoopLink& link);
   void Keepalive(uint32_t now);
   void TakeNext(uint32_t now);
   void req(GCmd& cmd);
@@ -153,6 +158,10 @@ class GCam : public GQueue {
   bool unreachable_ = false;
   bool unicast_ = false;
 
+  // Guards `pending` between the manager loop and a caller that sends a
+  // command itself (Dispatch). Taken before mutex_; never held while events
+  // are delivered.
+  std::mutex pendingMutex_;
   mutable std::mutex mutex_;
   std::map<uint32_t, int32_t> notifications_;
   const Implcfg* config_ = nullptr;

@@ -96,6 +96,7 @@ GImpl::GImpl(std::shared_ptr<GCam> cam, const VaskcamModelV2* model, Implcfg* cf
     : Cam(model, model != nullptr ? model->flag : 0, nullptr),
       cam_(std::move(cam)),
       desc_(cam_ ? &cam_->Description() : nullptr),
+      caps_(desc_ != nullptr ? GigeCaps(*desc_, modelFlags) : 0),
       cfg_(cfg) {}
 
 GImpl::~GImpl() = default;
@@ -312,7 +313,7 @@ bool GImpl::interrupt_grab(bool enter) {
 
 int64_t GImpl::GetExtraFrontBuffers() { return C() != nullptr ? C()->ExtraFrontBuffers() : 0; }
 
-uint64_t GImpl::GetCaps() { return desc_ != nullptr ? GigeCaps(*desc_, modelFlags) : 0; }
+uint64_t GImpl::GetCaps() { return desc_ != nullptr ? caps_ : 0; }
 
 // ---- ROI ---------------------------------------------------------------
 

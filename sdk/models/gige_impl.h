@@ -202,6 +202,7 @@ class GImpl : public Cam, public CIo {
 
   std::shared_ptr<GCam> cam_;
   const GigeDescription* desc_ = nullptr;
+  uint64_t caps_ = 0;  // of the description, which never changes
   Implcfg* cfg_;
   FrontBufferExchange exchange_;
   int32_t waitOverride_ = -1;
