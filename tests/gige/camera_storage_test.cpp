@@ -241,7 +241,7 @@ TEST_F(GigeCameraStorage, GarbageAnswersGiveFailures) {
   };
   for (const Reply& r : {Reply{"refused", true, {}}, Reply{"oversized", false, std::vector<uint8_t>(1400, 0xee)}}) {
     SCOPED_TRACE(r.what);
-    sim_->SetCommandHook([&r](const SimCommand& c, SimReply& reply) {
+    sim_->SetCommandHook([r](const SimCommand& c, SimReply& reply) {
       if (c.type != 'G') return false;
       reply.withStatus = r.refused;
       reply.status = int32_t(0x80004005);
