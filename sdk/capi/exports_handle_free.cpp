@@ -11,6 +11,7 @@
 #include "foundation/camera_id.h"
 #include "foundation/implcfg_registry.h"
 #include "gige/gige_backend.h"
+#include "models/gige_impl.h"
 #include "usb/usb_device_id.h"
 
 namespace {
@@ -28,6 +29,13 @@ HRESULT NotImplemented(const char* name) {
 std::function<void()> GigeListCallable(BrisomatcamListCallback callback, void* ctx) {
   if (callback == nullptr) return {};
   return [callback, ctx] { callback(ctx); };
+}
+
+// Starts the GigE back-end and makes its cameras openable.
+HRESULT GigeEnable(const char* options, BrisomatcamListCallback callback, void* ctx) {
+  const HRESULT hr = bcam::gige_init(options, GigeListCallable(callback, ctx));
+  if (hr >= 0) bcam::InstallGigeOpen();
+  return hr;
 }
 
 // A camera id without its mark and options, as narrow text (characters
@@ -63,7 +71,15 @@ BCAM_DEFINE_ALIAS(HRESULT, DllReplug, Brisomatcam_Replug, (const BrisomatcamChar
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Enable(const BrisomatcamChar*, int) {
   return NotImplemented("Brisomatcam_Enable");
 }
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllIsBusy(const BrisomatcamChar*) { return NotImplemented("DllIsBusy"); }
+// The busy test of GigE ids ("sn:" and "name:" ids when a GigE camera has
+// them); other ids are not answered yet.
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllIsBusy(const BrisomatcamChar* id) {
+  if (id == nullptr) return BRISOMATCAM_E_INVALIDARG;
+  const bcam::IdText text(id);
+  if (bcam::IsGigeId(text)) return bcam::GigeIsBusy(text);
+  const HRESULT hr = bcam::GigeIsBusy(text);
+  return hr != BRISOMATCAM_E_INVALIDARG ? hr : NotImplemented("DllIsBusy");
+}
 BRISOMATCAM_API void BRISOMATCAM_CALL DllDumpStack(const BrisomatcamChar*, BrisomatcamChar**) {
   NotYet("DllDumpStack");
 }
@@ -98,13 +114,13 @@ BRISOMATCAM_API int BRISOMATCAM_CALL DllParseToPidVid(const BrisomatcamChar* pat
 // ---- GigE switches and identity (gige/gige_backend.h) ----
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_GigeEnableV2(BrisomatcamListCallback callback, void* ctx,
                                                                   const char* options) {
-  return bcam::gige_init(options, GigeListCallable(callback, ctx));
+  return GigeEnable(options, callback, ctx);
 }
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_GigeEnable(BrisomatcamListCallback callback, void* ctx) {
-  return bcam::gige_init(nullptr, GigeListCallable(callback, ctx));
+  return GigeEnable(nullptr, callback, ctx);
 }
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeEnable(BrisomatcamListCallback callback, void* ctx) {
-  return bcam::gige_init(nullptr, GigeListCallable(callback, ctx));
+  return GigeEnable(nullptr, callback, ctx);
 }
 // ---- end GigE switches ----
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_PciEnable(BrisomatcamListCallback, void*) {

@@ -81,6 +81,11 @@ std::shared_ptr<GCam> GigeFind(const std::string& id) {
 
 std::shared_ptr<GCam> GigeFind(const BrisomatcamChar* id) { return GigeFind(Narrow(id)); }
 
+std::vector<std::shared_ptr<GCam>> GigeCameras() {
+  GMngr* m = g_manager.load();
+  return m != nullptr ? m->Cameras() : std::vector<std::shared_ptr<GCam>>{};
+}
+
 void GigeEnumList(std::vector<VaskcamDeviceV2>& records) {
   if (GMngr* m = g_manager.load()) m->EnumList(records);
 }

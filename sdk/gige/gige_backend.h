@@ -37,6 +37,8 @@ std::shared_ptr<GCam> GigeFind(const std::string& id);
 // The same for an id of record characters (characters above 0xff match none).
 std::shared_ptr<GCam> GigeFind(const BrisomatcamChar* id);
 
+// Every camera of the device map now.
+std::vector<std::shared_ptr<GCam>> GigeCameras();
 void GigeEnumList(std::vector<VaskcamDeviceV2>& records);
 // Copies the dotted address (at most 16 bytes with its terminator) of the
 // camera of `id` into `text`: 0, E_INVALIDARG without a camera, E_UNEXPECTED

@@ -79,6 +79,7 @@ GCam::~GCam() {
   if (engine) engine->Stop();
   for (const GCmdPtr& c : TakeAll())
     if (c->result) c->result->Complete(BRISOMATCAM_E_UNEXPECTED);
+  std::lock_guard<std::mutex> hold(pendingMutex_);
   if (pending && pending->result) pending->result->Complete(BRISOMATCAM_E_UNEXPECTED);
   gigeos::Close(unicastSock_);
   gigeos::Close(broadcastSock_);
@@ -107,6 +108,19 @@ GigeFrameCallbacks GCam::Frames() const {
   return frames_;
 }
 
+void GCam::DefectCache(const uint8_t* bytes, size_t length) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (bytes != nullptr && length != 0)
+    defectCache_.assign(bytes, bytes + length);
+  else
+    defectCache_.clear();
+}
+
+std::vector<uint8_t> GCam::DefectCached() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return defectCache_;
+}
+
 GigeStreamStats GCam::SavedStats() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return stats_;
@@ -127,6 +141,20 @@ void GCam::Queue(const GCmdPtr& cmd, bool coalesce) {
   Append(cmd, coalesce);
 }
 
+void GCam::Dispatch(GigeLoopLink& link) {
+  // With nothing pending the caller sends the front command itself: the
+  // reply still comes to the manager loop, but the hand-off to the loop
+  // before the send is saved. Otherwise (or while the loop is at the
+  // pending command) the loop sends it when the pending one ends.
+  std::unique_lock<std::mutex> hold(pendingMutex_, std::try_to_lock);
+  if (hold.owns_lock() && !pending) {
+    TakeNext(Now());
+    return;
+  }
+  if (hold.owns_lock()) hold.unlock();
+  link.Wake();
+}
+
 HRESULT GCam::put(const GCmdPtr& cmd, bool wait, uint32_t extra) {
   GigeLoopLink* link = Link();
   if (link == nullptr) return BRISOMATCAM_E_UNEXPECTED;
@@ -145,7 +173,7 @@ HRESULT GCam::put(const GCmdPtr& cmd, bool wait, uint32_t extra) {
                    "seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, sendtime = %hu, "
                    "waittime = %u",
                    cmd->seq, cmd->para, cmd->val[0], cmd->val[1], cmd->timeout, retry.load(), cmd->copies, waittime);
-  link->Wake();
+  Dispatch(*link);
   return wait ? GigeAwait(*cmd, waittime) : 0;
 }
 
@@ -165,7 +193,7 @@ HRESULT GCam::get(uint32_t para, const int32_t (&values)[4], std::vector<uint8_t
                    "seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, resend = %hu, "
                    "waittime = %u",
                    cmd->seq, para, values[0], values[1], cmd->timeout, retry.load(), cmd->copies, waittime);
-  link->Wake();
+  Dispatch(*link);
   const HRESULT hr = GigeAwait(*cmd, waittime);
   if (hr >= 0 && out != nullptr) {
     const std::vector<uint8_t> reply = cmd->result->Reply();
@@ -207,18 +235,28 @@ HRESULT GCam::putdata(uint32_t para, const uint8_t* data, size_t length, uint32_
   if (data == nullptr && length != 0) return BRISOMATCAM_E_POINTER;
   if (para == GIGE_PARA_NEW_MAC || para == GIGE_PARA_IP_SETTINGS) return putIdentity(para, data, length, extra);
   if (length > kChunk && para != kParaEnumUpload) {
+    // Each chunk is waited for (and so retried by the loop): a chunk the
+    // camera never answers fails the transfer; the chunks before it stay
+    // written.
     const uint32_t count = uint32_t((length - 1) / kChunk + 1);
     for (uint32_t i = 0; i < count; ++i) {
-      GCmdPtr cmd = NewCommand(GIGE_TYPE_PUT, para);
-      cmd->val[0] = int32_t(i);
-      cmd->val[1] = int32_t(count);
+      const int32_t values[4] = {int32_t(i), int32_t(count), 0, 0};
       const size_t at = size_t(i) * kChunk;
-      cmd->payload.assign(data + at, data + std::min(length, at + kChunk));
-      if (const HRESULT hr = put(cmd, false, extra); hr < 0) return hr;
+      if (const HRESULT hr = putblock(para, values, data + at, std::min(length - at, kChunk), extra); hr < 0) {
+        BCAM_LOG_ERROR("putdata", "chunk %u of %u, hr = 0x%08x", i, count, unsigned(hr));
+        return hr;
+      }
     }
     return 0;
   }
+  const int32_t none[4] = {0, 0, 0, 0};
+  return putblock(para, none, data, length, extra);
+}
+
+HRESULT GCam::putblock(uint32_t para, const int32_t (&values)[4], const uint8_t* data, size_t length, uint32_t extra) {
+  if (data == nullptr && length != 0) return BRISOMATCAM_E_POINTER;
   GCmdPtr cmd = NewCommand(GIGE_TYPE_PUT, para);
+  std::copy(values, values + 4, cmd->val);
   if (length != 0) cmd->payload.assign(data, data + length);
   return put(cmd, true, extra);
 }
@@ -491,6 +529,7 @@ void GCam::TakeNext(uint32_t now) {
 
 void GCam::NextCommand(uint32_t now) {
   Keepalive(now);
+  std::lock_guard<std::mutex> hold(pendingMutex_);
   TakeNext(now);
 }
 
@@ -573,6 +612,7 @@ void GCam::OnRead(const uint8_t* d, size_t n, uint32_t now) {
   if (d[3] == GIGE_TYPE_OPEN || d[3] == GIGE_TYPE_CLOSE) {
     const bool isOpen = d[3] == GIGE_TYPE_OPEN;
     BCAM_LOG_DEBUG("onread", "%s res, sid = %s", isOpen ? "open" : "close", desc_.sid.c_str());
+    std::lock_guard<std::mutex> hold(pendingMutex_);
     if (pending && pending->para == (isOpen ? GIGE_PARA_OPEN : GIGE_PARA_CLOSE)) {
       if (pending->result) {
         if (isOpen && r.openStatus > 0) {
@@ -599,6 +639,7 @@ void GCam::OnRead(const uint8_t* d, size_t n, uint32_t now) {
     Notify(r.para, r.value);
     return;
   }
+  std::lock_guard<std::mutex> hold(pendingMutex_);
   if (r.kind == GigeReceivedKind::Reply || r.kind == GigeReceivedKind::ReplyStatus) {
     if (pending && r.seq == pending->seq)
       res(*pending, r, d, n);
@@ -609,11 +650,9 @@ void GCam::OnRead(const uint8_t* d, size_t n, uint32_t now) {
 }
 
 void GCam::res(GCmd& cmd, const GigeReceived& r, const uint8_t* d, size_t n) {
-  if (GigeIsNotificationId(r.para) && n >= 28) {
-    Notify(r.para, GigeLoad32(d + 12));
-    pending.reset();
-    return;
-  }
+  // A read of a notification value refreshes the stored value; the command
+  // itself still completes (a put of such a para waits for its answer too).
+  if (GigeIsNotificationId(r.para) && n >= 28 && cmd.type == GIGE_TYPE_GET) Notify(r.para, GigeLoad32(d + 12));
   if ((LogFlagsNow() & LOG_GATE_DEBUG) != 0)
     LogPrintf("%s: seq = 0x%08x, para = 0x%08x, delta = %u, length = %d", "res", cmd.seq, cmd.para,
               Now() - cmd.firsttime, int(n));
@@ -662,6 +701,7 @@ bool GCam::Timeout(uint32_t now) {
       }
     }
   }
+  std::lock_guard<std::mutex> hold(pendingMutex_);
   switch (TimeoutPending(now, true)) {
     case Try::InTime:
       Keepalive(now);

@@ -14,7 +14,9 @@
 //
 // Locks: the connection mutex guards the queue, the notification table,
 // the callbacks and the engine pointer; it is a leaf lock (never held while
-// the manager mutex or a result's mutex is taken).
+// the manager mutex or a result's mutex is taken). The pending lock guards
+// the command on the wire, which a caller sends itself when none is
+// pending; it is taken before the connection mutex.
 #pragma once
 
 #include <atomic>
@@ -78,7 +80,10 @@ class GCam : public GQueue {
   // Whether control traffic goes unicast (the camera is on the adapter's subnet).
   bool Unicast() const { return unicast_; }
   const Implcfg* Config() const { return config_; }
-  std::vector<uint8_t>& CameraBytes() { return cameraBytes_; }
+  // The defect table a camera object read, kept for later opens in this
+  // process (empty: none).
+  void DefectCache(const uint8_t* bytes, size_t length);
+  std::vector<uint8_t> DefectCached() const;
   int32_t ExtraFrontBuffers() const { return 4; }
 
   // ---- Operations of the camera object ----
@@ -93,6 +98,8 @@ class GCam : public GQueue {
   HRESULT put(const GCmdPtr& cmd, bool wait, uint32_t extra);
   HRESULT get(uint32_t para, const int32_t (&values)[4], std::vector<uint8_t>* out, uint16_t replymax, uint32_t extra);
   HRESULT putdata(uint32_t para, const uint8_t* data, size_t length, uint32_t extra);
+  // One waited put of `values` with `length` payload bytes (never chunked).
+  HRESULT putblock(uint32_t para, const int32_t (&values)[4], const uint8_t* data, size_t length, uint32_t extra);
   HRESULT putval(uint32_t para, int32_t value);
   HRESULT putvals(uint32_t para, const int32_t (&values)[4]);
   HRESULT getval(uint32_t para, int32_t* out);
@@ -125,6 +132,9 @@ class GCam : public GQueue {
   GigeLoopLink* Link() const { return link_.load(std::memory_order_acquire); }
   GCmdPtr NewCommand(uint8_t type, uint32_t para) const;
   void Queue(const GCmdPtr& cmd, bool coalesce);
+  // Sends the front command from the caller's thread when none is pending,
+  // else wakes the loop.
+  void Dispatch(GigeLoopLink& link);
   void Keepalive(uint32_t now);
   void TakeNext(uint32_t now);
   void req(GCmd& cmd);
@@ -148,6 +158,10 @@ class GCam : public GQueue {
   bool unreachable_ = false;
   bool unicast_ = false;
 
+  // Guards `pending` between the manager loop and a caller that sends a
+  // command itself (Dispatch). Taken before mutex_; never held while events
+  // are delivered.
+  std::mutex pendingMutex_;
   mutable std::mutex mutex_;
   std::map<uint32_t, int32_t> notifications_;
   const Implcfg* config_ = nullptr;
@@ -155,7 +169,7 @@ class GCam : public GQueue {
   GigeEventSink onevent_;
   std::shared_ptr<GigeStreamEngine> engine_;
   GigeStreamStats stats_{};
-  std::vector<uint8_t> cameraBytes_;
+  std::vector<uint8_t> defectCache_;
 
   std::atomic<uint32_t> lastseen_;
   std::atomic<uint32_t> keepaliveTime_{0};

@@ -19,6 +19,7 @@
 // initially clear) whenever a filled buffer is queued.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -70,9 +71,11 @@ class FrontBufferImpl : public CFrameRate, public CFrameCount {
   int FilledCount();
 
   // Set by the owner.
-  uint32_t frontEndLength = kDefaultFrontEnd;      // 2..1024, not while started
-  uint32_t backEndLength = kDefaultBackEnd;        // 2..1024, not while started
-  uint8_t zeroCopy = 0;                            // buffers are lent to the device (bRequeue)
+  uint32_t frontEndLength = kDefaultFrontEnd;  // 2..1024, not while started
+  uint32_t backEndLength = kDefaultBackEnd;    // 2..1024, not while started
+  // Buffers are lent to the device (bRequeue). Set once the device's
+  // stream runs, while its receive threads may already return buffers.
+  std::atomic<uint8_t> zeroCopy{0};
   Cam* device = nullptr;                           // target of zero-copy hand-backs
   std::function<void(FrontBuffer*)> prepareFrame;  // before a back-end read
   std::function<bool()> dropOlderOnPut;            // real time and no trigger

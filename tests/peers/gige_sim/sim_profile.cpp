@@ -54,13 +54,14 @@ SimCameraProfile SimColourCamera() {
   full.lines = 500;
   full.linelen = 800;
   full.resaux = {10, 12};
-  full.resfmts = {0, 2};
   SimResolution half = full;
   half.width = 320;
   half.height = 240;
   half.num = 2;
   half.maxframerate = 120;
   half.modes.clear();
+  // The formats a resolution cannot deliver: the half size has no RAW12.
+  half.resfmts = {2};
   p.res = {full, half};
   p.para = {{11, 10, 1000000, 10000}, {12, 100, 1600, 100}, {15, 0, 3, 1}};
   p.auxlist1 = {4, 2, 2, 2, 2};

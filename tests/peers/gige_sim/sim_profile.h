@@ -41,7 +41,7 @@ struct SimResolution {
   uint32_t lines = 0;
   uint32_t linelen = 0;
   std::vector<uint32_t> resaux;
-  std::vector<uint8_t> resfmts;  // version 2 on
+  std::vector<uint8_t> resfmts;  // version 2 on: the formats this resolution cannot deliver
 };
 
 struct SimPara {
