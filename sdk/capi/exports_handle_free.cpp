@@ -54,20 +54,7 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGetDefAE(unsigned* maxTime, unsigned
 
 BRISOMATCAM_API int BRISOMATCAM_CALL DllAfStep(void) { return 5; }
 
-// Device maintenance by id
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Replug(const BrisomatcamChar*) {
-  return NotImplemented("Brisomatcam_Replug");
-}
-BCAM_DEFINE_ALIAS(HRESULT, DllReplug, Brisomatcam_Replug, (const BrisomatcamChar* id))
-
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Enable(const BrisomatcamChar*, int) {
-  return NotImplemented("Brisomatcam_Enable");
-}
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllIsBusy(const BrisomatcamChar*) { return NotImplemented("DllIsBusy"); }
-BRISOMATCAM_API void BRISOMATCAM_CALL DllDumpStack(const BrisomatcamChar*, BrisomatcamChar**) {
-  NotYet("DllDumpStack");
-}
-
+// Device maintenance by id: exports_maintenance.cpp
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_put_Name(const BrisomatcamChar*, const char*) {
   return NotImplemented("Brisomatcam_put_Name");
 }
@@ -107,19 +94,7 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeEnable(BrisomatcamListCallback c
   return bcam::gige_init(nullptr, GigeListCallable(callback, ctx));
 }
 // ---- end GigE switches ----
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_PciEnable(BrisomatcamListCallback, void*) {
-  return NotImplemented("Brisomatcam_PciEnable");
-}
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitPci(BrisomatcamListCallback, void*) {
-  return NotImplemented("DllInitPci");
-}
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_CtiEnable(BrisomatcamListCallback, void*,
-                                                               const BrisomatcamChar* const*) {
-  return NotImplemented("Brisomatcam_CtiEnable");
-}
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitCti(const BrisomatcamChar* const*, BrisomatcamListCallback, void*) {
-  return NotImplemented("DllInitCti");
-}
+// Frame-grabber and GenTL switches: exports_grabber_switches.cpp
 // ---- GigE identity of unopened cameras ----
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeReadId(const BrisomatcamChar* id, const char* key, unsigned length,
                                                        void* buffer) {
@@ -193,10 +168,6 @@ BRISOMATCAM_API int BRISOMATCAM_CALL DllST4PlusGuide(unsigned, unsigned) {
 BRISOMATCAM_API int BRISOMATCAM_CALL DllST4PlusGuideState(void) {
   NotYet("DllST4PlusGuideState");
   return 0;
-}
-#else
-BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_HotPlug(BrisomatcamHotPlugCallback, void*) {
-  NotYet("Brisomatcam_HotPlug");
 }
 #endif
 
