@@ -155,20 +155,6 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllAwbOnce(void*, int, int, const Briso
   return NotImplemented("DllAwbOnce");
 }
 
-#if defined(_WIN32)
-// Guide port without a camera: nothing connects yet.
-BRISOMATCAM_API int BRISOMATCAM_CALL DllST4Connect(int) {
-  NotYet("DllST4Connect");
-  return 0;
-}
-BRISOMATCAM_API int BRISOMATCAM_CALL DllST4PlusGuide(unsigned, unsigned) {
-  NotYet("DllST4PlusGuide");
-  return 0;
-}
-BRISOMATCAM_API int BRISOMATCAM_CALL DllST4PlusGuideState(void) {
-  NotYet("DllST4PlusGuideState");
-  return 0;
-}
-#endif
+// The guide port without a camera (Windows): platform/windows/capi/st4_exports.cpp
 
 }  // extern "C"

@@ -23,10 +23,10 @@ void ApplyBoardContainerIds(HubRecord& rec, bool beforeMode) {
     return;
   }
   if (rec.powerSwitching != 1) return;
-  const bool usb2 = SameText(rec.vendor, "1d6b:0002") && rec.ports == 2 && !rec.superSpeed &&
-                    (rec.bus == 1 || rec.bus == 3);
-  const bool usb3 = SameText(rec.vendor, "1d6b:0003") && rec.ports == 1 && rec.superSpeed &&
-                    (rec.bus == 2 || rec.bus == 4);
+  const bool usb2 =
+      SameText(rec.vendor, "1d6b:0002") && rec.ports == 2 && !rec.superSpeed && (rec.bus == 1 || rec.bus == 3);
+  const bool usb3 =
+      SameText(rec.vendor, "1d6b:0003") && rec.ports == 1 && rec.superSpeed && (rec.bus == 2 || rec.bus == 4);
   if (usb2 || usb3) rec.containerId = "Raspberry Pi 5 Fake Container Id";
 }
 
@@ -67,8 +67,8 @@ std::string ContainerIdFromBos(const uint8_t* bos, int length) {
   return {};
 }
 
-bool FillHubRecord(HubRecord& rec, const HubPlace& place, const uint8_t* hubDesc, int hubLength,
-                   const uint8_t* bos, int bosLength) {
+bool FillHubRecord(HubRecord& rec, const HubPlace& place, const uint8_t* hubDesc, int hubLength, const uint8_t* bos,
+                   int bosLength) {
   if (hubDesc == nullptr || hubLength <= 8 || place.pathLength < 0 || place.pathLength > kMaxPortPath) return false;
   rec.usbRelease = place.usbRelease;
   rec.superSpeed = place.usbRelease >= 0x0300;
@@ -176,8 +176,8 @@ std::string DeviceDescriptionText(uint16_t vendorId, uint16_t productId, const s
 
 std::string HubDescriptionTail(const HubRecord& rec) {
   char text[64];
-  std::snprintf(text, sizeof text, ", USB %x.%02x, %d ports, %s", rec.usbRelease >> 8, rec.usbRelease & 0xFF,
-                rec.ports, PowerSwitchingName(rec.powerSwitching));
+  std::snprintf(text, sizeof text, ", USB %x.%02x, %d ports, %s", rec.usbRelease >> 8, rec.usbRelease & 0xFF, rec.ports,
+                PowerSwitchingName(rec.powerSwitching));
   return text;
 }
 

@@ -47,8 +47,8 @@ uint16_t HubDescriptorValue(uint16_t usbRelease);
 // Fills `rec` from the hub descriptor (more than 8 bytes) and the BOS bytes
 // read (may be empty), with the board corrections. False when the hub
 // descriptor is too short or the path too long.
-bool FillHubRecord(HubRecord& rec, const HubPlace& place, const uint8_t* hubDesc, int hubLength,
-                   const uint8_t* bos, int bosLength);
+bool FillHubRecord(HubRecord& rec, const HubPlace& place, const uint8_t* hubDesc, int hubLength, const uint8_t* bos,
+                   int bosLength);
 // The container id of a BOS descriptor as 32 lower-case hex digits; empty
 // when the descriptor is not well formed or has no container id.
 std::string ContainerIdFromBos(const uint8_t* bos, int length);

@@ -109,11 +109,29 @@ class DeviceTree : public ::testing::Test {
     previous = SetDeviceTree(&kFake);
     // Two cameras of one model on the vendor driver, a WinUSB camera, a
     // device of another vendor with the same product id, and their hubs.
-    tree.nodes[1] = {L"ACPI\\PNP0A08\\0", L"ACPI\\PNP0A08", L"PCI Express Root Complex", L"", L"(Standard system devices)", L"Microsoft", L"10.0.1", true, 0};
-    tree.nodes[2] = {L"PCI\\VEN_8086&DEV_A36D\\3", L"PCI\\VEN_8086&DEV_A36D", L"", L"USB xHCI Controller", L"Intel", L"Microsoft", L"10.0.2", false, 1};
+    tree.nodes[1] = {L"ACPI\\PNP0A08\\0",
+                     L"ACPI\\PNP0A08",
+                     L"PCI Express Root Complex",
+                     L"",
+                     L"(Standard system devices)",
+                     L"Microsoft",
+                     L"10.0.1",
+                     true,
+                     0};
+    tree.nodes[2] = {L"PCI\\VEN_8086&DEV_A36D\\3",
+                     L"PCI\\VEN_8086&DEV_A36D",
+                     L"",
+                     L"USB xHCI Controller",
+                     L"Intel",
+                     L"Microsoft",
+                     L"10.0.2",
+                     false,
+                     1};
     tree.nodes[3] = {L"USB\\ROOT_HUB30\\4", L"USB\\ROOT_HUB30", L"USB Root Hub", L"", L"", L"", L"", false, 2};
-    tree.nodes[10] = {L"USB\\VID_0547&PID_1234\\A", L"USB\\VID_0547&PID_1234&REV_0100", L"Camera", L"", L"", L"", L"", false, 3};
-    tree.nodes[11] = {L"USB\\VID_0547&PID_1234\\B", L"usb\\vid_0547&pid_1234&rev_0100", L"Camera", L"", L"", L"", L"", false, 3};
+    tree.nodes[10] = {
+        L"USB\\VID_0547&PID_1234\\A", L"USB\\VID_0547&PID_1234&REV_0100", L"Camera", L"", L"", L"", L"", false, 3};
+    tree.nodes[11] = {
+        L"USB\\VID_0547&PID_1234\\B", L"usb\\vid_0547&pid_1234&rev_0100", L"Camera", L"", L"", L"", L"", false, 3};
     tree.nodes[12] = {L"USB\\VID_1111&PID_1234\\C", L"USB\\VID_1111&PID_1234", L"Other", L"", L"", L"", L"", false, 3};
     tree.nodes[13] = {L"USB\\VID_0547&PID_6801\\D", L"USB\\VID_0547&PID_6801", L"Camera", L"", L"", L"", L"", false, 3};
   }
@@ -137,7 +155,8 @@ TEST_F(DeviceTree, NodesByPathAndByProductId) {
   EXPECT_EQ(Nodes(L"\\\\?\\USB#VID_0547&PID_1234#B"), std::vector<DWORD>{10});  // the first match only
   EXPECT_EQ(Nodes(L"3-1234"), (std::vector<DWORD>{10, 11}));  // every node of the product id; not the other vendor
   HRESULT hr = 0;
-  for (const wchar_t* id : {L"0-9999", L"\\\\?\\usb#vid_0547&pid_9999#x", L"garbage", L"\\\\?\\usb#vid_0000&pid_1234"}) {
+  for (const wchar_t* id :
+       {L"0-9999", L"\\\\?\\usb#vid_0547&pid_9999#x", L"garbage", L"\\\\?\\usb#vid_0000&pid_1234"}) {
     EXPECT_TRUE(Nodes(id, &hr).empty());
     EXPECT_EQ(hr, BRISOMATCAM_E_INVALIDARG);
   }

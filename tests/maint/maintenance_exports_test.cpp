@@ -21,10 +21,14 @@ TEST(MaintenanceIds, BackEndByPrefix) {
     MaintTarget target;
     const char* bare;
   } cases[] = {
-      {"", MaintTarget::kNone, ""},         {"@", MaintTarget::kNone, ""},
-      {"!;x", MaintTarget::kNone, ""},      {"ip:10.0.0.2", MaintTarget::kGige, "ip:10.0.0.2"},
-      {"~key", MaintTarget::kGige, "~key"}, {"$mac:001122334455", MaintTarget::kGige, "mac:001122334455"},
-      {"^0^dev", MaintTarget::kGentl, "^0^dev"}, {"|0", MaintTarget::kPcie, "|0"},
+      {"", MaintTarget::kNone, ""},
+      {"@", MaintTarget::kNone, ""},
+      {"!;x", MaintTarget::kNone, ""},
+      {"ip:10.0.0.2", MaintTarget::kGige, "ip:10.0.0.2"},
+      {"~key", MaintTarget::kGige, "~key"},
+      {"$mac:001122334455", MaintTarget::kGige, "mac:001122334455"},
+      {"^0^dev", MaintTarget::kGentl, "^0^dev"},
+      {"|0", MaintTarget::kPcie, "|0"},
       {"@kj-1-7-0547-a1b2;ae=false", MaintTarget::kUsb, "kj-1-7-0547-a1b2"},
   };
   for (const Case& c : cases) {
@@ -41,14 +45,10 @@ TEST(MaintenanceExports, IdsOfOtherBackEndsAnswerTheirCodes) {
     const char* id;  // null: a null id
     HRESULT replug, enable, busy;
   } cases[] = {
-      {nullptr, kInval, kInval, kInval},
-      {"", kInval, kInval, kInval},
-      {"@", kNotImpl, kNotImpl, kInval},
-      {"ip:192.168.1.20", kNotImpl, kNotImpl, kInval},
-      {"~00aa", kNotImpl, kNotImpl, kInval},
-      {"mac:00aabbccddee", kNotImpl, kNotImpl, kInval},
-      {"^0^cam", kNotImpl, kInval, kInval},
-      {"|0", kInval, kInval, kInval},
+      {nullptr, kInval, kInval, kInval},     {"", kInval, kInval, kInval},
+      {"@", kNotImpl, kNotImpl, kInval},     {"ip:192.168.1.20", kNotImpl, kNotImpl, kInval},
+      {"~00aa", kNotImpl, kNotImpl, kInval}, {"mac:00aabbccddee", kNotImpl, kNotImpl, kInval},
+      {"^0^cam", kNotImpl, kInval, kInval},  {"|0", kInval, kInval, kInval},
   };
   for (const Case& c : cases) {
     const IdText id = c.id ? Id(c.id) : IdText();

@@ -104,8 +104,7 @@ void HotPlugStart(BrisomatcamHotPlugCallback callback, void* ctx) {
   reg->userCtx = ctx;
   const int events = LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT;
   if (libusb_hotplug_register_callback(reg->ctx, events, 0, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
-                                       LIBUSB_HOTPLUG_MATCH_ANY, &OnHotPlug, reg.get(), &reg->handle) ==
-      LIBUSB_SUCCESS)
+                                       LIBUSB_HOTPLUG_MATCH_ANY, &OnHotPlug, reg.get(), &reg->handle) == LIBUSB_SUCCESS)
     reg->registered = true;
   reg->running.store(true);
   g_current = reg;

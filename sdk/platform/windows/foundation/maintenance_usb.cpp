@@ -54,7 +54,8 @@ HRESULT UsbReplugById(const IdText& bare) {
   int done = 0;
   for (DWORD node : nodes) {
     // A vendor-driver id names every node of its product id.
-    if (nodes.size() > 1) BCAM_LOG_DEBUG("UsbReplug", "node %lu of %u", static_cast<unsigned long>(node), unsigned(nodes.size()));
+    if (nodes.size() > 1)
+      BCAM_LOG_DEBUG("UsbReplug", "node %lu of %u", static_cast<unsigned long>(node), unsigned(nodes.size()));
     const HRESULT hr = UsbReplug(node, bare);
     BCAM_LOG_DEBUG("UsbReplug", "hr = 0x%08x", unsigned(hr));
     done += hr >= 0;
@@ -69,7 +70,8 @@ HRESULT UsbEnableById(const IdText& bare, bool on) {
   const DeviceTreeApi& t = TreeApi();
   int done = 0;
   for (DWORD node : nodes) {
-    if (nodes.size() > 1) BCAM_LOG_DEBUG("UsbEnable", "node %lu of %u", static_cast<unsigned long>(node), unsigned(nodes.size()));
+    if (nodes.size() > 1)
+      BCAM_LOG_DEBUG("UsbEnable", "node %lu of %u", static_cast<unsigned long>(node), unsigned(nodes.size()));
     DWORD cr = 0;
     if (on) {
       cr = t.enable(node, 0);
