@@ -42,8 +42,7 @@ GuideAdapterSystem SystemAnswers() {
     return list && list(cls, paths);
   };
   s.open = [](const std::wstring& path) {
-    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                       nullptr);
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   };
   s.close = [](HANDLE h) { CloseHandle(h); };
   s.loadHid = [](GuideAdapterSystem::Report* setOutput, GuideAdapterSystem::Report* getInput) {
