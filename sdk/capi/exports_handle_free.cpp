@@ -54,20 +54,8 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGetDefAE(unsigned* maxTime, unsigned
 
 BRISOMATCAM_API int BRISOMATCAM_CALL DllAfStep(void) { return 5; }
 
-// Device maintenance by id: exports_maintenance.cpp
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_put_Name(const BrisomatcamChar*, const char*) {
-  return NotImplemented("Brisomatcam_put_Name");
-}
-BCAM_DEFINE_ALIAS(HRESULT, DllputName, Brisomatcam_put_Name, (const BrisomatcamChar* id, const char* name))
-
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_get_Name(const BrisomatcamChar*, char*) {
-  return NotImplemented("Brisomatcam_get_Name");
-}
-BCAM_DEFINE_ALIAS(HRESULT, DllgetName, Brisomatcam_get_Name, (const BrisomatcamChar* id, char* name))
-
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_query_SerialNumber(const BrisomatcamChar*, char*) {
-  return NotImplemented("Brisomatcam_query_SerialNumber");
-}
+// Device maintenance by id: exports_maintenance.cpp; names and serial
+// numbers by id: exports_identity_by_id.cpp
 // Vendor and product id of a USB camera id (Linux: the "kj-" forms, zero ids
 // taken) or device path (Windows: either letter case, both ids non-zero).
 // Writes nothing unless it answers 1.

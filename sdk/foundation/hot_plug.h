@@ -25,9 +25,10 @@ void HotPlugStart(BrisomatcamHotPlugCallback callback, void* ctx);
 void HotPlugStop();
 
 namespace hotplug_detail {
-// Tests: the number of finished thread slices, and a wake-up of the
-// thread's current slice.
+// Tests: the number of finished thread slices, of arrivals and departures
+// of supported cameras seen, and a wake-up of the thread's current slice.
 uint64_t Slices();
+uint64_t Events();
 void Wake();
 }  // namespace hotplug_detail
 

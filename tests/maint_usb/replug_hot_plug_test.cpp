@@ -74,6 +74,16 @@ class HotPlug : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
+  // Waits until the thread has seen `n` more events than `since`, so that
+  // their time on the clock is the time before the test moves it.
+  static void AwaitEvents(uint64_t since, uint64_t n) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (hotplug_detail::Events() < since + n && std::chrono::steady_clock::now() < deadline) {
+      hotplug_detail::Wake();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Settle();
+  }
   // Waits until `n` callbacks came (or a generous real-time bound passes).
   static bool AwaitCalls(int n) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -92,18 +102,20 @@ TEST_F(HotPlug, OneCallbackAfterTheQuietTimeOfABurst) {
   UmockdevCamera bus;
   Brisomatcam_HotPlug(&Count, nullptr);
   Settle();
+  uint64_t seen = hotplug_detail::Events();
   const std::string a = bus.Add(EmulatedDevice{});
-  Settle();
+  AwaitEvents(seen, 1);
   clock.AdvanceMs(kHotPlugQuietMs - 1);
   Settle();
   EXPECT_EQ(g_calls.load(), 0) << "called before the quiet time";
   // The burst goes on: a departure and a second camera restart the quiet time.
+  seen = hotplug_detail::Events();
   bus.Unplug(a);
   EmulatedDevice second;
   second.address = 8;
   second.port = 4;
   bus.Add(second);
-  Settle();
+  AwaitEvents(seen, 2);
   clock.AdvanceMs(kHotPlugQuietMs - 1);
   Settle();
   EXPECT_EQ(g_calls.load(), 0);
@@ -138,8 +150,9 @@ TEST_F(HotPlug, SecondRegistrationIgnoredStopAndRestart) {
   Brisomatcam_HotPlug(&Count, &first);
   Brisomatcam_HotPlug(&Count, &second);  // ignored: one registration at a time
   Settle();
+  uint64_t seen = hotplug_detail::Events();
   const std::string a = bus.Add(EmulatedDevice{});
-  Settle();
+  AwaitEvents(seen, 1);
   clock.AdvanceMs(kHotPlugQuietMs);
   ASSERT_TRUE(AwaitCalls(1));
   EXPECT_EQ(first, 1);
@@ -150,8 +163,9 @@ TEST_F(HotPlug, SecondRegistrationIgnoredStopAndRestart) {
   clock.AdvanceMs(kHotPlugQuietMs);
   Brisomatcam_HotPlug(&Count, &second);
   Settle();
+  seen = hotplug_detail::Events();
   bus.Add(EmulatedDevice{});
-  Settle();
+  AwaitEvents(seen, 1);
   clock.AdvanceMs(kHotPlugQuietMs);
   ASSERT_TRUE(AwaitCalls(2));
   EXPECT_EQ(second, 1) << "notification resumes after a restart";
@@ -161,8 +175,9 @@ TEST_F(HotPlug, ACallbackThatStopsDoesNotDeadlock) {
   UmockdevCamera bus;
   Brisomatcam_HotPlug(&StopFromCallback, nullptr);
   Settle();
+  uint64_t seen = hotplug_detail::Events();
   bus.Add(EmulatedDevice{});
-  Settle();
+  AwaitEvents(seen, 1);
   clock.AdvanceMs(kHotPlugQuietMs);
   ASSERT_TRUE(AwaitCalls(1));
   // Stopped: a new registration starts from scratch.
@@ -171,8 +186,9 @@ TEST_F(HotPlug, ACallbackThatStopsDoesNotDeadlock) {
   EmulatedDevice second;
   second.address = 8;
   second.port = 4;
+  seen = hotplug_detail::Events();
   bus.Add(second);
-  Settle();
+  AwaitEvents(seen, 1);
   clock.AdvanceMs(kHotPlugQuietMs);
   EXPECT_TRUE(AwaitCalls(2));
 }

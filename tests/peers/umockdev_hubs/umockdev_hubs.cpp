@@ -48,15 +48,14 @@ std::string DevPath(uint8_t bus, const std::vector<uint8_t>& path) {
   return p;
 }
 
-void Add(UMockdevTestbed* testbed, uint8_t bus, const std::vector<uint8_t>& path, uint8_t address,
-         uint16_t vid, uint16_t pid, uint16_t release, bool hub, std::string* node) {
+void Add(UMockdevTestbed* testbed, uint8_t bus, const std::vector<uint8_t>& path, uint8_t address, uint16_t vid,
+         uint16_t pid, uint16_t release, bool hub, std::string* node) {
   const uint8_t cls = hub ? 9 : 0xFF;
-  const std::vector<uint8_t> desc = {0x12, 0x01, uint8_t(release), uint8_t(release >> 8), cls, 0, 0, 0x40,
-                                     uint8_t(vid), uint8_t(vid >> 8), uint8_t(pid), uint8_t(pid >> 8), 0, 1, 0, 0, 0, 1,
+  const std::vector<uint8_t> desc = {0x12, 0x01, uint8_t(release), uint8_t(release >> 8), cls, 0, 0, 0x40, uint8_t(vid),
+                                     uint8_t(vid >> 8), uint8_t(pid), uint8_t(pid >> 8), 0, 1, 0, 0, 0, 1,
                                      // configuration, one interface with one endpoint
-                                     0x09, 0x02, 0x19, 0x00, 0x01, 0x01, 0x00, 0xE0, 0x00,
-                                     0x09, 0x04, 0x00, 0x00, 0x01, cls, 0x00, 0x00, 0x00,
-                                     0x07, 0x05, 0x81, 0x03, 0x02, 0x00, 0x0C};
+                                     0x09, 0x02, 0x19, 0x00, 0x01, 0x01, 0x00, 0xE0, 0x00, 0x09, 0x04, 0x00, 0x00, 0x01,
+                                     cls, 0x00, 0x00, 0x00, 0x07, 0x05, 0x81, 0x03, 0x02, 0x00, 0x0C};
   char n[64];
   std::snprintf(n, sizeof n, "bus/usb/%03u/%03u", bus, address);
   *node = n;

@@ -41,8 +41,7 @@ class UmockdevHubs {
   // Adds a hub; its ports start powered. Answers its index.
   size_t AddHub(const EmulatedHub& hub);
   // Adds a vendor-class device at `path` on `bus`.
-  void AddDevice(uint8_t bus, const std::vector<uint8_t>& path, uint8_t address, uint16_t vendorId,
-                 uint16_t productId);
+  void AddDevice(uint8_t bus, const std::vector<uint8_t>& path, uint8_t address, uint16_t vendorId, uint16_t productId);
 
   uint16_t PortStatus(size_t hub, int port) const;
   void SetPortStatus(size_t hub, int port, uint16_t status);

@@ -28,6 +28,7 @@ struct Registration {
 std::shared_ptr<Registration> g_current;
 std::thread g_thread;
 std::atomic<uint64_t> g_slices{0};
+std::atomic<uint64_t> g_events{0};
 std::atomic<libusb_context*> g_wakeCtx{nullptr};
 
 bool Supported(uint16_t vid, uint16_t pid) {
@@ -46,6 +47,7 @@ int LIBUSB_CALL OnHotPlug(libusb_context*, libusb_device* dev, libusb_hotplug_ev
   if (libusb_get_device_descriptor(dev, &d) == 0 && Supported(d.idVendor, d.idProduct)) {
     reg->lastEventMs.store(port::NowMs());
     reg->pending.store(1);
+    g_events.fetch_add(1);
   }
   return 0;
 }
@@ -115,6 +117,7 @@ void HotPlugStart(BrisomatcamHotPlugCallback callback, void* ctx) {
 
 namespace hotplug_detail {
 uint64_t Slices() { return g_slices.load(); }
+uint64_t Events() { return g_events.load(); }
 void Wake() {
   if (libusb_context* c = g_wakeCtx.load()) libusb_interrupt_event_handler(c);
 }

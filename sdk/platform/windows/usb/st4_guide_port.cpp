@@ -7,7 +7,7 @@
 #include "platform/windows/setupapi_list.h"
 #include "platform/windows/system_library.h"
 #include "platform/windows/usb/usb_device_paths.h"
-#include "usb/cusb.h"
+#include "usb/usb_temporary_device.h"
 #include "usb/usb_request.h"
 
 namespace bcam {
@@ -21,8 +21,7 @@ constexpr unsigned long long kGuidePortFlag = 0x200;  // model flag bit 9: a gui
 constexpr unsigned kListCapacity = 128;
 
 struct GuideCamera {
-  uint8_t resolution = 0;
-  std::unique_ptr<CUsb> device;
+  std::unique_ptr<UsbTemporaryDevice> device;
 };
 
 struct GuideAdapter {
@@ -59,7 +58,7 @@ bool ConnectCamera() {
   for (unsigned i = 0; i < n && i < kListCapacity; ++i) {
     if (list[i].model == nullptr || (list[i].model->flag & kGuidePortFlag) == 0) continue;
     auto cam = std::make_unique<GuideCamera>();
-    cam->device = std::make_unique<CUsb>(&cam->resolution, list[i].id);
+    cam->device = std::make_unique<UsbTemporaryDevice>(list[i].id);
     if (cam->device->NewHandle() < 0) continue;  // destroyed; the search goes on
     g_camera = std::move(cam);
     return true;
