@@ -63,7 +63,8 @@ HRESULT ReadNameRecord(CUsb& device, char out[kNameBytes]) {
 HRESULT ReadSerialRecord(CUsb& device, char out[kSerialBytes]) {
   uint8_t head[4] = {};
   if (device.bDPRead(head, 4, 0) != 4) return BRISOMATCAM_E_FAIL;
-  const uint32_t length = uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;
+  const uint32_t length =
+      uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;
   BCAM_LOG_DEBUG("bReadDefect", "%u", length);
   if (length < 1 || length > kMaxDefectBytes) return BRISOMATCAM_E_FAIL;
   uint64_t total = uint64_t(length) + (device.flashCfgSize ? 32 : 48);

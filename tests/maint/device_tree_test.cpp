@@ -232,8 +232,8 @@ TEST_F(DeviceTree, StackTextsUpToTheAcpiNode) {
   EXPECT_EQ(std::wstring(a), texts[0]);
   EXPECT_EQ(std::wstring(b), texts[1]);
   // A text longer than the buffer is cut with its terminator inside it.
-  tree.nodes[3].friendlyName.assign(250, L'n');
-  tree.nodes[3].hardwareId.assign(250, L'h');
+  tree.nodes[3].friendlyName.assign(255, L'n');
+  tree.nodes[3].hardwareId.assign(255, L'h');
   wchar_t* one[] = {a, nullptr};
   DllDumpStack(L"3-1234", one);
   EXPECT_EQ(std::wstring(a).size(), bcam::kDumpStackTextChars - 1);

@@ -70,7 +70,9 @@ TEST_F(IdentityById, SerialNumberBehindTheDefectTable) {
   } bad[] = {{"table length 0", 0, "AB1234567890"},
              {"table length beyond the limit", 0x400001, "AB1234567890"},
              {"serial of 8 characters", 64, "AB123456"},
-             {"serial with a control character", 64, "AB12\x01" "4567890"}};
+             {"serial with a control character", 64,
+              "AB12\x01"
+              "4567890"}};
   for (const Case& c : bad) {
     std::memset(area.data(), 0, 256);
     std::memcpy(area.data(), &c.length, 4);

@@ -55,8 +55,8 @@ void BRISOMATCAM_CALL Count(void* ctx) {
   if (ctx) *static_cast<int*>(ctx) += 1;
 }
 void BRISOMATCAM_CALL StopFromCallback(void*) {
-  g_calls.fetch_add(1);
   Brisomatcam_HotPlug(nullptr, nullptr);
+  g_calls.fetch_add(1);  // after the stop: the test goes on once it is done
 }
 
 class HotPlug : public ::testing::Test {
