@@ -51,8 +51,8 @@ TEST(Replug, ResetsAFreeCameraRefusesAHeldOneAndAGoneOne) {
 
 std::atomic<int> g_calls{0};
 void BRISOMATCAM_CALL Count(void* ctx) {
-  g_calls.fetch_add(1);
   if (ctx) *static_cast<int*>(ctx) += 1;
+  g_calls.fetch_add(1);  // last: the test reads the context once it sees this
 }
 void BRISOMATCAM_CALL StopFromCallback(void*) {
   Brisomatcam_HotPlug(nullptr, nullptr);
