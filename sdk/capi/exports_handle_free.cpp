@@ -62,41 +62,8 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGetDefAE(unsigned* maxTime, unsigned
 
 BRISOMATCAM_API int BRISOMATCAM_CALL DllAfStep(void) { return 5; }
 
-// Device maintenance by id
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Replug(const BrisomatcamChar*) {
-  return NotImplemented("Brisomatcam_Replug");
-}
-BCAM_DEFINE_ALIAS(HRESULT, DllReplug, Brisomatcam_Replug, (const BrisomatcamChar* id))
-
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Enable(const BrisomatcamChar*, int) {
-  return NotImplemented("Brisomatcam_Enable");
-}
-// The busy test of GigE ids ("sn:" and "name:" ids when a GigE camera has
-// them); other ids are not answered yet.
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllIsBusy(const BrisomatcamChar* id) {
-  if (id == nullptr) return BRISOMATCAM_E_INVALIDARG;
-  const bcam::IdText text(id);
-  if (bcam::IsGigeId(text)) return bcam::GigeIsBusy(text);
-  const HRESULT hr = bcam::GigeIsBusy(text);
-  return hr != BRISOMATCAM_E_INVALIDARG ? hr : NotImplemented("DllIsBusy");
-}
-BRISOMATCAM_API void BRISOMATCAM_CALL DllDumpStack(const BrisomatcamChar*, BrisomatcamChar**) {
-  NotYet("DllDumpStack");
-}
-
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_put_Name(const BrisomatcamChar*, const char*) {
-  return NotImplemented("Brisomatcam_put_Name");
-}
-BCAM_DEFINE_ALIAS(HRESULT, DllputName, Brisomatcam_put_Name, (const BrisomatcamChar* id, const char* name))
-
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_get_Name(const BrisomatcamChar*, char*) {
-  return NotImplemented("Brisomatcam_get_Name");
-}
-BCAM_DEFINE_ALIAS(HRESULT, DllgetName, Brisomatcam_get_Name, (const BrisomatcamChar* id, char* name))
-
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_query_SerialNumber(const BrisomatcamChar*, char*) {
-  return NotImplemented("Brisomatcam_query_SerialNumber");
-}
+// Device maintenance by id: exports_maintenance.cpp; names and serial
+// numbers by id: exports_identity_by_id.cpp
 // Vendor and product id of a USB camera id (Linux: the "kj-" forms, zero ids
 // taken) or device path (Windows: either letter case, both ids non-zero).
 // Writes nothing unless it answers 1.
@@ -123,19 +90,7 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeEnable(BrisomatcamListCallback c
   return GigeEnable(nullptr, callback, ctx);
 }
 // ---- end GigE switches ----
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_PciEnable(BrisomatcamListCallback, void*) {
-  return NotImplemented("Brisomatcam_PciEnable");
-}
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitPci(BrisomatcamListCallback, void*) {
-  return NotImplemented("DllInitPci");
-}
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_CtiEnable(BrisomatcamListCallback, void*,
-                                                               const BrisomatcamChar* const*) {
-  return NotImplemented("Brisomatcam_CtiEnable");
-}
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitCti(const BrisomatcamChar* const*, BrisomatcamListCallback, void*) {
-  return NotImplemented("DllInitCti");
-}
+// Frame-grabber and GenTL switches: exports_grabber_switches.cpp
 // ---- GigE identity of unopened cameras ----
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeReadId(const BrisomatcamChar* id, const char* key, unsigned length,
                                                        void* buffer) {
@@ -189,24 +144,6 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_FfcFile(const void* const*,
   return NotImplemented("Brisomatcam_FfcFile");
 }
 
-#if defined(_WIN32)
-// Guide port without a camera: nothing connects yet.
-BRISOMATCAM_API int BRISOMATCAM_CALL DllST4Connect(int) {
-  NotYet("DllST4Connect");
-  return 0;
-}
-BRISOMATCAM_API int BRISOMATCAM_CALL DllST4PlusGuide(unsigned, unsigned) {
-  NotYet("DllST4PlusGuide");
-  return 0;
-}
-BRISOMATCAM_API int BRISOMATCAM_CALL DllST4PlusGuideState(void) {
-  NotYet("DllST4PlusGuideState");
-  return 0;
-}
-#else
-BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_HotPlug(BrisomatcamHotPlugCallback, void*) {
-  NotYet("Brisomatcam_HotPlug");
-}
-#endif
+// The guide port without a camera (Windows): platform/windows/capi/st4_exports.cpp
 
 }  // extern "C"

@@ -298,7 +298,9 @@ TEST(HandleFree, LaterUnitsAnswerNotImplemented) {
   EXPECT_EQ(Brisomatcam_OpenByIndex(0), nullptr);
   // The GigE switch is no longer among them; it is tested in tests/gige inside
   // a test network namespace only (it broadcasts on every adapter).
-  EXPECT_EQ(Brisomatcam_PciEnable(nullptr, nullptr), BRISOMATCAM_E_NOTIMPL);
+  // The frame-grabber switch starts once per process (tests/maint).
+  const HRESULT pci = Brisomatcam_PciEnable(nullptr, nullptr);
+  EXPECT_TRUE(pci == 0 || pci == 1) << pci;
   EXPECT_EQ(Brisomatcam_get_PixelFormatName(12), nullptr);
 }
 

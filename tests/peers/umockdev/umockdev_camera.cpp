@@ -108,6 +108,16 @@ std::string UmockdevCamera::Add(const EmulatedDevice& d, std::shared_ptr<usbsim:
 
 void UmockdevCamera::Remove(const std::string& syspath) { umockdev_testbed_remove_device(testbed_, syspath.c_str()); }
 
+void UmockdevCamera::Unplug(const std::string& syspath) {
+  umockdev_testbed_uevent(testbed_, syspath.c_str(), "remove");
+  umockdev_testbed_remove_device(testbed_, syspath.c_str());
+}
+
+void UmockdevCamera::SetClaimExclusive(bool exclusive) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  claimExclusive_ = exclusive;
+}
+
 void UmockdevCamera::SetClaimBusy(bool busy) {
   std::lock_guard<std::mutex> lock(mutex_);
   claimBusy_ = busy;
@@ -143,15 +153,21 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
     case USBDEVFS_CLAIMINTERFACE:
     case USBDEVFS_DISCONNECT_CLAIM: {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (claimBusy_) {
+      if (claimBusy_ || (claimExclusive_ && claimed_)) {
         umockdev_ioctl_client_complete(client, -1, EBUSY);
         return;
       }
       ++claims_;
+      claimed_ = true;
       umockdev_ioctl_client_complete(client, 0, 0);
       return;
     }
-    case USBDEVFS_RELEASEINTERFACE:
+    case USBDEVFS_RELEASEINTERFACE: {
+      std::lock_guard<std::mutex> lock(mutex_);
+      claimed_ = false;
+      umockdev_ioctl_client_complete(client, 0, 0);
+      return;
+    }
     case USBDEVFS_SETINTERFACE:
     case USBDEVFS_RESET:
       umockdev_ioctl_client_complete(client, 0, 0);

@@ -40,9 +40,15 @@ class UmockdevCamera {
   // answers its ioctls (others only enumerate). Answers the sysfs path.
   std::string Add(const EmulatedDevice& device, std::shared_ptr<usbsim::SimFirmware> firmware = nullptr);
   void Remove(const std::string& syspath);
+  // Unplugs like the kernel: the "remove" uevent first, then the device (a
+  // listener that only sees the device gone misses the departure).
+  void Unplug(const std::string& syspath);
 
   // Switches: the interface claim answers EBUSY.
   void SetClaimBusy(bool busy);
+  // Switches: a claim while the interface is claimed (and not released)
+  // answers EBUSY, as the kernel does for a second opener.
+  void SetClaimExclusive(bool exclusive);
   uint32_t Claims() const;
   uint32_t ClearHalts() const;  // halt clears of any endpoint
 
@@ -57,6 +63,8 @@ class UmockdevCamera {
   std::deque<unsigned long> reap_;  // client addresses of finished URBs
   std::set<unsigned long> held_;    // URBs the firmware holds back
   bool claimBusy_ = false;
+  bool claimExclusive_ = false;
+  bool claimed_ = false;
   uint32_t claims_ = 0;
   uint32_t clearHalts_ = 0;
 };

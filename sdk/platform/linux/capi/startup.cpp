@@ -4,10 +4,14 @@
 // InitDll reaches everything it needs through explicit calls and
 // function-local statics (startup.h).
 #include "capi/startup.h"
+#include "foundation/hot_plug.h"
 
 namespace {
 
 __attribute__((constructor)) void LoadTimeStart() { bcam::InitDll(); }
-__attribute__((destructor)) void UnloadFinish() { bcam::FiniDll(false); }
+__attribute__((destructor)) void UnloadFinish() {
+  bcam::HotPlugStop();
+  bcam::FiniDll(false);
+}
 
 }  // namespace
