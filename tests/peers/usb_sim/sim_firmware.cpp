@@ -134,6 +134,10 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     return in ? answer({0}) : SimXfer{};
   }
 
+  for (const Extension& e : extensions_) {
+    SimXfer x;
+    if (e(s, data, x)) return x;
+  }
   switch (s.request) {
     case kCommand:
     case kAccessory: {
@@ -369,6 +373,11 @@ std::vector<uint16_t> SimFirmware::BulkWords(uint8_t request) const {
     if (!r.in && r.request == request)
       for (size_t i = 0; i + 1 < r.data.size(); i += 2) words.push_back(Le16(&r.data[i]));
   return words;
+}
+
+void SimFirmware::AddExtension(Extension extension) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  extensions_.push_back(std::move(extension));
 }
 
 }  // namespace bcam::usbsim

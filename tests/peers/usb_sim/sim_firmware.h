@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -136,6 +137,11 @@ class SimFirmware {
   // decides at each frame start whether frames flow and how large they are.
   void AttachSensor(std::shared_ptr<SimSensor> sensor, uint8_t writeRequest = 0x0B, uint8_t readRequest = 0x0A);
   bool HasSensor() const;
+  // Puts a further device part behind the firmware (the SPI bridge, the
+  // update requests): it sees every control request first and answers it
+  // when it returns true. Called under the firmware's lock.
+  using Extension = std::function<bool(const UsbSetup& setup, uint8_t* data, SimXfer& answer)>;
+  void AddExtension(Extension extension);
 
   // ---- What the firmware saw ----
   std::vector<SimRequest> Requests() const;
@@ -187,6 +193,7 @@ class SimFirmware {
   bool drawn_ = false;
   std::deque<SimBulkFault> faults_;
   std::shared_ptr<SimSensor> sensor_;
+  std::vector<Extension> extensions_;
   uint8_t sensorWrite_ = 0x0B;
   uint8_t sensorRead_ = 0x0A;
 };
