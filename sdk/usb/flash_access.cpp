@@ -42,14 +42,17 @@ HRESULT CUsb::FlashBusy() {
 HRESULT CUsb::FlashWrite(uint32_t address, const void* data, uint32_t length) {
   HRESULT hr = WriteCmd(0x33, 0x00, uint16_t(address & 0xFFFF));
   if (hr >= 0) hr = WriteCmd(0x35, 0x00, uint16_t(address >> 16));
-  if (hr >= 0) hr = VenReq(UsbRequest{USB_OUT, USBREQ_GAMMA, 0, 0x3700}, const_cast<void*>(data), length, nullptr, true);
+  if (hr >= 0)
+    hr = VenReq(UsbRequest{USB_OUT, USBREQ_GAMMA, 0, 0x3700}, const_cast<void*>(data), length, nullptr, true);
   if (hr >= 0) hr = WriteCmd(0x21, 0x00, 1);
   return hr;
 }
 
 HRESULT CUsb::FlashErase(uint32_t address, uint32_t length) {
-  const uint16_t pairs[] = {0x2500, uint16_t(address & 0xFFFF), 0x2700, uint16_t(address >> 16),
-                            0x2900, uint16_t(length & 0xFFFF),  0x2c00, uint16_t(length >> 16),
+  const uint16_t pairs[] = {0x2500, uint16_t(address & 0xFFFF),
+                            0x2700, uint16_t(address >> 16),
+                            0x2900, uint16_t(length & 0xFFFF),
+                            0x2c00, uint16_t(length >> 16),
                             0x2300, 1};
   return bWriteRegBulk(sizeof(pairs), pairs);
 }

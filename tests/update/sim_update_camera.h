@@ -31,16 +31,16 @@ struct SimUpdateDevice {
   bool network = false;
   int openStatus = 0;
   // Faults.
-  int corruptWrites = 0;         // the next n block writes store a wrong byte
-  bool busyForever = false;      // fw_Busy never answers 0
+  int corruptWrites = 0;     // the next n block writes store a wrong byte
+  bool busyForever = false;  // fw_Busy never answers 0
   bool bootNeverAppears = false;
-  int64_t bootAppearMs = 3000;   // after the switch request
-  int64_t bootLeaveMs = 2000;    // after the return request
+  int64_t bootAppearMs = 3000;  // after the switch request
+  int64_t bootLeaveMs = 2000;   // after the return request
   bool failWriteMem = false;
   // State.
   std::map<unsigned, std::vector<uint8_t>> zones;
   bool inBoot = false;
-  int64_t switchedAtMs = 0;
+  int64_t switchedAtMs = -1000000;
   std::vector<uint8_t> iic, named;
   std::vector<std::string> events;  // "led 2 500", "enter 1", "open boot", "close", ...
   int objects = 0;                  // objects alive
@@ -52,9 +52,7 @@ struct SimUpdateDevice {
     if (z.empty()) z.assign(0x100000, 0xFF);
     return z;
   }
-  bool BootListed() const {
-    return inBoot && !bootNeverAppears && port::NowMs() - switchedAtMs >= bootAppearMs;
-  }
+  bool BootListed() const { return inBoot && !bootNeverAppears && port::NowMs() - switchedAtMs >= bootAppearMs; }
   bool NormalListed() const { return !inBoot && port::NowMs() - switchedAtMs >= bootLeaveMs; }
 };
 

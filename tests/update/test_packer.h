@@ -14,8 +14,7 @@ namespace bcam::updatetest {
 
 // header: the header text (at most 1024 bytes; the rest zero, or `fill`);
 // sections: the section data behind the header.
-inline std::vector<uint8_t> PackRaw(const std::string& header, const std::vector<uint8_t>& sections,
-                                    uint8_t fill = 0) {
+inline std::vector<uint8_t> PackRaw(const std::string& header, const std::vector<uint8_t>& sections, uint8_t fill = 0) {
   std::vector<uint8_t> payload(kPackageHeaderSize, fill);
   std::memcpy(payload.data(), header.data(), header.size() < kPackageHeaderSize ? header.size() : kPackageHeaderSize);
   payload.insert(payload.end(), sections.begin(), sections.end());

@@ -8,7 +8,8 @@ namespace bcam::usbsim {
 
 std::shared_ptr<SimSpiBridge> SimSpiBridge::Attach(SimFirmware& fw) {
   auto bridge = std::make_shared<SimSpiBridge>();
-  fw.AddExtension([bridge](const UsbSetup& s, uint8_t* data, SimXfer& answer) { return bridge->Control(s, data, answer); });
+  fw.AddExtension(
+      [bridge](const UsbSetup& s, uint8_t* data, SimXfer& answer) { return bridge->Control(s, data, answer); });
   return bridge;
 }
 
