@@ -50,8 +50,9 @@ TEST(Md5, AgreesWithMd5sum) {
   char out[33] = {};
   ASSERT_EQ(std::fread(out, 1, 32, p), 32u);
   pclose(p);
-  EXPECT_EQ(std::string(out), Hex(Md5Digest{file[0], file[1], file[2],  file[3],  file[4],  file[5],  file[6],  file[7],
-                                            file[8], file[9], file[10], file[11], file[12], file[13], file[14], file[15]}));
+  EXPECT_EQ(std::string(out),
+            Hex(Md5Digest{file[0], file[1], file[2], file[3], file[4], file[5], file[6], file[7], file[8], file[9],
+                          file[10], file[11], file[12], file[13], file[14], file[15]}));
 }
 #endif
 

@@ -115,7 +115,7 @@ TEST(UpdateSequence, BootLoaderRoundTripUsesTheNewObjectToTheEnd) {
   const std::vector<uint8_t> firmware = Pattern(1300, 3);
   ASSERT_EQ(b.Run(Pack(PackSpec{.firmware = firmware})), 0);
   EXPECT_EQ(b.Flash(255, 1536), Padded(firmware, 512));  // boot-loader blocks of 512 bytes at byte offsets
-  const std::vector<std::string> order = {"open", "named bootloader", "close", "open boot", "named rebootloader",
+  const std::vector<std::string> order = {"open",  "named bootloader", "close", "open boot", "named rebootloader",
                                           "reset", "close boot"};
   std::vector<std::string> seen;
   for (const std::string& e : b.device->events)
@@ -197,8 +197,7 @@ TEST(UpdateSequence, RefusedBeforeAnyWrite) {
     b.device->modelName = c.cameraModel;
     b.device->hwVersion = c.hwVersion;
     b.device->openStatus = c.openStatus;
-    EXPECT_EQ(b.Run(Pack(PackSpec{.models = c.models, .hardware = c.hardware, .firmware = Pattern(10, 1)})),
-              c.result);
+    EXPECT_EQ(b.Run(Pack(PackSpec{.models = c.models, .hardware = c.hardware, .firmware = Pattern(10, 1)})), c.result);
     EXPECT_EQ(b.device->blockWrites > 0, c.result == 0);
     EXPECT_EQ(b.device->objects, 0);
   }
