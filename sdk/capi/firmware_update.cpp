@@ -12,10 +12,8 @@ namespace bcam {
 
 namespace {
 
-constexpr uint32_t kOpenStatusOption = 0x3b;
 constexpr uint16_t kBootVid = 0x04B4, kBootPid = 0x00E1;
 constexpr unsigned kZoneSensor = 0, kZoneMain = 255;
-constexpr uint32_t kSector = 0x10000;
 constexpr int64_t kStepMs = 10;
 constexpr int64_t kBootWaitMs = 10000;
 constexpr int64_t kReloadMs = 60000;

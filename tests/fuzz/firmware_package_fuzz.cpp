@@ -33,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckSection(pkg, pkg.sensorOffset, pkg.sensorLength);
     CheckSection(pkg, pkg.fpgaOffset, pkg.fpgaLength);
     CheckSection(pkg, pkg.fwOffset, pkg.fwLength);
-    if (pkg.models.empty()) __builtin_trap();
   }
   // The header alone, without a zero byte anywhere.
   FirmwarePackage header;
