@@ -41,7 +41,8 @@ struct SimUpdateDevice {
   std::map<unsigned, std::vector<uint8_t>> zones;
   bool inBoot = false;
   int64_t switchedAtMs = -1000000;
-  std::vector<uint8_t> iic, named;
+  std::vector<uint8_t> iic, named, programmed;
+  HRESULT programResult = 0;
   std::vector<std::string> events;  // "led 2 500", "enter 1", "open boot", "close", ...
   int objects = 0;                  // objects alive
   int opened = 0;
@@ -117,7 +118,10 @@ class SimUpdateCamera final : public UpdateCamera, public IUpdate {
     return 0;
   }
   IUpdate* Update() override { return this; }
-  void SetProgramProgress(BrisomatcamProgressCallback, void*) override {}
+  void SetProgramProgress(BrisomatcamProgressCallback progress, void* user) override {
+    progress_ = progress;
+    user_ = user;
+  }
   bool IsNetwork() override { return d_->network; }
   bool OlderCommandSet() override { return d_->older && !boot_; }
 
@@ -176,7 +180,13 @@ class SimUpdateCamera final : public UpdateCamera, public IUpdate {
     std::memcpy(image, d_->iic.data(), n);
     return HRESULT(n);
   }
-  HRESULT BRISOMATCAM_CALL fw_Program(unsigned, const void*, unsigned) override { return BRISOMATCAM_E_NOTIMPL; }
+  HRESULT BRISOMATCAM_CALL fw_Program(unsigned action, const void* image, unsigned length) override {
+    d_->events.push_back("program " + std::to_string(action));
+    d_->programmed.assign(static_cast<const uint8_t*>(image), static_cast<const uint8_t*>(image) + length);
+    if (progress_)
+      for (int p : {1, 50, 99}) progress_(p, user_);
+    return d_->programResult;
+  }
 
  private:
   // Offsets count bytes on network cameras and boot loaders, else 256-byte pages.
@@ -184,6 +194,8 @@ class SimUpdateCamera final : public UpdateCamera, public IUpdate {
 
   std::shared_ptr<SimUpdateDevice> d_;
   bool boot_;
+  BrisomatcamProgressCallback progress_ = nullptr;
+  void* user_ = nullptr;
 };
 
 inline const BrisomatcamChar* kSimNormalId = UPD_ID("kj-1-3-7-0547-1234");

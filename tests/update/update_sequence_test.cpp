@@ -78,6 +78,25 @@ TEST(UpdateSequence, FpgaByFlashRestartsAndRunsWithoutCallback) {
   EXPECT_TRUE(b.values.empty());
 }
 
+TEST(UpdateSequence, FpgaByProgrammingModePassesItsPercentagesThrough) {
+  Bench b;
+  const std::vector<uint8_t> fpga = Pattern(500, 6);
+  ASSERT_EQ(b.Run(Pack(PackSpec{.flags = "MPFSPI 1\n", .fpga = fpga})), 0);
+  EXPECT_EQ(b.device->programmed, fpga);
+  EXPECT_EQ(b.Count("program 4"), 1);
+  EXPECT_EQ(b.Count("restart"), 0);  // no restart after the device's own programming
+  const std::vector<int> head(b.values.begin(), b.values.begin() + 4);
+  EXPECT_EQ(head, (std::vector<int>{10, 1, 50, 99}));
+  EXPECT_EQ(b.values.back(), 100);
+  EXPECT_EQ(b.LastLed(), "led 0 0 0");
+
+  Bench failing;
+  failing.device->programResult = BRISOMATCAM_E_FAIL;
+  EXPECT_EQ(failing.Run(Pack(PackSpec{.flags = "MPFSPI 1\n", .fpga = fpga})), BRISOMATCAM_E_FAIL);
+  EXPECT_EQ(failing.LastLed(), "led 0 0 0");
+  EXPECT_EQ(failing.device->objects, 0);
+}
+
 TEST(UpdateSequence, BlockAttemptsAndDeviceFaults) {
   struct Case {
     const char* name;
