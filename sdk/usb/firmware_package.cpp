@@ -58,18 +58,18 @@ bool Number(const std::string& text, uint32_t* value) {
 // "%u.%u..." with exactly `parts` numbers, or `parts - 1` when `shortOk`
 // (the missing last part 0).
 bool Version(const std::string& text, uint32_t* out, int parts, bool shortOk) {
-  std::vector<std::string> pieces(1);
+  std::vector<std::string> numbers(1);
   for (char c : text) {
     if (c == '.')
-      pieces.emplace_back();
+      numbers.emplace_back();
     else
-      pieces.back().push_back(c);
+      numbers.back().push_back(c);
   }
-  const int n = int(pieces.size());
+  const int n = int(numbers.size());
   if (n != parts && !(shortOk && n == parts - 1)) return false;
   for (int i = 0; i < parts; ++i) out[i] = 0;
   for (int i = 0; i < n; ++i)
-    if (!Number(pieces[i], &out[i])) return false;
+    if (!Number(numbers[i], &out[i])) return false;
   return true;
 }
 

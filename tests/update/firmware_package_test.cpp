@@ -41,7 +41,7 @@ TEST(Md5, KnownDigests) {
 #if !defined(_WIN32)
 // The digest stored in a package is what md5sum computes over its payload.
 TEST(Md5, AgreesWithMd5sum) {
-  const std::vector<uint8_t> file = Pack(PackSpec{.firmware = Pattern(70000, 3)});
+  const std::vector<uint8_t> file = Pack(PackLayout{.firmware = Pattern(70000, 3)});
   test::TempDir dir;
   const std::filesystem::path payload = dir.path() / "payload.bin";
   std::ofstream(payload, std::ios::binary).write(reinterpret_cast<const char*>(file.data() + 16), file.size() - 16);
@@ -66,7 +66,7 @@ TEST(FirmwarePackage, KeystreamIsItsOwnInverse) {
 
 TEST(FirmwarePackage, CasesByFile) {
   const std::vector<uint8_t> image = Pattern(4097, 1);
-  std::vector<uint8_t> changed = Pack(PackSpec{.firmware = image});
+  std::vector<uint8_t> changed = Pack(PackLayout{.firmware = image});
   changed[2000] ^= 1;
   std::vector<uint8_t> unterminated = PackRaw("MODEL *\nFIRMWARE 1.0.0 0 10\n", Pattern(10, 2), 'x');
   struct Case {
@@ -76,7 +76,7 @@ TEST(FirmwarePackage, CasesByFile) {
   };
   // clang-format off
   const Case cases[] = {
-      {"model and firmware",        Pack(PackSpec{.firmware = image}), true},
+      {"model and firmware",        Pack(PackLayout{.firmware = image}), true},
       {"1040 bytes",                PackRaw("MODEL *\nMODEL *\n", {}), false},
       {"1041 bytes",                PackRaw("MODEL *\nMODEL *\n", {7}), true},
       {"fewer than 1040 bytes",     std::vector<uint8_t>(1000, 0), false},

@@ -26,27 +26,27 @@ inline std::vector<uint8_t> PackRaw(const std::string& header, const std::vector
 }
 
 // A package of images: each non-empty image gets its section line.
-struct PackSpec {
+struct PackLayout {
   std::string models = "*";
   std::string hardware;  // "1.0 1.9", or empty for none
   std::string flags;     // further lines, each ending in "\n"
   std::vector<uint8_t> sensor, fpga, firmware;
 };
 
-inline std::vector<uint8_t> Pack(const PackSpec& spec) {
-  std::string header = "MODEL " + spec.models + "\n";
-  if (!spec.hardware.empty()) header += "HARDWARE " + spec.hardware + "\n";
-  header += spec.flags;
+inline std::vector<uint8_t> Pack(const PackLayout& layout) {
+  std::string header = "MODEL " + layout.models + "\n";
+  if (!layout.hardware.empty()) header += "HARDWARE " + layout.hardware + "\n";
+  header += layout.flags;
   std::vector<uint8_t> data;
   auto add = [&](const std::vector<uint8_t>& image, const std::string& keyword, const std::string& version) {
     if (image.empty()) return;
     header += keyword + version + std::to_string(data.size()) + " " + std::to_string(image.size()) + "\n";
     data.insert(data.end(), image.begin(), image.end());
   };
-  add(spec.sensor, "SENSOR ", "");
-  add(spec.fpga, "FPGA ", "1.2 ");
-  add(spec.firmware, "FIRMWARE ", "1.2.3.4 ");
-  if (spec.sensor.empty() && spec.fpga.empty() && spec.firmware.empty()) header += "MODEL *\n";
+  add(layout.sensor, "SENSOR ", "");
+  add(layout.fpga, "FPGA ", "1.2 ");
+  add(layout.firmware, "FIRMWARE ", "1.2.3.4 ");
+  if (layout.sensor.empty() && layout.fpga.empty() && layout.firmware.empty()) header += "MODEL *\n";
   return PackRaw(header, data);
 }
 

@@ -20,7 +20,7 @@ void BRISOMATCAM_CALL NoProgress(int, void*) {}
 TEST(UpdateApi, ArgumentsAndRefusedPackages) {
   test::TempDir dir;
   const std::filesystem::path good = dir.path() / "good.pkg", damaged = dir.path() / "damaged.pkg";
-  std::vector<uint8_t> file = Pack(PackSpec{.firmware = Pattern(100, 1)});
+  std::vector<uint8_t> file = Pack(PackLayout{.firmware = Pattern(100, 1)});
   std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
   file[100] ^= 1;
   std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());

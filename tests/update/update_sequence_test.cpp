@@ -55,7 +55,7 @@ std::vector<uint8_t> Padded(std::vector<uint8_t> image, size_t block) {
 TEST(UpdateSequence, FlashRouteWritesReadsBackAndRestoresTheLed) {
   Bench b;
   const std::vector<uint8_t> sensor = Pattern(3000, 1), firmware = Pattern(4097, 2);
-  ASSERT_EQ(b.Run(Pack(PackSpec{.sensor = sensor, .firmware = firmware})), 0);
+  ASSERT_EQ(b.Run(Pack(PackLayout{.sensor = sensor, .firmware = firmware})), 0);
   EXPECT_EQ(b.Flash(0, 4096), Padded(sensor, 4096));
   // 4097 bytes: one whole block, then one byte padded with 0xFF to a block.
   EXPECT_EQ(b.Flash(255, 8192), Padded(firmware, 4096));
@@ -69,7 +69,7 @@ TEST(UpdateSequence, FlashRouteWritesReadsBackAndRestoresTheLed) {
 TEST(UpdateSequence, FpgaByFlashRestartsAndRunsWithoutCallback) {
   Bench b;
   const std::vector<uint8_t> fpga = Pattern(70000, 4);
-  ASSERT_EQ(b.Run(Pack(PackSpec{.fpga = fpga}), false), 0);
+  ASSERT_EQ(b.Run(Pack(PackLayout{.fpga = fpga}), false), 0);
   EXPECT_EQ(b.Flash(255, fpga.size()), fpga);
   EXPECT_EQ(b.Count("enter 1"), 1);
   EXPECT_EQ(b.Count("enter 0"), 1);
@@ -81,7 +81,7 @@ TEST(UpdateSequence, FpgaByFlashRestartsAndRunsWithoutCallback) {
 TEST(UpdateSequence, FpgaByProgrammingModePassesItsPercentagesThrough) {
   Bench b;
   const std::vector<uint8_t> fpga = Pattern(500, 6);
-  ASSERT_EQ(b.Run(Pack(PackSpec{.flags = "MPFSPI 1\n", .fpga = fpga})), 0);
+  ASSERT_EQ(b.Run(Pack(PackLayout{.flags = "MPFSPI 1\n", .fpga = fpga})), 0);
   EXPECT_EQ(b.device->programmed, fpga);
   EXPECT_EQ(b.Count("program 4"), 1);
   EXPECT_EQ(b.Count("restart"), 0);  // no restart after the device's own programming
@@ -92,7 +92,7 @@ TEST(UpdateSequence, FpgaByProgrammingModePassesItsPercentagesThrough) {
 
   Bench failing;
   failing.device->programResult = BRISOMATCAM_E_FAIL;
-  EXPECT_EQ(failing.Run(Pack(PackSpec{.flags = "MPFSPI 1\n", .fpga = fpga})), BRISOMATCAM_E_FAIL);
+  EXPECT_EQ(failing.Run(Pack(PackLayout{.flags = "MPFSPI 1\n", .fpga = fpga})), BRISOMATCAM_E_FAIL);
   EXPECT_EQ(failing.LastLed(), "led 0 0 0");
   EXPECT_EQ(failing.device->objects, 0);
 }
@@ -120,7 +120,7 @@ TEST(UpdateSequence, BlockAttemptsAndDeviceFaults) {
     b.device->busyForever = c.busyForever;
     b.device->failWriteMem = c.failWriteMem;
     const std::vector<uint8_t> firmware = Pattern(5000, 7);
-    EXPECT_EQ(b.Run(Pack(PackSpec{.firmware = firmware})), c.result);
+    EXPECT_EQ(b.Run(Pack(PackLayout{.firmware = firmware})), c.result);
     EXPECT_EQ(b.LastLed(), "led 0 0 0");
     EXPECT_EQ(b.device->objects, 0);
     if (c.result == 0) EXPECT_EQ(b.Flash(255, firmware.size()), firmware);
@@ -132,7 +132,7 @@ TEST(UpdateSequence, BootLoaderRoundTripUsesTheNewObjectToTheEnd) {
   Bench b;
   b.device->older = false;
   const std::vector<uint8_t> firmware = Pattern(1300, 3);
-  ASSERT_EQ(b.Run(Pack(PackSpec{.firmware = firmware})), 0);
+  ASSERT_EQ(b.Run(Pack(PackLayout{.firmware = firmware})), 0);
   EXPECT_EQ(b.Flash(255, 1536), Padded(firmware, 512));  // boot-loader blocks of 512 bytes at byte offsets
   const std::vector<std::string> order = {"open",  "named bootloader", "close", "open boot", "named rebootloader",
                                           "reset", "close boot"};
@@ -150,7 +150,7 @@ TEST(UpdateSequence, BootLoaderThatNeverAppearsTimesOutAfterTenSeconds) {
   b.device->older = false;
   b.device->bootNeverAppears = true;
   const int64_t start = port::NowMs();
-  EXPECT_EQ(b.Run(Pack(PackSpec{.firmware = Pattern(100, 1)})), BRISOMATCAM_E_TIMEOUT);
+  EXPECT_EQ(b.Run(Pack(PackLayout{.firmware = Pattern(100, 1)})), BRISOMATCAM_E_TIMEOUT);
   const int64_t took = port::NowMs() - start;
   EXPECT_GE(took, 10000);
   EXPECT_LT(took, 12000);
@@ -163,7 +163,7 @@ TEST(UpdateSequence, FirmwareRequestsAndNamedBlock) {
   {
     Bench b;
     const std::vector<uint8_t> firmware = Pattern(300, 8);
-    ASSERT_EQ(b.Run(Pack(PackSpec{.flags = "IIC 1\n", .firmware = firmware})), 0);
+    ASSERT_EQ(b.Run(Pack(PackLayout{.flags = "IIC 1\n", .firmware = firmware})), 0);
     EXPECT_EQ(b.device->iic, firmware);
     b.ExpectProgressWhole();
   }
@@ -171,7 +171,7 @@ TEST(UpdateSequence, FirmwareRequestsAndNamedBlock) {
     Bench b;
     b.device->network = true;
     const std::vector<uint8_t> firmware = Pattern(2000, 9);
-    ASSERT_EQ(b.Run(Pack(PackSpec{.flags = "GIGE 1\n", .firmware = firmware})), 0);
+    ASSERT_EQ(b.Run(Pack(PackLayout{.flags = "GIGE 1\n", .firmware = firmware})), 0);
     EXPECT_EQ(b.device->named, firmware);
     EXPECT_EQ(b.device->blockWrites, 0);
     b.ExpectProgressWhole();
@@ -184,7 +184,7 @@ TEST(UpdateSequence, NetworkFpgaWithoutReadBackWaitsForTheReload) {
   b.device->older = false;
   const std::vector<uint8_t> fpga = Pattern(3000, 5);
   const int64_t start = port::NowMs();
-  ASSERT_EQ(b.Run(Pack(PackSpec{.flags = "SPI 1\n", .fpga = fpga})), 0);
+  ASSERT_EQ(b.Run(Pack(PackLayout{.flags = "SPI 1\n", .fpga = fpga})), 0);
   EXPECT_GE(port::NowMs() - start, 60000);
   EXPECT_EQ(b.Flash(255, 3072), Padded(fpga, 1024));  // network blocks of 1024 bytes
   EXPECT_EQ(b.Count("named reloadflash"), 1);
@@ -216,7 +216,8 @@ TEST(UpdateSequence, RefusedBeforeAnyWrite) {
     b.device->modelName = c.cameraModel;
     b.device->hwVersion = c.hwVersion;
     b.device->openStatus = c.openStatus;
-    EXPECT_EQ(b.Run(Pack(PackSpec{.models = c.models, .hardware = c.hardware, .firmware = Pattern(10, 1)})), c.result);
+    EXPECT_EQ(b.Run(Pack(PackLayout{.models = c.models, .hardware = c.hardware, .firmware = Pattern(10, 1)})),
+              c.result);
     EXPECT_EQ(b.device->blockWrites > 0, c.result == 0);
     EXPECT_EQ(b.device->objects, 0);
   }
@@ -224,7 +225,7 @@ TEST(UpdateSequence, RefusedBeforeAnyWrite) {
 
 TEST(UpdateSequence, DamagedPackageOpensNoCamera) {
   Bench b;
-  std::vector<uint8_t> file = Pack(PackSpec{.firmware = Pattern(10, 1)});
+  std::vector<uint8_t> file = Pack(PackLayout{.firmware = Pattern(10, 1)});
   file[1500 % file.size()] ^= 0x80;
   EXPECT_EQ(b.Run(file), BRISOMATCAM_E_INVALIDARG);
   EXPECT_TRUE(b.host.opens.empty());
@@ -234,7 +235,7 @@ TEST(UpdateSequence, DamagedPackageOpensNoCamera) {
 
 TEST(UpdateSequence, OpensWithTheUpdateOption) {
   Bench b;
-  ASSERT_EQ(b.Run(Pack(PackSpec{.firmware = Pattern(10, 1)})), 0);
+  ASSERT_EQ(b.Run(Pack(PackLayout{.firmware = Pattern(10, 1)})), 0);
   ASSERT_FALSE(b.host.opens.empty());
   EXPECT_EQ(b.host.opens[0], IdString(kSimNormalId) + UPD_ID(";updatefw="));
 }
