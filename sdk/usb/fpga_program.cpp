@@ -371,7 +371,7 @@ HRESULT fw_Program(CUsb& device, uint8_t action, const uint8_t* image, uint32_t 
     ctx.action = action;
     ctx.RunAction();
   }
-  const uint8_t code = ctx.started ? ctx.error : FPGA_ERR_NOT_RUN;
+  const uint8_t code = ctx.started ? ctx.error : uint8_t(FPGA_ERR_NOT_RUN);
   if (errorOut) *errorOut = code;
   if (code == 0) return device.VenReq(UsbRequest{USB_OUT, BRIDGE_MODE, 0, 0}, nullptr, 0, nullptr, true);
   BCAM_LOG_ERROR("fw_Program", "error = %u", unsigned(code));
