@@ -198,8 +198,15 @@ class SimUpdateCamera final : public UpdateCamera, public IUpdate {
   void* user_ = nullptr;
 };
 
-inline const BrisomatcamChar* kSimNormalId = UPD_ID("kj-1-3-7-0547-1234");
-inline const BrisomatcamChar* kSimBootId = UPD_ID("kj-1-3-9-04b4-00e1");
+// The ids as the system lists them: device paths on Windows (the boot
+// loader's in upper case), libusb ids elsewhere.
+#if defined(_WIN32)
+inline const BrisomatcamChar* kSimNormalId = L"\\\\?\\usb#vid_0547&pid_1234#1";
+inline const BrisomatcamChar* kSimBootId = L"\\\\?\\USB#VID_04B4&PID_00E1#2";
+#else
+inline const BrisomatcamChar* kSimNormalId = "kj-1-3-7-0547-1234";
+inline const BrisomatcamChar* kSimBootId = "kj-1-3-9-04b4-00e1";
+#endif
 
 class SimUpdateHost final : public UpdateHost {
  public:
