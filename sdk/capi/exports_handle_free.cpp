@@ -8,6 +8,7 @@
 
 #include "capi/exports_frame.h"
 #include "capi/exports_hooks.h"
+#include "capi/firmware_update.h"
 #include "foundation/camera_id.h"
 #include "foundation/implcfg_registry.h"
 #include "gige/gige_backend.h"
@@ -109,9 +110,17 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllGigeWriteId(const BrisomatcamChar* i
   return bcam::GigeWriteId(bare, key, length, data);
 }
 // ---- end GigE identity ----
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Update(const BrisomatcamChar*, const BrisomatcamChar*,
-                                                            BrisomatcamProgressCallback, void*) {
-  return NotImplemented("Brisomatcam_Update");
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Update(const BrisomatcamChar* id, const BrisomatcamChar* path,
+                                                            BrisomatcamProgressCallback callback, void* ctx) {
+#if defined(_WIN32)
+  BCAM_LOG_DEBUG("Api_Update", "%ls, %ls, %p, %p", id ? id : L"", path ? path : L"", (void*)callback, ctx);
+#else
+  BCAM_LOG_DEBUG("Api_Update", "%s, %s, %p, %p", id ? id : "", path ? path : "", (void*)callback, ctx);
+#endif
+  if (id == nullptr || path == nullptr) return BRISOMATCAM_E_POINTER;
+  if (id[0] == 0 || path[0] == 0) return BRISOMATCAM_E_INVALIDARG;
+  const bcam::IdText bare = bcam::StripId(id);
+  return bcam::UpdateFw(bcam::LibraryUpdateHost(), bare.c_str(), path, callback, ctx);
 }
 
 // Stand-alone functions on caller-owned data

@@ -1,19 +1,13 @@
 // First forms of the internal operations behind the handle-free paths.
 #include "capi/exports_hooks.h"
 
-#include "foundation/log.h"
+#include "capi/firmware_update.h"
 
 namespace bcam {
 
-namespace {
-HRESULT NotYet(const char* name) {
-  BCAM_LOG_DEBUG(name, "notimpl");
-  return BRISOMATCAM_E_NOTIMPL;
-}
-}  // namespace
-
-HRESULT WriteFlashBlock(IUpdate*, int, int, unsigned, const void*, unsigned, unsigned, unsigned) {
-  return NotYet("WriteBlockChecked");
+HRESULT WriteFlashBlock(IUpdate* update, int noReadBack, int bootLoader, unsigned zone, const void* data,
+                        unsigned length, unsigned offset, unsigned blockSize) {
+  return WriteBlockChecked(update, noReadBack != 0, bootLoader != 0, zone, data, length, offset, blockSize);
 }
 
 }  // namespace bcam

@@ -270,11 +270,8 @@ uint8_t CUsb::EepromReadRequest() { return USBREQ_EEPROM_READ; }
 HRESULT CUsb::ApplySensorRoiN(const CamRect*, uint32_t) { return BRISOMATCAM_S_OK; }
 HRESULT CUsb::ApplySensorRoi(const CamRect&) { return BRISOMATCAM_S_OK; }
 const uint16_t* CUsb::LevelRangeRegs() { return nullptr; }
-HRESULT CUsb::FlashBusy() { return kNotImpl; }
 uint32_t CUsb::FlashZoneSize(uint8_t) { return 0; }
 int64_t CUsb::FlashZoneAddress(uint8_t, uint32_t) { return -1; }
-HRESULT CUsb::FlashWrite(uint32_t, const void*, uint32_t) { return kNotImpl; }
 HRESULT CUsb::FlashRead(uint32_t, void*, uint32_t) { return kNotImpl; }
-HRESULT CUsb::FlashErase(uint32_t, uint32_t) { return kNotImpl; }
 
 }  // namespace bcam

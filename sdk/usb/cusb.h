@@ -165,6 +165,7 @@ class CUsb : public Cam {
   HRESULT bReadPipe(uint8_t pipe, void* buffer, uint32_t length, void* abort) override;
   HRESULT bWritePipe(uint8_t pipe, const void* data, uint32_t length) override;
   HRESULT bWriteDefect(uint32_t length, const void* data) override;
+  HRESULT bRwcFlash(uint32_t action, uint32_t address, uint32_t length, void* buffer) override;  // flash_access.cpp
 
   // ---- Own slots, 168 to 190 ----
   virtual void CloseUSB();                            // slot 168
@@ -231,6 +232,7 @@ class CUsb : public Cam {
   HRESULT bCheckCRCPlain();
   HRESULT bCheckCRC2630();
   HRESULT SendOsVersion();
+  HRESULT FlashMap(uint8_t zone, uint32_t address, uint32_t length, uint32_t* device);
   void FreeReadBuffers();
   HRESULT TransferChunks(uint8_t direction, uint8_t request, bool dataArea, uint32_t address, void* buffer,
                          uint32_t length);

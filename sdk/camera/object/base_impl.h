@@ -183,6 +183,12 @@ class BaseImpl : public ImplBase,
   HRESULT BRISOMATCAM_CALL fw_Write(unsigned length, const void* image) override;
   HRESULT BRISOMATCAM_CALL fw_Read(unsigned length, void* image) override;
   HRESULT BRISOMATCAM_CALL fw_Program(unsigned action, const void* image, unsigned length) override;
+  // The progress callback that fw_Program of a USB camera reports to (set
+  // by the firmware update for the time of its call).
+  void SetProgramProgress(BrisomatcamProgressCallback progress, void* user) {
+    programProgress_ = progress;
+    programUser_ = user;
+  }
   // ---- IAF ----
   HRESULT af_Command(unsigned reg, unsigned value) override;
   HRESULT af_Query(unsigned reg, unsigned* value) override;
@@ -454,6 +460,8 @@ class BaseImpl : public ImplBase,
   Implcfg* cfg_;  // owned
   Cam* device_ = nullptr;
   CUsb* usbDevice_ = nullptr;
+  BrisomatcamProgressCallback programProgress_ = nullptr;
+  void* programUser_ = nullptr;
   PlBase* layer_ = nullptr;
   CIo* io_ = nullptr;
   IFILTERWHEEL* filterWheel_ = nullptr;

@@ -116,24 +116,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Revision(unsigned short* revision) {
 
 // ---- IST4 ----
 
-// ---- IUpdate ----
-
-HRESULT BRISOMATCAM_CALL BaseImpl::fw_WriteMem(unsigned area, const void* data, unsigned length, unsigned address) {
-  return NotBuilt("fw_WriteMem");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::fw_Busy(unsigned area) { return NotBuilt("fw_Busy"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::fw_Enter(unsigned value) { return NotBuilt("fw_Enter"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::fw_Device(unsigned a, unsigned b, unsigned c) { return NotBuilt("fw_Device"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::fw_Leave() { return NotBuilt("fw_Leave"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::fw_ReadMem(unsigned area, void* buffer, unsigned length, unsigned address) {
-  return NotBuilt("fw_ReadMem");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::fw_Erase(unsigned area, unsigned block) { return NotBuilt("fw_Erase"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::fw_Write(unsigned length, const void* image) { return NotBuilt("fw_Write"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::fw_Read(unsigned length, void* image) { return NotBuilt("fw_Read"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::fw_Program(unsigned action, const void* image, unsigned length) {
-  return NotBuilt("fw_Program");
-}
+// IUpdate: base_impl_update.cpp
 
 // ---- IAF ----
 

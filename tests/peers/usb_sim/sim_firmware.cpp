@@ -136,6 +136,11 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     return in ? answer({0}) : SimXfer{};
   }
 
+  for (const Extension& e : extensions_) {
+    SimXfer x;
+    if (e(s, data, x)) return x;
+  }
+
   if (familyB_) {
     const uint16_t key = Key();
     const uint16_t word = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
@@ -402,6 +407,11 @@ std::vector<uint16_t> SimFirmware::BulkWords(uint8_t request) const {
     if (!r.in && r.request == request)
       for (size_t i = 0; i + 1 < r.data.size(); i += 2) words.push_back(Le16(&r.data[i]));
   return words;
+}
+
+void SimFirmware::AddExtension(Extension extension) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  extensions_.push_back(std::move(extension));
 }
 
 }  // namespace bcam::usbsim

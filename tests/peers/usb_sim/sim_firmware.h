@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -141,6 +142,11 @@ class SimFirmware {
   // (0x0b), sensor writes (0x26), register reads (0x0a), bulk data (0xda,
   // 0x22) and the frames go to it.
   void AttachFamilyB(std::shared_ptr<SimFamilyB> bridge);
+  // Puts a further device part behind the firmware (the SPI bridge, the
+  // update requests): it sees every control request first and answers it
+  // when it returns true. Called under the firmware's lock.
+  using Extension = std::function<bool(const UsbSetup& setup, uint8_t* data, SimXfer& answer)>;
+  void AddExtension(Extension extension);
 
   // ---- What the firmware saw ----
   std::vector<SimRequest> Requests() const;
@@ -192,6 +198,7 @@ class SimFirmware {
   bool drawn_ = false;
   std::deque<SimBulkFault> faults_;
   std::shared_ptr<SimSensor> sensor_;
+  std::vector<Extension> extensions_;
   uint8_t sensorWrite_ = 0x0B;
   uint8_t sensorRead_ = 0x0A;
   std::shared_ptr<SimFamilyB> familyB_;

@@ -1,0 +1,73 @@
+// The update's host over the library's own camera objects: open by id,
+// the camera list, and each step through the object's interfaces.
+#include "brisomatcam.h"
+#include "camera/object/base_impl.h"
+#include "capi/exports_frame.h"
+#include "capi/firmware_update.h"
+#include "capi/open_camera.h"
+#include "foundation/log.h"
+#include "foundation/model_flags.h"
+#include "usb/cusb.h"
+
+namespace bcam {
+
+namespace {
+
+class LibraryCamera final : public UpdateCamera {
+ public:
+  explicit LibraryCamera(HVaskcam h) : h_(h), impl_(BaseImpl::FromHandle(h)) {}
+  ~LibraryCamera() override { CamOf(h_)->close(); }
+
+  HRESULT OpenStatus(int* status) override { return CamOf(h_)->get_Option(0x3b, status); }
+  HRESULT ModelName(char* name) override { return impl_->get_ModelName(name); }
+  HRESULT HwVersion(char* text) override { return impl_->get_HwVersion(text); }
+  HRESULT ReadNamed(const char* key, void* value, int argument) override {
+    return CamOf(h_)->ReadPtr(key, value, argument);
+  }
+  HRESULT WriteNamed(const char* key, const void* data, int value) override {
+    return CamOf(h_)->WritePtr(key, data, value);
+  }
+  HRESULT PutLed(unsigned short led, unsigned short state, unsigned short period) override {
+    return CamOf(h_)->put_LEDState(led, state, period);
+  }
+  IUpdate* Update() override { return impl_; }
+  void SetProgramProgress(BrisomatcamProgressCallback progress, void* user) override {
+    impl_->SetProgramProgress(progress, user);
+  }
+  bool IsNetwork() override { return impl_->Model() && (impl_->Model()->flag & MODEL_FLAGS_NETWORK) != 0; }
+  bool OlderCommandSet() override { return impl_->UsbDevice() && !impl_->UsbDevice()->IsNewProtocol(); }
+
+ private:
+  HVaskcam h_;
+  BaseImpl* impl_;
+};
+
+class LibraryHost final : public UpdateHost {
+ public:
+  std::unique_ptr<UpdateCamera> Open(const IdString& id) override {
+#if defined(_WIN32)
+    BCAM_LOG_DEBUG("Api_Open", "%ls", id.c_str());
+#else
+    BCAM_LOG_DEBUG("Api_Open", "%s", id.c_str());
+#endif
+    const HVaskcam h = OpenImpl(id.c_str());
+    if (!h) return nullptr;
+    return std::make_unique<LibraryCamera>(h);
+  }
+  std::vector<IdString> List() override {
+    std::vector<VaskcamDeviceV2> records(128);
+    const unsigned n = DllEnumV2(records.data());
+    std::vector<IdString> ids;
+    for (unsigned i = 0; i < n && i < records.size(); ++i) ids.emplace_back(records[i].id);
+    return ids;
+  }
+};
+
+}  // namespace
+
+UpdateHost& LibraryUpdateHost() {
+  static LibraryHost host;
+  return host;
+}
+
+}  // namespace bcam
