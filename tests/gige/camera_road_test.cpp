@@ -14,7 +14,7 @@
 #include "camera/object/base_impl.h"
 #include "gige/gige_backend.h"
 #include "usb/cam.h"
-#include "manager_fixture.h"
+#include "camera_fixture.h"
 #include "peers/gige_sim/sim_frames.h"
 
 namespace bcam {
@@ -44,19 +44,8 @@ void BRISOMATCAM_CALL OnEvent(unsigned event, void* ctx) {
   e->seen.push_back(event);
 }
 
-class GigeCameraRoad : public test::GigeManagerNet {
+class GigeCameraRoad : public test::GigeCameraNet {
  protected:
-  void SetUp() override {
-    Start();
-    if (IsSkipped() || HasFatalFailure()) return;
-    gige_detail::ResetForTest();
-  }
-  void TearDown() override {
-    if (h_ != nullptr) Brisomatcam_Close(h_);
-    h_ = nullptr;
-    gige_detail::ResetForTest();
-    GigeManagerNet::TearDown();
-  }
   // Enables the back-end and opens `id` once discovery has seen a camera.
   HVaskcam Open(const std::string& id) {
     EXPECT_GE(Brisomatcam_GigeEnable(nullptr, nullptr), 0);
@@ -64,7 +53,6 @@ class GigeCameraRoad : public test::GigeManagerNet {
     EXPECT_TRUE(WaitUntil([&] { return Brisomatcam_EnumV2(list) >= int(cameras_.size()); }, test::kFindMs));
     return Brisomatcam_Open(Id(id).c_str());
   }
-  HVaskcam h_ = nullptr;
 };
 
 TEST_F(GigeCameraRoad, EveryIdFormOpensTheCameraAndTheBusyTestFollows) {
