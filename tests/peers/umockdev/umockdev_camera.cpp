@@ -1,4 +1,5 @@
 #include "peers/umockdev/umockdev_camera.h"
+#include "peers/umockdev/umockdev_ioctl.h"
 
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
@@ -34,18 +35,6 @@ std::string Descriptors(const EmulatedDevice& d) {
   }
   return hex;
 }
-
-// A resolved piece of client memory, released with its scope.
-struct Resolved {
-  UMockdevIoctlData* data = nullptr;
-  Resolved(UMockdevIoctlData* parent, size_t offset, size_t length) {
-    data = umockdev_ioctl_data_resolve(parent, offset, length, nullptr);
-    if (!data) throw std::runtime_error("umockdev_ioctl_data_resolve failed");
-  }
-  ~Resolved() { g_object_unref(data); }
-  Resolved(const Resolved&) = delete;
-  Resolved& operator=(const Resolved&) = delete;
-};
 
 int UrbStatus(UsbIoStatus status) {
   switch (status) {
@@ -88,12 +77,8 @@ std::string UmockdevCamera::Add(const EmulatedDevice& d, std::shared_ptr<usbsim:
                 "H: descriptors=%s\n",
                 devpath, node, node, d.bus, d.address, d.bus, d.address, d.port, d.vendorId, d.productId,
                 (d.bus - 1u) * 128u + d.address - 1u, Descriptors(d).c_str());
+  AddFromString(testbed_, text);
   GError* error = nullptr;
-  if (!umockdev_testbed_add_from_string(testbed_, text, &error)) {
-    const std::string why = error ? error->message : "?";
-    g_clear_error(&error);
-    throw std::runtime_error("umockdev_testbed_add_from_string: " + why);
-  }
   if (firmware && !fw_) {
     fw_ = std::move(firmware);
     const std::string dev = std::string("/dev/") + node;

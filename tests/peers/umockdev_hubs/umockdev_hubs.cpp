@@ -1,4 +1,5 @@
 #include "peers/umockdev_hubs/umockdev_hubs.h"
+#include "peers/umockdev/umockdev_ioctl.h"
 
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
@@ -69,24 +70,8 @@ void Add(UMockdevTestbed* testbed, uint8_t bus, const std::vector<uint8_t>& path
                 "H: descriptors=%s\n",
                 DevPath(bus, path).c_str(), n, n, bus, address, bus, address, devpath.c_str(), vid, pid,
                 release >= 0x0300 ? "5000" : "480", (bus - 1u) * 128u + address - 1u, Hex(desc).c_str());
-  GError* error = nullptr;
-  if (!umockdev_testbed_add_from_string(testbed, text, &error)) {
-    const std::string why = error ? error->message : "?";
-    g_clear_error(&error);
-    throw std::runtime_error("umockdev_testbed_add_from_string: " + why);
-  }
+  AddFromString(testbed, text);
 }
-
-struct Resolved {
-  UMockdevIoctlData* data = nullptr;
-  Resolved(UMockdevIoctlData* parent, size_t offset, size_t length) {
-    data = umockdev_ioctl_data_resolve(parent, offset, length, nullptr);
-    if (!data) throw std::runtime_error("umockdev_ioctl_data_resolve failed");
-  }
-  ~Resolved() { g_object_unref(data); }
-  Resolved(const Resolved&) = delete;
-  Resolved& operator=(const Resolved&) = delete;
-};
 
 // A control request to the hub: the answer's length, or -EPIPE.
 int Control(UmockdevHubs::Hub& hub, const HubRequest& r, uint16_t length, uint8_t* data) {
