@@ -25,6 +25,7 @@
 
 #include "gige/gige_cam.h"
 #include "gige/gige_manager.h"
+#include "gige_bench_net.h"
 #include "peers/gige_sim/net_bench.h"
 #include "peers/gige_sim/sim_camera.h"
 #include "platform/linux/gige/gige_linux.h"
@@ -48,31 +49,10 @@ int Udp(const std::string& ip, uint16_t port) {
   return fd;
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 void BM_GigePutRoundTrip(benchmark::State& state) {
-  if (const std::string why = NetBenchUnavailable(); !why.empty()) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
-  NetBench bench;
-  if (!bench.ok()) {
-    state.SkipWithError(bench.error().c_str());
-    return;
-  }
-  char dir[] = "/tmp/gige-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  bench.WriteSysfsFixture(dir, true);
-  FixtureProbe probe;
-  probe.root = dir;
-  SetGigeProbe(&probe);
+  GigeBenchNet net;
+  if (!net.Start(state, "/tmp/gige-bench-XXXXXX")) return;
+  NetBench& bench = net.net();
   SimCameraOptions o;
   o.netns = bench.CamNs();
   SimGigeCamera cam(o);
@@ -135,12 +115,10 @@ void BM_GigePutRoundTrip(benchmark::State& state) {
   quit = true;
   echoer.join();
   close(echo);
-  SetGigeProbe(nullptr);
   const double put = Median(puts), udp = Median(echoes);
   state.counters["put_median_us"] = put;
   state.counters["echo_median_us"] = udp;
   state.counters["put_to_echo"] = udp > 0 ? put / udp : 0;
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_GigePutRoundTrip)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 

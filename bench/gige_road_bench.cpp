@@ -17,6 +17,7 @@
 
 #include "brisomatcam.h"
 #include "gige/gige_backend.h"
+#include "gige_bench_net.h"
 #include "peers/gige_sim/net_bench.h"
 #include "peers/gige_sim/sim_camera.h"
 #include "platform/linux/gige/gige_linux.h"
@@ -51,31 +52,10 @@ SimCameraProfile BigCamera() {
   return p;
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 void BM_GigeRoad20MP(benchmark::State& state) {
-  if (const std::string why = NetBenchUnavailable(); !why.empty()) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
-  NetBench bench;
-  if (!bench.ok()) {
-    state.SkipWithError(bench.error().c_str());
-    return;
-  }
-  char dir[] = "/tmp/gige-road-XXXXXX";
-  if (mkdtemp(dir) == nullptr) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  bench.WriteSysfsFixture(dir, true);
-  FixtureProbe probe;
-  probe.root = dir;
-  SetGigeProbe(&probe);
+  GigeBenchNet net;
+  if (!net.Start(state, "/tmp/gige-road-XXXXXX")) return;
+  NetBench& bench = net.net();
   SimCameraOptions o;
   o.netns = bench.CamNs();
   o.profile = BigCamera();
@@ -126,8 +106,6 @@ void BM_GigeRoad20MP(benchmark::State& state) {
     if (auto it = delivered.find(e.frame); it != delivered.end()) latencies.push_back(double(it->second - e.timeMs));
   }
   resends = cam.Journal(SimEvent::Resend).size();
-  SetGigeProbe(nullptr);
-  std::filesystem::remove_all(dir);
   // Frames sent after the last delivery was awaited are not counted as lost.
   uint32_t lost = 0;
   for (const SimJournalEntry& e : cam.Journal(SimEvent::FrameSent))
