@@ -134,7 +134,12 @@ TEST_F(GigeCameraSlots, EverySlotPutsItsParaWithItsValues) {
     SCOPED_TRACE(row.name);
     sim_->ClearJournal();
     EXPECT_GE(c.call(*cam), 0);
-    const auto sent = Commands();
+    auto sent = Commands();
+    // Copies of the software trigger of the case before may still arrive
+    // after the journal was cleared.
+    const uint32_t trigger = GigeSlotOf(GigeSlot::SoftTrigger).para;
+    if (c.slot != GigeSlot::SoftTrigger)
+      std::erase_if(sent, [trigger](const gigesim::SimJournalEntry& e) { return e.para == trigger; });
     // The slot's command comes first (the software trigger may go out in
     // several copies, the overclock applies the frame rate after it).
     ASSERT_GE(sent.size(), 1u);

@@ -289,7 +289,14 @@ TEST(Soak, CyclesOfOpenStreamFaultAndCloseKeepFramesWholeAndNothingGrows) {
   // counts are part of it); a leak of every cycle rises past that within a
   // run, and LeakSanitizer (the ASan build) names any block left at the end.
   const uint64_t slack = std::max<uint64_t>(16 * 1024, early / 8);
+#if defined(__SANITIZE_THREAD__)
+  // Under the thread sanitizer the shadow of every heap address a cycle
+  // touches for the first time stays resident, so the peak says nothing of
+  // leaks there (the plain and ASan builds check them).
+  (void)slack;
+#else
   EXPECT_LE(late, early + slack);
+#endif
 }
 
 }  // namespace
