@@ -14,6 +14,7 @@
 // BCAM_SOAK_SECONDS (default 60) bounds the run, BCAM_SOAK_SEED (default: a
 // new one, printed) repeats one.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -253,6 +254,10 @@ TEST(Soak, CyclesOfOpenStreamFaultAndCloseKeepFramesWholeAndNothingGrows) {
     ++perFault[int(fault)];
     // A descriptor may close a moment after the close returns (the
     // emulated device's connection); what stays open after a second counts.
+    // The allocator keeps freed pages of every thread's arena resident (how
+    // many depends on which thread freed which frame buffer last); giving
+    // them back first leaves in the measure only what is still allocated.
+    malloc_trim(0);
     Usage u = Measure(probe);
     for (int wait = 0; wait < 20 && !usage.empty() && u.fds > usage.back().fds; ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -283,11 +288,11 @@ TEST(Soak, CyclesOfOpenStreamFaultAndCloseKeepFramesWholeAndNothingGrows) {
       "cycle %zu, %llu kB after\n",
       baseFds, usage.back().fds, (unsigned long long)early, half, (unsigned long long)late);
   for (size_t i = warmUp; i < usage.size(); ++i) EXPECT_LE(usage[i].fds, baseFds) << "cycle " << i;
-  // The allocator's arenas of the worker threads and the frame buffers of
-  // the changing resolutions move the peak from run to run, by up to about
-  // a tenth of it on a busy machine (the pipelines' full-depth tables and
-  // counts are part of it); a leak of every cycle rises past that within a
-  // run, and LeakSanitizer (the ASan build) names any block left at the end.
+  // With the free pages given back the resident memory after a close stays
+  // within a megabyte from cycle to cycle; the address sanitizer's own
+  // allocator keeps its quarantine and caches, hence the tenth. A leak of
+  // every cycle rises past that within a run, and LeakSanitizer (the ASan
+  // build) names any block left at the end.
   const uint64_t slack = std::max<uint64_t>(16 * 1024, early / 8);
 #if defined(__SANITIZE_THREAD__)
   // Under the thread sanitizer the shadow of every heap address a cycle
