@@ -221,7 +221,7 @@ TEST(OptionFamilies, SensorModesReadingsAndMaintenance) {
       {OPTION_DEVICE_READING_B, 0, 0, 0, NI, NI, NI, NI},
       {OPTION_DEVICE_READING_C, 0, 0, 0, NI, NI, NI, NI},
       {OPTION_DEVICE_READING_D, 0, 0, 0, IA, NI, IA, NI},
-      {OPTION_FACTORY, 0, 0, 0, NI, IA, NI, IA},  // presets land with their subsystem
+      {OPTION_FACTORY, 0, 0, 0, OK, IA, OK, IA},  // the defaults applied
       {OPTION_RESET_SENSOR, 0, 0, 0, NI, IA, NI, IA},
       {OPTION_RELOAD, 0, CAM_CAP_RELOAD, 1, UX, OK, NI, NI, FeatureCase::kNoValue},  // video mode
   });

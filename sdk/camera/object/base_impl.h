@@ -154,6 +154,9 @@ class BaseImpl : public ImplBase,
   HRESULT BRISOMATCAM_CALL apply_Preset(int index) override;
   HRESULT BRISOMATCAM_CALL update_Preset(unsigned index) override;
   HRESULT BRISOMATCAM_CALL put_Presets(const void* records, unsigned count) override;
+  // apply_Preset(-1)'s reset of geometry and corrections to the model's
+  // defaults; raises EVENT_FACTORY.
+  void ResetToDefaults();
   // ---- ImplCallback ----
   void OnExpoChanged() override;
   void OnTempTint(int temp, int tint) override;

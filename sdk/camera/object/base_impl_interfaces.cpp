@@ -1,5 +1,5 @@
 // The sub-interfaces of the camera object (IStillImage, ISerialNumber,
-// IInternal, IPreset, IVersion, IST4, IUpdate, IAF) and the notifications
+// IInternal, IVersion, IST4, IUpdate, IAF) and the notifications
 // from the parameter layer and the pipeline (ImplCallback).
 #include <cstring>
 #include <utility>
@@ -44,18 +44,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_ResFrameRate(unsigned index) {
   const uint32_t rate = row.res[index].framerate;
   return rate != 0 ? static_cast<HRESULT>(rate) : static_cast<HRESULT>(kDefaultFrameRate);
 }
-
-// ---- IPreset ----
-
-HRESULT BRISOMATCAM_CALL BaseImpl::get_PresetCount() { return static_cast<HRESULT>(layer_->presets.size()); }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_PresetModelName(BrisomatcamChar* name) {
-  return NotBuilt("get_PresetModelName");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::get_Preset(unsigned index, void* record) { return NotBuilt("get_Preset"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::add_Preset(const BrisomatcamChar* name) { return NotBuilt("add_Preset"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::apply_Preset(int index) { return NotBuilt("apply_Preset"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::update_Preset(unsigned index) { return NotBuilt("update_Preset"); }
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Presets(const void* records, unsigned count) { return NotBuilt("put_Presets"); }
 
 // ---- ImplCallback ----
 

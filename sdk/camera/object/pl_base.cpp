@@ -167,11 +167,6 @@ void PlBase::DefectClear() {
   defectLoaded = 0;
 }
 
-void PlBase::LoadPgt() {
-  // Stored profiles are read by the preset-profile code; until a profile is
-  // read the list stays empty.
-}
-
 HRESULT PlBase::OpenDevice() { return BRISOMATCAM_E_NOTIMPL; }
 
 int32_t PlBase::ReadFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop) { return -1; }

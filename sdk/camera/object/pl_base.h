@@ -301,8 +301,25 @@ class PlBase : public Preset {
 
   // Frees every defect table's entries.
   void DefectClear();
-  // Loads the stored preset profiles into the list.
-  void LoadPgt();
+  // ---- Preset records (pl_base_preset.cpp) ----
+  // Replaces the list with the stored profile of the store's white-balance
+  // mode: 0, -1 without one, -5 for a bad blob, -6/-7/-8 for another model
+  // (the list stays empty on every failure). SavePgt writes the list back
+  // (an empty value for an empty list): 0, or -1 when no blob was built.
+  int LoadPgt();
+  int SavePgt();
+  // A copy of the record at `index`; an all-zero record outside the list.
+  PresetRecord GetPresetRecord(uint32_t index) const;
+  // The model's default record, a capture of the current settings (name
+  // empty), and the validation against this camera at `resolution`.
+  void DefaultPreset(PresetRecord& record);
+  void CapturePreset(PresetRecord& record);
+  void FixPresetRecord(PresetRecord& record, uint8_t resolution);
+  // Applies the record at `index` (-1: the default record): 0, or -1 when
+  // nothing was applied (no pipeline, an empty name, no such record). The
+  // layer's pixel format becomes the record's; the caller rebuilds the
+  // pipeline for it.
+  int ApplyPreset(int32_t index);
 
   const ModelRow& Row() const;
 
