@@ -260,9 +260,8 @@ TEST_F(StreamingPresets, ApplyMinusOneAtAnotherResolutionRestartsResetsAndRaises
   ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_FACTORY, 0), BRISOMATCAM_S_OK);
   {
     std::unique_lock<std::mutex> hold(notified.mutex);
-    notified.cv.wait_for(hold, std::chrono::seconds(5), [&] {
-      return std::count(notified.codes.begin(), notified.codes.end(), EVENT_FACTORY) != 0;
-    });
+    notified.cv.wait_for(hold, std::chrono::seconds(5),
+                         [&] { return std::count(notified.codes.begin(), notified.codes.end(), EVENT_FACTORY) != 0; });
   }
   EXPECT_EQ(notified.Count(EVENT_FACTORY), 1u);
   unsigned index = 9;

@@ -64,14 +64,15 @@ TEST(PresetProfile, OneRecordBlobIs668BytesWithTheZlibChecksumAndReadsBack) {
   r.bytes[256 + 114] = 20, r.bytes[256 + 115] = 0;
   const std::vector<uint8_t> blob = PgtBuild({r}, kCamera);
   ASSERT_EQ(blob.size(), 668u);
-  EXPECT_EQ(std::vector<uint8_t>(blob.begin(), blob.begin() + 16), GuidFromText("{9288A062-4C7B-4307-AEC1-5056488AEA8C}"));
+  EXPECT_EQ(std::vector<uint8_t>(blob.begin(), blob.begin() + 16),
+            GuidFromText("{9288A062-4C7B-4307-AEC1-5056488AEA8C}"));
   // Python: zlib.crc32 of the first 664 bytes (signature, "SimCam", the
   // pattern record with the two damping fields set as above).
   std::vector<uint8_t> python = blob;
   PresetRecord plain = PatternRecord();
   std::memcpy(python.data() + 144, plain.bytes, 520);
-  const uint32_t stored = uint32_t(blob[664]) | uint32_t(blob[665]) << 8 | uint32_t(blob[666]) << 16 |
-                          uint32_t(blob[667]) << 24;
+  const uint32_t stored =
+      uint32_t(blob[664]) | uint32_t(blob[665]) << 8 | uint32_t(blob[666]) << 16 | uint32_t(blob[667]) << 24;
   EXPECT_EQ(Crc32(blob.data(), 664), stored);
   EXPECT_EQ(Crc32(python.data(), 664), 0x960092EAu);
 
@@ -84,7 +85,7 @@ TEST(PresetProfile, OneRecordBlobIs668BytesWithTheZlibChecksumAndReadsBack) {
 
 TEST(PresetProfile, TheLoaderRefusesBadBlobsWholeAndCutsOnlyCurrentDampingAbove1000) {
   PresetRecord r = PatternRecord();
-  r.bytes[256 + 90] = 0xB0, r.bytes[256 + 91] = 0x04;   // ExpoTimeDamp 1200
+  r.bytes[256 + 90] = 0xB0, r.bytes[256 + 91] = 0x04;    // ExpoTimeDamp 1200
   r.bytes[256 + 114] = 0xE8, r.bytes[256 + 115] = 0x03;  // ExpoGainDamp 1000 stays
   const std::vector<uint8_t> good = PgtBuild({r, r}, kCamera);
   std::vector<PresetRecord> got;
@@ -137,8 +138,7 @@ TEST(PresetProfile, ModelNamesCompareWithTheirSuffixesAsTheTableSays) {
   for (const Case& c : cases) {
     size_t n = 0;
     while (c.stored[n] != 0) ++n;
-    EXPECT_EQ(PgtMatchModel(c.stored, n, c.camera), c.want)
-        << int(&c - cases);
+    EXPECT_EQ(PgtMatchModel(c.stored, n, c.camera), c.want) << int(&c - cases);
   }
   // A stored name is read only within its field: no terminator needed.
   const char16_t unterminated[3] = {u'M', u'x', u'y'};

@@ -211,10 +211,10 @@ HRESULT BRISOMATCAM_CALL BaseImpl::apply_Preset(int index) {
   if (kind == Restart::Full) {
     if (hold.owns_lock()) hold.unlock();
     if (index == -1) ResetToDefaults();
-    const HRESULT hr = start(saved.push1, saved.push2, saved.push3, nullptr, saved.pushBuffers, saved.supplier,
-                             saved.pushCtx, savedWindow != nullptr ? nullptr : saved.pull,
-                             savedWindow != nullptr ? nullptr : saved.pullExt,
-                             savedWindow != nullptr ? nullptr : saved.pullCtx, savedWindow, savedMessage);
+    const HRESULT hr =
+        start(saved.push1, saved.push2, saved.push3, nullptr, saved.pushBuffers, saved.supplier, saved.pushCtx,
+              savedWindow != nullptr ? nullptr : saved.pull, savedWindow != nullptr ? nullptr : saved.pullExt,
+              savedWindow != nullptr ? nullptr : saved.pullCtx, savedWindow, savedMessage);
     if (hr < 0) BCAM_LOG_ERROR("apply_Preset", "%d, restart failed, 0x%08x", index, unsigned(hr));
   } else if (kind == Restart::Threads) {
     if (index == -1) {
@@ -230,7 +230,8 @@ HRESULT BRISOMATCAM_CALL BaseImpl::apply_Preset(int index) {
       EvtCallback(EVENT_ERROR);
     }
     if (index == -1) {
-      if (model_->flag & (MODEL_FLAG_TRIGGER_SOFTWARE | MODEL_FLAG_TRIGGER_EXTERNAL)) SetDeviceTriggerMode(*device_, oldTrigger);
+      if (model_->flag & (MODEL_FLAG_TRIGGER_SOFTWARE | MODEL_FLAG_TRIGGER_EXTERNAL))
+        SetDeviceTriggerMode(*device_, oldTrigger);
       SetDdrRealtime();
     }
   }

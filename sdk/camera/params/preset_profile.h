@@ -24,9 +24,9 @@ inline constexpr size_t kPresetNameUnits = 128;  // 127 units and a terminator
 
 // Results of the loader.
 inline constexpr int kPgtNoBlob = -1;
-inline constexpr int kPgtBadBlob = -5;          // signature, size or checksum
-inline constexpr int kPgtOtherModel = -6;       // another model
-inline constexpr int kPgtOtherInterface = -7;   // same model over another USB speed
+inline constexpr int kPgtBadBlob = -5;           // signature, size or checksum
+inline constexpr int kPgtOtherModel = -6;        // another model
+inline constexpr int kPgtOtherInterface = -7;    // same model over another USB speed
 inline constexpr int kPgtOtherBalanceMode = -8;  // same model, other white-balance mode
 
 // The 256-entry table of the zlib CRC-32 (reflected 0x04C11DB7), built once.
