@@ -167,7 +167,9 @@ TEST_F(KorveStream, SpeedAndBinSkipReachTheSensorWithTheNextFrameOnTheGrabThread
   ASSERT_NE(ExpectGrabThreadWrite(0x3040, from, frameAtCall, 0x4C3), SIZE_MAX);
   PullChecked(1600, 1200);
 
-  // Exposure and gain: written at once, on the caller's thread.
+  // Exposure and gain: written at once, on the caller's thread (auto
+  // exposure off, whose controller writes them from the grab thread).
+  ASSERT_GE(Brisomatcam_put_AutoExpoEnable(sim.h, 0), 0);
   from = sim.sensor->WriteCount();
   EXPECT_EQ(sim.Dev().bSetExpoTime(20000), BRISOMATCAM_S_OK);
   EXPECT_EQ(sim.Dev().bSetExpoGain(200), BRISOMATCAM_S_OK);
