@@ -146,8 +146,9 @@ int Demosaic(uint8_t code, int32_t width, int32_t height, const void* input, voi
   const size_t samples = size_t(width) * Ch;
   const size_t stride = sizeof(Out) == 1 ? (samples + 3) & ~size_t{3} : (samples + 1) & ~size_t{1};
   const unsigned shift = sizeof(Out) == 1 && depth > 8 ? depth - 8u : 0u;
-  const Frame<In, Out, Ch> f{static_cast<const In*>(input), static_cast<Out*>(output), width, height, stride, code,
-                             (1u << depth) - 1, Writer<Out>{shift, 255}};
+  const Frame<In, Out, Ch> f{
+      static_cast<const In*>(input), static_cast<Out*>(output), width, height, stride, code, (1u << depth) - 1,
+      Writer<Out>{shift, 255}};
   return f.Run();
 }
 

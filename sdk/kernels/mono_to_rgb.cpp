@@ -28,9 +28,12 @@ bool MonoToRgb(int32_t width, int32_t height, const void* input, void* output, u
   if (inBits >= 1 && inBits <= 8) {
     const auto* in = static_cast<const uint8_t*>(input);
     auto* out = static_cast<uint8_t*>(output);
-    if (outBits == 24) Expand<uint8_t, uint8_t, 3>(width, height, in, out, 0);
-    else if (outBits == 32) Expand<uint8_t, uint8_t, 4>(width, height, in, out, 0);
-    else return false;
+    if (outBits == 24)
+      Expand<uint8_t, uint8_t, 3>(width, height, in, out, 0);
+    else if (outBits == 32)
+      Expand<uint8_t, uint8_t, 4>(width, height, in, out, 0);
+    else
+      return false;
     return true;
   }
   if (inBits < 9 || inBits > 16) return false;

@@ -25,13 +25,13 @@ struct Step {
   PlSettings& s;
   PlAeControl& ae;
   const AeEnvironment& env;
-  int32_t b;     // measured brightness
-  uint32_t f;    // quantised time minimum
-  uint32_t m;    // quantised time maximum
-  uint32_t h;    // the time before the step
-  uint32_t g0;   // the gain before the step
+  int32_t b;    // measured brightness
+  uint32_t f;   // quantised time minimum
+  uint32_t m;   // quantised time maximum
+  uint32_t h;   // the time before the step
+  uint32_t g0;  // the gain before the step
   uint32_t gMin, gMax;
-  int32_t tau;   // tolerance of the condition-change test
+  int32_t tau;  // tolerance of the condition-change test
   uint8_t policy;
   bool flicker;  // light frequency 0 or 1
 
@@ -40,9 +40,7 @@ struct Step {
   bool UsesGain() const { return policy != kTimeOnly; }
   int32_t Target() const { return s.aeTarget; }
 
-  uint32_t Quantise(uint32_t t) const {
-    return AntiFlickerExpoTime(t, s.lightFrequency, env.exposureLimit, env.round);
-  }
+  uint32_t Quantise(uint32_t t) const { return AntiFlickerExpoTime(t, s.lightFrequency, env.exposureLimit, env.round); }
   uint32_t Period() const { return AntiFlickerExpoTime(1, s.lightFrequency, env.exposureLimit, nullptr); }
 
   // Time and gain the step ends with, before damping and quantisation.
@@ -227,7 +225,8 @@ bool ChangedFromOne(const Step& st, const AeReference& r) {
 }
 
 // The condition-change test of a bracket (statuses 2 and 4).
-bool ChangedFromBracket(const Step& st, const AeReference& lo, const AeReference& hi, bool orderTest, int32_t moveFloor) {
+bool ChangedFromBracket(const Step& st, const AeReference& lo, const AeReference& hi, bool orderTest,
+                        int32_t moveFloor) {
   const int32_t target = st.Target();
   if (target > hi.brightness + st.tau || target < lo.brightness - st.tau) return true;
   if (st.b < lo.brightness - st.tau || st.b > hi.brightness + st.tau) return true;
@@ -393,8 +392,8 @@ void ThresholdTo(PlAeControl& ae, int32_t value, const char* format) {
 
 int AeControllerStep(PlSettings& s, PlAeControl& ae, const AeEnvironment& env, int32_t brightness) {
   const bool flicker = s.lightFrequency == 0 || s.lightFrequency == 1;
-  Step st{s, ae, env, brightness, 0, 0, s.expoTime, s.aGain, ae.gainMin, ae.gainMax, flicker ? 6 : 3, s.aePolicy,
-          flicker};
+  Step st{s,       ae,         env,        brightness,      0,          0,      s.expoTime,
+          s.aGain, ae.gainMin, ae.gainMax, flicker ? 6 : 3, s.aePolicy, flicker};
   st.f = std::max<uint32_t>(st.Quantise(ae.timeMin), 1);
   st.m = std::max(st.f, st.Quantise(ae.timeMax));
   st.time = st.h;
@@ -457,10 +456,10 @@ int AeControllerStep(PlSettings& s, PlAeControl& ae, const AeEnvironment& env, i
 
   if (once) {
     const bool bright = seen > st.Target();
-    const bool floorReached = st.policy == kGainOnly ? st.g0 <= st.gMin
-                                                     : st.h <= st.f && (st.policy == kTimeOnly || st.g0 <= st.gMin);
-    const bool ceilingReached = st.policy == kGainOnly ? st.g0 >= st.gMax
-                                                       : st.h >= st.m && (st.policy == kTimeOnly || st.g0 >= st.gMax);
+    const bool floorReached =
+        st.policy == kGainOnly ? st.g0 <= st.gMin : st.h <= st.f && (st.policy == kTimeOnly || st.g0 <= st.gMin);
+    const bool ceilingReached =
+        st.policy == kGainOnly ? st.g0 >= st.gMax : st.h >= st.m && (st.policy == kTimeOnly || st.g0 >= st.gMax);
     if (bright && floorReached) {
       BCAM_LOG_DEBUG(kName, "once exit without stable, too bright, nBri = %d, threshold = %d", b, ae.threshold);
       ae.status = 0;
@@ -494,7 +493,9 @@ int AeControllerStep(PlSettings& s, PlAeControl& ae, const AeEnvironment& env, i
 
 namespace {
 
-bool RawFormat(uint8_t f) { return f <= PIXELFORMAT_RAW16 || (f >= PIXELFORMAT_RAW12PACK && f <= PIXELFORMAT_RAW10PACK); }
+bool RawFormat(uint8_t f) {
+  return f <= PIXELFORMAT_RAW16 || (f >= PIXELFORMAT_RAW12PACK && f <= PIXELFORMAT_RAW10PACK);
+}
 bool YuvFormat(uint8_t f) {
   return f == PIXELFORMAT_YUV411 || f == PIXELFORMAT_VUYY || f == PIXELFORMAT_YUV444 || f == PIXELFORMAT_UYVY;
 }

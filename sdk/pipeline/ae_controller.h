@@ -31,8 +31,8 @@ inline constexpr int32_t kAeOverExposure = 230;
 
 // What the step needs besides the settings and its state.
 struct AeEnvironment {
-  uint32_t exposureLimit = 0;  // the resolution's exposure maximum
-  uint32_t settleFrames = 0;   // the model's auto-exposure step: frames a new time or gain takes to show
+  uint32_t exposureLimit = 0;               // the resolution's exposure maximum
+  uint32_t settleFrames = 0;                // the model's auto-exposure step: frames a new time or gain takes to show
   std::function<uint32_t(uint32_t)> round;  // the device's time rounding, or empty
 };
 

@@ -11,8 +11,8 @@ namespace {
 struct Layout {
   size_t rowBytes;
   unsigned pixelBytes;
-  bool wide;     // 16-bit samples
-  bool colour;   // three channels B, G, R
+  bool wide;    // 16-bit samples
+  bool colour;  // three channels B, G, R
 };
 
 bool LayoutOf(int32_t bits, uint32_t width, Layout& l) {
@@ -86,18 +86,21 @@ double CalcClarityFactor(const void* data, int32_t bits, uint32_t width, uint32_
   uint64_t sum = 0;
   unsigned __int128 squares = 0;
   if (!l.colour && !l.wide) {
-    Sums(base, l, x, y, w, h, [](const uint8_t* p) { return uint64_t(*p); }, sum, squares);
+    Sums(
+        base, l, x, y, w, h, [](const uint8_t* p) { return uint64_t(*p); }, sum, squares);
   } else if (!l.colour) {
-    Sums(base, l, x, y, w, h, [](const uint8_t* p) { return uint64_t(Load16(p)); }, sum, squares);
+    Sums(
+        base, l, x, y, w, h, [](const uint8_t* p) { return uint64_t(Load16(p)); }, sum, squares);
   } else if (!l.wide) {
-    Sums(base, l, x, y, w, h, [](const uint8_t* p) { return uint64_t(kWeighted[0][p[0]] + kWeighted[1][p[1]] + kWeighted[2][p[2]]); },
-         sum, squares);
+    Sums(
+        base, l, x, y, w, h,
+        [](const uint8_t* p) { return uint64_t(kWeighted[0][p[0]] + kWeighted[1][p[1]] + kWeighted[2][p[2]]); }, sum,
+        squares);
   } else {
-    Sums(base, l, x, y, w, h,
-         [](const uint8_t* p) {
-           return uint64_t(0.587 * Load16(p + 2) + 0.299 * Load16(p + 4) + 0.114 * Load16(p));
-         },
-         sum, squares);
+    Sums(
+        base, l, x, y, w, h,
+        [](const uint8_t* p) { return uint64_t(0.587 * Load16(p + 2) + 0.299 * Load16(p + 4) + 0.114 * Load16(p)); },
+        sum, squares);
   }
   // n x sum of squares - sum^2 is exact in 128 bits; one rounding at the end.
   const double n = double(uint64_t(w) * h);

@@ -60,7 +60,9 @@ uint64_t ByteSum(const uint8_t* data, int32_t width, int32_t height, const Clip&
   return sum;
 }
 
-uint64_t PeakCount(const Clip& c, uint8_t percent) { return std::max<uint64_t>(uint64_t(c.Pixels()) * percent / 100, 1); }
+uint64_t PeakCount(const Clip& c, uint8_t percent) {
+  return std::max<uint64_t>(uint64_t(c.Pixels()) * percent / 100, 1);
+}
 
 }  // namespace
 
@@ -122,8 +124,8 @@ int32_t PeakAverageIntensityUshort(uint8_t percent, int32_t width, int32_t heigh
   return Limit(Reduce(int64_t(figure), depth));
 }
 
-int32_t AvgIntensityYuv(int32_t width, int32_t height, const PlRect& rect, const uint8_t* data,
-                        const int32_t* yTable, uint8_t pixelFormat) {
+int32_t AvgIntensityYuv(int32_t width, int32_t height, const PlRect& rect, const uint8_t* data, const int32_t* yTable,
+                        uint8_t pixelFormat) {
   static constexpr const char* kName = "AvgIntensityYuv";
   Clip c;
   if (!ClipRect(kName, width, height, rect, c)) return -1;

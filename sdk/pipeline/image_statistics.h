@@ -29,8 +29,8 @@ int32_t PeakAverageIntensityUshort(uint8_t percent, int32_t width, int32_t heigh
 
 // Two bytes per pixel: format 6 (V, U, Y, Y per two pixels) or 11 (U, Y, V,
 // Y); the luma bytes go through the 256-entry table.
-int32_t AvgIntensityYuv(int32_t width, int32_t height, const PlRect& rect, const uint8_t* data,
-                        const int32_t* yTable, uint8_t pixelFormat);
+int32_t AvgIntensityYuv(int32_t width, int32_t height, const PlRect& rect, const uint8_t* data, const int32_t* yTable,
+                        uint8_t pixelFormat);
 // GMCY bytes: sum x 3 / 2 over the pixel count.
 int32_t AvgIntensityGmcy(int32_t width, int32_t height, const PlRect& rect, const uint8_t* data);
 

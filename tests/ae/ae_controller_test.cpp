@@ -55,9 +55,7 @@ class AeLoop {
   }
 
   Pipeline<uint8_t>& P() { return *p_; }
-  int32_t Brightness() const {
-    return int32_t(std::min(255.0, scale_ * shown_.time * shown_.gain / 100.0));
-  }
+  int32_t Brightness() const { return int32_t(std::min(255.0, scale_ * shown_.time * shown_.gain / 100.0)); }
   void SetScale(double scale) { scale_ = scale; }
 
   // One frame through the hook; the events it raised.

@@ -24,7 +24,9 @@ uint32_t Code(const char* s) {
 // The FourCC of each phase code, spelled column by column.
 constexpr const char* kPhases[4] = {"GBRG", "RGGB", "BGGR", "GRBG"};
 
-size_t Stride(int width, unsigned channels, unsigned bytes) { return (size_t(width) * channels * bytes + 3) & ~size_t{3}; }
+size_t Stride(int width, unsigned channels, unsigned bytes) {
+  return (size_t(width) * channels * bytes + 3) & ~size_t{3};
+}
 
 // Red sites at full scale and nothing elsewhere demosaic to a red image,
 // inside and at the borders, for every phase and for frames too small for an
@@ -85,7 +87,8 @@ TEST(DeBayer, DeepInputToEightBitsIsTheDeepResultShifted) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       for (int c = 0; c < 3; ++c)
-        ASSERT_EQ(narrow[Stride(w, 4, 1) * y + size_t(x) * 4 + c], deep[Stride(w, 4, 2) / 2 * y + size_t(x) * 4 + c] >> 4);
+        ASSERT_EQ(narrow[Stride(w, 4, 1) * y + size_t(x) * 4 + c],
+                  deep[Stride(w, 4, 2) / 2 * y + size_t(x) * 4 + c] >> 4);
       ASSERT_EQ(narrow[Stride(w, 4, 1) * y + size_t(x) * 4 + 3], 0xEE);  // the fourth sample is not written
     }
 }
@@ -113,16 +116,26 @@ TEST(DeBayer, RefusedCallsWriteNothing) {
     uint8_t in, out;
     bool nullIn;
   } cases[] = {
-      {Code("RGGB"), w, h, 8, 48, false},  {Code("RGGB"), w, h, 8, 16, false},  {Code("RGGB"), w, h, 12, 16, false},
-      {Code("RGGB"), w, h, 7, 24, false},  {Code("RGGB"), w, h, 17, 48, false}, {Code("RGGB"), 0, h, 8, 24, false},
-      {Code("RGGB"), w, -2, 8, 24, false}, {Code("RGGB"), w, h, 8, 24, true},   {Code("RGGB"), INT_MAX, INT_MAX, 8, 24, false},
-      {Code("MONO"), w, h, 8, 48, false},  {Code("MONO"), w, h, 17, 24, false}, {Code("MONO"), w, h, 12, 8, false},
-      {Code("YUY2"), 0, h, 8, 24, false},  {Code("MONO"), -1, h, 8, 24, false},
+      {Code("RGGB"), w, h, 8, 48, false},
+      {Code("RGGB"), w, h, 8, 16, false},
+      {Code("RGGB"), w, h, 12, 16, false},
+      {Code("RGGB"), w, h, 7, 24, false},
+      {Code("RGGB"), w, h, 17, 48, false},
+      {Code("RGGB"), 0, h, 8, 24, false},
+      {Code("RGGB"), w, -2, 8, 24, false},
+      {Code("RGGB"), w, h, 8, 24, true},
+      {Code("RGGB"), INT_MAX, INT_MAX, 8, 24, false},
+      {Code("MONO"), w, h, 8, 48, false},
+      {Code("MONO"), w, h, 17, 24, false},
+      {Code("MONO"), w, h, 12, 8, false},
+      {Code("YUY2"), 0, h, 8, 24, false},
+      {Code("MONO"), -1, h, 8, 24, false},
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> out(1024, 0xA5);
     Brisomatcam_deBayerV2(c.fourcc, c.w, c.h, c.nullIn ? nullptr : raw.data(), out.data(), c.in, c.out);
-    EXPECT_EQ(out, std::vector<uint8_t>(1024, 0xA5)) << c.w << " x " << c.h << ", " << int(c.in) << " -> " << int(c.out);
+    EXPECT_EQ(out, std::vector<uint8_t>(1024, 0xA5))
+        << c.w << " x " << c.h << ", " << int(c.in) << " -> " << int(c.out);
   }
   Brisomatcam_deBayerV2(Code("RGGB"), w, h, raw.data(), nullptr, 12, 48);  // no output buffer: no crash
 }
@@ -136,7 +149,9 @@ TEST(DeBayerV2, MonoRows) {
   } cases[] = {
       {12, 24, {0xAB, 0xAB, 0xAB, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00}},
       {12, 32, {0xAB, 0xAB, 0xAB, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00}},
-      {12, 48, {0xBC, 0x0A, 0xBC, 0x0A, 0xBC, 0x0A, 0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00}},
+      {12,
+       48,
+       {0xBC, 0x0A, 0xBC, 0x0A, 0xBC, 0x0A, 0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00}},
       {10, 24, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00}},  // above 10 bits: limited
       {8, 24, {0x12, 0x12, 0x12, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00}},
       {8, 32, {0x12, 0x12, 0x12, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00}},
@@ -149,7 +164,8 @@ TEST(DeBayerV2, MonoRows) {
     std::vector<uint8_t> out(128, 0xCC);
     Brisomatcam_deBayerV2(Code("MONO"), 3, 2, in, out.data(), c.in, c.out);
     const size_t stride = c.out == 32 ? 12 : c.out == 64 ? 24 : Stride(3, c.out / 8, 1);
-    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + c.row0.size()), c.row0) << int(c.in) << " -> " << int(c.out);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + c.row0.size()), c.row0)
+        << int(c.in) << " -> " << int(c.out);
     EXPECT_EQ(std::vector<uint8_t>(out.begin() + stride, out.begin() + stride + c.row0.size()), c.row0);
   }
   // "YYYY" is mono too.
@@ -175,7 +191,8 @@ TEST(PixelFormatName, TableAndItsEnds) {
   struct {
     int code;
     const char* name;
-  } cases[] = {{0, "RAW8"}, {6, "VUYY"}, {11, "UYVY"}, {12, "RAW12PACK"}, {19, "RAW10PACK"}, {20, nullptr}, {-1, nullptr}, {1000, nullptr}};
+  } cases[] = {{0, "RAW8"},       {6, "VUYY"},   {11, "UYVY"},  {12, "RAW12PACK"},
+               {19, "RAW10PACK"}, {20, nullptr}, {-1, nullptr}, {1000, nullptr}};
   for (const auto& c : cases) {
     const char* got = Brisomatcam_get_PixelFormatName(c.code);
     if (c.name == nullptr)
@@ -211,11 +228,12 @@ TEST(ClarityFactor, KnownValuesAndRectangles) {
     const void* data;
     int bits;
     unsigned x, y, w, h;
-  } bad[] = {{nullptr, 8, 0, 0, 4, 4}, {img.data(), 8, 0, 0, 1, 4}, {img.data(), 8, 0, 0, 4, 1},
-             {img.data(), 8, 61, 0, 4, 4}, {img.data(), 8, 0, 61, 4, 4}, {img.data(), 12, 0, 0, 4, 4},
+  } bad[] = {{nullptr, 8, 0, 0, 4, 4},          {img.data(), 8, 0, 0, 1, 4},  {img.data(), 8, 0, 0, 4, 1},
+             {img.data(), 8, 61, 0, 4, 4},      {img.data(), 8, 0, 61, 4, 4}, {img.data(), 12, 0, 0, 4, 4},
              {img.data(), 8, UINT_MAX, 0, 4, 4}};
   for (const auto& c : bad)
-    EXPECT_EQ(Brisomatcam_calc_ClarityFactorV2(c.data, c.bits, 64, 64, c.x, c.y, c.w, c.h), -1.0) << c.bits << ", " << c.x;
+    EXPECT_EQ(Brisomatcam_calc_ClarityFactorV2(c.data, c.bits, 64, 64, c.x, c.y, c.w, c.h), -1.0)
+        << c.bits << ", " << c.x;
 }
 
 }  // namespace

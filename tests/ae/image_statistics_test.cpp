@@ -121,7 +121,8 @@ TEST(Brightness, YuvGmcyAndDeviceSums) {
   const int64_t sums[3] = {1608, 1608, 1608};  // 100.5 per pixel in each channel
   std::memcpy(frame.data() + 16, sums, sizeof sums);
   EXPECT_EQ(GetAverageIntensityIsp(4, 4, PlRect{0, 0, 4, 4}, 8, frame.data(), PIXELFORMAT_RAW8, false), 100);
-  EXPECT_EQ(GetAverageIntensityIsp(4, 4, PlRect{0, 0, 2, 2}, 10, frame.data(), PIXELFORMAT_RAW8, false), 100);  // 400 >> 2
+  EXPECT_EQ(GetAverageIntensityIsp(4, 4, PlRect{0, 0, 2, 2}, 10, frame.data(), PIXELFORMAT_RAW8, false),
+            100);  // 400 >> 2
 }
 
 }  // namespace

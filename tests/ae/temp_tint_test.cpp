@@ -29,8 +29,11 @@ TEST(TempTintConversion, NeutralPointIsExactAndOnlyThere) {
 TEST(TempTintConversion, OutOfRangeInputsAreClamped) {
   struct {
     int32_t t, n, asT, asN;
-  } cases[] = {{1000, 1000, 2000, 1000}, {20000, 1000, 15000, 1000}, {5000, 3000, 5000, 2500},
-               {5000, 10, 5000, 200},    {6503, 3000, 6503, 2500}};
+  } cases[] = {{1000, 1000, 2000, 1000},
+               {20000, 1000, 15000, 1000},
+               {5000, 3000, 5000, 2500},
+               {5000, 10, 5000, 200},
+               {6503, 3000, 6503, 2500}};
   for (const auto& c : cases) {
     int32_t got[3], want[3];
     TempTint2Gain(c.t, c.n, got);
