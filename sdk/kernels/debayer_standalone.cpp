@@ -27,8 +27,9 @@ template <class Out>
 struct Writer {
   unsigned shift;
   uint32_t limit;
-  BCAM_INLINE void Put(Out* px, unsigned i, uint32_t v) const {
-    if constexpr (sizeof(Out) == 1)
+  template <bool Reduce>
+  BCAM_INLINE void Put(Out* __restrict px, unsigned i, uint32_t v) const {
+    if constexpr (Reduce)
       px[i] = Out(std::min(v >> shift, limit));
     else
       px[i] = Out(v);
@@ -50,25 +51,31 @@ struct Frame {
 
   // One interior pixel: green at a green site, else the row's own colour;
   // RowRed: the row holds red beside green (else blue).
+  // 16-bit samples into 8-bit output are shifted and limited.
+  static constexpr bool kReduce = sizeof(In) == 2 && sizeof(Out) == 1;
+
   template <bool Green, bool RowRed>
-  BCAM_INLINE void Interior(const In* up, const In* row, const In* down, Out* px, int32_t x) const {
+  BCAM_INLINE void Interior(const In* __restrict up, const In* __restrict row, const In* __restrict down,
+                            Out* __restrict px, int32_t x) const {
     constexpr unsigned rowIdx = RowRed ? 2 : 0, otherIdx = RowRed ? 0 : 2;  // B, G, R order
     if constexpr (Green) {
-      writer.Put(px, 1, row[x]);
-      writer.Put(px, rowIdx, (uint32_t(row[x - 1]) + row[x + 1]) >> 1);
-      writer.Put(px, otherIdx, (uint32_t(up[x]) + down[x]) >> 1);
+      writer.template Put<kReduce>(px, 1, row[x]);
+      writer.template Put<kReduce>(px, rowIdx, (uint32_t(row[x - 1]) + row[x + 1]) >> 1);
+      writer.template Put<kReduce>(px, otherIdx, (uint32_t(up[x]) + down[x]) >> 1);
     } else {
-      writer.Put(px, rowIdx, row[x]);
-      writer.Put(px, 1, (uint32_t(up[x]) + down[x] + row[x - 1] + row[x + 1]) >> 2);
-      writer.Put(px, otherIdx, (uint32_t(up[x - 1]) + up[x + 1] + down[x - 1] + down[x + 1]) >> 2);
+      writer.template Put<kReduce>(px, rowIdx, row[x]);
+      writer.template Put<kReduce>(px, 1, (uint32_t(up[x]) + down[x] + row[x - 1] + row[x + 1]) >> 2);
+      writer.template Put<kReduce>(px, otherIdx, (uint32_t(up[x - 1]) + up[x + 1] + down[x - 1] + down[x + 1]) >> 2);
     }
   }
 
   template <bool GreenFirst, bool RowRed>
   void InteriorRow(int32_t y) const {
-    const In *up = Row(y - 1), *row = Row(y), *down = Row(y + 1);
+    const In* __restrict up = Row(y - 1);
+    const In* __restrict row = Row(y);
+    const In* __restrict down = Row(y + 1);
     const int32_t end = width - 2;
-    Out* px = Pixel(y, 2);
+    Out* __restrict px = Pixel(y, 2);
     int32_t x = 2;
     for (; x + 1 < end; x += 2, px += 2 * Ch) {
       Interior<GreenFirst, RowRed>(up, row, down, px, x);
@@ -114,7 +121,7 @@ struct Frame {
         v = 0;  // a frame one site wide or high lacks that colour around the pixel
       else
         v = uint32_t(std::min(double(sum[c]) / count[c], double(maximum)));
-      writer.Put(px, kIndex[c], v);
+      writer.template Put<kReduce>(px, kIndex[c], v);
     }
   }
 

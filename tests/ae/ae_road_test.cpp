@@ -22,8 +22,7 @@ constexpr uint16_t kCoarseTimeReg = 0x3012;
 // the first frame it draws, times the light.
 class ExposedScene : public usbsim::SimScene {
  public:
-  explicit ExposedScene(std::shared_ptr<usbsim::SimSensor> sensor)
-      : SimScene(kMono, 12), sensor_(std::move(sensor)) {}
+  explicit ExposedScene(std::shared_ptr<usbsim::SimSensor> sensor) : SimScene(kMono, 12), sensor_(std::move(sensor)) {}
   void SetLight(double light) { light_.store(light); }
   uint32_t FirstLines() const { return first_.load(); }
   void Draw(uint32_t, uint32_t width, uint32_t height, uint8_t* out) const override {
