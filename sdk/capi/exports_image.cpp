@@ -3,7 +3,9 @@
 // caller-owned buffers (pixel-format names, focus measure, demosaic and mono
 // conversion). A null buffer, a zero size or a size whose byte count
 // overflows makes an image function write nothing.
-#include <cstring>
+#include <cstddef>
+#include <cstdint>
+#include <new>
 #include <vector>
 
 #include "capi/exports_table.h"

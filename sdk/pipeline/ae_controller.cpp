@@ -1,6 +1,7 @@
 #include "pipeline/ae_controller.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -517,7 +518,8 @@ int32_t Measure(Pipeline<T>& p, const T* frame, const PlRect* region, const Vask
     height = region->bottom - region->top;
   }
   const uint8_t format = p.pixelFormat;
-  const uint8_t percent = p.settings.aePercent;
+  // Set by the layer on an application thread while frames run.
+  const uint8_t percent = std::atomic_ref<uint8_t>(p.settings.aePercent).load(std::memory_order_relaxed);
   if (percent >= 1 && percent <= 99 && RawFormat(format)) {
     p.ae.histogram.resize(sizeof(T) == 1 ? 256 : size_t{1} << std::clamp<uint8_t>(p.depth, 8, 16));
     if constexpr (sizeof(T) == 1)

@@ -22,11 +22,12 @@ constexpr uint16_t kCoarseTimeReg = 0x3012;
 // the first frame it draws, times the light.
 class ExposedScene : public usbsim::SimScene {
  public:
-  explicit ExposedScene(std::shared_ptr<usbsim::SimSensor> sensor) : SimScene(kMono, 12), sensor_(std::move(sensor)) {}
+  // The sensor owns the scene, the scene only looks at the sensor.
+  explicit ExposedScene(const usbsim::SimSensor& sensor) : SimScene(kMono, 12), sensor_(sensor) {}
   void SetLight(double light) { light_.store(light); }
   uint32_t FirstLines() const { return first_.load(); }
   void Draw(uint32_t, uint32_t width, uint32_t height, uint8_t* out) const override {
-    const uint32_t lines = sensor_->Reg(kCoarseTimeReg);
+    const uint32_t lines = sensor_.Reg(kCoarseTimeReg);
     uint32_t none = 0;
     first_.compare_exchange_strong(none, std::max<uint32_t>(lines, 1));
     const double level = std::min(double(Max()), std::round(light_.load() * 640.0 * lines / first_.load()));
@@ -34,7 +35,7 @@ class ExposedScene : public usbsim::SimScene {
   }
 
  private:
-  std::shared_ptr<usbsim::SimSensor> sensor_;
+  const usbsim::SimSensor& sensor_;
   std::atomic<double> light_{1.0};
   mutable std::atomic<uint32_t> first_{0};
 };
@@ -56,7 +57,7 @@ struct Reading {
 
 TEST(AeRoad, FramesReturnToTheTargetAfterAStepOfTheLight) {
   scenetest::DeepUnit unit(true);
-  auto scene = std::make_shared<ExposedScene>(unit.sensor);
+  auto scene = std::make_shared<ExposedScene>(*unit.sensor);
   unit.sensor->SetScene(scene);
   ASSERT_NE(unit.Open(), nullptr);
   HVaskcam h = unit.h;

@@ -169,9 +169,10 @@ TEST(DeBayerV2, MonoRows) {
     EXPECT_EQ(std::vector<uint8_t>(out.begin() + stride, out.begin() + stride + c.row0.size()), c.row0);
   }
   // "YYYY" is mono too.
+  const uint8_t six[6] = {1, 2, 3, 4, 5, 6};
   std::vector<uint8_t> a(32, 0), b(32, 0);
-  Brisomatcam_deBayerV2(Code("MONO"), 3, 2, narrow, a.data(), 8, 24);
-  Brisomatcam_deBayerV2(Code("YYYY"), 3, 2, narrow, b.data(), 8, 24);
+  Brisomatcam_deBayerV2(Code("MONO"), 3, 2, six, a.data(), 8, 24);
+  Brisomatcam_deBayerV2(Code("YYYY"), 3, 2, six, b.data(), 8, 24);
   EXPECT_EQ(a, b);
 }
 
