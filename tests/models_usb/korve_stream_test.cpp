@@ -145,6 +145,8 @@ TEST_F(KorveStream, PushAtEveryResolution) {
 TEST_F(KorveStream, SpeedAndBinSkipReachTheSensorWithTheNextFrameOnTheGrabThread) {
   sim.Layer().resolutionIndex = 1;
   sim.Layer().skip = 1;
+  // Auto exposure off: its controller writes exposure and gain from the grab thread.
+  ASSERT_GE(Brisomatcam_put_AutoExpoEnable(sim.h, 0), 0);
   ASSERT_EQ(StartPullNewest(), BRISOMATCAM_S_OK);
   PullChecked(1600, 1200);
   const std::thread::id caller = std::this_thread::get_id();
@@ -167,9 +169,7 @@ TEST_F(KorveStream, SpeedAndBinSkipReachTheSensorWithTheNextFrameOnTheGrabThread
   ASSERT_NE(ExpectGrabThreadWrite(0x3040, from, frameAtCall, 0x4C3), SIZE_MAX);
   PullChecked(1600, 1200);
 
-  // Exposure and gain: written at once, on the caller's thread (auto
-  // exposure off, whose controller writes them from the grab thread).
-  ASSERT_GE(Brisomatcam_put_AutoExpoEnable(sim.h, 0), 0);
+  // Exposure and gain: written at once, on the caller's thread.
   from = sim.sensor->WriteCount();
   EXPECT_EQ(sim.Dev().bSetExpoTime(20000), BRISOMATCAM_S_OK);
   EXPECT_EQ(sim.Dev().bSetExpoGain(200), BRISOMATCAM_S_OK);
