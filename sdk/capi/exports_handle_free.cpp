@@ -128,26 +128,7 @@ BRISOMATCAM_API const char* BRISOMATCAM_CALL DllLensName(unsigned short) {
   NotYet("DllLensName");
   return nullptr;
 }
-BRISOMATCAM_API const char* BRISOMATCAM_CALL Brisomatcam_get_PixelFormatName(int) {
-  NotYet("Brisomatcam_get_PixelFormatName");
-  return nullptr;
-}
-BRISOMATCAM_API double BRISOMATCAM_CALL Brisomatcam_calc_ClarityFactor(const void*, int, unsigned, unsigned) {
-  NotYet("Brisomatcam_calc_ClarityFactor");
-  return 0.0;
-}
-BRISOMATCAM_API double BRISOMATCAM_CALL Brisomatcam_calc_ClarityFactorV2(const void*, int, unsigned, unsigned, unsigned,
-                                                                         unsigned, unsigned, unsigned) {
-  NotYet("Brisomatcam_calc_ClarityFactorV2");
-  return 0.0;
-}
-BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_deBayer(unsigned, int, int, const void*, void*, unsigned char) {
-  NotYet("Brisomatcam_deBayer");
-}
-BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_deBayerV2(unsigned, int, int, const void*, void*, unsigned char,
-                                                            unsigned char) {
-  NotYet("Brisomatcam_deBayerV2");
-}
+// Pixel-format names, focus measure, demosaic: exports_image.cpp
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_FfcFile(const void* const*, unsigned, unsigned, unsigned, unsigned,
                                                              unsigned char, const char*) {
   return NotImplemented("Brisomatcam_FfcFile");

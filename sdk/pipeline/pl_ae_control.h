@@ -10,8 +10,16 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace bcam {
+
+// A measured operating point of the controller.
+struct AeReference {
+  int32_t brightness = 0;
+  uint32_t time = 0;
+  uint32_t gain = 0;
+};
 
 struct PlAeControl {
   std::mutex lock;
@@ -27,6 +35,17 @@ struct PlAeControl {
   int32_t threshold = 5;
   // The controller's state, 0 when idle.
   int32_t status = 0;
+  // Operating points: 0 and 1 the bracket of the ratio and interpolation
+  // steps, 2 and 3 the gain bracket of the time-first policy; the brightness
+  // when one of them last changed.
+  AeReference refs[4];
+  int32_t lastBrightness = 0;
+  // 1 after convergence in continuous mode.
+  int32_t stable = 0;
+  // The device measures the brightness itself (the frame header's luminance).
+  uint8_t deviceBrightness = 0;
+  // The peak average's histogram (256 or 2^depth counters), on first use.
+  std::vector<uint32_t> histogram;
   // Settings whose last forward to a camera that runs auto exposure itself
   // failed (kAeUnsent* bits): a repeat of the same value is sent again.
   uint32_t unsent = 0;

@@ -10,6 +10,7 @@
 #include "foundation/dll_cfg.h"
 #include "foundation/implcfg.h"
 #include "foundation/log.h"
+#include "pipeline/ae_controller.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "pipeline/band_workers.h"
@@ -258,6 +259,7 @@ Pipeline<T>* PL_New(const PLConfigTV7& c) {
 
     PL_InitAeDefaults(p, &p->settings);
     p->settings.mode = 255;
+    InstallAutoExposure(*p);
 
     FillIdentityTables(*p);
 

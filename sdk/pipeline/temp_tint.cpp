@@ -67,10 +67,18 @@ bool Gain2TempTint(const int32_t gains[3], int32_t* temperature, int32_t* tint) 
     t = (low + high) * 0.5;
   } while (high - low > 10.0);
   const double ratio = (c.g * v[0]) / (c.r * v[1]);
+  // The bisection cannot leave its range: gains whose temperature lies
+  // beyond an end converge on that end, which is then no answer.
+  const auto tooBlue = [&v](double at) {
+    const Rgb e = LocusColour(at);
+    return e.b * v[0] > e.r * v[2];
+  };
+  const bool beyond = (high >= kWbTempMax && !tooBlue(kWbTempMax)) || (low <= kWbTempMin && tooBlue(kWbTempMin));
   *temperature = static_cast<int32_t>(t);
   // A zero gain gives no finite ratio: the tint then reads as out of range.
   *tint = std::isfinite(ratio) && std::fabs(ratio) < 2.0e6 ? static_cast<int32_t>(ratio * 1000.0) : 0;
-  return *temperature >= kWbTempMin && *temperature <= kWbTempMax && *tint >= kWbTintMin && *tint <= kWbTintMax;
+  return !beyond && *temperature >= kWbTempMin && *temperature <= kWbTempMax && *tint >= kWbTintMin &&
+         *tint <= kWbTintMax;
 }
 
 }  // namespace bcam

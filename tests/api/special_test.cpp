@@ -301,7 +301,7 @@ TEST(HandleFree, LaterUnitsAnswerNotImplemented) {
   // The frame-grabber switch starts once per process (tests/maint).
   const HRESULT pci = Brisomatcam_PciEnable(nullptr, nullptr);
   EXPECT_TRUE(pci == 0 || pci == 1) << pci;
-  EXPECT_EQ(Brisomatcam_get_PixelFormatName(12), nullptr);
+  EXPECT_STREQ(Brisomatcam_get_PixelFormatName(12), "RAW12PACK");  // the image exports: tests/ae
 }
 
 }  // namespace

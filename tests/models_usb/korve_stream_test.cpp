@@ -145,6 +145,8 @@ TEST_F(KorveStream, PushAtEveryResolution) {
 TEST_F(KorveStream, SpeedAndBinSkipReachTheSensorWithTheNextFrameOnTheGrabThread) {
   sim.Layer().resolutionIndex = 1;
   sim.Layer().skip = 1;
+  // Auto exposure off: its controller writes exposure and gain from the grab thread.
+  ASSERT_GE(Brisomatcam_put_AutoExpoEnable(sim.h, 0), 0);
   ASSERT_EQ(StartPullNewest(), BRISOMATCAM_S_OK);
   PullChecked(1600, 1200);
   const std::thread::id caller = std::this_thread::get_id();

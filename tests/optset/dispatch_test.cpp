@@ -39,7 +39,7 @@ TEST(OptionDispatch, IdsWithoutABranchAnswerByTheirList) {
       {0x45, NI, OK},
       {0x48, NI, IA},
       {0x49, NI, IA},
-      {0x50, NI, NI},
+      {0x50, NI, OK},
       {0x77, NI, NI},
       {0x80, NI, NI},
       {0x83, NI, NI},

@@ -1,10 +1,12 @@
 // Exposure, gain, auto-exposure and sequencer options of the option set.
 #include <atomic>
+#include <mutex>
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
 #include "camera/params/option_branch.h"
 #include "camera/params/option_restart.h"
+#include "camera/stream/active_pipeline.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
@@ -225,8 +227,16 @@ constexpr OptionBranch kExposure[] = {
        });
      }},
     {OPTION_ANTI_SHUTTER, "anti shutter", 'd', PutAntiShutter, GetAntiShutter},
-    // The controller does not report its convergence yet.
-    {OPTION_AUTOEXP_STABLE, nullptr, 'd', nullptr, [](OptionCall&, int32_t*) { return BRISOMATCAM_E_NOTIMPL; }},
+    // 1 after the controller converged, 0 after any other step that used a frame.
+    {OPTION_AUTOEXP_STABLE, nullptr, 'd', nullptr,
+     [](OptionCall& c, int32_t* o) {
+       int32_t stable = 0;
+       const bool has = OnActivePipeline(c.Layer(), [&](auto& p) {
+         std::lock_guard<std::mutex> hold(p.ae.lock);
+         stable = p.ae.stable;
+       });
+       return has ? Give(o, stable) : BRISOMATCAM_E_UNEXPECTED;
+     }},
     {OPTION_AUTOEXPO_TRIGGER, "autoexpo trigger", 'd',
      [](OptionCall& c, int32_t v) { return PutSharedSwitch(c, c.Layer().aeInTrigger, v); },
      [](OptionCall& c, int32_t* o) { return GiveShared(o, c.Layer().aeInTrigger); }},

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "camera/buffers/frame_buffers.h"
@@ -25,7 +26,18 @@ class ReferencePipeline {
   // of a frame of that size.
   ReferencePipeline(PlBase& layer, uint32_t width, uint32_t height) {
     PLConfigTV7 c;
-    layer.FillPipelineConfig(c, layer.ActiveSettings());
+    // The camera's block as it stands: its auto-exposure fields change under
+    // the auto-exposure lock while frames run.
+    PlSettings saved{};
+    const PlSettings* live = layer.ActiveSettings();
+    if (layer.pipeline8 != nullptr) {
+      std::lock_guard<std::mutex> hold(layer.pipeline8->ae.lock);
+      saved = *live;
+    } else if (layer.pipeline16 != nullptr) {
+      std::lock_guard<std::mutex> hold(layer.pipeline16->ae.lock);
+      saved = *live;
+    }
+    layer.FillPipelineConfig(c, live != nullptr ? &saved : nullptr);
     if (width != 0 && height != 0) {
       c.width = int32_t(width & ~1u);
       c.height = int32_t(height & ~1u);
