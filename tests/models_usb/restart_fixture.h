@@ -136,15 +136,39 @@ inline int32_t SensorWord(const Events& events, uint16_t reg) {
   return hi < 0 || lo < 0 ? -1 : hi << 8 | lo;
 }
 
+using KindRuns = std::vector<std::pair<SimC2630Kind, size_t>>;
+
 // The trace as runs of one kind: (kind, length) in order.
-inline std::vector<std::pair<SimC2630Kind, size_t>> Runs(const Events& events) {
-  std::vector<std::pair<SimC2630Kind, size_t>> runs;
+inline KindRuns Runs(const Events& events) {
+  KindRuns runs;
   for (const SimC2630Event& e : events) {
     if (!runs.empty() && runs.back().first == e.kind)
       ++runs.back().second;
     else
       runs.emplace_back(e.kind, 1);
   }
+  return runs;
+}
+
+// The runs of a sensor start-up: the format, mode 2, the bridge table, one
+// chip-id poll, the clock, start-up, output and mode tables with the
+// window's sensor list, the bridge window, then `tail` further sensor
+// writes (speed, exposure, stream on, gain as the program has them).
+// Bracketed: between mode 4 (with one bulk-stopped poll) and mode 3.
+inline KindRuns StartUpRuns(size_t tail, bool bracketed) {
+  KindRuns runs;
+  if (bracketed) runs = {{SimC2630Kind::Legacy, 1}, {SimC2630Kind::BulkStop, 1}};
+  const KindRuns body = {
+      {SimC2630Kind::Format, 1},
+      {SimC2630Kind::Legacy, 1},
+      {SimC2630Kind::Bridge, 70},
+      {SimC2630Kind::Read, 2},
+      {SimC2630Kind::Sensor, 17 + 204 + 24 + 10 + 23},
+      {SimC2630Kind::Bridge, 11},
+      {SimC2630Kind::Sensor, tail},
+  };
+  runs.insert(runs.end(), body.begin(), body.end());
+  if (bracketed) runs.push_back({SimC2630Kind::Legacy, 1});
   return runs;
 }
 

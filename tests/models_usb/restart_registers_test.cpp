@@ -82,11 +82,16 @@ TEST(RestartSpeed, LineLengthPerLevelAndModeWithItsLeast) {
     uint16_t level;
     uint16_t line;
   } cases[] = {
-      {&K06V4(), 0, {}, 0, 30816}, {&K06V4(), 0, {}, 1, 23184}, {&K06V4(), 0, {}, 2, 16656},
+      {&K06V4(), 0, {}, 0, 30816},
+      {&K06V4(), 0, {}, 1, 23184},
+      {&K06V4(), 0, {}, 2, 16656},
       {&K06V4(), 2, {0, 0, 100, 100}, 2, 3000},  // 2 x 100 + 2500 raised
-      {&QX02V4(), 0, {}, 0, 33696}, {&QX02V4(), 0, {}, 1, 25104}, {&QX02V4(), 0, {}, 2, 17936},
-      {&QX03(), 0, {}, 0, 36000}, {&QX03(), 2, {0, 0, 240, 100}, 2, 3000},  // 2980 raised
-      {&QX03(), 1, {0, 0, 1920, 1516}, 7, 4 * 1920 + 2500},                 // levels above 2 take 2's rule
+      {&QX02V4(), 0, {}, 0, 33696},
+      {&QX02V4(), 0, {}, 1, 25104},
+      {&QX02V4(), 0, {}, 2, 17936},
+      {&QX03(), 0, {}, 0, 36000},
+      {&QX03(), 2, {0, 0, 240, 100}, 2, 3000},               // 2980 raised
+      {&QX03(), 1, {0, 0, 1920, 1516}, 7, 4 * 1920 + 2500},  // levels above 2 take 2's rule
       {&K07V4(), 0, {0, 0, 320, 32}, 2, 4880},
       {&K07V4(), 0, {0, 0, 100, 32}, 2, 4600},  // 4000 raised
   };
@@ -98,8 +103,9 @@ TEST(RestartSpeed, LineLengthPerLevelAndModeWithItsLeast) {
     if (!(c.window == CamRect{})) ASSERT_EQ(sim.Dev().ApplySensorRoi(c.window), BRISOMATCAM_S_OK);
     const size_t from = sim.Mark();
     ASSERT_EQ(sim.Dev().bSetSpeed(c.level), BRISOMATCAM_S_OK);
-    EXPECT_EQ(SensorWrites(sim.Since(from)),
-              (WritePairs{{0x0104, 1}, {0x0342, uint16_t(c.line >> 8)}, {0x0343, uint16_t(c.line & 0xFF)}, {0x0104, 0}}));
+    EXPECT_EQ(
+        SensorWrites(sim.Since(from)),
+        (WritePairs{{0x0104, 1}, {0x0342, uint16_t(c.line >> 8)}, {0x0343, uint16_t(c.line & 0xFF)}, {0x0104, 0}}));
     EXPECT_EQ(sim.Dev().GetLineLength(), c.line);
   }
 }
@@ -156,9 +162,8 @@ TEST(RestartWindow, SensorAndBridgeWindowPerModelAndMode) {
     uint8_t mode;
     CamRect rect;  // all zero: the full mode
   } cases[] = {
-      {&K06V4(), 0, {}},           {&K06V4(), 1, {16, 10, 656, 410}}, {&K07V4(), 1, {8, 2, 1744, 1308}},
-      {&QX02V4(), 0, {}},          {&QX03(), 0, {}},                  {&QX03(), 2, {8, 4, 488, 404}},
-      {&K08V4(), 2, {0, 0, 896, 684}},
+      {&K06V4(), 0, {}}, {&K06V4(), 1, {16, 10, 656, 410}}, {&K07V4(), 1, {8, 2, 1744, 1308}}, {&QX02V4(), 0, {}},
+      {&QX03(), 0, {}},  {&QX03(), 2, {8, 4, 488, 404}},    {&K08V4(), 2, {0, 0, 896, 684}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.model->name << " mode " << int(c.mode));
@@ -203,26 +208,45 @@ TEST(RestartWindow, Mode0FullWindowOfKorve06V4) {
   const auto at = std::find(got.begin(), got.end(), SimC2630Event{SimC2630Kind::Sensor, 0x0344, 0x01});
   ASSERT_NE(at, got.end());
   const Events want = {
-      {SimC2630Kind::Sensor, 0x0344, 0x01}, {SimC2630Kind::Sensor, 0x0345, 0x88},  // 392
-      {SimC2630Kind::Sensor, 0x0346, 0x01}, {SimC2630Kind::Sensor, 0x0347, 0x26},  // 294
-      {SimC2630Kind::Sensor, 0x0348, 0x0E}, {SimC2630Kind::Sensor, 0x0349, 0x4F},  // 3663
-      {SimC2630Kind::Sensor, 0x034A, 0x0A}, {SimC2630Kind::Sensor, 0x034B, 0xBD},  // 2749
-      {SimC2630Kind::Sensor, 0x034C, 0x0C}, {SimC2630Kind::Sensor, 0x034D, 0xC8},  // 3272
-      {SimC2630Kind::Sensor, 0x034E, 0x09}, {SimC2630Kind::Sensor, 0x034F, 0x98},  // 2456
-      {SimC2630Kind::Sensor, 0x0401, 0},    {SimC2630Kind::Sensor, 0x0404, 0},
-      {SimC2630Kind::Sensor, 0x0405, 0x10}, {SimC2630Kind::Sensor, 0x0408, 0},
-      {SimC2630Kind::Sensor, 0x0409, 0},    {SimC2630Kind::Sensor, 0x040A, 0},
-      {SimC2630Kind::Sensor, 0x040B, 0},    {SimC2630Kind::Sensor, 0x040C, 0x0C},
-      {SimC2630Kind::Sensor, 0x040D, 0xC8}, {SimC2630Kind::Sensor, 0x040E, 0x09},
-      {SimC2630Kind::Sensor, 0x040F, 0x98}, {SimC2630Kind::Bridge, 0x27E5, 0xE9},
-      {SimC2630Kind::Bridge, 0x27E6, 0x0B}, {SimC2630Kind::Bridge, 0x2710, 0x73},
-      {SimC2630Kind::Bridge, 0x2720, 4},    {SimC2630Kind::Bridge, 0x2721, 0},
-      {SimC2630Kind::Bridge, 0x2722, 4},    {SimC2630Kind::Bridge, 0x2723, 0},
-      {SimC2630Kind::Bridge, 0x2724, 0xC0}, {SimC2630Kind::Bridge, 0x2725, 0x0C},
-      {SimC2630Kind::Bridge, 0x2726, 0x90}, {SimC2630Kind::Bridge, 0x2727, 0x09},
+      {SimC2630Kind::Sensor, 0x0344, 0x01},
+      {SimC2630Kind::Sensor, 0x0345, 0x88},  // 392
+      {SimC2630Kind::Sensor, 0x0346, 0x01},
+      {SimC2630Kind::Sensor, 0x0347, 0x26},  // 294
+      {SimC2630Kind::Sensor, 0x0348, 0x0E},
+      {SimC2630Kind::Sensor, 0x0349, 0x4F},  // 3663
+      {SimC2630Kind::Sensor, 0x034A, 0x0A},
+      {SimC2630Kind::Sensor, 0x034B, 0xBD},  // 2749
+      {SimC2630Kind::Sensor, 0x034C, 0x0C},
+      {SimC2630Kind::Sensor, 0x034D, 0xC8},  // 3272
+      {SimC2630Kind::Sensor, 0x034E, 0x09},
+      {SimC2630Kind::Sensor, 0x034F, 0x98},  // 2456
+      {SimC2630Kind::Sensor, 0x0401, 0},
+      {SimC2630Kind::Sensor, 0x0404, 0},
+      {SimC2630Kind::Sensor, 0x0405, 0x10},
+      {SimC2630Kind::Sensor, 0x0408, 0},
+      {SimC2630Kind::Sensor, 0x0409, 0},
+      {SimC2630Kind::Sensor, 0x040A, 0},
+      {SimC2630Kind::Sensor, 0x040B, 0},
+      {SimC2630Kind::Sensor, 0x040C, 0x0C},
+      {SimC2630Kind::Sensor, 0x040D, 0xC8},
+      {SimC2630Kind::Sensor, 0x040E, 0x09},
+      {SimC2630Kind::Sensor, 0x040F, 0x98},
+      {SimC2630Kind::Bridge, 0x27E5, 0xE9},
+      {SimC2630Kind::Bridge, 0x27E6, 0x0B},
+      {SimC2630Kind::Bridge, 0x2710, 0x73},
+      {SimC2630Kind::Bridge, 0x2720, 4},
+      {SimC2630Kind::Bridge, 0x2721, 0},
+      {SimC2630Kind::Bridge, 0x2722, 4},
+      {SimC2630Kind::Bridge, 0x2723, 0},
+      {SimC2630Kind::Bridge, 0x2724, 0xC0},
+      {SimC2630Kind::Bridge, 0x2725, 0x0C},
+      {SimC2630Kind::Bridge, 0x2726, 0x90},
+      {SimC2630Kind::Bridge, 0x2727, 0x09},
       // 9 x 3264 + 1440 = 30816
-      {SimC2630Kind::Sensor, 0x0104, 1},    {SimC2630Kind::Sensor, 0x0342, 0x78},
-      {SimC2630Kind::Sensor, 0x0343, 0x60}, {SimC2630Kind::Sensor, 0x0104, 0},
+      {SimC2630Kind::Sensor, 0x0104, 1},
+      {SimC2630Kind::Sensor, 0x0342, 0x78},
+      {SimC2630Kind::Sensor, 0x0343, 0x60},
+      {SimC2630Kind::Sensor, 0x0104, 0},
   };
   ASSERT_GE(size_t(got.end() - at), want.size());
   EXPECT_EQ(Events(at, at + long(want.size())), want);
@@ -236,8 +260,8 @@ TEST(RestartWindow, Mode0FullWindowOfKorve06V4) {
 
 TEST(RestartWindow, AWindowOutsideTheModeIsRefusedBeforeAnyWrite) {
   const CamRect refused[] = {
-      {0, 0, 3272, 2448}, {0, 0, 3264, 2450}, {-8, 0, 320, 32}, {0, -2, 320, 32}, {320, 0, 320, 32},
-      {0, 40, 320, 32},   {3264, 0, 3584, 32},
+      {0, 0, 3272, 2448}, {0, 0, 3264, 2450}, {-8, 0, 320, 32},    {0, -2, 320, 32},
+      {320, 0, 320, 32},  {0, 40, 320, 32},   {3264, 0, 3584, 32},
   };
   RestartSim sim(K06V4());
   ASSERT_NE(sim.Open(), nullptr);

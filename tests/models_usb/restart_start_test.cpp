@@ -15,8 +15,6 @@
 namespace bcam::unittest {
 namespace {
 
-using Runs_ = std::vector<std::pair<SimC2630Kind, size_t>>;
-
 size_t CountLines(const std::vector<std::string>& lines, const std::string& text) {
   return size_t(std::count(lines.begin(), lines.end(), text));
 }
@@ -35,21 +33,16 @@ TEST(RestartSequence, WindowChangeRunsTheWholeStartUpBetweenTheHandOvers) {
     const size_t from = sim.Mark();
     ASSERT_EQ(sim.Dev().ApplySensorRoi(r), BRISOMATCAM_S_OK);
     const Events got = sim.Since(from);
-    const size_t sensorTables = 17 + 204 + 24 + 10 + 23;
-    const Runs_ want = {
-        {SimC2630Kind::Legacy, 1},  {SimC2630Kind::BulkStop, 1}, {SimC2630Kind::Format, 1},
-        {SimC2630Kind::Legacy, 1},  {SimC2630Kind::Bridge, 70},  {SimC2630Kind::Read, 2},
-        {SimC2630Kind::Sensor, sensorTables}, {SimC2630Kind::Bridge, 11},
-        {SimC2630Kind::Sensor, 4 + 8 + 4 + 1},  // speed, exposure, gain, stream on
-        {SimC2630Kind::Legacy, 1},
-    };
+    // speed, exposure, gain, stream on
+    const KindRuns want = StartUpRuns(4 + 8 + 4 + 1, true);
     ASSERT_EQ(Runs(got), want);
     EXPECT_EQ(got[0], (SimC2630Event{SimC2630Kind::Legacy, 4}));
     EXPECT_EQ(got[2], (SimC2630Event{SimC2630Kind::Format, 640, 480}));
     EXPECT_EQ(got[3], (SimC2630Event{SimC2630Kind::Legacy, 2}));
     // The bridge table as it stands, then the chip id.
     for (size_t i = 0; i < 70; ++i)
-      EXPECT_EQ(got[4 + i], (SimC2630Event{SimC2630Kind::Bridge, kRestartBridgeTable[i].reg, kRestartBridgeTable[i].value}))
+      EXPECT_EQ(got[4 + i],
+                (SimC2630Event{SimC2630Kind::Bridge, kRestartBridgeTable[i].reg, kRestartBridgeTable[i].value}))
           << i;
     EXPECT_EQ(got[74], (SimC2630Event{SimC2630Kind::Read, 0x0016, 0x05}));
     EXPECT_EQ(got[75], (SimC2630Event{SimC2630Kind::Read, 0x0017, 0x77}));
@@ -59,7 +52,7 @@ TEST(RestartSequence, WindowChangeRunsTheWholeStartUpBetweenTheHandOvers) {
     EXPECT_EQ(writes[17], (std::pair<uint16_t, uint16_t>{0x3C7E, 0x02}));
     EXPECT_EQ(writes[17 + 203], (std::pair<uint16_t, uint16_t>{0x3F26, 0x00}));
     EXPECT_EQ(writes[17 + 204], (std::pair<uint16_t, uint16_t>{0x3030, 0x01}));
-    EXPECT_EQ(writes[17 + 204 + 24], (std::pair<uint16_t, uint16_t>{0x0900, 0x01}));   // mode 1
+    EXPECT_EQ(writes[17 + 204 + 24], (std::pair<uint16_t, uint16_t>{0x0900, 0x01}));  // mode 1
     EXPECT_EQ(writes[17 + 204 + 24 + 1], (std::pair<uint16_t, uint16_t>{0x0901, 0x22}));
     // The gain again, then stream on and frames on.
     const size_t n = writes.size();
@@ -103,15 +96,7 @@ TEST(RestartSequence, StartUpOfEveryModeEndsWithStreamOn) {
     ASSERT_EQ(sim.Dev().InitSensor(), BRISOMATCAM_S_OK);
     const Events got = sim.Since(from);
     const auto& m = sim.Model()->res[mode];
-    const Runs_ want = {
-        {SimC2630Kind::Format, 1},
-        {SimC2630Kind::Legacy, 1},
-        {SimC2630Kind::Bridge, 70},
-        {SimC2630Kind::Read, 2},
-        {SimC2630Kind::Sensor, 17 + 204 + 24 + 10 + 23},
-        {SimC2630Kind::Bridge, 11},
-        {SimC2630Kind::Sensor, 4 + 8 + 1},  // speed, exposure, stream on
-    };
+    const KindRuns want = StartUpRuns(4 + 8 + 1, false);  // speed, exposure, stream on
     ASSERT_EQ(Runs(got), want);
     EXPECT_EQ(got[0], (SimC2630Event{SimC2630Kind::Format, uint16_t(m.width), uint16_t(m.height)}));
     EXPECT_EQ(got[1], (SimC2630Event{SimC2630Kind::Legacy, 2}));
@@ -134,18 +119,7 @@ TEST(RestartSequence, StillSwitchReprogramsFromScratch) {
     sim.Dev().HookSwitchStillRes(resolution, enter, 0);
     EXPECT_EQ(sim.Layer().resolutionIndex, resolution);
     const Events got = sim.Since(from);
-    const Runs_ want = {
-        {SimC2630Kind::Legacy, 1},
-        {SimC2630Kind::BulkStop, 1},
-        {SimC2630Kind::Format, 1},
-        {SimC2630Kind::Legacy, 1},
-        {SimC2630Kind::Bridge, 70},
-        {SimC2630Kind::Read, 2},
-        {SimC2630Kind::Sensor, 17 + 204 + 24 + 10 + 23},
-        {SimC2630Kind::Bridge, 11},
-        {SimC2630Kind::Sensor, 4 + 8 + 1 + 4},  // speed, exposure, stream on, gain
-        {SimC2630Kind::Legacy, 1},
-    };
+    const KindRuns want = StartUpRuns(4 + 8 + 1 + 4, true);  // speed, exposure, stream on, gain
     ASSERT_EQ(Runs(got), want);
     const auto& m = sim.Model()->res[resolution];
     EXPECT_EQ(got[2], (SimC2630Event{SimC2630Kind::Format, uint16_t(m.width), uint16_t(m.height)}));
@@ -163,9 +137,9 @@ TEST(RestartChipId, PollsOfTheStartAndOfTheWindowChange) {
     bool never, lenient;
     HRESULT hr;
   } cases[] = {
-      {false, 0, false, false, BRISOMATCAM_S_OK},   {false, 3, false, false, BRISOMATCAM_S_OK},
-      {false, 0, true, false, kChipIdFailed},       {false, 0, true, true, BRISOMATCAM_S_OK},
-      {true, 3, false, false, BRISOMATCAM_S_OK},    {true, 0, true, false, kChipIdFailed},
+      {false, 0, false, false, BRISOMATCAM_S_OK}, {false, 3, false, false, BRISOMATCAM_S_OK},
+      {false, 0, true, false, kChipIdFailed},     {false, 0, true, true, BRISOMATCAM_S_OK},
+      {true, 3, false, false, BRISOMATCAM_S_OK},  {true, 0, true, false, kChipIdFailed},
       {true, 0, true, true, kChipIdFailed},  // no lenient pass here
   };
   for (const Case& c : cases) {
@@ -204,7 +178,8 @@ TEST(RestartChipId, PollsOfTheStartAndOfTheWindowChange) {
     EXPECT_GE(polls, 18u);
     EXPECT_LE(polls, 21u);
     EXPECT_EQ(got.back().kind, SimC2630Kind::Read);
-    EXPECT_TRUE(std::none_of(got.begin(), got.end(), [](const SimC2630Event& e) { return e.kind == SimC2630Kind::Sensor; }));
+    EXPECT_TRUE(
+        std::none_of(got.begin(), got.end(), [](const SimC2630Event& e) { return e.kind == SimC2630Kind::Sensor; }));
     if (c.window) {
       EXPECT_EQ(mismatches + startTimeouts, 0u);
       EXPECT_EQ(windowTimeouts, 1u);

@@ -69,7 +69,8 @@ TEST_P(RestartStream, EveryResolutionStreamsTheScene) {
     SCOPED_TRACE(r);
     ASSERT_EQ(Brisomatcam_put_eSize(sim.h, r), BRISOMATCAM_S_OK);
     ASSERT_EQ(Start(), BRISOMATCAM_S_OK);
-    EXPECT_EQ(sim.bridge->Format(), (std::pair<uint16_t, uint16_t>{uint16_t(m->res[r].width), uint16_t(m->res[r].height)}));
+    EXPECT_EQ(sim.bridge->Format(),
+              (std::pair<uint16_t, uint16_t>{uint16_t(m->res[r].width), uint16_t(m->res[r].height)}));
     for (int i = 0; i < 2; ++i) PullChecked(m->res[r].width, m->res[r].height);
     ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
   }
@@ -115,16 +116,9 @@ TEST_P(RestartStream, StillThenANewRegionWhileStreaming) {
   const auto four = std::find(got.begin(), got.end(), SimC2630Event{SimC2630Kind::Legacy, 4});
   ASSERT_NE(four, got.end());
   const Events restart(four, got.end());
-  const std::vector<std::pair<SimC2630Kind, size_t>> runs = Runs(restart);
-  ASSERT_GE(runs.size(), 10u);
-  const std::vector<std::pair<SimC2630Kind, size_t>> want = {
-      {SimC2630Kind::Legacy, 1},  {SimC2630Kind::BulkStop, 1}, {SimC2630Kind::Format, 1},
-      {SimC2630Kind::Legacy, 1},  {SimC2630Kind::Bridge, 70},  {SimC2630Kind::Read, 2},
-      {SimC2630Kind::Sensor, 17 + 204 + 24 + 10 + 23}, {SimC2630Kind::Bridge, 11},
-      {SimC2630Kind::Sensor, 4 + 8 + 4 + 1}, {SimC2630Kind::Legacy, 1},
-  };
-  const std::vector<std::pair<SimC2630Kind, size_t>> first(runs.begin(), runs.begin() + 10);
-  EXPECT_EQ(first, want);
+  const KindRuns runs = Runs(restart), want = StartUpRuns(4 + 8 + 4 + 1, true);
+  ASSERT_GE(runs.size(), want.size());
+  EXPECT_EQ(KindRuns(runs.begin(), runs.begin() + long(want.size())), want);
   EXPECT_EQ(restart[2], (SimC2630Event{SimC2630Kind::Format, uint16_t(w), uint16_t(h)}));
   EXPECT_EQ(sim.bridge->BridgeWord(0x2724), w);
   EXPECT_EQ(sim.bridge->BridgeWord(0x2726), h);
@@ -147,6 +141,45 @@ TEST_P(RestartStream, ASilentWindowTimeOutStopsTheFramesUntilTheNextChange) {
   EXPECT_EQ(sim.bridge->LegacyMode(), 3);
   PullChecked(m->res[2].width, m->res[2].height);
   ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
+}
+
+// Window restarts on the grab thread (the window marked for re-sending)
+// while the caller's thread writes exposure after exposure: the unit runs
+// one register program at a time, so every restart reaches the bridge whole,
+// with no write of the caller inside it.
+TEST_P(RestartStream, GrabThreadRestartsAndCallerExposuresDoNotInterleave) {
+  const VaskcamModelV2* m = sim.Model();
+  ASSERT_EQ(Brisomatcam_put_eSize(sim.h, 2), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Start(), BRISOMATCAM_S_OK);
+  PullChecked(m->res[2].width, m->res[2].height);
+  const size_t from = sim.Mark();
+  auto restarts = [&] {
+    const Events e = sim.Since(from);
+    return std::count(e.begin(), e.end(), SimC2630Event{SimC2630Kind::Legacy, 3});
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const auto before = restarts();
+    sim.Dev().roiPending = 1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    uint32_t us = 1000;
+    while (restarts() == before && std::chrono::steady_clock::now() < end)
+      ASSERT_EQ(sim.Dev().bSetExpoTime(us += 37), BRISOMATCAM_S_OK);
+    ASSERT_GT(restarts(), before);
+    PullChecked(m->res[2].width, m->res[2].height);
+  }
+  ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
+  const Events got = sim.Since(from);
+  const KindRuns want = StartUpRuns(4 + 8 + 4 + 1, true);
+  size_t seen = 0;
+  for (auto it = got.begin(); (it = std::find(it, got.end(), SimC2630Event{SimC2630Kind::Legacy, 4})) != got.end();
+       ++it) {
+    const KindRuns runs = Runs(Events(it, got.end()));
+    ASSERT_GE(runs.size(), want.size());
+    EXPECT_EQ(KindRuns(runs.begin(), runs.begin() + long(want.size())), want) << "restart " << seen;
+    ++seen;
+  }
+  EXPECT_EQ(seen, 3u);
 }
 
 std::string ModelName(const ::testing::TestParamInfo<const RestartModel*>& info) { return info.param->name; }

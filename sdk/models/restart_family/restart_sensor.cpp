@@ -19,10 +19,9 @@ const RestartUnitData kKorve08V4Data = {{{232, 144}, {232, 144}, {232, 144}}, 35
 const RestartUnitData kQx02V4Data = {{{232, 144}, {232, 144}, {232, 144}}, 3584, 2748, false};
 const RestartUnitData kQx03Data = {{{104, 0}, {104, 0}, {104, 0}}, 3840, 3040, true};
 
-const ChipIdCheck CRestartSensor::kStartIdCheck = {
-    "InitSensor", kChipId, 0xFFFF, 100, true, 2000, true, true, true, 0, true};
-const ChipIdCheck CRestartSensor::kWindowIdCheck = {
-    "bApplyRoi", kChipId, 0xFFFF, 100, true, 2000, false, false, false};
+const ChipIdCheck CRestartSensor::kStartIdCheck = {"InitSensor", kChipId, 0xFFFF, 100, true, 2000,
+                                                   true,         true,    true,   0,   true};
+const ChipIdCheck CRestartSensor::kWindowIdCheck = {"bApplyRoi", kChipId, 0xFFFF, 100, true, 2000, false, false, false};
 
 namespace {
 
@@ -49,10 +48,10 @@ enum : uint16_t {
 // Sensor clocks per microsecond.
 constexpr uint64_t kClocksPerUs = 168;
 constexpr uint32_t kMinLines = 8;
-constexpr uint32_t kFrameMargin = 22;   // frame length over the exposure's lines
-constexpr uint16_t kFrameAdd = 60;      // frame length over the window height
+constexpr uint32_t kFrameMargin = 22;  // frame length over the exposure's lines
+constexpr uint16_t kFrameAdd = 60;     // frame length over the window height
 constexpr uint32_t kMaxFrameLength = 65000;
-constexpr uint16_t kWindowPad = 8;      // rows and columns the sensor reads beyond the output
+constexpr uint16_t kWindowPad = 8;  // rows and columns the sensor reads beyond the output
 
 // Line length by speed level (0, 1, 2 and above) and mode: a x W + b.
 struct LineRule {
@@ -186,17 +185,43 @@ HRESULT CRestartSensor::SetWindow(const C2630Window& win) {
   const uint32_t xe = xs + k * (win.width + kWindowPad) - 1, ye = ys + k * (win.height + kWindowPad) - 1;
   const uint32_t ws = uint32_t(win.width) + kWindowPad, hs = uint32_t(win.height) + kWindowPad;
   const RegPair sensor[] = {
-      {kRegXStart, High(xs)}, {kRegXStart + 1, Low(xs)}, {kRegYStart, High(ys)}, {kRegYStart + 1, Low(ys)},
-      {kRegXEnd, High(xe)},   {kRegXEnd + 1, Low(xe)},   {kRegYEnd, High(ye)},   {kRegYEnd + 1, Low(ye)},
-      {kRegXSize, High(ws)},  {kRegXSize + 1, Low(ws)},  {kRegYSize, High(hs)},  {kRegYSize + 1, Low(hs)},
-      {0x0401, 0},            {0x0404, 0},               {0x0405, 0x10},         {0x0408, 0},
-      {0x0409, 0},            {0x040A, 0},               {0x040B, 0},            {0x040C, High(ws)},
-      {0x040D, Low(ws)},      {0x040E, High(hs)},        {0x040F, Low(hs)},
+      {kRegXStart, High(xs)},
+      {kRegXStart + 1, Low(xs)},
+      {kRegYStart, High(ys)},
+      {kRegYStart + 1, Low(ys)},
+      {kRegXEnd, High(xe)},
+      {kRegXEnd + 1, Low(xe)},
+      {kRegYEnd, High(ye)},
+      {kRegYEnd + 1, Low(ye)},
+      {kRegXSize, High(ws)},
+      {kRegXSize + 1, Low(ws)},
+      {kRegYSize, High(hs)},
+      {kRegYSize + 1, Low(hs)},
+      {0x0401, 0},
+      {0x0404, 0},
+      {0x0405, 0x10},
+      {0x0408, 0},
+      {0x0409, 0},
+      {0x040A, 0},
+      {0x040B, 0},
+      {0x040C, High(ws)},
+      {0x040D, Low(ws)},
+      {0x040E, High(hs)},
+      {0x040F, Low(hs)},
   };
   (void)WalkTable(Sensor(), sensor);  // a failure ends the list only
   const RegPair bridge[] = {
-      {0x27E5, 0xE9}, {0x27E6, 0x0B}, {0x2710, 0x73}, {0x2720, 4}, {0x2721, 0}, {0x2722, 4}, {0x2723, 0},
-      {0x2724, Low(win.width)}, {0x2725, High(win.width)}, {0x2726, Low(win.height)}, {0x2727, High(win.height)},
+      {0x27E5, 0xE9},
+      {0x27E6, 0x0B},
+      {0x2710, 0x73},
+      {0x2720, 4},
+      {0x2721, 0},
+      {0x2722, 4},
+      {0x2723, 0},
+      {0x2724, Low(win.width)},
+      {0x2725, High(win.width)},
+      {0x2726, Low(win.height)},
+      {0x2727, High(win.height)},
   };
   (void)WalkTable(bridge_, bridge);
   // The line length follows the new width; the exposure follows both.
@@ -250,12 +275,10 @@ HRESULT CRestartSensor::ApplySensorRoi(const CamRect& rect) {
   }
   if (r.left < 0 || r.top < 0 || r.right > int32_t(m.width) || r.bottom > int32_t(m.height) || r.right <= r.left ||
       r.bottom <= r.top) {
-    BCAM_LOG_ERROR("bApplyRoi", "%d, %d, %d, %d, outside %u x %u", r.left, r.top, r.right, r.bottom, m.width,
-                   m.height);
+    BCAM_LOG_ERROR("bApplyRoi", "%d, %d, %d, %d, outside %u x %u", r.left, r.top, r.right, r.bottom, m.width, m.height);
     return BRISOMATCAM_E_INVALIDARG;
   }
-  const C2630Window window{uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(r.left),
-                           uint16_t(r.top)};
+  const C2630Window window{uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(r.left), uint16_t(r.top)};
   const C2630RestartSteps steps{
       [this] { return WalkTable(bridge_, kRestartBridgeTable); },
       [this] { return PollChipId(kWindowIdCheck) >= 0; },

@@ -34,8 +34,8 @@ struct RestartOrigin {
 };
 
 struct RestartUnitData {
-  RestartOrigin origin[3];  // sensor column and row of the window's corner, per mode
-  uint16_t width, height;   // the full window of mode 0
+  RestartOrigin origin[3];    // sensor column and row of the window's corner, per mode
+  uint16_t width, height;     // the full window of mode 0
   bool windowAnswersRestart;  // slot 183 answers the restart's result (else S_OK)
 };
 

@@ -116,8 +116,8 @@ uint8_t SimC2630::RegLocked(uint16_t reg) const {
 bool SimC2630::FrameLocked(uint32_t& width, uint32_t& height) const {
   const auto word = [this](uint16_t reg) {
     const auto it = bridge_.find(reg), hi = bridge_.find(uint16_t(reg + 1));
-    return uint32_t(it == bridge_.end() ? 0 : it->second & 0xFF) |
-           uint32_t(hi == bridge_.end() ? 0 : hi->second & 0xFF) << 8;
+    return uint32_t(it == bridge_.end() ? 0 : it->second & 0xFF) | uint32_t(hi == bridge_.end() ? 0 : hi->second & 0xFF)
+                                                                       << 8;
   };
   width = word(0x2724);
   height = word(0x2726);
@@ -158,11 +158,6 @@ void SimC2630::FailSensorWrite(uint16_t reg, bool sticky) {
 void SimC2630::SetBlockSize(uint32_t bytes) {
   std::lock_guard<std::mutex> lock(mutex_);
   config_.blockSize = bytes;
-}
-
-void SimC2630::SetScene(std::shared_ptr<const SimScene> scene) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  config_.scene = std::move(scene);
 }
 
 void SimC2630::SetChipId(uint16_t id) {
