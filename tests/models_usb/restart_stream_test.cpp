@@ -14,6 +14,7 @@
 #include "brisomatcam.h"
 #include "models_usb/restart_fixture.h"
 #include "peers/usb_sim/sim_scene.h"
+#include "usb/cam.h"
 
 namespace bcam::unittest {
 namespace {
@@ -31,9 +32,11 @@ class RestartStream : public ::testing::TestWithParam<const RestartModel*> {
     return Brisomatcam_StartPullModeWithCallback(
         sim.h,
         [](unsigned code, void* ctx) {
-          if (code == 5) static_cast<std::atomic<int>*>(ctx)->fetch_add(1);
+          auto* self = static_cast<RestartStream*>(ctx);
+          if (code == 5) self->stills.fetch_add(1);
+          if (code == CAM_EVENT_NO_FRAME) self->noFrames.fetch_add(1);
         },
-        &stills);
+        this);
   }
   // One frame (or still) of w x h, checked against the scene frame of the
   // counter it shows.
@@ -59,7 +62,7 @@ class RestartStream : public ::testing::TestWithParam<const RestartModel*> {
 
   std::shared_ptr<usbsim::SimScene> scene;
   RestartSim sim;
-  std::atomic<int> stills{0};
+  std::atomic<int> stills{0}, noFrames{0};
   std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(3840) * 3040);
 };
 
@@ -126,16 +129,22 @@ TEST_P(RestartStream, StillThenANewRegionWhileStreaming) {
 }
 
 // A window change whose sensor does not answer ends there and leaves the
-// bridge stopped; the next window change with the sensor back brings the
-// frames again.
+// bridge stopped: the no-frame event reports the stream's end, and the next
+// window change with the sensor back brings the frames again.
 TEST_P(RestartStream, ASilentWindowTimeOutStopsTheFramesUntilTheNextChange) {
   const VaskcamModelV2* m = sim.Model();
   ASSERT_EQ(Brisomatcam_put_eSize(sim.h, 2), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_NOFRAME_TIMEOUT, 500), BRISOMATCAM_S_OK);
   ASSERT_EQ(Start(), BRISOMATCAM_S_OK);
   PullChecked(m->res[2].width, m->res[2].height);
   sim.bridge->SetChipId(0x0576);
   EXPECT_EQ(sim.Dev().ApplySensorRoi(CamRect{}), kChipIdFailed);
   EXPECT_EQ(sim.bridge->LegacyMode(), 2);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  VaskcamFrameInfoV4 info{};
+  while (noFrames.load() == 0 && std::chrono::steady_clock::now() < end)
+    Brisomatcam_PullImageV4(sim.h, pixels.data(), 0, 8, 0, &info);  // the frames taken before it
+  EXPECT_GT(noFrames.load(), 0);
   sim.bridge->SetChipId(0x0577);
   EXPECT_EQ(sim.Dev().ApplySensorRoi(CamRect{}), BRISOMATCAM_S_OK);
   EXPECT_EQ(sim.bridge->LegacyMode(), 3);
