@@ -2,8 +2,11 @@
 // receive them: exposure with the frame-length halving, the reciprocal gain,
 // the line length per speed, the window adjustment and the window program.
 #include <algorithm>
+#include <iterator>
+#include <span>
 
 #include "brisomatcam.h"
+#include "models/restart_family/restart_tables.h"
 #include "models_usb/restart_fixture.h"
 
 namespace bcam::unittest {
@@ -272,6 +275,72 @@ TEST(RestartWindow, AWindowOutsideTheModeIsRefusedBeforeAnyWrite) {
     EXPECT_EQ(sim.Dev().ApplySensorRoi(r), BRISOMATCAM_E_INVALIDARG);
     EXPECT_EQ(sim.Mark(), from);
   }
+}
+
+// The shape of the shared tables: the start-up table's 204 registers lie in
+// the stated groups in the stated order, ascending within each, none twice
+// and none written by another program; its named first and last pairs.
+TEST(RestartTables, StartUpTableShapeAndNamedPairs) {
+  struct Group {
+    uint16_t first, last;
+  };
+  const Group groups[] = {
+      {0x3C7E, 0x3C7F}, {0x38A8, 0x38AB}, {0x5078, 0x5078}, {0x55D4, 0x55EB}, {0x575C, 0x5767}, {0x5974, 0x5975},
+      {0x5F10, 0x5F2D}, {0x5F5C, 0x5F5C}, {0x6A22, 0x6A23}, {0x7BA8, 0x7BA9}, {0x886B, 0x886B}, {0x9002, 0x9004},
+      {0x9214, 0x9247}, {0x9380, 0x938D}, {0x9827, 0x983F}, {0x994F, 0x994F}, {0x9A48, 0x9A67}, {0xA2C9, 0xA2CD},
+      {0xB249, 0xB24F}, {0xB290, 0xB2FB}, {0xB759, 0xB76B}, {0xB7B3, 0xB7C3}, {0xB7EF, 0xB7F9}, {0x3C0A, 0x3C23},
+      {0x3E35, 0x3E35}, {0x3F4A, 0x3F4B}, {0x3F26, 0x3F26},
+  };
+  const std::span<const RegPair> t = kRestartStartupTable;
+  ASSERT_EQ(t.size(), 204u);
+  size_t g = 0;
+  std::vector<uint16_t> seen;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const auto in = [&](uint16_t reg) { return reg >= groups[g].first && reg <= groups[g].last; };
+    while (g < std::size(groups) && !in(t[i].reg)) ++g;
+    ASSERT_LT(g, std::size(groups)) << i;
+    if (i > 0 && in(t[i - 1].reg)) EXPECT_LT(t[i - 1].reg, t[i].reg) << i;
+    EXPECT_LE(t[i].value, 0xFF) << i;
+    seen.push_back(t[i].reg);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+  const WritePairs first = {{0x3C7E, 0x02}, {0x3C7F, 0x02}, {0x38A8, 0x1F}, {0x38A9, 0xFF},
+                            {0x38AA, 0x1F}, {0x38AB, 0xFF}, {0x5078, 0x01}, {0x55D4, 0x00}};
+  const WritePairs last = {{0x3C20, 0x00}, {0x3C21, 0x00}, {0x3C22, 0x3F}, {0x3C23, 0x0A},
+                           {0x3E35, 0x01}, {0x3F4A, 0x03}, {0x3F4B, 0xBF}, {0x3F26, 0x00}};
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ((std::pair<uint16_t, uint16_t>{t[i].reg, t[i].value}), first[i]) << i;
+    EXPECT_EQ((std::pair<uint16_t, uint16_t>{t[196 + i].reg, t[196 + i].value}), last[i]) << i;
+  }
+  // No other program of a start writes its registers.
+  RestartSim sim(K06V4());
+  ASSERT_NE(sim.Open(), nullptr);
+  sim.Ready(0, 0);
+  ASSERT_EQ(sim.Dev().InitSensor(), BRISOMATCAM_S_OK);
+  const WritePairs writes = SensorWrites(sim.Since(0));
+  ASSERT_EQ(writes.size(), 17 + 204 + 24 + 10 + 23 + 4 + 8 + 1u);
+  for (size_t i = 0; i < writes.size(); ++i)
+    if (i < 17 || i >= 17 + 204) EXPECT_FALSE(std::binary_search(seen.begin(), seen.end(), writes[i].first)) << i;
+}
+
+TEST(RestartTables, BridgeTableTogglesAndSizes) {
+  const std::span<const RegPair> b = kRestartBridgeTable;
+  ASSERT_EQ(b.size(), 70u);
+  EXPECT_EQ(kRestartClockTable.size(), 17u);
+  EXPECT_EQ(kRestartOutputTable.size(), 24u);
+  for (const auto& mode : kRestartModeTables) EXPECT_EQ(mode.size(), 10u);
+  // 0x2660, 0x276C and 0x376C are pulsed: 1 then 0 in consecutive pairs.
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (b[i].reg != 0x2660 && b[i].reg != 0x276C && b[i].reg != 0x376C) continue;
+    ASSERT_LT(i + 1, b.size());
+    EXPECT_EQ(b[i].value, 1) << i;
+    EXPECT_EQ(b[i + 1].reg, b[i].reg) << i;
+    EXPECT_EQ(b[i + 1].value, 0) << i;
+    ++i;
+  }
+  EXPECT_EQ(b.front().reg, 0x2708);
+  EXPECT_EQ(b.back().reg, 0x376C);
 }
 
 }  // namespace
