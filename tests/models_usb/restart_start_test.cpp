@@ -127,6 +127,24 @@ TEST(RestartSequence, StillSwitchReprogramsFromScratch) {
   }
 }
 
+// The window change's answer: CQX03's is the closing bLegacyInit 3's
+// result, the others answer S_OK once the sensor has answered.
+TEST(RestartSequence, WindowChangeAnswerPerModel) {
+  for (const RestartModel& model : kRestartModels) {
+    SCOPED_TRACE(model.name);
+    RestartSim sim(model);
+    ASSERT_NE(sim.Open(), nullptr);
+    sim.Ready(0, 0);
+    sim.bridge->FailLegacyMode(3);
+    const HRESULT hr = sim.Dev().ApplySensorRoi(CamRect{});
+    if (&model == &QX03())
+      EXPECT_LT(hr, 0);
+    else
+      EXPECT_EQ(hr, BRISOMATCAM_S_OK);
+    EXPECT_EQ(sim.Since(0).back(), (SimC2630Event{SimC2630Kind::Legacy, 3}));
+  }
+}
+
 // The chip-id polls: 100 ms before each read of 0x0016 and 0x0017; the
 // start's poll logs each wrong id and its time-out and passes any id with
 // the lenient flag, the window change's ends silently but for one line.

@@ -292,7 +292,10 @@ HRESULT CRestartSensor::ApplySensorRoi(const CamRect& rect) {
       [this] { return Sensor().Write(kRegStream, 1); },
   };
   const HRESULT hr = RunC2630Restart(*this, layer, steps, window);
-  if (hr < 0 || data_.windowAnswersRestart) return hr;
+  // The silent sensor is answered by every unit (nothing reads it but a
+  // caller of the slot); the closing request's result only by those whose
+  // window write answers the restart.
+  if (hr == kChipIdFailed || data_.windowAnswersRestart) return hr;
   return BRISOMATCAM_S_OK;
 }
 

@@ -36,8 +36,13 @@ bool SimC2630::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, SimXfer
   switch (s.request) {
     case kLegacy:
       if (in || s.length != 0) return false;
-      legacy_ = uint8_t(s.value);
       events_.push_back({SimC2630Kind::Legacy, s.value});
+      if (failingLegacy_ == int(s.value)) {
+        failingLegacy_ = -1;
+        answer.status = UsbIoStatus::Stall;
+        return true;
+      }
+      legacy_ = uint8_t(s.value);
       return true;
     case kFinish:
       legacy_ = 0;
@@ -153,6 +158,11 @@ bool SimC2630::Render(uint32_t frame, std::vector<uint8_t>& pixels) const {
 void SimC2630::FailSensorWrite(uint16_t reg, bool sticky) {
   std::lock_guard<std::mutex> lock(mutex_);
   failing_[reg] = sticky;
+}
+
+void SimC2630::FailLegacyMode(uint8_t mode) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failingLegacy_ = mode;
 }
 
 void SimC2630::SetBlockSize(uint32_t bytes) {

@@ -71,6 +71,8 @@ class SimC2630 {
   // ---- Test controls ----
   // The next sensor write of `reg` (every later one too while sticky) fails.
   void FailSensorWrite(uint16_t reg, bool sticky = false);
+  // The next legacy request of `mode` fails (and changes nothing).
+  void FailLegacyMode(uint8_t mode);
   void SetBlockSize(uint32_t bytes);
   // From now on the sensor answers `id` to every chip-id read.
   void SetChipId(uint16_t id);
@@ -102,6 +104,7 @@ class SimC2630 {
   uint32_t idPolls_ = 0;
   uint16_t pollId_ = 0;  // the id of the poll in progress
   std::map<uint16_t, bool> failing_;
+  int failingLegacy_ = -1;
   std::vector<SimC2630Event> events_;
 };
 
