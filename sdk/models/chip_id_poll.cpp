@@ -17,7 +17,7 @@ HRESULT PollChipId(const ChipIdCheck& c, const ChipIdReader& read) {
     if (ok && (value & c.mask) == c.expected) return BRISOMATCAM_S_OK;
     const int64_t elapsed = port::NowMs() - start;
     const bool over = c.limitInclusive ? elapsed >= c.limitMs : elapsed > c.limitMs;
-    if (ok && c.longForm && LogDebugOn() && !(over && c.lastMissQuiet))
+    if (ok && c.longForm && LogDebugOn() && !(over && c.quietLast))
       LogPrintf("%s: chipid mismatch, chipid = 0x%04hx, id = 0x%04hx", c.name, value, c.expected);
     if (over) break;
     if (!c.pauseBeforeRead) port::SleepMs(c.pauseMs);
