@@ -159,6 +159,9 @@ TEST_P(RestartStream, ASilentWindowTimeOutStopsTheFramesUntilTheNextChange) {
 TEST_P(RestartStream, GrabThreadRestartsAndCallerExposuresDoNotInterleave) {
   const VaskcamModelV2* m = sim.Model();
   ASSERT_EQ(Brisomatcam_put_eSize(sim.h, 2), BRISOMATCAM_S_OK);
+  // Only the newest frame is kept: the frames the test does not pull never
+  // hold the grab thread back.
+  ASSERT_EQ(Brisomatcam_put_RealTime(sim.h, 1), BRISOMATCAM_S_OK);
   ASSERT_EQ(Start(), BRISOMATCAM_S_OK);
   PullChecked(m->res[2].width, m->res[2].height);
   const size_t from = sim.Mark();
@@ -172,8 +175,10 @@ TEST_P(RestartStream, GrabThreadRestartsAndCallerExposuresDoNotInterleave) {
     sim.Dev().roiPending = 1;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     uint32_t us = 1000;
-    while (restarts() == before && std::chrono::steady_clock::now() < end)
+    while (restarts() == before && std::chrono::steady_clock::now() < end) {
       ASSERT_EQ(sim.Dev().bSetExpoTime(us += 37), BRISOMATCAM_S_OK);
+      std::this_thread::yield();
+    }
     ASSERT_GT(restarts(), before);
     PullChecked(m->res[2].width, m->res[2].height);
   }
