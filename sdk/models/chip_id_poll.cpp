@@ -15,10 +15,11 @@ HRESULT PollChipId(const ChipIdCheck& c, const ChipIdReader& read) {
     if (ok) last = value;
     if ((LogFlagsNow() & LOG_LENIENT) && c.passOnLenient) return BRISOMATCAM_S_OK;
     if (ok && (value & c.mask) == c.expected) return BRISOMATCAM_S_OK;
-    if (ok && c.longForm && LogDebugOn())
-      LogPrintf("%s: chipid mismatch, chipid = 0x%04hx, id = 0x%04hx", c.name, value, c.expected);
     const int64_t elapsed = port::NowMs() - start;
-    if (c.limitInclusive ? elapsed >= c.limitMs : elapsed > c.limitMs) break;
+    const bool over = c.limitInclusive ? elapsed >= c.limitMs : elapsed > c.limitMs;
+    if (ok && c.longForm && LogDebugOn() && !(over && c.quietLast))
+      LogPrintf("%s: chipid mismatch, chipid = 0x%04hx, id = 0x%04hx", c.name, value, c.expected);
+    if (over) break;
     if (!c.pauseBeforeRead) port::SleepMs(c.pauseMs);
     if (c.missPauseMs != 0) port::SleepMs(c.missPauseMs);
   }

@@ -25,6 +25,7 @@ struct ChipIdCheck {
   bool passOnLenient;        // LOG_LENIENT lets any id pass
   bool longForm;             // logs carry the expected id; misses are logged
   uint32_t missPauseMs = 0;  // a further pause after each miss
+  bool quietLast = false;    // the read that ends the poll logs the time-out only
 };
 
 // Reads the id: S_OK with `value` set, or the failed transfer's result.

@@ -27,22 +27,22 @@
   F(X, KORVE01, NONE)           \
   F(X, KORVE03, NONE)           \
   F(X, KORVE06, UNIT)           \
-  F(X, KORVE06V4, NONE)         \
+  F(X, KORVE06V4, UNIT)         \
   F(X, KORVE07, UNIT)           \
-  F(X, KORVE07V4, NONE)         \
+  F(X, KORVE07V4, UNIT)         \
   F(X, KORVE08, UNIT)           \
-  F(X, KORVE08V4, NONE)         \
+  F(X, KORVE08V4, UNIT)         \
   F(X, QX01, NONE)              \
   F(X, QX01V2, NONE)            \
   F(X, QX01V4, NONE)            \
   F(X, QX01V5, NONE)            \
   F(X, QX02, NONE)              \
   F(X, QX02V2, NONE)            \
-  F(X, QX02V4, NONE)            \
+  F(X, QX02V4, UNIT)            \
   F(X, QX04, NONE)              \
   F(X, DALMO02, NONE)           \
   F(X, DALMO02V2, NONE)         \
-  F(X, QX03, NONE)              \
+  F(X, QX03, UNIT)              \
   F(X, FENRI01, NONE)           \
   F(X, FENRI01V3, NONE)         \
   F(X, NOXAL04, NONE)           \

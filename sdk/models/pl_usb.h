@@ -48,7 +48,7 @@ class PlUsb : public PlBase {
     Dev().IspEnWB();
     Dev().IspEnMatrix();
   }
-  bool IsDefectLate() override { return Dev().C2630(); }
+  bool IsDefectLate() override { return Dev().CUsb::C2630(); }
   void PutLightFrequency(int32_t frequency) override { PL_SetLightFrquency(uint8_t(frequency)); }
   void SetReservedEeprom(uint32_t length, uint32_t address) override {
     Dev().flashCfgSize = length;

@@ -179,6 +179,7 @@ HRESULT CUsb::TriggerMix() {
 }
 
 HRESULT CUsb::bLegacyInit(uint8_t mode) {
+  BCAM_LOG_DEBUG("bLegacyInit", "%hhu", mode);
   return VenReq(UsbRequest{USB_OUT, USBREQ_LEGACY_INIT, mode, 15}, nullptr, 0, nullptr, true);
 }
 

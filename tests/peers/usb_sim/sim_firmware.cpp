@@ -123,6 +123,10 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     return SimXfer{UsbIoStatus::Ok, n};
   };
 
+  if (c2630_) {
+    SimXfer x;
+    if (c2630_->OnControl(s, data, Key(), x)) return x;
+  }
   if (sensor_ && in && s.request == sensorRead_ && s.length == 3) {
     uint8_t reply[3];
     if (!sensor_->OnRead(s.index, reply)) return {UsbIoStatus::Stall, 0};
@@ -244,6 +248,7 @@ void SimFirmware::NextFrame() {
 }
 
 void SimFirmware::CopyBlock(uint8_t* buffer, uint32_t n) const {
+  if (n == 0) return;
   if (drawn_) {
     std::memcpy(buffer, pixels_.data() + size_t(block_) * blockSize_, n);
     return;
@@ -255,8 +260,10 @@ SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (gone_) return {SimBulk::Gone, 0};
   if (stalled_) return {SimBulk::Stall, 0};
-  if ((sensor_ || familyB_) && block_ == 0) {
-    streaming_ = sensor_ ? sensor_->Streaming(frameSize_, blockSize_) : familyB_->Streaming(frameSize_, blockSize_);
+  if ((sensor_ || familyB_ || c2630_) && block_ == 0) {
+    streaming_ = sensor_  ? sensor_->Streaming(frameSize_, blockSize_)
+                 : c2630_ ? c2630_->Streaming(frameSize_, blockSize_)
+                          : familyB_->Streaming(frameSize_, blockSize_);
     if (pixels_.size() != frameSize_) drawn_ = false;
   }
   if (!streaming_ || hold_ || blockSize_ == 0) return {SimBulk::Hold, 0};
@@ -267,6 +274,7 @@ SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
   // registers cannot change meanwhile: their writes take this mutex too).
   if (sensor_ && block_ == 0 && !drawn_) drawn_ = sensor_->Render(frame_, pixels_) && pixels_.size() == frameSize_;
   if (familyB_ && block_ == 0 && !drawn_) drawn_ = familyB_->Render(frame_, pixels_) && pixels_.size() == frameSize_;
+  if (c2630_ && block_ == 0 && !drawn_) drawn_ = c2630_->Render(frame_, pixels_) && pixels_.size() == frameSize_;
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->frame != frame_ || it->block != block_) continue;
     const SimFaultKind kind = it->kind;
@@ -295,13 +303,15 @@ SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
   }
   if (block_ == 0 && triggerMode_) --triggers_;
   const uint64_t start = uint64_t(block_) * blockSize_;
-  const uint32_t n = uint32_t(std::min<uint64_t>(blockSize_, frameSize_ - start));
+  const uint32_t n = start >= frameSize_ ? 0 : uint32_t(std::min<uint64_t>(blockSize_, frameSize_ - start));
   const uint32_t copied = std::min(n, length);
   CopyBlock(buffer, copied);
   ++block_;
   // The frame ends after a short block, or after the zero-length block that
-  // follows an exact multiple of the block size.
-  if (n < blockSize_) NextFrame();
+  // follows an exact multiple of the block size (behind a C2630 bridge also
+  // a short block that is no multiple of 16 KiB).
+  const bool zeroFollows = c2630_ && n != 0 && n % 16384 != 0;
+  if (n < blockSize_ && !zeroFollows) NextFrame();
   return {SimBulk::Data, copied};
 }
 
@@ -364,9 +374,14 @@ void SimFirmware::AttachFamilyB(std::shared_ptr<SimFamilyB> bridge) {
   familyB_ = std::move(bridge);
 }
 
+void SimFirmware::AttachC2630(std::shared_ptr<SimC2630> bridge) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  c2630_ = std::move(bridge);
+}
+
 bool SimFirmware::HasSensor() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return sensor_ != nullptr || familyB_ != nullptr;
+  return sensor_ != nullptr || familyB_ != nullptr || c2630_ != nullptr;
 }
 
 void SimFirmware::SetGone(bool gone) {

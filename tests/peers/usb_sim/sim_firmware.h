@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "usb/usb_transport.h"
+#include "peers/usb_sim/sim_c2630.h"
 #include "peers/usb_sim/sim_family_b.h"
 #include "peers/usb_sim/sim_sensor.h"
 
@@ -142,6 +143,12 @@ class SimFirmware {
   // (0x0b), sensor writes (0x26), register reads (0x0a), bulk data (0xda,
   // 0x22) and the frames go to it.
   void AttachFamilyB(std::shared_ptr<SimFamilyB> bridge);
+  // Puts a C2630 bridge and its sensor behind the firmware: it sees the
+  // control requests before the firmware's own (the device checks stay the
+  // firmware's), decides whether frames flow and draws them; a frame whose
+  // last block is short of a multiple of 16 KiB ends with a further
+  // zero-length block, as the bridge frames it.
+  void AttachC2630(std::shared_ptr<SimC2630> bridge);
   // Puts a further device part behind the firmware (the SPI bridge, the
   // update requests): it sees every control request first and answers it
   // when it returns true. Called under the firmware's lock.
@@ -202,6 +209,7 @@ class SimFirmware {
   uint8_t sensorWrite_ = 0x0B;
   uint8_t sensorRead_ = 0x0A;
   std::shared_ptr<SimFamilyB> familyB_;
+  std::shared_ptr<SimC2630> c2630_;
 };
 
 }  // namespace bcam::usbsim

@@ -1,0 +1,22 @@
+#include "models/c2630_restart.h"
+
+#include "camera/object/pl_base.h"
+#include "models/chip_id_poll.h"
+#include "usb/c2630.h"
+
+namespace bcam {
+
+HRESULT RunC2630Restart(C2630& device, PlBase* layer, const C2630RestartSteps& steps, const C2630Window& window) {
+  (void)device.bLegacyInit(4);
+  (void)device.Set2630Format(window.width, window.height);
+  (void)device.bLegacyInit(2);
+  (void)steps.loadBridge();
+  if (!steps.awaitSensor()) return kChipIdFailed;
+  steps.loadSensor();
+  steps.setWindow(window);
+  if (layer != nullptr) (void)layer->CallExpoGain();
+  (void)steps.streamOn();
+  return device.bLegacyInit(3);
+}
+
+}  // namespace bcam

@@ -1,0 +1,111 @@
+// SimC2630: the C2630 bridge and its 0x0577 sensor behind the simulated
+// firmware (SimFirmware::AttachC2630).
+//
+// It answers the bridge's requests: the legacy handshake (0x01 with the mode
+// in the value, 0x17 finish, 0x37 bulk-stopped status), the output format
+// (0x11: width in the value, height in the index), the bridge's registers
+// (0x51, not scrambled), the sensor's register writes (0x0b, scrambled with
+// the session key; 8-bit values, writes inside a hold 0x0104 = 1 take effect
+// at its release 0x0104 = 0) and the sensor's 3-byte reads (0x0a: the first
+// reply byte is the register; the chip id answers from 0x0016 and 0x0017).
+// Every request is kept, in order, as one event of a trace.
+//
+// Frames flow while the bridge is in legacy mode 3 and the sensor streams
+// (0x0100 = 1), and only when format, bridge window (0x2724 to 0x2727) and
+// sensor output size (0x034C to 0x034F, 8 more than the window) agree: one
+// byte per sample, the scene's picture of the window's size (else the
+// firmware's stamp), blocks framed as the bridge frames them.
+//
+// Thread-safe: one mutex guards everything.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "peers/usb_sim/sim_scene.h"
+#include "usb/usb_transport.h"
+
+namespace bcam::usbsim {
+
+struct SimXfer;
+
+struct SimC2630Config {
+  uint16_t chipId = 0x0577;
+  uint16_t wrongId = 0x0576;  // what the sensor answers while it does not identify
+  uint32_t idMisses = 0;      // chip-id polls (reads of 0x0016) answered with wrongId first
+  bool neverIdentifies = false;
+  uint32_t blockSize = 0x400;
+  std::shared_ptr<const SimScene> scene;
+};
+
+enum class SimC2630Kind : uint8_t {
+  Legacy,    // a: mode
+  Finish,    // request 0x17
+  BulkStop,  // a: the status answered
+  Format,    // a: width, b: height
+  Bridge,    // a: register, b: value
+  Sensor,    // a: register, b: value
+  Read,      // a: register, b: the first reply byte
+};
+
+struct SimC2630Event {
+  SimC2630Kind kind;
+  uint16_t a = 0, b = 0;
+  bool operator==(const SimC2630Event&) const = default;
+};
+
+class SimC2630 {
+ public:
+  explicit SimC2630(const SimC2630Config& config = {}) : config_(config) {}
+
+  // ---- Firmware side ----
+  // One control request; true when it is the bridge's, with `answer` set.
+  // `key`: the session's scrambling key.
+  bool OnControl(const UsbSetup& setup, uint8_t* data, uint16_t key, SimXfer& answer);
+  bool Streaming(uint32_t& frameBytes, uint32_t& blockSize) const;
+  bool Render(uint32_t frame, std::vector<uint8_t>& pixels) const;
+
+  // ---- Test controls ----
+  // The next sensor write of `reg` (every later one too while sticky) fails.
+  void FailSensorWrite(uint16_t reg, bool sticky = false);
+  // The next legacy request of `mode` fails (and changes nothing).
+  void FailLegacyMode(uint8_t mode);
+  void SetBlockSize(uint32_t bytes);
+  // From now on the sensor answers `id` to every chip-id read.
+  void SetChipId(uint16_t id);
+
+  // ---- What it saw ----
+  std::vector<SimC2630Event> Events(size_t from = 0) const;
+  size_t EventCount() const;
+  uint8_t SensorReg(uint16_t reg) const;    // the value in force (0 when never written)
+  uint16_t SensorWord(uint16_t reg) const;  // reg the high byte, reg + 1 the low byte
+  uint16_t BridgeReg(uint16_t reg) const;   // 0 when never written
+  uint16_t BridgeWord(uint16_t reg) const;  // reg the low byte, reg + 1 the high byte
+  uint8_t LegacyMode() const;               // 0 before the first
+  std::pair<uint16_t, uint16_t> Format() const;
+  uint32_t IdPolls() const;
+  void ClearTrace();
+
+ private:
+  uint8_t RegLocked(uint16_t reg) const;
+  bool FrameLocked(uint32_t& width, uint32_t& height) const;
+
+  mutable std::mutex mutex_;
+  SimC2630Config config_;
+  std::map<uint16_t, uint8_t> sensor_;
+  std::map<uint16_t, uint8_t> held_;
+  bool holding_ = false;
+  std::map<uint16_t, uint16_t> bridge_;
+  uint8_t legacy_ = 0;
+  uint16_t formatWidth_ = 0, formatHeight_ = 0;
+  uint32_t idPolls_ = 0;
+  uint16_t pollId_ = 0;  // the id of the poll in progress
+  std::map<uint16_t, bool> failing_;
+  int failingLegacy_ = -1;
+  std::vector<SimC2630Event> events_;
+};
+
+}  // namespace bcam::usbsim
