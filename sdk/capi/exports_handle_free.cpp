@@ -124,10 +124,6 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Update(const BrisomatcamCha
 }
 
 // Stand-alone functions on caller-owned data
-BRISOMATCAM_API const char* BRISOMATCAM_CALL DllLensName(unsigned short) {
-  NotYet("DllLensName");
-  return nullptr;
-}
 BRISOMATCAM_API const char* BRISOMATCAM_CALL Brisomatcam_get_PixelFormatName(int) {
   NotYet("Brisomatcam_get_PixelFormatName");
   return nullptr;

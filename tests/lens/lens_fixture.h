@@ -1,0 +1,102 @@
+// A lens controller on the simulated lens, with the clock pumped.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "camera/lens/lens_auto_focus.h"
+#include "peers/usb_sim/clock_pump.h"
+#include "peers/usb_sim/sim_lens.h"
+#include "port/clock.h"
+
+namespace bcam::lenstest {
+
+// The camera object's IAF port over the simulated lens, with a 6-byte AF
+// data area.
+class SimLensPort final : public IAF {
+ public:
+  explicit SimLensPort(usbsim::SimLens& lens) : lens_(lens) {}
+  HRESULT af_Command(unsigned reg, unsigned value) override {
+    return lens_.Write(uint16_t(reg), uint16_t(value)) ? BRISOMATCAM_S_OK : BRISOMATCAM_E_FAIL;
+  }
+  HRESULT af_Query(unsigned reg, unsigned* value) override {
+    uint16_t v = 0;
+    if (!lens_.Read(uint16_t(reg), &v)) return BRISOMATCAM_E_FAIL;
+    *value = v;
+    return BRISOMATCAM_S_OK;
+  }
+  HRESULT af_WriteData(unsigned address, const void* data, unsigned length) override {
+    if (address + length > sizeof(area)) return BRISOMATCAM_E_INVALIDARG;
+    std::memcpy(area + address, data, length);
+    return BRISOMATCAM_S_OK;
+  }
+  HRESULT af_ReadData(unsigned address, void* buffer, unsigned length) override {
+    if (failReads.load()) return BRISOMATCAM_E_FAIL;
+    if (address + length > sizeof(area)) return BRISOMATCAM_E_INVALIDARG;
+    std::memcpy(buffer, area + address, length);
+    return BRISOMATCAM_S_OK;
+  }
+  uint8_t area[6] = {};
+  std::atomic<bool> failReads{false};
+
+ private:
+  usbsim::SimLens& lens_;
+};
+
+class LensFixture : public ::testing::Test {
+ protected:
+  void Make(const usbsim::SimLensConfig& config = {}, bool isNetwork = false) {
+    lens = std::make_unique<usbsim::SimLens>(config);
+    port = std::make_unique<SimLensPort>(*lens);
+    af = std::make_unique<iLensAutoFocus>(isNetwork, port.get());
+    lens->SetSink([this](const uint8_t* r, size_t n) { af->OnAfEvent(r, n); });
+    lens->StartFrames(10);
+  }
+  void TearDown() override {
+    if (lens) lens->StopFrames();
+    af.reset();
+  }
+  // Waits, on the pumped clock, until `done` holds; false after `limitMs`
+  // of clock time.
+  bool WaitUntil(const std::function<bool()>& done, int64_t limitMs = 60000) {
+    const int64_t end = pump.NowMs() + limitMs;
+    while (!done()) {
+      if (pump.NowMs() > end) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
+  // Identification, then manual mode (which starts by holding the position).
+  bool Identify() {
+    af->AF_Set_Mode(kAfIdentify, false, 0, 0);
+    if (!WaitUntil([&] { return af->Ack() == kAfIdentify; })) return false;
+    if (!WaitUntil([&] { return af->Ack() == kAfManual; })) return false;
+    Pause(100);
+    return true;
+  }
+  // Lets `ms` of clock time pass.
+  void Pause(int64_t ms) {
+    const int64_t until = pump.NowMs() + ms;
+    WaitUntil([&] { return pump.NowMs() > until; });
+  }
+  // A search in `mode` that ended (the result is no longer "searching").
+  uint32_t Search(uint32_t mode = kAfSingle) {
+    af->AF_Set_Mode(mode, false, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return af->Result() == kAfSearching; }));
+    EXPECT_TRUE(WaitUntil([&] { return af->Result() != kAfSearching; }));
+    return af->Result();
+  }
+
+  usbsim::ClockPump pump;
+  std::unique_ptr<usbsim::SimLens> lens;
+  std::unique_ptr<SimLensPort> port;
+  std::unique_ptr<iLensAutoFocus> af;
+};
+
+}  // namespace bcam::lenstest
