@@ -32,8 +32,7 @@ class CTESKAR : public CUsbAccessory, public IAAF {
   static constexpr uint32_t kBlobMax = 128;
   static constexpr int64_t kTemperatureCacheMs = 2000;
 
-  CTESKAR(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-      : CUsbAccessory(1, model, cfg, path) {
+  CTESKAR(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path) : CUsbAccessory(1, model, cfg, path) {
     legacyClose = 0;
   }
 

@@ -36,7 +36,10 @@ inline std::ostream& operator<<(std::ostream& o, const Cmd& c) {
 class AccessorySim {
  public:
   AccessorySim(uint16_t pid, ModelFactory factory, std::shared_ptr<usbsim::SimAccessory> part)
-      : pid_(pid), factory_(factory), fw(std::make_shared<usbsim::SimFirmware>(Config(pid))), part(std::move(part)),
+      : pid_(pid),
+        factory_(factory),
+        fw(std::make_shared<usbsim::SimFirmware>(Config(pid))),
+        part(std::move(part)),
         installed_(fw) {
     this->part->Install(*fw);
   }

@@ -51,8 +51,7 @@ TEST(AfAdapter, OpenSendsTheSettingsAndRestoresThePosition) {
   AdapterSim sim;
   ASSERT_NE(sim.Open(), nullptr);
   EXPECT_EQ(sim.OpenResult(), BRISOMATCAM_S_OK);
-  EXPECT_EQ(sim.Commands(),
-            (std::vector<Cmd>{{5, 0x50}, {9, 0x14}, {0xff01, 0}, {0x10, 0}, {8, 60000}, {0xff00, 0}}));
+  EXPECT_EQ(sim.Commands(), (std::vector<Cmd>{{5, 0x50}, {9, 0x14}, {0xff01, 0}, {0x10, 0}, {8, 60000}, {0xff00, 0}}));
   EXPECT_EQ(sim.Get(28), 60000);
   EXPECT_EQ(sim.Get(10), 100);
   EXPECT_EQ(sim.Get(12), 1000);

@@ -35,10 +35,10 @@ class MemoryEeprom final : public EepromPort {
 std::vector<uint8_t> Bzip(const std::vector<uint8_t>& in) {
   std::vector<uint8_t> out(in.size() * 2 + 600);
   unsigned int n = unsigned(out.size());
-  EXPECT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &n,
-                                     reinterpret_cast<char*>(const_cast<uint8_t*>(in.data())), unsigned(in.size()), 9,
-                                     0, 30),
-            BZ_OK);
+  EXPECT_EQ(
+      BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &n,
+                               reinterpret_cast<char*>(const_cast<uint8_t*>(in.data())), unsigned(in.size()), 9, 0, 30),
+      BZ_OK);
   out.resize(n);
   return out;
 }

@@ -24,8 +24,8 @@ struct SimLensConfig {
   uint16_t id = 241;
   uint16_t focalMin = 50, focalMax = 50, focalCur = 50;
   uint8_t apertureMin = 13, apertureMax = 72;
-  int32_t range = 4000;     // motor counts between the end stops
-  int32_t start = 1700;     // physical position at power-up
+  int32_t range = 4000;  // motor counts between the end stops
+  int32_t start = 1700;  // physical position at power-up
   bool reliableStatus = true;
   bool neverReady = false;  // the status register never reads 0x91
   uint16_t lensValueA = 0x1234, lensValueB = 0x5678;
@@ -86,8 +86,8 @@ class SimLens {
   double flatValue_ = 0;
   bool locked_ = false;
   bool unplugged_ = false;
-  int32_t phys_ = 0;   // 0 = near end stop, cfg_.range = far end stop
-  int32_t zero_ = 0;   // physical position of counter 0
+  int32_t phys_ = 0;  // 0 = near end stop, cfg_.range = far end stop
+  int32_t zero_ = 0;  // physical position of counter 0
   int32_t aperture_ = 0;
   uint32_t sequence_ = 0;
   uint16_t region_[5] = {};
