@@ -89,6 +89,20 @@ TEST_F(AutofocusSearch, ManualModeDuringASearchAborts) {
   EXPECT_EQ(lens->Position(), held);
 }
 
+// Fixed working distance: the lens's curve turns the distances 80 and 150
+// into the search limits 2463 and 3646 (motor counts of lens 241).
+TEST_F(AutofocusSearch, FixedWorkingDistanceSearchesBetweenTheCurveLimits) {
+  Scene(3000);
+  af->AF_Set_Mode(kAfSingle, true, 80, 150);
+  ASSERT_TRUE(WaitUntil([&] { return af->Ack() == kAfSingle; }));
+  ASSERT_TRUE(WaitUntil([&] { return af->Ack() != kAfSingle; }));
+  EXPECT_EQ(af->Result(), kAfInFocus);
+  EXPECT_LE(std::abs(lens->Position() - 3000), kOneStep);
+  // No end stop was driven to: the search began at the lower limit.
+  EXPECT_EQ(lens->Writes(0x3013), 1u);  // the one of the range calibration
+  EXPECT_EQ(lens->Writes(0x3014), 1u);
+}
+
 TEST_F(AutofocusSearch, ContinuousRefocusesAfterTheSceneChanges) {
   Scene(1500);
   af->AF_Set_Mode(kAfContinuous, false, 0, 0);

@@ -34,9 +34,10 @@ class CameraAf : public ::testing::Test {
     lens.SetSink([this](const uint8_t* rec, size_t n) { cam->OnAfEvent(rec, n); });
     lens.StartFrames(10);
   }
+  // The camera's event path ends before the camera does.
   void TearDown() override {
-    if (h != nullptr) Brisomatcam_Close(h);  // ends the controller's thread
     lens.StopFrames();
+    if (h != nullptr) Brisomatcam_Close(h);  // ends the controller's thread
   }
   bool WaitUntil(const std::function<bool()>& done, int64_t limitMs = 60000) {
     const int64_t end = pump.NowMs() + limitMs;
