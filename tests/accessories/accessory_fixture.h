@@ -14,6 +14,7 @@
 #include "brisomatcam.h"
 #include "camera/object/base_impl.h"
 #include "foundation/camera_id.h"
+#include "foundation/eeprom_cfg_blob.h"
 #include "foundation/implcfg.h"
 #include "foundation/model_table.h"
 #include "models/model_factories.h"
@@ -32,6 +33,26 @@ struct Cmd {
 inline std::ostream& operator<<(std::ostream& o, const Cmd& c) {
   return o << "{0x" << std::hex << c.command << ", 0x" << c.data << std::dec << "}";
 }
+
+// An EEPROM over a byte vector (the simulated firmware's).
+class VectorEeprom final : public EepromPort {
+ public:
+  explicit VectorEeprom(std::vector<uint8_t>& bytes) : b_(bytes) {}
+  int32_t read(uint32_t a, void* buf, uint32_t n) override {
+    if (uint64_t(a) + n > b_.size()) return 0;
+    std::memcpy(buf, b_.data() + a, n);
+    return int32_t(n);
+  }
+  HRESULT write(uint32_t a, const void* d, uint32_t n) override {
+    if (uint64_t(a) + n > b_.size()) return BRISOMATCAM_E_INVALIDARG;
+    std::memcpy(b_.data() + a, d, n);
+    return BRISOMATCAM_S_OK;
+  }
+  uint32_t size() override { return uint32_t(b_.size()); }
+
+ private:
+  std::vector<uint8_t>& b_;
+};
 
 class AccessorySim {
  public:
@@ -63,6 +84,15 @@ class AccessorySim {
   template <class D>
   D& Device() {
     return *dynamic_cast<D*>(BaseImpl::FromHandle(h)->Device());
+  }
+  // The settings blob in the device's EEPROM, as the device class keeps it.
+  void StoreBlob(uint8_t version, const void* data, uint32_t length, uint32_t maxBlob) {
+    VectorEeprom e(fw->Eeprom());
+    SaveEEPROMCfg(e, version, data, length, maxBlob);
+  }
+  EepromCfg StoredBlob() {
+    VectorEeprom e(fw->Eeprom());
+    return LoadEEPROMCfg(e);
   }
   // The accessory commands (request 0x0d) the firmware saw since the last clear.
   std::vector<Cmd> Commands() const {

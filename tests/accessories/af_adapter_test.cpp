@@ -11,24 +11,6 @@ namespace {
 
 constexpr uint16_t kAdapterPid = 0x14ad;
 
-class VectorEeprom final : public EepromPort {
- public:
-  explicit VectorEeprom(std::vector<uint8_t>& bytes) : b_(bytes) {}
-  int32_t read(uint32_t a, void* buf, uint32_t n) override {
-    if (a + n > b_.size()) return 0;
-    std::memcpy(buf, b_.data() + a, n);
-    return int32_t(n);
-  }
-  HRESULT write(uint32_t a, const void* d, uint32_t n) override {
-    std::memcpy(b_.data() + a, d, n);
-    return 0;
-  }
-  uint32_t size() override { return uint32_t(b_.size()); }
-
- private:
-  std::vector<uint8_t>& b_;
-};
-
 struct AdapterSim : AccessorySim {
   AdapterSim() : AccessorySim(kAdapterPid, new_usb_TESKAR, std::make_shared<usbsim::SimAdapter>()) {}
   HRESULT Act(int action, int value, int* out = nullptr) { return Brisomatcam_AAF(h, action, value, out); }
@@ -37,14 +19,7 @@ struct AdapterSim : AccessorySim {
     EXPECT_EQ(Act(action, 0, &v), BRISOMATCAM_S_OK) << action;
     return v;
   }
-  EepromCfg Stored() {
-    VectorEeprom e(fw->Eeprom());
-    return LoadEEPROMCfg(e);
-  }
-  void Store(const AafSettings& s, uint8_t version = 2) {
-    VectorEeprom e(fw->Eeprom());
-    SaveEEPROMCfg(e, version, &s, sizeof(s), 128);
-  }
+  void Store(const AafSettings& s, uint8_t version = 2) { StoreBlob(version, &s, sizeof(s), 128); }
 };
 
 TEST(AfAdapter, OpenSendsTheSettingsAndRestoresThePosition) {
@@ -129,7 +104,7 @@ TEST(AfAdapter, MovesAndSavesTheLastPositionAtClose) {
 
   // Changed since open: the block is saved at close and restored at open.
   sim.Close();
-  const EepromCfg stored = sim.Stored();
+  const EepromCfg stored = sim.StoredBlob();
   ASSERT_EQ(stored.version, 2);
   ASSERT_EQ(stored.bytes.size(), sizeof(AafSettings));
   AafSettings back;

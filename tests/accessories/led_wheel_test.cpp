@@ -66,23 +66,7 @@ struct WheelSim : AccessorySim {
   WheelSim() : AccessorySim(kWheelPid, new_usb_FILTERWHEEL, std::make_shared<usbsim::SimWheel>(2)) {}
   HRESULT Put(uint32_t option, int value) { return Brisomatcam_put_Option(h, option, value); }
   HRESULT Get(uint32_t option, int* value) { return Brisomatcam_get_Option(h, option, value); }
-  void StoreSlots(uint8_t version, int32_t n) {
-    usbsim::SimFirmware& f = *fw;
-    struct Eeprom final : EepromPort {
-      std::vector<uint8_t>& b;
-      explicit Eeprom(std::vector<uint8_t>& bytes) : b(bytes) {}
-      int32_t read(uint32_t a, void* buf, uint32_t n) override {
-        std::memcpy(buf, b.data() + a, n);
-        return int32_t(n);
-      }
-      HRESULT write(uint32_t a, const void* d, uint32_t n) override {
-        std::memcpy(b.data() + a, d, n);
-        return 0;
-      }
-      uint32_t size() override { return uint32_t(b.size()); }
-    } e(f.Eeprom());
-    SaveEEPROMCfg(e, version, &n, 4, 192);
-  }
+  void StoreSlots(uint8_t version, int32_t n) { StoreBlob(version, &n, 4, 192); }
 };
 
 TEST(FilterWheel, OpenResetsAndKnowsSevenSlots) {

@@ -40,12 +40,7 @@ class CameraAf : public ::testing::Test {
     if (h != nullptr) Brisomatcam_Close(h);  // ends the controller's thread
   }
   bool WaitUntil(const std::function<bool()>& done, int64_t limitMs = 60000) {
-    const int64_t end = pump.NowMs() + limitMs;
-    while (!done()) {
-      if (pump.NowMs() > end) return false;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+    return WaitOnClock(pump, done, limitMs);
   }
   VaskcamAFState State() {
     VaskcamAFState s{};
@@ -64,11 +59,8 @@ class CameraAf : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return Info().lensId == 241 && State().mode == 1; }));
     Pause(100);
   }
-  // Lets `ms` of clock time pass (manual mode begins by holding where it is).
-  void Pause(int64_t ms) {
-    const int64_t until = pump.NowMs() + ms;
-    WaitUntil([&] { return pump.NowMs() > until; });
-  }
+  // Manual mode begins by holding where it is: targets come after a pause.
+  void Pause(int64_t ms) { PauseOnClock(pump, ms); }
 
   usbsim::ClockPump pump;
   usbsim::SimLens lens;

@@ -49,6 +49,23 @@ class SimLensPort final : public IAF {
   usbsim::SimLens& lens_;
 };
 
+// Waits, on the pumped clock, until `done` holds; false after `limitMs` of
+// clock time.
+inline bool WaitOnClock(usbsim::ClockPump& pump, const std::function<bool()>& done, int64_t limitMs = 60000) {
+  const int64_t end = pump.NowMs() + limitMs;
+  while (!done()) {
+    if (pump.NowMs() > end) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+// Lets `ms` of clock time pass.
+inline void PauseOnClock(usbsim::ClockPump& pump, int64_t ms) {
+  const int64_t until = pump.NowMs() + ms;
+  WaitOnClock(pump, [&] { return pump.NowMs() > until; });
+}
+
 class LensFixture : public ::testing::Test {
  protected:
   void Make(const usbsim::SimLensConfig& config = {}, bool isNetwork = false) {
@@ -62,15 +79,8 @@ class LensFixture : public ::testing::Test {
     if (lens) lens->StopFrames();
     af.reset();
   }
-  // Waits, on the pumped clock, until `done` holds; false after `limitMs`
-  // of clock time.
   bool WaitUntil(const std::function<bool()>& done, int64_t limitMs = 60000) {
-    const int64_t end = pump.NowMs() + limitMs;
-    while (!done()) {
-      if (pump.NowMs() > end) return false;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+    return WaitOnClock(pump, done, limitMs);
   }
   // Identification, then manual mode (which starts by holding the position).
   bool Identify() {
@@ -80,11 +90,7 @@ class LensFixture : public ::testing::Test {
     Pause(100);
     return true;
   }
-  // Lets `ms` of clock time pass.
-  void Pause(int64_t ms) {
-    const int64_t until = pump.NowMs() + ms;
-    WaitUntil([&] { return pump.NowMs() > until; });
-  }
+  void Pause(int64_t ms) { PauseOnClock(pump, ms); }
   // A search in `mode` that ended (the result is no longer "searching").
   uint32_t Search(uint32_t mode = kAfSingle) {
     af->AF_Set_Mode(mode, false, 0, 0);
