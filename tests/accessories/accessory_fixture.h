@@ -72,7 +72,8 @@ class AccessorySim {
     if (record == nullptr) return nullptr;
     std::string name;
     for (const BrisomatcamChar* p = record->name; *p != 0; ++p) name.push_back(char(*p));
-    const OpenContext ctx{Path().c_str()};
+    const IdText path = Path();
+    const OpenContext ctx{path.c_str()};
     h = factory_(&ctx, new Implcfg(CfgModel{name}, nullptr), record);
     return h;
   }

@@ -170,6 +170,24 @@ TEST_F(LensFixture, StatusNeverReady) {
   af.reset();  // returns: every wait ends when the controller stops
 }
 
+// A network camera's motion waits fall back to reading the position after
+// 100 ms without a lens event; its status counts as reliable from the start.
+TEST_F(LensFixture, NetworkLensWithoutMotionEventsStillCalibratesAndFocuses) {
+  usbsim::SimLensConfig cfg;
+  cfg.motionEvents = false;
+  Make(cfg, true);
+  ASSERT_TRUE(Identify());
+  EXPECT_EQ(af->Info().farEnd, 4000);
+  usbsim::SimScene scene;
+  scene.peak = 2200;
+  lens->SetScene(scene);
+  af->AF_Set_Mode(kAfSingle, false, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return af->Ack() == kAfSingle; }));
+  ASSERT_TRUE(WaitUntil([&] { return af->Ack() != kAfSingle; }));
+  EXPECT_EQ(af->Result(), kAfInFocus);
+  EXPECT_LE(std::abs(lens->Position() - 2200), 60);
+}
+
 TEST_F(LensFixture, UnpluggedMidMoveStillStops) {
   Make();
   ASSERT_TRUE(Identify());

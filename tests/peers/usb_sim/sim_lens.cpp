@@ -95,6 +95,7 @@ double SimLens::FocusValueAt(int32_t position) const {
 
 // Called with the lock held: queues the lens event of a finished motion.
 void SimLens::MotionEvent(bool endStop) {
+  if (!cfg_.motionEvents) return;
   const uint16_t p = uint16_t(int16_t(phys_ - zero_));
   pending_.push_back({3, uint8_t(p >> 8), uint8_t(p), 0, uint8_t(endStop ? 0x10 : 0), 0});
 }

@@ -27,7 +27,8 @@ struct SimLensConfig {
   int32_t range = 4000;  // motor counts between the end stops
   int32_t start = 1700;  // physical position at power-up
   bool reliableStatus = true;
-  bool neverReady = false;  // the status register never reads 0x91
+  bool neverReady = false;   // the status register never reads 0x91
+  bool motionEvents = true;  // false: motions end without a lens event
   uint16_t lensValueA = 0x1234, lensValueB = 0x5678;
 };
 
