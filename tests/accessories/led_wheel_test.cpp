@@ -44,6 +44,13 @@ TEST(LedLightSource, WrongChipIdFailsAfterTwoSeconds) {
   EXPECT_EQ(sim.part->FpgaReads(0xfeff), 0u);
 }
 
+TEST(LedLightSource, ChipIdWithABadReplyStatusIsNotTaken) {
+  LedSim sim(0);
+  sim.part->SetReplyStatus(3);
+  ASSERT_NE(sim.Open(), nullptr);
+  EXPECT_EQ(sim.OpenResult(), HRESULT(0x8007001F));
+}
+
 TEST(LedLightSource, FlashingStateSendsAtLeast500) {
   LedSim sim(0);
   ASSERT_NE(sim.Open(), nullptr);
@@ -102,9 +109,15 @@ TEST(FilterWheel, MovesTurnsAndResets) {
   EXPECT_EQ(sim.Commands(), (std::vector<Cmd>{{1, 1}, {1, 1}}));
   EXPECT_EQ(sim.Put(OPTION_FILTERWHEEL_POSITION, 0x0100), BRISOMATCAM_S_FALSE);
   EXPECT_EQ(sim.Commands().size(), 2u);
-  // A failing position read is the option's error.
+  // A failing position read is the option's error; a reply with a bad
+  // status is E_FAIL.
   sim.part->SetFailReads(true);
   EXPECT_LT(sim.Get(OPTION_FILTERWHEEL_POSITION, &v), 0);
+  sim.part->SetFailReads(false);
+  sim.part->SetReplyStatus(0);
+  v = 5;
+  EXPECT_EQ(sim.Get(OPTION_FILTERWHEEL_POSITION, &v), BRISOMATCAM_E_FAIL);
+  EXPECT_EQ(v, 5);
 }
 
 TEST(FilterWheel, SlotCountIsStoredAndOnlyKnownCountsComeBack) {

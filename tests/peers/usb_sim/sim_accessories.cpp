@@ -33,6 +33,11 @@ void SimAccessory::SetFailReads(bool fail) {
   failReads_ = fail;
 }
 
+void SimAccessory::SetReplyStatus(uint8_t status) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  status_ = status;
+}
+
 bool SimAccessory::OnRead(uint16_t reg, uint16_t& value) {
   auto it = regs_.find(reg);
   if (it == regs_.end()) return false;
@@ -59,7 +64,7 @@ bool SimAccessory::Handle(const UsbSetup& s, uint8_t* data, SimXfer& answer) {
     }
     uint16_t v = 0;
     if (!OnRead(s.index, v)) return false;
-    const uint8_t reply[4] = {uint8_t(v >> 8), uint8_t(v), 8, 0};
+    const uint8_t reply[4] = {uint8_t(v >> 8), uint8_t(v), status_, 0};
     const uint32_t n = s.length < 4 ? s.length : 4;
     for (uint32_t i = 0; i < n; ++i) data[i] = reply[i];
     answer = SimXfer{UsbIoStatus::Ok, n};

@@ -30,7 +30,8 @@ class SimAccessory {
   uint32_t FpgaReads(uint16_t reg) const;
   void SetRegister(uint16_t reg, uint16_t value);
   uint16_t Register(uint16_t reg) const;
-  void SetFailReads(bool fail);  // every FPGA read stalls
+  void SetFailReads(bool fail);         // every FPGA read stalls
+  void SetReplyStatus(uint8_t status);  // byte 2 of an FPGA reply (8 = good)
 
  protected:
   virtual void OnCommand(uint16_t command, uint16_t data) {}
@@ -45,6 +46,7 @@ class SimAccessory {
   bool Handle(const UsbSetup& setup, uint8_t* data, SimXfer& answer);
   uint16_t session_ = 0;
   bool failReads_ = false;
+  uint8_t status_ = 8;
 };
 
 class SimLedChip final : public SimAccessory {
