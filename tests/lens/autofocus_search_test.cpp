@@ -103,6 +103,36 @@ TEST_F(AutofocusSearch, FixedWorkingDistanceSearchesBetweenTheCurveLimits) {
   EXPECT_EQ(lens->Writes(0x3014), 1u);
 }
 
+// A long rising ramp whose only dip lies where the coarse scan samples it:
+// the scan stops there, and the fine climb (steps of 20) never meets a peak,
+// so the search ends after 500 samples and reports by position.
+TEST(AutofocusSampleLimit, FiveHundredSamplesEndTheSearch) {
+  usbsim::ClockPump pump;
+  usbsim::SimLensConfig cfg;
+  cfg.id = 999;  // fine steps of minStep
+  cfg.range = 20000;
+  cfg.start = 0;
+  usbsim::SimLens lens(cfg);
+  SimLensPort port(lens);
+  iLensAutoFocus af(false, &port);
+  lens.SetSink([&](const uint8_t* r, size_t n) { af.OnAfEvent(r, n); });
+  lens.SetCurve([](int32_t p) { return p == 3000 ? 100.0 : 1000.0 + p * 0.5; });
+  lens.StartFrames(10);
+  af.AF_Set_Mode(kAfIdentify, false, 0, 0);
+  ASSERT_TRUE(WaitOnClock(pump, [&] { return af.Ack() == kAfManual; }));
+  PauseOnClock(pump, 100);
+  const uint32_t before = lens.Writes(0x3015);
+  af.AF_Set_Mode(kAfSingle, false, 0, 0);
+  ASSERT_TRUE(WaitOnClock(pump, [&] { return af.Ack() == kAfSingle; }));
+  ASSERT_TRUE(WaitOnClock(
+      pump, [&] { return af.Ack() != kAfSingle; }, 600000));
+  EXPECT_EQ(af.Result(), kAfInFocus);  // neither limit reached
+  EXPECT_GE(lens.Writes(0x3015) - before, 500u);
+  EXPECT_GT(lens.Position(), 3000 + 450 * 20);
+  EXPECT_LT(lens.Position(), 20000 - 40);
+  lens.StopFrames();
+}
+
 TEST_F(AutofocusSearch, ContinuousRefocusesAfterTheSceneChanges) {
   Scene(1500);
   af->AF_Set_Mode(kAfContinuous, false, 0, 0);

@@ -44,12 +44,18 @@ void SimLens::SetScene(const SimScene& scene) {
   std::lock_guard<std::mutex> lock(mutex_);
   scene_ = scene;
   flat_ = false;
+  curve_ = nullptr;
 }
 
 void SimLens::SetFlatScene(double value) {
   std::lock_guard<std::mutex> lock(mutex_);
   flat_ = true;
   flatValue_ = value;
+}
+
+void SimLens::SetCurve(std::function<double(int32_t)> curve) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  curve_ = std::move(curve);
 }
 
 void SimLens::SetFocal(uint16_t focal) {
@@ -88,6 +94,7 @@ std::vector<uint16_t> SimLens::RegionWrites() const {
 }
 
 double SimLens::FocusValueAt(int32_t position) const {
+  if (curve_) return curve_(position);
   if (flat_) return flatValue_;
   const double d = (position - scene_.peak) / scene_.peakWidth;
   return scene_.floor + scene_.peakHeight * std::exp(-d * d);

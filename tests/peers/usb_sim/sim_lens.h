@@ -62,6 +62,8 @@ class SimLens {
   // Scene and lens changes during a test.
   void SetScene(const SimScene& scene);
   void SetFlatScene(double value);
+  // Any sharpness curve over the focus position (counts above the near end).
+  void SetCurve(std::function<double(int32_t)> curve);
   void SetFocal(uint16_t focal);
   void SetLocked(bool locked);
   void SetLens(const SimLensConfig& config);  // another lens fitted
@@ -85,6 +87,7 @@ class SimLens {
   SimScene scene_;
   bool flat_ = false;
   double flatValue_ = 0;
+  std::function<double(int32_t)> curve_;
   bool locked_ = false;
   bool unplugged_ = false;
   int32_t phys_ = 0;  // 0 = near end stop, cfg_.range = far end stop
