@@ -21,13 +21,7 @@ class AutofocusSearch : public LensFixture {
     scene.peak = peak;
     lens->SetScene(scene);
   }
-  // A single search: the result once the thread has left it.
-  uint32_t Single() {
-    af->AF_Set_Mode(kAfSingle, false, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return af->Ack() == kAfSingle; }));
-    EXPECT_TRUE(WaitUntil([&] { return af->Ack() != kAfSingle; }));
-    return af->Result();
-  }
+  uint32_t Single() { return SingleSearch(); }
 };
 
 TEST_F(AutofocusSearch, SingleSearchEndsInFocusAtThePeak) {
@@ -58,29 +52,40 @@ TEST_F(AutofocusSearch, PeakAtTheNearEndEndsLow) {
   EXPECT_LE(lens->Position(), 40);
 }
 
+// A region cleared during a search interrupts it, and it waits for a new
+// region; a region set during a search interrupts it and starts it again.
 TEST_F(AutofocusSearch, RegionChangeInterruptsAndANewRegionRerunsTheSearch) {
   Scene(2500);
-  af->AF_Set_Mode(kAfSingle, false, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return af->Result() == kAfSearching; }));
-  af->SetRegion(1);
-  ASSERT_TRUE(WaitUntil([&] { return af->Result() == kAfRoiChanged; }));
-  // Still waiting for a region: a cleared one does not start it again.
+  uint32_t begun = af->Searches();
+  BeginHeldSearch(kAfSingle);
   af->ClearRegion();
-  const int64_t until = pump.NowMs() + 500;
-  WaitUntil([&] { return pump.NowMs() > until; });
+  lens->StartFrames(10);
+  ASSERT_TRUE(WaitUntil([&] { return af->Result() == kAfRoiChanged; }));
+  Pause(500);
   EXPECT_EQ(af->Result(), kAfRoiChanged);
   EXPECT_EQ(af->Ack(), kAfSingle);
+  EXPECT_EQ(af->Searches(), begun + 1);
   af->SetRegion(2);
-  ASSERT_TRUE(WaitUntil([&] { return af->Result() == kAfInFocus; }));
+  ASSERT_TRUE(WaitUntil([&] { return af->Mode() == kAfManual; }));
+  EXPECT_EQ(af->Searches(), begun + 2);
+  EXPECT_EQ(af->Result(), kAfInFocus);
   EXPECT_LE(std::abs(lens->Position() - 2500), kOneStep);
+
+  begun = af->Searches();
+  BeginHeldSearch(kAfSingle);
+  af->SetRegion(3);
+  lens->StartFrames(10);
+  ASSERT_TRUE(WaitUntil([&] { return af->Mode() == kAfManual; }));
+  EXPECT_EQ(af->Searches(), begun + 2);
+  EXPECT_EQ(af->Result(), kAfInFocus);
 }
 
 TEST_F(AutofocusSearch, ManualModeDuringASearchAborts) {
   Scene(2500);
-  af->AF_Set_Mode(kAfSingle, false, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return af->Result() == kAfSearching; }));
+  BeginHeldSearch(kAfSingle);
   af->AF_Set_Mode(kAfManual, false, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return af->Result() == kAfAborted; }));
+  lens->StartFrames(10);
   EXPECT_TRUE(WaitUntil([&] { return af->Ack() == kAfManual; }));
   // The manual loop holds where the search stopped.
   const int32_t held = lens->Position();
@@ -93,10 +98,7 @@ TEST_F(AutofocusSearch, ManualModeDuringASearchAborts) {
 // into the search limits 2463 and 3646 (motor counts of lens 241).
 TEST_F(AutofocusSearch, FixedWorkingDistanceSearchesBetweenTheCurveLimits) {
   Scene(3000);
-  af->AF_Set_Mode(kAfSingle, true, 80, 150);
-  ASSERT_TRUE(WaitUntil([&] { return af->Ack() == kAfSingle; }));
-  ASSERT_TRUE(WaitUntil([&] { return af->Ack() != kAfSingle; }));
-  EXPECT_EQ(af->Result(), kAfInFocus);
+  EXPECT_EQ(SingleSearch(true, 80, 150), kAfInFocus);
   EXPECT_LE(std::abs(lens->Position() - 3000), kOneStep);
   // No end stop was driven to: the search began at the lower limit.
   EXPECT_EQ(lens->Writes(0x3013), 1u);  // the one of the range calibration
@@ -119,13 +121,12 @@ TEST(AutofocusSampleLimit, FiveHundredSamplesEndTheSearch) {
   lens.SetCurve([](int32_t p) { return p == 3000 ? 100.0 : 1000.0 + p * 0.5; });
   lens.StartFrames(10);
   af.AF_Set_Mode(kAfIdentify, false, 0, 0);
-  ASSERT_TRUE(WaitOnClock(pump, [&] { return af.Ack() == kAfManual; }));
+  ASSERT_TRUE(WaitOnClock(pump, [&] { return af.Identifications() > 0 && af.Ack() == kAfManual; }));
   PauseOnClock(pump, 100);
   const uint32_t before = lens.Writes(0x3015);
   af.AF_Set_Mode(kAfSingle, false, 0, 0);
-  ASSERT_TRUE(WaitOnClock(pump, [&] { return af.Ack() == kAfSingle; }));
   ASSERT_TRUE(WaitOnClock(
-      pump, [&] { return af.Ack() != kAfSingle; }, 600000));
+      pump, [&] { return af.Searches() > 0 && af.Mode() == kAfManual; }, 600000));
   EXPECT_EQ(af.Result(), kAfInFocus);  // neither limit reached
   EXPECT_GE(lens.Writes(0x3015) - before, 500u);
   EXPECT_GT(lens.Position(), 3000 + 450 * 20);
@@ -138,20 +139,21 @@ TEST_F(AutofocusSearch, ContinuousRefocusesAfterTheSceneChanges) {
   af->AF_Set_Mode(kAfContinuous, false, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return af->Result() == kAfInFocus; }));
   EXPECT_LE(std::abs(lens->Position() - 1500), kOneStep);
-  Pause(500);  // the settling after the search, then watching
+  // Settled after the search: watching.
+  ASSERT_TRUE(WaitUntil([&] { return af->CafPhase() == 1; }));
+  uint32_t begun = af->Searches();
   Scene(3000);
-  ASSERT_TRUE(WaitUntil([&] { return af->Result() == kAfSearching; }));
-  ASSERT_TRUE(WaitUntil([&] { return af->Result() != kAfSearching; }));
+  ASSERT_TRUE(WaitUntil([&] { return af->Searches() > begun && af->Result() != kAfSearching; }));
   EXPECT_EQ(af->Result(), kAfInFocus);
   EXPECT_LE(std::abs(lens->Position() - 3000), kOneStep);
   EXPECT_EQ(af->Ack(), kAfContinuous);
 
   // A zoom change: stable focal-length readings, then steady turns, then
   // a new search.
-  Pause(500);
+  ASSERT_TRUE(WaitUntil([&] { return af->CafPhase() == 1; }));
+  begun = af->Searches();
   lens->SetFocal(51);
-  ASSERT_TRUE(WaitUntil([&] { return af->Result() == kAfSearching; }));
-  ASSERT_TRUE(WaitUntil([&] { return af->Result() != kAfSearching; }));
+  ASSERT_TRUE(WaitUntil([&] { return af->Searches() > begun && af->Result() != kAfSearching; }));
   EXPECT_EQ(af->Result(), kAfInFocus);
 
   af->AF_Set_Mode(kAfStopped, false, 0, 0);

@@ -88,27 +88,25 @@ TEST_F(LensFixture, ApertureListFromTheLensRange) {
 TEST_F(LensFixture, ManualModeDrivesToTargetsAndEndStops) {
   Make();
   ASSERT_TRUE(Identify());
-  af->SetTarget(1234);
-  EXPECT_TRUE(WaitUntil([&] { return lens->Position() == 1234; }));
+  EXPECT_TRUE(DriveTo(1234, 1234));
   EXPECT_TRUE(WaitUntil([&] { return af->Info().focusPos == 1234; }));
-  af->SetTarget(9000);  // beyond the far end: the end stop
-  EXPECT_TRUE(WaitUntil([&] { return lens->Position() == 4000; }));
+  EXPECT_TRUE(DriveTo(9000, 4000));  // beyond the far end: the end stop
   // Reaching an end stop makes it the target.
   EXPECT_TRUE(WaitUntil([&] { return af->Info().targetPos == 4000; }));
-  Pause(50);
-  af->SetTarget(1);  // at the near end + 1: the near end stop
-  EXPECT_TRUE(WaitUntil([&] { return lens->Position() == 0; }));
+  EXPECT_TRUE(DriveTo(1, 0));  // at the near end + 1: the near end stop
 
   // The aperture follows the list index; a locked lens does not move.
   af->SetApertureIndex(4);
   EXPECT_TRUE(WaitUntil([&] { return lens->Aperture() == 24; }));
   lens->SetLocked(true);
   EXPECT_TRUE(WaitUntil([&] { return af->Info().lockFlag == 0x80; }));
+  Pause(100);
+  const int32_t held = lens->Position();
   af->SetTarget(2000);
   Pause(500);
-  EXPECT_EQ(lens->Position(), 0);
+  EXPECT_EQ(lens->Position(), held);
   lens->SetLocked(false);
-  EXPECT_TRUE(WaitUntil([&] { return lens->Position() == 2000; }));
+  EXPECT_TRUE(DriveTo(2000, 2000));
 }
 
 TEST_F(LensFixture, LensStateRoundTripAndLensChange) {
@@ -181,19 +179,16 @@ TEST_F(LensFixture, NetworkLensWithoutMotionEventsStillCalibratesAndFocuses) {
   usbsim::SimScene scene;
   scene.peak = 2200;
   lens->SetScene(scene);
-  af->AF_Set_Mode(kAfSingle, false, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return af->Ack() == kAfSingle; }));
-  ASSERT_TRUE(WaitUntil([&] { return af->Ack() != kAfSingle; }));
-  EXPECT_EQ(af->Result(), kAfInFocus);
+  EXPECT_EQ(SingleSearch(), kAfInFocus);
   EXPECT_LE(std::abs(lens->Position() - 2200), 60);
 }
 
 TEST_F(LensFixture, UnpluggedMidMoveStillStops) {
   Make();
   ASSERT_TRUE(Identify());
-  af->AF_Set_Mode(kAfSingle, false, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return af->Result() == kAfSearching; }));
+  BeginHeldSearch(kAfSingle);
   lens->SetUnplugged(true);
+  lens->StartFrames(10);
   const int64_t until = pump.NowMs() + 300;
   WaitUntil([&] { return pump.NowMs() > until; });
   EXPECT_EQ(af->Result(), kAfSearching);  // no focus values: the search waits
@@ -204,9 +199,7 @@ TEST_F(LensFixture, UnpluggedMidMoveStillStops) {
 TEST_F(LensFixture, FocusEventsWithoutWeightAreIgnored) {
   Make();
   ASSERT_TRUE(Identify());
-  lens->StopFrames();
-  af->AF_Set_Mode(kAfSingle, false, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return af->Result() == kAfSearching; }));
+  BeginHeldSearch(kAfSingle);
   // A weightless event never counts as a focus value; a sum with its top
   // bit set is one (unsigned): the search moves on after it.
   uint8_t rec[17] = {4};

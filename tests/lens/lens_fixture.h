@@ -84,19 +84,38 @@ class LensFixture : public ::testing::Test {
   }
   // Identification, then manual mode (which starts by holding the position).
   bool Identify() {
+    const uint32_t done = af->Identifications();
     af->AF_Set_Mode(kAfIdentify, false, 0, 0);
-    if (!WaitUntil([&] { return af->Ack() == kAfIdentify; })) return false;
-    if (!WaitUntil([&] { return af->Ack() == kAfManual; })) return false;
+    if (!WaitUntil([&] { return af->Identifications() > done && af->Ack() == kAfManual; })) return false;
     Pause(100);
     return true;
   }
   void Pause(int64_t ms) { PauseOnClock(pump, ms); }
-  // A search in `mode` that ended (the result is no longer "searching").
-  uint32_t Search(uint32_t mode = kAfSingle) {
-    af->AF_Set_Mode(mode, false, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return af->Result() == kAfSearching; }));
-    EXPECT_TRUE(WaitUntil([&] { return af->Result() != kAfSearching; }));
+  // A single search (fixed working distance when `fixwd`) until the thread
+  // is back in manual mode; its result.
+  uint32_t SingleSearch(bool fixwd = false, uint32_t nearDist = 0, uint32_t farDist = 0) {
+    const uint32_t begun = af->Searches();
+    af->AF_Set_Mode(kAfSingle, fixwd, nearDist, farDist);
+    EXPECT_TRUE(WaitUntil([&] { return af->Searches() > begun && af->Mode() == kAfManual; }));
     return af->Result();
+  }
+  // Manual mode: asks for `target` until the lens stands at `expected` (the
+  // manual loop begins by holding where the lens is, so an early target
+  // may be replaced once).
+  bool DriveTo(int32_t target, int32_t expected) {
+    return WaitUntil([&] {
+      af->SetTarget(target);
+      return lens->Position() == expected;
+    });
+  }
+
+  // Asks for a search in `mode` with the frames held back, so that the
+  // search waits for its first focus values: a test then acts during it.
+  void BeginHeldSearch(uint32_t mode) {
+    lens->StopFrames();
+    const uint32_t begun = af->Searches();
+    af->AF_Set_Mode(mode, false, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return af->Searches() > begun; }));
   }
 
   usbsim::ClockPump pump;

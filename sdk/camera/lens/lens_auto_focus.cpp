@@ -292,6 +292,7 @@ void iLensAutoFocus::InitLens() {
   fNumber_ = FNumber();
   SelectCurve();
   Publish();
+  identifications_.fetch_add(1);
 }
 
 double iLensAutoFocus::FNumber() const {

@@ -88,6 +88,11 @@ class iLensAutoFocus final : public LensSettle {
   uint32_t Mode() const { return mode_.load(); }
   uint32_t Result() const { return result_.load(); }
   bool ApertureReady() const { return apertureReady_.load(); }
+  // The continuous-autofocus phase (1 watching after a search); the
+  // identifications finished and the searches begun so far.
+  uint32_t CafPhase() const { return cafPhase_.load(); }
+  uint32_t Identifications() const { return identifications_.load(); }
+  uint32_t Searches() const { return searches_.load(); }
   uint32_t Ack() const { return ack_.load(); }
   // Focus target in motor counts (absolute); the aperture list index.
   void SetTarget(int32_t position) { targetPos_.store(position); }
@@ -175,6 +180,8 @@ class iLensAutoFocus final : public LensSettle {
   std::atomic<uint64_t> region_{0};
   std::atomic<uint32_t> roiState_{2};  // 2 unchanged since the search began, 0 new region, 1 cleared
   std::atomic<bool> apertureReady_{false};
+  std::atomic<uint32_t> identifications_{0};
+  std::atomic<uint32_t> searches_{0};
 
   // Event slots (leaf lock).
   mutable std::mutex eventMutex_;
@@ -210,7 +217,8 @@ class iLensAutoFocus final : public LensSettle {
   uint32_t count_ = 0, bestIndex_ = 0;
   int32_t bestPos_ = 0;
   double bestValue_ = 0;
-  uint32_t phase_ = 0, cafPhase_ = 0;
+  uint32_t phase_ = 0;
+  std::atomic<uint32_t> cafPhase_{0};  // read by tests
   double valueAtEnd_ = 0, weightAtEnd_ = 0;
 
   std::thread thread_;

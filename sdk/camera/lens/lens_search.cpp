@@ -174,6 +174,7 @@ void iLensAutoFocus::PrepareSearch() {
   phase_ = 0;
   cafPhase_ = 0;
   result_.store(kAfSearching);
+  searches_.fetch_add(1);
   for (WindowSample& w : window_) w = WindowSample{};
   EmptySamples();
   bestIndex_ = 0, bestPos_ = 0, bestValue_ = 0, reversals_ = 0, stuck_ = 0;
