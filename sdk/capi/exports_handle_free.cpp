@@ -124,11 +124,7 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Update(const BrisomatcamCha
 }
 
 // Stand-alone functions on caller-owned data
-BRISOMATCAM_API const char* BRISOMATCAM_CALL DllLensName(unsigned short) {
-  NotYet("DllLensName");
-  return nullptr;
-}
-// Pixel-format names, focus measure, demosaic: exports_image.cpp
+// Pixel-format names, focus measure, demosaic: exports_image.cpp; lens names: exports_lens.cpp
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_FfcFile(const void* const*, unsigned, unsigned, unsigned, unsigned,
                                                              unsigned char, const char*) {
   return NotImplemented("Brisomatcam_FfcFile");

@@ -13,10 +13,10 @@
 // stands in). A unit that arrives changes its row's NONE into UNIT.
 // clang-format off
 #define BCAM_MODEL_CLASS_TABLE(F, X) \
-  F(X, LEDLIGHTSOURCE, NONE)    \
+  F(X, LEDLIGHTSOURCE, UNIT)    \
   F(X, FwUpdater, NONE)         \
-  F(X, TESKAR, NONE)            \
-  F(X, FILTERWHEEL, NONE)       \
+  F(X, TESKAR, UNIT)            \
+  F(X, FILTERWHEEL, UNIT)       \
   F(X, KORVE02, NONE)           \
   F(X, KORVE02V2, NONE)         \
   F(X, KORVE02V3, NONE)         \

@@ -139,7 +139,7 @@ TEST(OptionDispatch, FourIdsAreAnsweredOnEveryModelAndAccessoriesKnowOnlyTheWhee
     EXPECT_EQ(cam.Get(OPTION_UPTIME, nullptr), PT);
     EXPECT_EQ(cam.Get(OPTION_UPTIME, &v), NI);  // the simulated device keeps no uptime
     if (flags != 0) {
-      // Everything else is the wheel's, which answers as missing until it is built.
+      // Everything else is the wheel's, which answers as missing on a device without one.
       LogCapture log;
       EXPECT_EQ(cam.Put(OPTION_FILTERWHEEL_SLOT, 5), NI);
       EXPECT_EQ(cam.Put(OPTION_FILTERWHEEL_POSITION, 2), NI);

@@ -39,6 +39,7 @@ BaseImpl::BaseImpl(const VaskcamModelV2* model, Implcfg* cfg) : model_(model), c
 
 BaseImpl::~BaseImpl() {
   if (LogDebugOn()) LogPrintf("~BaseImpl");
+  DestroyLensController();  // normally gone at close already
   softwareTrigger_.reset();
   delete cfg_;  // closes its registry key, frees its tree
   cfg_ = nullptr;

@@ -66,7 +66,7 @@ struct CamTextList;
 class CUsb;
 class CIo;
 class IFILTERWHEEL;
-class LensController;
+class iLensAutoFocus;
 class LensSettle;
 class Implcfg;
 class PlBase;
@@ -285,6 +285,13 @@ class BaseImpl : public ImplBase,
   // Stop without closing: lets the lens settle first (at most 1000 ms).
   void WaitLensSettled();
   LensSettle* lensSettle = nullptr;  // the lens controller's settle access, set with it
+  // ---- The lens controller (camera/lens/base_impl_lens.cpp) ----
+  // Made after the first successful open of a motorised-lens model (unless
+  // the store disables autofocus); stopped and freed at close.
+  void MakeLensController();
+  void DestroyLensController();
+  // An AF event record from the camera's event path (code 3 lens, 4 focus).
+  void OnAfEvent(const uint8_t* record, size_t length);
   // The USB device's last start step and its stream stop.
   HRESULT UsbStart(CUsb& usb);
   void UsbStop(CUsb& usb);
@@ -468,7 +475,7 @@ class BaseImpl : public ImplBase,
   PlBase* layer_ = nullptr;
   CIo* io_ = nullptr;
   IFILTERWHEEL* filterWheel_ = nullptr;
-  LensController* lensController_ = nullptr;  // made by the first open of a lens model
+  iLensAutoFocus* lensController_ = nullptr;  // made by the first open of a lens model
   BackBuffers back_;
   BusyGate busyGate_;
   port::Event abortEvent_{port::Event::Mode::Manual, false};

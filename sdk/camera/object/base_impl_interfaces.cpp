@@ -108,19 +108,6 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Revision(unsigned short* revision) {
 
 // ---- IAF ----
 
-HRESULT BaseImpl::af_Command(unsigned reg, unsigned value) { return NotBuilt("af_Command"); }
-HRESULT BaseImpl::af_Query(unsigned reg, unsigned* value) { return NotBuilt("af_Query"); }
-
-HRESULT BaseImpl::af_WriteData(unsigned address, const void* data, unsigned length) {
-  if (data == nullptr) return BRISOMATCAM_E_POINTER;
-  if (length == 0) return BRISOMATCAM_E_INVALIDARG;
-  return NotBuilt("af_WriteData");
-}
-
-HRESULT BaseImpl::af_ReadData(unsigned address, void* buffer, unsigned length) {
-  if (buffer == nullptr) return BRISOMATCAM_E_POINTER;
-  if (length == 0) return BRISOMATCAM_E_INVALIDARG;
-  return NotBuilt("af_ReadData");
-}
+// IAF: camera/lens/base_impl_lens.cpp
 
 }  // namespace bcam

@@ -23,6 +23,7 @@ void BaseImpl::FirstOpen() {
   }
   const HRESULT hropen = layer_ != nullptr ? layer_->CheckOpen() : BRISOMATCAM_E_UNEXPECTED;
   BCAM_LOG_DEBUG("FirstOpen", "hropen = 0x%08x", static_cast<unsigned>(hropen));
+  if (hropen >= 0) MakeLensController();
   if ((LogFlagsNow() & LOG_LENIENT) == 0 && hropen >= 0 && layer_ != nullptr) {
     layer_->PlbFirstOpen1();
     LogDescription();

@@ -101,23 +101,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_Option(unsigned option, int* value) {  //
   return b->get(call, value);
 }
 
-// The filter wheel of an accessory row answers its two options once the
-// wheel is part of the build; until then they answer as a missing wheel.
-HRESULT BaseImpl::PutAccessoryOption(uint32_t option, int32_t value) {
-  constexpr const char* kName = "putAccessoryOption";
-  if ((model_->flag & MODEL_FLAG_FILTERWHEEL) == 0) return BRISOMATCAM_E_NOTIMPL;
-  if (option == OPTION_FILTERWHEEL_SLOT) {
-    BCAM_LOG_DEBUG(kName, "slot = %d", value);
-  } else if (option == OPTION_FILTERWHEEL_POSITION) {
-    BCAM_LOG_DEBUG(kName, "position = %d", value);
-  }
-  return BRISOMATCAM_E_NOTIMPL;
-}
-HRESULT BaseImpl::GetAccessoryOption(uint32_t option, int32_t* value) {
-  (void)option;
-  (void)value;
-  return BRISOMATCAM_E_NOTIMPL;
-}
+// PutAccessoryOption, GetAccessoryOption: camera/device/base_impl_accessory.cpp
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_PixelFormat(unsigned* format) {  // 104
   return get_Option(OPTION_PIXEL_FORMAT, reinterpret_cast<int*>(format));

@@ -38,23 +38,11 @@ HRESULT BRISOMATCAM_CALL BaseImpl::FpncExport(const BrisomatcamChar* path) { ret
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncImport(const BrisomatcamChar* path) { return NotBuilt("FpncImport"); }  // 152
 HRESULT BRISOMATCAM_CALL BaseImpl::export_Cfg(const char* path) { return NotBuilt("export_Cfg"); }             // 170
 HRESULT BRISOMATCAM_CALL BaseImpl::reset_Defect() { return NotBuilt("reset_Defect"); }                         // 173
-HRESULT BRISOMATCAM_CALL BaseImpl::AAF(int action, int value, void* out) { return NotBuilt("AAF"); }           // 174
-HRESULT BRISOMATCAM_CALL BaseImpl::get_DevicePixelFormat(signed char index, unsigned* format) {                // 175
+// 174 AAF: camera/device/base_impl_accessory.cpp
+HRESULT BRISOMATCAM_CALL BaseImpl::get_DevicePixelFormat(signed char index, unsigned* format) {  // 175
   return NotBuilt("get_DevicePixelFormat");
 }
-HRESULT BRISOMATCAM_CALL BaseImpl::get_LensInfo(VaskcamLensInfo* info) { return NotBuilt("get_LensInfo"); }   // 178
-HRESULT BRISOMATCAM_CALL BaseImpl::get_AFState(VaskcamAFState* state) { return NotBuilt("get_AFState"); }     // 179
-HRESULT BRISOMATCAM_CALL BaseImpl::put_AFMode(unsigned mode, int fixed, unsigned nearPos, unsigned farPos) {  // 180
-  return NotBuilt("put_AFMode");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_AFRoi(unsigned x, unsigned y, unsigned width, unsigned height) {  // 181
-  return NotBuilt("put_AFRoi");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_AFAperture(int aperture) { return NotBuilt("put_AFAperture"); }       // 182
-HRESULT BRISOMATCAM_CALL BaseImpl::put_AFFMPos(int position) { return NotBuilt("put_AFFMPos"); }             // 183
-HRESULT BRISOMATCAM_CALL BaseImpl::get_AFRoi(unsigned* x, unsigned* y, unsigned* width, unsigned* height) {  // 188
-  return NotBuilt("get_AFRoi");
-}
+// 178 to 183 and 188, the autofocus methods: camera/lens/base_impl_lens.cpp
 HRESULT BRISOMATCAM_CALL BaseImpl::query_Feature(const char* name, int* value) {  // 189
   return NotBuilt("query_Feature");
 }

@@ -431,7 +431,7 @@ void BRISOMATCAM_CALL BaseImpl::close() {  // 160
   } else {
     stop(1);
   }
-  // Call point: a lens controller stops its thread and is freed here ("fini").
+  DestroyLensController();
   if (usbDevice_ != nullptr) {
     if (usbDevice_->IsNewProtocol() || (LogFlagsNow() & LOG_LENIENT) != 0) usbDevice_->CloseUSB();
     usbDevice_->DelHandle();

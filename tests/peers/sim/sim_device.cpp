@@ -608,4 +608,29 @@ HRESULT SimDevice::bSetLightSource(uint16_t level) {
   return Answer(85, "bSetLightSource", Fmt("%u", unsigned(level)), BRISOMATCAM_S_OK);
 }
 
+void SimDevice::AttachLens(LensPort port) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  lens_ = std::move(port);
+}
+
+HRESULT SimDevice::bRawCommand(uint16_t reg, uint16_t value) {
+  LensPort lens;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    lens = lens_;
+  }
+  if (!lens.write) return BRISOMATCAM_E_NOTIMPL;
+  return lens.write(reg, value) ? BRISOMATCAM_S_OK : BRISOMATCAM_E_GEN_FAILURE;
+}
+
+HRESULT SimDevice::bRawRead(uint16_t reg, uint16_t* value) {
+  LensPort lens;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    lens = lens_;
+  }
+  if (!lens.read) return BRISOMATCAM_E_NOTIMPL;
+  return lens.read(reg, value) ? BRISOMATCAM_S_OK : BRISOMATCAM_E_GEN_FAILURE;
+}
+
 }  // namespace bcam::sim

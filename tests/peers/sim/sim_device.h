@@ -139,6 +139,14 @@ class SimDevice : public Cam {
   std::vector<FrontBuffer*> Requeued() const;  // buffers handed back by bRequeue
   void SetOpen(bool open);
 
+  // A lens behind the raw register command and read (slots 117, 118);
+  // without one both answer E_NOTIMPL.
+  struct LensPort {
+    std::function<bool(uint16_t reg, uint16_t value)> write;
+    std::function<bool(uint16_t reg, uint16_t* value)> read;
+  };
+  void AttachLens(LensPort port);
+
   // ---- Model hooks of a joined camera object (logged as 198, 199) ----
   HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
@@ -195,8 +203,11 @@ class SimDevice : public Cam {
   HRESULT bSetFanSpeed(uint16_t speed) override;
   HRESULT bSetBlackLevel(uint16_t level) override;
   HRESULT bSetLightSource(uint16_t level) override;
+  HRESULT bRawCommand(uint16_t reg, uint16_t value) override;
+  HRESULT bRawRead(uint16_t reg, uint16_t* value) override;
 
  private:
+  LensPort lens_;
   // Records the call; answers the injected result when one is set for the
   // slot (injected = true), else `normal`.
   HRESULT Answer(int slot, const char* name, const std::string& args, HRESULT normal, bool* injected = nullptr);
