@@ -21,11 +21,6 @@ void NotYet(const char* name) {
   if (bcam::LogDebugOn()) bcam::LogPrintf("%s: notimpl", name);
 }
 
-HRESULT NotImplemented(const char* name) {
-  NotYet(name);
-  return BRISOMATCAM_E_NOTIMPL;
-}
-
 // The list-change callable of the GigE switches: callback(ctx), or empty.
 std::function<void()> GigeListCallable(BrisomatcamListCallback callback, void* ctx) {
   if (callback == nullptr) return {};
@@ -147,10 +142,6 @@ BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_deBayer(unsigned, int, int, co
 BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_deBayerV2(unsigned, int, int, const void*, void*, unsigned char,
                                                             unsigned char) {
   NotYet("Brisomatcam_deBayerV2");
-}
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_FfcFile(const void* const*, unsigned, unsigned, unsigned, unsigned,
-                                                             unsigned char, const char*) {
-  return NotImplemented("Brisomatcam_FfcFile");
 }
 
 // The guide port without a camera (Windows): platform/windows/capi/st4_exports.cpp

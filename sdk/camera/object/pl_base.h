@@ -29,6 +29,7 @@
 #include "brisomatcam.h"
 #include "camera/buffers/frame_buffers.h"
 #include "camera/params/preset.h"
+#include "kernels/defect_repair.h"
 
 namespace bcam {
 
@@ -46,20 +47,9 @@ namespace port {
 class Event;
 }
 
-// One defect-pixel entry of a sensor mode (14 bytes, read from the camera).
-struct DefectEntry {
-  uint8_t bytes[14];
-};
-static_assert(sizeof(DefectEntry) == 14);
-
-// The defect pixels of one sensor mode.
-struct DefectTable {
-  uint16_t modeIndex = 0;
-  uint16_t resolutionSlot = 0;  // binskip models: 0 for table 0, else (index - 1) / 2
-  int32_t count = 0;
-  uint8_t shifted = 0;             // set on the copies of the second bank
-  DefectEntry* entries = nullptr;  // `count` entries, owned by the layer
-};
+// The defect pixels of one sensor mode (kernels/defect_repair.h); the
+// second bank holds lists with the raw flag set.
+using DefectTable = DefectList;
 
 // The per-frame runs of the software pipeline that the grab and delivery
 // steps dispatch to.
