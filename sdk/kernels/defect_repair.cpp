@@ -94,9 +94,8 @@ void DefectFixRgb24(const DefectEntry* list, int32_t count, int32_t w, int32_t h
     if (e.type == kDefectInterior) {
       if (e.x < 1 || e.y < 1 || e.x >= w - 1 || e.y >= h - 1) continue;
       for (int c = 0; c < 3; ++c)
-        p[c] = uint8_t((uint32_t(px(e.x, e.y - 1)[c]) + px(e.x, e.y + 1)[c] + px(e.x - 1, e.y)[c] +
-                        px(e.x + 1, e.y)[c]) >>
-                       2);
+        p[c] = uint8_t(
+            (uint32_t(px(e.x, e.y - 1)[c]) + px(e.x, e.y + 1)[c] + px(e.x - 1, e.y)[c] + px(e.x + 1, e.y)[c]) >> 2);
     } else if (e.type >= 1 && e.type <= 4) {
       bool ok = true;
       for (int j = 0; j < e.type; ++j) ok = ok && Inside(e.x + e.dx[j], e.y + e.dy[j], w, h);

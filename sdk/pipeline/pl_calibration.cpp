@@ -71,8 +71,7 @@ template <class T>
 HRESULT PL_CorrectionOnce(Pipeline<T>& p, PlKind k) {
   KindFields<T> f = Fields(p, k);
   std::lock_guard<std::mutex> lock(f.mutex);
-  if (f.capture.toCapture.load(std::memory_order_relaxed) == 0)
-    f.capture.toCapture.store(1, std::memory_order_relaxed);
+  if (f.capture.toCapture.load(std::memory_order_relaxed) == 0) f.capture.toCapture.store(1, std::memory_order_relaxed);
   f.capture.captured.store(0, std::memory_order_relaxed);
   std::fill(f.capture.sums.begin(), f.capture.sums.end(), 0u);
   SetFlag(f.capturing, 1);
@@ -141,7 +140,7 @@ ClassTotals TotalsPixels(const uint32_t* sums, size_t pixels) {
   return t;
 }
 
-#define BCAM_PL_CALIBRATION(T)                                               \
+#define BCAM_PL_CALIBRATION(T)                                                \
   template HRESULT PL_SetCorrectionStatus<T>(Pipeline<T>*, PlKind, uint32_t); \
   template HRESULT PL_SetFfcStatus<T>(Pipeline<T>*, uint32_t);                \
   template HRESULT PL_SetDfcStatus<T>(Pipeline<T>*, uint32_t);                \
@@ -150,7 +149,7 @@ ClassTotals TotalsPixels(const uint32_t* sums, size_t pixels) {
   template HRESULT OnceFfc<T>(Pipeline<T>&);                                  \
   template HRESULT OnceDfc<T>(Pipeline<T>&);                                  \
   template HRESULT OnceFpnc<T>(Pipeline<T>&);                                 \
-  template uint32_t PL_CorrectionStatusWord<T>(Pipeline<T>&, PlKind);        \
+  template uint32_t PL_CorrectionStatusWord<T>(Pipeline<T>&, PlKind);         \
   template bool CorrectionCapturing<T>(Pipeline<T>&, PlKind);                 \
   template bool CorrectionActive<T>(Pipeline<T>&, PlKind);
 BCAM_PL_CALIBRATION(uint8_t)

@@ -70,8 +70,8 @@ HRESULT Export(Pipeline<T>& p, PlKind k, SharedSlot<CorrectionTable<E>>& slot, c
 }
 
 template <class T, class E>
-HRESULT Import(Pipeline<T>& p, PlKind k, SharedSlot<CorrectionTable<E>>& slot, const BrisomatcamChar* path,
-               int32_t ew, int32_t eh) {
+HRESULT Import(Pipeline<T>& p, PlKind k, SharedSlot<CorrectionTable<E>>& slot, const BrisomatcamChar* path, int32_t ew,
+               int32_t eh) {
   const char* name = ImportName(k);
   KindFields<T> f = Fields(p, k);
   HRESULT hr;
@@ -194,8 +194,8 @@ HRESULT FfcFile(const void* const* frames, uint32_t count, uint32_t w, uint32_t 
   const uint64_t pixels = uint64_t(w) * h;
   const uint64_t sampleMax = bits > 8 ? 0xFFFF : 0xFF;
   // Sums of 32 bits, sizes far from overflow, gains of a depth up to 16.
-  bool bad = bits > 16 || w > 0x7FFFFFFF || h > 0x7FFFFFFF || pixels > kMaxPixels ||
-             uint64_t(count) * sampleMax > 0xFFFFFFFFu;
+  bool bad =
+      bits > 16 || w > 0x7FFFFFFF || h > 0x7FFFFFFF || pixels > kMaxPixels || uint64_t(count) * sampleMax > 0xFFFFFFFFu;
   for (uint32_t k = 0; k < count && !bad; ++k) bad = frames[k] == nullptr;
   if (bad) {
     BCAM_LOG_ERROR(name, "bad data");
@@ -215,7 +215,7 @@ HRESULT FfcFile(const void* const* frames, uint32_t count, uint32_t w, uint32_t 
     else
       AddSamples(sums.data(), static_cast<const uint8_t*>(frames[k]), size_t(pixels));
   }
-  auto code = [](const char (&s)[5]) {
+  auto code = [](const char(&s)[5]) {
     return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
            uint32_t(uint8_t(s[3])) << 24;
   };
@@ -242,14 +242,14 @@ HRESULT FfcFile(const void* const* frames, uint32_t count, uint32_t w, uint32_t 
   return hr;
 }
 
-#define BCAM_PL_CORRECTION_FILE(T)                                                                      \
+#define BCAM_PL_CORRECTION_FILE(T)                                                                         \
   template HRESULT PL_CorrectionExport<T>(Pipeline<T>*, PlKind, const BrisomatcamChar*, int32_t, int32_t); \
   template HRESULT PL_CorrectionImport<T>(Pipeline<T>*, PlKind, const BrisomatcamChar*, int32_t, int32_t); \
-  template HRESULT PL_FfcExport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);               \
-  template HRESULT PL_DfcExport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);               \
-  template HRESULT PL_FpncExport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);              \
-  template HRESULT PL_FfcImport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);               \
-  template HRESULT PL_DfcImport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);               \
+  template HRESULT PL_FfcExport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);                \
+  template HRESULT PL_DfcExport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);                \
+  template HRESULT PL_FpncExport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);               \
+  template HRESULT PL_FfcImport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);                \
+  template HRESULT PL_DfcImport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);                \
   template HRESULT PL_FpncImport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);
 BCAM_PL_CORRECTION_FILE(uint8_t)
 BCAM_PL_CORRECTION_FILE(uint16_t)

@@ -64,8 +64,8 @@ struct CorrectionTable {
   const E* Plane(unsigned k) const { return data.data() + planeSize * k; }
 };
 
-using GainTable = CorrectionTable<uint32_t>;     // 4096 = 1.0
-using OffsetTable = CorrectionTable<int32_t>;    // subtracted, in sample units
+using GainTable = CorrectionTable<uint32_t>;   // 4096 = 1.0
+using OffsetTable = CorrectionTable<int32_t>;  // subtracted, in sample units
 template <class T>
 using DarkTable = CorrectionTable<T>;
 

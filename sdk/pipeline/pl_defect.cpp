@@ -162,8 +162,8 @@ void DefectFix(Pipeline<T>& p, const DefectList* list, uint32_t width, uint32_t 
   if (!raw && (sizeof(T) != 1 || (!yuv && !rgb))) return;
   const int32_t d = raw && !p.Mono() ? 2 : 1;
   std::lock_guard<std::mutex> lock(p.defectLists.mutex);
-  DefectWorkList* work = CalDefect(p.defectLists.lists[list->raw ? 1 : 0][list->index], *list, int32_t(width),
-                                   int32_t(height), region, d);
+  DefectWorkList* work =
+      CalDefect(p.defectLists.lists[list->raw ? 1 : 0][list->index], *list, int32_t(width), int32_t(height), region, d);
   if (work == nullptr || work->count == 0) return;
   const int32_t w = work->region[2] - work->region[0], h = work->region[3] - work->region[1];
   if (raw) {
@@ -196,9 +196,9 @@ void PL_DefectClear(Pipeline<T>* p) {
     for (DefectWorkList& work : set) work = DefectWorkList{};
 }
 
-#define BCAM_PL_DEFECT(T)                                                                           \
+#define BCAM_PL_DEFECT(T)                                                                             \
   template void DefectFix<T>(Pipeline<T>&, const DefectList*, uint32_t, uint32_t, T*, const PlRect*); \
-  template void PL_SetDefectEnable<T>(Pipeline<T>*, uint8_t);                                       \
+  template void PL_SetDefectEnable<T>(Pipeline<T>*, uint8_t);                                         \
   template void PL_DefectClear<T>(Pipeline<T>*);
 BCAM_PL_DEFECT(uint8_t)
 BCAM_PL_DEFECT(uint16_t)

@@ -32,8 +32,7 @@ DefectWorkList* CalDefect(DefectWorkList& work, const DefectList& list, int32_t 
 // index of 32 or more is refused. YUV411 and YUV444 frames are left (their
 // pixels are not two bytes).
 template <class T>
-void DefectFix(Pipeline<T>& p, const DefectList* list, uint32_t width, uint32_t height, T* frame,
-               const PlRect* region);
+void DefectFix(Pipeline<T>& p, const DefectList* list, uint32_t width, uint32_t height, T* frame, const PlRect* region);
 
 // The defect switch (bit 0x1000 of the settings flag word).
 template <class T>

@@ -133,9 +133,9 @@ void DfcHotPixelFix(Pipeline<T>& p, T* frame, int32_t w, int32_t h) {
 }
 
 #define BCAM_PL_DFC(T)                                                                  \
-  template void DfcHotPixels<T>(Pipeline<T>&, const T*, int32_t, int32_t, uint8_t);    \
+  template void DfcHotPixels<T>(Pipeline<T>&, const T*, int32_t, int32_t, uint8_t);     \
   template void DfcAccumulateRaw<T>(Pipeline<T>&, const T*, int32_t, int32_t, uint8_t); \
-  template void DfcSubtract<T>(Pipeline<T>&, T*, int32_t, int32_t);                    \
+  template void DfcSubtract<T>(Pipeline<T>&, T*, int32_t, int32_t);                     \
   template void DfcHotPixelFix<T>(Pipeline<T>&, T*, int32_t, int32_t);
 BCAM_PL_DFC(uint8_t)
 BCAM_PL_DFC(uint16_t)

@@ -53,9 +53,9 @@ void DynamicDefectMono(Pipeline<T>& p, T* frame, int32_t w, int32_t h) {
   DynamicDefect(frame, w, h, size_t(w > 0 ? w : 0), 1, 1, t1, t2);
 }
 
-#define BCAM_PL_DYNAMIC_DEFECT(T)                                                                    \
+#define BCAM_PL_DYNAMIC_DEFECT(T)                                                                         \
   template HRESULT PL_SetDynamicDefect<T>(Pipeline<T>*, uint16_t, uint16_t, const DynamicDefectForward&); \
-  template void DynamicDefectRgb<T>(Pipeline<T>&, T*, int32_t, int32_t, unsigned);                          \
+  template void DynamicDefectRgb<T>(Pipeline<T>&, T*, int32_t, int32_t, unsigned);                        \
   template void DynamicDefectMono<T>(Pipeline<T>&, T*, int32_t, int32_t);
 BCAM_PL_DYNAMIC_DEFECT(uint8_t)
 BCAM_PL_DYNAMIC_DEFECT(uint16_t)

@@ -106,10 +106,10 @@ void FfcApplyBmp(Pipeline8& p, uint8_t* image, int32_t w, int32_t h) {
   });
 }
 
-#define BCAM_PL_FFC(T)                                                                        \
-  template void BuildFfcTable<T>(Pipeline<T>&, int32_t, int32_t);                            \
-  template void FfcAccumulateRaw<T>(Pipeline<T>&, const T*, int32_t, int32_t, uint8_t);      \
-  template void FfcAccumulateMono<T>(Pipeline<T>&, const T*, int32_t, int32_t);              \
+#define BCAM_PL_FFC(T)                                                                  \
+  template void BuildFfcTable<T>(Pipeline<T>&, int32_t, int32_t);                       \
+  template void FfcAccumulateRaw<T>(Pipeline<T>&, const T*, int32_t, int32_t, uint8_t); \
+  template void FfcAccumulateMono<T>(Pipeline<T>&, const T*, int32_t, int32_t);         \
   template void FfcApply<T>(Pipeline<T>&, T*, int32_t, int32_t);
 BCAM_PL_FFC(uint8_t)
 BCAM_PL_FFC(uint16_t)

@@ -111,7 +111,7 @@ void FpncApplyBmp(Pipeline8& p, uint8_t* image, int32_t w, int32_t h) {
 }
 
 #define BCAM_PL_FPNC(T)                                                                  \
-  template void BuildFpncTable<T>(Pipeline<T>&, int32_t, int32_t);                      \
+  template void BuildFpncTable<T>(Pipeline<T>&, int32_t, int32_t);                       \
   template void FpncAccumulateRaw<T>(Pipeline<T>&, const T*, int32_t, int32_t, uint8_t); \
   template void FpncAccumulateMono<T>(Pipeline<T>&, const T*, int32_t, int32_t);         \
   template void FpncApply<T>(Pipeline<T>&, T*, int32_t, int32_t);

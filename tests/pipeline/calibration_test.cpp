@@ -31,8 +31,9 @@ TEST(CorrectionStatus, TheValueTableOfEveryKind) {
     for (const Case& c : cases) {
       EXPECT_EQ(PL_SetCorrectionStatus(rig.p.get(), kind, c.value), c.result) << std::hex << c.value;
       // Only the frame count of the first case is taken.
-      EXPECT_EQ(kind == PlKind::Ffc ? rig.p->ffc.toCapture.load() : kind == PlKind::Dfc ? rig.p->dfc.toCapture.load()
-                                                                                        : rig.p->fpnc.toCapture.load(),
+      EXPECT_EQ(kind == PlKind::Ffc   ? rig.p->ffc.toCapture.load()
+                : kind == PlKind::Dfc ? rig.p->dfc.toCapture.load()
+                                      : rig.p->fpnc.toCapture.load(),
                 5);
     }
     EXPECT_EQ(rig.ffcEvents + rig.dfcEvents + rig.fpncEvents, 0);
@@ -324,7 +325,7 @@ TEST(RgbCorrections, PlanesAreRgbWhateverTheByteOrder) {
     auto offsets = rig.p->fpncTable.Load();
     ASSERT_TRUE(offsets);
     EXPECT_EQ(offsets->Plane(s0)[0], -10);  // 10 against a mean of 20
-    EXPECT_EQ(offsets->Plane(s2)[1], 40);  // 120 against 80
+    EXPECT_EQ(offsets->Plane(s2)[1], 40);   // 120 against 80
   }
 }
 

@@ -233,7 +233,7 @@ TEST(FlatFieldFile, BadInputWritesNoFile) {
       {frames, 1, 2, 2, 17},         // a depth the gains cannot hold
       {frames, 1, 70000, 70000, 8},  // far too large
       {frames, 70000, 2, 2, 16},     // sums beyond 32 bits
-      {nullptr, 1, 2, 2, 8},  {frames, 0, 2, 2, 8}, {frames, 1, 0, 2, 8}, {frames, 1, 2, 2, 0},
+      {nullptr, 1, 2, 2, 8},        {frames, 0, 2, 2, 8}, {frames, 1, 0, 2, 8}, {frames, 1, 2, 2, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FfcFile(c.frames, c.count, c.w, c.h, FourCC("RGGB"), c.bits, p.c_str()), BRISOMATCAM_E_INVALIDARG);

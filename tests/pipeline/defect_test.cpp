@@ -33,7 +33,8 @@ std::string Text(const DefectEntry& e) {
   if (e.type == kDefectRow || e.type == kDefectColumn)
     return s + std::to_string(e.x) + ".." + std::to_string(e.y) + " @ " + std::to_string(SegmentWord(e));
   s += std::to_string(e.x) + "," + std::to_string(e.y) + ":";
-  for (int j = 0; j < (e.type <= 4 ? e.type : 0); ++j) s += " " + std::to_string(e.dx[j]) + "," + std::to_string(e.dy[j]);
+  for (int j = 0; j < (e.type <= 4 ? e.type : 0); ++j)
+    s += " " + std::to_string(e.dx[j]) + "," + std::to_string(e.dy[j]);
   return s;
 }
 
@@ -41,7 +42,7 @@ struct CalCase {
   const char* what;
   DefectEntry entry;
   int32_t w, h, d;
-  PlRect region;  // all zero: none
+  PlRect region;         // all zero: none
   const char* expected;  // "" when dropped
 };
 
