@@ -392,11 +392,29 @@ class PlBase : public Preset {
 
   // ---- Correction status (pl_base_correction_status.cpp) ----
   // The flat-field, dark-field and fixed-pattern status: -1 drops the table
-  // (a geometry change leaves it unfit). E_NOTIMPL until the corrections are
-  // built.
+  // (a geometry change leaves it unfit), 1 and 0 switch a ready table on and
+  // off, 0xFF000001..0xFF0000FF set the frames of a capture. E_UNEXPECTED
+  // without a pipeline.
   HRESULT SetFfcStatus(int32_t status);
   HRESULT SetDfcStatus(int32_t status);
   HRESULT SetFpncStatus(int32_t status);
+
+  // ---- Calibrations, correction files, dynamic defects (pl_base_correction.cpp) ----
+  // Arms a capture of the kind (0 flat field, 1 dark field, 2 fixed
+  // pattern) in the pipeline; E_UNEXPECTED without one.
+  HRESULT OnceCorrection(uint8_t kind);
+  // The size of the frames the pipeline sees: the ROI when one is set, else
+  // the resolution by the device's bin factors, then by the software bin
+  // factor, each made even.
+  void GetCorrectionSize(int32_t& width, int32_t& height) const;
+  // The kind's table to or from a file of the correction size.
+  HRESULT CorrectionExport(uint8_t kind, const BrisomatcamChar* path);
+  HRESULT CorrectionImport(uint8_t kind, const BrisomatcamChar* path);
+  // The dynamic-defect percentages (0..100 each); a camera that repairs
+  // dynamic defects itself gets them too. Get: T1 x 65536 + T2, 0 without a
+  // pipeline.
+  HRESULT SetDynamicDefect(uint16_t t1, uint16_t t2);
+  uint32_t GetDynamicDefect() const;
 
   // ---- Data, in declaration order; constructor defaults in pl_base.cpp ----
   const uint8_t* linear8 = nullptr;  // caller's tables, kept by address
