@@ -27,7 +27,8 @@ struct Stages {
     const auto* p = static_cast<const uint8_t*>(data);
     std::lock_guard<std::mutex> hold(self->mutex);
     if (stage == 'F') self->before.assign(p, p + size_t(w) * size_t(h));
-    if (stage == 'B' && !self->before.empty()) self->pairs.emplace_back(self->before, std::vector<uint8_t>(p, p + size_t(w) * size_t(h)));
+    if (stage == 'B' && !self->before.empty())
+      self->pairs.emplace_back(self->before, std::vector<uint8_t>(p, p + size_t(w) * size_t(h)));
   }
   size_t Count() {
     std::lock_guard<std::mutex> hold(mutex);
@@ -44,7 +45,8 @@ class CorrectionRoad : public ::testing::Test {
   HRESULT Start() {
     const HRESULT hr = Brisomatcam_put_RealTime(sim.h, 1);
     if (hr < 0) return hr;
-    return Brisomatcam_StartPullModeWithCallback(sim.h, [](unsigned, void*) {}, nullptr);
+    return Brisomatcam_StartPullModeWithCallback(
+        sim.h, [](unsigned, void*) {}, nullptr);
   }
   // Pulls frames (real time, bounded) until `done`.
   template <class Done>

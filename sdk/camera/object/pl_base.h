@@ -415,6 +415,10 @@ class PlBase : public Preset {
   // pipeline.
   HRESULT SetDynamicDefect(uint16_t t1, uint16_t t2);
   uint32_t GetDynamicDefect() const;
+  // Fills the first defect bank from the camera's defect area
+  // (camera/params/defect_area.h), one table per sensor mode, after
+  // clearing both banks; false, and no table, when the area fails to parse.
+  bool OnReadDefect(const uint8_t* area, size_t length);
 
   // ---- Data, in declaration order; constructor defaults in pl_base.cpp ----
   const uint8_t* linear8 = nullptr;  // caller's tables, kept by address

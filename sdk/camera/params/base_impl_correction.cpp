@@ -19,7 +19,7 @@ HRESULT Once(const char* name, PlBase& layer, bool running, uint8_t kind) {
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcOnce() { return Once("FfcOnce", *layer_, running.load() != 0, 0); }    // 106
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcOnce() { return Once("DfcOnce", *layer_, running.load() != 0, 1); }    // 110
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncOnce() { return Once("FpncOnce", *layer_, running.load() != 0, 2); }  // 148
-HRESULT BRISOMATCAM_CALL BaseImpl::DfcExport(const BrisomatcamChar* path) {                               // 123
+HRESULT BRISOMATCAM_CALL BaseImpl::DfcExport(const BrisomatcamChar* path) {                                  // 123
   return layer_->CorrectionExport(1, path);
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcImport(const BrisomatcamChar* path) {  // 124

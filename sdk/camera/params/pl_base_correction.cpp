@@ -1,11 +1,16 @@
 // The parameter layer's calibrations, correction files and dynamic-defect
 // percentages, on the 8-bit pipeline when it exists, else the 16-bit one.
 #include "camera/object/pl_base.h"
+#include "camera/params/defect_area.h"
+#include "foundation/model_flags.h"
+#include "foundation/model_table.h"
 #include "foundation/log.h"
 #include "pipeline/pl_correction_file.h"
 #include "pipeline/pl_corrections.h"
 #include "pipeline/pl_dynamic_defect.h"
 #include "usb/cam.h"
+
+#include <algorithm>
 
 namespace bcam {
 
@@ -70,10 +75,32 @@ HRESULT PlBase::SetDynamicDefect(uint16_t t1, uint16_t t2) {
 }
 
 uint32_t PlBase::GetDynamicDefect() const {
-  const PlSettings* s = pipeline8 != nullptr ? &pipeline8->settings
+  const PlSettings* s = pipeline8 != nullptr    ? &pipeline8->settings
                         : pipeline16 != nullptr ? &pipeline16->settings
                                                 : nullptr;
   return s != nullptr ? uint32_t(s->defectT1) << 16 | s->defectT2 : 0u;
+}
+
+bool PlBase::OnReadDefect(const uint8_t* area, size_t length) {
+  BCAM_LOG_DEBUG("OnReadDefect", "eepromlength = %u", unsigned(length));
+  DefectClear();
+  DefectTables tables;
+  if (!ReadDefectArea(area, length, Row().sensor_modes, tables)) {
+    DefectClear();
+    return false;
+  }
+  const bool binskip = (model->flag & MODEL_FLAG_BINSKIP) != 0;
+  for (size_t i = 0; i < tables.size() && i < size_t(kDefectTables); ++i) {
+    DefectTable& t = defects[0][i];
+    t.index = uint16_t(i);
+    t.resolution = uint16_t(binskip ? (i == 0 ? 0 : (i - 1) / 2) : i);
+    t.count = int32_t(tables[i].size());
+    if (t.count > 0) {
+      t.entries = new DefectEntry[tables[i].size()];
+      std::copy(tables[i].begin(), tables[i].end(), t.entries);
+    }
+  }
+  return true;
 }
 
 }  // namespace bcam
