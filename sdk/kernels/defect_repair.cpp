@@ -7,6 +7,24 @@ namespace {
 
 bool Inside(int32_t x, int32_t y, int32_t w, int32_t h) { return x >= 0 && y >= 0 && x < w && y < h; }
 
+// A segment at `line` (the segment word) along positions first..last of a
+// line of `span` positions, with `lines` lines across: each sample from the
+// lines D before and after, or from the one of them inside the frame.
+// v(k, line) is the sample at position k of a line.
+template <class T, class V>
+void RepairSegment(const DefectEntry& e, int32_t lines, int32_t span, int32_t d, V v) {
+  const int32_t line = SegmentWord(e);
+  if (line < 0 || line >= lines || e.x < 0 || e.y >= span) return;
+  for (int32_t k = e.x; k <= e.y; ++k) {
+    if (line >= d && line < lines - d)
+      v(k, line) = T((uint32_t(v(k, line - d)) + v(k, line + d)) >> 1);
+    else if (line >= lines - d && line >= d)
+      v(k, line) = v(k, line - d);
+    else if (line < d && line + d < lines)
+      v(k, line) = v(k, line + d);
+  }
+}
+
 template <class T>
 void FixRaw(const DefectEntry* list, int32_t count, int32_t w, int32_t h, T* f, int32_t d) {
   auto at = [f, w](int32_t x, int32_t y) -> T& { return f[size_t(y) * size_t(w) + size_t(x)]; };
@@ -32,32 +50,14 @@ void FixRaw(const DefectEntry* list, int32_t count, int32_t w, int32_t h, T* f, 
         if (e.x < d || e.y < d || e.x >= w - d || e.y >= h - d) break;
         at(e.x, e.y) = T((uint32_t(at(e.x, e.y - d)) + at(e.x, e.y + d) + at(e.x - d, e.y) + at(e.x + d, e.y)) >> 2);
         break;
-      case kDefectRow: {
-        const int32_t r = SegmentWord(e);
-        if (r < 0 || r >= h || e.x < 0 || e.y >= w) break;
-        for (int32_t k = e.x; k <= e.y; ++k) {
-          if (r >= d && r < h - d)
-            at(k, r) = T((uint32_t(at(k, r - d)) + at(k, r + d)) >> 1);
-          else if (r >= h - d && r >= d)
-            at(k, r) = at(k, r - d);
-          else if (r < d && r + d < h)
-            at(k, r) = at(k, r + d);
-        }
+      case kDefectRow:
+        // Row r: each column k from the rows D above and below.
+        RepairSegment<T>(e, h, w, d, [&](int32_t k, int32_t r) -> T& { return at(k, r); });
         break;
-      }
-      case kDefectColumn: {
-        const int32_t c = SegmentWord(e);
-        if (c < 0 || c >= w || e.x < 0 || e.y >= h) break;
-        for (int32_t k = e.x; k <= e.y; ++k) {
-          if (c >= d && c < w - d)
-            at(c, k) = T((uint32_t(at(c - d, k)) + at(c + d, k)) >> 1);
-          else if (c >= w - d && c >= d)
-            at(c, k) = at(c - d, k);
-          else if (c < d && c + d < w)
-            at(c, k) = at(c + d, k);
-        }
+      case kDefectColumn:
+        // Column c: each row k from the columns D left and right.
+        RepairSegment<T>(e, w, h, d, [&](int32_t k, int32_t c) -> T& { return at(c, k); });
         break;
-      }
       default:
         break;
     }

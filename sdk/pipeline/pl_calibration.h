@@ -92,6 +92,20 @@ void AddSamples(uint32_t* sums, const T* frame, size_t n) {
 // Adds the first three samples of each pixel of an RGB image.
 void AddPixels(uint32_t* sums, const uint8_t* image, int32_t w, int32_t h, unsigned step);
 
+// Accumulate over a raw frame of w x h samples, or over an RGB image of the
+// pipeline's channel count.
+template <class T, class End>
+void AccumulateFrame(Pipeline<T>& p, PlKind k, const T* frame, int32_t w, int32_t h, End&& end) {
+  const size_t n = size_t(w) * size_t(h);
+  Accumulate(
+      p, k, n, [&](uint32_t* sums) { AddSamples(sums, frame, n); }, end);
+}
+template <class End>
+void AccumulateImage(Pipeline8& p, PlKind k, const uint8_t* image, int32_t w, int32_t h, End&& end) {
+  Accumulate(
+      p, k, size_t(w) * size_t(h) * 3, [&](uint32_t* sums) { AddPixels(sums, image, w, h, p.channels); }, end);
+}
+
 // Per-class totals of w x h sums (or of 3-sum pixels: class = sample).
 struct ClassTotals {
   double s[3] = {};

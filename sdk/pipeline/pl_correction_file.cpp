@@ -161,31 +161,6 @@ HRESULT PL_CorrectionImport(Pipeline<T>* p, PlKind k, const BrisomatcamChar* pat
   }
 }
 
-template <class T>
-HRESULT PL_FfcExport(Pipeline<T>* p, const BrisomatcamChar* path, int32_t w, int32_t h) {
-  return PL_CorrectionExport(p, PlKind::Ffc, path, w, h);
-}
-template <class T>
-HRESULT PL_DfcExport(Pipeline<T>* p, const BrisomatcamChar* path, int32_t w, int32_t h) {
-  return PL_CorrectionExport(p, PlKind::Dfc, path, w, h);
-}
-template <class T>
-HRESULT PL_FpncExport(Pipeline<T>* p, const BrisomatcamChar* path, int32_t w, int32_t h) {
-  return PL_CorrectionExport(p, PlKind::Fpnc, path, w, h);
-}
-template <class T>
-HRESULT PL_FfcImport(Pipeline<T>* p, const BrisomatcamChar* path, int32_t w, int32_t h) {
-  return PL_CorrectionImport(p, PlKind::Ffc, path, w, h);
-}
-template <class T>
-HRESULT PL_DfcImport(Pipeline<T>* p, const BrisomatcamChar* path, int32_t w, int32_t h) {
-  return PL_CorrectionImport(p, PlKind::Dfc, path, w, h);
-}
-template <class T>
-HRESULT PL_FpncImport(Pipeline<T>* p, const BrisomatcamChar* path, int32_t w, int32_t h) {
-  return PL_CorrectionImport(p, PlKind::Fpnc, path, w, h);
-}
-
 HRESULT FfcFile(const void* const* frames, uint32_t count, uint32_t w, uint32_t h, uint32_t fourcc, uint8_t bits,
                 const char* path) {
   const char* name = "FfcFile";
@@ -244,13 +219,7 @@ HRESULT FfcFile(const void* const* frames, uint32_t count, uint32_t w, uint32_t 
 
 #define BCAM_PL_CORRECTION_FILE(T)                                                                         \
   template HRESULT PL_CorrectionExport<T>(Pipeline<T>*, PlKind, const BrisomatcamChar*, int32_t, int32_t); \
-  template HRESULT PL_CorrectionImport<T>(Pipeline<T>*, PlKind, const BrisomatcamChar*, int32_t, int32_t); \
-  template HRESULT PL_FfcExport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);                \
-  template HRESULT PL_DfcExport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);                \
-  template HRESULT PL_FpncExport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);               \
-  template HRESULT PL_FfcImport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);                \
-  template HRESULT PL_DfcImport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);                \
-  template HRESULT PL_FpncImport<T>(Pipeline<T>*, const BrisomatcamChar*, int32_t, int32_t);
+  template HRESULT PL_CorrectionImport<T>(Pipeline<T>*, PlKind, const BrisomatcamChar*, int32_t, int32_t);
 BCAM_PL_CORRECTION_FILE(uint8_t)
 BCAM_PL_CORRECTION_FILE(uint16_t)
 #undef BCAM_PL_CORRECTION_FILE

@@ -34,18 +34,21 @@ HRESULT PL_CorrectionExport(Pipeline<T>* p, PlKind kind, const BrisomatcamChar* 
 template <class T>
 HRESULT PL_CorrectionImport(Pipeline<T>* p, PlKind kind, const BrisomatcamChar* path, int32_t width, int32_t height);
 
-template <class T>
-HRESULT PL_FfcExport(Pipeline<T>* p, const BrisomatcamChar* path, int32_t width, int32_t height);
-template <class T>
-HRESULT PL_DfcExport(Pipeline<T>* p, const BrisomatcamChar* path, int32_t width, int32_t height);
-template <class T>
-HRESULT PL_FpncExport(Pipeline<T>* p, const BrisomatcamChar* path, int32_t width, int32_t height);
-template <class T>
-HRESULT PL_FfcImport(Pipeline<T>* p, const BrisomatcamChar* path, int32_t width, int32_t height);
-template <class T>
-HRESULT PL_DfcImport(Pipeline<T>* p, const BrisomatcamChar* path, int32_t width, int32_t height);
-template <class T>
-HRESULT PL_FpncImport(Pipeline<T>* p, const BrisomatcamChar* path, int32_t width, int32_t height);
+// The same per kind: PL_FfcExport, PL_FfcImport, PL_DfcExport, PL_DfcImport,
+// PL_FpncExport, PL_FpncImport.
+#define BCAM_PL_CORRECTION_FILE_OPS(Kind)                                                                 \
+  template <class T>                                                                                      \
+  HRESULT PL_##Kind##Export(Pipeline<T>* p, const BrisomatcamChar* path, int32_t width, int32_t height) { \
+    return PL_CorrectionExport(p, PlKind::Kind, path, width, height);                                     \
+  }                                                                                                       \
+  template <class T>                                                                                      \
+  HRESULT PL_##Kind##Import(Pipeline<T>* p, const BrisomatcamChar* path, int32_t width, int32_t height) { \
+    return PL_CorrectionImport(p, PlKind::Kind, path, width, height);                                     \
+  }
+BCAM_PL_CORRECTION_FILE_OPS(Ffc)
+BCAM_PL_CORRECTION_FILE_OPS(Dfc)
+BCAM_PL_CORRECTION_FILE_OPS(Fpnc)
+#undef BCAM_PL_CORRECTION_FILE_OPS
 
 // The flat-field file of `count` frames of width x height (8-bit samples
 // up to 8 bits, 16-bit little-endian above; rows without padding), grouped

@@ -87,16 +87,11 @@ void DfcHotPixels(Pipeline<T>& p, const T* dark, int32_t w, int32_t h, uint8_t p
 
 template <class T>
 void DfcAccumulateRaw(Pipeline<T>& p, const T* frame, int32_t w, int32_t h, uint8_t pattern) {
-  const size_t n = size_t(w) * size_t(h);
-  Accumulate(
-      p, PlKind::Dfc, n, [&](uint32_t* sums) { AddSamples(sums, frame, n); },
-      [&](const uint32_t* sums) { DarkRaw(p, sums, w, h, pattern); });
+  AccumulateFrame(p, PlKind::Dfc, frame, w, h, [&](const uint32_t* sums) { DarkRaw(p, sums, w, h, pattern); });
 }
 
 void DfcAccumulateBmp(Pipeline8& p, const uint8_t* image, int32_t w, int32_t h) {
-  Accumulate(
-      p, PlKind::Dfc, size_t(w) * size_t(h) * 3, [&](uint32_t* sums) { AddPixels(sums, image, w, h, p.channels); },
-      [&](const uint32_t* sums) { DarkPixels(p, sums, w, h); });
+  AccumulateImage(p, PlKind::Dfc, image, w, h, [&](const uint32_t* sums) { DarkPixels(p, sums, w, h); });
 }
 
 template <class T>

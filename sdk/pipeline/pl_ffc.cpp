@@ -66,25 +66,17 @@ void BuildFfcTable(Pipeline<T>& p, int32_t w, int32_t h) {
 
 template <class T>
 void FfcAccumulateRaw(Pipeline<T>& p, const T* frame, int32_t w, int32_t h, uint8_t pattern) {
-  const size_t n = size_t(w) * size_t(h);
   const RawClasses classes = ClassesOf(p, pattern);
-  Accumulate(
-      p, PlKind::Ffc, n, [&](uint32_t* sums) { AddSamples(sums, frame, n); },
-      [&](const uint32_t* sums) { GainsRaw(p, sums, w, h, classes); });
+  AccumulateFrame(p, PlKind::Ffc, frame, w, h, [&](const uint32_t* sums) { GainsRaw(p, sums, w, h, classes); });
 }
 
 template <class T>
 void FfcAccumulateMono(Pipeline<T>& p, const T* frame, int32_t w, int32_t h) {
-  const size_t n = size_t(w) * size_t(h);
-  Accumulate(
-      p, PlKind::Ffc, n, [&](uint32_t* sums) { AddSamples(sums, frame, n); },
-      [&](const uint32_t*) { BuildFfcTable(p, w, h); });
+  AccumulateFrame(p, PlKind::Ffc, frame, w, h, [&](const uint32_t*) { BuildFfcTable(p, w, h); });
 }
 
 void FfcAccumulateBmp(Pipeline8& p, const uint8_t* image, int32_t w, int32_t h) {
-  Accumulate(
-      p, PlKind::Ffc, size_t(w) * size_t(h) * 3, [&](uint32_t* sums) { AddPixels(sums, image, w, h, p.channels); },
-      [&](const uint32_t* sums) { GainsPixels(p, sums, w, h); });
+  AccumulateImage(p, PlKind::Ffc, image, w, h, [&](const uint32_t* sums) { GainsPixels(p, sums, w, h); });
 }
 
 template <class T>

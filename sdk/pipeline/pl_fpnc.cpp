@@ -72,25 +72,17 @@ void BuildFpncTable(Pipeline<T>& p, int32_t w, int32_t h) {
 
 template <class T>
 void FpncAccumulateRaw(Pipeline<T>& p, const T* frame, int32_t w, int32_t h, uint8_t pattern) {
-  const size_t n = size_t(w) * size_t(h);
   const RawClasses classes = ClassesOf(p, pattern);
-  Accumulate(
-      p, PlKind::Fpnc, n, [&](uint32_t* sums) { AddSamples(sums, frame, n); },
-      [&](const uint32_t* sums) { OffsetsRaw(p, sums, w, h, classes); });
+  AccumulateFrame(p, PlKind::Fpnc, frame, w, h, [&](const uint32_t* sums) { OffsetsRaw(p, sums, w, h, classes); });
 }
 
 template <class T>
 void FpncAccumulateMono(Pipeline<T>& p, const T* frame, int32_t w, int32_t h) {
-  const size_t n = size_t(w) * size_t(h);
-  Accumulate(
-      p, PlKind::Fpnc, n, [&](uint32_t* sums) { AddSamples(sums, frame, n); },
-      [&](const uint32_t*) { BuildFpncTable(p, w, h); });
+  AccumulateFrame(p, PlKind::Fpnc, frame, w, h, [&](const uint32_t*) { BuildFpncTable(p, w, h); });
 }
 
 void FpncAccumulateBmp(Pipeline8& p, const uint8_t* image, int32_t w, int32_t h) {
-  Accumulate(
-      p, PlKind::Fpnc, size_t(w) * size_t(h) * 3, [&](uint32_t* sums) { AddPixels(sums, image, w, h, p.channels); },
-      [&](const uint32_t* sums) { OffsetsPixels(p, sums, w, h); });
+  AccumulateImage(p, PlKind::Fpnc, image, w, h, [&](const uint32_t* sums) { OffsetsPixels(p, sums, w, h); });
 }
 
 template <class T>

@@ -14,7 +14,8 @@ namespace bcam::test {
 namespace {
 
 std::string Fixture(const char* name) {
-  return ReadFile(std::filesystem::path(BRISOMATCAM_SOURCE_DIR) / "tests/camera/defect_areas" / (std::string(name) + ".bin"));
+  return ReadFile(std::filesystem::path(BRISOMATCAM_SOURCE_DIR) / "tests/camera/defect_areas" /
+                  (std::string(name) + ".bin"));
 }
 
 bool Read(const char* name, DefectTables& tables) {

@@ -124,8 +124,7 @@ int64_t ParseModeTable(std::vector<DefectEntry>& table, const uint8_t* data, siz
   return int64_t(r.Used());
 }
 
-bool ReadDefectArea(const uint8_t* area, size_t length, unsigned modes, DefectTables& tables,
-                    uint32_t* recordLength) {
+bool ReadDefectArea(const uint8_t* area, size_t length, unsigned modes, DefectTables& tables, uint32_t* recordLength) {
   tables.clear();
   uint32_t L, U;
   if (area == nullptr || length < 9) return false;
@@ -146,8 +145,8 @@ bool ReadDefectArea(const uint8_t* area, size_t length, unsigned modes, DefectTa
   }
   unsigned out = U;
   if (U > 0) {
-    const int rc = BZ2_bzBuffToBuffDecompress(body.data(), &out, reinterpret_cast<char*>(const_cast<uint8_t*>(area + 9)),
-                                              L - 9, 0, 0);
+    const int rc = BZ2_bzBuffToBuffDecompress(body.data(), &out,
+                                              reinterpret_cast<char*>(const_cast<uint8_t*>(area + 9)), L - 9, 0, 0);
     if (rc != BZ_OK) {
       BCAM_LOG_DEBUG(kName, "decompress failed");
       return false;
