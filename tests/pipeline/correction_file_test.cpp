@@ -2,6 +2,8 @@
 // table of an import, and the flat-field file made from frames.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -2,6 +2,8 @@
 // arithmetic on raw, YUV and RGB frames, and random lists and regions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "correction_fixture.h"

@@ -2,7 +2,7 @@
 // the channels and strides of each image form, and its setter.
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <array>
 
 #include "correction_fixture.h"
 #include "kernels/dynamic_defect.h"

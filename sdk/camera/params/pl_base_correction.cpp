@@ -24,7 +24,7 @@ PlKind KindOf(uint8_t kind) { return static_cast<PlKind>(kind < 3 ? kind : 2); }
 }  // namespace
 
 HRESULT PlBase::OnceCorrection(uint8_t kind) {
-  BCAM_LOG_DEBUG(kOnceNames[kind < 3 ? kind : 2], "");
+  if (LogDebugOn()) LogPrintf("%s", kOnceNames[kind < 3 ? kind : 2]);
   if (pipeline8 != nullptr) return PL_CorrectionOnce(*pipeline8, KindOf(kind));
   if (pipeline16 != nullptr) return PL_CorrectionOnce(*pipeline16, KindOf(kind));
   return BRISOMATCAM_E_UNEXPECTED;
