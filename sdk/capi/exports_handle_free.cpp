@@ -21,11 +21,6 @@ void NotYet(const char* name) {
   if (bcam::LogDebugOn()) bcam::LogPrintf("%s: notimpl", name);
 }
 
-HRESULT NotImplemented(const char* name) {
-  NotYet(name);
-  return BRISOMATCAM_E_NOTIMPL;
-}
-
 // The list-change callable of the GigE switches: callback(ctx), or empty.
 std::function<void()> GigeListCallable(BrisomatcamListCallback callback, void* ctx) {
   if (callback == nullptr) return {};
@@ -124,11 +119,8 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Update(const BrisomatcamCha
 }
 
 // Stand-alone functions on caller-owned data
-// Pixel-format names, focus measure, demosaic: exports_image.cpp; lens names: exports_lens.cpp
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_FfcFile(const void* const*, unsigned, unsigned, unsigned, unsigned,
-                                                             unsigned char, const char*) {
-  return NotImplemented("Brisomatcam_FfcFile");
-}
+// Pixel-format names, focus measure, demosaic: exports_image.cpp; lens names: exports_lens.cpp;
+// the flat-field table of frames in memory: exports_correction.cpp
 
 // The guide port without a camera (Windows): platform/windows/capi/st4_exports.cpp
 

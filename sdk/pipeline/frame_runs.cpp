@@ -15,6 +15,8 @@
 #include "pipeline/lut_kernels.h"
 #include "pipeline/pending_steps.h"
 #include "pipeline/pl_balance.h"
+#include "pipeline/pl_corrections.h"
+#include "pipeline/pl_dynamic_defect.h"
 #include "pipeline/pl_histogram.h"
 #include "pipeline/pl_api.h"
 #include "pipeline/pl_tone.h"
@@ -221,30 +223,31 @@ void RawCorrections(Pipeline<T>& p, T* raw, const RunGeometry& g, uint8_t still,
     CallProcess(p, kStageFlat, still, w, h, raw);
   }
   BCAM_STOP_TEST();
-  if (p.ffcCapture) {
+  if (CorrectionCapturing(p, PlKind::Ffc)) {
     if (mono)
       FfcAccumulateMono(p, raw, w, h);
     else
       FfcAccumulateRaw(p, raw, w, h, g.pattern);
   }
   BCAM_STOP_TEST();
-  if (p.ffcApply && p.ffcReady) FfcApply(p, raw, w, h);
+  if (CorrectionActive(p, PlKind::Ffc)) FfcApply(p, raw, w, h);
   BCAM_STOP_TEST();
-  if (p.dfcCapture && DarkGateOpen(p, header)) DfcAccumulateRaw(p, raw, w, h);
+  if (CorrectionCapturing(p, PlKind::Dfc) && DarkGateOpen(p, header))
+    DfcAccumulateRaw(p, raw, w, h, mono ? uint8_t(4) : g.pattern);
   BCAM_STOP_TEST();
-  if (p.dfcApply && p.dfcReady) {
+  if (CorrectionActive(p, PlKind::Dfc)) {
     DfcSubtract(p, raw, w, h);
     DfcHotPixelFix(p, raw, w, h);
   }
   BCAM_STOP_TEST();
-  if (p.fpncCapture) {
+  if (CorrectionCapturing(p, PlKind::Fpnc)) {
     if (mono)
       FpncAccumulateMono(p, raw, w, h);
     else
       FpncAccumulateRaw(p, raw, w, h, g.pattern);
   }
   BCAM_STOP_TEST();
-  if (p.fpncApply && p.fpncReady) FpncApply(p, raw, w, h);
+  if (CorrectionActive(p, PlKind::Fpnc)) FpncApply(p, raw, w, h);
   if (p.processCallback) {
     BCAM_STOP_TEST();
     CallProcess(p, kStageBalance, still, w, h, raw);
@@ -314,7 +317,7 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
   BCAM_STOP_TEST();
   UsmStep(p, work, w, h, ch);
   BCAM_STOP_TEST();
-  if (!p.Mono() && !p.device.hwDefect) DynamicDefectRgb(p, work, w, h);
+  if (!p.Mono() && !p.device.hwDefect) DynamicDefectRgb(p, work, w, h, ch);
   if (p.aeOverlay) AeRectOverlay(p, work, w, h);
 
   FinishRun(p, work, out8, out16, w, h, ch, mono, p.outputFormat != kPlOutputRgb48 && p.outputFormat != kPlOutputRgb64);
@@ -566,17 +569,17 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
   const unsigned ch = p.channels;
   const bool bgr = p.colorBgr != 0;
   BCAM_STOP_TEST();
-  if (p.ffcCapture) FfcAccumulateBmp(p, image, w, h);
+  if (CorrectionCapturing(p, PlKind::Ffc)) FfcAccumulateBmp(p, image, w, h);
   BCAM_STOP_TEST();
-  if (p.ffcApply && p.ffcReady) FfcApplyBmp(p, image, w, h);
+  if (CorrectionActive(p, PlKind::Ffc)) FfcApplyBmp(p, image, w, h);
   BCAM_STOP_TEST();
-  if (p.dfcCapture && DarkGateOpen(p, header)) DfcAccumulateBmp(p, image, w, h);
+  if (CorrectionCapturing(p, PlKind::Dfc) && DarkGateOpen(p, header)) DfcAccumulateBmp(p, image, w, h);
   BCAM_STOP_TEST();
-  if (p.dfcApply && p.dfcReady) DfcSubtractBmp(p, image, w, h);
+  if (CorrectionActive(p, PlKind::Dfc)) DfcSubtractBmp(p, image, w, h);
   BCAM_STOP_TEST();
-  if (p.fpncCapture) FpncAccumulateBmp(p, image, w, h);
+  if (CorrectionCapturing(p, PlKind::Fpnc)) FpncAccumulateBmp(p, image, w, h);
   BCAM_STOP_TEST();
-  if (p.fpncApply && p.fpncReady) FpncApplyBmp(p, image, w, h);
+  if (CorrectionActive(p, PlKind::Fpnc)) FpncApplyBmp(p, image, w, h);
   BCAM_STOP_TEST();
   if (p.abbOnce.exchange(0)) {
     BBInitBmp(p, image, region, bin, static_cast<const uint8_t*>(raw));
@@ -617,7 +620,7 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
   BCAM_STOP_TEST();
   UsmStep(p, image, w, h, ch);
   BCAM_STOP_TEST();
-  if (!p.device.hwDefect) DynamicDefectRgb(p, image, w, h);
+  if (!p.device.hwDefect) DynamicDefectRgb(p, image, w, h, ch);
   BCAM_STOP_TEST();
   if (p.aeOverlay) AeRectOverlay(p, image, w, h);
   BCAM_STOP_TEST();
@@ -701,7 +704,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
   LevelStep(p, mono, work, w, h, ch, 0, false);
   if (SoftwareLut(p) && SoftwareTone(p)) CurveStep(p, work, w, h, 0u);
   UsmStep(p, work, w, h, ch);
-  if (!monoModel && !p.device.hwDefect) DynamicDefectRgb(p, work, w, h);
+  if (!monoModel && !p.device.hwDefect) DynamicDefectRgb(p, work, w, h, ch);
 
   if constexpr (sizeof(T) == 1) {
     OutputStep(p, static_cast<uint8_t*>(out), nullptr, w, h, ch, mono);

@@ -35,6 +35,7 @@
 #include "pipeline/pl_ae_control.h"
 #include "pipeline/pipeline_settings.h"
 #include "pipeline/pl_config.h"
+#include "pipeline/pl_correction_state.h"
 #include "pipeline/pl_kernels.h"
 #include "pipeline/pl_tables.h"
 
@@ -209,6 +210,15 @@ struct Pipeline {
   // 11. Callback sets of the camera object.
   PlCallbacks callbacks;
   PlHwCallbacks hwCallbacks;
+
+  // 11a. Corrections: capture state per kind (under its mutex below), the
+  // tables and the dark frame's hot pixels, and the working defect lists.
+  CorrectionCapture ffc, dfc, fpnc;
+  SharedSlot<GainTable> ffcTable;
+  SharedSlot<DarkTable<T>> dfcTable;
+  SharedSlot<OffsetTable> fpncTable;
+  SharedSlot<HotPixelList> hotPixels;
+  DefectWorkLists defectLists;
 
   // 12. Locks, in order.
   std::mutex settingsMutex;

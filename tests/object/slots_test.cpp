@@ -57,6 +57,8 @@ const std::set<int> kOwnAnswers = {
 const std::set<int> kBalanceAnswers = {8, 14, 17, 18, 25, 26, 61, 62, 67, 98, 99, 100, 101, 166};
 // The vignetting slots answer through the parameter layer.
 const std::set<int> kVignettingSlots = {19, 20, 21, 22, 23, 24, 63, 64, 65, 66};
+// The calibration and correction-file slots answer through the parameter layer.
+const std::set<int> kCorrectionSlots = {106, 110, 123, 124, 125, 126, 148, 151, 152};
 
 class SlotTable : public ObjectTest {
  protected:
@@ -97,12 +99,21 @@ TEST_F(SlotTable, EverySlotReachesTheOperationOfItsName) {
   EXPECT_EQ(t.Release(self), 2u);
 
 #define BCAM_CHECK_SLOT(slot, type, name, params, args)                                                        \
-  if (kOwnAnswers.count(slot) == 0 && kBalanceAnswers.count(slot) == 0 && kVignettingSlots.count(slot) == 0) { \
+  if (kOwnAnswers.count(slot) == 0 && kBalanceAnswers.count(slot) == 0 && kVignettingSlots.count(slot) == 0 && \
+      kCorrectionSlots.count(slot) == 0) {                                                                     \
     EXPECT_EQ(CallZero(t.name, self), int64_t(BRISOMATCAM_E_NOTIMPL)) << slot;                                 \
     EXPECT_NE(NewLog().find(#name ": notimpl"), std::string::npos) << slot << " " #name;                       \
   }
   BCAM_ICAM_SLOTS(BCAM_CHECK_SLOT)
 #undef BCAM_CHECK_SLOT
+
+  // A stopped camera takes no calibration; without a ready table nothing is
+  // exported, and a missing file is not imported.
+  EXPECT_EQ(t.FfcOnce(self), BRISOMATCAM_E_UNEXPECTED);
+  EXPECT_EQ(t.DfcOnce(self), BRISOMATCAM_E_UNEXPECTED);
+  EXPECT_EQ(t.FpncOnce(self), BRISOMATCAM_E_UNEXPECTED);
+  EXPECT_EQ(t.FfcExport(self, nullptr), BRISOMATCAM_E_UNEXPECTED);
+  EXPECT_LT(t.DfcImport(self, nullptr), 0);
 
   // The slots with answers of their own, each told apart by its effect.
   static int seen;

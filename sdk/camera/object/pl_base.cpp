@@ -10,6 +10,7 @@
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
+#include "pipeline/pl_defect.h"
 
 namespace bcam {
 
@@ -165,6 +166,8 @@ void PlBase::DefectClear() {
     }
   }
   defectLoaded = 0;
+  if (pipeline8 != nullptr) PL_DefectClear(pipeline8);
+  if (pipeline16 != nullptr) PL_DefectClear(pipeline16);
 }
 
 HRESULT PlBase::OpenDevice() { return BRISOMATCAM_E_NOTIMPL; }

@@ -29,6 +29,7 @@
 #include "brisomatcam.h"
 #include "camera/buffers/frame_buffers.h"
 #include "camera/params/preset.h"
+#include "kernels/defect_repair.h"
 
 namespace bcam {
 
@@ -46,20 +47,9 @@ namespace port {
 class Event;
 }
 
-// One defect-pixel entry of a sensor mode (14 bytes, read from the camera).
-struct DefectEntry {
-  uint8_t bytes[14];
-};
-static_assert(sizeof(DefectEntry) == 14);
-
-// The defect pixels of one sensor mode.
-struct DefectTable {
-  uint16_t modeIndex = 0;
-  uint16_t resolutionSlot = 0;  // binskip models: 0 for table 0, else (index - 1) / 2
-  int32_t count = 0;
-  uint8_t shifted = 0;             // set on the copies of the second bank
-  DefectEntry* entries = nullptr;  // `count` entries, owned by the layer
-};
+// The defect pixels of one sensor mode (kernels/defect_repair.h); the
+// second bank holds lists with the raw flag set.
+using DefectTable = DefectList;
 
 // The per-frame runs of the software pipeline that the grab and delivery
 // steps dispatch to.
@@ -419,11 +409,33 @@ class PlBase : public Preset {
 
   // ---- Correction status (pl_base_correction_status.cpp) ----
   // The flat-field, dark-field and fixed-pattern status: -1 drops the table
-  // (a geometry change leaves it unfit). E_NOTIMPL until the corrections are
-  // built.
+  // (a geometry change leaves it unfit), 1 and 0 switch a ready table on and
+  // off, 0xFF000001..0xFF0000FF set the frames of a capture. E_UNEXPECTED
+  // without a pipeline.
   HRESULT SetFfcStatus(int32_t status);
   HRESULT SetDfcStatus(int32_t status);
   HRESULT SetFpncStatus(int32_t status);
+
+  // ---- Calibrations, correction files, dynamic defects (pl_base_correction.cpp) ----
+  // Arms a capture of the kind (0 flat field, 1 dark field, 2 fixed
+  // pattern) in the pipeline; E_UNEXPECTED without one.
+  HRESULT OnceCorrection(uint8_t kind);
+  // The size of the frames the pipeline sees: the ROI when one is set, else
+  // the resolution by the device's bin factors, then by the software bin
+  // factor, each made even.
+  void GetCorrectionSize(int32_t& width, int32_t& height) const;
+  // The kind's table to or from a file of the correction size.
+  HRESULT CorrectionExport(uint8_t kind, const BrisomatcamChar* path);
+  HRESULT CorrectionImport(uint8_t kind, const BrisomatcamChar* path);
+  // The dynamic-defect percentages (0..100 each); a camera that repairs
+  // dynamic defects itself gets them too. Get: T1 x 65536 + T2, 0 without a
+  // pipeline.
+  HRESULT SetDynamicDefect(uint16_t t1, uint16_t t2);
+  uint32_t GetDynamicDefect() const;
+  // Fills the first defect bank from the camera's defect area
+  // (camera/params/defect_area.h), one table per sensor mode, after
+  // clearing both banks; false, and no table, when the area fails to parse.
+  bool OnReadDefect(const uint8_t* area, size_t length);
 
   // ---- Data, in declaration order; constructor defaults in pl_base.cpp ----
   const uint8_t* linear8 = nullptr;  // caller's tables, kept by address

@@ -6,6 +6,7 @@
 // those threads are stopped (pl_base_pipeline.cpp).
 #include "camera/object/pl_base.h"
 #include "pipeline/pending_steps.h"
+#include "pipeline/pl_defect.h"
 #include "pipeline/pl_api.h"
 #include "pipeline/pl_auto_exposure.h"
 #include "usb/cam.h"
