@@ -28,8 +28,8 @@ struct PlainWrite {
   bool flag;
 };
 constexpr PlainWrite kPlainWrites[] = {
-    {44, 0xec55, false}, {48, 0xec61, true}, {50, 0xec67, false}, {52, 0xec68, false},
-    {54, 0xec77, true},  {56, 0xec37, false},
+    {44, 0xec55, false}, {48, 0xec61, true}, {50, 0xec67, false},
+    {52, 0xec68, false}, {54, 0xec77, true}, {56, 0xec37, false},
 };
 
 // Index of lines 1..3 in the per-output copies, else -1.

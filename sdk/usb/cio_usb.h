@@ -30,8 +30,8 @@ class CIoUsb : public CIo {
 
   // ---- CIo ----
   HRESULT Control(unsigned line, unsigned type, int value, int* out) override;  // slot 0, IoControl
-  HRESULT SetTriggerSource(unsigned source) override;                          // slot 1, RestoreTriggerSource
-  HRESULT WriteUart(const uint8_t* data, uint16_t length) override;            // slot 2
+  HRESULT SetTriggerSource(unsigned source) override;                           // slot 1, RestoreTriggerSource
+  HRESULT WriteUart(const uint8_t* data, uint16_t length) override;             // slot 2
   // Slot 3: the two received bytes as a 16-bit value (first byte in the high
   // half), low byte first; a buffer shorter than 2 bytes: E_INVALIDARG.
   HRESULT ReadUart(uint8_t* buffer, uint16_t length) override;
@@ -85,7 +85,7 @@ class CIoUsb : public CIo {
   uint16_t pwmSource_ = 0;
   uint16_t debouncerTime_[3] = {};  // lines 0, 2, 3
   uint32_t triggerDelayTicks_[4] = {};
-  uint16_t outputMode_[3] = {};  // lines 1, 2, 3
+  uint16_t outputMode_[3] = {};         // lines 1, 2, 3
   uint8_t inverterBit_[3] = {1, 1, 1};  // lines 1, 2, 3; 1 = not inverted
   uint16_t burstCounter_ = 0;
   uint32_t userPulseHigh_[4] = {};

@@ -15,7 +15,6 @@ namespace bcam {
 
 namespace {
 
-
 enum : uint8_t {
   USBREQ_HEARTBEAT_SET = 0x92,
   USBREQ_HEARTBEAT_GET = 0x93,

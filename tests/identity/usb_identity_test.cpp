@@ -85,10 +85,8 @@ TEST(UsbNamedValues, OemIdHalvesAndTheUnsetRule) {
     uint32_t id;
   };
   const Case cases[] = {
-      {CAM_CAP_OEM_ID, 0x1234, 0x5678, 0, 0x12345678},
-      {CAM_CAP_OEM_ID, 0x9999, 0x0001, 0, 0x99990001},
-      {CAM_CAP_OEM_ID, 0x0001, 0x9999, 0, 0x00019999},
-      {CAM_CAP_OEM_ID, 0x9999, 0x9999, BRISOMATCAM_E_NOTIMPL, 0},
+      {CAM_CAP_OEM_ID, 0x1234, 0x5678, 0, 0x12345678}, {CAM_CAP_OEM_ID, 0x9999, 0x0001, 0, 0x99990001},
+      {CAM_CAP_OEM_ID, 0x0001, 0x9999, 0, 0x00019999}, {CAM_CAP_OEM_ID, 0x9999, 0x9999, BRISOMATCAM_E_NOTIMPL, 0},
       {0, 0x1234, 0x5678, BRISOMATCAM_E_NOTIMPL, 0},
   };
   for (const Case& c : cases) {
@@ -218,7 +216,7 @@ TEST(UsbSerialRecord, BehindTheDefectTable) {
   const std::string longForm = "XY250131235959ABCDEFGH012345678";
   const Case cases[] = {
       {64, "AB1234567890", '2', 0, 2},
-      {64, longForm + "Q", '2', 0, 2},  // 32 bytes, no terminator: the first 31
+      {64, longForm + "Q", '2', 0, 2},               // 32 bytes, no terminator: the first 31
       {64, "AB123456", '2', BRISOMATCAM_E_FAIL, 2},  // 8 characters
       {64, "AB1234567890", '3', BRISOMATCAM_E_FAIL, 2},
       {8, "AB1234567890", '2', BRISOMATCAM_E_FAIL, 2},

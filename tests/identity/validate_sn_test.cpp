@@ -27,7 +27,9 @@ TEST(ValidateSn, AcceptedFormsAndEveryRefusal) {
       {"12345678X", 9, nullptr},  // reads 34, 56, 78
       {"AB1234567890", 12, nullptr},
       {"12 456789", 0, "ValidateSn: bad char, 32"},
-      {"1234\x7f" "6789", 0, "ValidateSn: bad char, 127"},
+      {"1234\x7f"
+       "6789",
+       0, "ValidateSn: bad char, 127"},
       {std::string(30, '1'), 30, nullptr},
       {"XY" + date + tail, 31, nullptr},
       {"XY251331235959" + tail, 0, "ValidateSn: bad date/time, 25, 13, 31, 23, 59, 59"},

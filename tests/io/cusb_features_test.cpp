@@ -38,9 +38,11 @@ TEST(CUsbFeatures, CommandWordsOfEachSlot) {
   };
   const Case cases[] = {
       {"dynamic defect off", [](CUsb& d) { return d.CUsb::bSetDynamicDefect(0, 0); }, {{0x6100, 0}}},
-      {"dynamic defect 3, 7", [](CUsb& d) { return d.CUsb::bSetDynamicDefect(3, 7); },
+      {"dynamic defect 3, 7",
+       [](CUsb& d) { return d.CUsb::bSetDynamicDefect(3, 7); },
        {{0x6100, 1}, {0x6300, 3333}, {0x6500, 7}}},
-      {"dynamic defect 0, 7", [](CUsb& d) { return d.CUsb::bSetDynamicDefect(0, 7); },
+      {"dynamic defect 0, 7",
+       [](CUsb& d) { return d.CUsb::bSetDynamicDefect(0, 7); },
        {{0x6100, 1}, {0x6300, 0}, {0x6500, 7}}},
       {"light frequency 1", [](CUsb& d) { return d.CUsb::bSetHz(1); }, {{0x5b06, 1}, {0x5b07, 0}}},
       {"light frequency 0", [](CUsb& d) { return d.CUsb::bSetHz(0); }, {{0x5b06, 0}, {0x5b07, 1}}},
@@ -51,21 +53,26 @@ TEST(CUsbFeatures, CommandWordsOfEachSlot) {
       {"sequencer number", [](CUsb& d) { return d.CUsb::bSetSequencerNumber(4); }, {{0xec51, 3}}},
       {"raw command", [](CUsb& d) { return d.CUsb::bRawCommand(0x1234, 0x5678); }, {{0x1234, 0x5678}}},
       {"reload outside trigger mode", [](CUsb& d) { return d.CUsb::bReload(); }, {{0xb400, 0}}},
-      {"ae time range", [](CUsb& d) { return d.CUsb::bSetAETime(0x00012345, 0x00067890); },
+      {"ae time range",
+       [](CUsb& d) { return d.CUsb::bSetAETime(0x00012345, 0x00067890); },
        {{0x5b09, 0x0001}, {0x5b08, 0x2345}, {0x5b0b, 0x7890}, {0x5b0c, 0x0006}}},
       {"ae gain range", [](CUsb& d) { return d.CUsb::bSetAEGain(100, 500); }, {{0x5b0e, 100}, {0x5b10, 500}}},
       {"ae damping", [](CUsb& d) { return d.CUsb::bSetAEDamp(3, 4); }, {{0x5b16, 3}, {0x5b17, 4}}},
-      {"ae mode, target, policy", [](CUsb& d) {
+      {"ae mode, target, policy",
+       [](CUsb& d) {
          d.CUsb::bSetAEMode(1);
          d.CUsb::bSetAETarget(120);
          return d.CUsb::bSetAEPolicy(2);
-       }, {{0x5b01, 1}, {0x5b03, 120}, {0x5b02, 2}}},
-      {"ae threshold, peak, over", [](CUsb& d) {
+       },
+       {{0x5b01, 1}, {0x5b03, 120}, {0x5b02, 2}}},
+      {"ae threshold, peak, over",
+       [](CUsb& d) {
          d.CUsb::bSetAEThreshold(0x105);  // low 8 bits
          d.CUsb::bSetAEPeak(9);
          d.CUsb::bSetAEOverThreshold(300);
          return d.CUsb::bSetAEOverPolicy(1);
-       }, {{0x5b14, 5}, {0x5b05, 9}, {0x5b04, 300}, {0x5b15, 1}}},
+       },
+       {{0x5b14, 5}, {0x5b05, 9}, {0x5b04, 300}, {0x5b15, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,8 +157,8 @@ TEST(CUsbFeatures, BilateralTables) {
     uint32_t level;
     double r, s;
   };
-  for (const Case& c : {Case{1, 1, 1}, Case{50, 6, 2}, Case{51, 8, 2}, Case{90, 35, 8}, Case{91, 40, 14},
-                        Case{0x105, 1, 1}}) {
+  for (const Case& c :
+       {Case{1, 1, 1}, Case{50, 6, 2}, Case{51, 8, 2}, Case{90, 35, 8}, Case{91, 40, 14}, Case{0x105, 1, 1}}) {
     SCOPED_TRACE(c.level);
     EXPECT_EQ(CUsb::CalcBilateralTable(c.level, range, spatial), 0);
     for (int i = 0; i < 64; ++i) EXPECT_EQ(range[i], uint16_t(15 * std::exp(-i * i / (2 * c.r * c.r)))) << i;

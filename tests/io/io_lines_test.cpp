@@ -17,7 +17,9 @@ class IoLines : public ::testing::Test {
  protected:
   // A store with a tree, so that saved settings are kept.
   void SetUp() override { ASSERT_NE(sim.Open("json=" + (dir.path() / "io.json").string()), nullptr); }
-  HRESULT Set(unsigned line, unsigned type, int value) { return Brisomatcam_IoControl(sim.h, line, type, value, nullptr); }
+  HRESULT Set(unsigned line, unsigned type, int value) {
+    return Brisomatcam_IoControl(sim.h, line, type, value, nullptr);
+  }
   int Get(unsigned line, unsigned type, HRESULT expected = 0) {
     int out = -1;
     EXPECT_EQ(Brisomatcam_IoControl(sim.h, line, type, 0, &out), expected) << "type " << type;
@@ -33,8 +35,8 @@ TEST_F(IoLines, TriggerDelayTakesTheSlotOfTheCurrentSource) {
   const size_t mark = sim.Mark();
   ASSERT_EQ(Set(0, 16, 100), 0);
   // 100 us at 50 ticks per us: 5000 ticks in slot 1, all four delays written.
-  const Words expected = {{0xec11, 0}, {0xec12, 0},    {0xec13, 0}, {0xec14, 5000},
-                          {0xec15, 0}, {0xec16, 0},    {0xec17, 0}, {0xec18, 0}};
+  const Words expected = {{0xec11, 0}, {0xec12, 0}, {0xec13, 0}, {0xec14, 5000},
+                          {0xec15, 0}, {0xec16, 0}, {0xec17, 0}, {0xec18, 0}};
   EXPECT_EQ(sim.IoCommands(mark), expected);
   EXPECT_EQ(Get(0, 15), 100);
   // The source 5 (software) has a slot of its own, still empty.

@@ -98,8 +98,8 @@ HRESULT BRISOMATCAM_CALL BaseImpl::IoControl(unsigned line, unsigned type, int v
   const char* typeName = row != nullptr ? row->name : "";
   if ((type & 1) == 0) {
     if (row != nullptr && (uint32_t(value) < row->min || uint32_t(value) > row->max)) {
-      BCAM_LOG_ERROR(kName, "out of range, line = %u, type = %u(%s), out = %d, range = [%d, %d]", line, type,
-                     typeName, value, int(row->min), int(row->max));
+      BCAM_LOG_ERROR(kName, "out of range, line = %u, type = %u(%s), out = %d, range = [%d, %d]", line, type, typeName,
+                     value, int(row->min), int(row->max));
       return BRISOMATCAM_E_INVALIDARG;
     }
     if ((type == kTriggerDelay || type == kStrobeDelayTime || type == kStrobeDuration) &&
