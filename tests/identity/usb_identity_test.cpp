@@ -247,5 +247,18 @@ TEST(UsbSerialRecord, ADataAreaThatAnswersShortGivesNoSerial) {
   EXPECT_EQ(sn[0], 0);
 }
 
+TEST(UsbStorageBounds, RangesThatWouldWrapAreRefusedBeforeAnyTraffic) {
+  Device d;
+  uint8_t buffer[32] = {};
+  EXPECT_EQ(d.usb.bRdEEPROM(0xFFF0, buffer, 16), 16) << "up to the last 16-bit address";
+  d.sim.fw->ClearTrace();
+  EXPECT_EQ(d.usb.bRdEEPROM(0xFFF0, buffer, 17), BRISOMATCAM_E_INVALIDARG);
+  EXPECT_EQ(d.usb.bWrEEPROM(0x10000, buffer, 1), BRISOMATCAM_E_INVALIDARG);
+  EXPECT_EQ(d.usb.bDPRead(buffer, 32, 0xFFFFFFF0u), BRISOMATCAM_E_INVALIDARG);
+  EXPECT_TRUE(d.sim.fw->Requests().empty());
+  EXPECT_EQ(d.usb.bRdEEPROM(0, buffer, 0), 0);
+  EXPECT_TRUE(d.sim.fw->Requests().empty()) << "a zero length moves nothing";
+}
+
 }  // namespace
 }  // namespace bcam::usbtest
