@@ -90,7 +90,8 @@ HRESULT BRISOMATCAM_CALL BaseImpl::ReadPtr(const char* key, void* value, int arg
   const bool network = NetworkOrGrabber(model_->flag);
   const bool writes = !Is(key, "checkepf");
   auto known = [&] {
-    for (const char* k : {"cls", "colormatrix", "wbgain", "triggertimeout", "adoffset", "~defect", "epf", "ispoffset"})
+    for (const char* k :
+         {"cls", "colormatrix", "wbgain", "triggertimeout", "adoffset", "defect", "~defect", "epf", "ispoffset"})
       if (Is(key, k)) return true;
     return (!network && (Is(key, "stat") || Is(key, "fpgaversion") || Is(key, "productiondate"))) || Is(key, "fpga");
   };
@@ -148,7 +149,8 @@ HRESULT BRISOMATCAM_CALL BaseImpl::ReadPtr(const char* key, void* value, int arg
   if (Is(key, "checkepf") || Is(key, "epf")) {
     const bool check = Is(key, "checkepf");
     CamFormatList list{};
-    device_->GetExcludedFormats(check ? *device_->resolutionIndex : uint8_t(argument), &list);
+    const uint8_t current = device_->resolutionIndex != nullptr ? *device_->resolutionIndex : 0;
+    device_->GetExcludedFormats(check ? current : uint8_t(argument), &list);
     const uint32_t count = std::min<uint32_t>(list.count, sizeof list.code);
     if (check) {
       const uint8_t* begin = list.code;
