@@ -2,6 +2,9 @@
 // (decoded by the simulated firmware), the ISP set-up and the bilateral
 // filter tables.
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "foundation/implcfg.h"
 #include "usb/usb_fixture.h"
