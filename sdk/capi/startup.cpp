@@ -1,5 +1,7 @@
 #include "capi/startup.h"
 
+#include "capi/usb_text_reader.h"
+
 #include "foundation/log.h"
 #include "foundation/model_table.h"
 #include "foundation/startup_sequence.h"
@@ -24,6 +26,7 @@ void InitDll() {
   LogBanner((LogFlagsNow() & LOG_DATED) == 0);
 #endif
   StartupInit();
+  InstallUsbTextReader();
 }
 
 void FiniDll(bool processExit) { StartupFini(processExit); }

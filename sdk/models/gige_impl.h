@@ -20,7 +20,7 @@
 
 #include "brisomatcam.h"
 #include "camera/buffers/frame_buffers.h"
-#include "camera/device/io_controller.h"
+#include "usb/io_controller.h"
 #include "camera/object/pl_base.h"
 #include "foundation/camera_id.h"
 #include "gige/gige_camera_rules.h"
@@ -108,7 +108,7 @@ class GImpl : public Cam, public CIo {
   HRESULT bSetSequencerExpoTime(uint8_t index, uint32_t us) override;
   HRESULT bSetSequencerGain(uint8_t index, uint16_t gain) override;
   HRESULT bGetHwEvent(uint16_t type) override;
-  HRESULT bSetHwEvent(uint16_t type, uint8_t on) override;
+  HRESULT bSetHwEvent(uint16_t type, uint8_t on, uint32_t argument) override;
   HRESULT bSetTestPattern(uint8_t pattern) override;
   HRESULT bGetChamberHT(int32_t* humidity, int32_t* temperature) override;
   HRESULT bGetEnvHT(int32_t* humidity, int32_t* temperature) override;

@@ -217,7 +217,7 @@ HRESULT GImpl::bGetHwEvent(uint16_t) {
   return v == 0 ? 1 : 0;
 }
 
-HRESULT GImpl::bSetHwEvent(uint16_t type, uint8_t on) { return Put(GigeSlot::HwEvent, {type, on}); }
+HRESULT GImpl::bSetHwEvent(uint16_t type, uint8_t on, uint32_t) { return Put(GigeSlot::HwEvent, {type, on}); }
 HRESULT GImpl::bSetTestPattern(uint8_t pattern) { return Put(GigeSlot::TestPattern, {pattern}); }
 
 namespace {

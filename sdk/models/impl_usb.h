@@ -19,6 +19,7 @@
 #pragma once
 
 #include <new>
+#include <type_traits>
 
 #include "camera/object/impl.h"
 #include "foundation/implcfg.h"
@@ -26,6 +27,7 @@
 #include "models/model_factories.h"
 #include "models/pl_usb.h"
 #include "models/unit_slots.h"
+#include "usb/io_controller.h"
 
 namespace bcam {
 
@@ -40,6 +42,8 @@ class ImplUsb : public Impl<C, PlUsb<C>> {
     PlUsb<C>& layer = *this;
     device.layer = &layer;
     InstallDefaultLinear(layer, C::DefaultLinearTable());
+    // A unit with I/O lines derives from the I/O controller too.
+    if constexpr (std::is_base_of_v<CIo, C>) this->AttachIo(static_cast<CIo*>(&device));
     this->FirstOpen();
   }
   ~ImplUsb() override = default;

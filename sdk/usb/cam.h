@@ -271,9 +271,9 @@ class Cam {
   virtual HRESULT bGetHeartbeat(uint32_t* ms);                        // slot 72
   virtual HRESULT bSetHeartbeat(uint32_t ms);                         // slot 73
   virtual HRESULT bGetHwEvent(uint16_t type) = 0;                     // slot 74: < 0 error, else != 0 enabled
-  virtual HRESULT bSetHwEvent(uint16_t type, uint8_t on) = 0;         // slot 75
-  virtual HRESULT bSetTestPattern(uint8_t pattern) = 0;               // slot 76: 0 = off
-  virtual HRESULT bEnableLevelRange(uint8_t on);                      // slot 77
+  virtual HRESULT bSetHwEvent(uint16_t type, uint8_t on, uint32_t argument) = 0;  // slot 75
+  virtual HRESULT bSetTestPattern(uint8_t pattern) = 0;                           // slot 76: 0 = off
+  virtual HRESULT bEnableLevelRange(uint8_t on);                                  // slot 77
   // slot 78: two timing words for the aligned level-range region (base: untouched).
   virtual void GetLevelRangeTiming(const CamRect& region, uint32_t* word0, uint32_t* word1);
   virtual uint16_t GetLevelRangeAlign();  // slot 79: horizontal unit; aka GetRoiAlign

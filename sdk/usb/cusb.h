@@ -149,8 +149,43 @@ class CUsb : public Cam {
   HRESULT bSetRealtime(uint8_t mode) override;                                                    // slot 50
   HRESULT bSetSequencerNumber(uint8_t n) override;                                                // slot 69
   HRESULT bGetHwEvent(uint16_t type) override;                                                    // slot 74
-  HRESULT bSetHwEvent(uint16_t type, uint8_t on) override;                                        // slot 75
+  HRESULT bSetHwEvent(uint16_t type, uint8_t on, uint32_t argument) override;                     // slot 75
   HRESULT bSetTestPattern(uint8_t pattern) override;                                              // slot 76
+
+  // ---- Feature slots (cusb_features.cpp) ----
+  HRESULT bReload() override;                                       // slot 57
+  HRESULT bGetSequencerMode(uint8_t* on) override;                  // slot 67
+  HRESULT bGetHeartbeat(uint32_t* ms) override;                     // slot 72
+  HRESULT bSetHeartbeat(uint32_t ms) override;                      // slot 73
+  HRESULT bSetHdr(uint16_t k, uint16_t b) override;                 // slot 98
+  HRESULT bSetHdrThreshold(uint16_t threshold) override;            // slot 99
+  HRESULT bRawCommand(uint16_t command, uint16_t value) override;   // slot 117
+  HRESULT bRawRead(uint16_t reg, uint16_t* value) override;         // slot 118
+  HRESULT bSetReadoutMode(uint8_t mode) override;                   // slot 120
+  HRESULT bSetDynamicDefect(uint16_t t1, uint16_t t2) override;     // slot 156
+  HRESULT bSetAEMode(uint8_t mode) override;                        // slot 157
+  HRESULT bSetAETarget(uint16_t target) override;                   // slot 158
+  HRESULT bSetAEPolicy(uint8_t policy) override;                    // slot 159
+  HRESULT bSetAETime(uint32_t minimum, uint32_t maximum) override;  // slot 160
+  HRESULT bSetAEGain(uint16_t minimum, uint16_t maximum) override;  // slot 161
+  HRESULT bSetAEThreshold(uint16_t threshold) override;             // slot 162
+  HRESULT bSetAEPeak(uint16_t peak) override;                       // slot 163
+  HRESULT bSetAEDamp(uint8_t time, uint8_t gain) override;          // slot 164
+  HRESULT bSetAEOverThreshold(uint16_t threshold) override;         // slot 165
+  HRESULT bSetAEOverPolicy(uint8_t policy) override;                // slot 166
+  HRESULT bSetHz(uint8_t frequency) override;                       // slot 167
+  // The hardware ISP of a model class: on/off by the store's ISP setting,
+  // gamma on, the Bayer pattern and the demosaic method; stops at the first
+  // failure.
+  HRESULT bIspInit(uint16_t bayer, uint16_t demosaic);
+  // The weight tables of the hardware bilateral filter for a level (low 8
+  // bits): 64 range and 25 spatial entries. Level 0 fills only entry 0 of
+  // each and answers 8.
+  static HRESULT CalcBilateralTable(uint32_t level, uint16_t* range, uint16_t* spatial);
+
+  // ---- Named values (usb_named_values.cpp) ----
+  HRESULT GetNamedValue(const char* name, void* out) override;                         // slot 125
+  HRESULT PutNamedValue(const char* name, const char* text, int32_t number) override;  // slot 126
 
   // ---- Cam slots implemented here ----
   uint64_t GetCaps() override;  // aka GetCapsExtra

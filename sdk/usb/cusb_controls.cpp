@@ -114,9 +114,4 @@ HRESULT CUsb::bFlush() {
 
 HRESULT CUsb::bSetRealtime(uint8_t mode) { return WriteCmd(0xB0, 0x00, mode); }
 
-HRESULT CUsb::bSetSequencerNumber(uint8_t) { return NotOnThisDevice("bSetSequencerNumber"); }
-HRESULT CUsb::bGetHwEvent(uint16_t) { return NotOnThisDevice("bGetHwEvent"); }
-HRESULT CUsb::bSetHwEvent(uint16_t, uint8_t) { return NotOnThisDevice("bSetHwEvent"); }
-HRESULT CUsb::bSetTestPattern(uint8_t) { return NotOnThisDevice("bSetTestPattern"); }
-
 }  // namespace bcam

@@ -17,6 +17,9 @@ constexpr uint32_t kDefectRecordMax = 0x400000;
 // over index (high half) and value (low half). Answers the bytes moved.
 HRESULT CUsb::TransferChunks(uint8_t direction, uint8_t request, bool dataArea, uint32_t address, void* buffer,
                              uint32_t length) {
+  // The EEPROM address travels in the 16-bit value, a data-area address in
+  // 32 bits: a range that does not fit would wrap onto other bytes.
+  if (uint64_t(address) + length > (dataArea ? uint64_t(1) << 32 : uint64_t(1) << 16)) return BRISOMATCAM_E_INVALIDARG;
   uint8_t* p = static_cast<uint8_t*>(buffer);
   uint32_t total = 0;
   for (uint32_t done = 0; done < length;) {

@@ -30,7 +30,7 @@ class UsbTemporaryDevice final : public CUsb {
   HRESULT bSetRealtime(uint8_t) override { return BRISOMATCAM_E_NOTIMPL; }
   HRESULT bSetSequencerNumber(uint8_t) override { return BRISOMATCAM_E_NOTIMPL; }
   HRESULT bGetHwEvent(uint16_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bSetHwEvent(uint16_t, uint8_t) override { return BRISOMATCAM_E_NOTIMPL; }
+  HRESULT bSetHwEvent(uint16_t, uint8_t, uint32_t) override { return BRISOMATCAM_E_NOTIMPL; }
   HRESULT bSetTestPattern(uint8_t) override { return BRISOMATCAM_E_NOTIMPL; }
   // clang-format on
 

@@ -62,7 +62,7 @@ TEST(SimDevice, CallLogAndInjectedFailures) {
   EXPECT_EQ(dev.bSetExpoTime(7000), BRISOMATCAM_E_GEN_FAILURE);
   EXPECT_EQ(dev.ExposureUs(), 5000u);  // a failed write changes nothing
   dev.ClearFailures();
-  EXPECT_EQ(dev.bSetHwEvent(0xF001, 1), BRISOMATCAM_S_OK);
+  EXPECT_EQ(dev.bSetHwEvent(0xF001, 1, 0), BRISOMATCAM_S_OK);
   EXPECT_EQ(dev.bGetHwEvent(0xF001), 1);
   const std::vector<SimCall> calls = dev.Calls();
   ASSERT_EQ(calls.size(), 4u);

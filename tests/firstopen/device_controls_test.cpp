@@ -1,7 +1,7 @@
 // Guide-port, pipe and focus-motor checks before the device is reached.
 #include "firstopen/firstopen_fixture.h"
 
-#include "camera/device/io_controller.h"
+#include "usb/io_controller.h"
 
 namespace bcam::test {
 namespace {

@@ -83,7 +83,7 @@ std::vector<SlotCase> Cases() {
       {GigeSlot::SequencerNumber, [](Cam& c) { return c.bSetSequencerNumber(4); }, {4}},
       {GigeSlot::SequencerExpoTime, [](Cam& c) { return c.bSetSequencerExpoTime(2, 90000); }, {2, 90000}},
       {GigeSlot::SequencerExpoGain, [](Cam& c) { return c.bSetSequencerGain(3, 0x321); }, {3, 0x321}},
-      {GigeSlot::HwEvent, [](Cam& c) { return c.bSetHwEvent(0x1234, 1); }, {0x1234, 1}},
+      {GigeSlot::HwEvent, [](Cam& c) { return c.bSetHwEvent(0x1234, 1, 0); }, {0x1234, 1}},
       {GigeSlot::TestPattern, [](Cam& c) { return c.bSetTestPattern(7); }, {7}},
       {GigeSlot::TecVoltageMax, [](Cam& c) { return c.bSetTecVoltageMax(120); }, {120}},
       {GigeSlot::LightSource, [](Cam& c) { return c.bSetLightSource(0x2222); }, {0x2222}},
@@ -194,7 +194,7 @@ TEST_F(GigeCameraSlots, RangesReadsAndTriggerPuts) {
   ASSERT_TRUE(WaitUntil([&] { return cam->bGetSensorTemperature(&t) == 0 && t == 253; }, 1000));
 
   // The camera answers a get with the last value put.
-  EXPECT_EQ(cam->bSetHwEvent(1, 0), 0);
+  EXPECT_EQ(cam->bSetHwEvent(1, 0, 0), 0);
   sim_->SetCommandHook([](const SimCommand& c, SimReply& r) {
     if (c.type != 'G' || c.para != 51) return false;
     r.payload = {0, 0, 0, 0};

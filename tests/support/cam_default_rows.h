@@ -36,7 +36,7 @@ class PureSlotStubs : public Base {
   HRESULT bSetRealtime(uint8_t) override { return 0; }
   HRESULT bSetSequencerNumber(uint8_t) override { return 0; }
   HRESULT bGetHwEvent(uint16_t) override { return 0; }
-  HRESULT bSetHwEvent(uint16_t, uint8_t) override { return 0; }
+  HRESULT bSetHwEvent(uint16_t, uint8_t, uint32_t) override { return 0; }
   HRESULT bSetTestPattern(uint8_t) override { return 0; }
 };
 

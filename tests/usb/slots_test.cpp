@@ -15,10 +15,39 @@ TEST(UsbSlots, EveryCamSlotOfAClosedDevice) {
   testing::CamRowArgs a;
   std::vector<testing::CamDefaultRow> rows = testing::CamDefaultRows(a);
   // CUsb's answers where it overrides a slot (closed: no device to ask).
-  const std::pair<int, int64_t> overrides[] = {{17, UNEXP},  {86, UNEXP}, {87, UNEXP}, {88, UNEXP},
-                                               {102, UNEXP}, {33, 0},     {35, 0},  // 33, 35: recorded by TestUsb
-                                               {2, 0},    // the window writer reaches slot 183 and answers S_OK
-                                               {30, 0}};  // 30: the flash dispatcher answers the zone size, 0
+  const std::pair<int, int64_t> overrides[] = {{17, UNEXP},
+                                               {86, UNEXP},
+                                               {87, UNEXP},
+                                               {88, UNEXP},
+                                               {102, UNEXP},
+                                               {33, 0},
+                                               {35, 0},  // 33, 35: recorded by TestUsb
+                                               {2, 0},   // the window writer reaches slot 183 and answers S_OK
+                                               {30, 0},  // 30: the flash dispatcher answers the zone size, 0
+                                               // The feature slots and the named write ask the device.
+                                               {57, UNEXP},
+                                               {67, UNEXP},
+                                               {72, UNEXP},
+                                               {73, UNEXP},
+                                               {98, UNEXP},
+                                               {99, UNEXP},
+                                               {117, UNEXP},
+                                               {118, UNEXP},
+                                               {120, UNEXP},
+                                               {126, UNEXP},
+                                               {156, UNEXP},
+                                               {157, UNEXP},
+                                               {158, UNEXP},
+                                               {159, UNEXP},
+                                               {160, UNEXP},
+                                               {161, UNEXP},
+                                               {162, UNEXP},
+                                               {163, UNEXP},
+                                               {164, UNEXP},
+                                               {165, UNEXP},
+                                               {166, UNEXP},
+                                               {167, UNEXP},
+                                               {125, 0}};  // the revision of a device never opened
   for (auto [slot, answer] : overrides)
     for (auto& row : rows)
       if (row.slot == slot) row.expected = answer;

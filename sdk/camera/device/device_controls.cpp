@@ -4,7 +4,7 @@
 // arguments, makes sure the device is open where it talks to it, and returns
 // the device's answer unchanged.
 #include "camera/object/base_impl.h"
-#include "camera/device/io_controller.h"
+#include "usb/io_controller.h"
 #include "camera/params/param_convention.h"
 #include "camera/object/pl_base.h"
 #include "foundation/dll_cfg.h"

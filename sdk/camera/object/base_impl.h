@@ -275,6 +275,20 @@ class BaseImpl : public ImplBase,
   static constexpr uint32_t kEepromUserArea = 192;
   static constexpr uint32_t kEepromReserve = 72;
 
+  // ---- Named values, configuration access, I/O lines (base_impl_named.cpp,
+  //      base_impl_config.cpp, camera/device/base_impl_io.cpp) ----
+  // A model default or capability by name, as the result itself;
+  // E_INVALIDARG for a name it does not know.
+  HRESULT get_ModelValue(const char* name);
+  // The 64-byte transfer statistics of a USB camera.
+  HRESULT ReadStat(void* out);
+  // The current geometry into the store: preview and still size and the
+  // binning choice, each where the model has more than one.
+  void SaveGeometryCfg();
+  // The first open's replay of the saved I/O-line settings.
+  void RestoreIoLines();
+  CIo* Io() const { return io_; }
+
   // ---- Streaming (stream_start.cpp) ----
   // Opens the device if needed and starts its stream (startCamera), then
   // builds the front buffers and starts the threads.

@@ -92,13 +92,14 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_HwVersion(char* version) { return ReadVer
 HRESULT BRISOMATCAM_CALL BaseImpl::get_ProductionDate(char* date) { return ReadVersionText("productiondate", date); }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_FpgaVersion(char* version) { return ReadVersionText("fpgaversion", version); }
 
-// The revision goes to the caller's value only when the read succeeded.
+// The revision goes to the caller's value only when the read succeeded: a
+// USB device answers it as the result, a network device writes it.
 HRESULT BRISOMATCAM_CALL BaseImpl::get_Revision(unsigned short* revision) {
   if (revision == nullptr) return BRISOMATCAM_E_POINTER;
   unsigned short value = 0;
   const HRESULT hr = ReadPtr("revision", &value, 0);
   if (hr < 0) return hr;
-  *revision = value;
+  *revision = hr > 0 ? static_cast<unsigned short>(hr) : value;
   return BRISOMATCAM_S_OK;
 }
 

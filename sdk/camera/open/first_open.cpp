@@ -36,8 +36,7 @@ void BaseImpl::FirstOpen() {
       }
       layer_->PlbFirstOpen2();
       RestoreSavedRoi();
-      // Call point: the I/O lines ("Io%ux%u" keys) are restored here by the
-      // I/O unit.
+      RestoreIoLines();
     }
   }
   if (device_ != nullptr) device_->bPostOpen();

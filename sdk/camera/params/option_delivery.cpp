@@ -292,7 +292,7 @@ HRESULT PutEventHardware(OptionCall& c, int32_t v) {
     return BRISOMATCAM_S_OK;
   }
   if (!KnownEventType(c.index)) return BRISOMATCAM_E_INVALIDARG;
-  return c.Device().bSetHwEvent(uint16_t(c.index), v != 0 ? 1 : 0);
+  return c.Device().bSetHwEvent(uint16_t(c.index), v != 0 ? 1 : 0, 0);
 }
 HRESULT GetEventHardware(OptionCall& c, int32_t* out) {
   if ((c.Flags() & MODEL_FLAG_EVENT_HARDWARE) == 0) return BRISOMATCAM_E_NOTIMPL;

@@ -101,7 +101,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_RawCallback(RawCallback callback, void* c
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::DllSetHwEvent(unsigned event, int enable, unsigned argument) {  // 187
-  return device_->bSetHwEvent(static_cast<uint16_t>(event), enable != 0 ? 1 : 0);
+  return device_->bSetHwEvent(static_cast<uint16_t>(event), enable != 0 ? 1 : 0, argument);
 }
 
 // Every camera event passes here: counted and logged, then handed to the

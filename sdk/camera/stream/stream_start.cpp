@@ -378,23 +378,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::stop(int closing) {  // 159
     if (!closing && lensSettle != nullptr) WaitLensSettled();
     stopStep();
     StreamCpuPolicy(this, false, model_->flag, cfg_ != nullptr ? cfg_->cpulatency : 0);
-    if (cfg_ != nullptr) {
-      if (model_->preview > 1) {
-        cfg_->PutU8("PreviewSize", layer_->resolutionIndex);
-        if (model_->still > 1) cfg_->PutU8("StillSize", stillResolution);
-      }
-      CamTextList* values = new (std::nothrow) CamTextList{};
-      if (values != nullptr) {
-        device_->GetBinValues(values);
-        if (values->count > 1) {
-          cfg_->PutU8("BinValue", device_->binValue);
-          values->count = 0;
-          device_->GetBinMethods(values);
-          if (values->count > 1) cfg_->PutU8("BinMethod", device_->binMethod);
-        }
-        delete values;
-      }
-    }
+    SaveGeometryCfg();
     layer_->FlushCfg();
     if (LogDebugOn()) LogText("Fini");
     layer_->streaming = 0;

@@ -562,9 +562,11 @@ HRESULT SimDevice::bGetHwEvent(uint16_t type) {
   return Answer(74, "bGetHwEvent", Fmt("0x%x", unsigned(type)), on);
 }
 
-HRESULT SimDevice::bSetHwEvent(uint16_t type, uint8_t on) {
+HRESULT SimDevice::bSetHwEvent(uint16_t type, uint8_t on, uint32_t argument) {
   bool injected;
-  HRESULT hr = Answer(75, "bSetHwEvent", Fmt("0x%x, %u", unsigned(type), unsigned(on)), BRISOMATCAM_S_OK, &injected);
+  const std::string args = argument != 0 ? Fmt("0x%x, %u, %u", unsigned(type), unsigned(on), unsigned(argument))
+                                         : Fmt("0x%x, %u", unsigned(type), unsigned(on));
+  HRESULT hr = Answer(75, "bSetHwEvent", args, BRISOMATCAM_S_OK, &injected);
   if (!injected) {
     std::lock_guard<std::mutex> hold(mutex_);
     hwEvents_[type] = on;

@@ -192,7 +192,7 @@ class SimDevice : public Cam {
   HRESULT bSetRealtime(uint8_t mode) override;
   HRESULT bSetSequencerNumber(uint8_t n) override;
   HRESULT bGetHwEvent(uint16_t type) override;
-  HRESULT bSetHwEvent(uint16_t type, uint8_t on) override;
+  HRESULT bSetHwEvent(uint16_t type, uint8_t on, uint32_t argument) override;
   HRESULT bSetTestPattern(uint8_t pattern) override;
   HRESULT bWriteDefect(uint32_t length, const void* data) override;
   HRESULT bSetXY(int32_t x, int32_t y) override;

@@ -127,6 +127,7 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     SimXfer x;
     if (c2630_->OnControl(s, data, Key(), x)) return x;
   }
+  if (io_ && OnIoBlock(s, data, in, answer)) return ioAnswer_;
   if (sensor_ && in && s.request == sensorRead_ && s.length == 3) {
     uint8_t reply[3];
     if (!sensor_->OnRead(s.index, reply)) return {UsbIoStatus::Stall, 0};
@@ -422,6 +423,31 @@ std::vector<uint16_t> SimFirmware::BulkWords(uint8_t request) const {
     if (!r.in && r.request == request)
       for (size_t i = 0; i + 1 < r.data.size(); i += 2) words.push_back(Le16(&r.data[i]));
   return words;
+}
+
+template <class Answer>
+bool SimFirmware::OnIoBlock(const UsbSetup& s, uint8_t* data, bool in, Answer& answer) {
+  const uint16_t key = Key();
+  const uint16_t word = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
+  if (s.request == kCommand && io_->OnCommand(word, value, registers_)) {
+    commands_.push_back(SimCommand{s.request, in, uint8_t(word >> 8), uint8_t(word & 0xFF), value});
+    ioAnswer_ = in ? answer({0}) : SimXfer{};
+    return true;
+  }
+  uint16_t v = 0;
+  if (in && s.request == kReadReg && s.length == 2 && s.value == key && io_->OnRead(word, v)) {
+    ioAnswer_ = answer({uint8_t(v >> 8), uint8_t(v)});
+    return true;
+  }
+  const int n = in ? io_->OnVersion(s.request, data, s.length) : -1;
+  if (n < 0) return false;
+  ioAnswer_ = SimXfer{UsbIoStatus::Ok, uint32_t(n)};
+  return true;
+}
+
+void SimFirmware::AttachIoBlock(std::shared_ptr<SimIoBlock> io) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  io_ = std::move(io);
 }
 
 void SimFirmware::AddExtension(Extension extension) {

@@ -31,6 +31,7 @@
 #include "usb/usb_transport.h"
 #include "peers/usb_sim/sim_c2630.h"
 #include "peers/usb_sim/sim_family_b.h"
+#include "peers/usb_sim/sim_io_block.h"
 #include "peers/usb_sim/sim_sensor.h"
 
 namespace bcam::usbsim {
@@ -154,6 +155,9 @@ class SimFirmware {
   // when it returns true. Called under the firmware's lock.
   using Extension = std::function<bool(const UsbSetup& setup, uint8_t* data, SimXfer& answer)>;
   void AddExtension(Extension extension);
+  // Puts the I/O block behind the firmware (sim_io_block.h): its command
+  // words, its UART register and the version requests go to it first.
+  void AttachIoBlock(std::shared_ptr<SimIoBlock> io);
 
   // ---- What the firmware saw ----
   std::vector<SimRequest> Requests() const;
@@ -177,6 +181,9 @@ class SimFirmware {
   void NextFrame();
   // The next n bytes of the current block: the sensor's pixels or the stamp.
   void CopyBlock(uint8_t* buffer, uint32_t n) const;
+  // The I/O block's share of a control request (answer in ioAnswer_).
+  template <class Answer>
+  bool OnIoBlock(const UsbSetup& setup, uint8_t* data, bool in, Answer& answer);
 
   mutable std::mutex mutex_;
   SimConfig config_;
@@ -210,6 +217,8 @@ class SimFirmware {
   uint8_t sensorRead_ = 0x0A;
   std::shared_ptr<SimFamilyB> familyB_;
   std::shared_ptr<SimC2630> c2630_;
+  std::shared_ptr<SimIoBlock> io_;
+  SimXfer ioAnswer_;
 };
 
 }  // namespace bcam::usbsim

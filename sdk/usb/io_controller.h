@@ -1,6 +1,7 @@
 // The I/O controller of a camera with I/O lines: GPIO, trigger source,
 // strobe, counter, PWM and the UART behind them. The device back-end that
-// has one makes it and keeps it for the camera object's lifetime.
+// has one makes it and keeps it for the camera object's lifetime; the camera
+// object reaches it only when its model row has I/O lines.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,8 @@ class CIo {
   virtual ~CIo() = default;
   // One I/O setting of a line (type and value as the I/O-control table).
   virtual HRESULT Control(unsigned line, unsigned type, int value, int* out) = 0;
-  // Trigger source 0..5.
+  // The trigger source 0..5 the camera's store keeps, handed over at the
+  // first open before the saved line settings are replayed.
   virtual HRESULT SetTriggerSource(unsigned source) = 0;
   // The UART: byte count moved, or a failure.
   virtual HRESULT WriteUart(const uint8_t* data, uint16_t length) = 0;
