@@ -4,6 +4,8 @@
 // one; the row kind and the output positions are template arguments, so the
 // inner loop has no branch and no look-up and the compiler can vectorise it.
 #include "kernels/demosaic_kernels.h"
+#include <cstddef>
+
 #include "kernels/bayer.h"
 #include "kernels/demosaic_border_rows.h"
 #include "kernels/demosaic_builds.h"
@@ -100,8 +102,9 @@ BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const 
       SitePlanes<T, GreenFirst, IX, IY>(u, m, d, plane, 2 * size_t(n));
     else
       for (uint32_t k = 0; k < n; ++k) {
-        const size_t g = GreenFirst ? 2 * k : 2 * k + 1;  // the green site
-        const size_t c = GreenFirst ? 2 * k + 1 : 2 * k;  // the red or blue site
+        // Signed: the left neighbour of site 0 lies before the chunk's start.
+        const ptrdiff_t g = GreenFirst ? 2 * ptrdiff_t(k) : 2 * ptrdiff_t(k) + 1;  // the green site
+        const ptrdiff_t c = GreenFirst ? 2 * ptrdiff_t(k) + 1 : 2 * ptrdiff_t(k);  // the red or blue site
         plane[IG][g] = Half(m[g], u[g - 1]);
         plane[IX][g] = Half(m[g - 1], m[g + 1]);
         plane[IY][g] = Half(u[g], d[g]);

@@ -33,8 +33,8 @@ void BaseImpl::MakeLensController() {
   if (cfg_ != nullptr && cfg_->disableaf) return;
   if (flags & MODEL_FLAG_EVENT_HARDWARE) {
     if (!IsAccessoryModelFlag(flags)) hardwareEvents = 1;
-    device_->bSetHwEvent(0xF001, 1);
-    device_->bSetHwEvent(0xF002, 1);
+    device_->bSetHwEvent(0xF001, 1, 0);
+    device_->bSetHwEvent(0xF002, 1, 0);
   }
   try {
     lensController_ = new iLensAutoFocus((flags & MODEL_FLAGS_NETWORK) != 0, this);
