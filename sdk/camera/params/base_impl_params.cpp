@@ -1,5 +1,5 @@
 // The parameter methods of the camera object: resolution, speed, exposure,
-// gain, colour, level range, corrections, device memory and ports,
+// gain, colour, corrections, device memory and ports,
 // autofocus, named values, configuration access. Each forwards to the
 // parameter layer once its operation is built; until then it answers
 // E_NOTIMPL.
@@ -7,7 +7,6 @@
 
 namespace bcam {
 
-HRESULT BRISOMATCAM_CALL BaseImpl::LevelRangeAuto() { return NotBuilt("LevelRangeAuto"); }         // 7
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcOnce() { return NotBuilt("FfcOnce"); }                       // 106
 HRESULT BRISOMATCAM_CALL BaseImpl::IoControl(unsigned line, unsigned type, int value, int* out) {  // 109
   return NotBuilt("IoControl");
@@ -17,17 +16,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::DfcExport(const BrisomatcamChar* path) { retu
 HRESULT BRISOMATCAM_CALL BaseImpl::DfcImport(const BrisomatcamChar* path) { return NotBuilt("DfcImport"); }  // 124
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcExport(const BrisomatcamChar* path) { return NotBuilt("FfcExport"); }  // 125
 HRESULT BRISOMATCAM_CALL BaseImpl::FfcImport(const BrisomatcamChar* path) { return NotBuilt("FfcImport"); }  // 126
-// slot 135
-HRESULT BRISOMATCAM_CALL BaseImpl::put_LevelRangeV2(unsigned short mode, const BrisomatcamRect* roi,
-                                                    const unsigned short* low, const unsigned short* high) {
-  return NotBuilt("put_LevelRangeV2");
-}
-// slot 136
-HRESULT BRISOMATCAM_CALL BaseImpl::get_LevelRangeV2(unsigned short* mode, BrisomatcamRect* roi, unsigned short* low,
-                                                    unsigned short* high) {
-  return NotBuilt("get_LevelRangeV2");
-}
-HRESULT BRISOMATCAM_CALL BaseImpl::put_SelfTrigger(const VaskcamSelfTrigger* settings) {  // 144
+HRESULT BRISOMATCAM_CALL BaseImpl::put_SelfTrigger(const VaskcamSelfTrigger* settings) {                     // 144
   return NotBuilt("put_SelfTrigger");
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::get_SelfTrigger(VaskcamSelfTrigger* settings) {  // 145

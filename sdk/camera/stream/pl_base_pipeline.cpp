@@ -135,12 +135,7 @@ void PlBase::FillPipelineConfig(PLConfigTV7& c, const PlSettings* saved) {
     c.callbacks.hwBlackBalance = [this, dev](const uint16_t* levels) {
       if (hardwareStatistics) dev->bIspSetBB(levels);
     };
-    if (g.IspGamma) {
-      const uint8_t depth = row.lut_depth != 0 ? row.lut_depth : row.max_bit_depth;
-      c.callbacks.hwGamma = [this, dev, depth](const uint16_t* table) {
-        if (hardwareStatistics && (dev->GetCaps() & CAM_CAP_HOST_TONE_TABLE) == 0) dev->bIspSetGamma(table, depth);
-      };
-    }
+    if (g.IspGamma) c.callbacks.hwGamma = [this](const uint16_t* table) { SendIspGamma(table); };
   }
   if (dev != nullptr) c.callbacks.actualExposure = [dev](uint32_t t) { return dev->GetActualExposureTime(t); };
   if (dev != nullptr && (caps & CAM_CAP_DEVICE_AE) != 0) {
