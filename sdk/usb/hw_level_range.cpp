@@ -16,9 +16,8 @@ enum : int { kModePair = 0, kLowPair = 1, kHighPair = 5, kRegionPair = 9, kTimin
 // The addresses of the 17 pairs on a monochrome camera: mode, four low and
 // four high levels, the region's left, top, width and height, the two
 // timing words (high half first).
-constexpr uint16_t kMonoRegisters[kPairs] = {0x4e00, 0x4a00, 0x4a00, 0x4a00, 0x4a00, 0x4c00,
-                                             0x4c00, 0x4c00, 0x4c00, 0x3c00, 0x3e00, 0x3800,
-                                             0x3a00, 0x4400, 0x4200, 0x4800, 0x4600};
+constexpr uint16_t kMonoRegisters[kPairs] = {0x4e00, 0x4a00, 0x4a00, 0x4a00, 0x4a00, 0x4c00, 0x4c00, 0x4c00, 0x4c00,
+                                             0x3c00, 0x3e00, 0x3800, 0x3a00, 0x4400, 0x4200, 0x4800, 0x4600};
 
 int32_t RoundUp(int32_t v, int32_t unit) { return v >= 0 ? (v + unit - 1) / unit * unit : -(-v / unit * unit); }
 int32_t RoundDown(int32_t v, int32_t unit) { return v >= 0 ? v / unit * unit : -((-v + unit - 1) / unit * unit); }

@@ -73,7 +73,8 @@ TEST(CCmosIsp, ToneTableGoesOutInBlocksOf1024Entries) {
     // Block k holds entries 1024 k on.
     const auto blocks = sim.isp.GammaBlocks();
     for (size_t k = 0; k < c.indices.size(); ++k)
-      EXPECT_EQ(blocks.at(c.indices[k]), std::vector<uint16_t>(table.begin() + 1024 * k, table.begin() + 1024 * (k + 1)))
+      EXPECT_EQ(blocks.at(c.indices[k]),
+                std::vector<uint16_t>(table.begin() + 1024 * k, table.begin() + 1024 * (k + 1)))
           << "depth " << int(c.depth) << " block " << k;
   }
 }
@@ -107,8 +108,8 @@ TEST(CCmosIsp, MatrixElementsOutsideTheFieldAreHeldAtItsEnds) {
   ASSERT_EQ(sim.Dev().bIspSetMatrix(m), BRISOMATCAM_S_OK);
   std::vector<uint16_t> values;
   for (const C& c : sim.Commands()) values.push_back(c.value);
-  const std::vector<uint16_t> want = {1023,   uint16_t(-511),   32767, uint16_t(-32768), 32767, uint16_t(-32768),
-                                      0,      1022,             0};
+  const std::vector<uint16_t> want = {1023, uint16_t(-511), 32767, uint16_t(-32768), 32767, uint16_t(-32768),
+                                      0,    1022,           0};
   EXPECT_EQ(values, want);
 }
 
@@ -124,8 +125,8 @@ TEST(CCmosIsp, SwitchesPatternAndMethodCommands) {
   ASSERT_EQ(led.size(), 1u);
   EXPECT_EQ(led[0].value, 500);
   EXPECT_EQ(led[0].index, 2 * 256 + 1);
-  const std::pair<uint32_t, const char*> names[] = {{0, "rgb24"}, {1, "rgb48"}, {2, "rgb32"}, {3, "gray8"},
-                                                    {4, "gray16"}, {5, "rgb64"}, {6, "bad"},  {0xFFFFFFFF, "bad"}};
+  const std::pair<uint32_t, const char*> names[] = {{0, "rgb24"},  {1, "rgb48"}, {2, "rgb32"}, {3, "gray8"},
+                                                    {4, "gray16"}, {5, "rgb64"}, {6, "bad"},   {0xFFFFFFFF, "bad"}};
   for (const auto& [v, name] : names) EXPECT_STREQ(CUsb::RgbFormatName(v), name) << v;
 }
 
@@ -220,9 +221,9 @@ TEST(CCmosLevelRange, MonochromeWritesTheLuminanceLevelsColourLeavesAddressesZer
   const auto bulk = RequestsWith(*sim.fw, 0xDA);
   ASSERT_EQ(bulk.size(), 1u);
   EXPECT_EQ(bulk[0].length, 68);
-  const Pairs want = {{0x4e00, 0},  {0x4a00, 40},  {0x4a00, 40},  {0x4a00, 40},  {0x4a00, 40},  {0x4c00, 200},
-                      {0x4c00, 200}, {0x4c00, 200}, {0x4c00, 200}, {0x3c00, 0},   {0x3e00, 0},   {0x3800, 64},
-                      {0x3a00, 32},  {0x4400, 0},   {0x4200, 0},   {0x4800, 0},   {0x4600, 0}};
+  const Pairs want = {{0x4e00, 0},   {0x4a00, 40},  {0x4a00, 40},  {0x4a00, 40}, {0x4a00, 40}, {0x4c00, 200},
+                      {0x4c00, 200}, {0x4c00, 200}, {0x4c00, 200}, {0x3c00, 0},  {0x3e00, 0},  {0x3800, 64},
+                      {0x3a00, 32},  {0x4400, 0},   {0x4200, 0},   {0x4800, 0},  {0x4600, 0}};
   EXPECT_EQ(LastLevelWrite(sim.isp), want);
   // Without levels the level pairs stay 0.
   ASSERT_EQ(sim.Dev().bWriteLevelRange(2, CamRect{0, 0, 64, 32}, low, nullptr), BRISOMATCAM_S_OK);

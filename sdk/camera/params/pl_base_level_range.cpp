@@ -116,8 +116,8 @@ HRESULT PlBase::SetLevelRangeV2(uint16_t mode, const CamRect* rect, const uint16
   LowBytes(high, hi);
   SetPipelineLevels(lo, hi);
   if (store != nullptr) store->PutLevelRange(mode, lo, hi);
-  BCAM_LOG_DEBUG(kSetName, "%hu, low = (%hu, %hu, %hu, %hu), high = (%hu, %hu, %hu, %hu)", mode, low[0], low[1],
-                 low[2], low[3], high[0], high[1], high[2], high[3]);
+  BCAM_LOG_DEBUG(kSetName, "%hu, low = (%hu, %hu, %hu, %hu), high = (%hu, %hu, %hu, %hu)", mode, low[0], low[1], low[2],
+                 low[3], high[0], high[1], high[2], high[3]);
   if (!ready) return BRISOMATCAM_S_FALSE;
   if (mode == kLevelRangeManual) return device->bWriteLevelRange(mode, region, low, high);
   static constexpr uint16_t kFullLow[4] = {0, 0, 0, 0};
@@ -192,8 +192,8 @@ void PlBase::RestoreLevelRange() {
     full = full && low[c] == 0 && high[c] == 255;
   }
   if (full) return;
-  BCAM_LOG_DEBUG("InitPipeLineStep2", "levelrange = %hu, low = (%hu, %hu, %hu, %hu), high = (%hu, %hu, %hu, %hu)",
-                 mode, low[0], low[1], low[2], low[3], high[0], high[1], high[2], high[3]);
+  BCAM_LOG_DEBUG("InitPipeLineStep2", "levelrange = %hu, low = (%hu, %hu, %hu, %hu), high = (%hu, %hu, %hu, %hu)", mode,
+                 low[0], low[1], low[2], low[3], high[0], high[1], high[2], high[3]);
   SetLevelRangeV2(mode, nullptr, low, high);
 }
 
