@@ -158,7 +158,7 @@ TEST(LevelRoad, ModeFormChecksItsArgumentsOnACameraApplyingTheRange) {
   };
   // The current frame is 640 x 480; the device's unit is 4 columns.
   const Case cases[] = {
-      {{0, 0, 640, 480}, 0, true, BRISOMATCAM_S_FALSE},     {{0, 0, 644, 480}, 0, true, BRISOMATCAM_E_INVALIDARG},
+      {{0, 0, 640, 480}, 0, true, BRISOMATCAM_S_FALSE},      {{0, 0, 644, 480}, 0, true, BRISOMATCAM_E_INVALIDARG},
       {{0, 0, 640, 481}, 0, true, BRISOMATCAM_E_INVALIDARG}, {{2, 0, 642, 480}, 0, true, BRISOMATCAM_E_INVALIDARG},
       {{0, 0, 638, 480}, 0, true, BRISOMATCAM_E_INVALIDARG}, {{8, 0, 8, 480}, 0, true, BRISOMATCAM_E_INVALIDARG},
       {{8, 10, 16, 10}, 0, true, BRISOMATCAM_E_INVALIDARG},  {{-4, 0, 8, 480}, 0, true, BRISOMATCAM_E_INVALIDARG},
@@ -283,11 +283,9 @@ TEST(IspRoad, ReferenceRectanglesMapIntoTheDeviceWindow) {
     const size_t mark = unit.isp.Pairs().size();
     EXPECT_GE(Brisomatcam_put_AEAuxRect(unit.h, &c.rect), 0);
     const Pairs got = AeRectPairs(unit.isp, mark);
-    const Pairs want = c.sent ? Pairs{{0x7200, uint16_t(c.x / 4)},
-                                      {0x7400, c.y},
-                                      {0x7600, uint16_t(c.width / 4)},
-                                      {0x7800, c.height}}
-                              : Pairs{};
+    const Pairs want =
+        c.sent ? Pairs{{0x7200, uint16_t(c.x / 4)}, {0x7400, c.y}, {0x7600, uint16_t(c.width / 4)}, {0x7800, c.height}}
+               : Pairs{};
     EXPECT_EQ(got, want) << c.roi.top << " " << c.upsideDown << " " << c.rect.left << ", " << c.rect.top;
   }
   // The same rectangle again: S_FALSE, and still sent.
@@ -300,7 +298,7 @@ TEST(IspRoad, ReferenceRectanglesMapIntoTheDeviceWindow) {
   EXPECT_EQ(AeRectPairs(unit.isp, mark).size(), 4u);
 
   // Refused rectangles change and send nothing.
-  const BrisomatcamRect bad[] = {{0, 0, 3, 100},   {0, 0, 100, 3},   {10, 10, 10, 100}, {-1, 0, 100, 100},
+  const BrisomatcamRect bad[] = {{0, 0, 3, 100},    {0, 0, 100, 3},    {10, 10, 10, 100}, {-1, 0, 100, 100},
                                  {0, 0, 1921, 100}, {0, 0, 100, 1081}, {300, 0, 100, 100}};
   const size_t before = unit.isp.Pairs().size();
   for (const BrisomatcamRect& b : bad)
@@ -317,7 +315,8 @@ TEST(IspRoad, ReferenceRectanglesMapIntoTheDeviceWindow) {
   const size_t awb = unit.isp.Pairs().size();
   ASSERT_EQ(Brisomatcam_put_AWBAuxRect(unit.h, &r), BRISOMATCAM_S_OK);
   const Pairs all = unit.isp.Pairs();
-  EXPECT_EQ(Pairs(all.begin() + long(awb), all.end()), (Pairs{{0x3200, 25}, {0x3400, 680}, {0x3600, 50}, {0x3800, 200}}));
+  EXPECT_EQ(Pairs(all.begin() + long(awb), all.end()),
+            (Pairs{{0x3200, 25}, {0x3400, 680}, {0x3600, 50}, {0x3800, 200}}));
   const size_t abb = unit.isp.Pairs().size();
   unit.fw->ClearTrace();
   ASSERT_EQ(Brisomatcam_put_ABBAuxRect(unit.h, &r), BRISOMATCAM_S_OK);
@@ -358,8 +357,10 @@ TEST(IspRoad, StartGivesNeutralTablesWhenTheIspIsOffAndThePipelinesOtherwise) {
   const std::vector<uint16_t> identity = {1023, 0, 0, 0, 1023, 0, 0, 0, 1023};
   const double m[9] = {0.5, 0.5, 0, 0, 1, 0, 0, 0.25, 0.75};
   const std::vector<uint16_t> mine = {511, 511, 0, 0, 1023, 0, 0, 255, 767};
-  for (const int isp : {-1, 1}) {
+  // (ISP setting, the row's tone-table depth: 0 takes the maximum bit depth, 8)
+  for (const auto& [isp, lutDepth] : {std::pair<int, uint8_t>{-1, 0}, {-1, 12}, {1, 0}}) {
     LevelUnit unit(MODEL_FLAG_ISP);
+    unit.row.row.lut_depth = lutDepth;
     ASSERT_NE(unit.Open(), nullptr);
     unit.Store().ispenable = isp;
     unit.fw->ClearTrace();
@@ -377,10 +378,15 @@ TEST(IspRoad, StartGivesNeutralTablesWhenTheIspIsOffAndThePipelinesOtherwise) {
       EXPECT_EQ(count(0xD6, 256), 1);
       EXPECT_EQ(count(0xD8, 256), 1);
       EXPECT_EQ(MatrixWrites(*unit.fw), std::vector<std::vector<uint16_t>>{identity});
-      ASSERT_EQ(gamma.size(), 1u);
-      std::vector<uint16_t> table(1024, 0);
-      for (int i = 0; i < 256; ++i) table[i] = uint16_t(i);
-      EXPECT_EQ(gamma.at(0x2200), table);
+      // The identity of the depth: 256 entries in one zero-padded block, or
+      // 4096 in four blocks.
+      const size_t entries = lutDepth == 12 ? 4096 : 256;
+      ASSERT_EQ(gamma.size(), (entries + 1023) / 1024);
+      for (const auto& [index, block] : gamma)
+        for (size_t i = 0; i < 1024; ++i) {
+          const size_t e = size_t(index - 0x2200) / 0x200 * 1024 + i;
+          ASSERT_EQ(block[i], e < entries ? e : 0) << index << " " << i;
+        }
       // The pipeline's own changes reach the camera no more.
       ASSERT_EQ(Brisomatcam_put_ColorMatrix(unit.h, m), BRISOMATCAM_S_OK);
       EXPECT_EQ(MatrixWrites(*unit.fw).size(), 1u);

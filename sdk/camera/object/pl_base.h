@@ -296,6 +296,13 @@ class PlBase : public Preset {
   void GetLevelRangeBytes(uint8_t low[4], uint8_t high[4]) const;
   void SetPipelineLevels(const uint8_t low[4], const uint8_t high[4]);
   HRESULT CheckLevelRangeRect(const CamRect* rect) const;
+  // The manual range the trailer step keeps for the store (the pipeline
+  // thread never writes the store itself): written by the next level-range
+  // setter or the configuration flush, on the caller's thread.
+  void StoreLevelRangeSave();
+  std::atomic<uint32_t> levelSaveLow{0};
+  std::atomic<uint32_t> levelSaveHigh{0};
+  std::atomic<bool> levelSavePending{false};
   // The step-enable byte of the pipeline (bit 2: the linear table); the
   // pipeline rebuilds its tone tables. E_UNEXPECTED without a pipeline.
   HRESULT SetLutSwitch(uint8_t mode);

@@ -46,6 +46,10 @@ void LowBytes(const uint16_t* v, uint8_t out[4]) {
 // by the trailer step on the pipeline thread.
 std::atomic_ref<int16_t> Shared(const int16_t& v) { return std::atomic_ref<int16_t>(const_cast<int16_t&>(v)); }
 
+uint32_t Pack(const uint8_t v[4]) {
+  return uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24;
+}
+
 void Unpack(uint32_t packed, uint8_t out[4]) {
   for (int c = 0; c < 4; ++c) out[c] = uint8_t(packed >> (8 * c));
 }
@@ -76,6 +80,7 @@ HRESULT PlBase::CheckLevelRangeRect(const CamRect* rect) const {
 }
 
 HRESULT PlBase::SetLevelRangeV2(uint16_t mode, const CamRect* rect, const uint16_t* low, const uint16_t* high) {
+  StoreLevelRangeSave();  // an older measured range goes first: this one may replace it
   if (!HardwareLevelRange()) {
     if (mode == kLevelRangeAutoOnce) {
       LevelRangeAuto();
@@ -161,7 +166,19 @@ void PlBase::ApplyLevelRangeTrailer(const uint8_t* trailer, uint32_t length) {
   GetLevelRangeBytes(storedLow, storedHigh);
   BCAM_LOG_DEBUG("SaveLevelRange", "low = (%hu, %hu, %hu, %hu), high = (%hu, %hu, %hu, %hu)", storedLow[0],
                  storedLow[1], storedLow[2], storedLow[3], storedHigh[0], storedHigh[1], storedHigh[2], storedHigh[3]);
-  if (store != nullptr) store->PutLevelRange(kLevelRangeManual, storedLow, storedHigh);
+  // The store belongs to the caller's thread: the range waits there for the
+  // next level-range setter or the flush at stop.
+  levelSaveLow.store(Pack(storedLow), std::memory_order_relaxed);
+  levelSaveHigh.store(Pack(storedHigh), std::memory_order_relaxed);
+  levelSavePending.store(true, std::memory_order_release);
+}
+
+void PlBase::StoreLevelRangeSave() {
+  if (!levelSavePending.exchange(false, std::memory_order_acq_rel)) return;
+  uint8_t low[4], high[4];
+  Unpack(levelSaveLow.load(std::memory_order_relaxed), low);
+  Unpack(levelSaveHigh.load(std::memory_order_relaxed), high);
+  if (store != nullptr) store->PutLevelRange(kLevelRangeManual, low, high);
 }
 
 void PlBase::GetLevelRangeBytes(uint8_t low[4], uint8_t high[4]) const {
