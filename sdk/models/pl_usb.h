@@ -5,8 +5,10 @@
 //   slot 1  OpenDevice        bOpenUSB with the unit's two switches, then
 //                             the unit's HookOpenDevice where it has one
 //   slot 2  tSetSpeed         SetSpeedDeferred for units that ask for it
-//   slot 3  ReadFrame         one frame of C::FrameBytes(width, height), or
-//                             with the trailer C::kTrailer (family B)
+//   slot 3  ReadFrame         one frame of C::FrameBytes(width, height) and
+//                             the level-range trailer of a model applying
+//                             the range itself, or with the trailer
+//                             C::kTrailer (family B)
 //   slot 4  InitIsp           the ISP's white balance and matrix on
 //   slot 5  IsDefectLate      the device's bridge-protocol flag
 //   slot 6  PutLightFrequency the layer's light-frequency setter
@@ -42,7 +44,14 @@ class PlUsb : public PlBase {
     if constexpr (requires { C::kTrailer; })
       return GrabTrailerFrame(*this, Dev(), buffer, width, height, stop, C::kTrailer);
     else
-      return GrabUnitFrame(*this, Dev(), buffer, C::FrameBytes(width, height), stop);
+      return GrabUnitFrame(*this, Dev(), buffer, C::FrameBytes(width, height) + LevelRangeTrailer(buffer), stop);
+  }
+  // A camera applying the level range itself sends its levels behind the
+  // samples: the read asks for them and the buffer records their length.
+  uint32_t LevelRangeTrailer(FrontBuffer* buffer) const {
+    const uint32_t bytes = LevelRangeTrailerBytes();
+    if (buffer != nullptr) buffer->trailerLength = bytes;
+    return bytes;
   }
   void InitIsp() override {
     Dev().IspEnWB();

@@ -20,13 +20,11 @@
 #include "pipeline/pl_settings_store.h"
 #include "pipeline/pl_processors.h"
 #include "pipeline/pl_tone.h"
+#include "usb/rgb_format_name.h"
 
 namespace bcam {
 
-const char* OutputFormatName(uint32_t code) {
-  static constexpr const char* kNames[] = {"rgb24", "rgb48", "rgb32", "gray8", "gray16", "rgb64"};
-  return code < 6 ? kNames[code] : "bad";
-}
+const char* OutputFormatName(uint32_t code) { return RgbFormatName(code); }
 
 uint8_t OutputChannels(uint32_t code) {
   if (code == kPlOutputGray8 || code == kPlOutputGray16) return 1;

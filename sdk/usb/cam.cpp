@@ -97,7 +97,7 @@ HRESULT Cam::bSetHeartbeat(uint32_t) { return kNotImpl; }
 HRESULT Cam::bEnableLevelRange(uint8_t) { return kNotImpl; }
 void Cam::GetLevelRangeTiming(const CamRect&, uint32_t*, uint32_t*) {}
 uint16_t Cam::GetLevelRangeAlign() { return 4; }
-HRESULT Cam::bWriteLevelRange(uint8_t, const CamRect&, const uint16_t*, const uint16_t*) { return kNotImpl; }
+HRESULT Cam::bWriteLevelRange(uint16_t, const CamRect&, const uint16_t*, const uint16_t*) { return kNotImpl; }
 HRESULT Cam::bGetChamberHT(int32_t*, int32_t*) { return kNotImpl; }
 HRESULT Cam::bGetEnvHT(int32_t*, int32_t*) { return kNotImpl; }
 HRESULT Cam::bGetTecVoltage() { return kNotImpl; }

@@ -277,8 +277,9 @@ class Cam {
   // slot 78: two timing words for the aligned level-range region (base: untouched).
   virtual void GetLevelRangeTiming(const CamRect& region, uint32_t* word0, uint32_t* word1);
   virtual uint16_t GetLevelRangeAlign();  // slot 79: horizontal unit; aka GetRoiAlign
-  // slot 80: mode, region, four low and four high levels.
-  virtual HRESULT bWriteLevelRange(uint8_t mode, const CamRect& region, const uint16_t* low, const uint16_t* high);
+  // slot 80: mode, region (all zero: the requested ROI), four low and four
+  // high levels (either null: none).
+  virtual HRESULT bWriteLevelRange(uint16_t mode, const CamRect& region, const uint16_t* low, const uint16_t* high);
   virtual HRESULT bGetChamberHT(int32_t* humidity, int32_t* temperature);  // slot 81
   virtual HRESULT bGetEnvHT(int32_t* humidity, int32_t* temperature);      // slot 82
   virtual HRESULT bGetTecVoltage();                                        // slot 83: the value, -1 failure

@@ -269,7 +269,6 @@ uint8_t CUsb::EepromWriteRequest() { return USBREQ_EEPROM_WRITE; }
 uint8_t CUsb::EepromReadRequest() { return USBREQ_EEPROM_READ; }
 HRESULT CUsb::ApplySensorRoiN(const CamRect*, uint32_t) { return BRISOMATCAM_S_OK; }
 HRESULT CUsb::ApplySensorRoi(const CamRect&) { return BRISOMATCAM_S_OK; }
-const uint16_t* CUsb::LevelRangeRegs() { return nullptr; }
 uint32_t CUsb::FlashZoneSize(uint8_t) { return 0; }
 int64_t CUsb::FlashZoneAddress(uint8_t, uint32_t) { return -1; }
 HRESULT CUsb::FlashRead(uint32_t, void*, uint32_t) { return kNotImpl; }

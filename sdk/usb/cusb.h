@@ -133,6 +133,24 @@ class CUsb : public Cam {
   // ISP switches used by the units' pipeline hooks.
   HRESULT IspEnWB();
   HRESULT IspEnMatrix();
+  // The ISP's tone table switch, Bayer pattern and demosaic method
+  // (cusb_isp.cpp); the numbers are the model classes'.
+  HRESULT IspEnGamma();
+  HRESULT IspSetBayer(uint16_t pattern);
+  HRESULT IspSetDebayer(uint16_t method);
+  // The name of an output-format option value ("rgb24" ... "rgb64", else
+  // "bad").
+  static const char* RgbFormatName(uint32_t format);
+  // Hardware level range (hw_level_range.cpp).
+  HRESULT bEnableLevelRange(uint8_t on) override;  // slot 77
+  HRESULT bWriteLevelRange(uint16_t mode, const CamRect& region, const uint16_t* low,
+                           const uint16_t* high) override;  // slot 80
+  // UART and ST4 guide port (cusb_isp.cpp).
+  HRESULT bWriteUart(const void* data, uint16_t length) override;                                 // slot 89
+  HRESULT bReadUart(void* buffer, uint16_t length) override;                                      // slot 90
+  HRESULT bST4Guide(uint8_t direction, uint32_t ms) override;                                     // slot 91
+  HRESULT bST4GuideState() override;                                                              // slot 92
+  HRESULT bWriteRoiN(const CamRect* list, uint32_t count, const CamRect* combined) override;      // slot 1
   HRESULT bWriteRoi(const CamRect& rect) override;                                                // slot 2
   HRESULT bDeviceReset(uint32_t a, uint32_t b, uint32_t c) override;                              // slot 11
   HRESULT bIspEn(uint8_t on) override;                                                            // slot 12

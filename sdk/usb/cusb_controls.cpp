@@ -1,6 +1,6 @@
 // The device controls that every USB camera answers the same way whatever
-// its sensor family: the window writer that reaches the model's sensor
-// window (slot 2 -> slot 183), ISP switches, pause, flush, real-time, LED,
+// its sensor family: the window writers that reach the model's sensor
+// window (slot 2 -> slot 183, slot 1 -> slot 182), ISP switches, pause, flush, real-time, LED,
 // reset.
 #include <cmath>
 
@@ -8,6 +8,7 @@
 #include "foundation/model_flags.h"
 #include "port/clock.h"
 #include "usb/cusb.h"
+#include "usb/level_range_modes.h"
 #include "usb/usb_request.h"
 
 namespace bcam {
@@ -21,6 +22,23 @@ HRESULT NotOnThisDevice(const char* name) {
   return BRISOMATCAM_E_NOTIMPL;
 }
 
+// The steps around the model's sensor window write: a hardware level range
+// is switched off before it and re-sent and switched on after it; the event
+// goes out whatever the sensor answered.
+template <class Write>
+HRESULT WriteSensorRegion(CUsb& usb, const char* name, Write&& write) {
+  const bool levelRange = (usb.modelFlags & MODEL_FLAG_LEVELRANGE_HARDWARE) != 0;
+  if (levelRange) usb.bEnableLevelRange(0);
+  const HRESULT hr = write();  // the model's sensor window; its result is not used
+  if (hr < 0) BCAM_LOG_ERROR(name, "sensor = 0x%08x", unsigned(hr));
+  if (levelRange) {
+    usb.bWriteLevelRange(kLevelRangeResend, CamRect{}, nullptr, nullptr);
+    usb.bEnableLevelRange(1);
+  }
+  usb.bEvtCallback();
+  return BRISOMATCAM_S_OK;
+}
+
 }  // namespace
 
 void CUsb::ApplyRoi(uint32_t width, uint32_t height) {
@@ -31,12 +49,19 @@ void CUsb::ApplyRoi(uint32_t width, uint32_t height) {
 
 HRESULT CUsb::bWriteRoi(const CamRect& r) {
   BCAM_LOG_DEBUG("bWriteRoi", "%d, %d, %d, %d", r.left, r.top, r.right, r.bottom);
-  const bool levelRange = (modelFlags & MODEL_FLAG_LEVELRANGE_HARDWARE) != 0;
-  if (levelRange) bEnableLevelRange(0);
-  ApplySensorRoi(r);  // the model's sensor window; its result is not used
-  if (levelRange) bEnableLevelRange(1);
-  bEvtCallback();
-  return BRISOMATCAM_S_OK;
+  return WriteSensorRegion(*this, "bWriteRoi", [&] { return ApplySensorRoi(r); });
+}
+
+HRESULT CUsb::bWriteRoiN(const CamRect* list, uint32_t count, const CamRect* combined) {
+  if (list == nullptr || combined == nullptr) {
+    BCAM_LOG_ERROR("bWriteRoi", "null");
+    return BRISOMATCAM_E_POINTER;
+  }
+  BCAM_LOG_DEBUG("bWriteRoi", "real = [%d, %d, %d, %d]", combined->left, combined->top, combined->right,
+                 combined->bottom);
+  for (uint32_t i = 0; i < count; ++i)
+    BCAM_LOG_DEBUG("bWriteRoi", "%u = [%d, %d, %d, %d]", i, list[i].left, list[i].top, list[i].right, list[i].bottom);
+  return WriteSensorRegion(*this, "bWriteRoi", [&] { return ApplySensorRoiN(list, count); });
 }
 
 HRESULT CUsb::bDeviceReset(uint32_t, uint32_t, uint32_t) {
@@ -73,24 +98,33 @@ HRESULT CUsb::bIspSetBB(const uint16_t* offsets) {
 }
 
 HRESULT CUsb::bIspSetMatrix(const double* m) {
-  if (LogDebugOn()) LogPrintf("%s", "bIspSetMatrix");
+  // Each element x 1023, truncated toward zero; a product outside the 16-bit
+  // field (or not a number) is held at the field's nearest end.
+  int16_t v[9];
+  for (int i = 0; i < 9; ++i) {
+    const double x = std::trunc(m[i] * 1023.0);
+    v[i] = x >= 32767.0 ? int16_t(32767) : x <= -32768.0 ? int16_t(-32768) : x == x ? int16_t(x) : int16_t(0);
+  }
+  if (LogDetailOn()) {
+    LogPrintf("%s: %f, %f, %f, %f, %f, %f, %f, %f, %f", "bIspSetMatrix", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7],
+              m[8]);
+    LogPrintf("%s: %hd, %hd, %hd, %hd, %hd, %hd, %hd, %hd, %hd", "bIspSetMatrix", v[0], v[1], v[2], v[3], v[4], v[5],
+              v[6], v[7], v[8]);
+  } else if (LogDebugOn()) {
+    LogPrintf("%s", "bIspSetMatrix");
+  }
   uint16_t list[18];
   for (int i = 0; i < 9; ++i) {
     list[2 * i] = uint16_t(0x6000 + 0x200 * i);
-    list[2 * i + 1] = uint16_t(int16_t(std::trunc(m[i] * 1023.0)));
+    list[2 * i + 1] = uint16_t(v[i]);
   }
   return WriteCmdList(list, 18);
 }
-
-HRESULT CUsb::bIspSetAWBRect(uint16_t, uint16_t, uint16_t, uint16_t) { return NotOnThisDevice("bIspSetAWBRect"); }
-HRESULT CUsb::bIspSetAERect(uint16_t, uint16_t, uint16_t, uint16_t) { return NotOnThisDevice("bIspSetAERect"); }
 
 HRESULT CUsb::bIspSetABBRect(uint16_t left, uint16_t width, uint16_t top, uint16_t height) {
   BCAM_LOG_DEBUG("bIspSetABBRect", "%hu, %hu, %hu, %hu", left, width, top, height);
   return BRISOMATCAM_E_NOTIMPL;
 }
-
-HRESULT CUsb::bIspSetGamma(const void*, uint8_t) { return NotOnThisDevice("bIspSetGamma"); }
 
 HRESULT CUsb::bPause(uint8_t pause) {
   if (!IsNewProtocol()) return BRISOMATCAM_S_FALSE;

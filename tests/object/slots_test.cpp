@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -62,6 +63,10 @@ const std::set<int> kBalanceAnswers = {8, 14, 17, 18, 25, 26, 61, 62, 67, 98, 99
 const std::set<int> kVignettingSlots = {19, 20, 21, 22, 23, 24, 63, 64, 65, 66};
 // The calibration and correction-file slots answer through the parameter layer.
 const std::set<int> kCorrectionSlots = {106, 110, 123, 124, 125, 126, 148, 151, 152};
+// The level-range slots: the automatic range needs a running camera, the
+// mode form its level arrays, the getter answers with nothing to fill.
+const std::map<int, int64_t> kLevelRangeAnswers = {
+    {7, BRISOMATCAM_E_UNEXPECTED}, {135, BRISOMATCAM_E_POINTER}, {136, BRISOMATCAM_S_OK}};
 
 class SlotTable : public ObjectTest {
  protected:
@@ -101,11 +106,13 @@ TEST_F(SlotTable, EverySlotReachesTheOperationOfItsName) {
   EXPECT_EQ(t.AddRef(self), 2u);
   EXPECT_EQ(t.Release(self), 2u);
 
-#define BCAM_CHECK_SLOT(slot, type, name, params, args)                                                        \
-  if (kOwnAnswers.count(slot) == 0 && kBalanceAnswers.count(slot) == 0 && kVignettingSlots.count(slot) == 0 && \
-      kCorrectionSlots.count(slot) == 0) {                                                                     \
-    EXPECT_EQ(CallZero(t.name, self), int64_t(BRISOMATCAM_E_NOTIMPL)) << slot;                                 \
-    EXPECT_NE(NewLog().find(#name ": notimpl"), std::string::npos) << slot << " " #name;                       \
+#define BCAM_CHECK_SLOT(slot, type, name, params, args)                                                               \
+  if (kLevelRangeAnswers.count(slot) != 0) {                                                                          \
+    EXPECT_EQ(CallZero(t.name, self), kLevelRangeAnswers.at(slot)) << slot;                                           \
+  } else if (kOwnAnswers.count(slot) == 0 && kBalanceAnswers.count(slot) == 0 && kVignettingSlots.count(slot) == 0 && \
+             kCorrectionSlots.count(slot) == 0) {                                                                     \
+    EXPECT_EQ(CallZero(t.name, self), int64_t(BRISOMATCAM_E_NOTIMPL)) << slot;                                        \
+    EXPECT_NE(NewLog().find(#name ": notimpl"), std::string::npos) << slot << " " #name;                              \
   }
   BCAM_ICAM_SLOTS(BCAM_CHECK_SLOT)
 #undef BCAM_CHECK_SLOT

@@ -47,7 +47,13 @@ TEST(UsbSlots, EveryCamSlotOfAClosedDevice) {
                                                {165, UNEXP},
                                                {166, UNEXP},
                                                {167, UNEXP},
-                                               {125, 0}};  // the revision of a device never opened
+                                               {125, 0},  // the revision of a device never opened
+                                               {1, 0},    // the multi-ROI writer answers S_OK as the single one
+                                               {77, UNEXP},
+                                               {80, UNEXP},
+                                               {89, UNEXP},
+                                               {90, UNEXP},
+                                               {91, UNEXP}};
   for (auto [slot, answer] : overrides)
     for (auto& row : rows)
       if (row.slot == slot) row.expected = answer;

@@ -157,8 +157,20 @@ class PlBase : public Preset {
   virtual void FlushCfg();
   // The precise frame rate again after a start: E_NOTIMPL without it.
   virtual HRESULT ResetPrecise();
-  // The reference rectangles to the device's ISP.
+  // The reference rectangles to the device's ISP (pl_base_isp.cpp): all
+  // three as the model measures them, or one (0 auto exposure, 1 white
+  // balance, 2 black balance) mapped into the device's window.
   virtual void SendAuxRects();
+  void SendAERect();
+  void SendAWBRect();
+  void SendABBRect();
+  void SendAuxRect(int which);
+  // A tone table (bytes up to depth 8, else 16-bit entries) to the ISP at
+  // the model's tone-table depth, when the camera keeps one.
+  void SendIspGamma(const void* table);
+  // The model's tone-table depth: its look-up-table depth, else its
+  // maximum bit depth.
+  uint8_t IspToneDepth() const;
   // Stops the pipeline's band workers at stop.
   virtual void StopPipeline();
   // Whether the device gives the layer's pixel format at the resolution.
@@ -250,6 +262,37 @@ class PlBase : public Preset {
   // Level range per channel (low and high bytes of the values).
   HRESULT SetLevelRange(const uint16_t* low, const uint16_t* high);
   HRESULT GetLevelRange(uint16_t* low, uint16_t* high) const;
+  // ---- Level range (pl_base_level_range.cpp) ----
+  // Mode 0 (the given levels) or 1 (measured once); on a camera that applies
+  // the range itself also 2 (measured continuously), 0xFFFE (the full
+  // range) and 0xFFFF (re-sent), with an optional measuring rectangle inside
+  // the current frame (all zero: the whole frame).
+  HRESULT SetLevelRangeV2(uint16_t mode, const CamRect* rect, const uint16_t* low, const uint16_t* high);
+  // Mode and rectangle (cameras applying the range themselves) and the
+  // pipeline's levels (zeros without one); every place may be null.
+  HRESULT GetLevelRangeV2(uint16_t* mode, CamRect* rect, uint16_t* low, uint16_t* high) const;
+  // One automatic level range from the histograms of the latest frame (not
+  // on a camera applying the range itself).
+  void LevelRangeAuto();
+  // The device's levels of one frame from its trailer of `length` bytes (the
+  // bytes after the samples): nothing unless the trailer carries valid
+  // levels; then the pipeline takes them, event 12 goes out, and in mode 1
+  // the second such frame stores them as the manual range.
+  void ApplyLevelRangeTrailer(const uint8_t* trailer, uint32_t length);
+  // The trailer bytes a frame read of this model asks for (0 without one).
+  uint32_t LevelRangeTrailerBytes() const;
+  bool HardwareLevelRange() const;
+  // The pipeline's pairs (0..255 without a pipeline), under its settings lock.
+  void GetLevelRangeBytes(uint8_t low[4], uint8_t high[4]) const;
+  void SetPipelineLevels(const uint8_t low[4], const uint8_t high[4]);
+  HRESULT CheckLevelRangeRect(const CamRect* rect) const;
+  // The manual range the trailer step keeps for the store (the pipeline
+  // thread never writes the store itself): written by the next level-range
+  // setter or the configuration flush, on the caller's thread.
+  void StoreLevelRangeSave();
+  std::atomic<uint32_t> levelSaveLow{0};
+  std::atomic<uint32_t> levelSaveHigh{0};
+  std::atomic<bool> levelSavePending{false};
   // The step-enable byte of the pipeline (bit 2: the linear table); the
   // pipeline rebuilds its tone tables. E_UNEXPECTED without a pipeline.
   HRESULT SetLutSwitch(uint8_t mode);

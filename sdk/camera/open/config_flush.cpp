@@ -20,6 +20,7 @@ namespace bcam {
 void PlBase::FlushCfg() {
   if (LogDebugOn()) LogText("FlushCfg");
   if (store == nullptr || !store->HasTree()) return;
+  StoreLevelRangeSave();
   Implcfg& s = *store;
   const uint64_t flags = model->flag;
   const uint64_t caps = device != nullptr ? device->GetCaps() : 0;

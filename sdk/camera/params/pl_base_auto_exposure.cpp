@@ -400,7 +400,7 @@ HRESULT PlBase::SetOneAuxRect(int which, const CamRect& rect) {
     StoreRect(p, which, rect);
   });
   // Also an unchanged rectangle goes to the device again.
-  if (hr >= 0 && MeasuresInHardware(model->flag, which)) SendAuxRects();
+  if (hr >= 0 && MeasuresInHardware(model->flag, which)) SendAuxRect(which);
   return hr;
 }
 

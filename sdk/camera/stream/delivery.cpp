@@ -102,6 +102,10 @@ bool BaseImpl::PrepareDelivery(FrontBuffer* f, uint32_t& w, uint32_t& h, CamRect
     BCAM_LOG_ERROR("DeliverFrame", "bad size, %u x %u, dropped = %u", srcW, srcH, n);
     return false;
   }
+  // A camera applying the level range itself reports its levels behind the
+  // samples; only this frame's trailer counts.
+  if (model_->flag & MODEL_FLAG_LEVELRANGE_HARDWARE)
+    layer_->ApplyLevelRangeTrailer(f->data + size_t(srcW) * srcH * bpp, f->trailerLength);
   UnpackFrame(f, srcW, srcH);
   if (crop) {
     CropInPlace(f->data, srcW, srcH, w, h, uint32_t(f->roi.left - f->sensor.left), uint32_t(f->roi.top - f->sensor.top),

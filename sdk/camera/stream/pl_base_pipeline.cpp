@@ -122,25 +122,24 @@ void PlBase::FillPipelineConfig(PLConfigTV7& c, const PlSettings* saved) {
     if (notifyFpncDone) notifyFpncDone(0, 0, 0);
   };
   if (dev != nullptr && isp) {
-    // The hardware-statistics flag is set by the start-time set-up, so it
-    // is tested when the pipeline calls.
+    // The hardware-statistics flag is set by the start-time set-up and the
+    // ISP setting follows the raw output switch, so both are tested when
+    // the pipeline calls: the camera keeps its neutral tables otherwise.
     if (g.IspMatrix)
       c.callbacks.hwMatrix = [this, dev](const double* m) {
-        if (hardwareStatistics) dev->bIspSetMatrix(m);
+        if (hardwareStatistics && IspAllowed()) dev->bIspSetMatrix(m);
       };
     if (g.IspWB)
       c.callbacks.hwWhiteBalance = [this, dev](const int32_t* gains) {
-        if (hardwareStatistics) dev->bIspSetWB(gains);
+        if (hardwareStatistics && IspAllowed()) dev->bIspSetWB(gains);
       };
     c.callbacks.hwBlackBalance = [this, dev](const uint16_t* levels) {
-      if (hardwareStatistics) dev->bIspSetBB(levels);
+      if (hardwareStatistics && IspAllowed()) dev->bIspSetBB(levels);
     };
-    if (g.IspGamma) {
-      const uint8_t depth = row.lut_depth != 0 ? row.lut_depth : row.max_bit_depth;
-      c.callbacks.hwGamma = [this, dev, depth](const uint16_t* table) {
-        if (hardwareStatistics && (dev->GetCaps() & CAM_CAP_HOST_TONE_TABLE) == 0) dev->bIspSetGamma(table, depth);
+    if (g.IspGamma)
+      c.callbacks.hwGamma = [this](const uint16_t* table) {
+        if (IspAllowed()) SendIspGamma(table);
       };
-    }
   }
   if (dev != nullptr) c.callbacks.actualExposure = [dev](uint32_t t) { return dev->GetActualExposureTime(t); };
   if (dev != nullptr && (caps & CAM_CAP_DEVICE_AE) != 0) {

@@ -250,11 +250,14 @@ void SimFirmware::NextFrame() {
 
 void SimFirmware::CopyBlock(uint8_t* buffer, uint32_t n) const {
   if (n == 0) return;
-  if (drawn_) {
-    std::memcpy(buffer, pixels_.data() + size_t(block_) * blockSize_, n);
-    return;
-  }
-  for (uint32_t i = 0; i < n; ++i) buffer[i] = SimStampByte(frame_, block_, i);
+  const size_t start = size_t(block_) * blockSize_;
+  const size_t image = trailer_.empty() ? start + n : std::min<size_t>(imageSize_, start + n);
+  const uint32_t pixels = image > start ? uint32_t(image - start) : 0;
+  if (drawn_)
+    std::memcpy(buffer, pixels_.data() + start, pixels);
+  else
+    for (uint32_t i = 0; i < pixels; ++i) buffer[i] = SimStampByte(frame_, block_, i);
+  for (uint32_t i = pixels; i < n; ++i) buffer[i] = trailer_[start + i - imageSize_];
 }
 
 SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
@@ -265,7 +268,10 @@ SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
     streaming_ = sensor_  ? sensor_->Streaming(frameSize_, blockSize_)
                  : c2630_ ? c2630_->Streaming(frameSize_, blockSize_)
                           : familyB_->Streaming(frameSize_, blockSize_);
-    if (pixels_.size() != frameSize_) drawn_ = false;
+    imageSize_ = frameSize_;
+    trailer_ = trailerSource_ && streaming_ ? trailerSource_(frame_) : std::vector<uint8_t>{};
+    frameSize_ += uint32_t(trailer_.size());
+    if (pixels_.size() != imageSize_) drawn_ = false;
   }
   if (!streaming_ || hold_ || blockSize_ == 0) return {SimBulk::Hold, 0};
   if (block_ == 0 && triggerMode_) {
@@ -273,9 +279,9 @@ SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
   }
   // The sensor draws a frame once, when its first block goes out (the
   // registers cannot change meanwhile: their writes take this mutex too).
-  if (sensor_ && block_ == 0 && !drawn_) drawn_ = sensor_->Render(frame_, pixels_) && pixels_.size() == frameSize_;
-  if (familyB_ && block_ == 0 && !drawn_) drawn_ = familyB_->Render(frame_, pixels_) && pixels_.size() == frameSize_;
-  if (c2630_ && block_ == 0 && !drawn_) drawn_ = c2630_->Render(frame_, pixels_) && pixels_.size() == frameSize_;
+  if (sensor_ && block_ == 0 && !drawn_) drawn_ = sensor_->Render(frame_, pixels_) && pixels_.size() == imageSize_;
+  if (familyB_ && block_ == 0 && !drawn_) drawn_ = familyB_->Render(frame_, pixels_) && pixels_.size() == imageSize_;
+  if (c2630_ && block_ == 0 && !drawn_) drawn_ = c2630_->Render(frame_, pixels_) && pixels_.size() == imageSize_;
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->frame != frame_ || it->block != block_) continue;
     const SimFaultKind kind = it->kind;
@@ -448,6 +454,11 @@ bool SimFirmware::OnIoBlock(const UsbSetup& s, uint8_t* data, bool in, Answer& a
 void SimFirmware::AttachIoBlock(std::shared_ptr<SimIoBlock> io) {
   std::lock_guard<std::mutex> lock(mutex_);
   io_ = std::move(io);
+}
+
+void SimFirmware::SetFrameTrailer(FrameTrailer trailer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  trailerSource_ = std::move(trailer);
 }
 
 void SimFirmware::AddExtension(Extension extension) {

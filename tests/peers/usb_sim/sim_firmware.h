@@ -158,6 +158,11 @@ class SimFirmware {
   // Puts the I/O block behind the firmware (sim_io_block.h): its command
   // words, its UART register and the version requests go to it first.
   void AttachIoBlock(std::shared_ptr<SimIoBlock> io);
+  // Puts bytes behind the pixels of every frame a sensor sends: the
+  // function gets the device frame number at the frame's start (under the
+  // firmware's lock) and answers the bytes (none: the frame has no trailer).
+  using FrameTrailer = std::function<std::vector<uint8_t>(uint32_t frame)>;
+  void SetFrameTrailer(FrameTrailer trailer);
 
   // ---- What the firmware saw ----
   std::vector<SimRequest> Requests() const;
@@ -209,6 +214,9 @@ class SimFirmware {
   uint32_t frame_ = 0;
   uint32_t block_ = 0;
   std::vector<uint8_t> pixels_;  // the current frame as the sensor drew it
+  uint32_t imageSize_ = 0;       // the sensor's bytes of the current frame (without its trailer)
+  FrameTrailer trailerSource_;
+  std::vector<uint8_t> trailer_;  // the current frame's trailer
   bool drawn_ = false;
   std::deque<SimBulkFault> faults_;
   std::shared_ptr<SimSensor> sensor_;
