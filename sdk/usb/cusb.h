@@ -151,6 +151,8 @@ class CUsb : public Cam {
   HRESULT bGetHwEvent(uint16_t type) override;                                                    // slot 74
   HRESULT bSetHwEvent(uint16_t type, uint8_t on) override;                                        // slot 75
   HRESULT bSetTestPattern(uint8_t pattern) override;                                              // slot 76
+  HRESULT bST4Guide(uint8_t direction, uint32_t ms) override;                                     // slot 91
+  HRESULT bST4GuideState() override;                                                              // slot 92
 
   // ---- Cam slots implemented here ----
   uint64_t GetCaps() override;  // aka GetCapsExtra

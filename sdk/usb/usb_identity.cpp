@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/log.h"
+#include "usb/serial_number.h"
 #include "usb/usb_temporary_device.h"
 
 namespace bcam {
@@ -12,17 +13,6 @@ namespace {
 constexpr char kSignature[8] = {'$', 'N', 'A', 'M', 'E', 'V', '1', '$'};
 constexpr HRESULT kCrcError = HRESULT(0x80070017);
 constexpr uint32_t kMaxDefectBytes = 0x400000;
-
-// Printable, 9 to 31 characters before the terminator within 32 bytes: the
-// length, else 0.
-size_t SerialLength(const uint8_t* s) {
-  size_t n = 0;
-  while (n < kSerialBytes && s[n] != 0) {
-    if (s[n] < 0x20 || s[n] > 0x7E) return 0;
-    ++n;
-  }
-  return n >= 9 && n <= 31 ? n : 0;
-}
 
 template <typename Fn>
 HRESULT OnPath(const BrisomatcamChar* path, Fn&& fn) {
@@ -73,9 +63,10 @@ HRESULT ReadSerialRecord(CUsb& device, char out[kSerialBytes]) {
   std::vector<uint8_t> table(size_t(total) + kSerialBytes, 0);
   if (device.bDPRead(table.data(), uint32_t(total), 0) != HRESULT(total)) return BRISOMATCAM_E_FAIL;
   if (length <= 8 || table[4] != '2' || total < uint64_t(length) + 32) return BRISOMATCAM_E_FAIL;
-  const size_t n = SerialLength(table.data() + length);
+  const int32_t n = ValidateSn(reinterpret_cast<const char*>(table.data() + length));
   if (n == 0) return BRISOMATCAM_E_FAIL;
-  std::memcpy(out, table.data() + length, n + 1);
+  std::memcpy(out, table.data() + length, size_t(n));
+  out[n] = 0;  // a serial of 31 characters may fill its field
   return BRISOMATCAM_S_OK;
 }
 

@@ -15,8 +15,8 @@ TEST(UsbSlots, EveryCamSlotOfAClosedDevice) {
   testing::CamRowArgs a;
   std::vector<testing::CamDefaultRow> rows = testing::CamDefaultRows(a);
   // CUsb's answers where it overrides a slot (closed: no device to ask).
-  const std::pair<int, int64_t> overrides[] = {{17, UNEXP},  {86, UNEXP}, {87, UNEXP}, {88, UNEXP},
-                                               {102, UNEXP}, {33, 0},     {35, 0},  // 33, 35: recorded by TestUsb
+  const std::pair<int, int64_t> overrides[] = {{17, UNEXP}, {86, UNEXP}, {87, UNEXP}, {88, UNEXP}, {102, UNEXP},
+                                               {91, UNEXP}, {33, 0},     {35, 0},  // 33, 35: recorded by TestUsb
                                                {2, 0},    // the window writer reaches slot 183 and answers S_OK
                                                {30, 0}};  // 30: the flash dispatcher answers the zone size, 0
   for (auto [slot, answer] : overrides)
