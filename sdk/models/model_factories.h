@@ -14,7 +14,7 @@
 // clang-format off
 #define BCAM_MODEL_CLASS_TABLE(F, X) \
   F(X, LEDLIGHTSOURCE, NONE)    \
-  F(X, FwUpdater, NONE)         \
+  F(X, FwUpdater, UNIT)         \
   F(X, TESKAR, NONE)            \
   F(X, FILTERWHEEL, NONE)       \
   F(X, KORVE02, NONE)           \

@@ -29,8 +29,7 @@ int32_t ValidateDated(const char* s) {
   }
   for (int i = 0; i < 6; ++i) {
     if (v[i] < kDateRange[i][0] || v[i] > kDateRange[i][1]) {
-      BCAM_LOG_ERROR("ValidateSn", "bad date/time, %u, %u, %u, %u, %u, %u", v[0], v[1], v[2], v[3],
-                     v[4], v[5]);
+      BCAM_LOG_ERROR("ValidateSn", "bad date/time, %u, %u, %u, %u, %u, %u", v[0], v[1], v[2], v[3], v[4], v[5]);
       return 0;
     }
   }

@@ -2,7 +2,7 @@
 // functions of the interface listing; the others the SDK binds are absent,
 // as on a system that lacks them.
 // The exports here are this library's own, not imports.
-#define WINSETUPAPI
+#define _SETUPAPI_
 #include "peers/system_standins/standin_table.h"
 #include "peers/system_standins/system_standins.h"
 
@@ -10,8 +10,8 @@ SIM_STANDIN_INSTALL(SimSetupTable)
 
 extern "C" {
 
-__declspec(dllexport) HDEVINFO WINAPI SetupDiGetClassDevsW(const GUID* cls, PCWSTR enumerator, HWND parent,
-                                                           DWORD flags) {
+__declspec(dllexport) HDEVINFO WINAPI
+    SetupDiGetClassDevsW(const GUID* cls, PCWSTR enumerator, HWND parent, DWORD flags) {
   return simstandin::Forward(&SimSetupTable::getClassDevs, HDEVINFO(INVALID_HANDLE_VALUE), ERROR_INVALID_DATA, cls,
                              enumerator, parent, flags);
 }
@@ -26,10 +26,10 @@ __declspec(dllexport) BOOL WINAPI SetupDiEnumDeviceInterfaces(HDEVINFO set, PSP_
                              index, iface);
 }
 
-__declspec(dllexport) BOOL WINAPI SetupDiGetDeviceInterfaceDetailW(HDEVINFO set, PSP_DEVICE_INTERFACE_DATA iface,
-                                                                   PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail,
-                                                                   DWORD size, PDWORD required,
-                                                                   PSP_DEVINFO_DATA device) {
+__declspec(dllexport) BOOL WINAPI
+    SetupDiGetDeviceInterfaceDetailW(HDEVINFO set, PSP_DEVICE_INTERFACE_DATA iface,
+                                     PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail, DWORD size, PDWORD required,
+                                     PSP_DEVINFO_DATA device) {
   return simstandin::Forward(&SimSetupTable::interfaceDetail, BOOL(FALSE), ERROR_INVALID_HANDLE, set, iface, detail,
                              size, required, device);
 }

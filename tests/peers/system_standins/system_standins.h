@@ -2,8 +2,8 @@
 // (Wine's list none): "cfgmgr32.dll" (the configuration manager's device
 // tree), "setupapi.dll" (device-interface lists) and "hid.dll" (HID
 // reports). Each is installed into the system directory of the tests' Wine
-// prefix, loaded in place of Wine's own only by the test programs that ask
-// for it (WINEDLLOVERRIDES), and forwards every export the SDK binds to a
+// prefix, loaded in place of Wine's own only in the test programs named by
+// the build (Wine's per-program load order), and forwards every export the SDK binds to a
 // table the test program installs through the library's extra export
 // "SimStandInInstall" (found with GetProcAddress). Without a table each
 // export fails as the system does for an unknown device. Never shipped.
@@ -34,11 +34,11 @@ struct SimCfgMgrTable {
 struct SimSetupTable {
   HDEVINFO(WINAPI* getClassDevs)(const GUID* cls, PCWSTR enumerator, HWND parent, DWORD flags);
   BOOL(WINAPI* enumDeviceInfo)(HDEVINFO set, DWORD index, PSP_DEVINFO_DATA device);
-  BOOL(WINAPI* enumDeviceInterfaces)(HDEVINFO set, PSP_DEVINFO_DATA device, const GUID* cls, DWORD index,
-                                     PSP_DEVICE_INTERFACE_DATA iface);
-  BOOL(WINAPI* interfaceDetail)(HDEVINFO set, PSP_DEVICE_INTERFACE_DATA iface,
-                                PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail, DWORD size, PDWORD required,
-                                PSP_DEVINFO_DATA device);
+  BOOL(WINAPI* enumDeviceInterfaces)
+  (HDEVINFO set, PSP_DEVINFO_DATA device, const GUID* cls, DWORD index, PSP_DEVICE_INTERFACE_DATA iface);
+  BOOL(WINAPI* interfaceDetail)
+  (HDEVINFO set, PSP_DEVICE_INTERFACE_DATA iface, PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail, DWORD size,
+   PDWORD required, PSP_DEVINFO_DATA device);
   BOOL(WINAPI* destroyList)(HDEVINFO set);
 };
 
@@ -71,7 +71,7 @@ class ScopedStandIn {
   ScopedStandIn(const ScopedStandIn&) = delete;
   ScopedStandIn& operator=(const ScopedStandIn&) = delete;
   // False when the library loaded is not the stand-in (not installed, or
-  // the program runs without its WINEDLLOVERRIDES).
+  // this program is not one that loads it).
   bool Installed() const { return install_ != nullptr; }
   void Replace(const Table* table) {
     if (install_) install_(table);
