@@ -15,9 +15,8 @@ constexpr size_t kLead = 8;  // bytes before the data, in a write and in a read'
 SimUpdateFlash::SimUpdateFlash(uint32_t bytes) : zone_(bytes, 0xff) {}
 
 SimUpdateFlash::Hook SimUpdateFlash::Chain(Hook next) {
-  return [this, next = std::move(next)](const SimCommand& c, SimReply& r) {
-    return Answer(c, r) || (next && next(c, r));
-  };
+  return
+      [this, next = std::move(next)](const SimCommand& c, SimReply& r) { return Answer(c, r) || (next && next(c, r)); };
 }
 
 std::vector<uint8_t> SimUpdateFlash::Zone() const {
