@@ -43,6 +43,11 @@ std::shared_ptr<usbsim::SimFirmware> BootLoaderPeer::Firmware() const {
   return fw_;
 }
 
+std::shared_ptr<usbsim::SimFirmware> BootLoaderPeer::BootFirmware() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bootFw_;
+}
+
 void BootLoaderPeer::Plug(uint16_t vid, uint16_t pid, std::shared_ptr<usbsim::SimFirmware> fw) {
   EmulatedDevice d = device_;
   d.vendorId = vid;
@@ -52,6 +57,7 @@ void BootLoaderPeer::Plug(uint16_t vid, uint16_t pid, std::shared_ptr<usbsim::Si
     if (fw_) d.address = uint8_t(now_.address + 1);  // a device that re-enumerates gets a new address
     now_ = d;
     fw_ = fw;
+    if (vid == kBootVid && pid == kBootPid) bootFw_ = fw;
     seen_ = 0;
   }
   const std::string sys = bus_.Add(d, std::move(fw));

@@ -41,6 +41,8 @@ class BootLoaderPeer {
   // The device on the bus now (or last), as an id "kj-bus-port-address-vid-pid".
   std::string Id() const;
   std::shared_ptr<usbsim::SimFirmware> Firmware() const;
+  // The firmware of the last boot loader that appeared (null: none yet).
+  std::shared_ptr<usbsim::SimFirmware> BootFirmware() const;
 
  private:
   void Watch();
@@ -57,7 +59,7 @@ class BootLoaderPeer {
   State state_ = State::Camera;
   EmulatedDevice now_;
   std::string sys_;
-  std::shared_ptr<usbsim::SimFirmware> fw_;
+  std::shared_ptr<usbsim::SimFirmware> fw_, bootFw_;
   size_t seen_ = 0;
   int64_t since_ = 0;
   std::atomic<bool> stop_{false};
