@@ -14,7 +14,7 @@
 // clang-format off
 #define BCAM_MODEL_CLASS_TABLE(F, X) \
   F(X, LEDLIGHTSOURCE, UNIT)    \
-  F(X, FwUpdater, NONE)         \
+  F(X, FwUpdater, UNIT)         \
   F(X, TESKAR, UNIT)            \
   F(X, FILTERWHEEL, UNIT)       \
   F(X, KORVE02, NONE)           \

@@ -1,5 +1,6 @@
-// Maintenance by id over the configuration manager's device tree, against a
-// tree of the test's own in place of CfgMgr32.
+// Maintenance by id over the configuration manager's device tree: the SDK
+// binds the CfgMgr32 stand-in of the test prefix by name, and the stand-in
+// answers from a tree of the test's own.
 #if defined(_WIN32)
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "brisomatcam.h"
 #include "foundation/maintenance.h"
+#include "peers/system_standins/system_standins.h"
 #include "peers/usb_sim/clock_pump.h"
 #include "platform/windows/usb/device_tree.h"
 
@@ -55,7 +57,7 @@ DWORD WINAPI Locate(PDWORD node, PCWSTR id, ULONG) {
     if (n.instanceId == id) return *node = k, 0;
   return 13;
 }
-DWORD WINAPI Property(DWORD node, const DevPropKey* key, PULONG, PBYTE buffer, PULONG size, ULONG) {
+DWORD WINAPI Property(DWORD node, const SimDevPropKey* key, PULONG, PBYTE buffer, PULONG size, ULONG) {
   const FakeNode& n = g_tree->nodes.at(node);
   const GUID device = {0xA45C254E, 0xDF1C, 0x4EFD, {0x80, 0x20, 0x67, 0xD1, 0x46, 0xA8, 0x50, 0xE0}};
   const bool dev = std::memcmp(&key->fmtid, &device, sizeof device) == 0;
@@ -100,13 +102,13 @@ DWORD WINAPI Parent(PDWORD parent, DWORD node, ULONG) {
   *parent = p;
   return 0;
 }
-const DeviceTreeApi kFake = {ListSize, List, Locate, Property, Disable, Enable, Parent};
+const SimCfgMgrTable kFake = {ListSize, List, Locate, Property, Disable, Enable, Parent};
 
 class DeviceTree : public ::testing::Test {
  protected:
   void SetUp() override {
     g_tree = &tree;
-    previous = SetDeviceTree(&kFake);
+    ASSERT_TRUE(standIn.Installed()) << "no CfgMgr32 stand-in in the Wine prefix";
     // Two cameras of one model on the vendor driver, a WinUSB camera, a
     // device of another vendor with the same product id, and their hubs.
     tree.nodes[1] = {L"ACPI\\PNP0A08\\0",
@@ -135,12 +137,9 @@ class DeviceTree : public ::testing::Test {
     tree.nodes[12] = {L"USB\\VID_1111&PID_1234\\C", L"USB\\VID_1111&PID_1234", L"Other", L"", L"", L"", L"", false, 3};
     tree.nodes[13] = {L"USB\\VID_0547&PID_6801\\D", L"USB\\VID_0547&PID_6801", L"Camera", L"", L"", L"", L"", false, 3};
   }
-  void TearDown() override {
-    SetDeviceTree(previous);
-    g_tree = nullptr;
-  }
+  void TearDown() override { g_tree = nullptr; }
   Tree tree;
-  const DeviceTreeApi* previous = nullptr;
+  ScopedStandIn<SimCfgMgrTable> standIn{L"cfgmgr32.dll", &kFake};
 };
 
 std::vector<DWORD> Nodes(const wchar_t* id, HRESULT* hr = nullptr) {
@@ -160,9 +159,11 @@ TEST_F(DeviceTree, NodesByPathAndByProductId) {
     EXPECT_TRUE(Nodes(id, &hr).empty());
     EXPECT_EQ(hr, BRISOMATCAM_E_INVALIDARG);
   }
-  SetDeviceTree(nullptr);
-  // Wine's configuration manager lists no such device.
-  EXPECT_NE(Nodes(L"3-1234", &hr).size(), 2u);
+  // A configuration manager that lists nothing.
+  standIn.Replace(nullptr);
+  EXPECT_TRUE(Nodes(L"3-1234", &hr).empty());
+  EXPECT_LT(hr, 0);
+  standIn.Replace(&kFake);
 }
 
 TEST(CrToHresult, Table) {

@@ -63,6 +63,14 @@ TEST_F(IdentityById, SerialNumberBehindTheDefectTable) {
   std::memcpy(area.data() + length, serial.c_str(), serial.size() + 1);
   EXPECT_EQ(Brisomatcam_query_SerialNumber(kId, sn), BRISOMATCAM_S_OK);
   EXPECT_EQ(std::string(sn), serial);
+  // The dated form fills all 31 characters of its field; what follows it
+  // in the area is not part of it.
+  const std::string dated = "AB250131235959ABCDEFGHIJ0123456";
+  std::memcpy(area.data() + length, dated.c_str(), dated.size());
+  area[length + dated.size()] = 'Z';
+  std::memset(sn, 'x', sizeof sn);
+  EXPECT_EQ(Brisomatcam_query_SerialNumber(kId, sn), BRISOMATCAM_S_OK);
+  EXPECT_EQ(std::string(sn), dated);
   struct Case {
     const char* what;
     uint32_t length;
@@ -70,6 +78,7 @@ TEST_F(IdentityById, SerialNumberBehindTheDefectTable) {
   } bad[] = {{"table length 0", 0, "AB1234567890"},
              {"table length beyond the limit", 0x400001, "AB1234567890"},
              {"serial of 8 characters", 64, "AB123456"},
+             {"dated serial in month 13", 64, "AB251331235959ABCDEFGHIJ0123456"},
              {"serial with a control character", 64,
               "AB12\x01"
               "4567890"}};

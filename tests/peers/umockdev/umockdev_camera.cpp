@@ -79,9 +79,23 @@ std::string UmockdevCamera::Add(const EmulatedDevice& d, std::shared_ptr<usbsim:
                 (d.bus - 1u) * 128u + d.address - 1u, Descriptors(d).c_str());
   AddFromString(testbed_, text);
   GError* error = nullptr;
-  if (firmware && !fw_) {
-    fw_ = std::move(firmware);
+  if (firmware && (!fw_ || fwUnplugged_)) {
     const std::string dev = std::string("/dev/") + node;
+    if (fwUnplugged_) {
+      // A camera plugged in again: a fresh one answers on its node.
+      umockdev_testbed_detach_ioctl(testbed_, fwDev_.c_str(), nullptr);
+      std::lock_guard<std::mutex> lock(mutex_);
+      reap_.clear();
+      held_.clear();
+      claimed_ = false;
+      fwUnplugged_ = false;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      fw_ = std::move(firmware);
+    }
+    fwDev_ = dev;
+    fwSys_ = std::string("/sys") + devpath;
     if (!umockdev_testbed_attach_ioctl(testbed_, dev.c_str(), handler_, &error)) {
       const std::string why = error ? error->message : "?";
       g_clear_error(&error);
@@ -94,6 +108,12 @@ std::string UmockdevCamera::Add(const EmulatedDevice& d, std::shared_ptr<usbsim:
 void UmockdevCamera::Remove(const std::string& syspath) { umockdev_testbed_remove_device(testbed_, syspath.c_str()); }
 
 void UmockdevCamera::Unplug(const std::string& syspath) {
+  if (fw_ && syspath == fwSys_) {
+    // The camera's pipes answer "no device" from now on, as the kernel's
+    // do for a device that has left.
+    fw_->SetGone(true);
+    fwUnplugged_ = true;
+  }
   umockdev_testbed_uevent(testbed_, syspath.c_str(), "remove");
   umockdev_testbed_remove_device(testbed_, syspath.c_str());
 }
@@ -126,6 +146,11 @@ int UmockdevCamera::OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, voi
 void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
   const unsigned long request = umockdev_ioctl_client_get_request(client);
   UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
+  std::shared_ptr<usbsim::SimFirmware> fw;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fw = fw_;
+  }
   switch (request) {
     case USBDEVFS_GET_CAPABILITIES: {
       // One URB per transfer, no device memory.
@@ -161,11 +186,11 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
       std::lock_guard<std::mutex> lock(mutex_);
       ++clearHalts_;
     }
-      if (fw_->Gone()) {
+      if (fw->Gone()) {
         umockdev_ioctl_client_complete(client, -1, ENODEV);
         return;
       }
-      fw_->ResetPipe();
+      fw->ResetPipe();
       umockdev_ioctl_client_complete(client, 0, 0);
       return;
     case USBDEVFS_GETDRIVER:
@@ -173,7 +198,7 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
       umockdev_ioctl_client_complete(client, -1, ENODATA);
       return;
     case USBDEVFS_SUBMITURB: {
-      if (fw_->Gone()) {
+      if (fw->Gone()) {
         umockdev_ioctl_client_complete(client, -1, ENODEV);
         return;
       }
@@ -185,11 +210,11 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
       if (urb->type == USBDEVFS_URB_TYPE_CONTROL) {
         const UsbSetup setup{bytes[0], bytes[1], uint16_t(bytes[2] | bytes[3] << 8), uint16_t(bytes[4] | bytes[5] << 8),
                              uint16_t(bytes[6] | bytes[7] << 8)};
-        const usbsim::SimXfer x = fw_->Control(setup, bytes + 8);
+        const usbsim::SimXfer x = fw->Control(setup, bytes + 8);
         urb->status = UrbStatus(x.status);
         urb->actual_length = int(x.length);
       } else if (urb->endpoint & 0x80) {
-        const usbsim::SimBulk b = fw_->BulkIn(urb->endpoint, bytes, uint32_t(urb->buffer_length));
+        const usbsim::SimBulk b = fw->BulkIn(urb->endpoint, bytes, uint32_t(urb->buffer_length));
         hold = b.kind == usbsim::SimBulk::Hold;
         urb->status = b.kind == usbsim::SimBulk::Stall ? -EPIPE : b.kind == usbsim::SimBulk::Gone ? -ENODEV : 0;
         urb->actual_length = int(b.length);
@@ -225,7 +250,7 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
     case USBDEVFS_REAPURBNDELAY: {
       std::lock_guard<std::mutex> lock(mutex_);
       if (reap_.empty()) {
-        umockdev_ioctl_client_complete(client, -1, fw_->Gone() ? ENODEV : EAGAIN);
+        umockdev_ioctl_client_complete(client, -1, fw->Gone() ? ENODEV : EAGAIN);
         return;
       }
       Resolved out(arg, 0, sizeof(void*));

@@ -37,11 +37,13 @@ class UmockdevCamera {
   ~UmockdevCamera();
 
   // Adds a device to the testbed; the first one added with `firmware` set
-  // answers its ioctls (others only enumerate). Answers the sysfs path.
+  // answers its ioctls (others only enumerate), as does one added with
+  // `firmware` after that one was unplugged. Answers the sysfs path.
   std::string Add(const EmulatedDevice& device, std::shared_ptr<usbsim::SimFirmware> firmware = nullptr);
   void Remove(const std::string& syspath);
   // Unplugs like the kernel: the "remove" uevent first, then the device (a
-  // listener that only sees the device gone misses the departure).
+  // listener that only sees the device gone misses the departure). The
+  // firmware of an unplugged camera is gone: its pipes answer ENODEV.
   void Unplug(const std::string& syspath);
 
   // Switches: the interface claim answers EBUSY.
@@ -59,6 +61,8 @@ class UmockdevCamera {
   UMockdevTestbed* testbed_ = nullptr;
   UMockdevIoctlBase* handler_ = nullptr;
   std::shared_ptr<usbsim::SimFirmware> fw_;
+  std::string fwDev_, fwSys_;  // node and sysfs path of the firmware's device
+  bool fwUnplugged_ = false;
   mutable std::mutex mutex_;
   std::deque<unsigned long> reap_;  // client addresses of finished URBs
   std::set<unsigned long> held_;    // URBs the firmware holds back

@@ -20,8 +20,8 @@ bool IsDevicePath(const std::wstring& id) {
   return id.find(L"\\\\?\\usb#vid") != std::wstring::npos || id.find(L"\\\\?\\USB#VID") != std::wstring::npos;
 }
 
-// Only called after GetDevInst found nodes, so a table is in use.
-const DeviceTreeApi& TreeApi() { return *CurrentDeviceTree(); }
+// Only called after GetDevInst found nodes, so CfgMgr32 is bound.
+const DeviceTreeApi& TreeApi() { return *SystemDeviceTree(); }
 
 HRESULT UsbReplug(DWORD node, const std::wstring& id) {
   const DeviceTreeApi& t = TreeApi();

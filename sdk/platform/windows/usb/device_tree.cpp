@@ -1,6 +1,5 @@
 #include "platform/windows/usb/device_tree.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cwchar>
 
@@ -28,8 +27,6 @@ constexpr DevPropKey kDate = {kDriver, 2};
 // clang-format on
 constexpr ULONG kListPresent = 0x100;
 constexpr DWORD kNoSuchValue = 37;
-
-std::atomic<const DeviceTreeApi*> g_override{nullptr};
 
 DWORD ReadText(const DeviceTreeApi& t, DWORD node, const DevPropKey& key, std::wstring& out, ULONG bytes) {
   std::vector<wchar_t> buf(bytes / sizeof(wchar_t) + 1, 0);
@@ -67,13 +64,6 @@ const DeviceTreeApi* SystemDeviceTree() {
   return api;
 }
 
-const DeviceTreeApi* CurrentDeviceTree() {
-  const DeviceTreeApi* t = g_override.load();
-  return t ? t : SystemDeviceTree();
-}
-
-const DeviceTreeApi* SetDeviceTree(const DeviceTreeApi* api) { return g_override.exchange(api); }
-
 HRESULT CrToHresult(DWORD cr) {
   switch (cr) {
     case 0:
@@ -97,7 +87,7 @@ HRESULT CrToHresult(DWORD cr) {
 }
 
 HRESULT GetDevInst(const std::wstring& id, std::vector<DWORD>& nodes) {
-  const DeviceTreeApi* t = CurrentDeviceTree();
+  const DeviceTreeApi* t = SystemDeviceTree();
   if (t == nullptr) {
     BCAM_LOG_DEBUG("GetDevInst", "InitCfgmgr32 failed");
     return BRISOMATCAM_E_NOTIMPL;
@@ -137,7 +127,7 @@ HRESULT GetDevInst(const std::wstring& id, std::vector<DWORD>& nodes) {
 
 std::vector<std::wstring> DumpDeviceStack(DWORD node, size_t maxTexts) {
   std::vector<std::wstring> out;
-  const DeviceTreeApi* t = CurrentDeviceTree();
+  const DeviceTreeApi* t = SystemDeviceTree();
   if (t == nullptr) return out;
   while (out.size() < maxTexts) {
     DWORD parent = 0;

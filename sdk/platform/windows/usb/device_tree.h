@@ -1,6 +1,6 @@
 // The configuration manager's device tree (CfgMgr32, loaded by name on first
-// use) as a table of its functions, so that tests can put a tree of their
-// own in its place; and what maintenance by id reads from it.
+// use) as a table of its functions, and what maintenance by id reads from
+// it.
 #pragma once
 
 #include <windows.h>
@@ -30,10 +30,6 @@ struct DeviceTreeApi {
 
 // The system's table; null when CfgMgr32 or one of its functions is missing.
 const DeviceTreeApi* SystemDeviceTree();
-// The table in use (a test's, else the system's); null without one.
-const DeviceTreeApi* CurrentDeviceTree();
-// Tests: replaces the table (null: the system's again); answers the previous.
-const DeviceTreeApi* SetDeviceTree(const DeviceTreeApi* api);
 
 // A configuration-manager value as a result code.
 HRESULT CrToHresult(DWORD cr);

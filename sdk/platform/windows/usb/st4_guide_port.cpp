@@ -1,6 +1,8 @@
 #include "platform/windows/usb/st4_guide_port.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "brisomatcam.h"
 #include "foundation/log.h"
@@ -8,7 +10,6 @@
 #include "platform/windows/system_library.h"
 #include "platform/windows/usb/usb_device_paths.h"
 #include "usb/usb_temporary_device.h"
-#include "usb/usb_request.h"
 
 namespace bcam {
 namespace {
@@ -24,33 +25,17 @@ struct GuideCamera {
   std::unique_ptr<UsbTemporaryDevice> device;
 };
 
+using HidReport = BOOLEAN(WINAPI*)(HANDLE device, PVOID report, ULONG length);
+
 struct GuideAdapter {
-  GuideAdapterSystem::Report setOutput = nullptr;
-  GuideAdapterSystem::Report getInput = nullptr;
+  HidReport setOutput = nullptr;
+  HidReport getInput = nullptr;
   std::wstring path;
   HANDLE file = INVALID_HANDLE_VALUE;
 };
 
 std::unique_ptr<GuideCamera> g_camera;
 std::unique_ptr<GuideAdapter> g_adapter;
-
-GuideAdapterSystem SystemAnswers() {
-  GuideAdapterSystem s;
-  s.interfacePaths = [](const GUID& cls, std::vector<std::wstring>& paths) {
-    const auto& list = UsbSystemListSource().interfacePaths;
-    return list && list(cls, paths);
-  };
-  s.open = [](const std::wstring& path) {
-    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  };
-  s.close = [](HANDLE h) { CloseHandle(h); };
-  s.loadHid = [](GuideAdapterSystem::Report* setOutput, GuideAdapterSystem::Report* getInput) {
-    const HMODULE hid = LoadSystemLibrary(L"hid.dll");
-    return BindSystemFunction(hid, "HidD_SetOutputReport", setOutput) &&
-           BindSystemFunction(hid, "HidD_GetInputReport", getInput);
-  };
-  return s;
-}
 
 bool ConnectCamera() {
   std::vector<VaskcamDeviceV2> list(kListCapacity);
@@ -67,19 +52,26 @@ bool ConnectCamera() {
 }
 
 bool OpenGuideAdapter() {
-  GuideAdapterSystem& sys = GuideAdapterSource();
+  const auto& list = UsbSystemListSource().interfacePaths;
   std::vector<std::wstring> paths;
-  if (!sys.interfacePaths || !sys.interfacePaths(kAdapterClass, paths)) return false;
+  if (!list || !list(kAdapterClass, paths)) return false;
   for (const std::wstring& path : paths) {
     uint16_t vid = 0, pid = 0;
     if (!ParseWinUsbPath(path.c_str(), &vid, &pid)) continue;
     if (vid != kAdapterVendor || pid != kAdapterProduct) continue;
     auto adapter = std::make_unique<GuideAdapter>();
     adapter->path = path;
-    adapter->file = sys.open(path);
-    if (adapter->file == INVALID_HANDLE_VALUE) return false;
-    if (!sys.loadHid(&adapter->setOutput, &adapter->getInput)) {
-      sys.close(adapter->file);
+    adapter->file =
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (adapter->file == INVALID_HANDLE_VALUE) {
+      BCAM_LOG_ERROR("OpenGuideAdapter", "open, errno = %lu", GetLastError());
+      return false;
+    }
+    const HMODULE hid = LoadSystemLibrary(L"hid.dll");
+    if (!BindSystemFunction(hid, "HidD_SetOutputReport", &adapter->setOutput) ||
+        !BindSystemFunction(hid, "HidD_GetInputReport", &adapter->getInput)) {
+      BCAM_LOG_ERROR("OpenGuideAdapter", "%s", "hid.dll");
+      CloseHandle(adapter->file);
       return false;
     }
     g_adapter = std::move(adapter);
@@ -89,11 +81,6 @@ bool OpenGuideAdapter() {
 }
 
 }  // namespace
-
-GuideAdapterSystem& GuideAdapterSource() {
-  static GuideAdapterSystem source = SystemAnswers();
-  return source;
-}
 
 void St4PulseReport(unsigned direction, unsigned durationMs, uint8_t report[4]) {
   report[0] = 3;
@@ -108,7 +95,7 @@ int St4Connect(int flag) {
       g_camera->device->DelHandle();
       g_camera.reset();
     } else if (g_adapter) {
-      GuideAdapterSource().close(g_adapter->file);
+      CloseHandle(g_adapter->file);
       g_adapter.reset();
     }
     return 1;
@@ -129,12 +116,7 @@ int St4PlusGuide(unsigned direction, unsigned durationMs) {
 }
 
 int St4PlusGuideState() {
-  if (g_camera) {
-    uint8_t state = 0;
-    const UsbRequest req{USB_IN, 0x81, 0, 0};
-    if (g_camera->device->VenReq(req, &state, 1, nullptr, false) < 0) return 0;
-    return state != 0 ? 1 : 0;
-  }
+  if (g_camera) return g_camera->device->bST4GuideState() == 1 ? 1 : 0;
   if (g_adapter) {
     uint8_t report[2] = {5, 0};
     return g_adapter->getInput(g_adapter->file, report, sizeof report) && report[1] != 0 ? 1 : 0;

@@ -8,26 +8,9 @@
 
 #include <windows.h>
 
-#include <functional>
-#include <string>
-#include <vector>
+#include <cstdint>
 
 namespace bcam {
-
-// What the adapter needs of the system, behind one seam for tests.
-struct GuideAdapterSystem {
-  using Report = BOOLEAN(WINAPI*)(HANDLE device, PVOID report, ULONG length);
-  // Present device-interface paths of an interface class; false on failure.
-  std::function<bool(const GUID& cls, std::vector<std::wstring>& paths)> interfacePaths;
-  // Opens a path for reading and writing, shared for reading, existing only.
-  std::function<HANDLE(const std::wstring& path)> open;
-  std::function<void(HANDLE)> close;
-  // Loads "hid.dll" and binds the output and input report functions.
-  std::function<bool(Report* setOutput, Report* getInput)> loadHid;
-};
-
-// The system's answers unless a test replaced entries (restore afterwards).
-GuideAdapterSystem& GuideAdapterSource();
 
 // 1 when connected (or already connected), 0 when nothing was found; flag 0
 // disconnects and answers 1.
