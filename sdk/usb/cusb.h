@@ -169,8 +169,6 @@ class CUsb : public Cam {
   HRESULT bGetHwEvent(uint16_t type) override;                                                    // slot 74
   HRESULT bSetHwEvent(uint16_t type, uint8_t on, uint32_t argument) override;                     // slot 75
   HRESULT bSetTestPattern(uint8_t pattern) override;                                              // slot 76
-  HRESULT bST4Guide(uint8_t direction, uint32_t ms) override;                                     // slot 91
-  HRESULT bST4GuideState() override;                                                              // slot 92
 
   // ---- Feature slots (cusb_features.cpp) ----
   HRESULT bReload() override;                                       // slot 57

@@ -87,22 +87,6 @@ HRESULT CUsb::bSetLed(uint16_t index, uint16_t state, uint16_t period) {
   return VenReq(UsbRequest{USB_OUT, USBREQ_LED, period, uint16_t(index * 256 + state)}, nullptr, 0, nullptr, true);
 }
 
-HRESULT CUsb::bST4Guide(uint8_t direction, uint32_t ms) {
-  // Requests past 0x85 are not guide pulses; a duration must fit the value.
-  if (direction > 3 || ms / 30 > 0xFFFF) {
-    BCAM_LOG_ERROR("bST4Guide", "bad arg, %u, %u", unsigned(direction), ms);
-    return BRISOMATCAM_E_INVALIDARG;
-  }
-  return VenReq(UsbRequest{USB_OUT, uint8_t(0x82 + direction), uint16_t(ms / 30), uint16_t(ms % 30)}, nullptr, 0,
-                nullptr, true);
-}
-
-HRESULT CUsb::bST4GuideState() {
-  uint8_t state = 0;
-  if (VenReq(UsbRequest{USB_IN, 0x81, 0, 0}, &state, 1, nullptr, false) < 0) return 0;
-  return state != 0 ? 1 : 0;
-}
-
 HRESULT CUsb::bIspSetWB(const int32_t* gains) {
   const uint16_t list[6] = {0xD400, uint16_t(gains[0]), 0xD600, uint16_t(gains[1]), 0xD800, uint16_t(gains[2])};
   return WriteCmdList(list, 6);
