@@ -118,9 +118,12 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL HandleST4PlusGuideState(HVaskcam h) { r
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllWriteFlashBlock(HVaskcam h, int noReadBack, unsigned zone, const void* data,
                                                             unsigned length, unsigned offset, unsigned blockSize) {
   return WithSub<bcam::IUpdate>(h, bcam::IID_IUpdate, [&](bcam::IUpdate* update) {
+    // The USB device answers the key with its result, a network device may
+    // write it: either 1 means the boot loader.
     int bootLoader = 0;
-    if (bcam::CamOf(h)->ReadPtr("bootloader", &bootLoader, 0) < 0) bootLoader = 0;
-    return bcam::WriteFlashBlock(update, noReadBack, bootLoader == 1, zone, data, length, offset, blockSize);
+    const HRESULT hr = bcam::CamOf(h)->ReadPtr("bootloader", &bootLoader, 0);
+    const bool boot = hr == 1 || (hr >= 0 && bootLoader == 1);
+    return bcam::WriteFlashBlock(update, noReadBack, boot, zone, data, length, offset, blockSize);
   });
 }
 

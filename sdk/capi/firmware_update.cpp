@@ -49,8 +49,11 @@ struct Update {
   }
   bool BootLoader() {
     if (!cam) return false;
+    // The USB device answers the key with its result, a network device may
+    // write it: either 1 means the boot loader.
     int value = 0;
-    return cam->ReadNamed("bootloader", &value, 0) >= 0 && value == 1;
+    const HRESULT hr = cam->ReadNamed("bootloader", &value, 0);
+    return hr == 1 || (hr >= 0 && value == 1);
   }
   IUpdate* Up() { return cam ? cam->Update() : nullptr; }
 
@@ -313,14 +316,26 @@ HRESULT Update::WritePackage() {
 HRESULT RunUpdate(UpdateHost& host, const BrisomatcamChar* id, const FirmwarePackage& pkg,
                   BrisomatcamProgressCallback progress, void* ctx) {
   Update u{host, pkg, host.Open(IdString(id) + kUpdateOption), progress, ctx};
-  if (!u.cam) return BRISOMATCAM_E_INVALIDARG;
+  if (!u.cam) {
+    BCAM_LOG_ERROR("UpdateFw", "no camera");
+    return BRISOMATCAM_E_INVALIDARG;
+  }
   int status = 0;
-  if (u.cam->OpenStatus(&status) >= 0 && status < 0) return BRISOMATCAM_E_INVALIDARG;
+  if (u.cam->OpenStatus(&status) >= 0 && status < 0) {
+    BCAM_LOG_ERROR("UpdateFw", "open failed, 0x%08x", unsigned(status));
+    return BRISOMATCAM_E_INVALIDARG;
+  }
   char name[256] = {};
-  if (u.cam->ModelName(name) < 0 || !ModelFits(name, pkg.models)) return BRISOMATCAM_E_INVALIDARG;
+  if (u.cam->ModelName(name) < 0 || !ModelFits(name, pkg.models)) {
+    BCAM_LOG_ERROR("UpdateFw", "model does not fit, %s", name);
+    return BRISOMATCAM_E_INVALIDARG;
+  }
   if (!u.BootLoader() && pkg.HasHardwareRange()) {
     char version[64] = {};
-    if (u.cam->HwVersion(version) < 0 || !HardwareFits(version, pkg)) return BRISOMATCAM_E_INVALIDARG;
+    if (u.cam->HwVersion(version) < 0 || !HardwareFits(version, pkg)) {
+      BCAM_LOG_ERROR("UpdateFw", "hardware does not fit, %s", version);
+      return BRISOMATCAM_E_INVALIDARG;
+    }
   }
   return u.WritePackage();  // the current object, whichever it is, closes with `u`
 }

@@ -23,13 +23,7 @@ namespace {
 
 using State = BootLoaderPeer::State;
 
-// Waits in real time until the peer is in `state`.
-bool AwaitState(const BootLoaderPeer& peer, State state) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (peer.Now() != state && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  return peer.Now() == state;
-}
+bool AwaitState(const BootLoaderPeer& peer, State state) { return AwaitPeerState(peer, state); }
 
 // Sends the vendor request `code` (OUT, no data) to the device `id`.
 void Request(const std::string& id, uint8_t code) {
@@ -64,6 +58,10 @@ TEST(BootLoaderPeer, TheCameraGoesIntoItsBootLoaderAndComesBack) {
   EXPECT_EQ(List().id, "kj-1-3-7-0547-6801");
   Request(peer.Id(), 0x83);
   ASSERT_TRUE(AwaitState(peer, State::Away));
+  // The bus lists the device until its removal has gone through.
+  const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (List().count != 0 && std::chrono::steady_clock::now() < gone)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_EQ(List().count, 0u);
   const int64_t away = pump.NowMs();
   port::SleepMs(3000);

@@ -2,6 +2,7 @@
 // IInternal, IVersion, IST4, IUpdate, IAF) and the notifications
 // from the parameter layer and the pipeline (ImplCallback).
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "camera/object/base_impl.h"
@@ -14,6 +15,7 @@ namespace bcam {
 namespace {
 
 constexpr uint32_t kDefaultFrameRate = 25;
+constexpr size_t kModelNameMax = 63;  // characters before the terminator
 
 }  // namespace
 
@@ -31,7 +33,18 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_SerialNumber(char* serial) {
   return BRISOMATCAM_S_OK;
 }
 
-HRESULT BRISOMATCAM_CALL BaseImpl::get_ModelName(char* name) { return NotBuilt("get_ModelName"); }
+HRESULT BRISOMATCAM_CALL BaseImpl::get_ModelName(char* name) {
+  if (name == nullptr) return BRISOMATCAM_E_POINTER;
+  // Model names are ASCII; a wide name is narrowed unit by unit (anything
+  // beyond ASCII becomes '?'), at most kModelNameMax characters.
+  size_t n = 0;
+  for (const BrisomatcamChar* p = model_->name; p != nullptr && *p != 0 && n < kModelNameMax; ++p, ++n) {
+    const auto unit = static_cast<std::make_unsigned_t<BrisomatcamChar>>(*p);
+    name[n] = unit < 0x80 ? static_cast<char>(unit) : '?';
+  }
+  name[n] = 0;
+  return BRISOMATCAM_S_OK;
+}
 
 // ---- IInternal ----
 

@@ -8,6 +8,8 @@
 // product. A watcher thread follows the requests and the clock.
 #pragma once
 
+#include <chrono>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -65,5 +67,13 @@ class BootLoaderPeer {
   std::atomic<bool> stop_{false};
   std::thread watcher_;
 };
+
+// Waits in real time (at most 10 s) until the peer is in `state`.
+inline bool AwaitPeerState(const BootLoaderPeer& peer, BootLoaderPeer::State state) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (peer.Now() != state && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return peer.Now() == state;
+}
 
 }  // namespace bcam::libusbtest
