@@ -469,8 +469,7 @@ int PlBase::ApplyPreset(int32_t index) {
       low[c] = h.levelLow[c];
       high[c] = h.levelHigh[c];
     }
-    levelRangeMode = r.bytes[kLevelRangeMode];
-    SetLevelRange(low, high);
+    SetLevelRangeV2(r.bytes[kLevelRangeMode], nullptr, low, high);
   }
   if (caps & CAM_CAP_GLOBAL_RESET) SetGlobalReset(r.bytes[kSwitches] & 1);
   if (caps & CAM_CAP_BLACKLEVEL_AUTO) SetBlacklevelAuto((r.bytes[kSwitches] >> 1) & 1);
