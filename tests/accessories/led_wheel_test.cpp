@@ -28,7 +28,10 @@ TEST(LedLightSource, OpensOnTheThirdPollAndReportsItsVersion) {
   EXPECT_LT(took, 500);
   uint16_t version = 0;
   ASSERT_EQ(sim.Device<CLEDLIGHTSOURCE>().GetChipVersion(&version), BRISOMATCAM_S_OK);
-  EXPECT_EQ(version, 0x0203);  // "2.3"
+  EXPECT_EQ(version, 0x0203);
+  char text[16] = {};
+  ASSERT_EQ(Brisomatcam_get_FpgaVersion(sim.h, text), BRISOMATCAM_S_OK);
+  EXPECT_STREQ(text, "2.3");
 }
 
 TEST(LedLightSource, WrongChipIdFailsAfterTwoSeconds) {
