@@ -89,8 +89,6 @@ PlSettings BlockOf(const PresetRecord& r) {
 }
 void PutBlock(PresetRecord& r, const PlSettings& b) { std::memcpy(r.bytes + kBlock, &b, sizeof b); }
 
-bool Has(uint64_t word, uint64_t bits) { return (word & bits) != 0; }
-
 // The black-level bound of the model's deepest raw format.
 uint32_t BlackLevelCap(uint64_t flags) {
   if (flags & (MODEL_FLAG_RAW10 | MODEL_FLAG_RAW10PACK)) return 124;
