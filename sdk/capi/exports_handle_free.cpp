@@ -17,10 +17,6 @@
 
 namespace {
 
-void NotYet(const char* name) {
-  if (bcam::LogDebugOn()) bcam::LogPrintf("%s: notimpl", name);
-}
-
 // The list-change callable of the GigE switches: callback(ctx), or empty.
 std::function<void()> GigeListCallable(BrisomatcamListCallback callback, void* ctx) {
   if (callback == nullptr) return {};

@@ -17,11 +17,6 @@ namespace {
 
 const char* TrueFalse(bool b) { return b ? "true" : "false"; }
 
-HRESULT NotOnThisDevice(const char* name) {
-  BCAM_LOG_DEBUG(name, "notimpl");
-  return BRISOMATCAM_E_NOTIMPL;
-}
-
 // The steps around the model's sensor window write: a hardware level range
 // is switched off before it and re-sent and switched on after it; the event
 // goes out whatever the sensor answered.
