@@ -77,6 +77,9 @@ TEST_F(JoinedStream, SnapAtTheCurrentResolutionIsServedFromTheStream) {
 
 TEST_F(JoinedStream, EventsReachTheCallbackQueueThreadInOrder) {
   Open();
+  // Auto exposure would add exposure events raised on the grab thread at
+  // any moment; the order checked here is that of the frame events.
+  ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(h, 0), BRISOMATCAM_S_OK);
   cam->useCallbackThread = 1;
   ASSERT_EQ(StartNotified(), BRISOMATCAM_S_OK);
   EXPECT_TRUE(cam->events.QueueThreadRunning());

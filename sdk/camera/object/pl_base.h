@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "brisomatcam.h"
@@ -515,6 +516,9 @@ class PlBase : public Preset {
   uint32_t expoDef = 0;
   int32_t modelWbGain[3] = {};
   int32_t grabPriority = 0;
+  // The applied exposure time and gain change on callers' threads and on
+  // the grab thread (auto exposure): compared and set under
+  // appliedExpoMutex, a leaf lock never held across a device call.
   uint32_t appliedExpoTime = 0;
   uint32_t triggerModeExpoTime = 0;
   uint32_t videoModeExpoTime = 0;
@@ -782,6 +786,11 @@ class PlBase : public Preset {
   FrontBufferExchange frontExchange;  // handed to network/grabber devices at open
   uint8_t gigeTimeoutOption = 0;
   std::atomic<uint8_t> temperatureReading{0};  // one temperature read at a time
+  mutable std::mutex appliedExpoMutex;
+  uint32_t AppliedExpoTime() const {
+    std::lock_guard<std::mutex> hold(appliedExpoMutex);
+    return appliedExpoTime;
+  }
 };
 
 // Bits per sample of a pixel format (0 outside the codes).

@@ -103,12 +103,16 @@ HRESULT SetPipelineValue(PlBase& layer, const char* plName, uint32_t bit, Field 
   HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
   OnActivePipeline(layer, [&](auto& p) {
     LogSetting(plName, value);
-    auto& f = field(p);
-    if (f == value && !Unsent(p, bit)) {
-      hr = BRISOMATCAM_S_FALSE;
-      return;
+    {
+      // The controller reads these fields under the auto-exposure lock.
+      std::lock_guard<std::mutex> hold(p.ae.lock);
+      auto& f = field(p);
+      if (f == value && !Unsent(p, bit)) {
+        hr = BRISOMATCAM_S_FALSE;
+        return;
+      }
+      f = value;
     }
-    f = value;
     hr = MarkSent(p, bit, send(p));
   });
   return hr;
@@ -195,13 +199,16 @@ HRESULT PlBase::SetAeThreshold(int32_t value) {
   HRESULT hr = BRISOMATCAM_E_UNEXPECTED;
   OnActivePipeline(*this, [&](auto& p) {
     BCAM_LOG_DEBUG("PL_SetAeThreshold", "%d", value);
-    if (p.settings.aeThreshold == value && p.settings.aeThldTrigger == value && !Unsent(p, kAeUnsentThreshold)) {
-      hr = BRISOMATCAM_S_FALSE;
-      return;
+    {
+      std::lock_guard<std::mutex> hold(p.ae.lock);
+      if (p.settings.aeThreshold == value && p.settings.aeThldTrigger == value && !Unsent(p, kAeUnsentThreshold)) {
+        hr = BRISOMATCAM_S_FALSE;
+        return;
+      }
+      p.settings.aeThreshold = value;
+      p.settings.aeThldTrigger = value;
+      p.ae.threshold = value;
     }
-    p.settings.aeThreshold = value;
-    p.settings.aeThldTrigger = value;
-    p.ae.threshold = value;
     hr = MarkSent(p, kAeUnsentThreshold, Forward(p, p.hwCallbacks.threshold, static_cast<uint8_t>(value)));
   });
   return hr;

@@ -109,8 +109,11 @@ HRESULT PlBase::ExpoTime(bool force) {
   if (GetRealExpoTime(&real) < 0) return BRISOMATCAM_E_UNEXPECTED;
   const uint32_t t = std::clamp(real, expoMin, std::max(expoMin, expoMax));
   BCAM_LOG_DEBUG("ExpoTime", "%u, force = %s", t, TrueFalse(force));
-  if (!force && t == appliedExpoTime) return BRISOMATCAM_S_OK;
-  appliedExpoTime = t;
+  {
+    std::lock_guard<std::mutex> hold(appliedExpoMutex);
+    if (!force && t == appliedExpoTime) return BRISOMATCAM_S_OK;
+    appliedExpoTime = t;
+  }
   BCAM_LOG_DEBUG("ExpoTime", "real = %u", t);
   const HRESULT hr = PSetExpoTime(t);
   if (hr < 0) return hr;
@@ -122,8 +125,11 @@ HRESULT PlBase::ExpoGain(uint16_t g, bool force) {
   BCAM_LOG_DEBUG("ExpoGain", "%hu, force = %s", g, TrueFalse(force));
   const ModelRow& row = Row();
   g = std::clamp(g, row.gain_min, std::max(row.gain_min, row.gain_max));
-  if (!force && g == appliedGain) return BRISOMATCAM_S_OK;
-  appliedGain = g;
+  {
+    std::lock_guard<std::mutex> hold(appliedExpoMutex);
+    if (!force && g == appliedGain) return BRISOMATCAM_S_OK;
+    appliedGain = g;
+  }
   BCAM_LOG_DEBUG("ExpoGain", "%hu", g);
   const HRESULT hr = PSetExpoGain(g);
   if (hr < 0) return hr;
@@ -138,11 +144,15 @@ HRESULT PlBase::ExpoBoth(uint16_t g) {
   const ModelRow& row = Row();
   const uint32_t t = std::clamp(real, expoMin, std::max(expoMin, expoMax));
   g = std::clamp(g, row.gain_min, std::max(row.gain_min, row.gain_max));
-  const bool timeChanged = t != appliedExpoTime;
-  const bool gainChanged = g != appliedGain;
-  if (!timeChanged && !gainChanged) return BRISOMATCAM_S_FALSE;
-  appliedGain = g;
-  appliedExpoTime = t;
+  bool timeChanged, gainChanged;
+  {
+    std::lock_guard<std::mutex> hold(appliedExpoMutex);
+    timeChanged = t != appliedExpoTime;
+    gainChanged = g != appliedGain;
+    if (!timeChanged && !gainChanged) return BRISOMATCAM_S_FALSE;
+    appliedGain = g;
+    appliedExpoTime = t;
+  }
 
   HRESULT hr = BRISOMATCAM_S_OK;
   const uint64_t caps = device != nullptr ? device->GetCaps() : 0;

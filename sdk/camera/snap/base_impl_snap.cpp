@@ -368,7 +368,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::trigger_sync(unsigned waitMs, void* data, int
     return hr;
   }
   const ModelRow& row = Row();
-  uint32_t t = TriggerSyncWaitMs(waitMs, layer_->appliedExpoTime, row.trigger_wait[0], row.trigger_wait[1]);
+  uint32_t t = TriggerSyncWaitMs(waitMs, layer_->AppliedExpoTime(), row.trigger_wait[0], row.trigger_wait[1]);
   TriggerSyncEnd end = TriggerSyncWait(*this, t);
   if (end == TriggerSyncEnd::Cancelled) return kTriggerSyncCancelled;
   if (end == TriggerSyncEnd::TimedOut) TriggerSyncDisarm(*this);  // the next frame raises its event again

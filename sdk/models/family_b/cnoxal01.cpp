@@ -228,7 +228,7 @@ uint32_t CNoxalSensor::CurrentExposure() const {
   if (layer == nullptr) return 0;
   uint32_t t = 0;
   if (layer->GetRealExpoTime(&t) >= 0) return t;
-  return layer->appliedExpoTime;
+  return layer->AppliedExpoTime();
 }
 
 HRESULT CNoxalSensor::bSetSpeed(uint16_t level) {
