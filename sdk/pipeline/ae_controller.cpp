@@ -284,6 +284,32 @@ void ReplaceEnd(Step& st, int lo, int hi) {
   st.ae.lastBrightness = st.b;
 }
 
+// States 1 (time) and 3 (gain): one reference at refs[at]. A changed
+// condition resets; crossing the target brackets it with refs[at + 1] and
+// interpolates (state + 1); otherwise the reference moves and a ratio step
+// follows.
+bool OneReferenceStep(Step& st, const AeReference& current, int at, void (*ratio)(Step&), void (*interpolate)(Step&)) {
+  PlAeControl& ae = st.ae;
+  if (ChangedFromOne(st, ae.refs[at])) {
+    BCAM_LOG_DEBUG(kName, "condition change from %d, nBri = %d", ae.status, st.b);
+    return Reset(st);
+  }
+  if (Crossed(ae.refs[at].brightness, st.b, st.Target())) {
+    const AeReference kept = ae.refs[at];
+    const bool darker = st.b < kept.brightness;
+    ae.refs[at] = darker ? current : kept;
+    ae.refs[at + 1] = darker ? kept : current;
+    ae.lastBrightness = st.b;
+    ae.status += 1;
+    interpolate(st);
+    return true;
+  }
+  ae.refs[at] = current;
+  ae.lastBrightness = st.b;
+  ratio(st);
+  return true;
+}
+
 // The status machine; false when the step ends without a change.
 bool Decide(Step& st) {
   PlAeControl& ae = st.ae;
@@ -304,24 +330,7 @@ bool Decide(Step& st) {
       RatioStep(st);
       return true;
     case 1:
-      if (ChangedFromOne(st, ae.refs[0])) {
-        BCAM_LOG_DEBUG(kName, "condition change from 1, nBri = %d", st.b);
-        return Reset(st);
-      }
-      if (Crossed(ae.refs[0].brightness, st.b, st.Target())) {
-        const AeReference first = ae.refs[0];
-        const bool darker = st.b < first.brightness;
-        ae.refs[0] = darker ? current : first;
-        ae.refs[1] = darker ? first : current;
-        ae.lastBrightness = st.b;
-        ae.status = 2;
-        InterpolationStep(st);
-        return true;
-      }
-      ae.refs[0] = current;
-      ae.lastBrightness = st.b;
-      RatioStep(st);
-      return true;
+      return OneReferenceStep(st, current, 0, RatioStep, InterpolationStep);
     case 2:
       if (ChangedFromBracket(st, ae.refs[0], ae.refs[1], true, st.tau)) {
         BCAM_LOG_DEBUG(kName, "condition change from 2, nBri = %d", st.b);
@@ -338,24 +347,7 @@ bool Decide(Step& st) {
       InterpolationStep(st);
       return true;
     case 3:
-      if (ChangedFromOne(st, ae.refs[2])) {
-        BCAM_LOG_DEBUG(kName, "condition change from 3, nBri = %d", st.b);
-        return Reset(st);
-      }
-      if (Crossed(ae.refs[2].brightness, st.b, st.Target())) {
-        const AeReference third = ae.refs[2];
-        const bool darker = st.b < third.brightness;
-        ae.refs[2] = darker ? current : third;
-        ae.refs[3] = darker ? third : current;
-        ae.lastBrightness = st.b;
-        ae.status = 4;
-        GainInterpolationStep(st);
-        return true;
-      }
-      ae.refs[2] = current;
-      ae.lastBrightness = st.b;
-      GainRatioStep(st);
-      return true;
+      return OneReferenceStep(st, current, 2, GainRatioStep, GainInterpolationStep);
     default:
       if (ChangedFromBracket(st, ae.refs[2], ae.refs[3], false, 0)) {
         BCAM_LOG_DEBUG(kName, "condition change from 4, nBri = %d", st.b);
