@@ -210,7 +210,7 @@ TEST(FlatFieldFile, GainsFromFramesInMemory) {
 
   // It loads into a pipeline of that size and depth.
   Rig16 rig(true, 2, 2, 1);
-  EXPECT_EQ(PL_FfcImport(rig.p.get(), path.c_str(), 2, 1), BRISOMATCAM_S_OK);
+  EXPECT_EQ(PL_FfcImport(rig.p.get(), std::filesystem::path(path).c_str(), 2, 1), BRISOMATCAM_S_OK);
   EXPECT_EQ(rig.Gains(), (std::vector<uint32_t>{8192, 2730}));
 }
 
