@@ -165,7 +165,10 @@ TEST_F(StreamOptions, TheMixedTriggerTakesSoftwareTriggers) {
 }
 
 // Frames delivered per demosaic method: the raw frame the raw callback saw
-// and the delivered image, keyed by sequence number.
+// and the delivered image, keyed by sequence number. A frame belongs to a
+// method when both its raw callback (before the pipeline runs) and its push
+// callback (after) saw that method set: a method change between the two
+// could have reached the frame's demosaic.
 struct MethodRoad {
   struct Frame {
     std::vector<uint8_t> raw, image;
@@ -173,7 +176,7 @@ struct MethodRoad {
   };
   std::mutex mutex;
   std::map<uint32_t, Frame> frames;
-  std::atomic<int> method{-1};  // frames whose raw callback came after this method was set
+  std::atomic<int> method{-1};  // the method set while the test does not change it, else -1
   size_t rawBytes = 0, imageBytes = 0;
 
   static uint32_t Seq(const void* p) {
@@ -194,7 +197,9 @@ struct MethodRoad {
     if (data == nullptr || header == nullptr) return;
     const auto* p = static_cast<const uint8_t*>(data);
     std::lock_guard<std::mutex> hold(self->mutex);
-    self->frames[header->seq].image.assign(p, p + self->imageBytes);
+    Frame& f = self->frames[header->seq];
+    f.image.assign(p, p + self->imageBytes);
+    if (self->method.load() != f.method) f.method = -1;
   }
   size_t Count(int m) {
     std::lock_guard<std::mutex> hold(mutex);
@@ -216,7 +221,7 @@ TEST_F(StreamOptions, EachDemosaicMethodGivesTheReferenceFrames) {
     road.method = -1;  // frames around the change belong to no method
     const HRESULT hr = Brisomatcam_put_Option(h, OPTION_DEMOSAIC, m);
     ASSERT_TRUE(hr == BRISOMATCAM_S_OK || hr == BRISOMATCAM_S_FALSE) << m;
-    // Frames whose raw callback comes from here on are run with method m.
+    // Frames whose pipeline run starts from here on use method m.
     road.method = m;
     ASSERT_TRUE(Eventually([&] { return road.Count(m) >= 3; })) << m;
   }
@@ -231,7 +236,12 @@ TEST_F(StreamOptions, EachDemosaicMethodGivesTheReferenceFrames) {
       if (f.method != m || f.image.empty() || f.raw.size() != road.rawBytes) continue;
       std::vector<uint8_t> want = ref.Video(f.raw, kW, kH);
       want.resize(road.imageBytes);
-      EXPECT_EQ(f.image, want) << "frame " << seq;
+      if (f.image != want) {
+        size_t at = 0;
+        while (at < want.size() && f.image[at] == want[at]) ++at;
+        ADD_FAILURE() << "frame " << seq << ": first difference at byte " << at << " (row " << at / RowStride(kW, 24)
+                      << "): " << int(f.image[at]) << " for " << int(want[at]);
+      }
       ++checked;
     }
     EXPECT_GE(checked, 3u);
