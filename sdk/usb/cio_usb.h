@@ -5,7 +5,7 @@
 // It owns no handle: every operation is a scrambled command word (request
 // 11) or register read (request 10) through the camera's CUsb. Its own
 // operations are the slots below; the camera object reaches them through
-// the four CIo entries: Control (the type dispatcher), SetTriggerSource
+// the four CIo entries: Control (the type dispatcher), RestoreTriggerSource
 // (the stored source, no device write), WriteUart, ReadUart.
 //
 // Times are handed over in microseconds: ticks = us x clock, truncated;
@@ -30,7 +30,7 @@ class CIoUsb : public CIo {
 
   // ---- CIo ----
   HRESULT Control(unsigned line, unsigned type, int value, int* out) override;  // slot 0, IoControl
-  HRESULT SetTriggerSource(unsigned source) override;                           // slot 1, RestoreTriggerSource
+  HRESULT RestoreTriggerSource(unsigned source) override;                       // slot 1
   HRESULT WriteUart(const uint8_t* data, uint16_t length) override;             // slot 2
   // Slot 3: the two received bytes as a 16-bit value (first byte in the high
   // half), low byte first; a buffer shorter than 2 bytes: E_INVALIDARG.
@@ -38,7 +38,7 @@ class CIoUsb : public CIo {
 
   // ---- Own slots 4 to 25 ----
   HRESULT SetBurstCounter(uint32_t value);
-  HRESULT SetTriggerSourceNow(uint32_t source);  // stores, then sends
+  HRESULT SetTriggerSource(uint32_t source);  // stores, then sends
   HRESULT SendTriggerSource(uint32_t source);
   HRESULT SetInputActivation(uint32_t value);
   HRESULT SetTriggerDelay(uint32_t us);
