@@ -177,7 +177,7 @@ class GImpl : public Cam, public CIo {
 
   // ---- CIo ----
   HRESULT Control(unsigned line, unsigned type, int value, int* out) override;
-  HRESULT SetTriggerSource(unsigned source) override;
+  HRESULT RestoreTriggerSource(unsigned source) override;
   HRESULT WriteUart(const uint8_t* data, uint16_t length) override;
   HRESULT ReadUart(uint8_t* buffer, uint16_t length) override;
 

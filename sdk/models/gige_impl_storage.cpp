@@ -64,11 +64,12 @@ HRESULT GImpl::Control(unsigned line, unsigned type, int value, int* out) {
   return GigeIoControl(*C(), line, type, value, out, &triggerSource);
 }
 
-HRESULT GImpl::SetTriggerSource(unsigned source) {
-  if (C() == nullptr) return BRISOMATCAM_E_UNEXPECTED;
+// The source the store kept becomes the current one without a write: the
+// camera still has its own, and the next trigger put or trigger-source set
+// sends it.
+HRESULT GImpl::RestoreTriggerSource(unsigned source) {
   triggerSource = uint8_t(source);
-  const int32_t values[4] = {0, int32_t(source), 0, 0};
-  return C()->putvals(8286, values);
+  return BRISOMATCAM_S_OK;
 }
 
 HRESULT GImpl::PutNamedValue(const char* name, const char* text, int32_t number) {

@@ -13,11 +13,16 @@
 //   slot 5  IsDefectLate      the device's bridge-protocol flag
 //   slot 6  PutLightFrequency the layer's light-frequency setter
 //   slot 11 SetReservedEeprom the flash area that stands in for the EEPROM
+//   DeviceSelfTrigger         the settings record to the unit's I/O
+//                             controller, for units that have one
 #pragma once
+
+#include <type_traits>
 
 #include "camera/object/pl_base.h"
 #include "models/family_b/family_b_trailer.h"
 #include "models/unit_slots.h"
+#include "usb/cio_usb.h"
 
 namespace bcam {
 
@@ -62,6 +67,12 @@ class PlUsb : public PlBase {
   void SetReservedEeprom(uint32_t length, uint32_t address) override {
     Dev().flashCfgSize = length;
     Dev().flashCfgOffset = int32_t(address);
+  }
+  HRESULT DeviceSelfTrigger(const VaskcamSelfTrigger& settings) override {
+    if constexpr (std::is_base_of_v<CIoUsb, C>)
+      return Dev().CIoUsb::SetSelfTrigger(settings);
+    else
+      return PlBase::DeviceSelfTrigger(settings);
   }
 
  private:

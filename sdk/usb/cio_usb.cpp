@@ -68,7 +68,7 @@ HRESULT CIoUsb::WriteTicks(uint16_t high, uint16_t low, uint32_t us) {
 
 // ---- CIo ----
 
-HRESULT CIoUsb::SetTriggerSource(unsigned source) {  // slot 1: no device write
+HRESULT CIoUsb::RestoreTriggerSource(unsigned source) {  // slot 1: no device write
   owner_.triggerSource = uint8_t(source);
   return BRISOMATCAM_S_OK;
 }
@@ -101,7 +101,7 @@ HRESULT CIoUsb::SetBurstCounter(uint32_t value) {  // slot 4
   return hr;
 }
 
-HRESULT CIoUsb::SetTriggerSourceNow(uint32_t source) {  // slot 5
+HRESULT CIoUsb::SetTriggerSource(uint32_t source) {  // slot 5
   owner_.triggerSource = uint8_t(source);
   return SendTriggerSource(source);
 }
@@ -339,7 +339,7 @@ HRESULT CIoUsb::Set(unsigned line, unsigned type, uint32_t v) {
     case 12:
       return SetDebouncerTime(line, v);
     case 14:
-      return SetTriggerSourceNow(v);
+      return SetTriggerSource(v);
     case 16:
       return SetTriggerDelay(v);
     case 18:

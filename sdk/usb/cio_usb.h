@@ -5,8 +5,15 @@
 // It owns no handle: every operation is a scrambled command word (request
 // 11) or register read (request 10) through the camera's CUsb. Its own
 // operations are the slots below; the camera object reaches them through
-// the four CIo entries: Control (the type dispatcher), SetTriggerSource
+// the four CIo entries: Control (the type dispatcher), RestoreTriggerSource
 // (the stored source, no device write), WriteUart, ReadUart.
+//
+// The self trigger of a camera that triggers on image content (model flag
+// bit 54) is the controller's too: SetSelfTrigger hands the settings record
+// to the device as it stands, ApplySelfTriggerMode switches the device's
+// self triggering with the camera's trigger mode (the model unit calls it
+// where it applies a trigger mode and before its streams start). While it is on, the device senses the region
+// of the record and sends the frames its self trigger lets through.
 //
 // Times are handed over in microseconds: ticks = us x clock, truncated;
 // ticks read back become round(ticks / clock).
@@ -30,7 +37,7 @@ class CIoUsb : public CIo {
 
   // ---- CIo ----
   HRESULT Control(unsigned line, unsigned type, int value, int* out) override;  // slot 0, IoControl
-  HRESULT SetTriggerSource(unsigned source) override;                           // slot 1, RestoreTriggerSource
+  HRESULT RestoreTriggerSource(unsigned source) override;                       // slot 1
   HRESULT WriteUart(const uint8_t* data, uint16_t length) override;             // slot 2
   // Slot 3: the two received bytes as a 16-bit value (first byte in the high
   // half), low byte first; a buffer shorter than 2 bytes: E_INVALIDARG.
@@ -38,7 +45,7 @@ class CIoUsb : public CIo {
 
   // ---- Own slots 4 to 25 ----
   HRESULT SetBurstCounter(uint32_t value);
-  HRESULT SetTriggerSourceNow(uint32_t source);  // stores, then sends
+  HRESULT SetTriggerSource(uint32_t source);  // stores, then sends
   HRESULT SendTriggerSource(uint32_t source);
   HRESULT SetInputActivation(uint32_t value);
   HRESULT SetTriggerDelay(uint32_t us);
@@ -59,6 +66,13 @@ class CIoUsb : public CIo {
   HRESULT SetUserPulseHigh(unsigned line, uint32_t value);
   HRESULT SetUserPulseLow(unsigned line, uint32_t value);
   HRESULT SetUserPulseNumber(unsigned line, uint32_t value);
+
+  // ---- Self trigger ----
+  // The 36-byte settings record as it stands: one OUT request 0x96 (value
+  // and index 0) carrying it; S_OK or the transfer's failure.
+  HRESULT SetSelfTrigger(const VaskcamSelfTrigger& settings);
+  // Command word 0xec90 = 1 in trigger mode 4 (self trigger), else 0.
+  HRESULT ApplySelfTriggerMode(uint8_t triggerMode);
 
   // The delay slot of the current trigger source, or -1 for none.
   int TriggerDelaySlot() const;

@@ -54,7 +54,7 @@ TEST_F(FirstOpenTest, FanAndCoolerDefaultsAndRefusals) {
 // An I/O controller that notes its UART calls and moves every byte.
 struct NotedIo : CIo {
   HRESULT Control(unsigned, unsigned, int, int*) override { return BRISOMATCAM_S_OK; }
-  HRESULT SetTriggerSource(unsigned) override { return BRISOMATCAM_S_OK; }
+  HRESULT RestoreTriggerSource(unsigned) override { return BRISOMATCAM_S_OK; }
   HRESULT WriteUart(const uint8_t*, uint16_t n) override {
     calls.push_back("write " + std::to_string(n));
     return n;

@@ -183,6 +183,13 @@ TEST_F(GigeCameraStorage, UartAndIoLines) {
   EXPECT_EQ(sent[2].para, 8286u);
   EXPECT_EQ(sent[2].type, 'G');
   EXPECT_EQ(sent[2].val[0], 1);
+
+  // The stored source of a first open becomes the current one without a
+  // write: the camera hears nothing until a trigger put sends it.
+  sim_->ClearJournal();
+  EXPECT_EQ(io->RestoreTriggerSource(2), 0);
+  EXPECT_EQ(cam->triggerSource, 2);
+  EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(GigeCameraStorage, NamedValues) {

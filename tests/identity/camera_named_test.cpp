@@ -70,6 +70,12 @@ TEST_F(CameraNamed, AnalogueOffsetRecordAndItsMarkers) {
   EXPECT_EQ(Read("adoffset", back, 15), BRISOMATCAM_E_INVALIDARG) << "no read past the 20-byte record";
   sim.fw->Eeprom()[72] = '#';
   EXPECT_EQ(Read("adoffset", back, 4), kCrcError);
+  // A unit without an analogue-offset setter keeps the 16-bit value in the
+  // record and answers the record's write.
+  EXPECT_EQ(DllWritePtr(sim.h, "~adoffset", 2, data), 20);
+  EXPECT_EQ(std::memcmp(e, "$1A", 3), 0);
+  EXPECT_EQ(std::memcmp(e + 3, data, 2), 0);
+  EXPECT_EQ(std::memcmp(e + 5, "#2D", 3), 0);
 }
 
 TEST_F(CameraNamed, DeviceNamesVersionsAndTheProductionDate) {

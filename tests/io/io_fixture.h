@@ -1,8 +1,10 @@
 // A camera with I/O lines for the tests: no static row has them, so a test
 // row copies the CKORVE06 row with three I/O lines, software and external
 // trigger and self trigger, over a test unit deriving that sensor class and
-// the USB I/O controller (50 ticks per microsecond). Built through its
-// factory over the simulated firmware and its I/O block.
+// the USB I/O controller (50 ticks per microsecond); like a unit with a self
+// trigger, it switches the device's self triggering with the trigger mode
+// where it applies the mode and before its streams start. Built through its factory over the simulated
+// firmware with its I/O block and self trigger.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include "peers/usb_sim/clock_pump.h"
 #include "peers/usb_sim/sim_firmware.h"
 #include "peers/usb_sim/sim_io_block.h"
+#include "peers/usb_sim/sim_self_trigger.h"
 #include "peers/usb_sim/sim_sensor.h"
 #include "peers/usb_sim/sim_usb_transport.h"
 #include "usb/cio_usb.h"
@@ -41,6 +44,17 @@ class CIoTestUnit : public CKORVE06, public CIoUsb {
   CIoTestUnit(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
       : CKORVE06(model, cfg, path), CIoUsb(*this, 50.0) {}
   uint64_t GetCaps() override { return CKORVE06::GetCaps() | CAM_CAP_UART_IO | CAM_CAP_EXPO_ACTIVE_IO; }
+  HRESULT bPreStart() override { return WithSelfTriggerMode(CKORVE06::bPreStart()); }
+  HRESULT bSetTrigger(uint8_t previousMode) override {
+    return WithSelfTriggerMode(CKORVE06::bSetTrigger(previousMode));
+  }
+
+ private:
+  HRESULT WithSelfTriggerMode(HRESULT hr) {
+    if (hr < 0) return hr;
+    const HRESULT mode = ApplySelfTriggerMode(triggerMode);
+    return mode < 0 ? mode : hr;
+  }
 };
 
 inline HVaskcam NewIoTestUnit(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2* model) {
@@ -74,9 +88,11 @@ class IoSim {
       : fw(std::make_shared<usbsim::SimFirmware>(Config())),
         sensor(std::make_shared<usbsim::SimSensor>(usbsim::SimSensorConfig{})),
         io(std::make_shared<usbsim::SimIoBlock>()),
+        selfTrigger(std::make_shared<usbsim::SimSelfTrigger>()),
         installed_(fw) {
     fw->AttachSensor(sensor);
     fw->AttachIoBlock(io);
+    fw->AttachSelfTrigger(selfTrigger);
   }
   ~IoSim() { Close(); }
 
@@ -115,6 +131,7 @@ class IoSim {
   std::shared_ptr<usbsim::SimFirmware> fw;
   std::shared_ptr<usbsim::SimSensor> sensor;
   std::shared_ptr<usbsim::SimIoBlock> io;
+  std::shared_ptr<usbsim::SimSelfTrigger> selfTrigger;
   HVaskcam h = nullptr;
   BaseImpl* camera = nullptr;
   CIoTestUnit* unit = nullptr;

@@ -157,6 +157,7 @@ TEST(IoRestore, TheNextFirstOpenReplaysTheSavedLines) {
     ASSERT_EQ(Brisomatcam_IoControl(sim.h, 1, 38, 40, nullptr), 0);  // strobe duration 2000 ticks
     ASSERT_EQ(Brisomatcam_IoControl(sim.h, 0, 16, 20, nullptr), 0);  // trigger delay of source 2
     sim.camera->Cfg()->PutU32("Io0x14", 2);
+    sim.camera->Cfg()->PutU32("Io0x6", 2);  // a FORMAT the controller answers E_NOTIMPL
     ASSERT_EQ(Brisomatcam_export_Cfg(sim.h, (dir.path() / "io.json").string().c_str()), 0);
   }
   IoSim sim;
@@ -168,6 +169,12 @@ TEST(IoRestore, TheNextFirstOpenReplaysTheSavedLines) {
   EXPECT_EQ(std::count(commands.begin(), commands.end(), std::pair<uint16_t, uint16_t>{0xec1f, 2000}), 1);
   EXPECT_EQ(std::count(commands.begin(), commands.end(), std::pair<uint16_t, uint16_t>{0xec16, 1000}), 1);
   for (const auto& c : commands) EXPECT_NE(c.first, 0xec01) << "no trigger-source write";
+  // The replayed settings are what the camera's I/O registers hold now.
+  EXPECT_EQ(sim.fw->Registers()[0xea1f], 2000);
+  EXPECT_EQ(sim.fw->Registers()[0xea16], 1000);
+  int out = -1;
+  EXPECT_EQ(Brisomatcam_IoControl(sim.h, 0, 15, 0, &out), 0);
+  EXPECT_EQ(out, 20) << "the delay of the restored source";
 }
 
 TEST(IoLinesAbsent, ModelsWithoutLinesAnswerNotImplemented) {

@@ -129,18 +129,22 @@ HRESULT BRISOMATCAM_CALL BaseImpl::IoControl(unsigned line, unsigned type, int v
 }
 
 // The trigger source first, then every saved setting of every line
-// (line-free types on line 0 only). A setting the controller does not know
-// (E_NOTIMPL) is passed over; any other failure ends that line's replay.
+// (line-free types on line 0 only). Only settings the store holds go out:
+// several lines share some of the controller's registers (the strobe, the
+// trigger delays), and a line never set must not overwrite what another
+// line saved. A setting the controller does not know (E_NOTIMPL) is passed
+// over; any other failure ends that line's replay.
 void BaseImpl::RestoreIoLines() {
   if (cfg_ == nullptr || !cfg_->HasTree() || model_->ioctrol == 0 || io_ == nullptr) return;
   char key[32];
   IoKey(key, 0, kTriggerSource);
-  io_->SetTriggerSource(cfg_->GetUintRange(key, 5, 0, 5));
+  io_->RestoreTriggerSource(cfg_->GetUintRange(key, 5, 0, 5));
   for (unsigned line = 0; line < model_->ioctrol; ++line) {
     for (const IoType& t : kIoTypes) {
       if (!t.saved || (line > 0 && LineFree(t.type))) continue;
       IoKey(key, line, t.type);
-      const uint32_t v = cfg_->GetUintRange(key, t.min, t.min, t.max);
+      uint32_t v = 0;
+      if (!cfg_->TryGetUint(key, v, t.min, t.max)) continue;
       const HRESULT hr = IoControl(line, t.type, int(v), nullptr);
       if (hr == BRISOMATCAM_E_NOTIMPL) continue;
       if (hr < 0) break;

@@ -763,13 +763,16 @@ class PlBase : public Preset {
   // Re-applies the exposure time kept for the device's current mode (trigger
   // or video); only with a store tree.
   void ReapplyModeExpoTime();
-  // Device operations no device class of this library has yet: E_NOTIMPL
-  // until one does (a test layer stands in).
+  // Device operations outside the device's slot table: E_NOTIMPL unless a
+  // model's layer routes them to its device (the self trigger of a unit with
+  // an I/O controller) or a test layer stands in.
   virtual HRESULT DeviceTimedTriggerNum(uint32_t n);
   virtual HRESULT DeviceTimedTrigger(uint32_t index, const DateTime& date);
   virtual HRESULT DeviceSelfTrigger(const VaskcamSelfTrigger& settings);
   virtual HRESULT DeviceMotorNumber(uint32_t n);
   virtual HRESULT DeviceMotorPos(uint32_t index, int32_t position);
+  // The analogue offset applied to the sensor ("~adoffset" with 2 bytes).
+  virtual HRESULT DeviceAdOffset(uint16_t) { return BRISOMATCAM_E_NOTIMPL; }
   std::vector<uint64_t> timedTriggers;
   std::vector<int32_t> motorPositions;
   VaskcamSelfTrigger selfTrigger{};

@@ -180,9 +180,17 @@ HRESULT BRISOMATCAM_CALL BaseImpl::WritePtr(const char* key, const void* data, i
   }
   if (Is(key, "adoffset") || Is(key, "~adoffset")) {
     if (data == nullptr && value != 0) return BRISOMATCAM_E_POINTER;
-    // The device keeps no analogue-offset setter of its own: the record is
-    // what "~adoffset" changes too.
-    return WriteAdOffset(*device_, data, uint32_t(value));
+    const HRESULT hr = WriteAdOffset(*device_, data, uint32_t(value));
+    // "~adoffset" with a 16-bit value applies it to the sensor too, once the
+    // record holds it. The answer stays the record's: a device without an
+    // analogue-offset setter still keeps the value for later.
+    if (hr >= 0 && value == 2 && Is(key, "~adoffset")) {
+      uint16_t offset = 0;
+      std::memcpy(&offset, data, sizeof offset);
+      const HRESULT applied = layer_->DeviceAdOffset(offset);
+      if (applied < 0) BCAM_LOG_ERROR("GWrAdOffset", "apply %hu, hr = 0x%08x", offset, unsigned(applied));
+    }
+    return hr;
   }
   if (Is(key, "defect")) return device_->bWriteDefect(uint32_t(value), data);
   if (Is(key, "fpga")) {

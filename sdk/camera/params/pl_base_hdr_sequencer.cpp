@@ -145,9 +145,18 @@ HRESULT PlBase::SetSelfTrigger(const VaskcamSelfTrigger& s) {
     BCAM_LOG_DEBUG(kName, "sfalse");
     return BRISOMATCAM_S_FALSE;
   }
+  // A record the device refused is not the one in effect: the same record
+  // given again goes to the device again.
+  const VaskcamSelfTrigger before = selfTrigger;
+  const uint8_t wasSet = selfTriggerSet;
   selfTrigger = s;
   selfTriggerSet = 1;
-  return DeviceSelfTrigger(s);
+  const HRESULT hr = DeviceSelfTrigger(s);
+  if (hr < 0) {
+    selfTrigger = before;
+    selfTriggerSet = wasSet;
+  }
+  return hr;
 }
 
 HRESULT PlBase::DeviceTimedTriggerNum(uint32_t) { return BRISOMATCAM_E_NOTIMPL; }

@@ -74,6 +74,9 @@ HRESULT SimLayer::DeviceMotorNumber(uint32_t n) { return NoteLayerCall(*this, "S
 HRESULT SimLayer::DeviceMotorPos(uint32_t index, int32_t position) {
   return NoteLayerCall(*this, "SetMotorPos", std::to_string(index) + ", " + std::to_string(position));
 }
+HRESULT SimLayer::DeviceAdOffset(uint16_t offset) {
+  return NoteLayerCall(*this, "SetAdOffset", std::to_string(offset));
+}
 
 SimRow::SimRow() : res{{64, 48, 30, 1, 1}, {32, 24, 0, 2, 1}}, expo{{100, 2000000, 10000}, {50, 1000000, 5000}} {
   row = ModelRowDefaults();

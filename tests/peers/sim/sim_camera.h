@@ -44,6 +44,7 @@ class SimLayer : public PlBase {
   HRESULT DeviceSelfTrigger(const VaskcamSelfTrigger& settings) override;
   HRESULT DeviceMotorNumber(uint32_t n) override;
   HRESULT DeviceMotorPos(uint32_t index, int32_t position) override;
+  HRESULT DeviceAdOffset(uint16_t offset) override;
 
   bool standInPipeline = false;
   uint32_t outputFlags = 0;  // 0x8 = 90, 0x10 = 180, 0x20 = 270 degrees

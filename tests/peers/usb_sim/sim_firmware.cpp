@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "peers/usb_sim/sim_self_trigger.h"
 #include "usb/usb_protocol_constants.h"
 
 namespace bcam::usbsim {
@@ -282,6 +283,7 @@ SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
   if (sensor_ && block_ == 0 && !drawn_) drawn_ = sensor_->Render(frame_, pixels_) && pixels_.size() == imageSize_;
   if (familyB_ && block_ == 0 && !drawn_) drawn_ = familyB_->Render(frame_, pixels_) && pixels_.size() == imageSize_;
   if (c2630_ && block_ == 0 && !drawn_) drawn_ = c2630_->Render(frame_, pixels_) && pixels_.size() == imageSize_;
+  if (selfTrigger_ && sensor_ && block_ == 0 && !SelfTriggerLetsOut()) return {SimBulk::Hold, 0};
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->frame != frame_ || it->block != block_) continue;
     const SimFaultKind kind = it->kind;
@@ -459,6 +461,36 @@ void SimFirmware::AttachIoBlock(std::shared_ptr<SimIoBlock> io) {
 void SimFirmware::SetFrameTrailer(FrameTrailer trailer) {
   std::lock_guard<std::mutex> lock(mutex_);
   trailerSource_ = std::move(trailer);
+}
+
+void SimFirmware::AttachSelfTrigger(std::shared_ptr<SimSelfTrigger> selfTrigger) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  selfTrigger_ = std::move(selfTrigger);
+  SimSelfTrigger* t = selfTrigger_.get();
+  extensions_.push_back(
+      [t](const UsbSetup& s, uint8_t* data, SimXfer& answer) { return t->OnControl(s, data, answer); });
+}
+
+bool SimFirmware::SelfTriggerLetsOut() {
+  // A run of bright frames is at most 1000 long: within this many sensed
+  // frames a burst starts if the scene lets it.
+  constexpr uint32_t kSenseBound = 2048;
+  const std::pair<uint32_t, uint32_t> size = sensor_->OutputSize();
+  const uint32_t width = size.first, height = size.second;
+  const bool on = registers_[SimSelfTrigger::kOnRegister] != 0;
+  for (uint32_t n = 0; n < kSenseBound; ++n) {
+    if (!drawn_) drawn_ = sensor_->Render(frame_, pixels_) && pixels_.size() == imageSize_;
+    const size_t sites = size_t(width) * height;
+    const uint32_t bytes = drawn_ && sites != 0 && pixels_.size() >= 2 * sites ? 2 : 1;
+    auto sample = [&](uint32_t x, uint32_t y) -> uint32_t {
+      const size_t at = (size_t(y) * width + x) * bytes;
+      if (drawn_) return bytes == 2 ? uint32_t(pixels_[at] | pixels_[at + 1] << 8) : pixels_[at];
+      return at < imageSize_ ? SimStampByte(frame_, uint32_t(at / blockSize_), uint32_t(at % blockSize_)) : 0;
+    };
+    if (selfTrigger_->Admit(on, frame_, width, height, sample)) return true;
+    NextFrame();
+  }
+  return false;
 }
 
 void SimFirmware::AddExtension(Extension extension) {

@@ -36,6 +36,8 @@
 
 namespace bcam::usbsim {
 
+class SimSelfTrigger;  // sim_self_trigger.h
+
 // The firmware's copy of the shared constants (a test may change them to
 // model a camera with other firmware).
 struct SimConstants {
@@ -163,6 +165,10 @@ class SimFirmware {
   // firmware's lock) and answers the bytes (none: the frame has no trailer).
   using FrameTrailer = std::function<std::vector<uint8_t>(uint32_t frame)>;
   void SetFrameTrailer(FrameTrailer trailer);
+  // Puts the self trigger behind the firmware (sim_self_trigger.h): it takes
+  // its record request, and while it is on every frame of the family-A
+  // sensor passes it before going out.
+  void AttachSelfTrigger(std::shared_ptr<SimSelfTrigger> selfTrigger);
 
   // ---- What the firmware saw ----
   std::vector<SimRequest> Requests() const;
@@ -189,6 +195,9 @@ class SimFirmware {
   // The I/O block's share of a control request (answer in ioAnswer_).
   template <class Answer>
   bool OnIoBlock(const UsbSetup& setup, uint8_t* data, bool in, Answer& answer);
+  // At a frame's start with the self trigger attached: senses frames until
+  // one may go out (false: none within a bound; the pipe holds).
+  bool SelfTriggerLetsOut();
 
   mutable std::mutex mutex_;
   SimConfig config_;
@@ -227,6 +236,7 @@ class SimFirmware {
   std::shared_ptr<SimC2630> c2630_;
   std::shared_ptr<SimIoBlock> io_;
   SimXfer ioAnswer_;
+  std::shared_ptr<SimSelfTrigger> selfTrigger_;
 };
 
 }  // namespace bcam::usbsim
