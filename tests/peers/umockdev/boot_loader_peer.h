@@ -8,7 +8,8 @@
 // product, made from what the boot loader took. A watcher thread follows
 // the requests and the clock; while the peer has a move of its own ahead
 // (appearing, coming back) it waits on the clock, so that the clock moves
-// on for it even when no code under test waits.
+// on for it even when no code under test waits: a manual clock's pump must
+// outlive the peer.
 #pragma once
 
 #include <chrono>
