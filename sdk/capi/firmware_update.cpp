@@ -56,6 +56,12 @@ struct Update {
     return hr == 1 || (hr >= 0 && value == 1);
   }
   IUpdate* Up() { return cam ? cam->Update() : nullptr; }
+  // Programming mode on or off. A camera that has none (a network camera
+  // answers E_NOTIMPL) takes its flash as it is.
+  HRESULT ProgrammingMode(unsigned on) {
+    const HRESULT hr = Up()->fw_Enter(on);
+    return hr == BRISOMATCAM_E_NOTIMPL ? BRISOMATCAM_S_OK : hr;
+  }
 
   HRESULT EraseRegion(unsigned zone, uint32_t length, double weight);
   HRESULT WriteRegion(bool noReadBack, unsigned zone, const uint8_t* image, uint32_t length, double weight);
@@ -243,13 +249,13 @@ HRESULT Update::WriteImages(bool older, bool boot, bool* fpgaWritten, bool* fwWr
     cam->SetProgramProgress(nullptr, nullptr);
     if (hr < 0) return hr;
   } else {
-    if ((hr = Up()->fw_Enter(1)) < 0) return hr;
+    if ((hr = ProgrammingMode(1)) < 0) return hr;
     led(1500);
     if ((hr = EraseRegion(kZoneMain, pkg.fpgaLength, 10.0 / pkg.fpgaLength)) < 0) return hr;
     port::SleepMs(kStepMs);
     led(500);
     if ((hr = WriteRegion(pkg.spi, kZoneMain, fpga, pkg.fpgaLength, 58.0 / pkg.fpgaLength)) < 0) return hr;
-    if ((hr = Up()->fw_Enter(0)) < 0) return hr;
+    if ((hr = ProgrammingMode(0)) < 0) return hr;
     *fpgaWritten = true;
   }
   // Firmware image.

@@ -1,5 +1,7 @@
 // The update's host over the library's own camera objects: open by id,
 // the camera list, and each step through the object's interfaces.
+#include <cstring>
+
 #include "brisomatcam.h"
 #include "camera/object/base_impl.h"
 #include "capi/exports_frame.h"
@@ -7,6 +9,7 @@
 #include "capi/open_camera.h"
 #include "foundation/log.h"
 #include "foundation/model_flags.h"
+#include "models/gige_impl.h"
 #include "usb/cusb.h"
 
 namespace bcam {
@@ -22,6 +25,12 @@ class LibraryCamera final : public UpdateCamera {
   HRESULT ModelName(char* name) override { return impl_->get_ModelName(name); }
   HRESULT HwVersion(char* text) override { return impl_->get_HwVersion(text); }
   HRESULT ReadNamed(const char* key, void* value, int argument) override {
+    // A network camera's upload block is read back into the caller's whole
+    // buffer: the core's named read carries no size (it would take four
+    // bytes of it).
+    if (argument > 0 && std::strcmp(key, "enum") == 0)
+      if (auto* gige = dynamic_cast<GImpl*>(impl_->Device()))
+        return gige->GetNamedValueSized(key, value, uint32_t(argument));
     return CamOf(h_)->ReadPtr(key, value, argument);
   }
   HRESULT WriteNamed(const char* key, const void* data, int value) override {

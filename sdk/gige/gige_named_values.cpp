@@ -86,9 +86,11 @@ HRESULT GigePutNamedValue(GCam& cam, const char* name, const char* text, int32_t
     return cam.putdata(para, reinterpret_cast<const uint8_t*>(text), length, 40);
   }
   if (n == "enum") {
-    if (text == nullptr) return BRISOMATCAM_E_INVALIDARG;
-    size_t length;
-    if (!TextLength(text, value, false, length) || length > kEnumMax) return BRISOMATCAM_E_INVALIDARG;
+    // The block is binary (a firmware image goes this way), so its length
+    // is the value itself; -1 takes the length of a text.
+    if (text == nullptr || value < -1) return BRISOMATCAM_E_INVALIDARG;
+    const size_t length = value == -1 ? std::strlen(text) : size_t(value);
+    if (length > kEnumMax) return BRISOMATCAM_E_INVALIDARG;
     return cam.putdata(kParaEnumWrite, reinterpret_cast<const uint8_t*>(text), length,
                        uint32_t(value * 80 / 1024 + 40));
   }

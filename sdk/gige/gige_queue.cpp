@@ -18,6 +18,8 @@ static_assert(sizeof kCoalescingParas / sizeof kCoalescingParas[0] == 52);
 
 bool Unanswered(const GCmd& c, uint32_t para) { return c.para == para && !c.result; }
 
+std::atomic<int> awaited{0};  // threads in GRes::Wait
+
 }  // namespace
 
 bool GigeIsCoalescingPara(uint32_t para) {
@@ -38,9 +40,14 @@ void GRes::CompleteWith(HRESULT status, const uint8_t* reply, size_t n) {
   if (status < 0 && LogErrorOn()) LogPrintf("%s: result = 0x%08x", "gres_res", unsigned(status));
 }
 
+bool GigeResultAwaited() { return awaited.load(std::memory_order_acquire) > 0; }
+
 bool GRes::Wait(int64_t timeoutMs) {
+  awaited.fetch_add(1, std::memory_order_acq_rel);
   std::unique_lock<std::mutex> lock(mutex_);
-  return port::WaitFor(cv_, lock, timeoutMs, [this] { return done_; });
+  const bool done = port::WaitFor(cv_, lock, timeoutMs, [this] { return done_; });
+  awaited.fetch_sub(1, std::memory_order_acq_rel);
+  return done;
 }
 
 HRESULT GRes::Status() {

@@ -39,6 +39,10 @@ enum : uint32_t {
 // Paras of which only the newest unanswered setting needs to reach the camera.
 bool GigeIsCoalescingPara(uint32_t para);
 
+// True while some thread waits for the result of a command (tests that run
+// the clock hold it still meanwhile, as a reply takes its time on the wire).
+bool GigeResultAwaited();
+
 // The result a waiter blocks on.
 class GRes {
  public:

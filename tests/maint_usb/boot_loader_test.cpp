@@ -49,7 +49,7 @@ Listed List() {
   return l;
 }
 
-std::shared_ptr<usbsim::SimFirmware> Camera() { return test::RoadFirmware(0x6801).firmware; }
+std::shared_ptr<usbsim::SimFirmware> Camera(const usbsim::SimFirmware*) { return test::RoadFirmware(0x6801).firmware; }
 
 TEST(BootLoaderPeer, TheCameraGoesIntoItsBootLoaderAndComesBack) {
   usbsim::ClockPump pump;

@@ -2,11 +2,14 @@
 // the bus, whose firmware image goes through its boot loader: the camera
 // leaves on the switch request, the boot loader (a device peer) appears and
 // takes the image in 512-byte blocks, leaves on the return request, and the
-// camera comes back; the update's progress only rises, to 100. A boot loader
-// that never appears ends the update with 0x8001011F after 10 s on the clock.
+// camera comes back running the new image and reports its version; the
+// update's progress only rises, to 100. A boot loader that never appears
+// ends the update with 0x8001011F after 10 s on the clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,20 +29,7 @@ namespace {
 std::vector<int> g_progress;
 void BRISOMATCAM_CALL Progress(int percent, void*) { g_progress.push_back(percent); }
 
-std::shared_ptr<usbsim::SimFirmware> Camera() { return test::RoadFirmware(0x6801).firmware; }
-
-// The update fits a package to the camera by its model name and tells a
-// boot loader by the named value "bootloader": both must answer.
-bool CameraAnswers(const std::string& id) {
-  HVaskcam h = Brisomatcam_Open(id.c_str());
-  if (h == nullptr) return false;
-  char name[64] = {};
-  int boot = 0;
-  BaseImpl* object = BaseImpl::FromHandle(h);
-  const bool ok = object->get_ModelName(name) >= 0 && object->ReadPtr("bootloader", &boot, 0) >= 0;
-  Brisomatcam_Close(h);
-  return ok;
-}
+constexpr uint8_t kFwVersionRequest = 0x1E;
 
 // The bytes the boot loader took with its memory writes, by address.
 std::vector<uint8_t> Written(const usbsim::SimFirmware& fw) {
@@ -52,6 +42,51 @@ std::vector<uint8_t> Written(const usbsim::SimFirmware& fw) {
     all.insert(all.end(), data.begin(), data.end());
   }
   return all;
+}
+
+// A firmware image of `n` bytes that starts with its version text.
+std::vector<uint8_t> Image(const std::string& version, size_t n) {
+  std::vector<uint8_t> image = updatetest::Pattern(n, 5);
+  std::copy(version.begin(), version.end(), image.begin());
+  image[version.size()] = 0;
+  return image;
+}
+
+// The camera's firmware. The one that comes back from the boot loader runs
+// the image the boot loader took and reports the version text it starts
+// with; the first one reports "1.0.0.0".
+std::shared_ptr<usbsim::SimFirmware> Camera(const usbsim::SimFirmware* bootLoader) {
+  std::shared_ptr<usbsim::SimFirmware> fw = test::RoadFirmware(0x6801).firmware;
+  std::string version = "1.0.0.0";
+  if (bootLoader != nullptr) {
+    const std::vector<uint8_t> image = Written(*bootLoader);
+    const auto end = std::find(image.begin(), image.begin() + std::min<ptrdiff_t>(15, ptrdiff_t(image.size())), 0);
+    version.assign(image.begin(), end);
+  }
+  fw->AddExtension([version](const UsbSetup& s, uint8_t* data, usbsim::SimXfer& x) {
+    if (s.request != kFwVersionRequest || (s.requestType & 0x80) == 0) return false;
+    const uint32_t n = std::min<uint32_t>(uint32_t(version.size() + 1), s.length);
+    std::memcpy(data, version.c_str(), n);
+    x = usbsim::SimXfer{UsbIoStatus::Ok, n};
+    return true;
+  });
+  return fw;
+}
+
+// The update fits a package to the camera by its model name and tells a
+// boot loader by the named value "bootloader": both must answer. Gives the
+// camera's firmware version, empty when the camera does not answer.
+std::string CameraVersion(const std::string& id) {
+  HVaskcam h = Brisomatcam_Open(id.c_str());
+  if (h == nullptr) return {};
+  char name[64] = {};
+  char version[16] = {};
+  int boot = 0;
+  BaseImpl* object = BaseImpl::FromHandle(h);
+  const bool ok = object->get_ModelName(name) >= 0 && object->ReadPtr("bootloader", &boot, 0) >= 0 &&
+                  Brisomatcam_get_FwVersion(h, version) >= 0;
+  Brisomatcam_Close(h);
+  return ok ? std::string(version) : std::string();
 }
 
 class UpdateRoad : public ::testing::Test {
@@ -69,20 +104,26 @@ class UpdateRoad : public ::testing::Test {
 
 TEST_F(UpdateRoad, TheFirmwareGoesThroughTheBootLoaderAndTheCameraComesBack) {
   BootLoaderPeer peer(bus, EmulatedDevice{}, &Camera, {});
-  if (!CameraAnswers(peer.Id())) GTEST_SKIP() << "the camera object gives no model name or named values yet";
-  // Open: the image reaches the boot loader, but the camera does not come
-  // back on the bus after the return request within the test's time.
-  GTEST_SKIP() << "the camera's return from its boot loader is not finished";
+  ASSERT_EQ(CameraVersion(peer.Id()), "1.0.0.0");
   updatetest::PackLayout layout;
-  layout.firmware = updatetest::Pattern(1300, 5);
+  layout.firmware = Image("2.1.0.7", 1300);
   ASSERT_EQ(Update(peer.Id(), updatetest::Pack(layout)), BRISOMATCAM_S_OK);
-  ASSERT_NE(peer.BootFirmware(), nullptr);
+  const std::shared_ptr<usbsim::SimFirmware> boot = peer.BootFirmware();
+  ASSERT_NE(boot, nullptr);
   std::vector<uint8_t> expected = layout.firmware;
   expected.resize(3 * 512, 0xFF);  // two whole blocks and one padded
-  EXPECT_EQ(Written(*peer.BootFirmware()), expected);
-  // The camera comes back a moment after the boot loader has gone.
-  EXPECT_TRUE(AwaitPeerState(peer, BootLoaderPeer::State::Camera));
+  EXPECT_EQ(Written(*boot), expected);
+  // The boot loader was sent back after the last block.
+  const std::vector<usbsim::SimRequest> requests = boot->Requests();
+  const auto back = std::find_if(requests.begin(), requests.end(),
+                                 [](const usbsim::SimRequest& r) { return !r.in && r.request == 0xE0; });
+  ASSERT_NE(back, requests.end());
+  EXPECT_TRUE(std::none_of(back, requests.end(), [](const usbsim::SimRequest& r) { return r.request == 0xA0; }));
+  // The camera comes back a moment after the boot loader has gone, running
+  // the new image.
+  ASSERT_TRUE(AwaitPeerState(peer, BootLoaderPeer::State::Camera));
   EXPECT_EQ(peer.Id(), "kj-1-3-9-0547-6801") << "the camera is back";
+  EXPECT_EQ(CameraVersion(peer.Id()), "2.1.0.7");
   ASSERT_FALSE(g_progress.empty());
   for (size_t i = 1; i < g_progress.size(); ++i) EXPECT_GE(g_progress[i], g_progress[i - 1]) << i;
   for (int p : g_progress) EXPECT_LE(p, 100);
@@ -93,9 +134,9 @@ TEST_F(UpdateRoad, ABootLoaderThatNeverAppearsTimesOutAfterTenSeconds) {
   BootLoaderPeer::Timing never;
   never.neverAppears = true;
   BootLoaderPeer peer(bus, EmulatedDevice{}, &Camera, never);
-  if (!CameraAnswers(peer.Id())) GTEST_SKIP() << "the camera object gives no model name or named values yet";
+  ASSERT_EQ(CameraVersion(peer.Id()), "1.0.0.0");
   updatetest::PackLayout layout;
-  layout.firmware = updatetest::Pattern(1300, 5);
+  layout.firmware = Image("2.1.0.7", 1300);
   const int64_t start = pump.NowMs();
   EXPECT_EQ(Update(peer.Id(), updatetest::Pack(layout)), HRESULT(0x8001011F));
   EXPECT_GE(pump.NowMs() - start, 10000);

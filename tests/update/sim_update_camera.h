@@ -143,7 +143,9 @@ class SimUpdateCamera final : public UpdateCamera, public IUpdate {
     return 0;
   }
   HRESULT BRISOMATCAM_CALL fw_Busy(unsigned) override { return d_->busyForever ? BRISOMATCAM_E_PENDING : 0; }
+  // A network camera has no programming mode, as the library's object.
   HRESULT BRISOMATCAM_CALL fw_Enter(unsigned value) override {
+    if (d_->network) return BRISOMATCAM_E_NOTIMPL;
     d_->events.push_back("enter " + std::to_string(value));
     return 0;
   }
@@ -152,6 +154,7 @@ class SimUpdateCamera final : public UpdateCamera, public IUpdate {
     return 0;
   }
   HRESULT BRISOMATCAM_CALL fw_Leave() override {
+    if (d_->network) return BRISOMATCAM_E_NOTIMPL;
     d_->events.push_back("restart");
     return 0;
   }

@@ -650,6 +650,12 @@ void SimGigeCamera::SetName(const std::string& name) {
   profile_.name = name;
 }
 
+void SimGigeCamera::SetVersions(const std::string& fwver, const std::string& fpgaver) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  profile_.fwver = fwver;
+  profile_.fpgaver = fpgaver;
+}
+
 void SimGigeCamera::SetSilent(bool silent) {
   std::lock_guard<std::mutex> lock(mutex_);
   silent_ = silent;

@@ -163,6 +163,8 @@ class SimGigeCamera {
   // The profile as it stands (identity writes and renames change it).
   SimCameraProfile Profile() const;
   void SetName(const std::string& name);
+  // The firmware and FPGA versions that discovery reports from now on.
+  void SetVersions(const std::string& fwver, const std::string& fpgaver);
   void SetSilent(bool silent);
   void AddFault(const SimFault& fault);
   // Sends the replies held by HoldReply rules.

@@ -7,12 +7,14 @@ namespace bcam::gigesim {
 namespace {
 
 constexpr uint32_t kRead = 0x4004, kWrite = 0x4005, kErase = 0x4006;
+constexpr uint32_t kUpload = 16392, kUploadRead = 16393, kReload = 80, kReset = 3;
 constexpr size_t kBlock = 1024;
 constexpr size_t kLead = 8;  // bytes before the data, in a write and in a read's reply
+constexpr size_t kUploadBytes = 1280;
 
 }  // namespace
 
-SimUpdateFlash::SimUpdateFlash(uint32_t bytes) : zone_(bytes, 0xff) {}
+SimUpdateFlash::SimUpdateFlash(uint32_t bytes) : zone_(bytes, 0xff), upload_(kUploadBytes, 0) {}
 
 SimUpdateFlash::Hook SimUpdateFlash::Chain(Hook next) {
   return
@@ -22,6 +24,21 @@ SimUpdateFlash::Hook SimUpdateFlash::Chain(Hook next) {
 std::vector<uint8_t> SimUpdateFlash::Zone() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return zone_;
+}
+
+std::vector<uint8_t> SimUpdateFlash::Upload() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return upload_;
+}
+
+void SimUpdateFlash::OnReload(std::function<void()> reload) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  reload_ = std::move(reload);
+}
+
+void SimUpdateFlash::OnReset(std::function<void()> reset) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  reset_ = std::move(reset);
 }
 
 uint32_t SimUpdateFlash::Count(uint32_t para) const {
@@ -36,6 +53,40 @@ void SimUpdateFlash::Refuse(uint32_t para, uint32_t from) {
 }
 
 bool SimUpdateFlash::Answer(const SimCommand& c, SimReply& r) {
+  const bool put = c.type == 'P';
+  if ((c.para == kReload || c.para == kReset) && put) {
+    std::function<void()> told;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++counts_[c.para];
+      told = c.para == kReload ? reload_ : reset_;
+    }
+    // The camera answers as always (the next hook or its own store).
+    if (told) told();
+    return false;
+  }
+  if (c.para == kUpload || c.para == kUploadRead) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++counts_[c.para];
+    if (c.para == kUpload && put) {
+      // The block follows the two value words; the camera keeps the whole
+      // area (the length is not sent).
+      std::fill(upload_.begin(), upload_.end(), uint8_t(0));
+      if (c.body.size() > kLead)
+        std::copy_n(c.body.begin() + kLead, std::min(kUploadBytes, c.body.size() - kLead), upload_.begin());
+      return true;
+    }
+    if (c.para == kUploadRead && !put) {
+      r.payload.assign(kLead, 0);
+      r.payload.insert(r.payload.end(), upload_.begin(), upload_.end());
+      return true;
+    }
+    return false;
+  }
+  return AnswerZone(c, r);
+}
+
+bool SimUpdateFlash::AnswerZone(const SimCommand& c, SimReply& r) {
   if (c.para != kRead && c.para != kWrite && c.para != kErase) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   const uint32_t seen = counts_[c.para]++;

@@ -16,7 +16,7 @@ constexpr uint16_t kBootVid = 0x04B4, kBootPid = 0x00E1;
 
 BootLoaderPeer::BootLoaderPeer(UmockdevCamera& bus, const EmulatedDevice& device, MakeFirmware make, Timing timing)
     : bus_(bus), device_(device), make_(std::move(make)), timing_(timing), now_(device) {
-  Plug(device.vendorId, device.productId, make_());
+  Plug(device.vendorId, device.productId, make_(nullptr));
   watcher_ = std::thread([this] { Watch(); });
 }
 
@@ -74,13 +74,13 @@ bool BootLoaderPeer::Requested(uint8_t code) {
   return found;
 }
 
-void BootLoaderPeer::Step() {
+bool BootLoaderPeer::Step() {
   const State state = Now();
   const int64_t now = port::NowMs();
   switch (state) {
     case State::Camera:
     case State::BootLoader: {
-      if (!Requested(state == State::Camera ? kSwitchRequest : kReturnRequest)) return;
+      if (!Requested(state == State::Camera ? kSwitchRequest : kReturnRequest)) return false;
       std::string sys;
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -89,10 +89,11 @@ void BootLoaderPeer::Step() {
         since_ = now;
       }
       bus_.Unplug(sys);
-      return;
+      return state == State::BootLoader || !timing_.neverAppears;
     }
     case State::Away:
-      if (timing_.neverAppears || now - since_ < timing_.appearMs) return;
+      if (timing_.neverAppears) return false;
+      if (now - since_ < timing_.appearMs) return true;
       Plug(kBootVid, kBootPid, std::make_shared<usbsim::SimFirmware>([] {
              usbsim::SimConfig c;
              c.vendorId = kBootVid;
@@ -101,18 +102,24 @@ void BootLoaderPeer::Step() {
            }()));
       break;
     case State::Returning:
-      if (now - since_ < timing_.returnMs) return;
-      Plug(device_.vendorId, device_.productId, make_());
+      if (now - since_ < timing_.returnMs) return true;
+      Plug(device_.vendorId, device_.productId, make_(BootFirmware().get()));
       break;
   }
   std::lock_guard<std::mutex> lock(mutex_);
   state_ = state == State::Away ? State::BootLoader : State::Camera;
+  return false;
 }
 
 void BootLoaderPeer::Watch() {
   while (!stop_.load()) {
-    Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // A move ahead waits on the clock: the clock then moves on for the
+    // peer as for any waiter, also after the code under test has stopped
+    // waiting (a camera comes back after the update has returned).
+    if (Step())
+      port::SleepMs(1);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 

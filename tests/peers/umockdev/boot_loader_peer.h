@@ -5,7 +5,11 @@
 // under the next address with a firmware of its own; the return request
 // (0xE0 OUT) to the boot loader takes it off and, `returnMs` later, the
 // camera comes back under the next address with a fresh firmware of its
-// product. A watcher thread follows the requests and the clock.
+// product, made from what the boot loader took. A watcher thread follows
+// the requests and the clock; while the peer has a move of its own ahead
+// (appearing, coming back) it waits on the clock, so that the clock moves
+// on for it even when no code under test waits: a manual clock's pump must
+// outlive the peer.
 #pragma once
 
 #include <chrono>
@@ -25,7 +29,10 @@ namespace bcam::libusbtest {
 
 class BootLoaderPeer {
  public:
-  using MakeFirmware = std::function<std::shared_ptr<usbsim::SimFirmware>()>;
+  // The camera's firmware: `bootLoader` is the firmware of the boot loader
+  // it comes back from (its requests carry the image written), null at the
+  // first plug.
+  using MakeFirmware = std::function<std::shared_ptr<usbsim::SimFirmware>(const usbsim::SimFirmware* bootLoader)>;
   struct Timing {
     int64_t appearMs = 3000;
     int64_t returnMs = 2000;
@@ -48,7 +55,8 @@ class BootLoaderPeer {
 
  private:
   void Watch();
-  void Step();
+  // True when the peer has a move on the clock ahead.
+  bool Step();
   // The request `code` (OUT) among the firmware's requests from `seen` on.
   bool Requested(uint8_t code);
   void Plug(uint16_t vid, uint16_t pid, std::shared_ptr<usbsim::SimFirmware> fw);
