@@ -17,7 +17,7 @@ class AutofocusSearch : public LensFixture {
     ASSERT_TRUE(Identify());
   }
   void Scene(int32_t peak) {
-    usbsim::SimScene scene;
+    usbsim::SimLensScene scene;
     scene.peak = peak;
     lens->SetScene(scene);
   }

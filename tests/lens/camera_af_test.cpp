@@ -144,7 +144,7 @@ TEST_F(CameraAf, FocusRegionInFrameCoordinates) {
 
 TEST_F(CameraAf, SearchWhileStreamingThenStopAndClose) {
   Open();
-  usbsim::SimScene scene;
+  usbsim::SimLensScene scene;
   scene.peak = 2600;
   lens.SetScene(scene);
   Start();

@@ -176,7 +176,7 @@ TEST_F(LensFixture, NetworkLensWithoutMotionEventsStillCalibratesAndFocuses) {
   Make(cfg, true);
   ASSERT_TRUE(Identify());
   EXPECT_EQ(af->Info().farEnd, 4000);
-  usbsim::SimScene scene;
+  usbsim::SimLensScene scene;
   scene.peak = 2200;
   lens->SetScene(scene);
   EXPECT_EQ(SingleSearch(), kAfInFocus);

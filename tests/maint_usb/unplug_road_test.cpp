@@ -15,6 +15,7 @@
 #include "camera/snap/event_dispatch.h"
 #include "models/ckorve06.h"
 #include "peers/umockdev/umockdev_camera.h"
+#include "support/event_recorder.h"
 #include "support/road_firmware.h"
 #include "support/scene_checks.h"
 
@@ -25,22 +26,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint16_t kPid = 0x6801;
 const char* const kId = "kj-1-3-7-0547-6801";
 
-struct Events {
-  std::mutex mutex;
-  std::condition_variable cv;
-  std::vector<unsigned> seen;
-  static void BRISOMATCAM_CALL Callback(unsigned event, void* ctx) {
-    auto* self = static_cast<Events*>(ctx);
-    std::lock_guard<std::mutex> lock(self->mutex);
-    self->seen.push_back(event);
-    self->cv.notify_all();
-  }
-  bool Await(unsigned event) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return cv.wait_for(lock, std::chrono::seconds(20),
-                       [&] { return std::find(seen.begin(), seen.end(), event) != seen.end(); });
-  }
-};
+using Events = test::EventRecorder;
 
 class UnplugRoad : public ::testing::Test {
  protected:
@@ -54,7 +40,7 @@ class UnplugRoad : public ::testing::Test {
     const int resolution = int(m->preview) - 1;
     EXPECT_EQ(Brisomatcam_put_eSize(h, resolution), BRISOMATCAM_S_OK);
     EXPECT_GE(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_RAW, 1), 0);
-    EXPECT_EQ(Brisomatcam_StartPullModeWithCallback(h, &Events::Callback, &events), BRISOMATCAM_S_OK);
+    EXPECT_EQ(Brisomatcam_StartPullModeWithCallback(h, &Events::On, &events), BRISOMATCAM_S_OK);
     test::RoadScene road;
     road.scene = camera.scene;
     road.linear8 = CKorveSensor::DefaultLinearTable();
@@ -113,7 +99,7 @@ TEST_F(UnplugRoad, RemovalEndsTheStreamAndTheCameraComesBack) {
     EXPECT_EQ(Brisomatcam_get_Option(away, BRISOMATCAM_OPTION_OPEN_RESULT, &open), BRISOMATCAM_S_OK);
     EXPECT_LT(open, 0);
     Events none;
-    EXPECT_LT(Brisomatcam_StartPullModeWithCallback(away, &Events::Callback, &none), 0);
+    EXPECT_LT(Brisomatcam_StartPullModeWithCallback(away, &Events::On, &none), 0);
     Brisomatcam_Close(away);
   }
 
@@ -125,8 +111,7 @@ TEST_F(UnplugRoad, RemovalEndsTheStreamAndTheCameraComesBack) {
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
   Brisomatcam_Close(h);
-  std::lock_guard<std::mutex> lock(again.mutex);
-  EXPECT_EQ(std::count(again.seen.begin(), again.seen.end(), unsigned(EVENT_DISCONNECTED)), 0);
+  EXPECT_EQ(again.Count(EVENT_DISCONNECTED), 0u);
 }
 
 }  // namespace

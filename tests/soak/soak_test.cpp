@@ -36,6 +36,7 @@
 #include "platform/linux/file_readers.h"
 #include "platform/linux/usb/libusb_transport.h"
 #include "platform/linux/system_probe.h"
+#include "support/event_recorder.h"
 #include "support/whole_road.h"
 
 namespace bcam::test {
@@ -73,21 +74,7 @@ Usage Measure(const SystemProbe& probe) {
 }
 
 // The events of the pull callback.
-struct Events {
-  std::mutex mutex;
-  std::condition_variable cv;
-  std::vector<unsigned> seen;
-  static void BRISOMATCAM_CALL Callback(unsigned event, void* ctx) {
-    auto* self = static_cast<Events*>(ctx);
-    std::lock_guard<std::mutex> lock(self->mutex);
-    self->seen.push_back(event);
-    self->cv.notify_all();
-  }
-  bool Seen(unsigned event) {
-    std::lock_guard<std::mutex> lock(mutex);
-    return std::find(seen.begin(), seen.end(), event) != seen.end();
-  }
-};
+using Events = EventRecorder;
 
 class Soak {
  public:
@@ -112,7 +99,7 @@ class Soak {
     const uint32_t w = m->res[resolution].width, hgt = m->res[resolution].height;
     ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_RAW, 1) >= 0, true);
     Events events;
-    ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(h, &Events::Callback, &events), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(h, &Events::On, &events), BRISOMATCAM_S_OK);
 
     // Settings from a second thread while frames flow.
     std::atomic<bool> done{false};

@@ -20,29 +20,13 @@
 #include "brisomatcam.h"
 #include "foundation/log.h"
 #include "peers/sim/sim_camera.h"
+#include "support/event_recorder.h"
 #include "support/library_copy.h"
 
 namespace bcam::test {
 
 // What a pull notification saw: the codes and the thread of each.
-struct Notified {
-  std::mutex mutex;
-  std::condition_variable cv;
-  std::vector<uint32_t> codes;
-  std::vector<std::thread::id> threads;
-
-  static void BRISOMATCAM_CALL On(unsigned code, void* ctx) {
-    auto* self = static_cast<Notified*>(ctx);
-    std::lock_guard<std::mutex> hold(self->mutex);
-    self->codes.push_back(code);
-    self->threads.push_back(std::this_thread::get_id());
-    self->cv.notify_all();
-  }
-  size_t Count(uint32_t code) {
-    std::lock_guard<std::mutex> hold(mutex);
-    return size_t(std::count(codes.begin(), codes.end(), code));
-  }
-};
+using Notified = EventRecorder;
 
 struct Delivered {
   uint32_t width, height, seq;

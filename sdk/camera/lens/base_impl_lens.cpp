@@ -3,6 +3,7 @@
 // access to the device.
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include "camera/lens/lens_auto_focus.h"
@@ -20,6 +21,10 @@ namespace {
 constexpr uint32_t kAfDataOffset = 106;
 constexpr uint32_t kMaxAfMode = 4;
 constexpr unsigned kMinRoiSide = 8;
+// A network camera's AF events: lens (motor position and status) and focus
+// (the frame's focus measure); a record holds the event byte and the data.
+constexpr uint32_t kAfLensEvent = 3, kAfFocusEvent = 4;
+constexpr uint32_t kAfRecordMax = 64;
 
 uint64_t PackRegion(uint16_t x, uint16_t width, uint16_t height, uint16_t bottom) {
   return uint64_t(x) | uint64_t(width) << 16 | uint64_t(height) << 32 | uint64_t(bottom) << 48;
@@ -39,6 +44,8 @@ void BaseImpl::MakeLensController() {
   try {
     lensController_ = new iLensAutoFocus((flags & MODEL_FLAGS_NETWORK) != 0, this);
     lensSettle = lensController_;
+    std::lock_guard<std::mutex> hold(afEventMutex_);
+    afEventTarget_ = lensController_;
   } catch (const std::system_error& e) {
     BCAM_LOG_ERROR("CheckOpen", "lens controller, %s", e.what());
   } catch (const std::bad_alloc&) {
@@ -50,13 +57,34 @@ void BaseImpl::DestroyLensController() {
   if (lensController_ == nullptr) return;
   BCAM_LOG_DEBUG("fini", "<--");
   lensSettle = nullptr;
+  {
+    // A network camera's receive thread may be handing over an event.
+    std::lock_guard<std::mutex> hold(afEventMutex_);
+    afEventTarget_ = nullptr;
+  }
   delete lensController_;  // clears its running flag and joins its thread
   lensController_ = nullptr;
   BCAM_LOG_DEBUG("fini", "-->");
 }
 
-void BaseImpl::OnAfEvent(const uint8_t* record, size_t length) {
-  if (lensController_ != nullptr) lensController_->OnAfEvent(record, length);
+bool BaseImpl::OnAfEvent(const uint8_t* record, size_t length) {
+  std::lock_guard<std::mutex> hold(afEventMutex_);
+  if (afEventTarget_ == nullptr) return false;
+  afEventTarget_->OnAfEvent(record, length);
+  return true;
+}
+
+bool BaseImpl::NetworkAfEvent(uint32_t event, const void* data, uint32_t length) {
+  if ((event != kAfLensEvent && event != kAfFocusEvent) || data == nullptr || length == 0) return false;
+  if ((model_->flag & MODEL_FLAGS_NETWORK) == 0) return false;
+  // The record as the controller reads it: the event byte, then the data.
+  uint8_t record[kAfRecordMax];
+  const uint32_t n = std::min<uint32_t>(length, kAfRecordMax - 1);
+  record[0] = uint8_t(event);
+  std::memcpy(record + 1, data, n);
+  if (!OnAfEvent(record, n + 1)) return false;
+  BCAM_LOG_VERBOSE("EvtCallback", "af, evt = 0x%x, len = %u", event, length);
+  return true;
 }
 
 // ---- ICam autofocus methods ----

@@ -35,10 +35,11 @@
 // Locks (all leaf locks): front-buffer mutex, back-buffer mutex (taken before
 // the front mutex when a record's front buffer goes back), snap mutex,
 // callback-queue mutex, trigger-synchronous mutex, the frame counter's lock,
-// each gate's mutex. No operation holds two, except back-buffer then
-// front-buffer. No lock is held while a user callback runs or while the
-// device is called. The 8-bit state flags are written by one thread and read
-// by others without a lock.
+// each gate's mutex, the AF event mutex. No operation holds two, except
+// back-buffer then front-buffer, and the AF event mutex then the lens
+// controller's event-slot lock (an AF event handed over). No lock is held
+// while a user callback runs or while the device is called. The 8-bit state
+// flags are written by one thread and read by others without a lock.
 #pragma once
 
 #include <atomic>
@@ -304,8 +305,15 @@ class BaseImpl : public ImplBase,
   // the store disables autofocus); stopped and freed at close.
   void MakeLensController();
   void DestroyLensController();
-  // An AF event record from the camera's event path (code 3 lens, 4 focus).
-  void OnAfEvent(const uint8_t* record, size_t length);
+  // An AF event record from the camera's event path (code 3 lens, 4 focus),
+  // handed to the lens controller: the USB event thread calls it with the
+  // event pipe's packets, the event callback of a network camera with the
+  // event byte put before the event's data. False when the camera has no
+  // controller (the event then goes on as any other).
+  bool OnAfEvent(const uint8_t* record, size_t length);
+  // EvtCallback's share for a network camera: events 3 and 4 with data are
+  // AF events; true when the controller took one.
+  bool NetworkAfEvent(uint32_t event, const void* data, uint32_t length);
   // The USB device's last start step and its stream stop.
   HRESULT UsbStart(CUsb& usb);
   void UsbStop(CUsb& usb);
@@ -490,6 +498,11 @@ class BaseImpl : public ImplBase,
   CIo* io_ = nullptr;
   IFILTERWHEEL* filterWheel_ = nullptr;
   iLensAutoFocus* lensController_ = nullptr;  // made by the first open of a lens model
+  // The controller as the event path sees it: set with lensController_,
+  // cleared under afEventMutex_ (a leaf lock) before the controller goes, so
+  // an event in flight on a receive thread never reaches a freed controller.
+  std::mutex afEventMutex_;
+  iLensAutoFocus* afEventTarget_ = nullptr;  // guarded by afEventMutex_
   BackBuffers back_;
   BusyGate busyGate_;
   port::Event abortEvent_{port::Event::Mode::Manual, false};

@@ -50,6 +50,8 @@ EventSource BaseImpl::EventThreadSource() {
   s.raise = [this](uint32_t code) { EvtCallback(code); };
   s.focusMotor = (model_->flag & MODEL_FLAG_FOCUSMOTOR) != 0;
   s.lastFocusPosition = &lastFocusPosition;
+  if (lensController_ != nullptr)
+    s.afEvent = [this](const uint8_t* packet, uint32_t length) { return OnAfEvent(packet, length); };
   s.abort = &abortEvent_;
   return s;
 }

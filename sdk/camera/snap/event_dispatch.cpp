@@ -33,6 +33,9 @@ constexpr PacketCode kPacketCodes[] = {
     {238, EVENT_HEARTBEAT, nullptr, false},
 };
 constexpr uint8_t kPacketIgnored = 255;
+// A motorised lens's packets: a lens event (motor position and status) and a
+// focus event (the frame's focus measure).
+constexpr uint8_t kPacketLens = 3, kPacketFocus = 4;
 
 }  // namespace
 
@@ -149,6 +152,7 @@ void EventDispatch::EventLoop(EventSource s) {
     if (!eventRun_.load()) break;
     uint32_t n = static_cast<uint32_t>(hr) < sizeof packet ? static_cast<uint32_t>(hr) : sizeof packet;
     if (n < 1 || packet[0] == kPacketIgnored) continue;
+    const bool lensEvent = (packet[0] == kPacketLens || packet[0] == kPacketFocus) && s.afEvent && s.afEvent(packet, n);
     if (s.focusMotor) {
       uint16_t position = s.device->CheckFocusPos();
       BCAM_LOG_DEBUG("thread_event", "CheckFocusPos, %hu", position);
@@ -158,6 +162,7 @@ void EventDispatch::EventLoop(EventSource s) {
       }
       continue;
     }
+    if (lensEvent) continue;
     uint32_t code = EventCodeOfPacket(packet, n);
     if (code != 0 && s.raise) s.raise(code);
   }

@@ -10,7 +10,9 @@
 // Threads and locks. The callback-queue thread takes codes in order from the
 // queue (its mutex is a leaf lock, never held while a callback runs) and
 // waits on the queue's auto-reset event when it is empty. The event thread
-// reads packets of at most 256 bytes from pipe 2 and raises their codes.
+// reads packets of at most 256 bytes from pipe 2 and raises their codes;
+// on a camera with a lens controller it hands the AF event packets (types 3
+// and 4) to the controller instead, on the event thread, in pipe order.
 // Each thread is owned by this object: started by the stream start, asked
 // to end by the thread stop (Request*Stop) and joined by the stop step
 // (Join*: detached instead when called on that very thread). Codes not yet
@@ -71,6 +73,11 @@ struct EventSource {
   bool focusMotor = false;                // poll the focus position instead of decoding
   uint16_t* lastFocusPosition = nullptr;  // kept by the camera object
   void* abort = nullptr;                  // handed to the pipe read
+
+  // A motorised lens's AF event packet (type 3 lens, 4 focus) to its lens
+  // controller; set only for a camera with a controller. True when taken:
+  // the packet then raises no camera event.
+  std::function<bool(const uint8_t*, uint32_t)> afEvent;
 };
 
 // Event code of one event-pipe packet (first byte: its type); 0 for none.

@@ -107,6 +107,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::DllSetHwEvent(unsigned event, int enable, uns
 // Every camera event passes here: counted and logged, then handed to the
 // pull notification chosen at start (event_dispatch.h).
 void BaseImpl::EvtCallback(uint32_t event, const void* data, uint32_t length) {
+  if (NetworkAfEvent(event, data, length)) return;
   BCAM_LOG_VERBOSE("EvtCallback", "0x%04x", event);
   if (event == EVENT_IMAGE) {
     uint32_t n = ++imageEvents;

@@ -129,6 +129,21 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     if (c2630_->OnControl(s, data, Key(), x)) return x;
   }
   if (io_ && OnIoBlock(s, data, in, answer)) return ioAnswer_;
+  for (const RegisterPart& part : registerParts_) {
+    const uint16_t key = Key();
+    const uint16_t word = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
+    bool ok = true;
+    if (s.request == kCommand && part.command && part.command(word, value, ok)) {
+      commands_.push_back(SimCommand{s.request, in, uint8_t(word >> 8), uint8_t(word & 0xFF), value});
+      if (!ok) return {UsbIoStatus::Stall, 0};
+      return in ? answer({0}) : SimXfer{};
+    }
+    uint16_t v = 0;
+    if (in && s.request == kReadReg && s.length == 2 && s.value == key && part.read && part.read(word, v, ok)) {
+      if (!ok) return {UsbIoStatus::Stall, 0};
+      return answer({uint8_t(v >> 8), uint8_t(v)});
+    }
+  }
   if (sensor_ && in && s.request == sensorRead_ && s.length == 3) {
     uint8_t reply[3];
     if (!sensor_->OnRead(s.index, reply)) return {UsbIoStatus::Stall, 0};
@@ -261,9 +276,13 @@ void SimFirmware::CopyBlock(uint8_t* buffer, uint32_t n) const {
   for (uint32_t i = pixels; i < n; ++i) buffer[i] = trailer_[start + i - imageSize_];
 }
 
-SimBulk SimFirmware::BulkIn(uint8_t, uint8_t* buffer, uint32_t length) {
+SimBulk SimFirmware::BulkIn(uint8_t endpoint, uint8_t* buffer, uint32_t length) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (gone_) return {SimBulk::Gone, 0};
+  if (eventPipe_ && endpoint == eventEndpoint_) {
+    const uint32_t n = eventPipe_(buffer, length);
+    return n != 0 ? SimBulk{SimBulk::Data, n} : SimBulk{SimBulk::Hold, 0};
+  }
   if (stalled_) return {SimBulk::Stall, 0};
   if ((sensor_ || familyB_ || c2630_) && block_ == 0) {
     streaming_ = sensor_  ? sensor_->Streaming(frameSize_, blockSize_)
@@ -496,6 +515,17 @@ bool SimFirmware::SelfTriggerLetsOut() {
 void SimFirmware::AddExtension(Extension extension) {
   std::lock_guard<std::mutex> lock(mutex_);
   extensions_.push_back(std::move(extension));
+}
+
+void SimFirmware::AddRegisterPart(RegisterPart part) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  registerParts_.push_back(std::move(part));
+}
+
+void SimFirmware::SetEventPipe(uint8_t endpoint, PipeSource source) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  eventEndpoint_ = endpoint;
+  eventPipe_ = std::move(source);
 }
 
 }  // namespace bcam::usbsim

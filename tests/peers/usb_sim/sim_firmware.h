@@ -169,6 +169,22 @@ class SimFirmware {
   // its record request, and while it is on every frame of the family-A
   // sensor passes it before going out.
   void AttachSelfTrigger(std::shared_ptr<SimSelfTrigger> selfTrigger);
+  // Puts a register part behind the firmware (a lens port): it sees the
+  // decoded command words and the 16-bit register reads before the sensor
+  // and the bridges. Each function answers whether the word or register is
+  // the part's, and sets `ok` false when the part failed it (the request
+  // then stalls). Called under the firmware's lock.
+  struct RegisterPart {
+    std::function<bool(uint16_t word, uint16_t value, bool& ok)> command;
+    std::function<bool(uint16_t reg, uint16_t& value, bool& ok)> read;
+  };
+  void AddRegisterPart(RegisterPart part);
+  // Puts a second bulk-in pipe beside the frame pipe (an event pipe): reads
+  // of `endpoint` take the bytes `source` copies (0: nothing yet, the read
+  // waits), every other endpoint reads the frames. Called under the
+  // firmware's lock.
+  using PipeSource = std::function<uint32_t(uint8_t* buffer, uint32_t length)>;
+  void SetEventPipe(uint8_t endpoint, PipeSource source);
 
   // ---- What the firmware saw ----
   std::vector<SimRequest> Requests() const;
@@ -237,6 +253,10 @@ class SimFirmware {
   std::shared_ptr<SimIoBlock> io_;
   SimXfer ioAnswer_;
   std::shared_ptr<SimSelfTrigger> selfTrigger_;
+  // Register parts and the event pipe.
+  std::vector<RegisterPart> registerParts_;
+  uint8_t eventEndpoint_ = 0;
+  PipeSource eventPipe_;
 };
 
 }  // namespace bcam::usbsim

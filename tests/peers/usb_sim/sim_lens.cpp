@@ -40,7 +40,7 @@ void SimLens::SetLens(const SimLensConfig& config) {
   aperture_ = config.apertureMax;
 }
 
-void SimLens::SetScene(const SimScene& scene) {
+void SimLens::SetScene(const SimLensScene& scene) {
   std::lock_guard<std::mutex> lock(mutex_);
   scene_ = scene;
   flat_ = false;

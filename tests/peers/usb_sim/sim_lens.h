@@ -32,7 +32,7 @@ struct SimLensConfig {
   uint16_t lensValueA = 0x1234, lensValueB = 0x5678;
 };
 
-struct SimScene {
+struct SimLensScene {
   int32_t peak = 2000;
   double peakHeight = 4000;
   double peakWidth = 400;
@@ -60,7 +60,7 @@ class SimLens {
   bool Read(uint16_t reg, uint16_t* value);
 
   // Scene and lens changes during a test.
-  void SetScene(const SimScene& scene);
+  void SetScene(const SimLensScene& scene);
   void SetFlatScene(double value);
   // Any sharpness curve over the focus position (counts above the near end).
   void SetCurve(std::function<double(int32_t)> curve);
@@ -84,7 +84,7 @@ class SimLens {
 
   mutable std::mutex mutex_;
   SimLensConfig cfg_;
-  SimScene scene_;
+  SimLensScene scene_;
   bool flat_ = false;
   double flatValue_ = 0;
   std::function<double(int32_t)> curve_;
