@@ -49,8 +49,8 @@ struct Frame {
   size_t outStride;  // in samples
   uint8_t code;
   uint32_t maximum;
-  Writer<Out> writer;
   DeBayerRowFn steps;  // the vector steps of an interior row
+  Writer<Out> writer;
 
   const In* Row(int32_t y) const { return in + size_t(y) * size_t(width); }
   Out* Pixel(int32_t y, int32_t x) const { return out + size_t(y) * outStride + size_t(x) * Ch; }
@@ -165,15 +165,10 @@ int Demosaic(uint8_t code, int32_t width, int32_t height, const void* input, voi
   const size_t samples = size_t(width) * Ch;
   const size_t stride = sizeof(Out) == 1 ? (samples + 3) & ~size_t{3} : (samples + 1) & ~size_t{1};
   const unsigned shift = sizeof(Out) == 1 && depth > 8 ? depth - 8u : 0u;
-  const Frame<In, Out, Ch> f{static_cast<const In*>(input),
-                             static_cast<Out*>(output),
-                             width,
-                             height,
-                             stride,
-                             code,
-                             (1u << depth) - 1,
-                             Writer<Out>{shift, 255},
-                             PickDeBayerRow(kLayout<In, Out, Ch>, VectorKernelsAllowed())};
+  const DeBayerRowFn steps = PickDeBayerRow(kLayout<In, Out, Ch>, VectorKernelsAllowed());
+  const Frame<In, Out, Ch> f{
+      static_cast<const In*>(input), static_cast<Out*>(output), width, height, stride, code, (1u << depth) - 1, steps,
+      Writer<Out>{shift, 255}};
   return f.Run();
 }
 
