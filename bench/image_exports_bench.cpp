@@ -1,6 +1,7 @@
 // The stand-alone image exports beside OpenCV, single thread, in one run:
-// the demosaic of a 20-megapixel 8-bit frame (Brisomatcam_deBayerV2 against
-// cv::cvtColor's bilinear Bayer-to-BGR) and the focus measure over the centre
+// the demosaic of a 20-megapixel 8-bit frame, and of a 12-bit one into
+// 16-bit samples (Brisomatcam_deBayerV2 against cv::cvtColor's bilinear
+// Bayer-to-BGR), and the focus measure over the centre
 // fifth (Brisomatcam_calc_ClarityFactorV2 against cv::meanStdDev on the same
 // rectangle). Reported as MP/s of the measured pixels.
 #include <benchmark/benchmark.h>
@@ -23,6 +24,11 @@ const std::vector<uint8_t>& Frame() {
   return frame;
 }
 
+const std::vector<uint16_t>& Frame12() {
+  static const std::vector<uint16_t> frame = bcam::bench::Noise<uint16_t>(size_t(kWidth) * kHeight, 4095);
+  return frame;
+}
+
 void Rate(benchmark::State& state, double pixels) {
   state.counters["MP/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -42,6 +48,27 @@ void CvBayerToBgr(benchmark::State& state) {
   cv::setNumThreads(1);
   const cv::Mat src(kHeight, kWidth, CV_8UC1, const_cast<uint8_t*>(Frame().data()));
   cv::Mat dst(kHeight, kWidth, CV_8UC3);
+  for (auto _ : state) {
+    cv::cvtColor(src, dst, cv::COLOR_BayerBG2BGR);
+    benchmark::DoNotOptimize(dst.data);
+  }
+  Rate(state, double(kWidth) * kHeight);
+}
+
+void DeBayerV2Deep(benchmark::State& state) {
+  std::vector<uint16_t> out(size_t(kWidth) * 3 * kHeight);
+  const unsigned rggb = 'R' | 'G' << 8 | 'G' << 16 | 'B' << 24;
+  for (auto _ : state) {
+    Brisomatcam_deBayerV2(rggb, kWidth, kHeight, Frame12().data(), out.data(), 12, 48);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Rate(state, double(kWidth) * kHeight);
+}
+
+void CvBayerToBgrDeep(benchmark::State& state) {
+  cv::setNumThreads(1);
+  const cv::Mat src(kHeight, kWidth, CV_16UC1, const_cast<uint16_t*>(Frame12().data()));
+  cv::Mat dst(kHeight, kWidth, CV_16UC3);
   for (auto _ : state) {
     cv::cvtColor(src, dst, cv::COLOR_BayerBG2BGR);
     benchmark::DoNotOptimize(dst.data);
@@ -73,6 +100,8 @@ void CvMeanStdDev(benchmark::State& state) {
 
 BENCHMARK(DeBayerV2)->Unit(benchmark::kMillisecond);
 BENCHMARK(CvBayerToBgr)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeBayerV2Deep)->Unit(benchmark::kMillisecond);
+BENCHMARK(CvBayerToBgrDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClarityFactor)->Unit(benchmark::kMillisecond);
 BENCHMARK(CvMeanStdDev)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,9 @@
 // The interior runs cell by cell: every row is one of four kinds (green
 // first or second, red or blue as the row's other colour), and each kind is
-// a branch-free loop over pixel pairs. Only the border pass tests neighbours.
+// a branch-free loop over pixel pairs. A vector build, where the caller
+// allows one, takes each row first in whole vector steps
+// (kernels/debayer_vector.h); the pair loop does the rest of the row. Only
+// the border pass tests neighbours.
 #include "kernels/debayer_standalone.h"
 
 #include <algorithm>
@@ -8,6 +11,8 @@
 #include <cstdint>
 
 #include "kernels/bayer.h"
+#include "kernels/debayer_vector.h"
+#include "kernels/instruction_set.h"
 #include "kernels/kernel_build.h"
 
 namespace bcam {
@@ -44,6 +49,7 @@ struct Frame {
   size_t outStride;  // in samples
   uint8_t code;
   uint32_t maximum;
+  DeBayerRowFn steps;  // the vector steps of an interior row
   Writer<Out> writer;
 
   const In* Row(int32_t y) const { return in + size_t(y) * size_t(width); }
@@ -75,8 +81,8 @@ struct Frame {
     const In* __restrict row = Row(y);
     const In* __restrict down = Row(y + 1);
     const int32_t end = width - 2;
-    Out* __restrict px = Pixel(y, 2);
-    int32_t x = 2;
+    int32_t x = steps(DeBayerRowArgs{up, row, down, Pixel(y, 0), end, GreenFirst, RowRed, writer.shift});
+    Out* __restrict px = Pixel(y, x);
     for (; x + 1 < end; x += 2, px += 2 * Ch) {
       Interior<GreenFirst, RowRed>(up, row, down, px, x);
       Interior<!GreenFirst, RowRed>(up, row, down, px + Ch, x + 1);
@@ -149,12 +155,19 @@ struct Frame {
 };
 
 template <class In, class Out, unsigned Ch>
+constexpr DeBayerLayout kLayout = sizeof(In) == 1 ? (Ch == 3 ? DeBayerLayout::In8Out8x3 : DeBayerLayout::In8Out8x4)
+                                  : sizeof(Out) == 1
+                                      ? (Ch == 3 ? DeBayerLayout::In16Out8x3 : DeBayerLayout::In16Out8x4)
+                                      : (Ch == 3 ? DeBayerLayout::In16Out16x3 : DeBayerLayout::In16Out16x4);
+
+template <class In, class Out, unsigned Ch>
 int Demosaic(uint8_t code, int32_t width, int32_t height, const void* input, void* output, uint8_t depth) {
   const size_t samples = size_t(width) * Ch;
   const size_t stride = sizeof(Out) == 1 ? (samples + 3) & ~size_t{3} : (samples + 1) & ~size_t{1};
   const unsigned shift = sizeof(Out) == 1 && depth > 8 ? depth - 8u : 0u;
+  const DeBayerRowFn steps = PickDeBayerRow(kLayout<In, Out, Ch>, VectorKernelsAllowed());
   const Frame<In, Out, Ch> f{
-      static_cast<const In*>(input), static_cast<Out*>(output), width, height, stride, code, (1u << depth) - 1,
+      static_cast<const In*>(input), static_cast<Out*>(output), width, height, stride, code, (1u << depth) - 1, steps,
       Writer<Out>{shift, 255}};
   return f.Run();
 }
