@@ -14,6 +14,7 @@
 #include "foundation/model_flags.h"
 #include "peers/sim/sim_camera.h"
 #include "peers/usb_sim/sim_defects.h"
+#include "support/log_capture.h"
 #include "usb/cam.h"
 
 namespace bcam::unittest {
@@ -60,6 +61,27 @@ TEST(DefectTable, TheStoredAreaIsReadOnceWithItsSerialNumber) {
   EXPECT_EQ(c.Layer().serialNumberLength, 9);
   c.Layer().InitDefect();
   EXPECT_EQ(c.Reads(), 1u) << "a loaded table is not read again";
+}
+
+// The listing of the tables read: only with the defect flag at verbose level.
+TEST(DefectTable, TheTablesAreListedWithTheDefectFlagAtVerboseLevel) {
+  TwoModeCamera c;
+  ASSERT_NE(c.h, nullptr);
+  const std::vector<uint8_t> area = usbsim::SimDefectArea({{{{3, 4}, {300, 20}}, {}}, ""});
+  for (const uint32_t flags :
+       {uint32_t(LOG_ERROR | LOG_DEBUG | LOG_VERBOSE | LOG_DEFECT), uint32_t(LOG_ERROR | LOG_DEBUG | LOG_VERBOSE),
+        uint32_t(LOG_ERROR | LOG_DEBUG | LOG_DEFECT)}) {
+    SCOPED_TRACE(flags);
+    test::LogCapture log;
+    LogFlags = flags;
+    ASSERT_TRUE(c.Layer().OnReadDefect(area.data(), area.size()));
+    std::vector<std::string> listed;
+    for (const std::string& line : log.Lines())
+      if (line.rfind("OnReadDefect: defect", 0) == 0 || line.rfind("OnReadDefect: xy", 0) == 0) listed.push_back(line);
+    const std::vector<std::string> want = {"OnReadDefect: defect, 2, 64 x 48", "OnReadDefect: xy = 3, 4",
+                                           "OnReadDefect: xy = 300, 20"};
+    EXPECT_EQ(listed, flags == (LOG_ERROR | LOG_DEBUG | LOG_VERBOSE | LOG_DEFECT) ? want : std::vector<std::string>{});
+  }
 }
 
 TEST(DefectTable, AMissingOrBadAreaIsReadAgainAndLeavesNoTable) {
@@ -115,9 +137,9 @@ TEST(DefectTable, ShiftedCopiesFollowTheDevicesOffsets) {
       {{3, kMinus2}, 0, false, 0, {{13, 8}, {63, 0}}},
       {{3, kMinus2}, 1, false, 0, {{8, 3}}},
       {{3, kMinus2}, 0, false, 1, {{10, 10}, {62, 1}}},  // the device's own table is never moved
-      {{0, 0, 1, 1, 2, 2}, 1, true, 0, {{9, 9}}},       // a pair per sensor mode: table 2
-      {{0, 0, 4, 4}, 1, false, 0, {{9, 9}}},            // a pair per preview resolution
-      {{0, 0, 4}, 1, false, 0, {{5, 5}}},               // any other count moves nothing
+      {{0, 0, 1, 1, 2, 2}, 1, true, 0, {{9, 9}}},        // a pair per sensor mode: table 2
+      {{0, 0, 4, 4}, 1, false, 0, {{9, 9}}},             // a pair per preview resolution
+      {{0, 0, 4}, 1, false, 0, {{5, 5}}},                // any other count moves nothing
       {{0, 0}, 0, false, 0, {{10, 10}, {62, 1}}},
   };
   for (const Case& c : cases) {

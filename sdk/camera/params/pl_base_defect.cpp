@@ -82,13 +82,14 @@ bool PlBase::OnReadDefect(const uint8_t* area, size_t length) {
       if (t.count <= 0) continue;
       if (binskip && i > 0) {
         const auto& res = model->res[std::min<size_t>((i - 1) / 2 + 1, 15)];
-        LogPrintf("%s: defect, %d, %u x %u, %s", kOnReadDefect, int(t.count), unsigned(res.width),
-                  unsigned(res.height), "Bin");
+        LogPrintf("%s: defect, %d, %u x %u, %s", kOnReadDefect, int(t.count), unsigned(res.width), unsigned(res.height),
+                  "Bin");
       } else {
         const auto& res = model->res[std::min<size_t>(i, 15)];
         LogPrintf("%s: defect, %d, %u x %u", kOnReadDefect, int(t.count), unsigned(res.width), unsigned(res.height));
       }
-      for (int32_t j = 0; j < t.count; ++j) LogPrintf("%s: xy = %hd, %hd", kOnReadDefect, t.entries[j].x, t.entries[j].y);
+      for (int32_t j = 0; j < t.count; ++j)
+        LogPrintf("%s: xy = %hd, %hd", kOnReadDefect, t.entries[j].x, t.entries[j].y);
     }
   }
   return true;
