@@ -107,6 +107,15 @@ TEST_F(DefectRoad, HotPixelsOfTheStoredTableAreRepaired) {
   ASSERT_EQ(Brisomatcam_get_Option(sim.h, BRISOMATCAM_OPTION_DEFECT_PIXEL, &on), BRISOMATCAM_S_OK);
   EXPECT_EQ(on, 0);
   ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_DEFECT_PIXEL, 1), BRISOMATCAM_S_OK);
+  // Frames come in the order they were read: once one is repaired again,
+  // none read before the switch is left.
+  bool sawRepaired = false;
+  for (int i = 0; i < 20 && !sawRepaired; ++i) {
+    const std::optional<uint32_t> counter = Pull();
+    ASSERT_TRUE(counter.has_value()) << i;
+    sawRepaired = Against(*counter, true).empty();
+  }
+  ASSERT_TRUE(sawRepaired);
 
   // The table read again while streaming: the camera streams on and the
   // frames after the reload are repaired.
