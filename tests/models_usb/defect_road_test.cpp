@@ -1,6 +1,6 @@
 // The camera's stored defect table on a streaming simulated camera through
-// the C interface: the firmware keeps a defect area in its storage and its
-// sensor shows hot pixels there; the raw frames delivered have exactly those
+// the C interface: the firmware keeps a defect area in its storage (with the
+// note of the EEPROM area it reserves) and its sensor shows hot pixels there; the raw frames delivered have exactly those
 // pixels repaired from their same-colour neighbours, the software switch
 // lets them through, and a reload of the table while streaming leaves the
 // camera streaming with the pixels repaired again.
@@ -46,6 +46,8 @@ class DefectRoad : public ::testing::Test {
     usbsim::SimDefectStore store;
     store.modes.assign(5, kHot);  // the model's five sensor modes
     store.serial = "AB1234567890ZZ";
+    store.reservedLength = 0x2000;  // the camera's EEPROM stands in the data area from 0x40000
+    store.reservedAddress = 0x40000;
     usbsim::InstallDefectArea(*sim.fw, store);
     ASSERT_NE(sim.Open(), nullptr);
     ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(sim.h, 0), BRISOMATCAM_S_OK);
@@ -85,6 +87,8 @@ class DefectRoad : public ::testing::Test {
 };
 
 TEST_F(DefectRoad, HotPixelsOfTheStoredTableAreRepaired) {
+  EXPECT_EQ(sim.Dev().flashCfgSize, 0x2000u);
+  EXPECT_EQ(sim.Dev().flashCfgOffset, 0x40000);
   for (int i = 0; i < 3; ++i) {
     const std::optional<uint32_t> counter = Pull();
     ASSERT_TRUE(counter.has_value()) << i;
