@@ -107,6 +107,23 @@ TEST(DefectTable, AMissingOrBadAreaIsReadAgainAndLeavesNoTable) {
   }
 }
 
+// Every prefix of an area with its serial number and reserved-EEPROM note,
+// each in a buffer of exactly its length: AddressSanitizer sees any read
+// beyond; the serial number is taken once its 32 bytes are all there.
+TEST(DefectTable, CutAreasAreNeverReadPastTheirEnd) {
+  TwoModeCamera c;
+  ASSERT_NE(c.h, nullptr);
+  usbsim::SimDefectStore store{{{{3, 4}}, {{5, 6}}}, "SN123456X", 64, 128};
+  const std::vector<uint8_t> area = usbsim::SimDefectArea(store);
+  for (size_t n = 0; n <= area.size(); ++n) {
+    std::vector<uint8_t> cut(area.begin(), area.begin() + std::ptrdiff_t(n));
+    c.Layer().serialNumberLength = 0;
+    c.Layer().OnReadDefect(cut.data(), cut.size());
+    if (n < area.size() - 16) EXPECT_EQ(c.Layer().serialNumberLength, 0) << n;
+  }
+  EXPECT_EQ(c.Layer().serialNumberLength, 9);
+}
+
 // A device reporting pixel offsets.
 class OffsetDevice : public sim::SimDevice {
  public:
