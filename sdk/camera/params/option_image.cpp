@@ -235,7 +235,7 @@ HRESULT GetPseudo(OptionCall& c, int which, int32_t* out) {
 HRESULT PutCorrection(OptionCall& c, PlKind kind, int32_t v) {
   const uint32_t u = uint32_t(v);
   const bool frames = (u >> 24) == 0xFF && (u & 0xFFFFFF) >= 1 && (u & 0xFFFFFF) <= 255;
-  if (v != 0 && v != 1 && v != -1 && !frames) return BRISOMATCAM_E_INVALIDARG;
+  if (v != 0 && v != 1 && v != -1 && !frames) return c.Invalid(v);
   PlBase& l = c.Layer();
   return kind == PlKind::Ffc ? l.SetFfcStatus(v) : kind == PlKind::Dfc ? l.SetDfcStatus(v) : l.SetFpncStatus(v);
 }
