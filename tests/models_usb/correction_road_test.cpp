@@ -1,16 +1,22 @@
 // The calibrations and correction files of a streaming camera through the C
 // interface: a dark-field capture on the simulated sensor, its table
 // exported, the corrected frames against that table, the import checks of a
-// changed resolution and the table dropped by a new region.
+// changed resolution and the table dropped by a new region; a flat-field
+// capture of a vignetted scene making it flat, its file giving a fresh camera
+// the same frames, and a dark-field capture removing a fixed offset pattern.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "brisomatcam.h"
 #include "models_usb/unit_fixture.h"
+#include "peers/usb_sim/sim_scene.h"
 #include "pipeline/pl_corrections.h"
 #include "support/library_copy.h"
 
@@ -120,6 +126,179 @@ TEST_F(CorrectionRoad, DarkFieldCaptureExportImportAndRegion) {
   ASSERT_NE(sim.Layer().pipeline8, nullptr);
   EXPECT_EQ(DfcWord() & 0xFF, 0u);
   Brisomatcam_Stop(sim.h);
+}
+
+// ---- Corrections of a known scene ----
+
+constexpr uint32_t kW = 800, kH = 600;  // resolution 2
+constexpr uint32_t kBelowCounter = 40;  // the frame counter lies in the rows above
+
+// Every site its colour's level (none: a covered sensor), darkened towards
+// the corners by up to `vignette`, plus, with `pattern`, a fixed offset per
+// site with brighter columns; the frame counter over the upper left corner.
+class LitScene : public usbsim::SimScene {
+ public:
+  LitScene(const uint32_t* levels, double vignette, bool pattern)
+      : SimScene(0, 8), vignette_(vignette), pattern_(pattern) {
+    if (levels != nullptr) std::copy(levels, levels + 3, levels_);
+  }
+  static uint32_t Offset(uint32_t x, uint32_t y) { return ((x * 7 + y * 13) ^ (x >> 3)) % 16 + (x % 9 == 0 ? 8 : 0); }
+  uint32_t Level(uint32_t x, uint32_t y, uint32_t width, uint32_t height) const {
+    const double dx = (x - width / 2.0) / (width / 2.0), dy = (y - height / 2.0) / (height / 2.0);
+    const double falloff = 1.0 - vignette_ * (dx * dx + dy * dy) / 2.0;
+    return uint32_t(std::lround(levels_[SiteColour(x, y)] * falloff));
+  }
+  void Draw(uint32_t counter, uint32_t width, uint32_t height, uint8_t* out) const override {
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x)
+        Put(out, size_t(y) * width + x, Level(x, y, width, height) + (pattern_ ? Offset(x, y) : 0));
+    DrawCounter(counter, width, height, out);
+  }
+
+ private:
+  uint32_t levels_[3] = {};
+  double vignette_;
+  bool pattern_;
+};
+
+// A camera over the scene, streaming with the process callback's stages.
+struct SceneCamera {
+  explicit SceneCamera(std::shared_ptr<const usbsim::SimScene> scene) : sim(kUnitModels[0], Config(std::move(scene))) {}
+  static usbsim::SimSensorConfig Config(std::shared_ptr<const usbsim::SimScene> scene) {
+    usbsim::SimSensorConfig c;
+    c.scene = std::move(scene);
+    return c;
+  }
+  HRESULT Start() {
+    if (sim.Open() == nullptr) return BRISOMATCAM_E_FAIL;
+    HRESULT hr = Brisomatcam_put_AutoExpoEnable(sim.h, 0);
+    if (hr >= 0) hr = Brisomatcam_put_eSize(sim.h, 2);
+    if (hr >= 0) hr = Brisomatcam_put_Process(sim.h, &Stages::Callback, &stages);
+    if (hr >= 0) hr = Brisomatcam_put_RealTime(sim.h, 1);
+    if (hr >= 0)
+      hr = Brisomatcam_StartPullModeWithCallback(
+          sim.h, [](unsigned, void*) {}, nullptr);
+    return hr;
+  }
+  // Pulls frames (real time, bounded) until `done`.
+  template <class Done>
+  bool PullUntil(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    VaskcamFrameInfoV4 info{};
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      Brisomatcam_PullImageV4(sim.h, pixels.data(), 0, 24, 0, &info);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+  // The state of a correction option (BRISOMATCAM_CORRECTION_*), -1 on failure.
+  int32_t State(unsigned option) {
+    int32_t v = 0;
+    return Brisomatcam_get_Option(sim.h, option, &v) == BRISOMATCAM_S_OK ? v & BRISOMATCAM_CORRECTION_STATE_MASK : -1;
+  }
+  // A pair of frames taken after the call, before and after the corrections.
+  bool NextPair(std::vector<uint8_t>& before, std::vector<uint8_t>& after) {
+    const size_t seen = stages.Count();
+    if (!PullUntil([&] { return stages.Count() >= seen + 2; })) return false;
+    std::lock_guard<std::mutex> hold(stages.mutex);
+    before = stages.pairs.back().first;
+    after = stages.pairs.back().second;
+    return before.size() == size_t(kW) * kH && after.size() == before.size();
+  }
+
+  Stages stages;
+  UnitSim sim;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(3264 * 2448 * 3);
+};
+
+// The largest departure of a site from its colour's mean, in parts of that
+// mean, below the frame counter.
+double Unevenness(const usbsim::SimScene& scene, const std::vector<uint8_t>& f) {
+  double sum[3] = {}, count[3] = {};
+  for (uint32_t y = kBelowCounter; y < kH; ++y)
+    for (uint32_t x = 0; x < kW; ++x) {
+      sum[scene.SiteColour(x, y)] += f[size_t(y) * kW + x];
+      count[scene.SiteColour(x, y)] += 1;
+    }
+  double worst = 0;
+  for (uint32_t y = kBelowCounter; y < kH; ++y)
+    for (uint32_t x = 0; x < kW; ++x) {
+      const unsigned c = scene.SiteColour(x, y);
+      const double mean = sum[c] / count[c];
+      worst = std::max(worst, std::fabs(f[size_t(y) * kW + x] - mean) / mean);
+    }
+  return worst;
+}
+
+std::vector<uint8_t> BelowCounter(const std::vector<uint8_t>& f) {
+  return std::vector<uint8_t>(f.begin() + std::ptrdiff_t(kBelowCounter * kW), f.end());
+}
+
+TEST(SceneCorrectionRoad, FlatFieldMakesAVignettedSceneFlatAndItsFileGivesAFreshCameraTheSameFrames) {
+  const uint32_t levels[3] = {230, 240, 220};
+  const auto scene = std::make_shared<LitScene>(levels, 0.35, false);
+  test::TempDir dir;
+  const std::filesystem::path file = dir.path() / "flat.ffc";
+  std::vector<uint8_t> before, flat;
+  {
+    SceneCamera cam(scene);
+    ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+    const HVaskcam h = cam.sim.h;
+    EXPECT_EQ(cam.State(BRISOMATCAM_OPTION_FFC), BRISOMATCAM_CORRECTION_NONE);
+    EXPECT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_FFC, BRISOMATCAM_CORRECTION_ON), BRISOMATCAM_E_UNEXPECTED);
+    ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_FFC, BRISOMATCAM_CORRECTION_FRAMES(2)), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Brisomatcam_FfcOnce(h), BRISOMATCAM_S_OK);
+    ASSERT_TRUE(cam.PullUntil([&] { return cam.State(BRISOMATCAM_OPTION_FFC) == BRISOMATCAM_CORRECTION_OFF; }));
+    ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_FFC, BRISOMATCAM_CORRECTION_ON), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.State(BRISOMATCAM_OPTION_FFC), BRISOMATCAM_CORRECTION_ON);
+    ASSERT_TRUE(cam.NextPair(before, flat));
+    EXPECT_GT(Unevenness(*scene, before), 0.2) << "the scene is vignetted as sent";
+    EXPECT_LE(Unevenness(*scene, flat), 0.01);
+    ASSERT_EQ(Brisomatcam_FfcExport(h, file.c_str()), BRISOMATCAM_S_OK);
+
+    // Off keeps the table, -1 drops it (then there is nothing to drop).
+    EXPECT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_FFC, BRISOMATCAM_CORRECTION_NONE), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.State(BRISOMATCAM_OPTION_FFC), BRISOMATCAM_CORRECTION_OFF);
+    EXPECT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_FFC, BRISOMATCAM_CORRECTION_DROP), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.State(BRISOMATCAM_OPTION_FFC), BRISOMATCAM_CORRECTION_NONE);
+    EXPECT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_FFC, BRISOMATCAM_CORRECTION_DROP), BRISOMATCAM_S_FALSE);
+    ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
+  }
+  SceneCamera fresh(scene);
+  ASSERT_EQ(fresh.Start(), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_FfcImport(fresh.sim.h, file.c_str()), BRISOMATCAM_S_OK);
+  EXPECT_EQ(fresh.State(BRISOMATCAM_OPTION_FFC), BRISOMATCAM_CORRECTION_OFF);
+  ASSERT_EQ(Brisomatcam_put_Option(fresh.sim.h, BRISOMATCAM_OPTION_FFC, BRISOMATCAM_CORRECTION_ON), BRISOMATCAM_S_OK);
+  std::vector<uint8_t> before2, flat2;
+  ASSERT_TRUE(fresh.NextPair(before2, flat2));
+  EXPECT_EQ(BelowCounter(flat2), BelowCounter(flat));
+  ASSERT_EQ(Brisomatcam_Stop(fresh.sim.h), BRISOMATCAM_S_OK);
+}
+
+TEST(SceneCorrectionRoad, DarkFieldRemovesAFixedOffsetPattern) {
+  const uint32_t levels[3] = {120, 140, 100};
+  const auto dark = std::make_shared<LitScene>(nullptr, 0, true);
+  const auto lit = std::make_shared<LitScene>(levels, 0, true);
+  SceneCamera cam(dark);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  const HVaskcam h = cam.sim.h;
+  // Without the defect switch the dark frame's bright pixels are not repaired.
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_DEFECT_PIXEL, 0), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_DFC, BRISOMATCAM_CORRECTION_FRAMES(2)), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_DfcOnce(h), BRISOMATCAM_S_OK);
+  ASSERT_TRUE(cam.PullUntil([&] { return cam.State(BRISOMATCAM_OPTION_DFC) == BRISOMATCAM_CORRECTION_OFF; }));
+  cam.sim.sensor->SetScene(lit);
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_DFC, BRISOMATCAM_CORRECTION_ON), BRISOMATCAM_S_OK);
+  // The first frames after the switch may still show the covered sensor.
+  const std::vector<uint8_t> sentLit = BelowCounter(lit->Frame(0, kW, kH));
+  std::vector<uint8_t> before, after;
+  ASSERT_TRUE(cam.PullUntil([&] { return cam.NextPair(before, after) && BelowCounter(before) == sentLit; }));
+  std::vector<uint8_t> want(size_t(kW) * kH);
+  for (uint32_t y = 0; y < kH; ++y)
+    for (uint32_t x = 0; x < kW; ++x) want[size_t(y) * kW + x] = uint8_t(lit->Level(x, y, kW, kH));
+  EXPECT_EQ(BelowCounter(after), BelowCounter(want));
+  ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ const std::
 const std::set<int> kBalanceAnswers = {8, 14, 17, 18, 25, 26, 61, 62, 67, 98, 99, 100, 101, 166};
 // The vignetting slots answer through the parameter layer.
 const std::set<int> kVignettingSlots = {19, 20, 21, 22, 23, 24, 63, 64, 65, 66};
-// The calibration and correction-file slots answer through the parameter layer.
-const std::set<int> kCorrectionSlots = {106, 110, 123, 124, 125, 126, 148, 151, 152};
+// The calibration, correction-file and defect-reload slots answer through the parameter layer.
+const std::set<int> kCorrectionSlots = {106, 110, 123, 124, 125, 126, 148, 151, 152, 173};
 // The level-range slots: the automatic range needs a running camera, the
 // mode form its level arrays, the getter answers with nothing to fill.
 const std::map<int, int64_t> kLevelRangeAnswers = {
@@ -124,6 +124,7 @@ TEST_F(SlotTable, EverySlotReachesTheOperationOfItsName) {
   EXPECT_EQ(t.FpncOnce(self), BRISOMATCAM_E_UNEXPECTED);
   EXPECT_EQ(t.FfcExport(self, nullptr), BRISOMATCAM_E_UNEXPECTED);
   EXPECT_LT(t.DfcImport(self, nullptr), 0);
+  EXPECT_EQ(t.reset_Defect(self), BRISOMATCAM_E_FAIL);  // no stored table to read again
 
   // The slots with answers of their own, each told apart by its effect.
   static int seen;

@@ -92,8 +92,7 @@ TEST(OptionFamilies, DeliveryOutputAndNetwork) {
 
 TEST(OptionFamilies, ImageProcessing) {
   RunTable({
-      // Corrections, the
-      // white-balance gains and the camera's own ISP answer as their
+      // The white-balance gains and the camera's own ISP answer as their
       // subsystems' entry points do until they land.
       {OPTION_LINEAR, 0, 0, 1, OK, OK, OK, OK},
       {OPTION_CURVE, 0, 0, 1, NI, NI, NI, NI},        // the test row has no curve support
@@ -104,9 +103,9 @@ TEST(OptionFamilies, ImageProcessing) {
       {OPTION_DEMOSAIC_STILL, 0, 0, 3, OK, OK, OK, OK},
       {OPTION_BLACKLEVEL, MODEL_FLAG_BLACKLEVEL, 0, 16, SF, OK, NI, NI},  // recorded, device not ready
       {OPTION_BLACKLEVEL_NATIVE, MODEL_FLAG_BLACKLEVEL, 0, 496, SF, OK, NI, NI},
-      {OPTION_FFC, 0, 0, 0, NI, NI, NI, NI},
-      {OPTION_DFC, 0, 0, 0, NI, NI, NI, NI},
-      {OPTION_FPNC, 0, 0, 0, NI, NI, NI, NI},
+      {OPTION_FFC, 0, 0, 0, OK, OK, OK, OK},
+      {OPTION_DFC, 0, 0, 0, OK, OK, OK, OK},
+      {OPTION_FPNC, 0, 0, 0, OK, OK, OK, OK},
       {OPTION_SHARPENING, 0, 0, 0x00020064, OK, OK, OK, OK},
       {OPTION_DENOISE, 0, CAM_CAP_DENOISE, 10, SF, OK, NI, NI},
       {OPTION_DEFECT_PIXEL, 0, 0, 0, OK, OK, OK, OK},

@@ -480,6 +480,18 @@ class PlBase : public Preset {
   // (camera/params/defect_area.h), one table per sensor mode, after
   // clearing both banks; false, and no table, when the area fails to parse.
   bool OnReadDefect(const uint8_t* area, size_t length);
+  // ---- Defect tables and switches (camera/params/pl_base_defect.cpp) ----
+  // Makes the second bank's copy of the resolution's table moved by the
+  // device's pixel offsets, once (selector 0 only).
+  void ShiftDefectTable(uint8_t resolution, uint8_t selector);
+  // Defect correction by the device (capability CAM_CAP_DEVICE_DEFECT, once
+  // it is ready) and by the pipeline (its defect bit): both, the device
+  // only, the pipeline only. E_UNEXPECTED without a pipeline (software) or
+  // without a ready device able to (hardware).
+  HRESULT SetDefectEanble(uint8_t on);
+  HRESULT SetDefectHW(uint8_t on);
+  HRESULT SetDefectSW(uint8_t on);
+  HRESULT SetDefectSoftware(uint8_t on);
 
   // ---- Data, in declaration order; constructor defaults in pl_base.cpp ----
   const uint8_t* linear8 = nullptr;  // caller's tables, kept by address
@@ -690,9 +702,12 @@ class PlBase : public Preset {
   // ---- Settings whose own code lands with their units: the start-time
   //      set-up and the first open call each at its place with the value
   //      the layer holds; the defaults do nothing (the cooling, heat and
-  //      light defaults answer E_NOTIMPL) (pl_base_pending.cpp). ----
+  //      light defaults answer E_NOTIMPL). ----
   virtual void lSetDenoise(uint8_t level);
   virtual void SetupIsp();
+  // Reads the camera's stored defect area once (pl_base_defect.cpp): the
+  // loaded flag is set when its tables were read; the bytes go to the
+  // model's defect-area hook (OnDefectArea) in any case.
   virtual void InitDefect();
   virtual void ApplyBlackLevel();
   virtual HRESULT SetTecTarget(int32_t target);

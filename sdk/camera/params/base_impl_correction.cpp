@@ -1,8 +1,12 @@
 // The calibration and correction-file slots of the camera object, forwarded
-// to the parameter layer (pl_base_correction.cpp).
+// to the parameter layer (pl_base_correction.cpp), and the reload of the
+// defect tables.
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
+#include "camera/params/option_restart.h"
 #include "camera/params/param_convention.h"
+#include "foundation/log.h"
+#include "usb/cam.h"
 
 namespace bcam {
 
@@ -36,6 +40,20 @@ HRESULT BRISOMATCAM_CALL BaseImpl::FpncExport(const BrisomatcamChar* path) {  //
 }
 HRESULT BRISOMATCAM_CALL BaseImpl::FpncImport(const BrisomatcamChar* path) {  // 152
   return layer_->CorrectionImport(2, path);
+}
+
+// A camera that repairs defects itself resets its own table; otherwise the
+// tables are read again from the camera, a running camera stopped around it.
+HRESULT BRISOMATCAM_CALL BaseImpl::reset_Defect() {  // 173
+  if (LogDebugOn()) LogPrintf("%s", "reset_Defect");
+  if ((device_->GetCaps() & CAM_CAP_DEVICE_DEFECT) != 0) return device_->bResetDefect();
+  HRESULT loaded = BRISOMATCAM_E_FAIL;
+  const HRESULT hr = RestartAround(*this, "reset_Defect", nullptr, [&] {
+    layer_->DefectClear();
+    layer_->InitDefect();
+    loaded = layer_->defectLoaded ? BRISOMATCAM_S_OK : BRISOMATCAM_E_FAIL;
+  });
+  return hr < 0 ? hr : loaded;
 }
 
 }  // namespace bcam

@@ -14,6 +14,7 @@
 #include "foundation/model_table.h"
 #include "foundation/option_ids.h"
 #include "pipeline/pipeline_settings.h"
+#include "pipeline/pl_corrections.h"
 #include "pipeline/pl_tone.h"
 #include "usb/cam.h"
 
@@ -105,25 +106,11 @@ HRESULT PutDenoise(OptionCall& c, int32_t v) {
   return c.Layer().SetDenoise(uint8_t(v));
 }
 
-// The pipeline's static defect repair bit.
-HRESULT SetDefectBit(OptionCall& c, bool on) {
-  PlSettings* s = c.Layer().ActiveSettings();
-  if (s == nullptr) return c.Unexpected();
-  WithPipelineParked(c.cam, [&] {
-    if (on)
-      s->flags |= kPlFlagDefect;
-    else
-      s->flags &= ~kPlFlagDefect;
-  });
-  return BRISOMATCAM_S_OK;
-}
-
 HRESULT PutDefectPixel(OptionCall& c, int32_t v) {
   c.Acting(v);
-  BCAM_LOG_DEBUG("SetDefectEanble", "%d", v != 0 ? 1 : 0);
-  if (c.Layer().ActiveSettings() == nullptr) return c.Unexpected();
-  if (c.Started() && (c.Caps() & CAM_CAP_DEVICE_DEFECT)) c.Device().bSetDefectCorrection(v != 0 ? 1 : 0);
-  return SetDefectBit(c, v != 0);
+  HRESULT hr = BRISOMATCAM_S_OK;
+  WithPipelineParked(c.cam, [&] { hr = c.Layer().SetDefectEanble(v != 0 ? 1 : 0); });
+  return hr;
 }
 HRESULT GetDefectPixel(OptionCall& c, int32_t* out) {
   const PlSettings* s = c.Layer().ActiveSettings();
@@ -245,11 +232,19 @@ HRESULT GetPseudo(OptionCall& c, int which, int32_t* out) {
   return c.Layer().GetPseudo(which, out);
 }
 
-HRESULT PutCorrection(OptionCall& c, int32_t v) {
+HRESULT PutCorrection(OptionCall& c, PlKind kind, int32_t v) {
   const uint32_t u = uint32_t(v);
   const bool frames = (u >> 24) == 0xFF && (u & 0xFFFFFF) >= 1 && (u & 0xFFFFFF) <= 255;
-  if (v != 0 && v != 1 && v != -1 && !frames) return BRISOMATCAM_E_INVALIDARG;
-  return NotYet(c);
+  if (v != 0 && v != 1 && v != -1 && !frames) return c.Invalid(v);
+  PlBase& l = c.Layer();
+  return kind == PlKind::Ffc ? l.SetFfcStatus(v) : kind == PlKind::Dfc ? l.SetDfcStatus(v) : l.SetFpncStatus(v);
+}
+HRESULT GetCorrection(OptionCall& c, PlKind kind, int32_t* out) {
+  if (out == nullptr) return BRISOMATCAM_E_POINTER;
+  PlBase& l = c.Layer();
+  if (l.pipeline8 != nullptr) return Give(out, int64_t(PL_CorrectionStatusWord(*l.pipeline8, kind)));
+  if (l.pipeline16 != nullptr) return Give(out, int64_t(PL_CorrectionStatusWord(*l.pipeline16, kind)));
+  return c.Unexpected();
 }
 
 constexpr OptionBranch kImage[] = {
@@ -272,9 +267,12 @@ constexpr OptionBranch kImage[] = {
      [](OptionCall& c, int32_t* o) { return GetDemosaic(c, o, kStill); }},
     {OPTION_BLACKLEVEL, "blacklevel", 'd', PutBlackLevel, GetBlackLevel},
     {OPTION_BLACKLEVEL_NATIVE, "blacklevel", 'd', PutNativeBlackLevel, GetNativeBlackLevel},
-    {OPTION_FFC, "ffc", 'd', PutCorrection, [](OptionCall& c, int32_t*) { return NotYet(c); }},
-    {OPTION_DFC, "dfc", 'd', PutCorrection, [](OptionCall& c, int32_t*) { return NotYet(c); }},
-    {OPTION_FPNC, "fpnc", 'd', PutCorrection, [](OptionCall& c, int32_t*) { return NotYet(c); }},
+    {OPTION_FFC, "ffc", 'd', [](OptionCall& c, int32_t v) { return PutCorrection(c, PlKind::Ffc, v); },
+     [](OptionCall& c, int32_t* o) { return GetCorrection(c, PlKind::Ffc, o); }},
+    {OPTION_DFC, "dfc", 'd', [](OptionCall& c, int32_t v) { return PutCorrection(c, PlKind::Dfc, v); },
+     [](OptionCall& c, int32_t* o) { return GetCorrection(c, PlKind::Dfc, o); }},
+    {OPTION_FPNC, "fpnc", 'd', [](OptionCall& c, int32_t v) { return PutCorrection(c, PlKind::Fpnc, v); },
+     [](OptionCall& c, int32_t* o) { return GetCorrection(c, PlKind::Fpnc, o); }},
     {OPTION_SHARPENING, "sharpening", 'x', PutSharpening,
      [](OptionCall& c, int32_t* o) {
        const PlBase& l = c.Layer();
@@ -323,13 +321,15 @@ constexpr OptionBranch kImage[] = {
        if ((c.Caps() & CAM_CAP_DEVICE_DEFECT) == 0) return c.NotImpl();
        c.Acting(v);
        if (!c.Started()) return c.Unexpected();
-       return c.Device().bSetDefectCorrection(v != 0 ? 1 : 0);
+       return c.Layer().SetDefectHW(v != 0 ? 1 : 0);
      },
      nullptr},
     {OPTION_DEFECT_SW, "defect sw", 'd',
      [](OptionCall& c, int32_t v) {
        c.Acting(v);
-       return SetDefectBit(c, v != 0);
+       HRESULT hr = BRISOMATCAM_S_OK;
+       WithPipelineParked(c.cam, [&] { hr = c.Layer().SetDefectSW(v != 0 ? 1 : 0); });
+       return hr;
      },
      nullptr},
 };

@@ -1,7 +1,6 @@
 // The parameter layer's calibrations, correction files and dynamic-defect
 // percentages, on the 8-bit pipeline when it exists, else the 16-bit one.
 #include "camera/object/pl_base.h"
-#include "camera/params/defect_area.h"
 #include "foundation/model_flags.h"
 #include "foundation/model_table.h"
 #include "foundation/log.h"
@@ -79,28 +78,6 @@ uint32_t PlBase::GetDynamicDefect() const {
                         : pipeline16 != nullptr ? &pipeline16->settings
                                                 : nullptr;
   return s != nullptr ? uint32_t(s->defectT1) << 16 | s->defectT2 : 0u;
-}
-
-bool PlBase::OnReadDefect(const uint8_t* area, size_t length) {
-  BCAM_LOG_DEBUG("OnReadDefect", "eepromlength = %u", unsigned(length));
-  DefectClear();
-  DefectTables tables;
-  if (!ReadDefectArea(area, length, Row().sensor_modes, tables)) {
-    DefectClear();
-    return false;
-  }
-  const bool binskip = (model->flag & MODEL_FLAG_BINSKIP) != 0;
-  for (size_t i = 0; i < tables.size() && i < size_t(kDefectTables); ++i) {
-    DefectTable& t = defects[0][i];
-    t.index = uint16_t(i);
-    t.resolution = uint16_t(binskip ? (i == 0 ? 0 : (i - 1) / 2) : i);
-    t.count = int32_t(tables[i].size());
-    if (t.count > 0) {
-      t.entries = new DefectEntry[tables[i].size()];
-      std::copy(tables[i].begin(), tables[i].end(), t.entries);
-    }
-  }
-  return true;
 }
 
 }  // namespace bcam

@@ -166,6 +166,7 @@ const DefectTable* PlBase::GetDefectList(uint8_t resolution, uint8_t selector) {
   if ((model->flag & MODEL_FLAG_BINSKIP) && resolution != 0) slot = skipping ? 2u * resolution : 2u * resolution - 1;
   if (slot >= uint32_t(kDefectTables)) return nullptr;
   // The device-stored table's shifted copies live in the second bank.
+  if (selector == 0 && deviceOffsets) ShiftDefectTable(resolution, selector);
   if (selector == 0 && defects[1][slot].count > 0) return &defects[1][slot];
   return defects[0][slot].count > 0 ? &defects[0][slot] : nullptr;
 }
