@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "object/object_fixture.h"
 #include "peers/sim/sim_camera.h"
 #include "peers/sim/sim_device.h"
 
@@ -15,16 +16,8 @@ namespace {
 
 constexpr int kWriteEepromSlot = 28;
 
-class AnalogueOffset : public ::testing::Test {
+class AnalogueOffset : public test::ObjectTest {
  protected:
-  void SetUp() override {
-    h = sim::OpenSim(row);
-    ASSERT_NE(h, nullptr);
-    cam = sim::SimOf(h);
-  }
-  void TearDown() override {
-    if (h != nullptr) Brisomatcam_Close(h);
-  }
   std::vector<std::string> Applied() const {
     std::vector<std::string> out;
     for (const sim::SimCall& c : cam->Calls())
@@ -36,10 +29,6 @@ class AnalogueOffset : public ::testing::Test {
     const std::vector<uint8_t> e = cam->Eeprom();
     return std::vector<uint8_t>(e.begin() + 72, e.begin() + 92);
   }
-
-  sim::SimRow row;
-  HVaskcam h = nullptr;
-  sim::SimCamera* cam = nullptr;
 };
 
 TEST_F(AnalogueOffset, TwoBytesGoToTheSensorOnceTheRecordHoldsThem) {

@@ -42,16 +42,8 @@ class CameraAf : public ::testing::Test {
   bool WaitUntil(const std::function<bool()>& done, int64_t limitMs = 60000) {
     return WaitOnClock(pump, done, limitMs);
   }
-  VaskcamAFState State() {
-    VaskcamAFState s{};
-    EXPECT_EQ(Brisomatcam_get_AFState(h, &s), BRISOMATCAM_S_OK);
-    return s;
-  }
-  VaskcamLensInfo Info() {
-    VaskcamLensInfo i{};
-    EXPECT_EQ(Brisomatcam_get_LensInfo(h, &i), BRISOMATCAM_S_OK);
-    return i;
-  }
+  VaskcamAFState State() { return AfStateOf(h); }
+  VaskcamLensInfo Info() { return LensInfoOf(h); }
   void Start() { ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(h, &OnEvent, nullptr), BRISOMATCAM_S_OK); }
   // Identification from the host, then manual mode.
   void Identify() {

@@ -16,6 +16,7 @@
 
 #include "brisomatcam.h"
 #include "gige/camera_fixture.h"
+#include "lens/lens_fixture.h"
 #include "peers/usb_sim/sim_lens.h"
 
 namespace bcam {
@@ -83,16 +84,8 @@ class GigeAf : public test::GigeCameraNet {
     r.withStatus = true;
     r.status = int32_t(BRISOMATCAM_E_FAIL);
   }
-  VaskcamAFState State() {
-    VaskcamAFState s{};
-    EXPECT_EQ(Brisomatcam_get_AFState(h_, &s), BRISOMATCAM_S_OK);
-    return s;
-  }
-  VaskcamLensInfo Info() {
-    VaskcamLensInfo i{};
-    EXPECT_EQ(Brisomatcam_get_LensInfo(h_, &i), BRISOMATCAM_S_OK);
-    return i;
-  }
+  VaskcamAFState State() { return lenstest::AfStateOf(h_); }
+  VaskcamLensInfo Info() { return lenstest::LensInfoOf(h_); }
 
   usbsim::SimLens lens;
   EventsWithData heard;

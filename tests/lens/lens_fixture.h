@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "brisomatcam.h"
 #include "camera/lens/lens_auto_focus.h"
 #include "peers/usb_sim/clock_pump.h"
 #include "peers/usb_sim/sim_lens.h"
@@ -58,6 +59,18 @@ inline bool WaitOnClock(usbsim::ClockPump& pump, const std::function<bool()>& do
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return true;
+}
+
+// The camera's autofocus state and lens information through the C interface.
+inline VaskcamAFState AfStateOf(HVaskcam h) {
+  VaskcamAFState s{};
+  EXPECT_EQ(Brisomatcam_get_AFState(h, &s), BRISOMATCAM_S_OK);
+  return s;
+}
+inline VaskcamLensInfo LensInfoOf(HVaskcam h) {
+  VaskcamLensInfo i{};
+  EXPECT_EQ(Brisomatcam_get_LensInfo(h, &i), BRISOMATCAM_S_OK);
+  return i;
 }
 
 // Lets `ms` of clock time pass.

@@ -100,16 +100,8 @@ class UsbAfRoad : public ::testing::Test {
     lens.StartFrames(10);
   }
   bool WaitUntil(const std::function<bool()>& done) { return WaitOnClock(pump, done); }
-  VaskcamAFState State() {
-    VaskcamAFState s{};
-    EXPECT_EQ(Brisomatcam_get_AFState(h, &s), BRISOMATCAM_S_OK);
-    return s;
-  }
-  VaskcamLensInfo Info() {
-    VaskcamLensInfo i{};
-    EXPECT_EQ(Brisomatcam_get_LensInfo(h, &i), BRISOMATCAM_S_OK);
-    return i;
-  }
+  VaskcamAFState State() { return AfStateOf(h); }
+  VaskcamLensInfo Info() { return LensInfoOf(h); }
   // Identification from the host; manual mode follows.
   void Identify() {
     ASSERT_EQ(Brisomatcam_put_AFMode(h, 0, 0, 0, 0), BRISOMATCAM_S_OK);

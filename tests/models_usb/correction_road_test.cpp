@@ -42,6 +42,19 @@ struct Stages {
   }
 };
 
+// Pulls frames of a real-time stream into `pixels` (bounded) until `done`.
+template <class Done>
+bool PullFramesUntil(HVaskcam h, std::vector<uint8_t>& pixels, Done done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  VaskcamFrameInfoV4 info{};
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    Brisomatcam_PullImageV4(h, pixels.data(), 0, 24, 0, &info);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
 class CorrectionRoad : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,17 +67,9 @@ class CorrectionRoad : public ::testing::Test {
     return Brisomatcam_StartPullModeWithCallback(
         sim.h, [](unsigned, void*) {}, nullptr);
   }
-  // Pulls frames (real time, bounded) until `done`.
   template <class Done>
   bool PullUntil(Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    VaskcamFrameInfoV4 info{};
-    while (std::chrono::steady_clock::now() < end) {
-      if (done()) return true;
-      Brisomatcam_PullImageV4(sim.h, pixels.data(), 0, 24, 0, &info);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return PullFramesUntil(sim.h, pixels, done);
   }
   uint32_t DfcWord() { return PL_CorrectionStatusWord(*sim.Layer().pipeline8, PlKind::Dfc); }
 
@@ -180,17 +185,9 @@ struct SceneCamera {
           sim.h, [](unsigned, void*) {}, nullptr);
     return hr;
   }
-  // Pulls frames (real time, bounded) until `done`.
   template <class Done>
   bool PullUntil(Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    VaskcamFrameInfoV4 info{};
-    while (std::chrono::steady_clock::now() < end) {
-      if (done()) return true;
-      Brisomatcam_PullImageV4(sim.h, pixels.data(), 0, 24, 0, &info);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return PullFramesUntil(sim.h, pixels, done);
   }
   // The state of a correction option (BRISOMATCAM_CORRECTION_*), -1 on failure.
   int32_t State(unsigned option) {
