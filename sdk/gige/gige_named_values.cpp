@@ -51,7 +51,7 @@ HRESULT GetBytes(GCam& cam, uint32_t para, void* out, uint32_t size, uint32_t ex
   const int32_t none[4] = {0, 0, 0, 0};
   const HRESULT hr = cam.get(para, none, &reply, 0xffff, extra);
   if (hr < 0) return hr;
-  std::memcpy(out, reply.data(), std::min<size_t>(reply.size(), size));
+  if (!reply.empty()) std::memcpy(out, reply.data(), std::min<size_t>(reply.size(), size));
   return HRESULT(reply.size());
 }
 

@@ -55,7 +55,8 @@ HRESULT GetBlock(GCam& cam, uint32_t para, const int32_t (&values)[4], void* buf
   std::vector<uint8_t> reply;
   const HRESULT hr = cam.get(para, values, &reply, 0xffff, extra);
   if (hr < 0) return hr;
-  std::memcpy(buffer, reply.data(), std::min<size_t>(reply.size(), length));
+  // An empty reply copies nothing (its data may be null).
+  if (!reply.empty()) std::memcpy(buffer, reply.data(), std::min<size_t>(reply.size(), length));
   return HRESULT(reply.size());
 }
 
