@@ -2,7 +2,9 @@
 // channels, 256 bins each) on a 20 MP 8-bit frame (5472 x 3648, three
 // samples per pixel), beside the same work in OpenCV: the luma by
 // cv::cvtColor and cv::calcHist over it and over each channel. Reported as
-// MP/s; the goal is a ratio of at least 1 to OpenCV.
+// MP/s; the goal is a ratio of at least 1 to OpenCV. The pipeline's count
+// runs at the machine's widest build, at SSE4.1 and plain (the vector
+// builds only where a pipeline was made with LogFlags 0x4000).
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "bench_noise.h"
+#include "foundation/log.h"
+#include "kernels/instruction_set.h"
 #include "pipeline/pl_api.h"
 #include "pipeline/pl_histogram.h"
 
@@ -24,13 +28,22 @@ void Rate(benchmark::State& state) {
   state.counters["MP/s"] = benchmark::Counter(double(kW) * kH / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+enum Level { kPlain, kSse41, kNative };
+
+template <Level L = kNative>
 void PipelineHistogram(benchmark::State& state) {
+  const ScopedInstructionSet ceiling(L == kNative  ? InstructionSet::Avx2
+                                     : L == kSse41 ? InstructionSet::Sse41
+                                                   : InstructionSet::Plain);
+  const uint32_t flags = LogFlags;
+  LogFlags = L == kPlain ? (flags & ~uint32_t(LOG_SIMD)) : (flags | LOG_SIMD);
   PLConfigTV7 c;
   c.pixelFormat = 0;  // RAW8
   c.outputFormat = kPlOutputRgb24;
   c.width = int32_t(kW);
   c.height = int32_t(kH);
   Pipeline8* p = PL_New<uint8_t>(c);
+  LogFlags = flags;
   if (p == nullptr) {
     state.SkipWithError("no pipeline");
     return;
@@ -62,7 +75,9 @@ void OpenCvHistogram(benchmark::State& state) {
   Rate(state);
 }
 
-BENCHMARK(PipelineHistogram)->Unit(benchmark::kMillisecond);
+BENCHMARK(PipelineHistogram<>)->Unit(benchmark::kMillisecond);
+BENCHMARK(PipelineHistogram<kSse41>)->Unit(benchmark::kMillisecond);
+BENCHMARK(PipelineHistogram<kPlain>)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvHistogram)->Unit(benchmark::kMillisecond);
 
 }  // namespace

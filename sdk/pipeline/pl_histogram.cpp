@@ -5,6 +5,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "kernels/kernel_build.h"
+
 namespace bcam {
 
 namespace {
@@ -37,14 +39,73 @@ inline uint8_t LumaBin8(const LumaTables& t, uint32_t r, uint32_t g, uint32_t b)
   return uint8_t(static_cast<uint32_t>(t.r[r] + t.g[g] + t.b[b]));
 }
 
-// The 8-bit colour count, into local arrays: the samples are loaded once per
-// pixel, and the compiler need not reload them after each count.
-void CountColour8(const LumaTables& t, const uint8_t* image, int32_t w, int32_t rows, size_t stride, unsigned ch,
-                  int red, uint32_t counts[4][256]) {
+// Pixels per luma run: the run's bins are computed without a branch, and a
+// run that holds a whole sum (about one pixel in a thousand) is recounted.
+constexpr int32_t kLumaRun = 64;
+
+// The integer luma bins S / 1000 of n pixels into `bins`; true where one of
+// the sums is whole (those pixels may take the tables' sum instead).
+// (S >> 3) * 33555 >> 22 is S / 1000 for every S up to 255,000.
+template <unsigned Ch, int Red>
+BCAM_INLINE bool IntegerLuma(const uint8_t* q, int32_t n, uint8_t* bins) {
+  uint32_t whole = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t r = q[i * Ch + Red], g = q[i * Ch + 1], b = q[i * Ch + 2 - Red];
+    const uint32_t s = 299 * r + 587 * g + 114 * b;
+    const uint32_t k = ((s >> 3) * 33555u) >> 22;
+    bins[i] = uint8_t(k);
+    whole |= uint32_t(s == k * 1000);
+  }
+  return whole != 0;
+}
+
+// One row of the 8-bit colour count: the luma bins run by run, mended where
+// a sum is whole, then the four counts from the bins and the samples. Two
+// sets of counts, for even and odd pixels: neighbours of one value do not
+// wait on each other's count.
+template <unsigned Ch, int Red>
+BCAM_INLINE void CountRow8(const LumaTables& t, const uint8_t* q, int32_t w, uint32_t local[2][4][256]) {
+  constexpr int Blue = 2 - Red;
+  uint8_t bins[kLumaRun];
+  for (int32_t x0 = 0; x0 < w; x0 += kLumaRun, q += kLumaRun * Ch) {
+    const int32_t n = std::min(kLumaRun, w - x0);
+    const bool whole = n == kLumaRun ? IntegerLuma<Ch, Red>(q, kLumaRun, bins) : IntegerLuma<Ch, Red>(q, n, bins);
+    if (whole) [[unlikely]]
+      for (int32_t i = 0; i < n; ++i) bins[i] = LumaBin8(t, q[i * Ch + Red], q[i * Ch + 1], q[i * Ch + Blue]);
+    int32_t i = 0;
+    for (; i + 1 < n; i += 2) {
+      const uint8_t* a = q + i * Ch;
+      const unsigned y0 = bins[i], y1 = bins[i + 1];
+      const unsigned r0 = a[Red], g0 = a[1], b0 = a[Blue];
+      const unsigned r1 = a[Ch + Red], g1 = a[Ch + 1], b1 = a[Ch + Blue];
+      ++local[0][0][y0];
+      ++local[1][0][y1];
+      ++local[0][1][r0];
+      ++local[1][1][r1];
+      ++local[0][2][g0];
+      ++local[1][2][g1];
+      ++local[0][3][b0];
+      ++local[1][3][b1];
+    }
+    if (i < n) {
+      const uint8_t* a = q + i * Ch;
+      ++local[0][0][bins[i]];
+      ++local[0][1][a[Red]];
+      ++local[0][2][a[1]];
+      ++local[0][3][a[Blue]];
+    }
+  }
+}
+
+// The colour count's builds: the local arrays of the 8-bit count of `rows`
+// rows (`ch` samples per pixel, red first or, at `red` 2, last).
+using CountRowsFn = void (*)(const LumaTables& t, const uint8_t* image, int32_t w, int32_t rows, size_t stride,
+                             unsigned ch, int red, uint32_t local[2][4][256]);
+
+// The plain build, pixel by pixel, for any channel count.
+void CountRowsPlain(const LumaTables& t, const uint8_t* image, int32_t w, int32_t rows, size_t stride, unsigned ch,
+                    int red, uint32_t local[2][4][256]) {
   const int blue = 2 - red;
-  // Two sets of counts, for even and odd pixels: neighbours of one value do
-  // not wait on each other's count.
-  uint32_t local[2][4][256] = {};
   for (int32_t y = 0; y < rows; ++y) {
     const uint8_t* q = image + stride * size_t(y);
     int32_t x = 0;
@@ -68,6 +129,41 @@ void CountColour8(const LumaTables& t, const uint8_t* image, int32_t w, int32_t 
       ++local[0][3][b];
     }
   }
+}
+
+#if BCAM_VECTOR_KERNELS
+// The vector builds: the run loops compiled for SSE4.1 and AVX2.
+template <unsigned Ch, int Red>
+BCAM_TARGET("sse4.1")
+void CountRowsSse41(const LumaTables& t, const uint8_t* image, int32_t w, int32_t rows, size_t stride, unsigned, int,
+                    uint32_t local[2][4][256]) {
+  for (int32_t y = 0; y < rows; ++y) CountRow8<Ch, Red>(t, image + stride * size_t(y), w, local);
+}
+template <unsigned Ch, int Red>
+BCAM_TARGET("avx2")
+void CountRowsAvx2(const LumaTables& t, const uint8_t* image, int32_t w, int32_t rows, size_t stride, unsigned, int,
+                   uint32_t local[2][4][256]) {
+  for (int32_t y = 0; y < rows; ++y) CountRow8<Ch, Red>(t, image + stride * size_t(y), w, local);
+}
+#endif
+
+// By channel count (3, 4) and red's place (first, last).
+#define BCAM_COUNT_BUILDS(Ch, Red) \
+  BCAM_BUILDS(CountRowsPlain, nullptr, (&CountRowsSse41<Ch, Red>), (&CountRowsAvx2<Ch, Red>))
+constexpr KernelTable<CountRowsFn> kCountRows[2][2] = {
+    {BCAM_COUNT_BUILDS(3, 0), BCAM_COUNT_BUILDS(3, 2)},
+    {BCAM_COUNT_BUILDS(4, 0), BCAM_COUNT_BUILDS(4, 2)},
+};
+#undef BCAM_COUNT_BUILDS
+
+// The 8-bit colour count, into local arrays: the samples are loaded once per
+// pixel, and the compiler need not reload them after each count.
+void CountColour8(const LumaTables& t, const uint8_t* image, int32_t w, int32_t rows, size_t stride, unsigned ch,
+                  int red, bool vectorAllowed, uint32_t counts[4][256]) {
+  uint32_t local[2][4][256] = {};
+  const CountRowsFn count =
+      ch == 3 || ch == 4 ? kCountRows[ch - 3][red == 0 ? 0 : 1].Pick(vectorAllowed) : &CountRowsPlain;
+  count(t, image, w, rows, stride, ch, red, local);
   for (int k = 0; k < 4; ++k)
     for (int v = 0; v < 256; ++v) counts[k][v] += local[0][k][v] + local[1][k][v];
 }
@@ -78,7 +174,7 @@ void CountColour(const Pipeline<T>& p, const T* image, int32_t w, int32_t rows, 
   const size_t stride = RowStride<T>(w, ch);
   if constexpr (sizeof(T) == 1) {
     CountColour8(LumaTables{p.luma[0].data(), p.luma[1].data(), p.luma[2].data()}, image, w, rows, stride, ch,
-                 p.colorBgr ? 2 : 0, counts);
+                 p.colorBgr ? 2 : 0, p.useVector != 0, counts);
     return;
   }
   const unsigned shift = BinShift(p);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
+
+#include "kernels/instruction_set.h"
 
 #include "pipeline/frame_steps.h"
 #include "pipeline/pl_histogram.h"
@@ -59,6 +62,79 @@ TEST(Histogram, LumaBinsOfEveryPixelAreTheTables) {
     HistogramStep(*p, img.data(), 256, 256, false, counts);
     ASSERT_EQ(std::memcmp(counts[0], want, sizeof want), 0) << r;
   }
+}
+
+// The 8-bit colour count of one build: the plain one, or the widest vector
+// build at most `ceiling`.
+void CountAt(Pipeline<uint8_t>& p, InstructionSet ceiling, const uint8_t* img, int32_t w, int32_t rows,
+             uint32_t counts[4][256]) {
+  const ScopedInstructionSet scope(ceiling);
+  p.useVector = ceiling != InstructionSet::Plain;
+  HistogramStep(p, img, w, rows, false, counts);
+}
+
+constexpr InstructionSet kVectorSets[] = {InstructionSet::Sse41, InstructionSet::Avx2};
+
+// Every vector build counts every pixel value as the plain build does.
+TEST(Histogram, VectorBuildsCountEveryPixelAsThePlainOne) {
+  auto row = MakeRow(0);
+  auto p = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, kPlOutputRgb24, 256, 256));
+  std::vector<uint8_t> img(RowStride8(256, 3) * 256);
+  uint32_t want[4][256], got[4][256];
+  for (int r = 0; r < 256; ++r) {
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b) {
+        uint8_t* px = &img[RowStride8(256, 3) * size_t(g) + size_t(b) * 3];
+        px[0] = uint8_t(r);
+        px[1] = uint8_t(g);
+        px[2] = uint8_t(b);
+      }
+    CountAt(*p, InstructionSet::Plain, img.data(), 256, 256, want);
+    for (InstructionSet set : kVectorSets) {
+      CountAt(*p, set, img.data(), 256, 256, got);
+      ASSERT_EQ(std::memcmp(got, want, sizeof want), 0) << r << " " << InstructionSetName(set);
+    }
+  }
+}
+
+// Random frames of every width up to a few runs, three and four samples per
+// pixel, either byte order, with pixels whose luma sum is whole scattered in
+// (those take the tables' sum): the vector builds count as the plain one.
+TEST(Histogram, VectorBuildsCountRandomFramesAsThePlainOne) {
+  auto row = MakeRow(0);
+  std::mt19937 rng(20261228);
+  // Pixels (red, green, blue) of whole luma sums 299 r + 587 g + 114 b.
+  std::vector<uint8_t> whole;
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; b += 2)
+        if ((299 * r + 587 * g + 114 * b) % 1000 == 0) whole.insert(whole.end(), {uint8_t(r), uint8_t(g), uint8_t(b)});
+  ASSERT_FALSE(whole.empty());
+  for (uint32_t format : {kPlOutputRgb24, kPlOutputRgb32})
+    for (bool bgr : {false, true}) {
+      auto p = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, format, 400, 4));
+      PL_SetByteOrder(p.get(), bgr);
+      const unsigned ch = p->channels;
+      for (int32_t w = 1; w <= 400; w += 1 + w / 16) {
+        const int32_t rows = 1 + int32_t(rng() % 4);
+        std::vector<uint8_t> img(RowStride8(w, ch) * size_t(rows));
+        for (uint8_t& v : img) v = uint8_t(rng());
+        for (size_t px = 0; px + ch <= img.size(); px += ch)
+          if (rng() % 16 == 0) {
+            const size_t pick = rng() % (whole.size() / 3) * 3;
+            img[px + (bgr ? 2 : 0)] = whole[pick];
+            img[px + 1] = whole[pick + 1];
+            img[px + (bgr ? 0 : 2)] = whole[pick + 2];
+          }
+        uint32_t want[4][256], got[4][256];
+        CountAt(*p, InstructionSet::Plain, img.data(), w, rows, want);
+        for (InstructionSet set : kVectorSets) {
+          CountAt(*p, set, img.data(), w, rows, got);
+          ASSERT_EQ(std::memcmp(got, want, sizeof want), 0)
+              << "width " << w << " channels " << ch << " bgr " << bgr << " " << InstructionSetName(set);
+        }
+      }
+    }
 }
 
 TEST(Histogram, SixteenBitBinsAndSamplesAboveTheDepth) {
