@@ -69,7 +69,7 @@ TEST(BadInput, FramesThatDoNotFitAreDroppedAndCountedAndTheOthersDelivered) {
     sensorConfig.blockSize = RowOf(model)->usb_block_size;
     fw->AttachSensor(std::make_shared<usbsim::SimSensor>(sensorConfig));
     usbsim::SimUsbTransport::Installed installed(fw);
-    auto* camera = new SpoilingCamera(model, new Implcfg(CfgModel{"KORVE06"}, nullptr), DEEP_UNIT_PATH);
+    auto* camera = new SpoilingCamera(model, new Implcfg(CfgModel{"KORVE06"}, nullptr), SMALL_KORVE_PATH);
     camera->fault = fault;
     const HVaskcam h = camera->Handle();
     test::HostSdk sdk = test::HostSdk::Linked();

@@ -26,36 +26,16 @@
 #include "peers/usb_sim/sim_scene.h"
 #include "peers/usb_sim/sim_sensor.h"
 #include "peers/usb_sim/sim_usb_transport.h"
+#include "support/small_korve.h"
 
 namespace bcam::scenetest {
 
-// The CKORVE06 sensor's windows and timing with the unit's output sizes (the
-// mode program writes them when a still switches the mode).
-inline KorveUnitData DeepKorveData() {
-  KorveUnitData d = kKorve06Data;
-  constexpr uint16_t kSizes[3][2] = {{640, 480}, {320, 240}, {160, 120}};
-  for (int i = 0; i < 3; ++i) {
-    d.modes[i].width = kSizes[i][0];
-    d.modes[i].height = kSizes[i][1];
-  }
-  return d;
-}
-inline const KorveUnitData kDeepKorveData = DeepKorveData();
-
-class CDeepKorve : public DataUnit<CKorveSensor, kDeepKorveData> {
+class CDeepKorve : public DataUnit<CKorveSensor, test::kSmallKorveData> {
  public:
   using DataUnit::DataUnit;
   static uint32_t FrameBytes(uint32_t width, uint32_t height) { return width * height * 2; }
   static const uint8_t* DefaultLinearTable() { return nullptr; }
 };
-
-#if defined(_WIN32)
-#define DEEP_UNIT_TEXT(s) L##s
-#define DEEP_UNIT_PATH L"\\\\?\\usb#vid_0547&pid_6801#1"
-#else
-#define DEEP_UNIT_TEXT(s) s
-#define DEEP_UNIT_PATH "kj-1-3-7-0547-6801"
-#endif
 
 // The unit's model row: the CKORVE06 row with 12-bit samples in place of
 // 8-bit ones and its own sizes; monochrome without a mosaic.
@@ -63,7 +43,7 @@ struct DeepRow {
   explicit DeepRow(bool mono) : res{{640, 480, 30, 1, 1}, {320, 240, 60, 2, 1}} {
     row = *RowOf(FindModelByPid(0x6801));
     row.factory = &NewUsb<CDeepKorve>;
-    row.model.name = mono ? DEEP_UNIT_TEXT("DeepKorve12M") : DEEP_UNIT_TEXT("DeepKorve12C");
+    row.model.name = mono ? SMALL_KORVE_TEXT("DeepKorve12M") : SMALL_KORVE_TEXT("DeepKorve12C");
     row.model_class = mono ? "DEEPKORVE12M" : "DEEPKORVE12C";
     row.model.flag = (row.model.flag & ~MODEL_FLAG_RAW8) | MODEL_FLAG_RAW12 | (mono ? MODEL_FLAG_MONO : 0);
     row.model.preview = row.model.still = 2;
@@ -82,24 +62,15 @@ struct DeepRow {
   ModelRow row;
 };
 
-class DeepUnit {
+class DeepUnit : public test::SmallKorveBench {
  public:
-  explicit DeepUnit(bool mono)
-      : row(mono),
-        scene(std::make_shared<usbsim::SimScene>(row.row.bayer, 12)),
-        fw(std::make_shared<usbsim::SimFirmware>(FirmwareConfig())),
-        installed_(fw) {
-    usbsim::SimSensorConfig config;
-    config.scene = scene;
-    sensor = std::make_shared<usbsim::SimSensor>(config);
-    fw->AttachSensor(sensor);
-  }
+  explicit DeepUnit(bool mono) : DeepUnit(mono, std::make_shared<usbsim::SimScene>(mono ? 4 : 1, 12)) {}
   ~DeepUnit() { Close(); }
 
   HVaskcam Open() {
     std::string name;
     for (const BrisomatcamChar* p = row.row.model.name; *p != 0; ++p) name.push_back(char(*p));
-    const OpenContext ctx{DEEP_UNIT_PATH};
+    const OpenContext ctx{SMALL_KORVE_PATH};
     h = row.row.factory(&ctx, new Implcfg(CfgModel{name}, nullptr), row.Model());
     if (h != nullptr) sensor->SetBlockSize(BaseImpl::FromHandle(h)->UsbDevice()->BlockSize());
     return h;
@@ -110,20 +81,12 @@ class DeepUnit {
   }
   BaseImpl& Object() { return *BaseImpl::FromHandle(h); }
 
-  usbsim::ClockPump pump;
   DeepRow row;
   std::shared_ptr<const usbsim::SimScene> scene;
-  std::shared_ptr<usbsim::SimFirmware> fw;
-  std::shared_ptr<usbsim::SimSensor> sensor;
   HVaskcam h = nullptr;
 
  private:
-  static usbsim::SimConfig FirmwareConfig() {
-    usbsim::SimConfig c;
-    c.productId = 0x6801;
-    return c;
-  }
-  usbsim::SimUsbTransport::Installed installed_;
+  DeepUnit(bool mono, std::shared_ptr<const usbsim::SimScene> s) : SmallKorveBench(s), row(mono), scene(std::move(s)) {}
 };
 
 }  // namespace bcam::scenetest
