@@ -59,10 +59,13 @@ TEST(BootLoaderPeer, TheCameraGoesIntoItsBootLoaderAndComesBack) {
   Request(peer.Id(), 0x83);
   ASSERT_TRUE(AwaitState(peer, State::Away));
   // The bus lists the device until its removal has gone through.
-  const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (List().count != 0 && std::chrono::steady_clock::now() < gone)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_EQ(List().count, 0u);
+  auto awaitGone = [] {
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (List().count != 0 && std::chrono::steady_clock::now() < gone)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return List().count;
+  };
+  EXPECT_EQ(awaitGone(), 0u);
   const int64_t away = pump.NowMs();
   port::SleepMs(3000);
   ASSERT_TRUE(AwaitState(peer, State::BootLoader));
@@ -82,7 +85,7 @@ TEST(BootLoaderPeer, TheCameraGoesIntoItsBootLoaderAndComesBack) {
 
   Request(peer.Id(), 0xE0);
   ASSERT_TRUE(AwaitState(peer, State::Returning));
-  EXPECT_EQ(List().count, 0u);
+  EXPECT_EQ(awaitGone(), 0u);
   port::SleepMs(2000);
   ASSERT_TRUE(AwaitState(peer, State::Camera));
   EXPECT_EQ(List().id, "kj-1-3-9-0547-6801");

@@ -97,7 +97,7 @@ class UpdateRoad : public ::testing::Test {
     g_progress.clear();
     return Brisomatcam_Update(id.c_str(), file.c_str(), &Progress, nullptr);
   }
-  usbsim::ClockPump pump;
+  usbsim::ClockPump pump{1000, &BootLoaderPeer::Moving};
   UmockdevCamera bus;
   test::TempDir dir_;
 };

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include <atomic>
+
 #include "port/clock.h"
 
 namespace bcam::libusbtest {
@@ -48,7 +50,20 @@ std::shared_ptr<usbsim::SimFirmware> BootLoaderPeer::BootFirmware() const {
   return bootFw_;
 }
 
+namespace {
+std::atomic<int> g_moving{0};
+struct MovingHold {
+  MovingHold() { g_moving.fetch_add(1); }
+  ~MovingHold() { g_moving.fetch_sub(1); }
+  MovingHold(const MovingHold&) = delete;
+  MovingHold& operator=(const MovingHold&) = delete;
+};
+}  // namespace
+
+bool BootLoaderPeer::Moving() { return g_moving.load() != 0; }
+
 void BootLoaderPeer::Plug(uint16_t vid, uint16_t pid, std::shared_ptr<usbsim::SimFirmware> fw) {
+  const MovingHold hold;
   EmulatedDevice d = device_;
   d.vendorId = vid;
   d.productId = pid;
@@ -88,7 +103,10 @@ bool BootLoaderPeer::Step() {
         state_ = state == State::Camera ? State::Away : State::Returning;
         since_ = now;
       }
-      bus_.Unplug(sys);
+      {
+        const MovingHold hold;
+        bus_.Unplug(sys);
+      }
       return state == State::BootLoader || !timing_.neverAppears;
     }
     case State::Away:

@@ -52,6 +52,10 @@ class BootLoaderPeer {
   std::shared_ptr<usbsim::SimFirmware> Firmware() const;
   // The firmware of the last boot loader that appeared (null: none yet).
   std::shared_ptr<usbsim::SimFirmware> BootFirmware() const;
+  // True while some peer takes a device off the bus or plugs one in: a clock
+  // pump given this as its busy test holds the clock meanwhile, so a waiter's
+  // time-out does not run out while the emulated bus is still changing.
+  static bool Moving();
 
  private:
   void Watch();
