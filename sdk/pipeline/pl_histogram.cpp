@@ -59,6 +59,26 @@ BCAM_INLINE bool IntegerLuma(const uint8_t* q, int32_t n, uint8_t* bins) {
   return whole != 0;
 }
 
+// The counts of two neighbouring pixels (luma bin, red, green, blue), one in
+// each set; and of a single pixel, in the first set.
+BCAM_INLINE void CountTwo(uint32_t local[2][4][256], unsigned y0, unsigned r0, unsigned g0, unsigned b0, unsigned y1,
+                          unsigned r1, unsigned g1, unsigned b1) {
+  ++local[0][0][y0];
+  ++local[1][0][y1];
+  ++local[0][1][r0];
+  ++local[1][1][r1];
+  ++local[0][2][g0];
+  ++local[1][2][g1];
+  ++local[0][3][b0];
+  ++local[1][3][b1];
+}
+BCAM_INLINE void CountOne(uint32_t local[2][4][256], unsigned y, unsigned r, unsigned g, unsigned b) {
+  ++local[0][0][y];
+  ++local[0][1][r];
+  ++local[0][2][g];
+  ++local[0][3][b];
+}
+
 // One row of the 8-bit colour count: the luma bins run by run, mended where
 // a sum is whole, then the four counts from the bins and the samples. Two
 // sets of counts, for even and odd pixels: neighbours of one value do not
@@ -78,21 +98,11 @@ BCAM_INLINE void CountRow8(const LumaTables& t, const uint8_t* q, int32_t w, uin
       const unsigned y0 = bins[i], y1 = bins[i + 1];
       const unsigned r0 = a[Red], g0 = a[1], b0 = a[Blue];
       const unsigned r1 = a[Ch + Red], g1 = a[Ch + 1], b1 = a[Ch + Blue];
-      ++local[0][0][y0];
-      ++local[1][0][y1];
-      ++local[0][1][r0];
-      ++local[1][1][r1];
-      ++local[0][2][g0];
-      ++local[1][2][g1];
-      ++local[0][3][b0];
-      ++local[1][3][b1];
+      CountTwo(local, y0, r0, g0, b0, y1, r1, g1, b1);
     }
     if (i < n) {
       const uint8_t* a = q + i * Ch;
-      ++local[0][0][bins[i]];
-      ++local[0][1][a[Red]];
-      ++local[0][2][a[1]];
-      ++local[0][3][a[Blue]];
+      CountOne(local, bins[i], a[Red], a[1], a[Blue]);
     }
   }
 }
@@ -112,21 +122,11 @@ void CountRowsPlain(const LumaTables& t, const uint8_t* image, int32_t w, int32_
     for (; x + 1 < w; x += 2, q += 2 * ch) {
       const unsigned r0 = q[red], g0 = q[1], b0 = q[blue];
       const unsigned r1 = q[ch + red], g1 = q[ch + 1], b1 = q[ch + blue];
-      ++local[0][0][LumaBin8(t, r0, g0, b0)];
-      ++local[1][0][LumaBin8(t, r1, g1, b1)];
-      ++local[0][1][r0];
-      ++local[1][1][r1];
-      ++local[0][2][g0];
-      ++local[1][2][g1];
-      ++local[0][3][b0];
-      ++local[1][3][b1];
+      CountTwo(local, LumaBin8(t, r0, g0, b0), r0, g0, b0, LumaBin8(t, r1, g1, b1), r1, g1, b1);
     }
     if (x < w) {
       const unsigned r = q[red], g = q[1], b = q[blue];
-      ++local[0][0][LumaBin8(t, r, g, b)];
-      ++local[0][1][r];
-      ++local[0][2][g];
-      ++local[0][3][b];
+      CountOne(local, LumaBin8(t, r, g, b), r, g, b);
     }
   }
 }
