@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "pipeline/pl_api.h"
-#include "pipeline/pl_corrections.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "pipeline/core/api.h"
+#include "pipeline/corrections/corrections.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 // with OMP_NUM_THREADS=1). The mosaic is a photograph tiled over the frame.
 // At the end the speed ratios of the CPU times are printed (the benchmarks
 // run on one thread; CPU time is steadier than wall time on a busy machine).
-#include "kernels/bayer.h"
-#include "kernels/demosaic_ahd.h"
-#include "kernels/demosaic_edge.h"
-#include "kernels/demosaic_vng.h"
-#include "kernels/image_rows.h"
+#include "kernels/demosaic/bayer.h"
+#include "kernels/demosaic/ahd.h"
+#include "kernels/demosaic/edge.h"
+#include "kernels/demosaic/vng.h"
+#include "kernels/geometry/image_rows.h"
 #include "kernels/test_images.h"
 
 #include <benchmark/benchmark.h>

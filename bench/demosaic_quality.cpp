@@ -4,12 +4,12 @@
 // with the photograph as CPSNR in dB, 8 pixels at every edge left out.
 // Debian's /usr/bin/python3 exports the photographs once into a temporary
 // folder. Usage: demosaic_quality [folder of PPM files made before].
-#include "kernels/bayer.h"
-#include "kernels/demosaic_ahd.h"
-#include "kernels/demosaic_edge.h"
-#include "kernels/demosaic_kernels.h"
-#include "kernels/demosaic_vng.h"
-#include "kernels/image_rows.h"
+#include "kernels/demosaic/bayer.h"
+#include "kernels/demosaic/ahd.h"
+#include "kernels/demosaic/edge.h"
+#include "kernels/demosaic/kernels.h"
+#include "kernels/demosaic/vng.h"
+#include "kernels/geometry/image_rows.h"
 #include "kernels/test_images.h"
 
 #include <dc1394/conversions.h>

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "peers/gige_sim/net_bench.h"
-#include "platform/linux/gige/gige_linux.h"
-#include "platform/linux/system_probe.h"
+#include "platform/linux/gige/control/linux.h"
+#include "platform/linux/system/system_probe.h"
 
 namespace bcam::gigesim {
 

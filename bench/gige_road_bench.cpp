@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "gige/gige_backend.h"
+#include "gige/control/backend.h"
 #include "gige_bench_net.h"
 #include "peers/gige_sim/net_bench.h"
 #include "peers/gige_sim/sim_camera.h"
-#include "platform/linux/gige/gige_linux.h"
+#include "platform/linux/gige/control/linux.h"
 #include "port/clock.h"
 
 namespace {

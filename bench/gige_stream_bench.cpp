@@ -35,9 +35,9 @@
 
 #include "camera/buffers/front_buffers.h"
 #include "camera/buffers/gige_front_buffers.h"
-#include "gige/gige_eng1.h"
-#include "gige/gige_flags.h"
-#include "gige/gige_net.h"
+#include "gige/stream/eng1.h"
+#include "gige/admission/flags.h"
+#include "gige/control/net.h"
 #include "peers/gige_sim/net_bench.h"
 #include "port/clock.h"
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "bench_noise.h"
-#include "foundation/log.h"
-#include "kernels/instruction_set.h"
-#include "pipeline/pl_api.h"
-#include "pipeline/pl_histogram.h"
+#include "foundation/log/log.h"
+#include "kernels/isa/instruction_set.h"
+#include "pipeline/core/api.h"
+#include "pipeline/statistics/histogram.h"
 
 namespace {
 

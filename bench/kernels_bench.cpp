@@ -1,15 +1,15 @@
 // Single-thread throughput of the demosaic, output, binning and YUV input
 // kernels at camera frame sizes, beside OpenCV's single-thread equivalents.
 // Reported as MP/s (megapixels of the source frame per second).
-#include "kernels/bayer.h"
-#include "kernels/binning.h"
-#include "kernels/instruction_set.h"
-#include "kernels/demosaic_kernels.h"
-#include "kernels/image_rows.h"
-#include "kernels/output_stage.h"
-#include "kernels/raw_unpack.h"
-#include "kernels/yuv_convert.h"
-#include "foundation/log.h"
+#include "kernels/demosaic/bayer.h"
+#include "kernels/geometry/binning.h"
+#include "kernels/isa/instruction_set.h"
+#include "kernels/demosaic/kernels.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/geometry/output_stage.h"
+#include "kernels/raw/unpack.h"
+#include "kernels/raw/yuv_convert.h"
+#include "foundation/log/log.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,9 +22,9 @@
 
 #include "brisomatcam.h"
 #include "camera/buffers/frame_buffers.h"
-#include "foundation/implcfg.h"
-#include "pipeline/pipeline.h"
-#include "pipeline/pl_processors.h"
+#include "foundation/config/implcfg.h"
+#include "pipeline/core/pipeline.h"
+#include "pipeline/core/processors.h"
 #include "port/clock.h"
 #include "peers/sim/sim_camera.h"
 

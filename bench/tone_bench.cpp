@@ -12,11 +12,11 @@
 #include <random>
 #include <vector>
 
-#include "foundation/log.h"
-#include "kernels/colour_stage.h"
-#include "kernels/image_rows.h"
-#include "kernels/tone_curves.h"
-#include "pipeline/lut_kernels.h"
+#include "foundation/log/log.h"
+#include "kernels/colour/stage.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/colour/tone_curves.h"
+#include "pipeline/bindings/lut_kernels.h"
 
 namespace {
 

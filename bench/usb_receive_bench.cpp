@@ -17,11 +17,11 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/model_table.h"
-#include "platform/linux/usb/libusb_transport.h"
+#include "foundation/models/table.h"
+#include "platform/linux/usb/transport/libusb_transport.h"
 #include "port/event.h"
 #include "support/cam_default_rows.h"
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 #include "peers/usb_sim/sim_firmware.h"
 
 namespace {

@@ -2,7 +2,7 @@
 """Generate the option ids and pixel-format codes from tools/option_ids.tsv.
 
 Writes the region between "/* BEGIN option ids */" and "/* END option ids */"
-of include/brisomatcam.h (public C macros) and sdk/foundation/option_ids.h (the
+of include/brisomatcam.h (public C macros) and sdk/foundation/config/option_ids.h (the
 names SDK code uses), so both always carry the same numbers.
 
 Usage: gen_option_ids.py [--check] [--root DIR]
@@ -15,7 +15,7 @@ import sys
 BEGIN = "/* BEGIN option ids */"
 END = "/* END option ids */"
 PUBLIC = "include/brisomatcam.h"
-INTERNAL = "sdk/foundation/option_ids.h"
+INTERNAL = "sdk/foundation/config/option_ids.h"
 TABLE = "tools/option_ids.tsv"
 KINDS = ("heading", "option", "family", "alias", "pixelformat", "value", "macro")
 NAME_WIDTH = 44

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes sdk/kernels/pseudo_colour_data.cpp: the stops of the perceptual
+"""Writes sdk/kernels/colour/pseudo_colour_data.cpp: the stops of the perceptual
 colour maps as matplotlib (python3-matplotlib) publishes them."""
 import os
 import matplotlib._cm_listed as listed
@@ -20,7 +20,7 @@ def main():
     out = []
     out.append("// The stops of the perceptual colour maps, as published with their names")
     out.append("// (written by tools/gen_pseudo_maps.py; do not edit).")
-    out.append('#include "kernels/pseudo_colour_data.h"')
+    out.append('#include "kernels/colour/pseudo_colour_data.h"')
     out.append("")
     out.append("namespace bcam {")
     out.append("")
@@ -34,7 +34,7 @@ def main():
     out.append("// clang-format on")
     out.append("")
     out.append("}  // namespace bcam")
-    with open(os.path.join(root, "sdk/kernels/pseudo_colour_data.cpp"), "w") as f:
+    with open(os.path.join(root, "sdk/kernels/colour/pseudo_colour_data.cpp"), "w") as f:
         f.write("\n".join(out) + "\n")
 
 if __name__ == "__main__":

@@ -1,9 +1,9 @@
 // The factories of the three USB accessories: camera objects joining
 // BaseImpl, the accessory's device class and its PlUsb layer.
 #include "models/impl_usb.h"
-#include "usb/af_adapter.h"
-#include "usb/filter_wheel.h"
-#include "usb/led_source.h"
+#include "usb/accessories/af_adapter.h"
+#include "usb/accessories/filter_wheel.h"
+#include "usb/accessories/led_source.h"
 
 namespace bcam {
 

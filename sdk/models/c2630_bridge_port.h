@@ -3,7 +3,7 @@
 #pragma once
 
 #include "models/register_table.h"
-#include "usb/c2630.h"
+#include "usb/sensors/c2630.h"
 
 namespace bcam {
 

@@ -2,7 +2,7 @@
 
 #include "camera/object/pl_base.h"
 #include "models/chip_id_poll.h"
-#include "usb/c2630.h"
+#include "usb/sensors/c2630.h"
 
 namespace bcam {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "camera/object/pl_base.h"
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

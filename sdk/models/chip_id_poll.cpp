@@ -1,6 +1,6 @@
 #include "models/chip_id_poll.h"
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
 
 namespace bcam {

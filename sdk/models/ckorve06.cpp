@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "models/chip_id_poll.h"
 #include "models/exposure_timing.h"
 #include "models/impl_usb.h"

@@ -16,7 +16,7 @@
 
 #include "models/cmos_register_port.h"
 #include "models/unit_device.h"
-#include "usb/ccmos.h"
+#include "usb/sensors/ccmos.h"
 
 namespace bcam {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "models/register_table.h"
-#include "usb/ccmos.h"
+#include "usb/sensors/ccmos.h"
 
 namespace bcam {
 

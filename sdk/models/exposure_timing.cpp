@@ -1,7 +1,7 @@
 #include "models/exposure_timing.h"
 
 #include "camera/object/pl_base.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

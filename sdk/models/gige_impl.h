@@ -20,12 +20,12 @@
 
 #include "brisomatcam.h"
 #include "camera/buffers/frame_buffers.h"
-#include "usb/io_controller.h"
+#include "usb/io/io_controller.h"
 #include "camera/object/pl_base.h"
-#include "foundation/camera_id.h"
-#include "gige/gige_camera_rules.h"
-#include "gige/gige_param_map.h"
-#include "usb/cam.h"
+#include "foundation/ids/camera_id.h"
+#include "gige/camera/rules.h"
+#include "gige/camera/param_map.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

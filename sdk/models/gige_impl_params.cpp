@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "camera/object/base_impl.h"
-#include "foundation/log.h"
-#include "gige/gige_cam.h"
-#include "gige/gige_engine.h"
+#include "foundation/log/log.h"
+#include "gige/control/cam.h"
+#include "gige/stream/engine.h"
 #include "models/gige_impl.h"
 
 namespace bcam {

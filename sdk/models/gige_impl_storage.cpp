@@ -4,9 +4,9 @@
 #include <string>
 
 #include "camera/stream/stream_stat.h"
-#include "gige/gige_cam.h"
-#include "gige/gige_named_values.h"
-#include "gige/gige_storage.h"
+#include "gige/control/cam.h"
+#include "gige/camera/named_values.h"
+#include "gige/camera/storage.h"
 #include "models/gige_impl.h"
 
 namespace bcam {

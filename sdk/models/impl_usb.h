@@ -22,12 +22,12 @@
 #include <type_traits>
 
 #include "camera/object/impl.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
 #include "models/model_factories.h"
 #include "models/pl_usb.h"
 #include "models/unit_slots.h"
-#include "usb/io_controller.h"
+#include "usb/io/io_controller.h"
 
 namespace bcam {
 

@@ -1,7 +1,7 @@
 #include "models/model_factories.h"
 
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

@@ -4,7 +4,7 @@
 // class whose unit is not built yet has a factory that builds nothing.
 #pragma once
 
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 
 // F(X, class, unit): every model class with a static registration, one row
 // each. `unit` says whether the class's unit is built: UNIT when it is (the

@@ -10,13 +10,13 @@
 // own product id.
 // Rows of data and tables of cases stay one per line, as written.
 // clang-format off
-#include "foundation/model_rows.h"
+#include "foundation/models/rows.h"
 
 #include <array>
 #include <cstring>
 
 #include "models/model_factories.h"
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 
 #if defined(_WIN32)
 #define MODEL_TEXT(s) L##s

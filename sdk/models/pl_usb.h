@@ -22,7 +22,7 @@
 #include "camera/object/pl_base.h"
 #include "models/family_b/family_b_trailer.h"
 #include "models/unit_slots.h"
-#include "usb/cio_usb.h"
+#include "usb/io/cio_usb.h"
 
 namespace bcam {
 

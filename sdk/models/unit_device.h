@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "camera/object/pl_base.h"
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 #include "models/unit_slots.h"
 
 namespace bcam {

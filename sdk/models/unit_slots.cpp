@@ -2,9 +2,9 @@
 
 #include "camera/buffers/frame_buffers.h"
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "models/exposure_timing.h"
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

@@ -13,16 +13,16 @@
 
 #include "brisomatcam.h"
 #include "camera/object/base_impl.h"
-#include "foundation/camera_id.h"
-#include "foundation/eeprom_cfg_blob.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_table.h"
+#include "foundation/ids/camera_id.h"
+#include "foundation/config/eeprom_cfg_blob.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/table.h"
 #include "models/model_factories.h"
 #include "peers/usb_sim/clock_pump.h"
 #include "peers/usb_sim/sim_accessories.h"
 #include "peers/usb_sim/sim_firmware.h"
 #include "peers/usb_sim/sim_usb_transport.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam::accessorytest {
 

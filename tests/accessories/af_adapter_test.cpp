@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "accessories/accessory_fixture.h"
-#include "foundation/eeprom_cfg_blob.h"
-#include "usb/af_adapter.h"
+#include "foundation/config/eeprom_cfg_blob.h"
+#include "usb/accessories/af_adapter.h"
 
 namespace bcam::accessorytest {
 namespace {

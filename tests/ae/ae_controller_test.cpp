@@ -6,9 +6,9 @@
 #include <deque>
 #include <vector>
 
-#include "pipeline/ae_controller.h"
-#include "pipeline/anti_flicker.h"
-#include "pipeline/pl_auto_exposure.h"
+#include "pipeline/exposure/ae_controller.h"
+#include "pipeline/exposure/anti_flicker.h"
+#include "pipeline/exposure/auto_exposure.h"
 #include "pipeline/pipeline_fixture.h"
 
 namespace bcam::test {

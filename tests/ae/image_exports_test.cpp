@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "kernels/bayer.h"
-#include "kernels/yuv_convert.h"
+#include "kernels/demosaic/bayer.h"
+#include "kernels/raw/yuv_convert.h"
 
 namespace bcam::test {
 namespace {

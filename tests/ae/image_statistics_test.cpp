@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "foundation/option_ids.h"
-#include "pipeline/image_statistics.h"
+#include "foundation/config/option_ids.h"
+#include "pipeline/statistics/image_statistics.h"
 #include "support/log_capture.h"
 
 namespace bcam::test {

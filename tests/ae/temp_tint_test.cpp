@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "brisomatcam.h"
-#include "pipeline/temp_tint.h"
+#include "pipeline/colour/temp_tint.h"
 
 namespace bcam::test {
 namespace {

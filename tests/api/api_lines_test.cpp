@@ -7,7 +7,7 @@
 #include <string>
 
 #include "brisomatcam.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "recording_cam.h"
 #include "support/library_copy.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "api/recording_cam.h"
-#include "capi/exports_table.h"
-#include "foundation/log.h"
+#include "capi/exports/table.h"
+#include "foundation/log/log.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "camera/buffers/frame_buffers.h"
 #include "support/cam_default_rows.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 namespace {

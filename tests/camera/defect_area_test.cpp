@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "camera/params/defect_area.h"
+#include "camera/corrections/defect_area.h"
 #include "support/library_copy.h"
 #include "support/log_capture.h"
 

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "foundation/camera_id.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg.h"
-#include "foundation/implcfg_eeprom.h"
-#include "foundation/implcfg_registry.h"
-#include "foundation/log.h"
+#include "foundation/ids/camera_id.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/config/implcfg_eeprom.h"
+#include "foundation/config/implcfg_registry.h"
+#include "foundation/log/log.h"
 
 // Host tools (bzip2, python3) are run only by the native Linux build.
 #if !defined(_WIN32) && defined(__x86_64__)

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "config_fixture.h"
-#include "foundation/open_dispatch.h"
+#include "foundation/open/dispatch.h"
 
 using bcam::IdText;
 using bcam::OpenBackends;

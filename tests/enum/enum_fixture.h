@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "foundation/enumeration.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_table.h"
+#include "foundation/enumeration/enumeration.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/table.h"
 #include "models/model_factories.h"
-#include "foundation/open_dispatch.h"
+#include "foundation/open/dispatch.h"
 #include "peers/sim/sim_camera.h"
 #include "support/log_capture.h"
 #if defined(_WIN32)
-#include "platform/windows/setupapi_list.h"
+#include "platform/windows/system/setupapi_list.h"
 #else
-#include "platform/linux/usb/usb_id.h"
+#include "platform/linux/usb/device/id.h"
 #endif
 
 namespace bcam::enumtest {

@@ -1,9 +1,9 @@
 // The camera list through the enumeration exports.
 #include "enum_fixture.h"
-#include "foundation/enumeration_device_path.h"
-#include "foundation/model_flags.h"
+#include "foundation/enumeration/device_path.h"
+#include "foundation/models/flags.h"
 #if defined(_WIN32)
-#include "platform/windows/usb/usb_device_paths.h"
+#include "platform/windows/usb/device/device_paths.h"
 #endif
 
 namespace bcam::enumtest {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "expo/expo_fixture.h"
-#include "foundation/implcfg.h"
+#include "foundation/config/implcfg.h"
 
 namespace bcam::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "foundation/model_flags.h"
-#include "pipeline/pipeline.h"
-#include "pipeline/pl_api.h"
+#include "foundation/models/flags.h"
+#include "pipeline/core/pipeline.h"
+#include "pipeline/core/api.h"
 #include "peers/sim/sim_camera.h"
 #include "support/library_copy.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "expo/expo_fixture.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
 
 namespace bcam::test {
 namespace {

@@ -1,7 +1,7 @@
 // Guide-port, pipe and focus-motor checks before the device is reached.
 #include "firstopen/firstopen_fixture.h"
 
-#include "usb/io_controller.h"
+#include "usb/io/io_controller.h"
 
 namespace bcam::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "camera/open/first_open_debugger.h"
 #include "firstopen/firstopen_fixture.h"
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 
 namespace bcam::test {
 namespace {

@@ -1,5 +1,5 @@
 // The shared check order and recording rule of the parameter methods.
-#include "camera/params/param_convention.h"
+#include "camera/object/param_convention.h"
 
 #include <gtest/gtest.h>
 

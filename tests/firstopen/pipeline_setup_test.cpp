@@ -6,7 +6,7 @@
 
 #include "camera/buffers/frame_buffers.h"
 #include "firstopen/firstopen_fixture.h"
-#include "pipeline/pl_processors.h"
+#include "pipeline/core/processors.h"
 
 namespace bcam::test {
 namespace {

@@ -14,15 +14,15 @@
 #include <string>
 
 #include "brisomatcam.h"
-#include "capi/open_camera.h"
-#include "foundation/camera_id.h"
-#include "foundation/log.h"
-#include "foundation/open_dispatch.h"
+#include "capi/open/open_camera.h"
+#include "foundation/ids/camera_id.h"
+#include "foundation/log/log.h"
+#include "foundation/open/dispatch.h"
 #include "fuzz_input.h"
 #include "leap_clock.h"
-#include "platform/linux/usb/usb_id.h"
-#include "usb/usb_device_id.h"
-#include "usb/usb_transport.h"
+#include "platform/linux/usb/device/id.h"
+#include "usb/transport/device_id.h"
+#include "usb/transport/transport.h"
 
 namespace {
 

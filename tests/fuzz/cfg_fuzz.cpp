@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_table.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
 #include "scratch_dir.h"
 
 namespace {

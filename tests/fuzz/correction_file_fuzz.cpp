@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "pipeline/pl_api.h"
-#include "pipeline/pl_correction_file.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "pipeline/core/api.h"
+#include "pipeline/corrections/correction_file.h"
 #include "scratch_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "camera/params/defect_area.h"
+#include "camera/corrections/defect_area.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bcam::DefectTables tables(2);

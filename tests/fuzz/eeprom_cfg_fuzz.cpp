@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/eeprom_cfg_blob.h"
-#include "foundation/log.h"
+#include "foundation/config/eeprom_cfg_blob.h"
+#include "foundation/log/log.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/log.h"
-#include "usb/firmware_package.h"
-#include "usb/md5.h"
+#include "foundation/log/log.h"
+#include "usb/firmware/package.h"
+#include "usb/firmware/md5.h"
 
 namespace {
 

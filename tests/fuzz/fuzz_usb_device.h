@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 #include "fuzz_input.h"
 #include "leap_clock.h"
 #include "scripted_usb.h"
 #include "support/cam_default_rows.h"
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 
 namespace bcam::fuzz {
 

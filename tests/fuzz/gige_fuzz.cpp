@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "camera/buffers/frame_stamps.h"
-#include "foundation/log.h"
-#include "gige/gige_camera_check.h"
-#include "gige/gige_description.h"
-#include "gige/gige_stream_wire.h"
-#include "gige/gige_trailer.h"
-#include "gige/gige_wire.h"
+#include "foundation/log/log.h"
+#include "gige/admission/camera_check.h"
+#include "gige/admission/description.h"
+#include "gige/wire/stream_wire.h"
+#include "gige/wire/trailer.h"
+#include "gige/wire/wire.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "camera/params/preset_profile.h"
-#include "foundation/log.h"
+#include "camera/presets/profile.h"
+#include "foundation/log/log.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "usb/usb_transport.h"
+#include "usb/transport/transport.h"
 
 namespace bcam::fuzz {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/implcfg.h"
-#include "foundation/implcfg_eeprom.h"
-#include "foundation/log.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/config/implcfg_eeprom.h"
+#include "foundation/log/log.h"
 #include "scratch_dir.h"
 
 namespace {

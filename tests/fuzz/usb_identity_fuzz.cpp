@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/log.h"
-#include "foundation/validate_sn.h"
+#include "foundation/log/log.h"
+#include "foundation/ids/validate_sn.h"
 #include "fuzz_usb_device.h"
-#include "usb/usb_identity.h"
+#include "usb/device/identity.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "fuzz_usb_device.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "gige/gige_camera_check.h"
-#include "gige/gige_flags.h"
+#include "gige/admission/camera_check.h"
+#include "gige/admission/flags.h"
 #include "peers/gige_sim/sim_description.h"
 #include "support/log_capture.h"
 

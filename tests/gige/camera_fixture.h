@@ -7,9 +7,9 @@
 
 #include "brisomatcam.h"
 #include "camera/object/base_impl.h"
-#include "gige/gige_backend.h"
+#include "gige/control/backend.h"
 #include "manager_fixture.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam::test {
 

@@ -12,8 +12,8 @@
 
 #include "brisomatcam.h"
 #include "camera/object/base_impl.h"
-#include "gige/gige_backend.h"
-#include "usb/cam.h"
+#include "gige/control/backend.h"
+#include "usb/device/cam.h"
 #include "camera_fixture.h"
 #include "peers/gige_sim/sim_frames.h"
 

@@ -2,7 +2,7 @@
 // alignment, wait percent, frame timing and the capability word.
 #include <gtest/gtest.h>
 
-#include "gige/gige_camera_rules.h"
+#include "gige/camera/rules.h"
 
 namespace bcam {
 namespace {

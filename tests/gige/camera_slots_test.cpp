@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "camera_fixture.h"
-#include "gige/gige_param_map.h"
+#include "gige/camera/param_map.h"
 
 namespace bcam {
 namespace {

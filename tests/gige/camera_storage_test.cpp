@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "camera_fixture.h"
-#include "usb/io_controller.h"
+#include "usb/io/io_controller.h"
 #include "camera/object/pl_base.h"
 #include "peers/gige_sim/sim_storage.h"
 

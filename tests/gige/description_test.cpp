@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "gige/gige_description.h"
+#include "gige/admission/description.h"
 #include "peers/gige_sim/sim_description.h"
 
 namespace bcam {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "brisomatcam.h"
-#include "gige/gige_backend.h"
+#include "gige/control/backend.h"
 #include "manager_fixture.h"
 
 namespace bcam {

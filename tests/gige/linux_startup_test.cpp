@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "foundation/dll_cfg.h"
-#include "gige/gige_net.h"
-#include "platform/linux/gige/gige_linux.h"
+#include "foundation/config/dll_cfg.h"
+#include "gige/control/net.h"
+#include "platform/linux/gige/control/linux.h"
 #include "support/library_copy.h"
 #include "support/log_capture.h"
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "gige/gige_cam.h"
-#include "gige/gige_manager.h"
+#include "gige/control/cam.h"
+#include "gige/control/manager.h"
 #include "peers/gige_sim/net_bench.h"
 #include "peers/gige_sim/sim_camera.h"
-#include "platform/linux/gige/gige_linux.h"
+#include "platform/linux/gige/control/linux.h"
 #include "port/clock.h"
 #include "support/library_copy.h"
 #include "support/log_capture.h"

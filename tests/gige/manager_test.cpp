@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gige/gige_backend.h"
-#include "gige/gige_net.h"
+#include "gige/control/backend.h"
+#include "gige/control/net.h"
 #include "peers/gige_sim/sim_description.h"
 #include "manager_fixture.h"
 

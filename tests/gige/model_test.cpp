@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/model_table.h"
-#include "gige/gige_camera_check.h"
-#include "gige/gige_flags.h"
-#include "gige/gige_model.h"
-#include "gige/gige_record.h"
+#include "foundation/models/table.h"
+#include "gige/admission/camera_check.h"
+#include "gige/admission/flags.h"
+#include "gige/admission/model.h"
+#include "gige/admission/record.h"
 #include "peers/gige_sim/sim_description.h"
 
 namespace bcam {

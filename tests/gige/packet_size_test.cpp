@@ -2,8 +2,8 @@
 // that tells the camera that size.
 #include <gtest/gtest.h>
 
-#include "gige/gige_flags.h"
-#include "gige/gige_packet_size.h"
+#include "gige/admission/flags.h"
+#include "gige/stream/packet_size.h"
 
 namespace bcam {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "gige/gige_queue.h"
+#include "gige/control/queue.h"
 #include "port/clock.h"
 
 namespace bcam {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "brisomatcam.h"
-#include "gige/gige_backend.h"
-#include "gige/gige_manager.h"
+#include "gige/control/backend.h"
+#include "gige/control/manager.h"
 #include "port/clock.h"
 #include "support/log_capture.h"
 

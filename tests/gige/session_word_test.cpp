@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "gige/gige_net.h"
+#include "gige/control/net.h"
 
 namespace bcam {
 namespace {

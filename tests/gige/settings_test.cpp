@@ -9,10 +9,10 @@
 #include <vector>
 #include <random>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/global_options.h"
-#include "foundation/log.h"
-#include "gige/gige_settings.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/global_options.h"
+#include "foundation/log/log.h"
+#include "gige/control/settings.h"
 #include "support/log_capture.h"
 
 namespace bcam {

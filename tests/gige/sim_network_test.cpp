@@ -20,11 +20,11 @@
 #include <set>
 #include <thread>
 
-#include "gige/gige_camera_check.h"
-#include "gige/gige_flags.h"
-#include "gige/gige_packet_size.h"
-#include "gige/gige_stream_wire.h"
-#include "gige/gige_wire.h"
+#include "gige/admission/camera_check.h"
+#include "gige/admission/flags.h"
+#include "gige/stream/packet_size.h"
+#include "gige/wire/stream_wire.h"
+#include "gige/wire/wire.h"
 #include "peers/gige_sim/net_bench.h"
 #include "peers/gige_sim/sim_camera.h"
 #include "peers/gige_sim/sim_frames.h"

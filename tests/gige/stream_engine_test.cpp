@@ -4,7 +4,7 @@
 #include <future>
 #include <set>
 
-#include "foundation/dll_cfg.h"
+#include "foundation/config/dll_cfg.h"
 #include "stream_rig.h"
 
 namespace bcam {

@@ -13,8 +13,8 @@
 
 #include "camera/buffers/front_buffers.h"
 #include "camera/buffers/gige_front_buffers.h"
-#include "foundation/dll_cfg.h"
-#include "gige/gige_flags.h"
+#include "foundation/config/dll_cfg.h"
+#include "gige/admission/flags.h"
 #include "peers/gige_sim/sim_frames.h"
 #include "manager_fixture.h"
 

@@ -6,8 +6,8 @@
 
 #include "camera/buffers/frame_buffers.h"
 #include "camera/buffers/gige_front_buffers.h"
-#include "gige/gige_flags.h"
-#include "gige/gige_stream_sizes.h"
+#include "gige/admission/flags.h"
+#include "gige/stream/sizes.h"
 
 namespace bcam {
 namespace {

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "gige/gige_cam.h"
-#include "gige/gige_manager.h"
-#include "gige/gige_net.h"
-#include "platform/windows/gige/gige_winsock.h"
+#include "gige/control/cam.h"
+#include "gige/control/manager.h"
+#include "gige/control/net.h"
+#include "platform/windows/gige/control/winsock.h"
 #include "port/clock.h"
 
 namespace bcam {

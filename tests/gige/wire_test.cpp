@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gige/gige_stream_wire.h"
-#include "gige/gige_wire.h"
+#include "gige/wire/stream_wire.h"
+#include "gige/wire/wire.h"
 
 namespace bcam {
 namespace {

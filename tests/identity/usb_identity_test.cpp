@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/model_flags.h"
+#include "foundation/models/flags.h"
 #include "peers/usb_sim/sim_io_block.h"
 #include "usb/usb_fixture.h"
-#include "usb/usb_identity.h"
-#include "usb/usb_request.h"
+#include "usb/device/identity.h"
+#include "usb/transport/request.h"
 
 namespace bcam::usbtest {
 namespace {

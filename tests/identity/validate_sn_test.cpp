@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/validate_sn.h"
+#include "foundation/ids/validate_sn.h"
 #include "support/log_capture.h"
 
 namespace bcam {

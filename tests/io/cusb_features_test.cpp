@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/implcfg.h"
+#include "foundation/config/implcfg.h"
 #include "usb/usb_fixture.h"
-#include "usb/usb_request.h"
+#include "usb/transport/request.h"
 
 namespace bcam::usbtest {
 namespace {

@@ -15,9 +15,9 @@
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
 #include "models/ckorve06.h"
 #include "models/impl_usb.h"
 #include "peers/usb_sim/clock_pump.h"
@@ -26,7 +26,7 @@
 #include "peers/usb_sim/sim_self_trigger.h"
 #include "peers/usb_sim/sim_sensor.h"
 #include "peers/usb_sim/sim_usb_transport.h"
-#include "usb/cio_usb.h"
+#include "usb/io/cio_usb.h"
 
 namespace bcam::iotest {
 

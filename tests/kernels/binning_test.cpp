@@ -1,7 +1,7 @@
-#include "kernels/binning.h"
+#include "kernels/geometry/binning.h"
 #include "brisomatcam.h"
-#include "foundation/log.h"
-#include "kernels/instruction_set.h"
+#include "foundation/log/log.h"
+#include "kernels/isa/instruction_set.h"
 
 #include <gtest/gtest.h>
 

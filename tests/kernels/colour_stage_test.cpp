@@ -1,15 +1,15 @@
 // The colour stage's coefficients and pixel kernels: the hue rotation, the
 // saturation scale, the grey paths, a fourth sample, and every vector build
 // against the plain one.
-#include "kernels/colour_stage.h"
+#include "kernels/colour/stage.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "kernels/image_rows.h"
-#include "kernels/instruction_set.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/instruction_set.h"
 
 namespace bcam {
 namespace {

@@ -4,10 +4,10 @@
 // five-row and five-column limit, 16-bit samples above their depth (so that
 // shifted samples reach the 8-bit limit). The fourth samples and the row
 // padding keep the bytes the output had.
-#include "foundation/log.h"
-#include "kernels/debayer_standalone.h"
-#include "kernels/debayer_vector.h"
-#include "kernels/instruction_set.h"
+#include "foundation/log/log.h"
+#include "kernels/demosaic/debayer_standalone.h"
+#include "kernels/demosaic/debayer_vector.h"
+#include "kernels/isa/instruction_set.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Worked cases of the VNG, gradient-directed and AHD kernels, their vector
 // builds against the plain one, bands, small frames and the selection.
 #include "kernels/demosaic_run.h"
-#include "kernels/demosaic_select.h"
+#include "kernels/demosaic/select.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // with a sentinel first, and read back as a top-down R,G,B image.
 #pragma once
 
-#include "kernels/bayer.h"
-#include "kernels/instruction_set.h"
-#include "kernels/image_rows.h"
+#include "kernels/demosaic/bayer.h"
+#include "kernels/isa/instruction_set.h"
+#include "kernels/geometry/image_rows.h"
 #include "kernels/test_images.h"
 
 #include <cstdint>

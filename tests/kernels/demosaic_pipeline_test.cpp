@@ -3,7 +3,7 @@
 // pattern, order and orientation, and the pipeline's AHD working memory
 // serves one frame after another.
 #include "kernels/demosaic_run.h"
-#include "kernels/demosaic_select.h"
+#include "kernels/demosaic/select.h"
 #include "pipeline/colour_run.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // the matching reference.
 #pragma once
 
-#include "kernels/demosaic_ahd.h"
-#include "kernels/demosaic_edge.h"
+#include "kernels/demosaic/ahd.h"
+#include "kernels/demosaic/edge.h"
 #include "kernels/demosaic_frame.h"
 #include "kernels/demosaic_reference.h"
-#include "kernels/demosaic_vng.h"
+#include "kernels/demosaic/vng.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "kernels/demosaic_select.h"
-#include "kernels/image_rows.h"
+#include "kernels/demosaic/select.h"
+#include "kernels/geometry/image_rows.h"
 #include "kernels/demosaic_frame.h"
 #include "kernels/test_images.h"
 

@@ -1,6 +1,6 @@
 // The choice among a kernel family's builds: the caller's permission first,
 // then the widest build under the machine's set and the ceiling in force.
-#include "kernels/instruction_set.h"
+#include "kernels/isa/instruction_set.h"
 
 #include <gtest/gtest.h>
 

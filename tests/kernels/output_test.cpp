@@ -1,7 +1,7 @@
 #include "kernels/demosaic_frame.h"
-#include "kernels/image_rows.h"
-#include "kernels/line_kernels.h"
-#include "kernels/output_stage.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/line_kernels.h"
+#include "kernels/geometry/output_stage.h"
 
 #include <gtest/gtest.h>
 

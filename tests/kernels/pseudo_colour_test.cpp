@@ -2,7 +2,7 @@
 // breakpoint tables (the perceptual maps are checked against their published
 // data by tests/kernels/pseudo_maps_check.py), the 16-bit palettes and the
 // kernels' sample order and index rules.
-#include "kernels/pseudo_colour.h"
+#include "kernels/colour/pseudo_colour.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Raw input conversions: the shift of 16-bit raw samples and the YUV frames
 // to padded 24-bit BGR rows, against references written from the layouts and
 // the single-precision table definitions.
-#include "foundation/log.h"
-#include "kernels/instruction_set.h"
-#include "kernels/image_rows.h"
-#include "kernels/raw_unpack.h"
-#include "kernels/yuv_convert.h"
+#include "foundation/log/log.h"
+#include "kernels/isa/instruction_set.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/raw/unpack.h"
+#include "kernels/raw/yuv_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The run kernels: dark frame, flat field, black level and the unsharp-mask
 // sum, their edge cases, and every vector build against the plain one over
 // random sizes, alignments and values.
-#include "kernels/run_kernels.h"
+#include "kernels/isa/run_kernels.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "kernels/image_rows.h"
-#include "kernels/instruction_set.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/instruction_set.h"
 
 namespace bcam {
 namespace {

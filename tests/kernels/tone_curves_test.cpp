@@ -1,6 +1,6 @@
 // The tone tables: CalcLut's contrast, brightness and gamma in their order,
 // the built-in curve's two tables, the logarithmic curve and the reduction.
-#include "kernels/tone_curves.h"
+#include "kernels/colour/tone_curves.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The vector build of the RAW12PACK unpack gives the bytes of the plain
 // loop, trailer and untouched bytes included, for pixel counts around the
 // 16-pixel step (odd counts leave their last sample alone).
-#include "foundation/log.h"
-#include "kernels/instruction_set.h"
-#include "kernels/raw_unpack.h"
+#include "foundation/log/log.h"
+#include "kernels/isa/instruction_set.h"
+#include "kernels/raw/unpack.h"
 
 #include <gtest/gtest.h>
 

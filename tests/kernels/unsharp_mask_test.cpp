@@ -2,10 +2,10 @@
 // reading of the blur's definition (taps outside the frame left out, the
 // rest renormalised), the banded pass against the single-band pass, and the
 // vector builds against the plain one.
-#include "foundation/log.h"
-#include "kernels/image_rows.h"
-#include "kernels/instruction_set.h"
-#include "kernels/unsharp_mask.h"
+#include "foundation/log/log.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/instruction_set.h"
+#include "kernels/colour/unsharp_mask.h"
 
 #include <gtest/gtest.h>
 

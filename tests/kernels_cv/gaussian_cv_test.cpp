@@ -1,7 +1,7 @@
 // The unsharp mask's computed Gaussian weights beside OpenCV's kernel of the
 // same size and sigma (a cross-check only: 9 taps are left out, where OpenCV
 // uses a table of its own).
-#include "kernels/unsharp_mask.h"
+#include "kernels/colour/unsharp_mask.h"
 
 #include <gtest/gtest.h>
 

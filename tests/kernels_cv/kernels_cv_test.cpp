@@ -1,12 +1,12 @@
 // The kernels beside OpenCV (a test dependency only): demosaic quality on a
 // photograph, rotation and mirror against cv::rotate and cv::flip, and the
 // 4:2:2 input conversion against cv::cvtColor.
-#include "kernels/demosaic_kernels.h"
-#include "kernels/image_rows.h"
-#include "kernels/output_stage.h"
+#include "kernels/demosaic/kernels.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/geometry/output_stage.h"
 #include "kernels/test_images.h"
-#include "kernels/yuv_convert.h"
-#include "foundation/log.h"
+#include "kernels/raw/yuv_convert.h"
+#include "foundation/log/log.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>

@@ -1,7 +1,7 @@
 // The perceptual pseudo-colour maps (16-23) against matplotlib's maps of the
 // same names, checked by pseudo_maps_check.py under Debian's python3; skipped
 // where python3 or matplotlib is missing.
-#include "kernels/pseudo_colour.h"
+#include "kernels/colour/pseudo_colour.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "camera/object/base_impl.h"
-#include "foundation/model_flags.h"
+#include "foundation/models/flags.h"
 #include "lens/lens_fixture.h"
 #include "peers/sim/sim_camera.h"
 

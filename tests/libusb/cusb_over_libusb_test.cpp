@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/linux/usb/libusb_transport.h"
+#include "platform/linux/usb/transport/libusb_transport.h"
 #include "port/clock.h"
 #include "port/event.h"
 #include "peers/umockdev/umockdev_camera.h"

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "foundation/model_table.h"
-#include "platform/linux/usb/libusb_errors.h"
-#include "platform/linux/usb/libusb_transport.h"
-#include "platform/linux/usb/usb_enum.h"
-#include "platform/linux/usb/usb_id.h"
+#include "foundation/models/table.h"
+#include "platform/linux/usb/transport/libusb_errors.h"
+#include "platform/linux/usb/transport/libusb_transport.h"
+#include "platform/linux/usb/device/enum.h"
+#include "platform/linux/usb/device/id.h"
 #include "port/event.h"
 #include "peers/umockdev/umockdev_camera.h"
-#include "usb/cusb.h"
-#include "usb/usb_request.h"
+#include "usb/device/cusb.h"
+#include "usb/transport/request.h"
 #include "peers/usb_sim/sim_firmware.h"
 
 namespace bcam::libusbtest {

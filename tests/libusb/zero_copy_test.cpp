@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "foundation/implcfg.h"
-#include "foundation/startup_sequence.h"
-#include "platform/linux/usb/libusb_transport.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/startup/sequence.h"
+#include "platform/linux/usb/transport/libusb_transport.h"
 #include "port/event.h"
 #include "peers/umockdev/umockdev_camera.h"
 #include "usb/usb_fixture.h"

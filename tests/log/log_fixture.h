@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
 #include "port/debug_output.h"
 #include "port/local_time.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "foundation/maintenance.h"
+#include "foundation/enumeration/maintenance.h"
 #include "peers/system_standins/system_standins.h"
 #include "peers/usb_sim/clock_pump.h"
-#include "platform/windows/usb/device_tree.h"
+#include "platform/windows/usb/device/device_tree.h"
 
 namespace bcam {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "usb/hub_records.h"
+#include "usb/hub/hub_records.h"
 
 namespace bcam {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "brisomatcam.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/maintenance.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/enumeration/maintenance.h"
 
 namespace bcam {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/log_capture.h"
-#include "foundation/validate_sn.h"
+#include "foundation/ids/validate_sn.h"
 
 namespace bcam {
 namespace {

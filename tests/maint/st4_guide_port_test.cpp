@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 #include "peers/system_standins/system_standins.h"
 #include "peers/usb_sim/clock_pump.h"
 #include "peers/usb_sim/sim_firmware.h"
 #include "peers/windows_usb/sim_windows_usb.h"
-#include "platform/windows/usb/st4_guide_port.h"
-#include "platform/windows/usb/windows_usb_transports.h"
+#include "platform/windows/usb/accessories/st4_guide_port.h"
+#include "platform/windows/usb/transport/windows_usb_transports.h"
 #include "support/library_copy.h"
 
 namespace bcam {

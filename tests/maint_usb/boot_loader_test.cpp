@@ -14,7 +14,7 @@
 #include "brisomatcam.h"
 #include "peers/umockdev/boot_loader_peer.h"
 #include "peers/usb_sim/clock_pump.h"
-#include "platform/linux/usb/libusb_transport.h"
+#include "platform/linux/usb/transport/libusb_transport.h"
 #include "port/clock.h"
 #include "support/road_firmware.h"
 

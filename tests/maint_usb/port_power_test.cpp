@@ -9,7 +9,7 @@
 #include "brisomatcam.h"
 #include "peers/umockdev_hubs/umockdev_hubs.h"
 #include "peers/usb_sim/clock_pump.h"
-#include "platform/linux/usb/hub_power.h"
+#include "platform/linux/usb/hub/hub_power.h"
 
 namespace bcam::libusbtest {
 namespace {

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "brisomatcam.h"
-#include "foundation/hot_plug.h"
+#include "foundation/enumeration/hot_plug.h"
 #include "peers/umockdev/umockdev_camera.h"
 #include "peers/usb_sim/sim_firmware.h"
-#include "platform/linux/usb/libusb_transport.h"
+#include "platform/linux/usb/transport/libusb_transport.h"
 #include "port/clock.h"
 
 namespace bcam::libusbtest {

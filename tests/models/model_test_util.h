@@ -4,7 +4,7 @@
 #include <string>
 
 #include "brisomatcam.h"
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 
 namespace bcam::test {
 

@@ -17,7 +17,7 @@
 #include "brisomatcam.h"
 #include "models_usb/unit_fixture.h"
 #include "peers/usb_sim/sim_scene.h"
-#include "pipeline/pl_corrections.h"
+#include "pipeline/corrections/corrections.h"
 #include "support/library_copy.h"
 
 namespace bcam::unittest {

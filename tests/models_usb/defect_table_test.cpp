@@ -10,12 +10,12 @@
 
 #include "brisomatcam.h"
 #include "camera/object/pl_base.h"
-#include "camera/params/defect_shift.h"
-#include "foundation/model_flags.h"
+#include "camera/corrections/defect_shift.h"
+#include "foundation/models/flags.h"
 #include "peers/sim/sim_camera.h"
 #include "peers/usb_sim/sim_defects.h"
 #include "support/log_capture.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam::unittest {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "foundation/implcfg.h"
-#include "foundation/model_table.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/table.h"
 #include "models/model_factories.h"
 
 namespace bcam::unittest {

@@ -4,7 +4,7 @@
 // bridge.
 #include <cstring>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "models/family_b/family_b_timing.h"
 #include "models/family_b/family_b_trailer.h"
 #include "models_usb/family_b_fixture.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "camera/object/pl_base.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_table.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/table.h"
 #include "models/family_b/cnoxal01.h"
 #include "models/impl_usb.h"
 #include "models_usb/factory_open.h"

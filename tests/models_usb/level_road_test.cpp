@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "models_usb/level_unit.h"
-#include "pipeline/pl_level_range.h"
+#include "pipeline/statistics/level_range.h"
 
 namespace bcam::leveltest {
 namespace {

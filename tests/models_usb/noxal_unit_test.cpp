@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "models/chip_id_poll.h"
 #include "models/family_b/cnoxal01_tables.h"
 #include "models_usb/family_b_fixture.h"

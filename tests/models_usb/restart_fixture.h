@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "camera/object/pl_base.h"
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 #include "models/impl_usb.h"
 #include "models/model_factories.h"
 #include "models/restart_family/restart_sensor.h"

@@ -14,7 +14,7 @@
 #include "brisomatcam.h"
 #include "models_usb/restart_fixture.h"
 #include "peers/usb_sim/sim_scene.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam::unittest {
 namespace {

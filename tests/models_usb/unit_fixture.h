@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "camera/object/pl_base.h"
-#include "foundation/implcfg.h"
+#include "foundation/config/implcfg.h"
 #include "models/model_factories.h"
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 #include "models/ckorve06.h"
 #include "models/impl_usb.h"
 #include "models_usb/factory_open.h"

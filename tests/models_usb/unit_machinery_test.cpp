@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "camera/object/pl_base.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_table.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
 #include "models/chip_id_poll.h"
 #include "models/exposure_timing.h"
 #include "models/register_table.h"
 #include "models/unit_slots.h"
 #include "support/cam_default_rows.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 #include "peers/usb_sim/clock_pump.h"
 
 namespace bcam::unittest {

@@ -3,9 +3,9 @@
 // the model rules of OPTION_RGB.
 #include <gtest/gtest.h>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_flags.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/flags.h"
 #include "object/object_fixture.h"
 
 namespace bcam::test {

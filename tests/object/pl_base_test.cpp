@@ -6,8 +6,8 @@
 #include <string>
 
 #include "camera/object/pl_base.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_flags.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/flags.h"
 #include "object/object_fixture.h"
 
 namespace bcam::test {

@@ -10,7 +10,7 @@
 #include <string>
 #include <type_traits>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "object/object_fixture.h"
 #include "support/library_copy.h"
 

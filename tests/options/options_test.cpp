@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "brisomatcam.h"
-#include "foundation/option_ids.h"
+#include "foundation/config/option_ids.h"
 #include "options/header_c.h"
 
 namespace bcam {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/option_ids.h"
+#include "foundation/config/option_ids.h"
 #include "support/log_capture.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam::test {
 namespace {

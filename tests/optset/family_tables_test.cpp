@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "foundation/option_ids.h"
-#include "usb/cam.h"
+#include "foundation/config/option_ids.h"
+#include "usb/device/cam.h"
 
 namespace bcam::test {
 namespace {

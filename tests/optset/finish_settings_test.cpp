@@ -8,9 +8,9 @@
 #include <numbers>
 
 #include "camera/object/base_impl.h"
-#include "foundation/option_ids.h"
-#include "pipeline/pipeline.h"
-#include "usb/cam.h"
+#include "foundation/config/option_ids.h"
+#include "pipeline/core/pipeline.h"
+#include "usb/device/cam.h"
 
 namespace bcam::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "brisomatcam.h"
-#include "foundation/model_flags.h"
+#include "foundation/models/flags.h"
 #include "peers/sim/sim_camera.h"
 
 namespace bcam::test {

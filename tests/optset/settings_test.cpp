@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "camera/buffers/frame_stamps.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/option_ids.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/option_ids.h"
 #include "support/log_capture.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam::test {
 namespace {

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <map>
 
-#include "camera/params/option_restart.h"
-#include "foundation/model_flags.h"
-#include "foundation/option_ids.h"
-#include "kernels/output_stage.h"
+#include "camera/options/restart.h"
+#include "foundation/models/flags.h"
+#include "foundation/config/option_ids.h"
+#include "kernels/geometry/output_stage.h"
 #include "peers/sim/reference_pipeline.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/option_ids.h"
+#include "foundation/config/option_ids.h"
 
 namespace bcam::test {
 namespace {

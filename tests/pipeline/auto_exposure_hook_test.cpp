@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "pipeline/pl_auto_exposure.h"
+#include "pipeline/exposure/auto_exposure.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dll_cfg.h"
-#include "kernels/bayer.h"
-#include "pipeline/frame_steps.h"
-#include "pipeline/pl_balance.h"
-#include "pipeline/temp_tint.h"
+#include "foundation/config/dll_cfg.h"
+#include "kernels/demosaic/bayer.h"
+#include "pipeline/core/frame_steps.h"
+#include "pipeline/colour/balance.h"
+#include "pipeline/colour/temp_tint.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {

@@ -2,9 +2,9 @@
 // histogram merge, failed thread starts, stop.
 #include <cstring>
 
-#include "pipeline/frame_steps.h"
-#include "pipeline/pl_processors.h"
-#include "pipeline/pl_tone.h"
+#include "pipeline/core/frame_steps.h"
+#include "pipeline/core/processors.h"
+#include "pipeline/colour/tone.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {

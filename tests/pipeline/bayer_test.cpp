@@ -1,7 +1,7 @@
 // The Bayer shift against the geometry of the channel table.
 #include <gtest/gtest.h>
 
-#include "kernels/bayer.h"
+#include "kernels/demosaic/bayer.h"
 
 namespace bcam {
 namespace {

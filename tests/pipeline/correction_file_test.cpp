@@ -9,7 +9,7 @@
 #include <string>
 
 #include "correction_fixture.h"
-#include "pipeline/pl_correction_file.h"
+#include "pipeline/corrections/correction_file.h"
 #include "support/library_copy.h"
 #include "support/log_capture.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/dll_cfg.h"
-#include "pipeline/pl_corrections.h"
+#include "foundation/config/dll_cfg.h"
+#include "pipeline/corrections/corrections.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "correction_fixture.h"
-#include "pipeline/pl_correction_file.h"
+#include "pipeline/corrections/correction_file.h"
 #include "support/library_copy.h"
 
 namespace bcam::test {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "correction_fixture.h"
-#include "pipeline/pl_defect.h"
+#include "pipeline/corrections/defect.h"
 
 namespace bcam::test {
 namespace {

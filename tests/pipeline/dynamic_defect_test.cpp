@@ -5,8 +5,8 @@
 #include <array>
 
 #include "correction_fixture.h"
-#include "kernels/dynamic_defect.h"
-#include "pipeline/pl_dynamic_defect.h"
+#include "kernels/defects/dynamic_defect.h"
+#include "pipeline/corrections/dynamic_defect.h"
 #include "support/log_capture.h"
 
 namespace bcam::test {

@@ -2,15 +2,15 @@
 // each changes the delivered frame exactly as its kernel changes the frame
 // the run gives without it, vignetting in bands equals one pass, and the
 // pipeline setters clamp or refuse as they say.
-#include "kernels/image_rows.h"
-#include "kernels/pseudo_colour.h"
-#include "kernels/unsharp_mask.h"
-#include "kernels/vignetting.h"
-#include "pipeline/frame_steps.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/colour/pseudo_colour.h"
+#include "kernels/colour/unsharp_mask.h"
+#include "kernels/colour/vignetting.h"
+#include "pipeline/core/frame_steps.h"
 #include "pipeline/pipeline_fixture.h"
-#include "pipeline/pl_pseudo.h"
-#include "pipeline/pl_usm.h"
-#include "pipeline/pl_vignet.h"
+#include "pipeline/colour/pseudo.h"
+#include "pipeline/colour/usm.h"
+#include "pipeline/corrections/vignet.h"
 
 #include <functional>
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <numeric>
 
-#include "kernels/bayer.h"
-#include "pipeline/frame_steps.h"
+#include "kernels/demosaic/bayer.h"
+#include "pipeline/core/frame_steps.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {

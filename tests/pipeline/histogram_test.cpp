@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "kernels/instruction_set.h"
+#include "kernels/isa/instruction_set.h"
 
-#include "pipeline/frame_steps.h"
-#include "pipeline/pl_histogram.h"
+#include "pipeline/core/frame_steps.h"
+#include "pipeline/statistics/histogram.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {

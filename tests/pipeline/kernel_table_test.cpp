@@ -1,13 +1,13 @@
 // The kernel table as the pipeline and the camera object find it: filled
 // with this build's kernels, binning through it.
-#include "pipeline/pl_kernels.h"
+#include "pipeline/bindings/kernels.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "foundation/option_ids.h"
-#include "kernels/binning.h"
+#include "foundation/config/option_ids.h"
+#include "kernels/geometry/binning.h"
 
 namespace bcam {
 namespace {

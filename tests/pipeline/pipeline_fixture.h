@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/option_ids.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "pipeline/pl_api.h"
+#include "foundation/config/option_ids.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "pipeline/core/api.h"
 #include "support/library_copy.h"
 #include "support/log_capture.h"
 

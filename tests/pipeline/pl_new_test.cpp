@@ -1,9 +1,9 @@
 // Creation of pipelines: log lines, configuration, defaults, saved blocks.
 #include <cstring>
 
-#include "kernels/bayer.h"
-#include "foundation/dll_cfg.h"
-#include "pipeline/pl_processors.h"
+#include "kernels/demosaic/bayer.h"
+#include "foundation/config/dll_cfg.h"
+#include "pipeline/core/processors.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {

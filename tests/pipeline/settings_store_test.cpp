@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg.h"
-#include "pipeline/pl_balance.h"
-#include "pipeline/pl_settings_store.h"
-#include "pipeline/pl_tone.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg.h"
+#include "pipeline/colour/balance.h"
+#include "pipeline/core/settings_store.h"
+#include "pipeline/colour/tone.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {

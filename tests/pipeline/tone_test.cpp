@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/dll_cfg.h"
-#include "kernels/tone_curves.h"
-#include "pipeline/frame_steps.h"
-#include "pipeline/pl_tone.h"
+#include "foundation/config/dll_cfg.h"
+#include "kernels/colour/tone_curves.h"
+#include "pipeline/core/frame_steps.h"
+#include "pipeline/colour/tone.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {

@@ -13,10 +13,10 @@
 #include "brisomatcam.h"
 #include "camera/object/icam.h"
 #include "camera/object/interface_ids.h"
-#include "camera/params/preset_profile.h"
+#include "camera/presets/profile.h"
 #include "camera/snap/event_dispatch.h"
 #include "peers/sim/sim_camera.h"
-#include "pipeline/pipeline_settings.h"
+#include "pipeline/core/pipeline_settings.h"
 #include "support/library_copy.h"
 #include "stream/stream_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "camera/params/preset_profile.h"
+#include "camera/presets/profile.h"
 
 namespace bcam {
 namespace {

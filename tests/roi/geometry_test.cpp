@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/log_capture.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 namespace {

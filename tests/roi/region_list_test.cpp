@@ -11,8 +11,8 @@
 
 #include "brisomatcam.h"
 #include "camera/object/impl.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_flags.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/flags.h"
 #include "peers/sim/sim_camera.h"
 #include "support/log_capture.h"
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "brisomatcam.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
 #include "models/ckorve06.h"
 #include "models/impl_usb.h"
 #include "peers/usb_sim/clock_pump.h"

@@ -33,9 +33,9 @@
 #include "camera/snap/event_dispatch.h"
 #include "models/ckorve06.h"
 #include "peers/umockdev/umockdev_camera.h"
-#include "platform/linux/file_readers.h"
-#include "platform/linux/usb/libusb_transport.h"
-#include "platform/linux/system_probe.h"
+#include "platform/linux/system/file_readers.h"
+#include "platform/linux/usb/transport/libusb_transport.h"
+#include "platform/linux/system/system_probe.h"
 #include "support/event_recorder.h"
 #include "support/whole_road.h"
 

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "foundation/cpu_policy.h"
+#include "foundation/startup/cpu_policy.h"
 
 namespace bcam::test {
 namespace {

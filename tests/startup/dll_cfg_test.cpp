@@ -3,10 +3,10 @@
 #include <sstream>
 #include <vector>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "foundation/model_table.h"
-#include "foundation/startup_sequence.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
+#include "foundation/startup/sequence.h"
 #include "startup/startup_fixture.h"
 
 namespace bcam::test {

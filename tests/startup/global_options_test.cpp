@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "brisomatcam.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/global_options.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/global_options.h"
 #include "startup/startup_fixture.h"
 
 namespace bcam::test {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "foundation/model_table.h"
-#include "kernels/instruction_set.h"
+#include "foundation/models/table.h"
+#include "kernels/isa/instruction_set.h"
 #include "startup/startup_fixture.h"
 
 namespace bcam::test {

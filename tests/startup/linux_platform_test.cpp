@@ -5,12 +5,12 @@
 
 #include <regex>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/startup_sequence.h"
-#include "platform/linux/file_readers.h"
-#include "platform/linux/governors.h"
-#include "platform/linux/system_probe.h"
-#include "platform/linux/system_report.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/startup/sequence.h"
+#include "platform/linux/system/file_readers.h"
+#include "platform/linux/system/governors.h"
+#include "platform/linux/system/system_probe.h"
+#include "platform/linux/system/system_report.h"
 #include "startup/startup_fixture.h"
 
 namespace bcam::test {

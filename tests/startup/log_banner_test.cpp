@@ -1,7 +1,7 @@
 // The start-up banner's lines from given machine facts.
 #include <gtest/gtest.h>
 
-#include "foundation/log_banner.h"
+#include "foundation/log/banner.h"
 
 namespace bcam::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "foundation/dll_cfg.h"
+#include "foundation/config/dll_cfg.h"
 #include "startup/startup_fixture.h"
 
 namespace bcam::test {

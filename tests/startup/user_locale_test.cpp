@@ -17,7 +17,7 @@
 #include <string>
 
 #include "brisomatcam.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "support/library_copy.h"
 
 namespace bcam::test {

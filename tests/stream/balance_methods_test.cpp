@@ -4,8 +4,8 @@
 #include <string>
 
 #include "camera/object/pl_base.h"
-#include "foundation/model_flags.h"
-#include "pipeline/pipeline.h"
+#include "foundation/models/flags.h"
+#include "pipeline/core/pipeline.h"
 #include "stream/stream_fixture.h"
 
 namespace bcam::test {

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "camera/object/pl_base.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_table.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/table.h"
 #include "models/ckorve06.h"
 #include "models/impl_usb.h"
 #include "peers/usb_sim/clock_pump.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernels/raw_unpack.h"
+#include "kernels/raw/unpack.h"
 #include "peers/sim/sim_camera.h"
 
 namespace bcam::test {

@@ -3,7 +3,7 @@
 // trigger, exactly one per trigger, and a continuous trigger reads on.
 #include "stream/stream_fixture.h"
 
-#include "foundation/model_flags.h"
+#include "foundation/models/flags.h"
 
 namespace bcam::test {
 namespace {

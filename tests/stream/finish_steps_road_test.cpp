@@ -11,12 +11,12 @@
 #include <map>
 #include <numbers>
 
-#include "kernels/image_rows.h"
-#include "kernels/pseudo_colour.h"
-#include "kernels/unsharp_mask.h"
-#include "kernels/vignetting.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/colour/pseudo_colour.h"
+#include "kernels/colour/unsharp_mask.h"
+#include "kernels/colour/vignetting.h"
 #include "peers/sim/reference_pipeline.h"
-#include "pipeline/pl_api.h"
+#include "pipeline/core/api.h"
 
 namespace bcam::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "camera/buffers/frame_buffers.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_flags.h"
-#include "kernels/raw_unpack.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/flags.h"
+#include "kernels/raw/unpack.h"
 
 namespace bcam::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "camera/buffers/frame_buffers.h"
-#include "kernels/zero_offset.h"
-#include "kernels/instruction_set.h"
+#include "kernels/raw/zero_offset.h"
+#include "kernels/isa/instruction_set.h"
 #include "peers/sim/sim_camera.h"
 
 namespace bcam::test {

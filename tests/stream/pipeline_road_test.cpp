@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "camera/buffers/frame_buffers.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/model_flags.h"
-#include "kernels/output_stage.h"
-#include "pipeline/pl_api.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/models/flags.h"
+#include "kernels/geometry/output_stage.h"
+#include "pipeline/core/api.h"
 #include "peers/sim/reference_pipeline.h"
 
 namespace bcam::test {

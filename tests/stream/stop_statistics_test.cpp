@@ -6,8 +6,8 @@
 
 #include "camera/object/impl.h"
 #include "camera/stream/stream_stat.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_flags.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/flags.h"
 
 namespace bcam::test {
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "peers/sim/sim_camera.h"
 #include "support/event_recorder.h"
 #include "support/library_copy.h"

@@ -10,11 +10,11 @@
 #include "camera/object/impl.h"
 #include "camera/device/lens_settle.h"
 #include "camera/object/pl_base.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_flags.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/flags.h"
 #include "stream/stream_fixture.h"
 #include "usb/usb_fixture.h"
-#include "usb/usb_request.h"
+#include "usb/transport/request.h"
 
 namespace bcam::test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "camera/buffers/frame_buffers.h"
 #include "camera/snap/trigger.h"
-#include "foundation/model_flags.h"
+#include "foundation/models/flags.h"
 #include "object/object_fixture.h"
 #include "port/clock.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "kernels/raw_unpack.h"
+#include "kernels/raw/unpack.h"
 
 namespace bcam::test {
 namespace {

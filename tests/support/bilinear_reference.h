@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "kernels/bayer.h"
+#include "kernels/demosaic/bayer.h"
 
 namespace bcam::test {
 

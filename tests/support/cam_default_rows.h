@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "camera/buffers/frame_buffers.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam::testing {
 

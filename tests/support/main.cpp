@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #if defined(__linux__)
-#include "platform/linux/gige/gige_linux.h"
+#include "platform/linux/gige/control/linux.h"
 #elif defined(_WIN32)
-#include "platform/windows/gige/gige_winsock.h"
+#include "platform/windows/gige/control/winsock.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "brisomatcam.h"
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 #include "peers/usb_sim/sim_firmware.h"
 #include "peers/usb_sim/sim_scene.h"
 #include "peers/usb_sim/sim_sensor.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 #include "support/bilinear_reference.h"
 
 namespace bcam::test {

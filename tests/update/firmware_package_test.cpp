@@ -9,8 +9,8 @@
 
 #include "support/library_copy.h"
 #include "update/test_packer.h"
-#include "usb/firmware_package.h"
-#include "usb/md5.h"
+#include "usb/firmware/package.h"
+#include "usb/firmware/md5.h"
 
 namespace bcam::updatetest {
 namespace {

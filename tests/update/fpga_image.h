@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "usb/fpga_program.h"
+#include "usb/firmware/fpga_program.h"
 
 namespace bcam::updatetest {
 

@@ -5,7 +5,7 @@
 
 #include "peers/usb_sim/sim_spi_bridge.h"
 #include "update/fpga_image.h"
-#include "usb/fpga_program.h"
+#include "usb/firmware/fpga_program.h"
 #include "usb/usb_fixture.h"
 
 namespace bcam::updatetest {

@@ -10,8 +10,8 @@
 
 #include "brisomatcam.h"
 #include "camera/object/base_impl.h"
-#include "foundation/log.h"
-#include "foundation/model_table.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
 #include "models/cfw_updater.h"
 #include "models/model_factories.h"
 #include "models_usb/factory_open.h"

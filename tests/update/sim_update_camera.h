@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "capi/firmware_update.h"
+#include "capi/update/update.h"
 #include "port/clock.h"
 
 namespace bcam::updatetest {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "usb/firmware_package.h"
-#include "usb/md5.h"
+#include "usb/firmware/package.h"
+#include "usb/firmware/md5.h"
 
 namespace bcam::updatetest {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "capi/firmware_update.h"
+#include "capi/update/update.h"
 #include "peers/usb_sim/clock_pump.h"
 #include "update/sim_update_camera.h"
 #include "update/test_packer.h"

@@ -2,7 +2,7 @@
 // sequence.
 #include <cstring>
 
-#include "usb/usb_request.h"
+#include "usb/transport/request.h"
 #include "usb_fixture.h"
 
 namespace bcam::usbtest {

@@ -1,8 +1,8 @@
 // Opening CUsb on the simulated camera: session values, both device-check
 // variants, firmware with other constants, readiness waits on the clock.
-#include "usb/usb_host_os.h"
-#include "usb/usb_protocol_constants.h"
-#include "usb/usb_request.h"
+#include "usb/transport/host_os.h"
+#include "usb/transport/protocol_constants.h"
+#include "usb/transport/request.h"
 #include "usb_fixture.h"
 
 namespace bcam::usbtest {

@@ -1,5 +1,5 @@
 // EEPROM, the flash window, the data area and the defect record.
-#include "usb/usb_request.h"
+#include "usb/transport/request.h"
 #include "usb_fixture.h"
 
 namespace bcam::usbtest {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
 #include "support/cam_default_rows.h"
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 #include "peers/usb_sim/clock_pump.h"
 #include "peers/usb_sim/sim_firmware.h"
 #include "peers/usb_sim/sim_usb_transport.h"

@@ -1,7 +1,7 @@
 // The vendor-driver route: its id form, exclusive device, descriptor and
 // requests through device-control calls, interface set-up and port reset.
-#include "platform/windows/usb/vendor_driver_transport.h"
-#include "usb/usb_host_os.h"
+#include "platform/windows/usb/transport/vendor_driver_transport.h"
+#include "usb/transport/host_os.h"
 #include "winusb_fixture.h"
 
 namespace bcam::winusbtest {

@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
 #include "port/event.h"
-#include "platform/windows/usb/usb_device_paths.h"
-#include "platform/windows/usb/usb_handle_map.h"
-#include "platform/windows/usb/windows_usb_transports.h"
+#include "platform/windows/usb/device/device_paths.h"
+#include "platform/windows/usb/transport/handle_map.h"
+#include "platform/windows/usb/transport/windows_usb_transports.h"
 #include "support/cam_default_rows.h"
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 #include "peers/usb_sim/clock_pump.h"
 #include "peers/usb_sim/sim_firmware.h"
 #include "peers/windows_usb/sim_windows_usb.h"

@@ -1,7 +1,7 @@
 #include "camera/buffers/back_buffers.h"
 
 #include "camera/buffers/front_buffers.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

@@ -15,8 +15,8 @@
 #include <iterator>
 
 #include "camera/buffers/frame_header.h"
-#include "foundation/option_ids.h"
-#include "usb/cam.h"
+#include "foundation/config/option_ids.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -1,6 +1,6 @@
 #include "camera/buffers/frame_rate.h"
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "foundation/log.h"
-#include "usb/cam.h"
+#include "foundation/log/log.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "gige/gige_engine.h"
+#include "gige/stream/engine.h"
 
 namespace bcam {
 

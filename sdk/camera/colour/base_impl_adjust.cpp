@@ -3,8 +3,8 @@
 // pl_base_adjust.cpp). Missing pipeline: E_UNEXPECTED.
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
-#include "kernels/output_stage.h"
+#include "foundation/log/log.h"
+#include "kernels/geometry/output_stage.h"
 
 namespace bcam {
 

@@ -2,9 +2,9 @@
 // forwarded to the parameter layer (pl_base_white_balance.cpp).
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "camera/params/param_convention.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
+#include "camera/object/param_convention.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
 
 namespace bcam {
 

@@ -3,8 +3,8 @@
 // forwarded to the parameter layer (pl_base_level_range.cpp).
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
-#include "usb/cam.h"
+#include "foundation/log/log.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -4,8 +4,8 @@
 // step-enable byte, forwarded to the parameter layer (pl_base_tone.cpp).
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "camera/params/param_convention.h"
-#include "foundation/model_flags.h"
+#include "camera/object/param_convention.h"
+#include "foundation/models/flags.h"
 
 namespace bcam {
 namespace {

@@ -3,9 +3,9 @@
 // application's demosaic and process callbacks. The setters write plain
 // fields that the pipeline thread reads at its next frame.
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
-#include "kernels/output_stage.h"
-#include "pipeline/pl_api.h"
+#include "foundation/log/log.h"
+#include "kernels/geometry/output_stage.h"
+#include "pipeline/core/api.h"
 
 namespace bcam {
 

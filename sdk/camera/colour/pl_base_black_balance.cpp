@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "camera/object/pl_base.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_flags.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/flags.h"
 
 namespace bcam {
 

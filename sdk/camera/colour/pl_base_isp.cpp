@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "camera/object/pl_base.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "pipeline/pipeline.h"
-#include "pipeline/pl_balance.h"
-#include "pipeline/pl_tone.h"
-#include "usb/cam.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "pipeline/core/pipeline.h"
+#include "pipeline/colour/balance.h"
+#include "pipeline/colour/tone.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

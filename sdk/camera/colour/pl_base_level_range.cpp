@@ -12,15 +12,15 @@
 #include <mutex>
 
 #include "camera/object/pl_base.h"
-#include "camera/params/param_convention.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "pipeline/pipeline.h"
-#include "pipeline/pl_level_range.h"
-#include "pipeline/pl_tone.h"
-#include "usb/cam.h"
-#include "usb/level_range_modes.h"
+#include "camera/object/param_convention.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "pipeline/core/pipeline.h"
+#include "pipeline/statistics/level_range.h"
+#include "pipeline/colour/tone.h"
+#include "usb/device/cam.h"
+#include "usb/device/level_range_modes.h"
 
 namespace bcam {
 

@@ -2,10 +2,10 @@
 // and the map selector, kept in the pipeline's settings block, whose
 // palettes the pipeline rebuilds at each change.
 #include "camera/object/pl_base.h"
-#include "camera/params/param_convention.h"
-#include "foundation/log.h"
-#include "pipeline/pipeline.h"
-#include "pipeline/pl_pseudo.h"
+#include "camera/object/param_convention.h"
+#include "foundation/log/log.h"
+#include "pipeline/core/pipeline.h"
+#include "pipeline/colour/pseudo.h"
 
 namespace bcam {
 namespace {

@@ -2,11 +2,11 @@
 // configuration store, and handed to the pipeline's unsharp mask or to a
 // device that sharpens itself.
 #include "camera/object/pl_base.h"
-#include "camera/params/param_convention.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "pipeline/pl_usm.h"
-#include "usb/cam.h"
+#include "camera/object/param_convention.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "pipeline/colour/usm.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

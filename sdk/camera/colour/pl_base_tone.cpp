@@ -10,13 +10,13 @@
 #include <cstring>
 
 #include "camera/object/pl_base.h"
-#include "camera/params/param_convention.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "pipeline/pl_api.h"
-#include "pipeline/pl_tone.h"
+#include "camera/object/param_convention.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "pipeline/core/api.h"
+#include "pipeline/colour/tone.h"
 
 namespace bcam {
 namespace {

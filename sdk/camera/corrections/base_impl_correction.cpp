@@ -3,10 +3,10 @@
 // defect tables.
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "camera/params/option_restart.h"
-#include "camera/params/param_convention.h"
-#include "foundation/log.h"
-#include "usb/cam.h"
+#include "camera/options/restart.h"
+#include "camera/object/param_convention.h"
+#include "foundation/log/log.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -6,7 +6,7 @@
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "camera/params/param_convention.h"
+#include "camera/object/param_convention.h"
 
 namespace bcam {
 namespace {

@@ -1,4 +1,4 @@
-#include "camera/params/defect_area.h"
+#include "camera/corrections/defect_area.h"
 
 #include <bzlib.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

@@ -1,4 +1,4 @@
-#include "camera/params/defect_shift.h"
+#include "camera/corrections/defect_shift.h"
 
 #include <algorithm>
 #include <new>

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "kernels/defect_repair.h"
+#include "kernels/defects/repair.h"
 
 namespace bcam {
 

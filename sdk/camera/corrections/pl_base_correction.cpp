@@ -1,13 +1,13 @@
 // The parameter layer's calibrations, correction files and dynamic-defect
 // percentages, on the 8-bit pipeline when it exists, else the 16-bit one.
 #include "camera/object/pl_base.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "foundation/log.h"
-#include "pipeline/pl_correction_file.h"
-#include "pipeline/pl_corrections.h"
-#include "pipeline/pl_dynamic_defect.h"
-#include "usb/cam.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "foundation/log/log.h"
+#include "pipeline/corrections/correction_file.h"
+#include "pipeline/corrections/corrections.h"
+#include "pipeline/corrections/dynamic_defect.h"
+#include "usb/device/cam.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The status of the three frame corrections (flat field, dark field, fixed
 // pattern), passed to the 8-bit pipeline when it exists, else the 16-bit one.
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
-#include "pipeline/pl_corrections.h"
+#include "foundation/log/log.h"
+#include "pipeline/corrections/corrections.h"
 
 namespace bcam {
 

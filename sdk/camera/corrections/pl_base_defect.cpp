@@ -6,14 +6,14 @@
 #include <cstring>
 
 #include "camera/object/pl_base.h"
-#include "camera/params/defect_area.h"
-#include "camera/params/defect_shift.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "foundation/validate_sn.h"
-#include "pipeline/pipeline_settings.h"
-#include "usb/cam.h"
+#include "camera/corrections/defect_area.h"
+#include "camera/corrections/defect_shift.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "foundation/ids/validate_sn.h"
+#include "pipeline/core/pipeline_settings.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -1,9 +1,9 @@
 // The vignetting settings of the parameter layer: the switch, which builds
 // the pipeline's maps at each switching on, the amount and the mid point.
 #include "camera/object/pl_base.h"
-#include "camera/params/param_convention.h"
-#include "foundation/log.h"
-#include "pipeline/pl_vignet.h"
+#include "camera/object/param_convention.h"
+#include "foundation/log/log.h"
+#include "pipeline/corrections/vignet.h"
 
 namespace bcam {
 namespace {

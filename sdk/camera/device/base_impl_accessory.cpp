@@ -1,10 +1,10 @@
 // The camera object's side of the USB accessories: the lens adapter's AAF
 // slot and the filter wheel's two options.
 #include "camera/object/base_impl.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/option_ids.h"
-#include "usb/usb_accessory.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/config/option_ids.h"
+#include "usb/accessories/accessory.h"
 
 namespace bcam {
 

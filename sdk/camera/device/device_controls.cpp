@@ -4,16 +4,16 @@
 // arguments, makes sure the device is open where it talks to it, and returns
 // the device's answer unchanged.
 #include "camera/object/base_impl.h"
-#include "usb/io_controller.h"
-#include "camera/params/param_convention.h"
+#include "usb/io/io_controller.h"
+#include "camera/object/param_convention.h"
 #include "camera/object/pl_base.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "usb/cam.h"
-#include "usb/cusb.h"
-#include "usb/usb_request.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "usb/device/cam.h"
+#include "usb/device/cusb.h"
+#include "usb/transport/request.h"
 
 namespace bcam {
 

@@ -8,11 +8,11 @@
 // Network and grabber devices have no reserve: addresses pass unchanged.
 #include "camera/object/base_impl.h"
 #include "camera/open/camera_eeprom.h"
-#include "camera/params/param_convention.h"
+#include "camera/object/param_convention.h"
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "usb/cam.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

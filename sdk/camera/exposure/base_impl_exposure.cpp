@@ -1,13 +1,13 @@
 // Exposure time and analogue gain methods of the camera object: thin
 // checks in front of the parameter layer's setters, and the ranges.
 #include "camera/object/base_impl.h"
-#include "camera/params/param_convention.h"
+#include "camera/object/param_convention.h"
 #include "camera/object/pl_base.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "usb/cam.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -15,12 +15,12 @@
 
 #include "camera/stream/active_pipeline.h"
 #include "camera/object/pl_base.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "pipeline/anti_flicker.h"
-#include "usb/cam.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "pipeline/exposure/anti_flicker.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

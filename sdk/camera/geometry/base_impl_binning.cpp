@@ -8,8 +8,8 @@
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
-#include "usb/cam.h"
+#include "foundation/log/log.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

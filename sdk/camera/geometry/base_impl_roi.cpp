@@ -9,13 +9,13 @@
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "camera/params/option_restart.h"
-#include "camera/params/roi_keys.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "usb/cam.h"
+#include "camera/options/restart.h"
+#include "camera/geometry/roi_keys.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

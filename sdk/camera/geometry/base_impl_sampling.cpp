@@ -2,9 +2,9 @@
 // camera object. All of them may change while the camera runs.
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
 
 namespace bcam {
 

@@ -1,9 +1,9 @@
-#include "camera/params/roi_keys.h"
+#include "camera/geometry/roi_keys.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

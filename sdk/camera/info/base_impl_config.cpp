@@ -11,9 +11,9 @@
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
 #include "camera/open/camera_eeprom.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "usb/cam.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

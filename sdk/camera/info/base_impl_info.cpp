@@ -1,7 +1,7 @@
 // Small settings answered by the camera object itself: the two-value
 // setting.
 #include "camera/object/base_impl.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

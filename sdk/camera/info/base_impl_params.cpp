@@ -7,7 +7,7 @@
 
 namespace bcam {
 
-// 173 reset_Defect: camera/params/base_impl_correction.cpp
+// 173 reset_Defect: camera/corrections/base_impl_correction.cpp
 // 174 AAF: camera/device/base_impl_accessory.cpp
 HRESULT BRISOMATCAM_CALL BaseImpl::get_DevicePixelFormat(signed char index, unsigned* format) {  // 175
   return NotBuilt("get_DevicePixelFormat");

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
 
 namespace bcam {

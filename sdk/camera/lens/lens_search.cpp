@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "camera/lens/lens_auto_focus.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
 
 namespace bcam {

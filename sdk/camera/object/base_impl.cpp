@@ -2,12 +2,12 @@
 // (QueryInterface, AddRef, Release) and the model-record queries.
 #include "camera/object/base_impl.h"
 
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "usb/cam.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -2,10 +2,10 @@
 // with one vendor request (or a run of them); other cameras map the memory,
 // busy and erase steps onto their flash operation.
 #include "camera/object/base_impl.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
-#include "usb/cusb.h"
-#include "usb/fpga_program.h"
+#include "usb/device/cusb.h"
+#include "usb/firmware/fpga_program.h"
 
 namespace bcam {
 

@@ -26,7 +26,7 @@
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

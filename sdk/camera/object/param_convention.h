@@ -54,7 +54,7 @@
 #include <utility>
 
 #include "brisomatcam.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "camera/buffers/frame_buffers.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "pipeline/pl_defect.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "pipeline/corrections/defect.h"
 
 namespace bcam {
 

@@ -29,8 +29,8 @@
 
 #include "brisomatcam.h"
 #include "camera/buffers/frame_buffers.h"
-#include "camera/params/preset.h"
-#include "kernels/defect_repair.h"
+#include "camera/presets/preset.h"
+#include "kernels/defects/repair.h"
 
 namespace bcam {
 
@@ -48,7 +48,7 @@ namespace port {
 class Event;
 }
 
-// The defect pixels of one sensor mode (kernels/defect_repair.h); the
+// The defect pixels of one sensor mode (kernels/defects/repair.h); the
 // second bank holds lists with the raw flag set.
 using DefectTable = DefectList;
 
@@ -477,10 +477,10 @@ class PlBase : public Preset {
   HRESULT SetDynamicDefect(uint16_t t1, uint16_t t2);
   uint32_t GetDynamicDefect() const;
   // Fills the first defect bank from the camera's defect area
-  // (camera/params/defect_area.h), one table per sensor mode, after
+  // (camera/corrections/defect_area.h), one table per sensor mode, after
   // clearing both banks; false, and no table, when the area fails to parse.
   bool OnReadDefect(const uint8_t* area, size_t length);
-  // ---- Defect tables and switches (camera/params/pl_base_defect.cpp) ----
+  // ---- Defect tables and switches (camera/corrections/pl_base_defect.cpp) ----
   // Makes the second bank's copy of the resolution's table moved by the
   // device's pixel offsets, once (selector 0 only).
   void ShiftDefectTable(uint8_t resolution, uint8_t selector);

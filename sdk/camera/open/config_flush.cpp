@@ -5,15 +5,15 @@
 #include <cstdio>
 
 #include "camera/object/pl_base.h"
-#include "pipeline/pipeline_settings.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "pipeline/pending_steps.h"
-#include "pipeline/pl_settings_store.h"
-#include "pipeline/pl_api.h"
-#include "usb/cam.h"
+#include "pipeline/core/pipeline_settings.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "pipeline/core/pending_steps.h"
+#include "pipeline/core/settings_store.h"
+#include "pipeline/core/api.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -6,10 +6,10 @@
 #include "camera/object/base_impl.h"
 #include "camera/open/camera_eeprom.h"
 #include "camera/object/pl_base.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "usb/cam.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -4,9 +4,9 @@
 #include "camera/object/base_impl.h"
 #include "camera/open/first_open_debugger.h"
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "usb/cam.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -7,11 +7,11 @@
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "usb/cam.h"
-#include "usb/cusb.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "usb/device/cam.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

@@ -10,14 +10,14 @@
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "foundation/option_ids.h"
-#include "camera/params/option_branch.h"
-#include "usb/cam.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "foundation/config/option_ids.h"
+#include "camera/options/branch.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

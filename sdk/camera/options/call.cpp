@@ -2,9 +2,9 @@
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "camera/params/option_branch.h"
-#include "foundation/log.h"
-#include "usb/cam.h"
+#include "camera/options/branch.h"
+#include "foundation/log/log.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

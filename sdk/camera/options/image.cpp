@@ -6,17 +6,17 @@
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "camera/params/option_branch.h"
-#include "camera/params/option_restart.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "foundation/option_ids.h"
-#include "pipeline/pipeline_settings.h"
-#include "pipeline/pl_corrections.h"
-#include "pipeline/pl_tone.h"
-#include "usb/cam.h"
+#include "camera/options/branch.h"
+#include "camera/options/restart.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "foundation/config/option_ids.h"
+#include "pipeline/core/pipeline_settings.h"
+#include "pipeline/corrections/corrections.h"
+#include "pipeline/colour/tone.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -1,11 +1,11 @@
-#include "camera/params/option_restart.h"
+#include "camera/options/restart.h"
 
 #include <mutex>
 #include <thread>
 
 #include "camera/object/base_impl.h"
 #include "camera/snap/event_dispatch.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

@@ -1,12 +1,12 @@
 // Sensor-mode, device-reading and maintenance options of the option set.
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "camera/params/option_branch.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "foundation/option_ids.h"
-#include "usb/cam.h"
+#include "camera/options/branch.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "foundation/config/option_ids.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -8,12 +8,12 @@
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "camera/params/preset_profile.h"
+#include "camera/presets/profile.h"
 #include "camera/snap/event_dispatch.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_table.h"
-#include "usb/cam.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -8,15 +8,15 @@
 #include <mutex>
 
 #include "camera/object/pl_base.h"
-#include "camera/params/preset_profile.h"
+#include "camera/presets/profile.h"
 #include "camera/stream/active_pipeline.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_table.h"
-#include "pipeline/pl_api.h"
-#include "pipeline/pl_settings_store.h"
-#include "usb/cam.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
+#include "pipeline/core/api.h"
+#include "pipeline/core/settings_store.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -1,8 +1,8 @@
-#include "camera/params/preset.h"
+#include "camera/presets/preset.h"
 
 #include <type_traits>
 
-#include "foundation/implcfg.h"
+#include "foundation/config/implcfg.h"
 
 namespace bcam {
 

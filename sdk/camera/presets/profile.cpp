@@ -1,4 +1,4 @@
-#include "camera/params/preset_profile.h"
+#include "camera/presets/profile.h"
 
 #include <array>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "camera/params/preset.h"
+#include "camera/presets/preset.h"
 
 namespace bcam {
 

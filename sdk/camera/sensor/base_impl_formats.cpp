@@ -2,9 +2,9 @@
 // frames' FourCC and bit depth, the deep-format flag.
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "kernels/bayer.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "kernels/demosaic/bayer.h"
 
 namespace bcam {
 

@@ -3,13 +3,13 @@
 // Each records the value (low noise in the pipeline) and writes the device
 // once it is ready; none bounds its value (the callers do).
 #include "camera/object/pl_base.h"
-#include "camera/params/param_convention.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "pipeline/pl_api.h"
-#include "pipeline/pipeline_settings.h"
-#include "usb/cam.h"
+#include "camera/object/param_convention.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "pipeline/core/api.h"
+#include "pipeline/core/pipeline_settings.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

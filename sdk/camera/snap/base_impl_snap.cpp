@@ -10,13 +10,13 @@
 #include "camera/object/pl_base.h"
 #include "camera/snap/event_message.h"
 #include "camera/snap/trigger.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "kernels/bayer.h"
-#include "usb/cam.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "kernels/demosaic/bayer.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

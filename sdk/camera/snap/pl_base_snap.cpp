@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "kernels/raw_unpack.h"
-#include "pipeline/pl_api.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "kernels/raw/unpack.h"
+#include "pipeline/core/api.h"
 #include "port/event.h"
 
 namespace bcam {

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "port/clock.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "camera/object/pl_base.h"
-#include "pipeline/pipeline.h"
+#include "pipeline/core/pipeline.h"
 
 namespace bcam {
 

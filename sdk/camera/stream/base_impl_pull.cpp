@@ -11,7 +11,7 @@
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
 
 namespace bcam {

@@ -1,9 +1,9 @@
 // Pause and flush, the stored callbacks and the camera-event entry.
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "usb/cam.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

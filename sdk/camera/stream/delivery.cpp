@@ -13,15 +13,15 @@
 #include "camera/object/base_impl.h"
 #include "camera/snap/trigger.h"
 #include "camera/object/pl_base.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "kernels/bayer.h"
-#include "kernels/output_stage.h"
-#include "kernels/raw_unpack.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "kernels/demosaic/bayer.h"
+#include "kernels/geometry/output_stage.h"
+#include "kernels/raw/unpack.h"
 #include "port/clock.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -8,14 +8,14 @@
 #include <atomic>
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
 #include "port/clock.h"
 #include "port/thread.h"
-#include "usb/cam.h"
-#include "usb/cusb.h"
+#include "usb/device/cam.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

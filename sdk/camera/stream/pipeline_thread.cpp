@@ -8,10 +8,10 @@
 #include "camera/object/base_impl.h"
 #include "camera/snap/trigger.h"
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
 #include "port/thread.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

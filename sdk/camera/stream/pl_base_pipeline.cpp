@@ -11,19 +11,19 @@
 #include <utility>
 
 #include "camera/object/pl_base.h"
-#include "camera/params/histogram_limiter.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "pipeline/pending_steps.h"
-#include "pipeline/pl_settings_store.h"
-#include "pipeline/pl_api.h"
-#include "pipeline/pl_histogram.h"
-#include "pipeline/pl_tone.h"
-#include "pipeline/pl_usm.h"
-#include "usb/cam.h"
+#include "camera/colour/histogram_limiter.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "pipeline/core/pending_steps.h"
+#include "pipeline/core/settings_store.h"
+#include "pipeline/core/api.h"
+#include "pipeline/statistics/histogram.h"
+#include "pipeline/colour/tone.h"
+#include "pipeline/colour/usm.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -9,13 +9,13 @@
 #include <algorithm>
 
 #include "camera/object/pl_base.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "pipeline/pl_api.h"
-#include "usb/cam.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "pipeline/core/api.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -1,6 +1,6 @@
 // The CPU step of streaming start and stop: on Windows the CPU policy
-// (foundation/cpu_policy.h), on Linux the CPU latency request
-// (platform/linux/cpu_latency.h), behind a header free of the camera
+// (foundation/startup/cpu_policy.h), on Linux the CPU latency request
+// (platform/linux/system/cpu_latency.h), behind a header free of the camera
 // object's types.
 //
 // Each camera takes part at most once: a second start without a stop, or a

@@ -15,13 +15,13 @@
 #include "camera/snap/trigger.h"
 #include "camera/object/pl_base.h"
 #include "camera/stream/stream_cpu_policy.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
 #include "port/clock.h"
-#include "usb/cam.h"
-#include "usb/cusb.h"
+#include "usb/device/cam.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

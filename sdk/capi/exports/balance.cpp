@@ -1,9 +1,9 @@
 // The stand-alone white-balance exports: the conversions between gains and
 // temperature/tint, and the one-shot white balance of a caller's bitmap.
 #include "brisomatcam.h"
-#include "foundation/log.h"
-#include "pipeline/pl_balance.h"
-#include "pipeline/temp_tint.h"
+#include "foundation/log/log.h"
+#include "pipeline/colour/balance.h"
+#include "pipeline/colour/temp_tint.h"
 
 BRISOMATCAM_API void BRISOMATCAM_CALL Brisomatcam_TempTint2Gain(int temp, int tint, int* gain) {
   if (gain == nullptr) {

@@ -1,9 +1,9 @@
 // Per-camera exports of the correction family: the plain forwarders of the table
 // and the rows with their own checks; and the flat-field file, which needs no
 // camera.
-#include "capi/exports_table.h"
-#include "foundation/log.h"
-#include "pipeline/pl_correction_file.h"
+#include "capi/exports/table.h"
+#include "foundation/log/log.h"
+#include "pipeline/corrections/correction_file.h"
 
 extern "C" {
 

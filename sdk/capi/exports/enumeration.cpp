@@ -2,10 +2,10 @@
 // (out of memory) gives 0 or a null handle, logged.
 #include <new>
 
-#include "foundation/enumeration.h"
-#include "capi/exports_frame.h"
-#include "foundation/model_table.h"
-#include "capi/open_camera.h"
+#include "foundation/enumeration/enumeration.h"
+#include "capi/exports/frame.h"
+#include "foundation/models/table.h"
+#include "capi/open/open_camera.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Per-camera exports of the exposure family: the plain forwarders of the table
 // and the rows with their own checks.
-#include "capi/exports_table.h"
+#include "capi/exports/table.h"
 
 extern "C" {
 

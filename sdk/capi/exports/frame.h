@@ -11,7 +11,7 @@
 
 #include "brisomatcam.h"
 #include "camera/object/icam.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

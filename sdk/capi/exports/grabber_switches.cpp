@@ -5,8 +5,8 @@
 // the first.
 #include <atomic>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
 
 namespace {
 

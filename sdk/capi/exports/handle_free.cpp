@@ -6,14 +6,14 @@
 #include <mutex>
 #include <string>
 
-#include "capi/exports_frame.h"
-#include "capi/exports_hooks.h"
-#include "capi/firmware_update.h"
-#include "foundation/camera_id.h"
-#include "foundation/implcfg_registry.h"
-#include "gige/gige_backend.h"
+#include "capi/exports/frame.h"
+#include "capi/exports/hooks.h"
+#include "capi/update/update.h"
+#include "foundation/ids/camera_id.h"
+#include "foundation/config/implcfg_registry.h"
+#include "gige/control/backend.h"
 #include "models/gige_impl.h"
-#include "usb/usb_device_id.h"
+#include "usb/transport/device_id.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ BRISOMATCAM_API int BRISOMATCAM_CALL DllParseToPidVid(const BrisomatcamChar* pat
 }
 
 // Back-ends, network ids, firmware
-// ---- GigE switches and identity (gige/gige_backend.h) ----
+// ---- GigE switches and identity (gige/control/backend.h) ----
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_GigeEnableV2(BrisomatcamListCallback callback, void* ctx,
                                                                   const char* options) {
   return GigeEnable(options, callback, ctx);
@@ -118,6 +118,6 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Update(const BrisomatcamCha
 // Pixel-format names, focus measure, demosaic: exports_image.cpp; lens names: exports_lens.cpp;
 // the flat-field table of frames in memory: exports_correction.cpp
 
-// The guide port without a camera (Windows): platform/windows/capi/st4_exports.cpp
+// The guide port without a camera (Windows): platform/windows/capi/exports/st4.cpp
 
 }  // extern "C"

@@ -1,7 +1,7 @@
 // First forms of the internal operations behind the handle-free paths.
-#include "capi/exports_hooks.h"
+#include "capi/exports/hooks.h"
 
-#include "capi/firmware_update.h"
+#include "capi/update/update.h"
 
 namespace bcam {
 

@@ -5,7 +5,7 @@
 
 #include "brisomatcam.h"
 #include "camera/object/icam.h"
-#include "foundation/global_options.h"  // null-handle options and keys
+#include "foundation/config/global_options.h"  // null-handle options and keys
 
 namespace bcam {
 

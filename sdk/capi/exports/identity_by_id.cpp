@@ -1,18 +1,18 @@
 // The user name and serial number of a camera named by its id, without a
 // handle: a back-end that knows the id answers, else the USB device's own
-// records (usb/usb_identity.h).
+// records (usb/device/identity.h).
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "capi/exports_frame.h"
-#include "foundation/camera_id.h"
-#include "foundation/log.h"
-#include "foundation/open_dispatch.h"
-#include "gige/gige_backend.h"
-#include "gige/gige_cam.h"
-#include "usb/usb_identity.h"
+#include "capi/exports/frame.h"
+#include "foundation/ids/camera_id.h"
+#include "foundation/log/log.h"
+#include "foundation/open/dispatch.h"
+#include "gige/control/backend.h"
+#include "gige/control/cam.h"
+#include "usb/device/identity.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <new>
 #include <vector>
 
-#include "capi/exports_table.h"
-#include "foundation/option_ids.h"
-#include "kernels/debayer_standalone.h"
-#include "kernels/mono_to_rgb.h"
-#include "kernels/yuv_convert.h"
-#include "pipeline/clarity.h"
+#include "capi/exports/table.h"
+#include "foundation/config/option_ids.h"
+#include "kernels/demosaic/debayer_standalone.h"
+#include "kernels/raw/mono_to_rgb.h"
+#include "kernels/raw/yuv_convert.h"
+#include "pipeline/statistics/clarity.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdarg>
 
 #include "brisomatcam.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 extern "C" {
 

@@ -1,12 +1,12 @@
 // Maintenance exports: a camera named by its id, without a handle.
 #include <algorithm>
 
-#include "capi/exports_frame.h"
-#include "foundation/log.h"
-#include "foundation/maintenance.h"
+#include "capi/exports/frame.h"
+#include "foundation/log/log.h"
+#include "foundation/enumeration/maintenance.h"
 #include "models/gige_impl.h"
 #if !defined(_WIN32)
-#include "foundation/hot_plug.h"
+#include "foundation/enumeration/hot_plug.h"
 #endif
 
 namespace {

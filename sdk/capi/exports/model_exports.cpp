@@ -1,6 +1,6 @@
 // Model queries of the C interface that need only the model table.
 #include "brisomatcam.h"
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 
 extern "C" {
 

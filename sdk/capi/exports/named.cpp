@@ -1,6 +1,6 @@
 // Options, named values and the exports served by sub-interfaces.
-#include "capi/exports_frame.h"
-#include "capi/exports_hooks.h"
+#include "capi/exports/frame.h"
+#include "capi/exports/hooks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // caller's record and pointers stay untouched.
 #include <cstring>
 
-#include "capi/exports_frame.h"
+#include "capi/exports/frame.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 // caller's value.
 #pragma once
 
-#include "capi/exports_frame.h"
+#include "capi/exports/frame.h"
 
 #define BCAM_EXPORTS_SIZE(L, Q)                                                                                        \
   L(Brisomatcam_put_Size, put_Size, "Api_put_Size", "%p, %u, %u", (HVaskcam h, int width, int height),                 \

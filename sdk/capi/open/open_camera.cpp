@@ -1,9 +1,9 @@
-#include "capi/open_camera.h"
+#include "capi/open/open_camera.h"
 
-#include "foundation/enumeration.h"
-#include "foundation/log.h"
-#include "foundation/open_dispatch.h"
-#include "foundation/open_usb.h"
+#include "foundation/enumeration/enumeration.h"
+#include "foundation/log/log.h"
+#include "foundation/open/dispatch.h"
+#include "foundation/open/usb.h"
 
 namespace bcam {
 

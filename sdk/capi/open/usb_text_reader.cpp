@@ -1,10 +1,10 @@
-#include "capi/usb_text_reader.h"
+#include "capi/open/usb_text_reader.h"
 
 #include <cstring>
 #include <string>
 
-#include "foundation/open_dispatch.h"
-#include "usb/usb_identity.h"
+#include "foundation/open/dispatch.h"
+#include "usb/device/identity.h"
 
 namespace bcam {
 

@@ -1,15 +1,15 @@
-#include "capi/startup.h"
+#include "capi/startup/startup.h"
 
-#include "capi/usb_text_reader.h"
+#include "capi/open/usb_text_reader.h"
 
-#include "foundation/log.h"
-#include "foundation/model_table.h"
-#include "foundation/startup_sequence.h"
-#include "kernels/instruction_set.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
+#include "foundation/startup/sequence.h"
+#include "kernels/isa/instruction_set.h"
 #include "port/module_path.h"
 
 #if defined(_WIN32)
-#include "foundation/log_banner.h"
+#include "foundation/log/banner.h"
 #endif
 
 namespace bcam {

@@ -1,12 +1,12 @@
 // The steps of the firmware update (see firmware_update.h).
-#include "capi/firmware_update.h"
+#include "capi/update/update.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
-#include "usb/usb_device_id.h"
+#include "usb/transport/device_id.h"
 
 namespace bcam {
 

@@ -15,8 +15,8 @@
 
 #include "brisomatcam.h"
 #include "camera/object/icam.h"
-#include "foundation/camera_id.h"
-#include "usb/firmware_package.h"
+#include "foundation/ids/camera_id.h"
+#include "usb/firmware/package.h"
 
 namespace bcam {
 

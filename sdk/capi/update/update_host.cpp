@@ -4,13 +4,13 @@
 
 #include "brisomatcam.h"
 #include "camera/object/base_impl.h"
-#include "capi/exports_frame.h"
-#include "capi/firmware_update.h"
-#include "capi/open_camera.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
+#include "capi/exports/frame.h"
+#include "capi/update/update.h"
+#include "capi/open/open_camera.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
 #include "models/gige_impl.h"
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

@@ -1,5 +1,5 @@
 // Global configuration: the key table and the readers behind it.
-#include "foundation/dll_cfg.h"
+#include "foundation/config/dll_cfg.h"
 
 #include <cstring>
 #include <limits>
@@ -7,8 +7,8 @@
 
 #include <boost/property_tree/ptree.hpp>
 
-#include "foundation/log.h"
-#include "foundation/model_table.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
 
 namespace bcam {
 

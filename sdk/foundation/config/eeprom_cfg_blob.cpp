@@ -1,11 +1,11 @@
 // The accessories' 'X','W' settings blob.
-#include "foundation/eeprom_cfg_blob.h"
+#include "foundation/config/eeprom_cfg_blob.h"
 
 #include <bzlib.h>
 
 #include <algorithm>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

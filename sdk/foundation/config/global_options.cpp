@@ -1,11 +1,11 @@
 // Null-handle global options and keys.
-#include "foundation/global_options.h"
+#include "foundation/config/global_options.h"
 
 #include <cstring>
 
-#include "foundation/option_ids.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
+#include "foundation/config/option_ids.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

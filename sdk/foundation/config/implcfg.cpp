@@ -1,5 +1,5 @@
 // Per-camera configuration store: construction, typed access, file forms.
-#include "foundation/implcfg.h"
+#include "foundation/config/implcfg.h"
 
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/json_parser.hpp>
@@ -12,12 +12,12 @@
 #include <set>
 #include <sstream>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg_eeprom.h"
-#include "foundation/implcfg_path.h"
-#include "foundation/implcfg_registry.h"
-#include "foundation/implcfg_text.h"
-#include "foundation/log.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg_eeprom.h"
+#include "foundation/config/implcfg_path.h"
+#include "foundation/config/implcfg_registry.h"
+#include "foundation/config/implcfg_text.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

@@ -1,14 +1,14 @@
 // EEPROM form of the configuration store: the "CFBZ" blob.
-#include "foundation/implcfg_eeprom.h"
+#include "foundation/config/implcfg_eeprom.h"
 
 #include <bzlib.h>
 
 #include <boost/property_tree/ptree.hpp>
 #include <cstring>
 
-#include "foundation/implcfg.h"
-#include "foundation/implcfg_text.h"
-#include "foundation/log.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/config/implcfg_text.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/enumeration_device_path.h"
+#include "foundation/enumeration/device_path.h"
 
 namespace bcam {
 

@@ -5,7 +5,7 @@
 // platform/windows/usb/usb_device_paths.h.
 #pragma once
 
-#include "foundation/camera_id.h"
+#include "foundation/ids/camera_id.h"
 
 namespace bcam {
 

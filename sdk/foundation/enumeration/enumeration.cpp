@@ -1,12 +1,12 @@
 // The camera list: sort of the USB part, merge, names, copy-out.
-#include "foundation/enumeration.h"
+#include "foundation/enumeration/enumeration.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/open_dispatch.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/open/dispatch.h"
 
 namespace bcam {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "foundation/camera_id.h"
+#include "foundation/ids/camera_id.h"
 
 namespace bcam {
 

@@ -3,7 +3,7 @@
 // been quiet for kHotPlugQuietMs (on the SDK clock). The thread handles the
 // events of a private libusb context in slices of kHotPlugSliceMs.
 //
-// Linux only (platform/linux/usb/hot_plug.cpp).
+// Linux only (platform/linux/usb/device/hot_plug.cpp).
 //
 // Start and stop are called from one thread at a time. Stopping from the
 // hot-plug thread itself (inside the callback) does not wait for that

@@ -1,4 +1,4 @@
-#include "foundation/maintenance.h"
+#include "foundation/enumeration/maintenance.h"
 
 namespace bcam {
 

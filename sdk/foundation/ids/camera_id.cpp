@@ -1,5 +1,5 @@
 // Camera id grammar and the option parser of the configuration store.
-#include "foundation/camera_id.h"
+#include "foundation/ids/camera_id.h"
 
 #include <charconv>
 #include <climits>
@@ -9,9 +9,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "foundation/camera_id_platform.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
+#include "foundation/ids/camera_id_platform.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

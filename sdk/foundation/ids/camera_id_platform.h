@@ -2,7 +2,7 @@
 // build (defined in platform/<os>/foundation/camera_id.cpp).
 #pragma once
 
-#include "foundation/camera_id.h"
+#include "foundation/ids/camera_id.h"
 
 namespace bcam {
 

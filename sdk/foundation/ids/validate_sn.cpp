@@ -1,8 +1,8 @@
-#include "foundation/validate_sn.h"
+#include "foundation/ids/validate_sn.h"
 
 #include <cstdio>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 namespace {

@@ -1,9 +1,9 @@
-#include "foundation/log_banner.h"
+#include "foundation/log/banner.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

@@ -1,7 +1,7 @@
 // The start-up banner of the Windows library: who and where the SDK runs
 // (library, host program, computer, processor, memory, system, time), written
 // at the top of the log whatever the level. The Linux build writes its own
-// platform report instead (platform/linux/system_report.h).
+// platform report instead (platform/linux/system/system_report.h).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The log facility: flag word, log file, line building and writing.
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 
 #include <atomic>
 #include <cstring>
 #include <mutex>
 
-#include "foundation/log.h"
-#include "foundation/model_rows.h"
+#include "foundation/log/log.h"
+#include "foundation/models/rows.h"
 
 namespace bcam {
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "brisomatcam.h"
-#include "foundation/model_flags.h"
+#include "foundation/models/flags.h"
 
 namespace bcam {
 

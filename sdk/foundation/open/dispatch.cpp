@@ -1,11 +1,11 @@
 // Back-end choice of an open by the bare id's prefix.
-#include "foundation/open_dispatch.h"
+#include "foundation/open/dispatch.h"
 
 #include <cstring>
 
-#include "foundation/enumeration.h"
-#include "foundation/log.h"
-#include "foundation/open_usb.h"
+#include "foundation/enumeration/enumeration.h"
+#include "foundation/log/log.h"
+#include "foundation/open/usb.h"
 
 namespace bcam {
 

@@ -1,11 +1,11 @@
-#include "foundation/open_usb.h"
+#include "foundation/open/usb.h"
 
 #include <new>
 #include <string>
 
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_table.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
 
 namespace bcam {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "brisomatcam.h"
-#include "foundation/camera_id.h"
+#include "foundation/ids/camera_id.h"
 
 namespace bcam {
 

@@ -1,10 +1,10 @@
 // CPU policy while streaming.
-#include "foundation/cpu_policy.h"
+#include "foundation/startup/cpu_policy.h"
 
 #include <cstring>
 #include <memory>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

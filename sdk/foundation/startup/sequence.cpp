@@ -1,13 +1,13 @@
 // Start-up pieces shared by every build.
-#include "foundation/startup_sequence.h"
+#include "foundation/startup/sequence.h"
 
 #include <exception>
 
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

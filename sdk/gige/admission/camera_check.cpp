@@ -1,14 +1,14 @@
 // Repair and validation of camera descriptions, and admission of discovery
 // replies.
-#include "gige/gige_camera_check.h"
+#include "gige/admission/camera_check.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "foundation/log.h"
-#include "gige/gige_flags.h"
-#include "gige/gige_packet_size.h"
-#include "gige/gige_trailer.h"
+#include "foundation/log/log.h"
+#include "gige/admission/flags.h"
+#include "gige/stream/packet_size.h"
+#include "gige/wire/trailer.h"
 
 namespace bcam {
 

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gige/gige_description.h"
-#include "gige/gige_wire.h"
+#include "gige/admission/description.h"
+#include "gige/wire/wire.h"
 
 namespace bcam {
 

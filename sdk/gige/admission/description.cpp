@@ -1,10 +1,10 @@
 // Decoding the camera description of a discovery reply. Every read checks
 // the bytes left before it touches them; nothing is read past the datagram.
-#include "gige/gige_description.h"
+#include "gige/admission/description.h"
 
 #include <cstdio>
 
-#include "gige/gige_bytes.h"
+#include "gige/wire/bytes.h"
 
 namespace bcam {
 

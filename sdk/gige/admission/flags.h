@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/model_flags.h"
+#include "foundation/models/flags.h"
 
 namespace bcam {
 

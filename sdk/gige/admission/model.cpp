@@ -3,7 +3,7 @@
 // Row items without a fixed meaning on the host side are kept as follows:
 // aux1-aux3 are the model's default white-balance gains, aux4-aux6 (cut to
 // 16 bits) its three trigger wait values, aux7 its low-power time.
-#include "gige/gige_model.h"
+#include "gige/admission/model.h"
 
 #include <algorithm>
 #include <map>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/model_table.h"
-#include "gige/gige_flags.h"
-#include "gige/gige_record.h"
+#include "foundation/models/table.h"
+#include "gige/admission/flags.h"
+#include "gige/admission/record.h"
 
 namespace bcam {
 

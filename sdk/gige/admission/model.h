@@ -8,7 +8,7 @@
 #pragma once
 
 #include "brisomatcam.h"
-#include "gige/gige_description.h"
+#include "gige/admission/description.h"
 
 namespace bcam {
 

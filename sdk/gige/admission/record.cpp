@@ -1,7 +1,7 @@
 // The enumeration record of a GigE camera.
-#include "gige/gige_record.h"
+#include "gige/admission/record.h"
 
-#include "foundation/enumeration.h"
+#include "foundation/enumeration/enumeration.h"
 
 namespace bcam {
 

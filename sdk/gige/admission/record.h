@@ -4,7 +4,7 @@
 #include <string>
 
 #include "brisomatcam.h"
-#include "gige/gige_description.h"
+#include "gige/admission/description.h"
 
 namespace bcam {
 

@@ -1,12 +1,12 @@
-#include "gige/gige_named_values.h"
+#include "gige/camera/named_values.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "gige/gige_cam.h"
-#include "gige/gige_engine.h"
+#include "gige/control/cam.h"
+#include "gige/stream/engine.h"
 
 namespace bcam {
 

@@ -1,8 +1,8 @@
-#include "gige/gige_param_map.h"
+#include "gige/camera/param_map.h"
 
-#include "foundation/log.h"
-#include "gige/gige_cam.h"
-#include "gige/gige_camera_rules.h"
+#include "foundation/log/log.h"
+#include "gige/control/cam.h"
+#include "gige/camera/rules.h"
 
 namespace bcam {
 

@@ -1,9 +1,9 @@
-#include "gige/gige_camera_rules.h"
+#include "gige/camera/rules.h"
 
 #include <algorithm>
 
-#include "foundation/model_flags.h"
-#include "gige/gige_stream_wire.h"
+#include "foundation/models/flags.h"
+#include "gige/wire/stream_wire.h"
 
 namespace bcam {
 

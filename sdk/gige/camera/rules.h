@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gige/gige_description.h"
+#include "gige/admission/description.h"
 
 namespace bcam {
 

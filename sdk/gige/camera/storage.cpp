@@ -1,13 +1,13 @@
-#include "gige/gige_storage.h"
+#include "gige/camera/storage.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/log.h"
-#include "gige/gige_cam.h"
-#include "gige/gige_camera_rules.h"
-#include "gige/gige_bytes.h"
-#include "gige/gige_wire.h"
+#include "foundation/log/log.h"
+#include "gige/control/cam.h"
+#include "gige/camera/rules.h"
+#include "gige/wire/bytes.h"
+#include "gige/wire/wire.h"
 
 namespace bcam {
 

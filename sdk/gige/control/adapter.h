@@ -3,7 +3,7 @@
 // read only `info`, which never changes.
 #pragma once
 
-#include "gige/gige_net.h"
+#include "gige/control/net.h"
 
 namespace bcam {
 

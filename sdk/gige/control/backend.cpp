@@ -1,17 +1,17 @@
 // The once-only start of the GigE back-end and its process-wide entries.
-#include "gige/gige_backend.h"
+#include "gige/control/backend.h"
 
 #include <atomic>
 #include <cstring>
 #include <mutex>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/enumeration.h"
-#include "foundation/log.h"
-#include "foundation/startup_sequence.h"
-#include "gige/gige_cam.h"
-#include "gige/gige_manager.h"
-#include "gige/gige_settings.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/enumeration/enumeration.h"
+#include "foundation/log/log.h"
+#include "foundation/startup/sequence.h"
+#include "gige/control/cam.h"
+#include "gige/control/manager.h"
+#include "gige/control/settings.h"
 #include "port/clock.h"
 
 namespace bcam {

@@ -1,14 +1,14 @@
 // The control connection of one GigE camera: construction, the operations
 // of the camera object and the manager loop's hooks.
-#include "gige/gige_cam.h"
+#include "gige/control/cam.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "gige/gige_bytes.h"
-#include "gige/gige_record.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "gige/wire/bytes.h"
+#include "gige/admission/record.h"
 #include "port/clock.h"
 
 namespace bcam {

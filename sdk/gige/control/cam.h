@@ -29,11 +29,11 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "gige/gige_adapter.h"
-#include "gige/gige_camera_check.h"
-#include "gige/gige_engine.h"
-#include "gige/gige_queue.h"
-#include "gige/gige_settings.h"
+#include "gige/control/adapter.h"
+#include "gige/admission/camera_check.h"
+#include "gige/stream/engine.h"
+#include "gige/control/queue.h"
+#include "gige/control/settings.h"
 
 namespace bcam {
 

@@ -1,14 +1,14 @@
 // The GigE manager: construction and teardown, the loop, discovery, the
 // manager's own commands and the adapter bookkeeping.
-#include "gige/gige_manager.h"
+#include "gige/control/manager.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/log.h"
-#include "gige/gige_bytes.h"
-#include "gige/gige_camera_check.h"
-#include "gige/gige_model.h"
+#include "foundation/log/log.h"
+#include "gige/wire/bytes.h"
+#include "gige/admission/camera_check.h"
+#include "gige/admission/model.h"
 #include "port/clock.h"
 
 namespace bcam {

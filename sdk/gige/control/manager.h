@@ -25,10 +25,10 @@
 #include <thread>
 #include <vector>
 
-#include "gige/gige_adapter.h"
-#include "gige/gige_cam.h"
-#include "gige/gige_net.h"
-#include "gige/gige_queue.h"
+#include "gige/control/adapter.h"
+#include "gige/control/cam.h"
+#include "gige/control/net.h"
+#include "gige/control/queue.h"
 
 namespace bcam {
 

@@ -1,5 +1,5 @@
 // The portable parts of the network seam.
-#include "gige/gige_net.h"
+#include "gige/control/net.h"
 
 #include <cstdio>
 

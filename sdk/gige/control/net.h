@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "gige/gige_wire.h"
+#include "gige/wire/wire.h"
 
 namespace bcam {
 

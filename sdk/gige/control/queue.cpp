@@ -1,10 +1,10 @@
 // Commands, their results and the queue.
-#include "gige/gige_queue.h"
+#include "gige/control/queue.h"
 
 #include <algorithm>
 
-#include "foundation/log.h"
-#include "gige/gige_settings.h"
+#include "foundation/log/log.h"
+#include "gige/control/settings.h"
 #include "port/clock.h"
 
 namespace bcam {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "gige/gige_net.h"
+#include "gige/control/net.h"
 
 namespace bcam {
 

@@ -1,12 +1,12 @@
 // The GigE settings as connections and stream engines apply them.
-#include "gige/gige_settings.h"
+#include "gige/control/settings.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "gige/gige_wire.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "gige/wire/wire.h"
 
 namespace bcam {
 

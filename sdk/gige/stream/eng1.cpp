@@ -1,7 +1,7 @@
-#include "gige/gige_eng1.h"
+#include "gige/stream/eng1.h"
 
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

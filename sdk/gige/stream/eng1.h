@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "gige/gige_gsock.h"
-#include "gige/gige_stream_gate.h"
+#include "gige/stream/gsock.h"
+#include "gige/stream/gate.h"
 
 namespace bcam {
 

@@ -1,6 +1,6 @@
-#include "gige/gige_eng4.h"
+#include "gige/stream/eng4.h"
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

@@ -13,8 +13,8 @@
 #include <mutex>
 #include <thread>
 
-#include "gige/gige_gsock.h"
-#include "gige/gige_stream_gate.h"
+#include "gige/stream/gsock.h"
+#include "gige/stream/gate.h"
 
 namespace bcam {
 

@@ -12,7 +12,7 @@
 #include <span>
 
 #include "brisomatcam.h"
-#include "gige/gige_stream_wire.h"
+#include "gige/wire/stream_wire.h"
 
 namespace bcam {
 

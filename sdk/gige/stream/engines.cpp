@@ -2,11 +2,11 @@
 // setup it takes from the connection, and the statistics record's bytes.
 #include <cstring>
 
-#include "foundation/log.h"
-#include "gige/gige_cam.h"
-#include "gige/gige_eng1.h"
-#include "gige/gige_eng4.h"
-#include "gige/gige_flags.h"
+#include "foundation/log/log.h"
+#include "gige/control/cam.h"
+#include "gige/stream/eng1.h"
+#include "gige/stream/eng4.h"
+#include "gige/admission/flags.h"
 
 namespace bcam {
 

@@ -1,6 +1,6 @@
-#include "gige/gige_stream_gate.h"
+#include "gige/stream/gate.h"
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

@@ -1,14 +1,14 @@
 // The shared part of the GigE stream engines.
-#include "gige/gige_geng.h"
+#include "gige/stream/geng.h"
 
 #include <algorithm>
 #include <cstring>
 #include <random>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "gige/gige_packet_size.h"
-#include "gige/gige_queue.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "gige/stream/packet_size.h"
+#include "gige/control/queue.h"
 #include "port/clock.h"
 #include "port/thread.h"
 

@@ -17,10 +17,10 @@
 #include <functional>
 #include <string>
 
-#include "gige/gige_engine.h"
-#include "gige/gige_net.h"
-#include "gige/gige_settings.h"
-#include "gige/gige_stream_sizes.h"
+#include "gige/stream/engine.h"
+#include "gige/control/net.h"
+#include "gige/control/settings.h"
+#include "gige/stream/sizes.h"
 
 namespace bcam {
 

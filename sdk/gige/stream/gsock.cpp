@@ -1,14 +1,14 @@
 // GSock: the packet pool, classification, filing into baskets, delivery
 // and the dropping of frames.
-#include "gige/gige_gsock.h"
+#include "gige/stream/gsock.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "gige/gige_bytes.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "gige/wire/bytes.h"
 #include "port/clock.h"
 
 namespace bcam {

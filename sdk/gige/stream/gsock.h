@@ -35,7 +35,7 @@
 #include <span>
 #include <type_traits>
 
-#include "gige/gige_geng.h"
+#include "gige/stream/geng.h"
 
 namespace bcam {
 

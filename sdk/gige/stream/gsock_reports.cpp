@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "foundation/log.h"
-#include "gige/gige_bytes.h"
-#include "gige/gige_flags.h"
-#include "gige/gige_gsock.h"
+#include "foundation/log/log.h"
+#include "gige/wire/bytes.h"
+#include "gige/admission/flags.h"
+#include "gige/stream/gsock.h"
 #include "port/clock.h"
 
 namespace bcam {

@@ -1,7 +1,7 @@
 // The packet-size ladder by MTU and the MTU class of a packet size.
-#include "gige/gige_packet_size.h"
+#include "gige/stream/packet_size.h"
 
-#include "gige/gige_flags.h"
+#include "gige/admission/flags.h"
 
 namespace bcam {
 

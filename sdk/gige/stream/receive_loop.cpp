@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <mutex>
 
-#include "foundation/log.h"
-#include "gige/gige_gsock.h"
-#include "gige/gige_stream_gate.h"
+#include "foundation/log/log.h"
+#include "gige/stream/gsock.h"
+#include "gige/stream/gate.h"
 #include "port/clock.h"
 
 namespace bcam {

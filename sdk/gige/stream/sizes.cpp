@@ -1,12 +1,12 @@
 // Stream sizes, socket buffer sizes and the frame length check.
-#include "gige/gige_stream_sizes.h"
+#include "gige/stream/sizes.h"
 
 #include <algorithm>
 
-#include "foundation/log.h"
-#include "gige/gige_flags.h"
-#include "gige/gige_settings.h"
-#include "gige/gige_stream_wire.h"
+#include "foundation/log/log.h"
+#include "gige/admission/flags.h"
+#include "gige/control/settings.h"
+#include "gige/wire/stream_wire.h"
 
 namespace bcam {
 

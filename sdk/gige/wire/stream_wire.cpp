@@ -1,9 +1,9 @@
 // Building the host's stream packets and reading the data header.
-#include "gige/gige_stream_wire.h"
+#include "gige/wire/stream_wire.h"
 
 #include <cstring>
 
-#include "gige/gige_bytes.h"
+#include "gige/wire/bytes.h"
 
 namespace bcam {
 

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <span>
 
-#include "gige/gige_wire.h"
+#include "gige/wire/wire.h"
 
 namespace bcam {
 

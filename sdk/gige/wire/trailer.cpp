@@ -1,10 +1,10 @@
 // Frame-trailer decoding by the description's frame-information layout.
-#include "gige/gige_trailer.h"
+#include "gige/wire/trailer.h"
 
 #include <cmath>
 
-#include "foundation/log.h"
-#include "gige/gige_bytes.h"
+#include "foundation/log/log.h"
+#include "gige/wire/bytes.h"
 
 namespace bcam {
 

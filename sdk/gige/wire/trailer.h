@@ -29,7 +29,7 @@
 #include <span>
 
 #include "brisomatcam.h"
-#include "gige/gige_description.h"
+#include "gige/admission/description.h"
 
 namespace bcam {
 

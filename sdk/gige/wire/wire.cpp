@@ -1,11 +1,11 @@
 // Building and reading the datagrams of the GigE control protocol.
-#include "gige/gige_wire.h"
+#include "gige/wire/wire.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/log.h"
-#include "gige/gige_bytes.h"
+#include "foundation/log/log.h"
+#include "gige/wire/bytes.h"
 
 namespace bcam {
 

@@ -1,16 +1,16 @@
 // The built-in maps, the palette builders and the pixel kernels of pseudo
 // colour. Maps given by breakpoints keep them as (stop, value) pairs per
 // channel, the stops between two breakpoints on the straight line between
-// them; the perceptual maps carry every stop (kernels/pseudo_colour_data.h).
-#include "kernels/pseudo_colour.h"
+// them; the perceptual maps carry every stop (kernels/colour/pseudo_colour_data.h).
+#include "kernels/colour/pseudo_colour.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
 
-#include "kernels/image_rows.h"
-#include "kernels/pseudo_colour_data.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/colour/pseudo_colour_data.h"
 
 namespace bcam {
 namespace {

@@ -1,6 +1,6 @@
 // The stops of the perceptual colour maps, as published with their names
 // (written by tools/gen_pseudo_maps.py; do not edit).
-#include "kernels/pseudo_colour_data.h"
+#include "kernels/colour/pseudo_colour_data.h"
 
 namespace bcam {
 

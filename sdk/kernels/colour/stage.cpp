@@ -1,14 +1,14 @@
 // The colour stage's kernels, one loop per operation, written for the
 // vectoriser and compiled for the base instruction set, SSE4.1 and AVX2.
-#include "kernels/colour_stage.h"
+#include "kernels/colour/stage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 
-#include "kernels/image_rows.h"
-#include "kernels/kernel_build.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/kernel_build.h"
 
 namespace bcam {
 

@@ -1,11 +1,11 @@
 // The tone tables. All arithmetic of a table entry is double unless stated;
 // the tables are built when a setting changes, never per frame.
-#include "kernels/tone_curves.h"
+#include "kernels/colour/tone_curves.h"
 
 #include <cmath>
 #include <vector>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 namespace {

@@ -3,15 +3,15 @@
 // and compiled for the base set, SSE4.1 and AVX2; their arithmetic is the
 // border loops' own, operation for operation (no fused multiply-add, taps in
 // ascending order), so every build gives the same samples.
-#include "kernels/unsharp_mask.h"
+#include "kernels/colour/unsharp_mask.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "kernels/image_rows.h"
-#include "kernels/kernel_build.h"
-#include "kernels/run_kernels.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/kernel_build.h"
+#include "kernels/isa/run_kernels.h"
 
 namespace bcam {
 

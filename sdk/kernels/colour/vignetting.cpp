@@ -1,14 +1,14 @@
 // The vignetting tables and the per-pixel map: the conversion to a
 // studio-range luma-chroma space, the luma multiplied by the gain and the
 // conversion back, folded into one affine map per output channel.
-#include "kernels/vignetting.h"
+#include "kernels/colour/vignetting.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 
-#include "kernels/image_rows.h"
+#include "kernels/geometry/image_rows.h"
 
 namespace bcam {
 

@@ -9,7 +9,7 @@
 // cos(a)^4 otherwise (an infinite gain is held at the largest double).
 //
 // A pixel (R, G, B) with gain e becomes, in double precision, the affine map
-// of its studio-range luma scaled by e (kernels/vignetting.cpp); each result
+// of its studio-range luma scaled by e (kernels/colour/vignetting.cpp); each result
 // is limited to the depth maximum m before it is truncated, and a negative
 // or undefined result gives 0. Grey pixels (1 sample) take the red row of the
 // map with R = G = B = the grey value. The fourth sample of a pixel is never

@@ -1,4 +1,4 @@
-#include "kernels/dynamic_defect.h"
+#include "kernels/defects/dynamic_defect.h"
 
 #include <utility>
 

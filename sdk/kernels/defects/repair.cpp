@@ -1,4 +1,4 @@
-#include "kernels/defect_repair.h"
+#include "kernels/defects/repair.h"
 
 #include <cstddef>
 

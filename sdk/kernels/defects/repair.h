@@ -3,7 +3,7 @@
 // A list entry names one pixel and the neighbours that replace it, or a row
 // or column segment. The camera object keeps the lists read from the camera
 // per sensor mode; the pipeline turns the list of the frame's mode into a
-// working list in frame coordinates (CalDefect, pipeline/pl_defect.h), and
+// working list in frame coordinates (CalDefect, pipeline/corrections/defect.h), and
 // the kernels below repair a frame in place from a working list, entry by
 // entry in list order (an entry repaired earlier serves as a neighbour of a
 // later one). Working lists only hold entries whose neighbours lie inside the

@@ -17,8 +17,8 @@
 // neighbour's difference, and the median of four (clamp(v, b1, b2) +
 // clamp(v, b2, b3)) / 2 with b1..b3 the three known direct neighbours. The
 // serial pass is left with those clamps per site.
-#include "kernels/demosaic_ahd.h"
-#include "kernels/demosaic_planes.h"
+#include "kernels/demosaic/ahd.h"
+#include "kernels/demosaic/planes.h"
 
 #include <cmath>
 #include <cstring>

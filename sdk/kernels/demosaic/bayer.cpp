@@ -1,4 +1,4 @@
-#include "kernels/bayer.h"
+#include "kernels/demosaic/bayer.h"
 
 namespace bcam {
 

@@ -3,13 +3,13 @@
 // even column) or "X G", where X is the row's red or blue and Y the other
 // one; the row kind and the output positions are template arguments, so the
 // inner loop has no branch and no look-up and the compiler can vectorise it.
-#include "kernels/demosaic_kernels.h"
+#include "kernels/demosaic/kernels.h"
 #include <cstddef>
 
-#include "kernels/bayer.h"
-#include "kernels/demosaic_border_rows.h"
-#include "kernels/demosaic_builds.h"
-#include "kernels/image_rows.h"
+#include "kernels/demosaic/bayer.h"
+#include "kernels/demosaic/border_rows.h"
+#include "kernels/demosaic/builds.h"
+#include "kernels/geometry/image_rows.h"
 
 namespace bcam {
 namespace {

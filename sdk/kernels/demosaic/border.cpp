@@ -5,9 +5,9 @@
 // cell, as do the upper and lower ones and the four diagonal ones, so each
 // of the three groups has a single colour; a site sums its groups and adds
 // each group to the colour the table gives it.
-#include "kernels/demosaic_kernels.h"
-#include "kernels/demosaic_border_rows.h"
-#include "kernels/image_rows.h"
+#include "kernels/demosaic/kernels.h"
+#include "kernels/demosaic/border_rows.h"
+#include "kernels/geometry/image_rows.h"
 
 #define BCAM_INLINE inline __attribute__((always_inline))
 

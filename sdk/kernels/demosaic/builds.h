@@ -4,13 +4,13 @@
 // (true for the vector builds) and the members that BUILD(NAME, TARGET)
 // writes: the kernel's inner function compiled for TARGET, which calls the
 // kernel's template with NAME. The kernel's table of builds names them with
-// BCAM_BUILDS (kernels/kernel_build.h).
+// BCAM_BUILDS (kernels/isa/kernel_build.h).
 #pragma once
 
 #include <cstddef>
 
-#include "kernels/kernel_build.h"
-#include "kernels/plane_interleave.h"
+#include "kernels/isa/kernel_build.h"
+#include "kernels/demosaic/plane_interleave.h"
 
 #define BCAM_DEMOSAIC_BUILD_(NAME, TARGET, INTERLEAVE, VECTOR, BUILD)                     \
   struct NAME {                                                                           \

@@ -2,18 +2,18 @@
 // first or second, red or blue as the row's other colour), and each kind is
 // a branch-free loop over pixel pairs. A vector build, where the caller
 // allows one, takes each row first in whole vector steps
-// (kernels/debayer_vector.h); the pair loop does the rest of the row. Only
+// (kernels/demosaic/debayer_vector.h); the pair loop does the rest of the row. Only
 // the border pass tests neighbours.
-#include "kernels/debayer_standalone.h"
+#include "kernels/demosaic/debayer_standalone.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels/bayer.h"
-#include "kernels/debayer_vector.h"
-#include "kernels/instruction_set.h"
-#include "kernels/kernel_build.h"
+#include "kernels/demosaic/bayer.h"
+#include "kernels/demosaic/debayer_vector.h"
+#include "kernels/isa/instruction_set.h"
+#include "kernels/isa/kernel_build.h"
 
 namespace bcam {
 

@@ -3,7 +3,7 @@
 //
 // The phase comes from the FourCC, spelled column by column as the SDK's
 // own frames are ("RGGB" 1, "BGGR" 2, "GRBG" 3, anything else "GBRG" 0,
-// whose row 0 holds G R; kernels/bayer.h). Input: width x height samples,
+// whose row 0 holds G R; kernels/demosaic/bayer.h). Input: width x height samples,
 // rows top-down without padding, 8-bit or 16-bit holding `depth` bits (9 to
 // 16). Output: the same row order; 3 or 4 samples per pixel (a fourth sample
 // is never written), rows padded to a multiple of 4 bytes.

@@ -16,11 +16,11 @@
 // steps over them are stamped for each with that set's target attribute
 // (BCAM_DEBAYER_STEPS), since a function of the base build cannot inline a
 // primitive compiled for a higher set.
-#include "kernels/debayer_vector.h"
+#include "kernels/demosaic/debayer_vector.h"
 
 #include <cstddef>
 
-#include "kernels/kernel_build.h"
+#include "kernels/isa/kernel_build.h"
 
 #if BCAM_VECTOR_KERNELS
 #include <immintrin.h>

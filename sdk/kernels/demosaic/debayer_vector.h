@@ -1,5 +1,5 @@
 // The vector builds of the stand-alone demosaic's interior rows
-// (kernels/debayer_standalone.h). A build takes a row from column 2 on in
+// (kernels/demosaic/debayer_standalone.h). A build takes a row from column 2 on in
 // whole vector steps and leaves the rest of the row (and the border) to the
 // scalar loop; every build gives exactly the samples of that loop. x86-64
 // has SSE4.1 and AVX2 builds; elsewhere the plain build does no step and the

@@ -12,8 +12,8 @@
 // in double for 16-bit ones: numerator and denominator are exact there
 // (|numerator| < 2^24, resp. 2^53) and a correctly rounded quotient keeps
 // its integer part, so the truncation is that of the integer division.
-#include "kernels/demosaic_edge.h"
-#include "kernels/demosaic_planes.h"
+#include "kernels/demosaic/edge.h"
+#include "kernels/demosaic/planes.h"
 
 #include <type_traits>
 

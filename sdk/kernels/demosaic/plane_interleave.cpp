@@ -2,7 +2,7 @@
 // takes its bytes from the three 16-byte plane vectors through one shuffle
 // mask per plane (bytes of other planes zeroed) and ORs them; the AVX2 build
 // does two such groups side by side in its two 16-byte lanes.
-#include "kernels/plane_interleave.h"
+#include "kernels/demosaic/plane_interleave.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

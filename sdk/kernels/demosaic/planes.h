@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "kernels/demosaic_border_rows.h"
-#include "kernels/demosaic_builds.h"
-#include "kernels/image_rows.h"
+#include "kernels/demosaic/border_rows.h"
+#include "kernels/demosaic/builds.h"
+#include "kernels/geometry/image_rows.h"
 
 namespace bcam {
 

@@ -1,9 +1,9 @@
-#include "kernels/demosaic_select.h"
-#include "kernels/bayer.h"
-#include "kernels/demosaic_edge.h"
-#include "kernels/demosaic_vng.h"
-#include "kernels/image_rows.h"
-#include "kernels/line_kernels.h"
+#include "kernels/demosaic/select.h"
+#include "kernels/demosaic/bayer.h"
+#include "kernels/demosaic/edge.h"
+#include "kernels/demosaic/vng.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/line_kernels.h"
 
 namespace bcam {
 namespace {

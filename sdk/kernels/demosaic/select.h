@@ -5,9 +5,9 @@
 #pragma once
 
 #include "brisomatcam.h"
-#include "kernels/demosaic_ahd.h"
-#include "kernels/demosaic_kernels.h"
-#include "kernels/demosaic_kit.h"
+#include "kernels/demosaic/ahd.h"
+#include "kernels/demosaic/kernels.h"
+#include "kernels/demosaic/kit.h"
 
 #include <cstddef>
 #include <cstdint>

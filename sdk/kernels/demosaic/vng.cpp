@@ -10,8 +10,8 @@
 // a red or blue centre, the row chroma at a green centre) and second (the
 // other chroma, or the column chroma), each "first" and "second" being
 // c + (sum - own sum) / n, truncated toward zero and limited to 0..max.
-#include "kernels/demosaic_vng.h"
-#include "kernels/demosaic_planes.h"
+#include "kernels/demosaic/vng.h"
+#include "kernels/demosaic/planes.h"
 
 namespace bcam {
 namespace {

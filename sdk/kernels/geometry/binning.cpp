@@ -2,9 +2,9 @@
 // method and the sample type are template arguments, so the n x n sum is
 // unrolled and the inner loop carries no branch; only the mosaic flag is
 // tested, once per call.
-#include "kernels/binning.h"
+#include "kernels/geometry/binning.h"
 #include "brisomatcam.h"
-#include "kernels/kernel_build.h"
+#include "kernels/isa/kernel_build.h"
 
 #if BCAM_VECTOR_KERNELS
 #include <immintrin.h>

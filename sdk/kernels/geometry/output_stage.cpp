@@ -1,7 +1,7 @@
-#include "kernels/output_stage.h"
-#include "kernels/image_rows.h"
-#include "kernels/line_kernels.h"
-#include "foundation/log.h"
+#include "kernels/geometry/output_stage.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/line_kernels.h"
+#include "foundation/log/log.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
-#include "kernels/instruction_set.h"
+#include "kernels/isa/instruction_set.h"
 
 #include <atomic>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/cpu_features.h"
 
 namespace bcam {

@@ -2,10 +2,10 @@
 // attribute that compiles one function for a higher instruction set beside
 // the base build (x86-64 only; never a global -mavx2: the base build must run
 // on every x86-64 processor), and the initialiser of a kernel family's table
-// of builds (kernels/instruction_set.h).
+// of builds (kernels/isa/instruction_set.h).
 #pragma once
 
-#include "kernels/instruction_set.h"
+#include "kernels/isa/instruction_set.h"
 
 #define BCAM_INLINE inline __attribute__((always_inline))
 #if defined(__x86_64__)

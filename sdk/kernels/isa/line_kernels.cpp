@@ -2,9 +2,9 @@
 // times on x86-64: for the base instruction set, for SSE4.1 (SSSE3 for the
 // reduction) and for AVX2. The row walk treats a frame without row padding as
 // one run and otherwise each row as a run of width x channels samples.
-#include "kernels/line_kernels.h"
-#include "kernels/image_rows.h"
-#include "kernels/kernel_build.h"
+#include "kernels/isa/line_kernels.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/kernel_build.h"
 
 #include <cstddef>
 

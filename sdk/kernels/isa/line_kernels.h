@@ -2,7 +2,7 @@
 // 8-bit reduction, the depth clamp and the sample shift. Images have rows of
 // width x channels samples padded to 4 bytes; the padding is never touched.
 // useVector is the caller's permission to run a vector build; with it the
-// widest build the processor runs is chosen (kernels/instruction_set.h).
+// widest build the processor runs is chosen (kernels/isa/instruction_set.h).
 // Every build gives exactly the samples of the plain loop.
 #pragma once
 

@@ -1,12 +1,12 @@
 // One loop per operation, written for the vectoriser and compiled for the
 // base instruction set and, on x86-64, for SSE4.1 and AVX2 (SSE2 is always
 // there; the SSE4.1 build stands for it on processors that have SSE4.1).
-#include "kernels/run_kernels.h"
+#include "kernels/isa/run_kernels.h"
 
 #include <cstddef>
 
-#include "kernels/image_rows.h"
-#include "kernels/kernel_build.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/kernel_build.h"
 
 namespace bcam {
 namespace {

@@ -1,7 +1,7 @@
 // Line kernels over one contiguous run of width x height samples (frames
 // without row padding, frame-sized correction tables) and the unsharp-mask
 // sum over padded rows. useVector is the caller's permission to run a vector
-// build (kernels/instruction_set.h); every build gives exactly the samples
+// build (kernels/isa/instruction_set.h); every build gives exactly the samples
 // of the plain loop.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "kernels/mono_to_rgb.h"
+#include "kernels/raw/mono_to_rgb.h"
 
 #include <algorithm>
 #include <cstddef>

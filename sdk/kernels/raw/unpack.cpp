@@ -1,11 +1,11 @@
-#include "kernels/raw_unpack.h"
+#include "kernels/raw/unpack.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "kernels/instruction_set.h"
-#include "kernels/line_kernels.h"
-#include "kernels/raw_unpack_simd.h"
+#include "kernels/isa/instruction_set.h"
+#include "kernels/isa/line_kernels.h"
+#include "kernels/raw/unpack_simd.h"
 
 namespace bcam {
 

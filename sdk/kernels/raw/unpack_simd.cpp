@@ -3,9 +3,9 @@
 // first groups (the count modulo 8) one at a time: a step reads all its 24
 // bytes before it writes its 32, and every later step's bytes lie above the
 // ones it reads, so nothing still to be read is overwritten.
-#include "kernels/raw_unpack_simd.h"
+#include "kernels/raw/unpack_simd.h"
 
-#include "kernels/kernel_build.h"
+#include "kernels/isa/kernel_build.h"
 
 #if BCAM_VECTOR_KERNELS
 #include <immintrin.h>

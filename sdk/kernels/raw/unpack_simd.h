@@ -1,4 +1,4 @@
-// The vector build of the RAW12PACK unpack (kernels/raw_unpack.h).
+// The vector build of the RAW12PACK unpack (kernels/raw/unpack.h).
 #pragma once
 
 #include <cstddef>

@@ -2,13 +2,13 @@
 // kernel of the 4:2:2 layouts that computes the same values. Rows are
 // converted one by one into padded rows; the pixels of a row that share a
 // group with the row before or after are converted one at a time.
-#include "kernels/yuv_convert.h"
+#include "kernels/raw/yuv_convert.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "kernels/image_rows.h"
-#include "kernels/kernel_build.h"
+#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/kernel_build.h"
 
 #if BCAM_VECTOR_KERNELS
 #include <tmmintrin.h>

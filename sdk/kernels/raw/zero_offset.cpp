@@ -1,10 +1,10 @@
 // One loop per sample width, written for the vectoriser and compiled for the
 // base instruction set and, on x86-64, for SSE4.1 and AVX2.
-#include "kernels/zero_offset.h"
+#include "kernels/raw/zero_offset.h"
 
 #include <cstddef>
 
-#include "kernels/kernel_build.h"
+#include "kernels/isa/kernel_build.h"
 
 namespace bcam {
 namespace {

@@ -3,7 +3,7 @@
 // bytes: 8-bit rows hold the width rounded up to a multiple of 4 samples,
 // 16-bit rows the width rounded up to an even number. useVector is the
 // caller's permission to run the SSE4.1 or AVX2 build where the processor
-// has it (kernels/instruction_set.h); every build gives the same bytes.
+// has it (kernels/isa/instruction_set.h); every build gives the same bytes.
 #pragma once
 
 #include <cstdint>

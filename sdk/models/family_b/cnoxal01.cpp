@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "models/family_b/cnoxal01_tables.h"
 #include "models/family_b/family_b_timing.h"
 #include "models/impl_usb.h"

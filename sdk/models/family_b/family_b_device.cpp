@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
 #include "port/clock.h"
 
 namespace bcam {

@@ -1,5 +1,5 @@
 // FamilyBDevice: what every family-B unit's device class shares on top of
-// CSonyCmos (usb/sony_cmos.h) and the unit template (models/unit_device.h).
+// CSonyCmos (usb/sensors/sony_cmos.h) and the unit template (models/unit_device.h).
 //
 //   - construction: bulk-in endpoint 1, four transfer buffers, no C2630
 //     framing; OpenDevice form C (legacy initialisation on, no interface
@@ -17,7 +17,7 @@
 #include "models/chip_id_poll.h"
 #include "models/family_b/sony_command_port.h"
 #include "models/unit_device.h"
-#include "usb/sony_cmos.h"
+#include "usb/sensors/sony_cmos.h"
 
 namespace bcam {
 

@@ -3,7 +3,7 @@
 #include "camera/buffers/frame_buffers.h"
 #include "camera/object/pl_base.h"
 #include "models/unit_slots.h"
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "models/register_table.h"
-#include "usb/sony_cmos.h"
+#include "usb/sensors/sony_cmos.h"
 
 namespace bcam {
 

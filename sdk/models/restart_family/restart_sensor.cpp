@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "camera/object/pl_base.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "models/impl_usb.h"
 #include "models/restart_family/restart_tables.h"
 

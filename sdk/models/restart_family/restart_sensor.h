@@ -25,7 +25,7 @@
 #include "models/chip_id_poll.h"
 #include "models/cmos_register_port.h"
 #include "models/unit_device.h"
-#include "usb/c2630.h"
+#include "usb/sensors/c2630.h"
 
 namespace bcam {
 

@@ -1,4 +1,4 @@
-#include "pipeline/imaging_kit.h"
+#include "pipeline/bindings/imaging_kit.h"
 
 #include <atomic>
 

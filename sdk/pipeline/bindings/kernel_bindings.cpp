@@ -4,14 +4,14 @@
 #include <atomic>
 #include <type_traits>
 
-#include "kernels/binning.h"
-#include "kernels/demosaic_kit.h"
-#include "kernels/demosaic_select.h"
-#include "kernels/line_kernels.h"
-#include "kernels/output_stage.h"
-#include "kernels/pseudo_colour.h"
-#include "pipeline/pipeline_settings.h"
-#include "pipeline/pl_kernels.h"
+#include "kernels/geometry/binning.h"
+#include "kernels/demosaic/kit.h"
+#include "kernels/demosaic/select.h"
+#include "kernels/isa/line_kernels.h"
+#include "kernels/geometry/output_stage.h"
+#include "kernels/colour/pseudo_colour.h"
+#include "pipeline/core/pipeline_settings.h"
+#include "pipeline/bindings/kernels.h"
 
 namespace bcam {
 namespace {

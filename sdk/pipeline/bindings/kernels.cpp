@@ -1,4 +1,4 @@
-#include "pipeline/pl_kernels.h"
+#include "pipeline/bindings/kernels.h"
 
 namespace bcam {
 

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "kernels/demosaic_ahd.h"
-#include "kernels/output_stage.h"
-#include "kernels/pseudo_colour.h"
+#include "kernels/demosaic/ahd.h"
+#include "kernels/geometry/output_stage.h"
+#include "kernels/colour/pseudo_colour.h"
 
 namespace bcam {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "brisomatcam.h"
-#include "pipeline/pipeline.h"
+#include "pipeline/core/pipeline.h"
 
 namespace bcam {
 

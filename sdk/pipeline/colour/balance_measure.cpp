@@ -2,9 +2,9 @@
 // rectangle in the frame of a run, and the channel sums over it.
 #include <cstring>
 
-#include "foundation/log.h"
-#include "kernels/bayer.h"
-#include "pipeline/pl_balance.h"
+#include "foundation/log/log.h"
+#include "kernels/demosaic/bayer.h"
+#include "pipeline/colour/balance.h"
 
 namespace bcam {
 

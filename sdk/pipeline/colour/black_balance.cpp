@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstring>
 
-#include "foundation/log.h"
-#include "kernels/bayer.h"
-#include "pipeline/pl_balance.h"
+#include "foundation/log/log.h"
+#include "kernels/demosaic/bayer.h"
+#include "pipeline/colour/balance.h"
 
 namespace bcam {
 

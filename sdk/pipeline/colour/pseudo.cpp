@@ -1,11 +1,11 @@
-#include "pipeline/pl_pseudo.h"
+#include "pipeline/colour/pseudo.h"
 
 #include <atomic>
 #include <memory>
 #include <new>
 
-#include "foundation/log.h"
-#include "kernels/pseudo_colour.h"
+#include "foundation/log/log.h"
+#include "kernels/colour/pseudo_colour.h"
 
 namespace bcam {
 namespace {

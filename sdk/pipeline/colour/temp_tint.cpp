@@ -1,6 +1,6 @@
 // The temperature locus: chromaticity of the daylight fits, converted to
 // linear sRGB and normalised to its largest channel.
-#include "pipeline/temp_tint.h"
+#include "pipeline/colour/temp_tint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Tone and colour settings, their table rebuilds and the steps that apply
 // the tables.
-#include "pipeline/pl_tone.h"
+#include "pipeline/colour/tone.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,16 +8,16 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "kernels/colour_stage.h"
-#include "kernels/tone_curves.h"
-#include "pipeline/frame_steps.h"
-#include "pipeline/lut_kernels.h"
-#include "pipeline/pl_pseudo.h"
-#include "pipeline/pl_vignet.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "kernels/colour/stage.h"
+#include "kernels/colour/tone_curves.h"
+#include "pipeline/core/frame_steps.h"
+#include "pipeline/bindings/lut_kernels.h"
+#include "pipeline/colour/pseudo.h"
+#include "pipeline/corrections/vignet.h"
 
 namespace bcam {
 namespace {

@@ -1,10 +1,10 @@
-#include "pipeline/pl_usm.h"
+#include "pipeline/colour/usm.h"
 
 #include <algorithm>
 #include <new>
 
-#include "foundation/log.h"
-#include "kernels/unsharp_mask.h"
+#include "foundation/log/log.h"
+#include "kernels/colour/unsharp_mask.h"
 
 namespace bcam {
 

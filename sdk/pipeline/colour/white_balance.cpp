@@ -8,13 +8,13 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "kernels/bayer.h"
-#include "pipeline/pl_balance.h"
-#include "pipeline/temp_tint.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "kernels/demosaic/bayer.h"
+#include "pipeline/colour/balance.h"
+#include "pipeline/colour/temp_tint.h"
 
 namespace bcam {
 

@@ -1,26 +1,26 @@
 // Creation, life cycle and flag setters of the pipeline.
-#include "pipeline/pl_api.h"
+#include "pipeline/core/api.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 
-#include "foundation/option_ids.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "pipeline/ae_controller.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "pipeline/band_workers.h"
-#include "kernels/bayer.h"
-#include "pipeline/frame_steps.h"
-#include "pipeline/pending_steps.h"
-#include "pipeline/pl_settings_store.h"
-#include "pipeline/pl_processors.h"
-#include "pipeline/pl_tone.h"
-#include "usb/rgb_format_name.h"
+#include "foundation/config/option_ids.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "pipeline/exposure/ae_controller.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "pipeline/core/band_workers.h"
+#include "kernels/demosaic/bayer.h"
+#include "pipeline/core/frame_steps.h"
+#include "pipeline/core/pending_steps.h"
+#include "pipeline/core/settings_store.h"
+#include "pipeline/core/processors.h"
+#include "pipeline/colour/tone.h"
+#include "usb/device/rgb_format_name.h"
 
 namespace bcam {
 

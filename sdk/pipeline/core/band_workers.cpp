@@ -1,8 +1,8 @@
-#include "pipeline/band_workers.h"
+#include "pipeline/core/band_workers.h"
 
 #include <system_error>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 namespace {

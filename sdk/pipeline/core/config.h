@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "brisomatcam.h"
-#include "pipeline/pipeline_settings.h"
+#include "pipeline/core/pipeline_settings.h"
 
 namespace bcam {
 

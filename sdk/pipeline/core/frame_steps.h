@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pipeline/pipeline.h"
+#include "pipeline/core/pipeline.h"
 
 namespace bcam {
 

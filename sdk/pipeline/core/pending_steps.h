@@ -3,7 +3,7 @@
 // pipeline first and leaves the frame and the pipeline as they are.
 #pragma once
 
-#include "pipeline/pipeline.h"
+#include "pipeline/core/pipeline.h"
 
 namespace bcam {
 

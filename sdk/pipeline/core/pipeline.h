@@ -30,14 +30,14 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "pipeline/band_workers.h"
-#include "pipeline/imaging_kit.h"
-#include "pipeline/pl_ae_control.h"
-#include "pipeline/pipeline_settings.h"
-#include "pipeline/pl_config.h"
-#include "pipeline/pl_correction_state.h"
-#include "pipeline/pl_kernels.h"
-#include "pipeline/pl_tables.h"
+#include "pipeline/core/band_workers.h"
+#include "pipeline/bindings/imaging_kit.h"
+#include "pipeline/exposure/ae_control.h"
+#include "pipeline/core/pipeline_settings.h"
+#include "pipeline/core/config.h"
+#include "pipeline/corrections/correction_state.h"
+#include "pipeline/bindings/kernels.h"
+#include "pipeline/core/tables.h"
 
 namespace bcam {
 

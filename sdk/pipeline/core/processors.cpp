@@ -1,8 +1,8 @@
-#include "pipeline/pl_processors.h"
+#include "pipeline/core/processors.h"
 
 #include <atomic>
 
-#include "foundation/startup_sequence.h"
+#include "foundation/startup/sequence.h"
 
 namespace bcam {
 namespace {

@@ -1,20 +1,20 @@
 // Settings persistence: the keys of the configuration store, read and
 // written in one fixed order, and the rectangle conversions.
-#include "pipeline/pl_settings_store.h"
+#include "pipeline/core/settings_store.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <mutex>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "pipeline/pl_balance.h"
-#include "pipeline/pl_tone.h"
-#include "pipeline/temp_tint.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "pipeline/colour/balance.h"
+#include "pipeline/colour/tone.h"
+#include "pipeline/colour/temp_tint.h"
 
 namespace bcam {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "pipeline/pipeline.h"
+#include "pipeline/core/pipeline.h"
 
 namespace bcam {
 

@@ -17,8 +17,8 @@
 #include <mutex>
 #include <vector>
 
-#include "kernels/pseudo_colour.h"
-#include "kernels/vignetting.h"
+#include "kernels/colour/pseudo_colour.h"
+#include "kernels/colour/vignetting.h"
 
 namespace bcam {
 

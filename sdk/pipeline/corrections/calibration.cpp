@@ -1,6 +1,6 @@
 // The status, arming and read-back operations of the three correction
 // kinds, and the sums they share.
-#include "pipeline/pl_calibration.h"
+#include "pipeline/corrections/calibration.h"
 
 #include <algorithm>
 

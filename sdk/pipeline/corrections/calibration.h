@@ -9,8 +9,8 @@
 #include <new>
 #include <type_traits>
 
-#include "foundation/log.h"
-#include "pipeline/pl_corrections.h"
+#include "foundation/log/log.h"
+#include "pipeline/corrections/corrections.h"
 
 namespace bcam {
 

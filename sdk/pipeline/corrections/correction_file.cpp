@@ -1,4 +1,4 @@
-#include "pipeline/pl_correction_file.h"
+#include "pipeline/corrections/correction_file.h"
 
 #include <bit>
 #include <cstring>
@@ -8,9 +8,9 @@
 #include <new>
 #include <vector>
 
-#include "kernels/bayer.h"
-#include "pipeline/pl_calibration.h"
-#include "pipeline/pl_ffc_gains.h"
+#include "kernels/demosaic/bayer.h"
+#include "pipeline/corrections/calibration.h"
+#include "pipeline/corrections/ffc_gains.h"
 
 namespace bcam {
 

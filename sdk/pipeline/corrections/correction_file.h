@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "brisomatcam.h"
-#include "pipeline/pipeline.h"
-#include "pipeline/pl_corrections.h"
+#include "pipeline/core/pipeline.h"
+#include "pipeline/corrections/corrections.h"
 
 namespace bcam {
 

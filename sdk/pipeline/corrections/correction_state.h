@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernels/defect_repair.h"
+#include "kernels/defects/repair.h"
 
 namespace bcam {
 

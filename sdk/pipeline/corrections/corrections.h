@@ -26,7 +26,7 @@
 #include <cstdint>
 
 #include "brisomatcam.h"
-#include "pipeline/pipeline.h"
+#include "pipeline/core/pipeline.h"
 
 namespace bcam {
 

@@ -1,12 +1,12 @@
-#include "pipeline/pl_defect.h"
+#include "pipeline/corrections/defect.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <new>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

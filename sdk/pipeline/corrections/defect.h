@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "kernels/defect_repair.h"
-#include "pipeline/pipeline.h"
+#include "kernels/defects/repair.h"
+#include "pipeline/core/pipeline.h"
 
 namespace bcam {
 

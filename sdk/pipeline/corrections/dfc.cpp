@@ -2,9 +2,9 @@
 // every frame, and the hot pixels of that dark frame repaired.
 #include <cstddef>
 
-#include "foundation/dll_cfg.h"
-#include "kernels/run_kernels.h"
-#include "pipeline/pl_calibration.h"
+#include "foundation/config/dll_cfg.h"
+#include "kernels/isa/run_kernels.h"
+#include "pipeline/corrections/calibration.h"
 
 namespace bcam {
 

@@ -1,9 +1,9 @@
-#include "pipeline/pl_dynamic_defect.h"
+#include "pipeline/corrections/dynamic_defect.h"
 
 #include <atomic>
 
-#include "foundation/log.h"
-#include "kernels/dynamic_defect.h"
+#include "foundation/log/log.h"
+#include "kernels/defects/dynamic_defect.h"
 
 namespace bcam {
 

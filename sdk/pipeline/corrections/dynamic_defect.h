@@ -1,4 +1,4 @@
-// Dynamic defect repair of the finished frame (kernels/dynamic_defect.h)
+// Dynamic defect repair of the finished frame (kernels/defects/dynamic_defect.h)
 // and its two percentages: T1 for cold pixels, T2 for hot ones, 0..100, 0
 // switching that test off. The steps do nothing on a camera that repairs
 // such pixels itself (device capability bit 33), which gets the
@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "brisomatcam.h"
-#include "pipeline/pipeline.h"
+#include "pipeline/core/pipeline.h"
 
 namespace bcam {
 

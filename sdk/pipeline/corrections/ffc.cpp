@@ -2,9 +2,9 @@
 // applied by one multiplication and shift per sample.
 #include <cstddef>
 
-#include "kernels/run_kernels.h"
-#include "pipeline/pl_calibration.h"
-#include "pipeline/pl_ffc_gains.h"
+#include "kernels/isa/run_kernels.h"
+#include "pipeline/corrections/calibration.h"
+#include "pipeline/corrections/ffc_gains.h"
 
 namespace bcam {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pipeline/pl_calibration.h"
+#include "pipeline/corrections/calibration.h"
 
 namespace bcam {
 

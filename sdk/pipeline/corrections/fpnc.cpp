@@ -2,7 +2,7 @@
 // pixel's colour class, subtracted from every frame.
 #include <cstddef>
 
-#include "pipeline/pl_calibration.h"
+#include "pipeline/corrections/calibration.h"
 
 namespace bcam {
 

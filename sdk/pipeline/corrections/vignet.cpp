@@ -1,12 +1,12 @@
-#include "pipeline/pl_vignet.h"
+#include "pipeline/corrections/vignet.h"
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <new>
 
-#include "foundation/log.h"
-#include "kernels/vignetting.h"
+#include "foundation/log/log.h"
+#include "kernels/colour/vignetting.h"
 
 namespace bcam {
 namespace {

@@ -1,4 +1,4 @@
-#include "pipeline/ae_controller.h"
+#include "pipeline/exposure/ae_controller.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
-#include "foundation/option_ids.h"
-#include "pipeline/anti_flicker.h"
-#include "pipeline/image_statistics.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
+#include "foundation/config/option_ids.h"
+#include "pipeline/exposure/anti_flicker.h"
+#include "pipeline/statistics/image_statistics.h"
 
 namespace bcam {
 

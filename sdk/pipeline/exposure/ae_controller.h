@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "pipeline/pipeline.h"
+#include "pipeline/core/pipeline.h"
 
 namespace bcam {
 

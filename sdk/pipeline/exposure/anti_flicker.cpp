@@ -1,4 +1,4 @@
-#include "pipeline/anti_flicker.h"
+#include "pipeline/exposure/anti_flicker.h"
 
 namespace bcam {
 

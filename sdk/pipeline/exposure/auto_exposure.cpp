@@ -1,11 +1,11 @@
 // The auto-exposure hook: the idle and call branches around the controller.
-#include "pipeline/pl_auto_exposure.h"
+#include "pipeline/exposure/auto_exposure.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "foundation/log.h"
-#include "foundation/model_table.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
 
 namespace bcam {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "brisomatcam.h"
-#include "pipeline/pipeline.h"
+#include "pipeline/core/pipeline.h"
 
 namespace bcam {
 

@@ -1,4 +1,4 @@
-#include "pipeline/clarity.h"
+#include "pipeline/statistics/clarity.h"
 
 #include <array>
 #include <cstddef>

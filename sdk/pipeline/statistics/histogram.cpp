@@ -1,11 +1,11 @@
 // Histogram counting, publication and delivery, and the AE overlay.
-#include "pipeline/pl_histogram.h"
+#include "pipeline/statistics/histogram.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
-#include "kernels/kernel_build.h"
+#include "kernels/isa/kernel_build.h"
 
 namespace bcam {
 

@@ -1,10 +1,10 @@
-#include "pipeline/image_statistics.h"
+#include "pipeline/statistics/image_statistics.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/log.h"
-#include "foundation/option_ids.h"
+#include "foundation/log/log.h"
+#include "foundation/config/option_ids.h"
 
 namespace bcam {
 

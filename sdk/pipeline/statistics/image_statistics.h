@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "pipeline/pl_config.h"
+#include "pipeline/core/config.h"
 
 namespace bcam {
 

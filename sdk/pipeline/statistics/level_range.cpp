@@ -1,11 +1,11 @@
-#include "pipeline/pl_level_range.h"
+#include "pipeline/statistics/level_range.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

@@ -1,6 +1,6 @@
-#include "usb/usb_accessory.h"
+#include "usb/accessories/accessory.h"
 
-#include "usb/usb_request.h"
+#include "usb/transport/request.h"
 
 namespace bcam {
 

@@ -1,12 +1,12 @@
-#include "usb/af_adapter.h"
+#include "usb/accessories/af_adapter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/eeprom_cfg_blob.h"
-#include "foundation/log.h"
+#include "foundation/config/eeprom_cfg_blob.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
 
 namespace bcam {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "usb/usb_accessory.h"
+#include "usb/accessories/accessory.h"
 
 namespace bcam {
 

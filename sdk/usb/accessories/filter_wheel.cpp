@@ -1,10 +1,10 @@
-#include "usb/filter_wheel.h"
+#include "usb/accessories/filter_wheel.h"
 
 #include <cstring>
 
-#include "foundation/eeprom_cfg_blob.h"
-#include "foundation/log.h"
-#include "usb/usb_request.h"
+#include "foundation/config/eeprom_cfg_blob.h"
+#include "foundation/log/log.h"
+#include "usb/transport/request.h"
 
 namespace bcam {
 namespace {

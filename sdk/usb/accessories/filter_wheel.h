@@ -3,7 +3,7 @@
 // kept in the device's settings blob (version 1, 4 bytes).
 #pragma once
 
-#include "usb/usb_accessory.h"
+#include "usb/accessories/accessory.h"
 
 namespace bcam {
 

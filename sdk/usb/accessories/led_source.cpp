@@ -1,8 +1,8 @@
-#include "usb/led_source.h"
+#include "usb/accessories/led_source.h"
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
-#include "usb/usb_request.h"
+#include "usb/transport/request.h"
 
 namespace bcam {
 

@@ -3,7 +3,7 @@
 // LED state request (bSetLed).
 #pragma once
 
-#include "usb/usb_accessory.h"
+#include "usb/accessories/accessory.h"
 
 namespace bcam {
 

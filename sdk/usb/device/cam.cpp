@@ -1,8 +1,8 @@
 // Default answers of the Cam slots: a back-end overrides what its devices
 // support; everything else answers E_NOTIMPL or a neutral constant.
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

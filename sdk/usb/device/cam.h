@@ -145,10 +145,10 @@ class Cam {
   void bEvtCallbackData(uint32_t event, const void* data, uint32_t length);
 
   // Writes the stored region to the device: the sensor rectangle without a
-  // region list, else the list with its combined rectangle (usb/cam_roi.cpp).
+  // region list, else the list with its combined rectangle (usb/device/cam_roi.cpp).
   HRESULT WriteRoiState();
 
-  // ---- Multi-ROI geometry shared by the back-ends (usb/cam_roi.cpp) ----
+  // ---- Multi-ROI geometry shared by the back-ends (usb/device/cam_roi.cpp) ----
   // The combined read-out rectangle of count regions: regions side by side
   // add their widths, regions stacked add their heights, identical extents
   // keep region 0's. Every edge and size must be a multiple of its unit (a

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "foundation/log.h"
-#include "usb/cam.h"
+#include "foundation/log/log.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

@@ -1,15 +1,15 @@
 // CUsb construction, open and close, and its simple slots.
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 
 #include <new>
 #include <random>
 
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "foundation/model_table.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "foundation/models/table.h"
 #include "port/clock.h"
-#include "usb/usb_protocol_constants.h"
+#include "usb/transport/protocol_constants.h"
 
 #if defined(_WIN32)
 #define BCAM_USB_FMT_PATH "%ls"

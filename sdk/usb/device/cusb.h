@@ -26,11 +26,11 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/camera_id.h"
-#include "usb/cam.h"
-#include "usb/usb_framing.h"
-#include "usb/usb_request.h"
-#include "usb/usb_transport.h"
+#include "foundation/ids/camera_id.h"
+#include "usb/device/cam.h"
+#include "usb/transport/framing.h"
+#include "usb/transport/request.h"
+#include "usb/transport/transport.h"
 
 namespace bcam {
 

@@ -4,12 +4,12 @@
 // reset.
 #include <cmath>
 
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
 #include "port/clock.h"
-#include "usb/cusb.h"
-#include "usb/level_range_modes.h"
-#include "usb/usb_request.h"
+#include "usb/device/cusb.h"
+#include "usb/device/level_range_modes.h"
+#include "usb/transport/request.h"
 
 namespace bcam {
 

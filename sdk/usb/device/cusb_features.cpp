@@ -6,10 +6,10 @@
 // model classes use.
 #include <cmath>
 
-#include "foundation/implcfg.h"
-#include "foundation/log.h"
-#include "usb/cusb.h"
-#include "usb/usb_request.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/log/log.h"
+#include "usb/device/cusb.h"
+#include "usb/transport/request.h"
 
 namespace bcam {
 

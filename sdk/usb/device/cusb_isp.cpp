@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "usb/cusb.h"
-#include "usb/rgb_format_name.h"
-#include "usb/usb_request.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "usb/device/cusb.h"
+#include "usb/device/rgb_format_name.h"
+#include "usb/transport/request.h"
 
 namespace bcam {
 

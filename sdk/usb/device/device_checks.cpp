@@ -4,10 +4,10 @@
 #include <cstring>
 #include <random>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
-#include "usb/cusb.h"
-#include "usb/usb_protocol_constants.h"
+#include "usb/device/cusb.h"
+#include "usb/transport/protocol_constants.h"
 
 namespace bcam {
 

@@ -1,9 +1,9 @@
 // The level range a camera applies itself: the switch (slot 77), the write of
 // mode, levels and measuring region (slot 80) as one bulk register write, and
 // the register table of that write (slot 184).
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
-#include "usb/cusb.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

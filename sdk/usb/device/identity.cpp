@@ -1,11 +1,11 @@
-#include "usb/usb_identity.h"
+#include "usb/device/identity.h"
 
 #include <cstring>
 #include <vector>
 
-#include "foundation/log.h"
-#include "foundation/validate_sn.h"
-#include "usb/usb_temporary_device.h"
+#include "foundation/log/log.h"
+#include "foundation/ids/validate_sn.h"
+#include "usb/device/temporary_device.h"
 
 namespace bcam {
 namespace {

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
 #include "port/clock.h"
-#include "usb/cusb.h"
-#include "usb/usb_identity.h"
-#include "usb/usb_protocol_constants.h"
-#include "usb/usb_request.h"
+#include "usb/device/cusb.h"
+#include "usb/device/identity.h"
+#include "usb/transport/protocol_constants.h"
+#include "usb/transport/request.h"
 
 namespace bcam {
 

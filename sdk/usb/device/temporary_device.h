@@ -4,7 +4,7 @@
 // stream controls a camera model gives answer E_NOTIMPL here.
 #pragma once
 
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

@@ -1,7 +1,7 @@
 // Flash access of the USB device: the bRwcFlash dispatcher over the flash
 // slots, and the busy, write and erase slots built on vendor commands.
-#include "foundation/log.h"
-#include "usb/cusb.h"
+#include "foundation/log/log.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

@@ -1,12 +1,12 @@
 // The SPI bridge exchange of FPGA programming (see fpga_program.h).
-#include "usb/fpga_program.h"
+#include "usb/firmware/fpga_program.h"
 
 #include <cstring>
 #include <thread>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

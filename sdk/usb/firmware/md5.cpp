@@ -1,5 +1,5 @@
 // MD5 (RFC 1321): 64-byte blocks, four rounds of sixteen steps.
-#include "usb/md5.h"
+#include "usb/firmware/md5.h"
 
 #include <cstring>
 

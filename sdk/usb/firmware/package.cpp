@@ -1,12 +1,12 @@
 // Firmware package checks: digest, keystream and header text.
-#include "usb/firmware_package.h"
+#include "usb/firmware/package.h"
 
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "usb/md5.h"
+#include "usb/firmware/md5.h"
 
 namespace bcam {
 

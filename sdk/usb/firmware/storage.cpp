@@ -2,8 +2,8 @@
 // data area), the data area and the defect record.
 #include <algorithm>
 
-#include "foundation/log.h"
-#include "usb/cusb.h"
+#include "foundation/log/log.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

@@ -1,4 +1,4 @@
-#include "usb/hub_records.h"
+#include "usb/hub/hub_records.h"
 
 #include <cctype>
 #include <cstdio>

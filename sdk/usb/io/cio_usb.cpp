@@ -1,9 +1,9 @@
-#include "usb/cio_usb.h"
+#include "usb/io/cio_usb.h"
 
 #include <cmath>
 #include <thread>
 
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

@@ -24,7 +24,7 @@
 
 #include <cstdint>
 
-#include "usb/io_controller.h"
+#include "usb/io/io_controller.h"
 
 namespace bcam {
 

@@ -2,10 +2,10 @@
 // record and the on/off word of the device's self triggering.
 #include <cstring>
 
-#include "foundation/log.h"
-#include "usb/cio_usb.h"
-#include "usb/cusb.h"
-#include "usb/usb_request.h"
+#include "foundation/log/log.h"
+#include "usb/io/cio_usb.h"
+#include "usb/device/cusb.h"
+#include "usb/transport/request.h"
 
 namespace bcam {
 

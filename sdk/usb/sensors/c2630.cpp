@@ -1,8 +1,8 @@
-#include "usb/c2630.h"
+#include "usb/sensors/c2630.h"
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
-#include "usb/usb_request.h"
+#include "usb/transport/request.h"
 
 namespace bcam {
 

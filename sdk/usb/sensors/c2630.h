@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "usb/ccmos.h"
+#include "usb/sensors/ccmos.h"
 
 namespace bcam {
 

@@ -1,6 +1,6 @@
-#include "usb/ccmos.h"
+#include "usb/sensors/ccmos.h"
 
-#include "foundation/model_flags.h"
+#include "foundation/models/flags.h"
 
 namespace bcam {
 

@@ -5,7 +5,7 @@
 // default 0x0b), one register read an unscrambled 3-byte IN request (slot
 // 191, default 0x0a). It also gives the family's default window
 // normalisation (slot 25); the device controls that every USB camera answers
-// the same way are CUsb's (usb/cusb_controls.cpp).
+// the same way are CUsb's (usb/device/cusb_controls.cpp).
 //
 // Threads: as CUsb. The register accessors take no lock; the transport
 // serialises the control transfers.
@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

@@ -1,9 +1,9 @@
-#include "usb/sony_cmos.h"
+#include "usb/sensors/sony_cmos.h"
 
-#include "foundation/log.h"
-#include "foundation/model_flags.h"
+#include "foundation/log/log.h"
+#include "foundation/models/flags.h"
 #include "port/clock.h"
-#include "usb/usb_request.h"
+#include "usb/transport/request.h"
 
 namespace bcam {
 

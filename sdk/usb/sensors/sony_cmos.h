@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

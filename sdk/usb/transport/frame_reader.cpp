@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/log.h"
-#include "foundation/model_table.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
 #include "port/clock.h"
 #include "port/event.h"
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

@@ -1,4 +1,4 @@
-#include "usb/usb_host_os.h"
+#include "usb/transport/host_os.h"
 
 #include <cstdio>
 #include <mutex>

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "port/clock.h"
-#include "usb/cusb.h"
-#include "usb/usb_host_os.h"
-#include "usb/usb_protocol_constants.h"
-#include "usb/usb_session_key.h"
+#include "usb/device/cusb.h"
+#include "usb/transport/host_os.h"
+#include "usb/transport/protocol_constants.h"
+#include "usb/transport/session_key.h"
 
 namespace bcam {
 

@@ -1,6 +1,6 @@
-#include "usb/usb_session_key.h"
+#include "usb/transport/session_key.h"
 
-#include "usb/usb_protocol_constants.h"
+#include "usb/transport/protocol_constants.h"
 
 namespace bcam {
 

@@ -1,4 +1,4 @@
-#include "usb/usb_transport.h"
+#include "usb/transport/transport.h"
 
 #include <mutex>
 #include <utility>

@@ -24,7 +24,7 @@
 #include <string>
 
 #include "brisomatcam.h"
-#include "foundation/camera_id.h"
+#include "foundation/ids/camera_id.h"
 
 namespace bcam {
 

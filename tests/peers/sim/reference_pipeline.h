@@ -12,9 +12,9 @@
 
 #include "camera/buffers/frame_buffers.h"
 #include "camera/object/pl_base.h"
-#include "foundation/model_flags.h"
-#include "kernels/output_stage.h"
-#include "pipeline/pl_api.h"
+#include "foundation/models/flags.h"
+#include "kernels/geometry/output_stage.h"
+#include "pipeline/core/api.h"
 
 namespace bcam::sim {
 

@@ -5,8 +5,8 @@
 
 #include "camera/buffers/frame_buffers.h"
 #include "camera/buffers/frame_stamps.h"
-#include "foundation/implcfg.h"
-#include "foundation/model_flags.h"
+#include "foundation/config/implcfg.h"
+#include "foundation/models/flags.h"
 
 namespace bcam::sim {
 

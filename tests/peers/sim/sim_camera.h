@@ -14,7 +14,7 @@
 
 #include "camera/object/impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/model_table.h"
+#include "foundation/models/table.h"
 #include "peers/sim/sim_device.h"
 
 namespace bcam::sim {

@@ -32,7 +32,7 @@
 
 #include "camera/buffers/frame_header.h"
 #include "port/event.h"
-#include "usb/cam.h"
+#include "usb/device/cam.h"
 
 namespace bcam::sim {
 

@@ -1,6 +1,6 @@
 #include "peers/usb_sim/sim_accessories.h"
 
-#include "usb/usb_session_key.h"
+#include "usb/transport/session_key.h"
 
 namespace bcam::usbsim {
 namespace {

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "peers/usb_sim/sim_scene.h"
-#include "usb/usb_transport.h"
+#include "usb/transport/transport.h"
 
 namespace bcam::usbsim {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "peers/usb_sim/sim_self_trigger.h"
-#include "usb/usb_protocol_constants.h"
+#include "usb/transport/protocol_constants.h"
 
 namespace bcam::usbsim {
 

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "usb/usb_transport.h"
+#include "usb/transport/transport.h"
 #include "peers/usb_sim/sim_c2630.h"
 #include "peers/usb_sim/sim_family_b.h"
 #include "peers/usb_sim/sim_io_block.h"
@@ -53,7 +53,7 @@ struct SimConstants {
   uint8_t c2630ReservedChallengeCodes[4];
   uint8_t answerCodes[32];
   uint8_t reservedAnswerCode;
-  static SimConstants Shared();  // the values of usb/usb_protocol_constants.h
+  static SimConstants Shared();  // the values of usb/transport/protocol_constants.h
 };
 
 struct SimConfig {

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <thread>
 
-#include "usb/usb_transport.h"
+#include "usb/transport/transport.h"
 #include "peers/usb_sim/sim_firmware.h"
 
 namespace bcam::usbsim {

@@ -6,9 +6,9 @@
 #include <map>
 #include <mutex>
 
-#include "platform/windows/usb/usb_device_paths.h"
+#include "platform/windows/usb/device/device_paths.h"
 #include "support/library_copy.h"
-#include "platform/windows/usb/win_io.h"
+#include "platform/windows/usb/transport/win_io.h"
 #include "peers/winusb_standin/winusb_standin.h"
 
 namespace bcam::roadtest {

@@ -9,10 +9,10 @@
 #include <set>
 #include <thread>
 
-#include "platform/windows/usb/usb_device_paths.h"
-#include "platform/windows/usb/vendor_driver_transport.h"
-#include "platform/windows/usb/win_io.h"
-#include "platform/windows/usb/win_usb_results.h"
+#include "platform/windows/usb/device/device_paths.h"
+#include "platform/windows/usb/transport/vendor_driver_transport.h"
+#include "platform/windows/usb/transport/win_io.h"
+#include "platform/windows/usb/transport/win_usb_results.h"
 #include "port/clock.h"
 #include "peers/winusb_standin/winusb_standin.h"
 

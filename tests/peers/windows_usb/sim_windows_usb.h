@@ -1,7 +1,7 @@
 // SimWindowsUsb: the Windows USB stack as the SDK's transports see it, with
 // simulated cameras (usb_sim SimFirmware) behind it. Wine has no USB devices,
 // so the tests put this in its place:
-//   - the file seam (platform/windows/usb/win_io.h): CreateFile of a device
+//   - the file seam (platform/windows/usb/transport/win_io.h): CreateFile of a device
 //     name, DeviceIoControl of the vendor driver, overlapped ReadFile and
 //     GetOverlappedResult, CloseHandle;
 //   - the WinUSB stand-in DLL of the Wine prefix (winusb_standin.h), whose

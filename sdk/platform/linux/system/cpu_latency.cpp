@@ -1,11 +1,11 @@
-#include "platform/linux/cpu_latency.h"
+#include "platform/linux/system/cpu_latency.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <mutex>
 
-#include "foundation/cpu_policy.h"
+#include "foundation/startup/cpu_policy.h"
 
 namespace bcam {
 

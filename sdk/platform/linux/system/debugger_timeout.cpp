@@ -1,10 +1,10 @@
-#include "platform/linux/debugger_timeout.h"
+#include "platform/linux/system/debugger_timeout.h"
 
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/linux/file_readers.h"
-#include "usb/cam.h"
+#include "platform/linux/system/file_readers.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 

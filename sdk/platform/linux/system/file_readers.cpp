@@ -1,4 +1,4 @@
-#include "platform/linux/file_readers.h"
+#include "platform/linux/system/file_readers.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/linux/system_probe.h"
+#include "platform/linux/system/system_probe.h"
 
 namespace bcam {
 

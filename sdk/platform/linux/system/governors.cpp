@@ -1,4 +1,4 @@
-#include "platform/linux/governors.h"
+#include "platform/linux/system/governors.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <map>
 
-#include "platform/linux/file_readers.h"
-#include "platform/linux/system_probe.h"
+#include "platform/linux/system/file_readers.h"
+#include "platform/linux/system/system_probe.h"
 
 namespace bcam {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/system_probe.h"
+#include "platform/linux/system/system_probe.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/system_report.h"
+#include "platform/linux/system/system_report.h"
 
 #include <unistd.h>
 
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "foundation/log.h"
-#include "foundation/log_banner.h"
-#include "platform/linux/file_readers.h"
-#include "platform/linux/system_probe.h"
+#include "foundation/log/log.h"
+#include "foundation/log/banner.h"
+#include "platform/linux/system/file_readers.h"
+#include "platform/linux/system/system_probe.h"
 
 namespace bcam {
 

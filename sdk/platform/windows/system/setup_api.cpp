@@ -1,6 +1,6 @@
-#include "platform/windows/setup_api.h"
+#include "platform/windows/system/setup_api.h"
 
-#include "platform/windows/system_library.h"
+#include "platform/windows/system/system_library.h"
 
 namespace bcam {
 

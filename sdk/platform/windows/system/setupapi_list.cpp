@@ -1,6 +1,6 @@
-#include "platform/windows/setupapi_list.h"
+#include "platform/windows/system/setupapi_list.h"
 
-#include "platform/windows/setup_api.h"
+#include "platform/windows/system/setup_api.h"
 
 namespace bcam {
 

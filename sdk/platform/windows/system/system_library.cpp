@@ -1,4 +1,4 @@
-#include "platform/windows/system_library.h"
+#include "platform/windows/system/system_library.h"
 
 #include <string>
 

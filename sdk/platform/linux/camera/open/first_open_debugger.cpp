@@ -1,5 +1,5 @@
 // Linux: a tracer attached to the process counts as a debugger.
-#include "platform/linux/debugger_timeout.h"
+#include "platform/linux/system/debugger_timeout.h"
 
 namespace bcam {
 

@@ -1,6 +1,6 @@
 // Linux: cameras stream under the CPU latency request.
 #include "camera/stream/stream_cpu_policy.h"
-#include "platform/linux/cpu_latency.h"
+#include "platform/linux/system/cpu_latency.h"
 
 namespace bcam {
 

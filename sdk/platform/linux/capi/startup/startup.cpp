@@ -3,8 +3,8 @@
 // the library is unloaded or the process ends. Neither carries a priority:
 // InitDll reaches everything it needs through explicit calls and
 // function-local statics (startup.h).
-#include "capi/startup.h"
-#include "foundation/hot_plug.h"
+#include "capi/startup/startup.h"
+#include "foundation/enumeration/hot_plug.h"
 
 namespace {
 

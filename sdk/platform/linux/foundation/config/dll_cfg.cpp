@@ -1,5 +1,5 @@
 // Timer resolution: the Linux timers need no request.
-#include "foundation/dll_cfg.h"
+#include "foundation/config/dll_cfg.h"
 
 namespace bcam {
 

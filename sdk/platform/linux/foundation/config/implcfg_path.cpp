@@ -1,4 +1,4 @@
-#include "foundation/implcfg_path.h"
+#include "foundation/config/implcfg_path.h"
 
 namespace bcam {
 

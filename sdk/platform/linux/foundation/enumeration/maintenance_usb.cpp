@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "foundation/log.h"
-#include "foundation/maintenance.h"
-#include "platform/linux/usb/hub_power.h"
-#include "platform/linux/usb/libusb_errors.h"
-#include "platform/linux/usb/libusb_transport.h"
-#include "platform/linux/usb/usb_id.h"
+#include "foundation/log/log.h"
+#include "foundation/enumeration/maintenance.h"
+#include "platform/linux/usb/hub/hub_power.h"
+#include "platform/linux/usb/transport/libusb_errors.h"
+#include "platform/linux/usb/transport/libusb_transport.h"
+#include "platform/linux/usb/device/id.h"
 
 namespace bcam {
 namespace {

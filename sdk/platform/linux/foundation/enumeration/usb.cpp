@@ -1,6 +1,6 @@
 // The USB pass on libusb: every (device, matching model row) pair, sorted.
-#include "foundation/enumeration.h"
-#include "platform/linux/usb/usb_enum.h"
+#include "foundation/enumeration/enumeration.h"
+#include "platform/linux/usb/device/enum.h"
 
 namespace bcam {
 

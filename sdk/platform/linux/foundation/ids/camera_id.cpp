@@ -1,4 +1,4 @@
-#include "foundation/camera_id_platform.h"
+#include "foundation/ids/camera_id_platform.h"
 
 namespace bcam {
 

@@ -1,4 +1,4 @@
-#include "foundation/open_dispatch.h"
+#include "foundation/open/dispatch.h"
 
 namespace bcam {
 

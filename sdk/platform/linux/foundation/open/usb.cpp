@@ -1,8 +1,8 @@
 // Opening a libusb camera by its "kj-" bus id.
-#include "foundation/log.h"
-#include "foundation/model_table.h"
-#include "foundation/open_usb.h"
-#include "platform/linux/usb/usb_id.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
+#include "foundation/open/usb.h"
+#include "platform/linux/usb/device/id.h"
 
 namespace bcam {
 

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "foundation/cpu_policy.h"
+#include "foundation/startup/cpu_policy.h"
 
 namespace bcam {
 

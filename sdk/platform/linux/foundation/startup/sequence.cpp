@@ -4,13 +4,13 @@
 
 #include <fstream>
 
-#include "foundation/log.h"
-#include "foundation/startup_sequence.h"
-#include "kernels/instruction_set.h"
-#include "platform/linux/file_readers.h"
-#include "platform/linux/governors.h"
-#include "platform/linux/system_probe.h"
-#include "platform/linux/system_report.h"
+#include "foundation/log/log.h"
+#include "foundation/startup/sequence.h"
+#include "kernels/isa/instruction_set.h"
+#include "platform/linux/system/file_readers.h"
+#include "platform/linux/system/governors.h"
+#include "platform/linux/system/system_probe.h"
+#include "platform/linux/system/system_report.h"
 
 namespace bcam {
 

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/log.h"
-#include "gige/gige_description.h"
-#include "gige/gige_net.h"
-#include "platform/linux/file_readers.h"
-#include "platform/linux/gige/gige_linux.h"
+#include "foundation/log/log.h"
+#include "gige/admission/description.h"
+#include "gige/control/net.h"
+#include "platform/linux/system/file_readers.h"
+#include "platform/linux/gige/control/linux.h"
 
 #ifndef SIOCGIWNAME
 #define SIOCGIWNAME 0x8B01

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <thread>
 
-#include "foundation/log.h"
-#include "gige/gige_net.h"
+#include "foundation/log/log.h"
+#include "gige/control/net.h"
 
 namespace bcam::gigeos {
 

@@ -4,7 +4,7 @@
 
 #include <sys/socket.h>
 
-#include "platform/linux/system_probe.h"
+#include "platform/linux/system/system_probe.h"
 
 namespace bcam {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "gige/gige_net.h"
+#include "gige/control/net.h"
 
 namespace bcam::gigeos {
 

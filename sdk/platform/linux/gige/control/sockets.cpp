@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/log.h"
-#include "gige/gige_net.h"
+#include "foundation/log/log.h"
+#include "gige/control/net.h"
 #include "port/thread.h"
 
 namespace bcam::gigeos {

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "gige/gige_net.h"
-#include "platform/linux/file_readers.h"
-#include "platform/linux/gige/gige_linux.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "gige/control/net.h"
+#include "platform/linux/system/file_readers.h"
+#include "platform/linux/gige/control/linux.h"
 
 #ifndef AF_XDP
 #define AF_XDP 44

@@ -15,10 +15,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "gige/gige_net.h"
-#include "platform/linux/gige/gige_linux.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "gige/control/net.h"
+#include "platform/linux/gige/control/linux.h"
 
 namespace bcam::gigeos {
 

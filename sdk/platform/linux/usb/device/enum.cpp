@@ -1,13 +1,13 @@
-#include "platform/linux/usb/usb_enum.h"
+#include "platform/linux/usb/device/enum.h"
 
 #include <libusb.h>
 
 #include <cstring>
 #include <string>
 
-#include "foundation/log.h"
-#include "foundation/model_table.h"
-#include "platform/linux/usb/usb_id.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
+#include "platform/linux/usb/device/id.h"
 
 namespace bcam {
 

@@ -1,4 +1,4 @@
-#include "foundation/hot_plug.h"
+#include "foundation/enumeration/hot_plug.h"
 
 #include <libusb.h>
 
@@ -6,8 +6,8 @@
 #include <memory>
 #include <thread>
 
-#include "foundation/log.h"
-#include "foundation/model_table.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
 #include "port/clock.h"
 
 namespace bcam {

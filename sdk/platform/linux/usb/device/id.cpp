@@ -1,8 +1,8 @@
-#include "platform/linux/usb/usb_id.h"
+#include "platform/linux/usb/device/id.h"
 
 #include <cstdio>
 
-#include "usb/usb_device_id.h"
+#include "usb/transport/device_id.h"
 
 namespace bcam {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/usb/hub_power.h"
+#include "platform/linux/usb/hub/hub_power.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,10 +6,10 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/log.h"
-#include "platform/linux/usb/libusb_errors.h"
+#include "foundation/log/log.h"
+#include "platform/linux/usb/transport/libusb_errors.h"
 #include "port/clock.h"
-#include "usb/hub_records.h"
+#include "usb/hub/hub_records.h"
 
 namespace bcam {
 namespace {

@@ -1,15 +1,15 @@
-#include "platform/linux/usb/async_frame_grab.h"
+#include "platform/linux/usb/transport/async_frame_grab.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 
-#include "foundation/log.h"
-#include "foundation/model_table.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
 #include "port/clock.h"
 #include "port/event.h"
-#include "usb/cusb.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 

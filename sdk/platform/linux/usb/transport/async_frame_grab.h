@@ -21,7 +21,7 @@
 // SubmitBulkIn); the wait lock is taken alone.
 #pragma once
 
-#include "usb/usb_transport.h"
+#include "usb/transport/transport.h"
 
 namespace bcam {
 

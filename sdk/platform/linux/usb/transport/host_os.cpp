@@ -1,7 +1,7 @@
 #include <sys/utsname.h>
 
-#include "usb/usb_host_os.h"
-#include "usb/usb_request.h"
+#include "usb/transport/host_os.h"
+#include "usb/transport/request.h"
 
 namespace bcam {
 

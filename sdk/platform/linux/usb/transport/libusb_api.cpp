@@ -1,4 +1,4 @@
-#include "platform/linux/usb/libusb_api.h"
+#include "platform/linux/usb/transport/libusb_api.h"
 
 namespace bcam {
 

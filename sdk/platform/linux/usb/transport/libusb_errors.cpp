@@ -1,4 +1,4 @@
-#include "platform/linux/usb/libusb_errors.h"
+#include "platform/linux/usb/transport/libusb_errors.h"
 
 #include <libusb.h>
 

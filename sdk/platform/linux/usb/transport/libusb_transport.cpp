@@ -1,13 +1,13 @@
-#include "platform/linux/usb/libusb_transport.h"
+#include "platform/linux/usb/transport/libusb_transport.h"
 
 #include <cstdlib>
 #include <utility>
 
-#include "foundation/log.h"
-#include "foundation/startup_sequence.h"
-#include "platform/linux/usb/async_frame_grab.h"
-#include "platform/linux/usb/libusb_errors.h"
-#include "platform/linux/usb/usb_id.h"
+#include "foundation/log/log.h"
+#include "foundation/startup/sequence.h"
+#include "platform/linux/usb/transport/async_frame_grab.h"
+#include "platform/linux/usb/transport/libusb_errors.h"
+#include "platform/linux/usb/device/id.h"
 #include "port/clock.h"
 #include "port/event.h"
 

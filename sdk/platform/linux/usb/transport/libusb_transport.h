@@ -16,9 +16,9 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/linux/usb/libusb_api.h"
-#include "usb/usb_framing.h"
-#include "usb/usb_transport.h"
+#include "platform/linux/usb/transport/libusb_api.h"
+#include "usb/transport/framing.h"
+#include "usb/transport/transport.h"
 
 namespace bcam {
 

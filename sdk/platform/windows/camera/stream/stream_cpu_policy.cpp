@@ -1,6 +1,6 @@
 // Windows: cameras stream under the CPU policy of start-up.
 #include "camera/stream/stream_cpu_policy.h"
-#include "foundation/cpu_policy.h"
+#include "foundation/startup/cpu_policy.h"
 
 namespace bcam {
 

@@ -1,6 +1,6 @@
 // The guide port exports without a camera handle (Windows library only).
 #include "brisomatcam.h"
-#include "platform/windows/usb/st4_guide_port.h"
+#include "platform/windows/usb/accessories/st4_guide_port.h"
 
 extern "C" {
 

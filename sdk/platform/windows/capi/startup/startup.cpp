@@ -2,7 +2,7 @@
 // static initialisers before it calls DllMain.
 #include <windows.h>
 
-#include "capi/startup.h"
+#include "capi/startup/startup.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

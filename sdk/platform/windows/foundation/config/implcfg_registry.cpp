@@ -1,8 +1,8 @@
 // The registry source of the configuration store: a key of HKEY_CURRENT_USER.
 #include <windows.h>
 
-#include "foundation/implcfg_registry.h"
-#include "foundation/log.h"
+#include "foundation/config/implcfg_registry.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 namespace {

@@ -3,12 +3,12 @@
 // handle map tells whether a camera of this process holds the device.
 #include <string>
 
-#include "capi/open_camera.h"
-#include "foundation/log.h"
-#include "foundation/maintenance.h"
-#include "platform/windows/usb/device_tree.h"
-#include "platform/windows/usb/usb_device_paths.h"
-#include "platform/windows/usb/usb_handle_map.h"
+#include "capi/open/open_camera.h"
+#include "foundation/log/log.h"
+#include "foundation/enumeration/maintenance.h"
+#include "platform/windows/usb/device/device_tree.h"
+#include "platform/windows/usb/device/device_paths.h"
+#include "platform/windows/usb/transport/handle_map.h"
 #include "port/clock.h"
 
 namespace bcam {

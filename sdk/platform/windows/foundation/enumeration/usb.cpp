@@ -3,11 +3,11 @@
 // vendor driver has no device.
 #include <cwchar>
 
-#include "foundation/enumeration.h"
-#include "foundation/enumeration_device_path.h"
-#include "foundation/model_table.h"
-#include "platform/windows/setupapi_list.h"
-#include "platform/windows/usb/usb_device_paths.h"
+#include "foundation/enumeration/enumeration.h"
+#include "foundation/enumeration/device_path.h"
+#include "foundation/models/table.h"
+#include "platform/windows/system/setupapi_list.h"
+#include "platform/windows/usb/device/device_paths.h"
 
 namespace bcam {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "foundation/log.h"
-#include "foundation/log_banner.h"
+#include "foundation/log/log.h"
+#include "foundation/log/banner.h"
 #include "port/module_path.h"
 #include "port/registry.h"
 

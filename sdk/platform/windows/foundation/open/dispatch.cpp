@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "foundation/open_dispatch.h"
+#include "foundation/open/dispatch.h"
 
 namespace bcam {
 

@@ -1,8 +1,8 @@
 // Opening a USB camera by device path (WinUSB) or vendor-driver id.
-#include "foundation/log.h"
-#include "foundation/model_table.h"
-#include "foundation/open_usb.h"
-#include "platform/windows/usb/usb_device_paths.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
+#include "foundation/open/usb.h"
+#include "platform/windows/usb/device/device_paths.h"
 
 namespace bcam {
 

@@ -2,8 +2,8 @@
 // by name), system times, performance counter, thread priority.
 #include <windows.h>
 
-#include "foundation/cpu_policy.h"
-#include "platform/windows/system_library.h"
+#include "foundation/startup/cpu_policy.h"
+#include "platform/windows/system/system_library.h"
 
 namespace bcam {
 

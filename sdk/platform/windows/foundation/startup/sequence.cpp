@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "foundation/cpu_policy.h"
-#include "foundation/dll_cfg.h"
-#include "foundation/log.h"
-#include "foundation/startup_sequence.h"
+#include "foundation/startup/cpu_policy.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/log/log.h"
+#include "foundation/startup/sequence.h"
 #include "port/cpu_features.h"
 #include "port/module_path.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/log.h"
-#include "gige/gige_description.h"
-#include "gige/gige_net.h"
-#include "platform/windows/gige/gige_winsock.h"
-#include "platform/windows/setup_api.h"
-#include "platform/windows/system_library.h"
+#include "foundation/log/log.h"
+#include "gige/admission/description.h"
+#include "gige/control/net.h"
+#include "platform/windows/gige/control/winsock.h"
+#include "platform/windows/system/setup_api.h"
+#include "platform/windows/system/system_library.h"
 
 namespace bcam {
 

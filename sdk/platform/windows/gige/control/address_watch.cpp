@@ -4,9 +4,9 @@
 #include <atomic>
 #include <thread>
 
-#include "foundation/log.h"
-#include "gige/gige_net.h"
-#include "platform/windows/gige/gige_winsock.h"
+#include "foundation/log/log.h"
+#include "gige/control/net.h"
+#include "platform/windows/gige/control/winsock.h"
 
 namespace bcam::gigeos {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/log.h"
-#include "gige/gige_net.h"
-#include "platform/windows/gige/gige_winsock.h"
+#include "foundation/log/log.h"
+#include "gige/control/net.h"
+#include "platform/windows/gige/control/winsock.h"
 #include "port/thread.h"
 
 namespace bcam::gigeos {

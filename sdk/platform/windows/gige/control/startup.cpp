@@ -1,11 +1,11 @@
 // Start-up of the Windows GigE layer: the system's version, then the socket
 // and adapter libraries loaded from the system directory and bound by name.
-#include "platform/windows/gige/gige_winsock.h"
+#include "platform/windows/gige/control/winsock.h"
 
-#include "foundation/log.h"
-#include "gige/gige_net.h"
-#include "usb/usb_host_os.h"
-#include "platform/windows/system_library.h"
+#include "foundation/log/log.h"
+#include "gige/control/net.h"
+#include "usb/transport/host_os.h"
+#include "platform/windows/system/system_library.h"
 
 namespace bcam {
 

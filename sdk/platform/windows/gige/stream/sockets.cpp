@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/log.h"
-#include "gige/gige_net.h"
-#include "platform/windows/gige/gige_winsock.h"
+#include "foundation/log/log.h"
+#include "gige/control/net.h"
+#include "platform/windows/gige/control/winsock.h"
 
 namespace bcam::gigeos {
 

@@ -1,15 +1,15 @@
-#include "platform/windows/usb/st4_guide_port.h"
+#include "platform/windows/usb/accessories/st4_guide_port.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "brisomatcam.h"
-#include "foundation/log.h"
-#include "platform/windows/setupapi_list.h"
-#include "platform/windows/system_library.h"
-#include "platform/windows/usb/usb_device_paths.h"
-#include "usb/usb_temporary_device.h"
+#include "foundation/log/log.h"
+#include "platform/windows/system/setupapi_list.h"
+#include "platform/windows/system/system_library.h"
+#include "platform/windows/usb/device/device_paths.h"
+#include "usb/device/temporary_device.h"
 
 namespace bcam {
 namespace {

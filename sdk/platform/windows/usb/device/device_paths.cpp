@@ -1,8 +1,8 @@
-#include "platform/windows/usb/usb_device_paths.h"
+#include "platform/windows/usb/device/device_paths.h"
 
 #include <cwctype>
 
-#include "usb/usb_device_id.h"
+#include "usb/transport/device_id.h"
 
 namespace bcam {
 

@@ -1,12 +1,12 @@
-#include "platform/windows/usb/device_tree.h"
+#include "platform/windows/usb/device/device_tree.h"
 
 #include <cstdio>
 #include <cwchar>
 
-#include "foundation/log.h"
-#include "foundation/model_table.h"
-#include "platform/windows/system_library.h"
-#include "platform/windows/usb/usb_device_paths.h"
+#include "foundation/log/log.h"
+#include "foundation/models/table.h"
+#include "platform/windows/system/system_library.h"
+#include "platform/windows/usb/device/device_paths.h"
 
 namespace bcam {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/windows/usb/usb_handle_map.h"
+#include "platform/windows/usb/transport/handle_map.h"
 
 #include <map>
 #include <mutex>
 
-#include "foundation/log.h"
-#include "platform/windows/usb/win_io.h"
-#include "platform/windows/usb/winusb_api.h"
+#include "foundation/log/log.h"
+#include "platform/windows/usb/transport/win_io.h"
+#include "platform/windows/usb/transport/winusb_api.h"
 
 namespace bcam {
 

@@ -1,6 +1,6 @@
-#include "platform/windows/usb/overlapped_reads.h"
+#include "platform/windows/usb/transport/overlapped_reads.h"
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace bcam {
 

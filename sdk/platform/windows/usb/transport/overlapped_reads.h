@@ -20,9 +20,9 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/windows/usb/win_usb_results.h"
-#include "usb/usb_framing.h"
-#include "usb/usb_transport.h"
+#include "platform/windows/usb/transport/win_usb_results.h"
+#include "usb/transport/framing.h"
+#include "usb/transport/transport.h"
 
 namespace bcam {
 

@@ -1,8 +1,8 @@
-#include "platform/windows/usb/vendor_driver_transport.h"
+#include "platform/windows/usb/transport/vendor_driver_transport.h"
 
-#include "foundation/log.h"
-#include "platform/windows/usb/usb_device_paths.h"
-#include "platform/windows/usb/win_io.h"
+#include "foundation/log/log.h"
+#include "platform/windows/usb/device/device_paths.h"
+#include "platform/windows/usb/transport/win_io.h"
 #include "port/clock.h"
 
 namespace bcam {

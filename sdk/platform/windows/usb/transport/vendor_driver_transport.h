@@ -3,7 +3,7 @@
 // requests, frame blocks as overlapped ReadFile on the device handle. The
 // handle is not shared: a second open is refused by the driver (busy).
 //
-// Threads: as the seam (usb/usb_transport.h); completions of frame reads come
+// Threads: as the seam (usb/transport/transport.h); completions of frame reads come
 // from the watcher thread of reads_.
 #pragma once
 
@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "platform/windows/usb/overlapped_reads.h"
-#include "usb/usb_transport.h"
+#include "platform/windows/usb/transport/overlapped_reads.h"
+#include "usb/transport/transport.h"
 
 namespace bcam {
 

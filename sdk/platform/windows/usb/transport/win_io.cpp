@@ -1,4 +1,4 @@
-#include "platform/windows/usb/win_io.h"
+#include "platform/windows/usb/transport/win_io.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "platform/windows/usb/win_usb_results.h"
+#include "platform/windows/usb/transport/win_usb_results.h"
 
-#include "platform/windows/usb/win_io.h"
+#include "platform/windows/usb/transport/win_io.h"
 
 namespace bcam {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "usb/usb_transport.h"
+#include "usb/transport/transport.h"
 
 namespace bcam {
 

@@ -1,10 +1,10 @@
-#include "platform/windows/usb/windows_usb_transports.h"
+#include "platform/windows/usb/transport/windows_usb_transports.h"
 
 #include <memory>
 
-#include "platform/windows/usb/vendor_driver_transport.h"
-#include "platform/windows/usb/winusb_transport.h"
-#include "usb/usb_transport.h"
+#include "platform/windows/usb/transport/vendor_driver_transport.h"
+#include "platform/windows/usb/transport/winusb_transport.h"
+#include "usb/transport/transport.h"
 
 namespace bcam {
 

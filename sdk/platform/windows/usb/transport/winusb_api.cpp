@@ -1,7 +1,7 @@
-#include "platform/windows/usb/winusb_api.h"
+#include "platform/windows/usb/transport/winusb_api.h"
 
-#include "foundation/log.h"
-#include "platform/windows/system_library.h"
+#include "foundation/log/log.h"
+#include "platform/windows/system/system_library.h"
 
 namespace bcam {
 

@@ -1,13 +1,13 @@
-#include "platform/windows/usb/winusb_transport.h"
+#include "platform/windows/usb/transport/winusb_transport.h"
 
 #include <cstring>
 #include <vector>
 
-#include "foundation/log.h"
-#include "platform/windows/usb/usb_device_paths.h"
-#include "platform/windows/usb/usb_handle_map.h"
-#include "platform/windows/usb/win_io.h"
-#include "platform/windows/usb/winusb_api.h"
+#include "foundation/log/log.h"
+#include "platform/windows/usb/device/device_paths.h"
+#include "platform/windows/usb/transport/handle_map.h"
+#include "platform/windows/usb/transport/win_io.h"
+#include "platform/windows/usb/transport/winusb_api.h"
 #include "port/event.h"
 
 namespace bcam {

@@ -3,7 +3,7 @@
 // objects of the device), control requests go through WinUsb_ControlTransfer,
 // frame blocks through overlapped WinUsb_ReadPipe.
 //
-// Threads: as the seam (usb/usb_transport.h); completions of frame reads come
+// Threads: as the seam (usb/transport/transport.h); completions of frame reads come
 // from the watcher thread of reads_.
 #pragma once
 
@@ -13,9 +13,9 @@
 #include <bitset>
 #include <string>
 
-#include "platform/windows/usb/overlapped_reads.h"
-#include "usb/cusb.h"
-#include "usb/usb_transport.h"
+#include "platform/windows/usb/transport/overlapped_reads.h"
+#include "usb/device/cusb.h"
+#include "usb/transport/transport.h"
 
 namespace bcam {
 
