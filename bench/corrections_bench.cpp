@@ -10,7 +10,7 @@
 
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 #include "pipeline/corrections/corrections.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "kernels/demosaic/ahd.h"
 #include "kernels/demosaic/edge.h"
 #include "kernels/demosaic/vng.h"
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/test_images.h"
 
 #include <benchmark/benchmark.h>

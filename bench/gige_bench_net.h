@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "peers/gige_sim/net_bench.h"
-#include "platform/linux/gige/control/linux.h"
+#include "platform/linux/gige/net/linux.h"
 #include "platform/linux/system/system_probe.h"
 
 namespace bcam::gigesim {

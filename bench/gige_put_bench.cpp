@@ -28,7 +28,7 @@
 #include "gige_bench_net.h"
 #include "peers/gige_sim/net_bench.h"
 #include "peers/gige_sim/sim_camera.h"
-#include "platform/linux/gige/control/linux.h"
+#include "platform/linux/gige/net/linux.h"
 #include "port/clock.h"
 
 namespace {

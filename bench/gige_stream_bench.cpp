@@ -34,10 +34,10 @@
 #include <vector>
 
 #include "camera/buffers/front_buffers.h"
-#include "camera/buffers/gige_front_buffers.h"
+#include "camera/stream/gige_front_buffers.h"
 #include "gige/stream/eng1.h"
 #include "gige/admission/flags.h"
-#include "gige/control/net.h"
+#include "gige/net/net.h"
 #include "peers/gige_sim/net_bench.h"
 #include "port/clock.h"
 

@@ -15,7 +15,7 @@
 #include "bench_noise.h"
 #include "foundation/log/log.h"
 #include "kernels/isa/instruction_set.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 #include "pipeline/statistics/histogram.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "kernels/geometry/binning.h"
 #include "kernels/isa/instruction_set.h"
 #include "kernels/demosaic/kernels.h"
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/geometry/output_stage.h"
 #include "kernels/raw/unpack.h"
 #include "kernels/raw/yuv_convert.h"

@@ -22,7 +22,7 @@
 
 #include "brisomatcam.h"
 #include "camera/buffers/frame_buffers.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "pipeline/core/pipeline.h"
 #include "pipeline/core/processors.h"
 #include "port/clock.h"

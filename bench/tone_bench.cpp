@@ -14,9 +14,9 @@
 
 #include "foundation/log/log.h"
 #include "kernels/colour/stage.h"
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/colour/tone_curves.h"
-#include "pipeline/bindings/lut_kernels.h"
+#include "pipeline/colour/lut_kernels.h"
 
 namespace {
 

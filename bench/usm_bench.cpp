@@ -2,7 +2,7 @@
 // OpenCV's Gaussian blur with the same kernel followed by addWeighted (the
 // time peer; OpenCV's borders and rounding differ). Radius 2 is the goal
 // (not slower); radius 4 and 10 are reported. MP/s of the frame.
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/isa/instruction_set.h"
 #include "kernels/colour/unsharp_mask.h"
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Check that every #include "..." under sdk/ follows the layer order.
+"""Check the layout of sdk/: the layer order of every #include "...", no
+include cycle between the concept folders of a layer, and no over-full folder.
 
 The layers, lowest first (docs/architecture.md):
 
@@ -13,8 +14,15 @@ never the other system's. Nothing outside platform/ includes platform/.
 Includes that name no file of the tree (the public header, system headers
 written with quotes) are not edges.
 
-Usage: check_include_direction.py [--root DIR] [--expect FILE]
+Inside a layer, concept folders (every folder below the layer's own, e.g.
+camera/object, pipeline/core, platform/linux/usb/transport; the layer folder
+itself is one more) may include each other, but never in a cycle: the check
+names each cycle with one include of each of its edges. A folder holding more
+than --max-files source files is named too.
+
+Usage: check_include_direction.py [--root DIR] [--expect FILE] [--max-files N]
   --root    the tree to read (default: the sdk/ beside tools/)
+  --max-files  the most source files one folder may hold (default 30)
   --expect  the lines the tree is known to give (a fixture of edges against
             the order): exit 0 only when exactly those lines come out.
 Without --expect: exit 0 when every edge follows the order, else 1 with one
@@ -45,6 +53,7 @@ LAYERS = {
     "platform": 7,
 }
 SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cpp", ".inc"}
+MAX_FILES = 30
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -77,9 +86,49 @@ def verdict(source, target):
     return f"{source} may not include {target}: an upward include"
 
 
-def check(root):
+def folder_cycles(edges):
+    """The cycles of a folder graph {folder: {folder: example}}: each strongly
+    connected set of more than one folder, as a sorted list, in sorted order."""
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+
+    def visit(v):
+        index[v] = low[v] = len(index)
+        stack.append(v)
+        on_stack.add(v)
+        for w in sorted(edges.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on_stack:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            component = []
+            while True:
+                w = stack.pop()
+                on_stack.discard(w)
+                component.append(w)
+                if w == v:
+                    break
+            if len(component) > 1:
+                found.append(sorted(component))
+
+    for v in sorted(edges):
+        if v not in index:
+            visit(v)
+    return sorted(found)
+
+
+def check(root, max_files=MAX_FILES):
     problems = []
     files = sorted(p for p in root.rglob("*") if p.is_file() and p.suffix in SOURCE_SUFFIXES)
+    per_folder = {}
+    for path in files:
+        folder = path.parent.relative_to(root).as_posix()
+        per_folder[folder] = per_folder.get(folder, 0) + 1
+    for folder, count in sorted(per_folder.items()):
+        if count > max_files:
+            problems.append(f"{folder}/: {count} source files, more than {max_files}: split it by concept")
+    folder_edges = {}  # within one layer: folder -> {included folder: first include}
     for path in files:
         relative = path.relative_to(root)
         if len(relative.parts) < 2:
@@ -103,6 +152,15 @@ def check(root):
             reason = verdict(source, target)
             if reason:
                 problems.append(f"{relative}:{number}: {reason} ({header})")
+            elif source == target:
+                here, there = relative.parent.as_posix(), header.parent.as_posix()
+                if here != there:
+                    folder_edges.setdefault(here, {}).setdefault(there, f"{relative}:{number}")
+    for cycle in folder_cycles(folder_edges):
+        members = set(cycle)
+        links = [f"{folder_edges[a][b]} ({a} -> {b})" for a in cycle for b in sorted(folder_edges.get(a, {}))
+                 if b in members]
+        problems.append(f"folders {', '.join(cycle)} include each other in a cycle: {'; '.join(links)}")
     return problems, len(files)
 
 
@@ -111,8 +169,9 @@ def main():
     parser.add_argument("--root", type=pathlib.Path,
                         default=pathlib.Path(__file__).resolve().parent.parent / "sdk")
     parser.add_argument("--expect", type=pathlib.Path)
+    parser.add_argument("--max-files", type=int, default=MAX_FILES)
     args = parser.parse_args()
-    problems, count = check(args.root)
+    problems, count = check(args.root, args.max_files)
     if args.expect:
         expected = [l for l in args.expect.read_text(encoding="utf-8").splitlines() if l.strip()]
         for line in sorted(set(expected) - set(problems)):
@@ -121,14 +180,15 @@ def main():
             print(f"reported, not expected: {line}")
         if sorted(expected) != sorted(problems):
             return 1
-        print(f"the {len(expected)} known edges against the layer order are reported, and no other")
+        print(f"the {len(expected)} known layout problems are reported, and no other")
         return 0
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} include(s) against the layer order in {count} files")
+        print(f"{len(problems)} layout problem(s) in {count} files")
         return 1
-    print(f"every include follows the layer order ({count} files)")
+    print(f"every include follows the layer order, no concept folders form a cycle, no folder is over-full "
+          f"({count} files)")
     return 0
 
 

@@ -4,7 +4,7 @@
 Reads the pairs of tools/moved_paths.tsv (old path, new path, both relative
 to the repository root) and rewrites, in every text file given (default: the
 files git tracks under sdk/, tests/, bench/, examples/, tools/ and cmake/,
-and the CMakeLists.txt files), each mention of an old path:
+and the CMakeLists.txt files, but the layout check's fixture), each mention of an old path:
   - "sdk/<old>" and "tests/<old>" as written from the root;
   - "<old>" relative to sdk/ or tests/, the form of an #include.
 A mention counts only as a whole path (not inside a longer path or name), so
@@ -52,7 +52,9 @@ def patterns(pairs):
 def default_files():
     listed = subprocess.run(["git", "ls-files", *DEFAULT_DIRS, "CMakeLists.txt"], cwd=ROOT,
                             capture_output=True, text=True, check=True).stdout.split()
-    return [ROOT / f for f in listed if f != "tools/moved_paths.tsv"]
+    # The layout check's fixture is a tree of its own whose paths only look
+    # like those of sdk/.
+    return [ROOT / f for f in listed if f != "tools/moved_paths.tsv" and not f.startswith("tests/layout/")]
 
 
 def rewrite(text, rules):

@@ -1,4 +1,4 @@
-#include "models/family_b/family_b_trailer.h"
+#include "models/family_b_trailer.h"
 
 #include "camera/buffers/frame_buffers.h"
 #include "camera/object/pl_base.h"

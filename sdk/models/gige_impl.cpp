@@ -8,18 +8,18 @@
 
 #include "camera/buffers/frame_header.h"
 #include "camera/buffers/frame_stamps.h"
-#include "camera/buffers/gige_front_buffers.h"
+#include "camera/stream/gige_front_buffers.h"
 #include "camera/object/impl.h"
 #include "foundation/config/dll_cfg.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
-#include "foundation/open/dispatch.h"
+#include "foundation/enumeration/open_dispatch.h"
 #include "gige/control/backend.h"
 #include "gige/control/cam.h"
 #include "gige/stream/sizes.h"
-#include "gige/wire/trailer.h"
+#include "gige/admission/trailer.h"
 
 namespace bcam {
 

@@ -22,7 +22,7 @@
 #include <type_traits>
 
 #include "camera/object/impl.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "models/model_factories.h"
 #include "models/pl_usb.h"

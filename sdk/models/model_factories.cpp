@@ -1,6 +1,6 @@
 #include "models/model_factories.h"
 
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 
 namespace bcam {

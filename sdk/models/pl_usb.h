@@ -20,7 +20,7 @@
 #include <type_traits>
 
 #include "camera/object/pl_base.h"
-#include "models/family_b/family_b_trailer.h"
+#include "models/family_b_trailer.h"
 #include "models/unit_slots.h"
 #include "usb/io/cio_usb.h"
 

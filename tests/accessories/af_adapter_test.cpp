@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "accessories/accessory_fixture.h"
-#include "foundation/config/eeprom_cfg_blob.h"
+#include "foundation/store/eeprom_cfg_blob.h"
 #include "usb/accessories/af_adapter.h"
 
 namespace bcam::accessorytest {

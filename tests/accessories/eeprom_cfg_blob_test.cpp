@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/config/eeprom_cfg_blob.h"
+#include "foundation/store/eeprom_cfg_blob.h"
 
 namespace bcam {
 namespace {

@@ -1,6 +1,6 @@
 // The LED light source and the filter wheel on their simulated firmware.
 #include "accessories/accessory_fixture.h"
-#include "foundation/config/eeprom_cfg_blob.h"
+#include "foundation/store/eeprom_cfg_blob.h"
 #include "foundation/config/option_ids.h"
 #include "usb/accessories/filter_wheel.h"
 #include "usb/accessories/led_source.h"

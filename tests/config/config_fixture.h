@@ -19,9 +19,9 @@
 #include "brisomatcam.h"
 #include "foundation/ids/camera_id.h"
 #include "foundation/config/dll_cfg.h"
-#include "foundation/config/implcfg.h"
-#include "foundation/config/implcfg_eeprom.h"
-#include "foundation/config/implcfg_registry.h"
+#include "foundation/store/implcfg.h"
+#include "foundation/store/implcfg_eeprom.h"
+#include "foundation/store/implcfg_registry.h"
 #include "foundation/log/log.h"
 
 // Host tools (bzip2, python3) are run only by the native Linux build.

@@ -4,7 +4,7 @@
 #if defined(_WIN32)
 #include <cstdio>
 
-#include "foundation/config/implcfg_registry.h"
+#include "foundation/store/implcfg_registry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "config_fixture.h"
-#include "foundation/open/dispatch.h"
+#include "foundation/enumeration/open_dispatch.h"
 
 using bcam::IdText;
 using bcam::OpenBackends;

@@ -16,10 +16,10 @@
 
 #include "brisomatcam.h"
 #include "foundation/enumeration/enumeration.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/table.h"
 #include "models/model_factories.h"
-#include "foundation/open/dispatch.h"
+#include "foundation/enumeration/open_dispatch.h"
 #include "peers/sim/sim_camera.h"
 #include "support/log_capture.h"
 #if defined(_WIN32)

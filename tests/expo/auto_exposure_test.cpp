@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "expo/expo_fixture.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 
 namespace bcam::test {
 namespace {

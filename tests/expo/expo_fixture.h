@@ -10,7 +10,7 @@
 #include "brisomatcam.h"
 #include "foundation/models/flags.h"
 #include "pipeline/core/pipeline.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 #include "peers/sim/sim_camera.h"
 #include "support/library_copy.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "expo/expo_fixture.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 
 namespace bcam::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "expo/expo_fixture.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 
 namespace bcam::test {

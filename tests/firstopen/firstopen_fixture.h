@@ -15,7 +15,7 @@
 #include "brisomatcam.h"
 #include "camera/object/impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "pipeline/core/pipeline.h"

@@ -17,7 +17,7 @@
 #include "capi/open/open_camera.h"
 #include "foundation/ids/camera_id.h"
 #include "foundation/log/log.h"
-#include "foundation/open/dispatch.h"
+#include "foundation/enumeration/open_dispatch.h"
 #include "fuzz_input.h"
 #include "leap_clock.h"
 #include "platform/linux/usb/device/id.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "foundation/config/dll_cfg.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/table.h"
 #include "scratch_dir.h"

@@ -18,7 +18,7 @@
 
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 #include "pipeline/corrections/correction_file.h"
 #include "scratch_dir.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/config/eeprom_cfg_blob.h"
+#include "foundation/store/eeprom_cfg_blob.h"
 #include "foundation/log/log.h"
 
 namespace {

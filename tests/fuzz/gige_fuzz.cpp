@@ -17,7 +17,7 @@
 #include "gige/admission/camera_check.h"
 #include "gige/admission/description.h"
 #include "gige/wire/stream_wire.h"
-#include "gige/wire/trailer.h"
+#include "gige/admission/trailer.h"
 #include "gige/wire/wire.h"
 
 namespace {

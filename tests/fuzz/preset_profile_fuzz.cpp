@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "camera/presets/profile.h"
+#include "camera/profiles/profile.h"
 #include "foundation/log/log.h"
 
 namespace {

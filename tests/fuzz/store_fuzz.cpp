@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/config/implcfg.h"
-#include "foundation/config/implcfg_eeprom.h"
+#include "foundation/store/implcfg.h"
+#include "foundation/store/implcfg_eeprom.h"
 #include "foundation/log/log.h"
 #include "scratch_dir.h"
 

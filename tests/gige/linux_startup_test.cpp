@@ -9,8 +9,8 @@
 #include <string>
 
 #include "foundation/config/dll_cfg.h"
-#include "gige/control/net.h"
-#include "platform/linux/gige/control/linux.h"
+#include "gige/net/net.h"
+#include "platform/linux/gige/net/linux.h"
 #include "support/library_copy.h"
 #include "support/log_capture.h"
 

@@ -18,7 +18,7 @@
 #include "gige/control/manager.h"
 #include "peers/gige_sim/net_bench.h"
 #include "peers/gige_sim/sim_camera.h"
-#include "platform/linux/gige/control/linux.h"
+#include "platform/linux/gige/net/linux.h"
 #include "port/clock.h"
 #include "support/library_copy.h"
 #include "support/log_capture.h"

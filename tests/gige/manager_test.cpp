@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "gige/control/backend.h"
-#include "gige/control/net.h"
+#include "gige/net/net.h"
 #include "peers/gige_sim/sim_description.h"
 #include "manager_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gige/admission/flags.h"
-#include "gige/stream/packet_size.h"
+#include "gige/admission/packet_size.h"
 
 namespace bcam {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "gige/control/queue.h"
+#include "gige/net/queue.h"
 #include "port/clock.h"
 
 namespace bcam {

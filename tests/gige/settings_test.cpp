@@ -12,7 +12,7 @@
 #include "foundation/config/dll_cfg.h"
 #include "foundation/config/global_options.h"
 #include "foundation/log/log.h"
-#include "gige/control/settings.h"
+#include "gige/net/settings.h"
 #include "support/log_capture.h"
 
 namespace bcam {

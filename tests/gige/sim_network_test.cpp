@@ -22,7 +22,7 @@
 
 #include "gige/admission/camera_check.h"
 #include "gige/admission/flags.h"
-#include "gige/stream/packet_size.h"
+#include "gige/admission/packet_size.h"
 #include "gige/wire/stream_wire.h"
 #include "gige/wire/wire.h"
 #include "peers/gige_sim/net_bench.h"

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "camera/buffers/front_buffers.h"
-#include "camera/buffers/gige_front_buffers.h"
+#include "camera/stream/gige_front_buffers.h"
 #include "foundation/config/dll_cfg.h"
 #include "gige/admission/flags.h"
 #include "peers/gige_sim/sim_frames.h"

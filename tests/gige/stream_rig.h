@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "camera/buffers/front_buffers.h"
-#include "camera/buffers/gige_front_buffers.h"
+#include "camera/stream/gige_front_buffers.h"
 #include "gige/stream/eng1.h"
 #include "gige/stream/eng4.h"
 #include "gige/admission/flags.h"
-#include "gige/control/net.h"
+#include "gige/net/net.h"
 #include "peers/gige_sim/sim_bytes.h"
 #include "port/clock.h"
 #include "support/log_capture.h"

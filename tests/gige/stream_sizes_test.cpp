@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "camera/buffers/frame_buffers.h"
-#include "camera/buffers/gige_front_buffers.h"
+#include "camera/stream/gige_front_buffers.h"
 #include "gige/admission/flags.h"
 #include "gige/stream/sizes.h"
 

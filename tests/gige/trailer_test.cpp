@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "camera/buffers/frame_stamps.h"
-#include "gige/wire/trailer.h"
+#include "gige/admission/trailer.h"
 #include "peers/gige_sim/sim_frames.h"
 
 namespace bcam {

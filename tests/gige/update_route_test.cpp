@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "camera_fixture.h"
-#include "gige/control/queue.h"
+#include "gige/net/queue.h"
 #include "peers/usb_sim/clock_pump.h"
 #include "peers/gige_sim/sim_storage.h"
 #include "peers/gige_sim/sim_update_flash.h"

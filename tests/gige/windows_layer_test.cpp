@@ -11,8 +11,8 @@
 
 #include "gige/control/cam.h"
 #include "gige/control/manager.h"
-#include "gige/control/net.h"
-#include "platform/windows/gige/control/winsock.h"
+#include "gige/net/net.h"
+#include "platform/windows/gige/net/winsock.h"
 #include "port/clock.h"
 
 namespace bcam {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "usb/usb_fixture.h"
 #include "usb/transport/request.h"
 

@@ -5,7 +5,7 @@
 
 #include "kernels/demosaic/bayer.h"
 #include "kernels/isa/instruction_set.h"
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/test_images.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "kernels/demosaic/select.h"
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/demosaic_frame.h"
 #include "kernels/test_images.h"
 

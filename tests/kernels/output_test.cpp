@@ -1,5 +1,5 @@
 #include "kernels/demosaic_frame.h"
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/isa/line_kernels.h"
 #include "kernels/geometry/output_stage.h"
 

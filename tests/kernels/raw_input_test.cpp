@@ -3,7 +3,7 @@
 // the single-precision table definitions.
 #include "foundation/log/log.h"
 #include "kernels/isa/instruction_set.h"
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/raw/unpack.h"
 #include "kernels/raw/yuv_convert.h"
 

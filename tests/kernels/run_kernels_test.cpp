@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/isa/instruction_set.h"
 
 namespace bcam {

@@ -3,7 +3,7 @@
 // rest renormalised), the banded pass against the single-band pass, and the
 // vector builds against the plain one.
 #include "foundation/log/log.h"
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/isa/instruction_set.h"
 #include "kernels/colour/unsharp_mask.h"
 

@@ -2,7 +2,7 @@
 // corner radius, the gain inside the mid-point radius, the near-identity at
 // gain 1, darkening with a negative amount, huge gains limited before
 // truncation, grey pixels and rows taken from the middle of the frame.
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/colour/vignetting.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // photograph, rotation and mirror against cv::rotate and cv::flip, and the
 // 4:2:2 input conversion against cv::cvtColor.
 #include "kernels/demosaic/kernels.h"
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/geometry/output_stage.h"
 #include "kernels/test_images.h"
 #include "kernels/raw/yuv_convert.h"

@@ -14,8 +14,8 @@
 
 #include "brisomatcam.h"
 #include "camera/object/base_impl.h"
-#include "camera/snap/event_dispatch.h"
-#include "foundation/config/implcfg.h"
+#include "camera/sync/event_dispatch.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
 #include "lens/lens_fixture.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/startup/sequence.h"
 #include "platform/linux/usb/transport/libusb_transport.h"
 #include "port/event.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/table.h"
 #include "models/model_factories.h"
 

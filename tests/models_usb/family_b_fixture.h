@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "camera/object/pl_base.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/table.h"
 #include "models/family_b/cnoxal01.h"
 #include "models/impl_usb.h"

@@ -16,7 +16,7 @@
 
 #include "brisomatcam.h"
 #include "camera/object/base_impl.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
 #include "models/ckorve06.h"

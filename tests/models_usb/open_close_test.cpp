@@ -7,7 +7,7 @@
 #include <atomic>
 #include <new>
 
-#include "foundation/config/implcfg_registry.h"
+#include "foundation/store/implcfg_registry.h"
 
 namespace {
 // Allocations of exactly this size through the no-throw forms of operator

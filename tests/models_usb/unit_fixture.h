@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "camera/object/pl_base.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "models/model_factories.h"
 #include "foundation/models/table.h"
 #include "models/ckorve06.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "camera/object/pl_base.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/table.h"
 #include "models/chip_id_poll.h"

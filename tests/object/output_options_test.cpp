@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/config/dll_cfg.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 #include "object/object_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "camera/object/pl_base.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 #include "object/object_fixture.h"
 

@@ -12,7 +12,7 @@
 
 #include "foundation/config/dll_cfg.h"
 #include "kernels/demosaic/bayer.h"
-#include "pipeline/core/frame_steps.h"
+#include "pipeline/runs/frame_steps.h"
 #include "pipeline/colour/balance.h"
 #include "pipeline/colour/temp_tint.h"
 #include "pipeline_fixture.h"

@@ -2,7 +2,7 @@
 // histogram merge, failed thread starts, stop.
 #include <cstring>
 
-#include "pipeline/core/frame_steps.h"
+#include "pipeline/runs/frame_steps.h"
 #include "pipeline/core/processors.h"
 #include "pipeline/colour/tone.h"
 #include "pipeline_fixture.h"

@@ -2,11 +2,11 @@
 // each changes the delivered frame exactly as its kernel changes the frame
 // the run gives without it, vignetting in bands equals one pass, and the
 // pipeline setters clamp or refuse as they say.
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/colour/pseudo_colour.h"
 #include "kernels/colour/unsharp_mask.h"
 #include "kernels/colour/vignetting.h"
-#include "pipeline/core/frame_steps.h"
+#include "pipeline/runs/frame_steps.h"
 #include "pipeline/pipeline_fixture.h"
 #include "pipeline/colour/pseudo.h"
 #include "pipeline/colour/usm.h"

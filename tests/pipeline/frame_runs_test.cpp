@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "kernels/demosaic/bayer.h"
-#include "pipeline/core/frame_steps.h"
+#include "pipeline/runs/frame_steps.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {

@@ -9,7 +9,7 @@
 
 #include "kernels/isa/instruction_set.h"
 
-#include "pipeline/core/frame_steps.h"
+#include "pipeline/runs/frame_steps.h"
 #include "pipeline/statistics/histogram.h"
 #include "pipeline_fixture.h"
 

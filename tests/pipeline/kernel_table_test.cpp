@@ -1,6 +1,6 @@
 // The kernel table as the pipeline and the camera object find it: filled
 // with this build's kernels, binning through it.
-#include "pipeline/bindings/kernels.h"
+#include "pipeline/core/kernels.h"
 
 #include <gtest/gtest.h>
 

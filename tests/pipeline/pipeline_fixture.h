@@ -13,7 +13,7 @@
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 #include "support/library_copy.h"
 #include "support/log_capture.h"
 

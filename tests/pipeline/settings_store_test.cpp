@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "foundation/config/dll_cfg.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "pipeline/colour/balance.h"
-#include "pipeline/core/settings_store.h"
+#include "pipeline/runs/settings_store.h"
 #include "pipeline/colour/tone.h"
 #include "pipeline_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "foundation/config/dll_cfg.h"
 #include "kernels/colour/tone_curves.h"
-#include "pipeline/core/frame_steps.h"
+#include "pipeline/runs/frame_steps.h"
 #include "pipeline/colour/tone.h"
 #include "pipeline_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "camera/presets/profile.h"
+#include "camera/profiles/profile.h"
 
 namespace bcam {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "brisomatcam.h"
 #include "camera/object/impl.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 #include "peers/sim/sim_camera.h"
 #include "support/log_capture.h"

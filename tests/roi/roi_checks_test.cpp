@@ -11,7 +11,7 @@
 
 #include "brisomatcam.h"
 #include "camera/object/pl_base.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "peers/sim/sim_camera.h"
 #include "support/library_copy.h"
 #include "support/log_capture.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "brisomatcam.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
 #include "models/ckorve06.h"

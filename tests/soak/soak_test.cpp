@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "camera/snap/event_dispatch.h"
+#include "camera/sync/event_dispatch.h"
 #include "models/ckorve06.h"
 #include "peers/umockdev/umockdev_camera.h"
 #include "platform/linux/system/file_readers.h"

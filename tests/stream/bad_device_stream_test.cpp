@@ -6,7 +6,7 @@
 
 #include "camera/buffers/frame_buffers.h"
 #include "camera/object/impl.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 
 namespace bcam::test {

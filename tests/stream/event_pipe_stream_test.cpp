@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <deque>
 
-#include "camera/snap/event_dispatch.h"
+#include "camera/sync/event_dispatch.h"
 #include "camera/object/impl.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 
 namespace bcam::test {

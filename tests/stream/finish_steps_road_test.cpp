@@ -11,12 +11,12 @@
 #include <map>
 #include <numbers>
 
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/colour/pseudo_colour.h"
 #include "kernels/colour/unsharp_mask.h"
 #include "kernels/colour/vignetting.h"
 #include "peers/sim/reference_pipeline.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 
 namespace bcam::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "camera/buffers/frame_buffers.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 #include "kernels/raw/unpack.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <future>
 
-#include "camera/snap/event_dispatch.h"
+#include "camera/sync/event_dispatch.h"
 #include "camera/buffers/frame_buffers.h"
 #include "camera/snap/trigger.h"
 #include "port/clock.h"

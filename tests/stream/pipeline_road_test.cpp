@@ -17,7 +17,7 @@
 #include "foundation/config/dll_cfg.h"
 #include "foundation/models/flags.h"
 #include "kernels/geometry/output_stage.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 #include "peers/sim/reference_pipeline.h"
 
 namespace bcam::test {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "camera/buffers/frame_buffers.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "port/clock.h"
 
 namespace bcam::test {

@@ -10,7 +10,7 @@
 #include "camera/object/impl.h"
 #include "camera/device/lens_settle.h"
 #include "camera/object/pl_base.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 #include "stream/stream_fixture.h"
 #include "usb/usb_fixture.h"

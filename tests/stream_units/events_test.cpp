@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "camera/snap/event_dispatch.h"
-#include "camera/snap/event_message.h"
+#include "camera/sync/event_dispatch.h"
+#include "camera/sync/event_message.h"
 #include "object/object_fixture.h"
 #include "port/event.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #if defined(__linux__)
-#include "platform/linux/gige/control/linux.h"
+#include "platform/linux/gige/net/linux.h"
 #elif defined(_WIN32)
-#include "platform/windows/gige/control/winsock.h"
+#include "platform/windows/gige/net/winsock.h"
 #endif
 
 int main(int argc, char** argv) {

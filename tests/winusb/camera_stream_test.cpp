@@ -6,7 +6,7 @@
 
 #include "brisomatcam.h"
 #include "camera/object/impl.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "peers/sim/sim_camera.h"
 #include "winusb_fixture.h"
 

@@ -5,7 +5,7 @@
 #include "camera/object/pl_base.h"
 #include "foundation/log/log.h"
 #include "kernels/geometry/output_stage.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 
 namespace bcam {
 

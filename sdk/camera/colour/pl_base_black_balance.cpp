@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "camera/object/pl_base.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 
 namespace bcam {

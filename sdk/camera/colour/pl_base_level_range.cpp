@@ -13,7 +13,7 @@
 
 #include "camera/object/pl_base.h"
 #include "camera/object/param_convention.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "pipeline/core/pipeline.h"

@@ -3,7 +3,7 @@
 // device that sharpens itself.
 #include "camera/object/pl_base.h"
 #include "camera/object/param_convention.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "pipeline/colour/usm.h"
 #include "usb/device/cam.h"

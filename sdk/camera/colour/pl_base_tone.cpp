@@ -15,7 +15,7 @@
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 #include "pipeline/colour/tone.h"
 
 namespace bcam {

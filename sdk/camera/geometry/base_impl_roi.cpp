@@ -11,7 +11,7 @@
 #include "camera/object/pl_base.h"
 #include "camera/options/restart.h"
 #include "camera/geometry/roi_keys.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"

@@ -2,7 +2,7 @@
 // camera object. All of them may change while the camera runs.
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 

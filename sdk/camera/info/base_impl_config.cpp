@@ -11,7 +11,7 @@
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
 #include "camera/open/camera_eeprom.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "usb/device/cam.h"
 

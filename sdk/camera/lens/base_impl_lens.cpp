@@ -9,7 +9,7 @@
 #include "camera/lens/lens_auto_focus.h"
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "usb/device/cam.h"

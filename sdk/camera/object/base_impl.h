@@ -52,12 +52,12 @@
 
 #include "brisomatcam.h"
 #include "camera/buffers/back_buffers.h"
-#include "camera/stream/base_impl_sync.h"
-#include "camera/snap/event_dispatch.h"
+#include "camera/sync/base_impl_sync.h"
+#include "camera/sync/event_dispatch.h"
 #include "camera/buffers/front_buffers.h"
 #include "camera/object/icam.h"
-#include "camera/stream/pause_gate.h"
-#include "camera/snap/snap_queue.h"
+#include "camera/sync/pause_gate.h"
+#include "camera/sync/snap_queue.h"
 #include "port/event.h"
 
 namespace bcam {

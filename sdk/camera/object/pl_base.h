@@ -29,7 +29,7 @@
 
 #include "brisomatcam.h"
 #include "camera/buffers/frame_buffers.h"
-#include "camera/presets/preset.h"
+#include "camera/profiles/preset.h"
 #include "kernels/defects/repair.h"
 
 namespace bcam {

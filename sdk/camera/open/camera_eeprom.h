@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/config/implcfg_eeprom.h"
+#include "foundation/store/implcfg_eeprom.h"
 
 namespace bcam {
 

@@ -6,13 +6,13 @@
 
 #include "camera/object/pl_base.h"
 #include "pipeline/core/pipeline_settings.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
-#include "pipeline/core/pending_steps.h"
-#include "pipeline/core/settings_store.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/pending_steps.h"
+#include "pipeline/runs/settings_store.h"
+#include "pipeline/runs/api.h"
 #include "usb/device/cam.h"
 
 namespace bcam {

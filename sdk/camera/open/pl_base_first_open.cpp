@@ -12,7 +12,7 @@
 #include "camera/object/pl_base.h"
 #include "pipeline/core/pipeline_settings.h"
 #include "foundation/config/dll_cfg.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"

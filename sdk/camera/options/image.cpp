@@ -8,7 +8,7 @@
 #include "camera/object/pl_base.h"
 #include "camera/options/branch.h"
 #include "camera/options/restart.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"

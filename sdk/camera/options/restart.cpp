@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "camera/object/base_impl.h"
-#include "camera/snap/event_dispatch.h"
+#include "camera/sync/event_dispatch.h"
 #include "foundation/log/log.h"
 
 namespace bcam {

@@ -8,9 +8,9 @@
 
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
-#include "camera/presets/profile.h"
-#include "camera/snap/event_dispatch.h"
-#include "foundation/config/implcfg.h"
+#include "camera/profiles/profile.h"
+#include "camera/sync/event_dispatch.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/table.h"
 #include "usb/device/cam.h"

@@ -8,14 +8,14 @@
 #include <mutex>
 
 #include "camera/object/pl_base.h"
-#include "camera/presets/profile.h"
+#include "camera/profiles/profile.h"
 #include "camera/stream/active_pipeline.h"
 #include "foundation/config/dll_cfg.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/table.h"
-#include "pipeline/core/api.h"
-#include "pipeline/core/settings_store.h"
+#include "pipeline/runs/api.h"
+#include "pipeline/runs/settings_store.h"
 #include "usb/device/cam.h"
 
 namespace bcam {

@@ -1,8 +1,8 @@
-#include "camera/presets/preset.h"
+#include "camera/profiles/preset.h"
 
 #include <type_traits>
 
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 
 namespace bcam {
 

@@ -1,4 +1,4 @@
-#include "camera/presets/profile.h"
+#include "camera/profiles/profile.h"
 
 #include <array>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "camera/presets/preset.h"
+#include "camera/profiles/preset.h"
 
 namespace bcam {
 

@@ -6,12 +6,12 @@
 #include <atomic>
 
 #include "camera/object/pl_base.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
 #include "pipeline/core/pipeline_settings.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 #include "usb/device/cam.h"
 
 namespace bcam {

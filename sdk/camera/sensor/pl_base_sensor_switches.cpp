@@ -7,7 +7,7 @@
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 #include "pipeline/core/pipeline_settings.h"
 #include "usb/device/cam.h"
 

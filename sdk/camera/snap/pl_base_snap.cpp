@@ -11,7 +11,7 @@
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
 #include "kernels/raw/unpack.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 #include "port/event.h"
 
 namespace bcam {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "brisomatcam.h"
-#include "camera/stream/base_impl_sync.h"
+#include "camera/sync/base_impl_sync.h"
 
 namespace bcam {
 

@@ -13,7 +13,7 @@
 #include "camera/object/base_impl.h"
 #include "camera/snap/trigger.h"
 #include "camera/object/pl_base.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"

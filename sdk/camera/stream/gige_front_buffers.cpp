@@ -1,4 +1,4 @@
-#include "camera/buffers/gige_front_buffers.h"
+#include "camera/stream/gige_front_buffers.h"
 
 #include <memory>
 #include <utility>

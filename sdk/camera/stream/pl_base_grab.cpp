@@ -13,7 +13,7 @@
 #include "camera/buffers/frame_stamps.h"
 #include "camera/object/pl_base.h"
 #include "kernels/raw/zero_offset.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"

@@ -10,11 +10,11 @@
 
 #include "camera/object/pl_base.h"
 #include "foundation/config/dll_cfg.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 #include "usb/device/cam.h"
 
 namespace bcam {

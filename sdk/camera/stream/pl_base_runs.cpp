@@ -5,9 +5,9 @@
 // on the grab thread; the pipeline objects themselves change only while
 // those threads are stopped (pl_base_pipeline.cpp).
 #include "camera/object/pl_base.h"
-#include "pipeline/core/pending_steps.h"
+#include "pipeline/runs/pending_steps.h"
 #include "pipeline/corrections/defect.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 #include "pipeline/exposure/auto_exposure.h"
 #include "usb/device/cam.h"
 

@@ -15,7 +15,7 @@
 #include "camera/snap/trigger.h"
 #include "camera/object/pl_base.h"
 #include "camera/stream/stream_cpu_policy.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"

@@ -1,4 +1,4 @@
-#include "camera/snap/event_dispatch.h"
+#include "camera/sync/event_dispatch.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "camera/stream/pause_gate.h"
+#include "camera/sync/pause_gate.h"
 
 namespace bcam {
 

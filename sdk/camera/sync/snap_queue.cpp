@@ -1,4 +1,4 @@
-#include "camera/snap/snap_queue.h"
+#include "camera/sync/snap_queue.h"
 
 namespace bcam {
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "foundation/enumeration/enumeration.h"
-#include "capi/exports/frame.h"
+#include "capi/open/export_frame.h"
 #include "foundation/models/table.h"
 #include "capi/open/open_camera.h"
 

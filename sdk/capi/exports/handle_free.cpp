@@ -6,11 +6,11 @@
 #include <mutex>
 #include <string>
 
-#include "capi/exports/frame.h"
+#include "capi/open/export_frame.h"
 #include "capi/exports/hooks.h"
 #include "capi/update/update.h"
 #include "foundation/ids/camera_id.h"
-#include "foundation/config/implcfg_registry.h"
+#include "foundation/store/implcfg_registry.h"
 #include "gige/control/backend.h"
 #include "models/gige_impl.h"
 #include "usb/transport/device_id.h"

@@ -1,6 +1,6 @@
 // Identity exports: version and naming of the library.
 #include "brisomatcam.h"
-#include "capi/exports/frame.h"
+#include "capi/open/export_frame.h"
 
 #if defined(_WIN32)
 #define BCAM_WIDE(text) L##text

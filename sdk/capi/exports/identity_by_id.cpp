@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "capi/exports/frame.h"
+#include "capi/open/export_frame.h"
 #include "foundation/ids/camera_id.h"
 #include "foundation/log/log.h"
-#include "foundation/open/dispatch.h"
+#include "foundation/enumeration/open_dispatch.h"
 #include "gige/control/backend.h"
 #include "gige/control/cam.h"
 #include "usb/device/identity.h"

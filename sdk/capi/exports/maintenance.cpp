@@ -1,7 +1,7 @@
 // Maintenance exports: a camera named by its id, without a handle.
 #include <algorithm>
 
-#include "capi/exports/frame.h"
+#include "capi/open/export_frame.h"
 #include "foundation/log/log.h"
 #include "foundation/enumeration/maintenance.h"
 #include "models/gige_impl.h"

@@ -1,5 +1,5 @@
 // Options, named values and the exports served by sub-interfaces.
-#include "capi/exports/frame.h"
+#include "capi/open/export_frame.h"
 #include "capi/exports/hooks.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // caller's record and pointers stay untouched.
 #include <cstring>
 
-#include "capi/exports/frame.h"
+#include "capi/open/export_frame.h"
 
 namespace {
 

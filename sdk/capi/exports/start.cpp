@@ -1,6 +1,6 @@
 // Start, stop, pause, close and snap. Every start export calls the camera's
 // single start operation and fills only its own roles of it.
-#include "capi/exports/frame.h"
+#include "capi/open/export_frame.h"
 
 namespace {
 

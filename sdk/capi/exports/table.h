@@ -12,7 +12,7 @@
 // caller's value.
 #pragma once
 
-#include "capi/exports/frame.h"
+#include "capi/open/export_frame.h"
 
 #define BCAM_EXPORTS_SIZE(L, Q)                                                                                        \
   L(Brisomatcam_put_Size, put_Size, "Api_put_Size", "%p, %u, %u", (HVaskcam h, int width, int height),                 \

@@ -2,8 +2,8 @@
 
 #include "foundation/enumeration/enumeration.h"
 #include "foundation/log/log.h"
-#include "foundation/open/dispatch.h"
-#include "foundation/open/usb.h"
+#include "foundation/enumeration/open_dispatch.h"
+#include "foundation/enumeration/open_usb.h"
 
 namespace bcam {
 

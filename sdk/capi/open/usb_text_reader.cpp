@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/open/dispatch.h"
+#include "foundation/enumeration/open_dispatch.h"
 #include "usb/device/identity.h"
 
 namespace bcam {

@@ -4,7 +4,7 @@
 
 #include "brisomatcam.h"
 #include "camera/object/base_impl.h"
-#include "capi/exports/frame.h"
+#include "capi/open/export_frame.h"
 #include "capi/update/update.h"
 #include "capi/open/open_camera.h"
 #include "foundation/log/log.h"

@@ -6,7 +6,7 @@
 
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
-#include "foundation/open/dispatch.h"
+#include "foundation/enumeration/open_dispatch.h"
 
 namespace bcam {
 

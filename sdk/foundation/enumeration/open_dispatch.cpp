@@ -1,11 +1,11 @@
 // Back-end choice of an open by the bare id's prefix.
-#include "foundation/open/dispatch.h"
+#include "foundation/enumeration/open_dispatch.h"
 
 #include <cstring>
 
 #include "foundation/enumeration/enumeration.h"
 #include "foundation/log/log.h"
-#include "foundation/open/usb.h"
+#include "foundation/enumeration/open_usb.h"
 
 namespace bcam {
 

@@ -1,9 +1,9 @@
-#include "foundation/open/usb.h"
+#include "foundation/enumeration/open_usb.h"
 
 #include <new>
 #include <string>
 
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/table.h"
 

@@ -1,5 +1,5 @@
 // The accessories' 'X','W' settings blob.
-#include "foundation/config/eeprom_cfg_blob.h"
+#include "foundation/store/eeprom_cfg_blob.h"
 
 #include <bzlib.h>
 

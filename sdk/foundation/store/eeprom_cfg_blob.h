@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/config/implcfg_eeprom.h"
+#include "foundation/store/implcfg_eeprom.h"
 
 namespace bcam {
 

@@ -1,5 +1,5 @@
 // Per-camera configuration store: construction, typed access, file forms.
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/json_parser.hpp>
@@ -13,10 +13,10 @@
 #include <sstream>
 
 #include "foundation/config/dll_cfg.h"
-#include "foundation/config/implcfg_eeprom.h"
-#include "foundation/config/implcfg_path.h"
-#include "foundation/config/implcfg_registry.h"
-#include "foundation/config/implcfg_text.h"
+#include "foundation/store/implcfg_eeprom.h"
+#include "foundation/store/implcfg_path.h"
+#include "foundation/store/implcfg_registry.h"
+#include "foundation/store/implcfg_text.h"
 #include "foundation/log/log.h"
 
 namespace bcam {

@@ -1,13 +1,13 @@
 // EEPROM form of the configuration store: the "CFBZ" blob.
-#include "foundation/config/implcfg_eeprom.h"
+#include "foundation/store/implcfg_eeprom.h"
 
 #include <bzlib.h>
 
 #include <boost/property_tree/ptree.hpp>
 #include <cstring>
 
-#include "foundation/config/implcfg.h"
-#include "foundation/config/implcfg_text.h"
+#include "foundation/store/implcfg.h"
+#include "foundation/store/implcfg_text.h"
 #include "foundation/log/log.h"
 
 namespace bcam {

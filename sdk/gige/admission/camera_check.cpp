@@ -7,8 +7,8 @@
 
 #include "foundation/log/log.h"
 #include "gige/admission/flags.h"
-#include "gige/stream/packet_size.h"
-#include "gige/wire/trailer.h"
+#include "gige/admission/packet_size.h"
+#include "gige/admission/trailer.h"
 
 namespace bcam {
 

@@ -1,5 +1,5 @@
 // The packet-size ladder by MTU and the MTU class of a packet size.
-#include "gige/stream/packet_size.h"
+#include "gige/admission/packet_size.h"
 
 #include "gige/admission/flags.h"
 

@@ -1,5 +1,5 @@
 // Frame-trailer decoding by the description's frame-information layout.
-#include "gige/wire/trailer.h"
+#include "gige/admission/trailer.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@
 #include "foundation/startup/sequence.h"
 #include "gige/control/cam.h"
 #include "gige/control/manager.h"
-#include "gige/control/settings.h"
+#include "gige/net/settings.h"
 #include "port/clock.h"
 
 namespace bcam {

@@ -29,11 +29,11 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "gige/control/adapter.h"
+#include "gige/net/adapter.h"
 #include "gige/admission/camera_check.h"
 #include "gige/stream/engine.h"
-#include "gige/control/queue.h"
-#include "gige/control/settings.h"
+#include "gige/net/queue.h"
+#include "gige/net/settings.h"
 
 namespace bcam {
 

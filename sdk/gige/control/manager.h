@@ -25,10 +25,10 @@
 #include <thread>
 #include <vector>
 
-#include "gige/control/adapter.h"
+#include "gige/net/adapter.h"
 #include "gige/control/cam.h"
-#include "gige/control/net.h"
-#include "gige/control/queue.h"
+#include "gige/net/net.h"
+#include "gige/net/queue.h"
 
 namespace bcam {
 

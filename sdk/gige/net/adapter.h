@@ -3,7 +3,7 @@
 // read only `info`, which never changes.
 #pragma once
 
-#include "gige/control/net.h"
+#include "gige/net/net.h"
 
 namespace bcam {
 

@@ -1,5 +1,5 @@
 // The portable parts of the network seam.
-#include "gige/control/net.h"
+#include "gige/net/net.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
 // Commands, their results and the queue.
-#include "gige/control/queue.h"
+#include "gige/net/queue.h"
 
 #include <algorithm>
 
 #include "foundation/log/log.h"
-#include "gige/control/settings.h"
+#include "gige/net/settings.h"
 #include "port/clock.h"
 
 namespace bcam {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "gige/control/net.h"
+#include "gige/net/net.h"
 
 namespace bcam {
 

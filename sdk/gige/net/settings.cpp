@@ -1,5 +1,5 @@
 // The GigE settings as connections and stream engines apply them.
-#include "gige/control/settings.h"
+#include "gige/net/settings.h"
 
 #include <algorithm>
 #include <cstdint>

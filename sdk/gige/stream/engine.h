@@ -42,7 +42,7 @@ StreamStats GigeStatsOf(const GigeStreamStats& bytes);
 
 // A free front buffer as the engines see it: the memory a frame is copied
 // into. The buffer itself stays opaque here; the camera layer reads and
-// writes its fields (camera/buffers/gige_front_buffers.h).
+// writes its fields (camera/stream/gige_front_buffers.h).
 struct GigeFrameSlot {
   FrontBuffer* buffer = nullptr;  // null: none free
   uint8_t* data = nullptr;

@@ -7,8 +7,8 @@
 
 #include "foundation/config/dll_cfg.h"
 #include "foundation/log/log.h"
-#include "gige/stream/packet_size.h"
-#include "gige/control/queue.h"
+#include "gige/admission/packet_size.h"
+#include "gige/net/queue.h"
 #include "port/clock.h"
 #include "port/thread.h"
 

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "gige/stream/engine.h"
-#include "gige/control/net.h"
-#include "gige/control/settings.h"
+#include "gige/net/net.h"
+#include "gige/net/settings.h"
 #include "gige/stream/sizes.h"
 
 namespace bcam {

@@ -5,7 +5,7 @@
 
 #include "foundation/log/log.h"
 #include "gige/admission/flags.h"
-#include "gige/control/settings.h"
+#include "gige/net/settings.h"
 #include "gige/wire/stream_wire.h"
 
 namespace bcam {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/colour/pseudo_colour_data.h"
 
 namespace bcam {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/isa/kernel_build.h"
 
 namespace bcam {

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <utility>
 
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/isa/kernel_build.h"
 #include "kernels/isa/run_kernels.h"
 

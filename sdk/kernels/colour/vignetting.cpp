@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 
 namespace bcam {
 

@@ -7,7 +7,7 @@
 // each group to the colour the table gives it.
 #include "kernels/demosaic/kernels.h"
 #include "kernels/demosaic/border_rows.h"
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 
 #define BCAM_INLINE inline __attribute__((always_inline))
 

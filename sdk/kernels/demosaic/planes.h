@@ -9,7 +9,7 @@
 
 #include "kernels/demosaic/border_rows.h"
 #include "kernels/demosaic/builds.h"
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 
 namespace bcam {
 

@@ -2,7 +2,7 @@
 #include "kernels/demosaic/bayer.h"
 #include "kernels/demosaic/edge.h"
 #include "kernels/demosaic/vng.h"
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/isa/line_kernels.h"
 
 namespace bcam {

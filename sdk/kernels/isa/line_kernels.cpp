@@ -3,7 +3,7 @@
 // reduction) and for AVX2. The row walk treats a frame without row padding as
 // one run and otherwise each row as a run of width x channels samples.
 #include "kernels/isa/line_kernels.h"
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/isa/kernel_build.h"
 
 #include <cstddef>

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "kernels/geometry/image_rows.h"
+#include "kernels/isa/image_rows.h"
 #include "kernels/isa/kernel_build.h"
 
 #if BCAM_VECTOR_KERNELS

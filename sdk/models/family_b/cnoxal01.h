@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "models/family_b/family_b_device.h"
-#include "models/family_b/family_b_trailer.h"
+#include "models/family_b_trailer.h"
 
 namespace bcam {
 

@@ -14,8 +14,8 @@
 #include "foundation/models/table.h"
 #include "kernels/colour/stage.h"
 #include "kernels/colour/tone_curves.h"
-#include "pipeline/core/frame_steps.h"
-#include "pipeline/bindings/lut_kernels.h"
+#include "pipeline/core/kit_lut.h"
+#include "pipeline/colour/lut_kernels.h"
 #include "pipeline/colour/pseudo.h"
 #include "pipeline/corrections/vignet.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/config/dll_cfg.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "kernels/demosaic/bayer.h"

@@ -1,4 +1,4 @@
-#include "pipeline/bindings/imaging_kit.h"
+#include "pipeline/core/imaging_kit.h"
 
 #include <atomic>
 

@@ -11,7 +11,7 @@
 #include "kernels/geometry/output_stage.h"
 #include "kernels/colour/pseudo_colour.h"
 #include "pipeline/core/pipeline_settings.h"
-#include "pipeline/bindings/kernels.h"
+#include "pipeline/core/kernels.h"
 
 namespace bcam {
 namespace {

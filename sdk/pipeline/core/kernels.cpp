@@ -1,4 +1,4 @@
-#include "pipeline/bindings/kernels.h"
+#include "pipeline/core/kernels.h"
 
 namespace bcam {
 

@@ -31,12 +31,12 @@
 
 #include "brisomatcam.h"
 #include "pipeline/core/band_workers.h"
-#include "pipeline/bindings/imaging_kit.h"
-#include "pipeline/exposure/ae_control.h"
+#include "pipeline/core/imaging_kit.h"
+#include "pipeline/core/ae_control.h"
 #include "pipeline/core/pipeline_settings.h"
 #include "pipeline/core/config.h"
-#include "pipeline/corrections/correction_state.h"
-#include "pipeline/bindings/kernels.h"
+#include "pipeline/core/correction_state.h"
+#include "pipeline/core/kernels.h"
 #include "pipeline/core/tables.h"
 
 namespace bcam {

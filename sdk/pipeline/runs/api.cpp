@@ -1,5 +1,5 @@
 // Creation, life cycle and flag setters of the pipeline.
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,16 +8,16 @@
 
 #include "foundation/config/option_ids.h"
 #include "foundation/config/dll_cfg.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "pipeline/exposure/ae_controller.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
 #include "pipeline/core/band_workers.h"
 #include "kernels/demosaic/bayer.h"
-#include "pipeline/core/frame_steps.h"
-#include "pipeline/core/pending_steps.h"
-#include "pipeline/core/settings_store.h"
+#include "pipeline/runs/frame_steps.h"
+#include "pipeline/runs/pending_steps.h"
+#include "pipeline/runs/settings_store.h"
 #include "pipeline/core/processors.h"
 #include "pipeline/colour/tone.h"
 #include "usb/device/rgb_format_name.h"

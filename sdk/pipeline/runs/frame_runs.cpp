@@ -11,14 +11,15 @@
 #include "foundation/models/table.h"
 #include "kernels/demosaic/bayer.h"
 #include "kernels/isa/run_kernels.h"
-#include "pipeline/core/frame_steps.h"
-#include "pipeline/bindings/lut_kernels.h"
-#include "pipeline/core/pending_steps.h"
+#include "pipeline/core/kit_lut.h"
+#include "pipeline/runs/frame_steps.h"
+#include "pipeline/colour/lut_kernels.h"
+#include "pipeline/runs/pending_steps.h"
 #include "pipeline/colour/balance.h"
 #include "pipeline/corrections/corrections.h"
 #include "pipeline/corrections/dynamic_defect.h"
 #include "pipeline/statistics/histogram.h"
-#include "pipeline/core/api.h"
+#include "pipeline/runs/api.h"
 #include "pipeline/colour/tone.h"
 #include "pipeline/colour/usm.h"
 #include "pipeline/corrections/vignet.h"
@@ -71,30 +72,6 @@ bool DarkGateOpen(const Pipeline<T>& p, const VaskcamFrameHeader* header) {
 }
 
 }  // namespace
-
-template <class T>
-bool KitLut(Pipeline<T>& p, KitLutCache& cache, const T* const* tables, int count, uint32_t version, T* image,
-            int32_t w, int32_t h, unsigned channels, size_t strideSamples) {
-  if (!p.useKitLut) return false;
-  ImagingKit& kit = Kit();
-  if (!cache.spec || cache.version != version || cache.width != w || cache.height != h) {
-    if constexpr (sizeof(T) == 1) {
-      cache.spec = kit.MakeLut8(tables, count);
-    } else {
-      cache.spec = kit.MakeLut16(tables, count, 65536);
-    }
-    cache.version = version;
-    cache.width = w;
-    cache.height = h;
-  }
-  if (!cache.spec) return false;
-  const int step = static_cast<int>(strideSamples * sizeof(T));
-  if constexpr (sizeof(T) == 1) {
-    return kit.ApplyLut8(*cache.spec, image, step, w, h, static_cast<int>(channels));
-  } else {
-    return kit.ApplyLut16(*cache.spec, image, step, w, h, static_cast<int>(channels));
-  }
-}
 
 namespace {
 
@@ -729,9 +706,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
   template void MergeBandHistograms<T>(Pipeline<T>&, unsigned, bool);                                                 \
   template void BandStep<T>(Pipeline<T>&, uint32_t, T*, unsigned, bool);                                              \
   template void BandBody<T>(void*, unsigned, uint8_t*, uint32_t, bool);                                               \
-  template bool PL_ProcessFrame<T>(Pipeline<T>*, T*, void*, int, int32_t, int32_t, int);                              \
-  template bool KitLut<T>(Pipeline<T>&, KitLutCache&, const T* const*, int, uint32_t, T*, int32_t, int32_t, unsigned, \
-                          size_t);
+  template bool PL_ProcessFrame<T>(Pipeline<T>*, T*, void*, int, int32_t, int32_t, int);
 BCAM_RUN_STEPS(uint8_t)
 BCAM_RUN_STEPS(uint16_t)
 #undef BCAM_RUN_STEPS

@@ -62,13 +62,6 @@ void MergeBandHistograms(Pipeline<T>& p, unsigned bands, bool mono);
 template <class T>
 void BandStep(Pipeline<T>& p, uint32_t rows, T* start, unsigned band, bool onWorker);
 
-// The kit's table path for one image (rows `strideSamples` apart), with
-// the cache rebuilt when the table's revision or the size changed; false
-// when the kit did not run.
-template <class T>
-bool KitLut(Pipeline<T>& p, KitLutCache& cache, const T* const* tables, int count, uint32_t version, T* image,
-            int32_t w, int32_t h, unsigned channels, size_t strideSamples);
-
 // Entry of the band workers.
 template <class T>
 void BandBody(void* owner, unsigned band, uint8_t* start, uint32_t rows, bool onWorker);

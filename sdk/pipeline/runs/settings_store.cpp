@@ -1,6 +1,6 @@
 // Settings persistence: the keys of the configuration store, read and
 // written in one fixed order, and the rectangle conversions.
-#include "pipeline/core/settings_store.h"
+#include "pipeline/runs/settings_store.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "foundation/config/dll_cfg.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"

@@ -4,12 +4,12 @@
 // opened like a camera: a camera object joining BaseImpl, its device class
 // (a CUsbAccessory) and a PlUsb layer. It never streams. The adapter and the
 // wheel keep their few settings as the 'X','W' blob at address 0 of their
-// own EEPROM (foundation/config/eeprom_cfg_blob.h).
+// own EEPROM (foundation/store/eeprom_cfg_blob.h).
 #pragma once
 
 #include <cstdint>
 
-#include "foundation/config/implcfg_eeprom.h"
+#include "foundation/store/implcfg_eeprom.h"
 #include "usb/device/cusb.h"
 
 namespace bcam {

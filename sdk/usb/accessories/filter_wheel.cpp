@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/config/eeprom_cfg_blob.h"
+#include "foundation/store/eeprom_cfg_blob.h"
 #include "foundation/log/log.h"
 #include "usb/transport/request.h"
 

@@ -6,7 +6,7 @@
 // model classes use.
 #include <cmath>
 
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "usb/device/cusb.h"
 #include "usb/transport/request.h"

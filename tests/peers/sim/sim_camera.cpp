@@ -5,7 +5,7 @@
 
 #include "camera/buffers/frame_buffers.h"
 #include "camera/buffers/frame_stamps.h"
-#include "foundation/config/implcfg.h"
+#include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 
 namespace bcam::sim {

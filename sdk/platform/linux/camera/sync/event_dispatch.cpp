@@ -1,4 +1,4 @@
-#include "camera/snap/event_message.h"
+#include "camera/sync/event_message.h"
 
 namespace bcam {
 

@@ -1,4 +1,4 @@
-#include "foundation/open/dispatch.h"
+#include "foundation/enumeration/open_dispatch.h"
 
 namespace bcam {
 

@@ -1,7 +1,7 @@
 // Opening a libusb camera by its "kj-" bus id.
 #include "foundation/log/log.h"
 #include "foundation/models/table.h"
-#include "foundation/open/usb.h"
+#include "foundation/enumeration/open_usb.h"
 #include "platform/linux/usb/device/id.h"
 
 namespace bcam {

@@ -1,4 +1,4 @@
-#include "foundation/config/implcfg_path.h"
+#include "foundation/store/implcfg_path.h"
 
 namespace bcam {
 

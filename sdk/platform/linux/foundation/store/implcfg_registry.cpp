@@ -1,5 +1,5 @@
 // The Linux build keeps no per-camera settings in a registry.
-#include "foundation/config/implcfg_registry.h"
+#include "foundation/store/implcfg_registry.h"
 
 namespace bcam {
 

@@ -21,9 +21,9 @@
 
 #include "foundation/log/log.h"
 #include "gige/admission/description.h"
-#include "gige/control/net.h"
+#include "gige/net/net.h"
 #include "platform/linux/system/file_readers.h"
-#include "platform/linux/gige/control/linux.h"
+#include "platform/linux/gige/net/linux.h"
 
 #ifndef SIOCGIWNAME
 #define SIOCGIWNAME 0x8B01

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "foundation/log/log.h"
-#include "gige/control/net.h"
+#include "gige/net/net.h"
 
 namespace bcam::gigeos {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "gige/control/net.h"
+#include "gige/net/net.h"
 
 namespace bcam::gigeos {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/log/log.h"
-#include "gige/control/net.h"
+#include "gige/net/net.h"
 #include "port/thread.h"
 
 namespace bcam::gigeos {

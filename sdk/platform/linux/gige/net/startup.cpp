@@ -10,9 +10,9 @@
 
 #include "foundation/config/dll_cfg.h"
 #include "foundation/log/log.h"
-#include "gige/control/net.h"
+#include "gige/net/net.h"
 #include "platform/linux/system/file_readers.h"
-#include "platform/linux/gige/control/linux.h"
+#include "platform/linux/gige/net/linux.h"
 
 #ifndef AF_XDP
 #define AF_XDP 44

@@ -17,8 +17,8 @@
 
 #include "foundation/config/dll_cfg.h"
 #include "foundation/log/log.h"
-#include "gige/control/net.h"
-#include "platform/linux/gige/control/linux.h"
+#include "gige/net/net.h"
+#include "platform/linux/gige/net/linux.h"
 
 namespace bcam::gigeos {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "camera/snap/event_message.h"
+#include "camera/sync/event_message.h"
 
 namespace bcam {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "foundation/open/dispatch.h"
+#include "foundation/enumeration/open_dispatch.h"
 
 namespace bcam {
 

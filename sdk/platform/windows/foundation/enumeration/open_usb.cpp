@@ -1,7 +1,7 @@
 // Opening a USB camera by device path (WinUSB) or vendor-driver id.
 #include "foundation/log/log.h"
 #include "foundation/models/table.h"
-#include "foundation/open/usb.h"
+#include "foundation/enumeration/open_usb.h"
 #include "platform/windows/usb/device/device_paths.h"
 
 namespace bcam {

@@ -1,7 +1,7 @@
 // The registry source of the configuration store: a key of HKEY_CURRENT_USER.
 #include <windows.h>
 
-#include "foundation/config/implcfg_registry.h"
+#include "foundation/store/implcfg_registry.h"
 #include "foundation/log/log.h"
 
 namespace bcam {

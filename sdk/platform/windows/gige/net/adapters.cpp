@@ -7,8 +7,8 @@
 
 #include "foundation/log/log.h"
 #include "gige/admission/description.h"
-#include "gige/control/net.h"
-#include "platform/windows/gige/control/winsock.h"
+#include "gige/net/net.h"
+#include "platform/windows/gige/net/winsock.h"
 #include "platform/windows/system/setup_api.h"
 #include "platform/windows/system/system_library.h"
 

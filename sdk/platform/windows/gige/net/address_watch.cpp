@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "foundation/log/log.h"
-#include "gige/control/net.h"
-#include "platform/windows/gige/control/winsock.h"
+#include "gige/net/net.h"
+#include "platform/windows/gige/net/winsock.h"
 
 namespace bcam::gigeos {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "gige/control/net.h"
+#include "gige/net/net.h"
 
 namespace bcam::gigeos {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "foundation/log/log.h"
-#include "gige/control/net.h"
-#include "platform/windows/gige/control/winsock.h"
+#include "gige/net/net.h"
+#include "platform/windows/gige/net/winsock.h"
 #include "port/thread.h"
 
 namespace bcam::gigeos {

@@ -1,9 +1,9 @@
 // Start-up of the Windows GigE layer: the system's version, then the socket
 // and adapter libraries loaded from the system directory and bound by name.
-#include "platform/windows/gige/control/winsock.h"
+#include "platform/windows/gige/net/winsock.h"
 
 #include "foundation/log/log.h"
-#include "gige/control/net.h"
+#include "gige/net/net.h"
 #include "usb/transport/host_os.h"
 #include "platform/windows/system/system_library.h"
 

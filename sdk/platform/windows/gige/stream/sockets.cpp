@@ -8,8 +8,8 @@
 #include <string>
 
 #include "foundation/log/log.h"
-#include "gige/control/net.h"
-#include "platform/windows/gige/control/winsock.h"
+#include "gige/net/net.h"
+#include "platform/windows/gige/net/winsock.h"
 
 namespace bcam::gigeos {
 
