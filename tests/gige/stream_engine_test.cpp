@@ -94,6 +94,7 @@ TEST_F(StreamRig, NothingIsAcknowledgedWhileTheCandidateIsNegative) {
 TEST_F(StreamRig, AtWaitPercent100FramesNeverSeenAreAskedWhole) {
   RigStream s = OnePacketFrames();
   s.waitPercent = 100;
+  s.buffers = 20;  // frame 30 lies within the 24 frames the host can hold ahead of frame 10
   Start(s);
   for (uint32_t f = 1; f <= 10; ++f) SendPackets(f, {0});
   Replies();

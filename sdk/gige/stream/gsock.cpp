@@ -23,7 +23,8 @@ GSock::GSock(GigeStreamSetup setup, const GigeStartArgs& args)
     : GEng(std::move(setup), args),
       forwardWindow_(GigeForwardLostWindow()),
       catchup_(GigeCatchup()),
-      checkPacket_(Settings().GvspCheckPacket) {
+      checkPacket_(Settings().GvspCheckPacket),
+      horizon_(baskets_ + std::min<uint32_t>(args.bufferCount, 1u << 16)) {
   freeHead_.next = freeHead_.prev = &freeHead_;
 }
 
@@ -37,6 +38,7 @@ GSock::~GSock() {
                  (unsigned long long)s.backwardlost, (unsigned long long)s.forwardlost, pct100lost_, s.ack, s.drop,
                  s.discard, (unsigned long long)s.duplicated, (unsigned long long)s.beind,
                  (unsigned long long)s.overflow);
+  BCAM_LOG_DEBUG("~GSock", "skipped = %u, beyond = %u, horizon = %u", Skipped(), Beyond(), horizon_);
 }
 
 // ---- Pool ------------------------------------------------------------------
@@ -137,6 +139,16 @@ void GSock::datapkt(PacketBuf* b, uint32_t n) {
     GiveBack(b);
     return;
   }
+  // The first data after a start or a flush sets the newest frame.
+  if (!based_) {
+    based_ = true;
+    newest_ = fno;
+  } else if (BeyondHorizon(fno)) {
+    BCAM_LOG_ERROR("datapkt", "beyond, fno = %u, pno = %u, newest = %u, lastfno = %u", fno, pno, newest_, lastfno_);
+    Discard(b);
+    return;
+  }
+  newest_ = std::max(newest_, fno);
   b->length = int32_t(n) - setup_.hsize;
   if (Basket* k = Holding(fno)) {
     if (pno >= k->tot) {
@@ -232,8 +244,10 @@ bool GSock::check_frame(const Basket& k) {
     }
   }
   if (wait < 100 || ackfno_ == 0 || lastfno_ == 0) return true;
+  // Frames between are asked whole, at most a horizon of them.
   bool ready = true;
-  for (uint32_t f = lastfno_ + 1; f < k.fno; ++f) {
+  const uint32_t last = uint32_t(std::min<uint64_t>(uint64_t(k.fno) - 1, uint64_t(lastfno_) + horizon_));
+  for (uint32_t f = lastfno_ + 1; f <= last; ++f) {
     if (Holding(f) != nullptr) continue;
     BCAM_LOG_VERBOSE("check_frame", "pct100 lost, fno = %u", f);
     SendRange(f, 0, 0);

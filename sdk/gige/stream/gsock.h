@@ -19,6 +19,18 @@
 // discarded, so that a full basket always holds packets 0 to total - 1.
 // Everything else goes to the report handler.
 //
+// Frame numbers from the network are believed only up to a horizon: the
+// frames the host can hold at once (the four baskets and the front
+// buffers of the stream) ahead of the newest frame the engine has data
+// for or has finished, whichever is later. The camera is paced by the
+// acknowledgement, which never passes the newest finished frame, so its
+// own frames and reports stay within that; the first data packet after a
+// start or a flush sets the newest frame afresh. A data packet or a report
+// ('A', 'D') beyond the horizon is counted in discard and changes nothing,
+// so that no datagram can move the frame numbers by more than the horizon,
+// and every loop over frame numbers (catch-up, whole-frame requests) is
+// bounded by it.
+//
 // Threads: the frame state (pool, baskets, frame numbers) belongs to the
 // receive thread (GEng1) or is used under the engine mutex (GEng4): the
 // derived class makes every call below from there. Counters are atomics
@@ -66,6 +78,12 @@ class GSock : public GEng {
   GigeStreamStats Stats() override;
   StreamStats Counters() const;
   uint64_t ReceiveCalls() const { return recvnum_.load(std::memory_order_relaxed); }
+  // Frames the catch-up passed over without delivery, and datagrams
+  // refused for a frame number beyond the horizon (also counted in discard).
+  uint32_t Skipped() const { return skipped_.load(std::memory_order_relaxed); }
+  uint32_t Beyond() const { return beyond_.load(std::memory_order_relaxed); }
+  // Frames a frame number may lie ahead of the newest one known.
+  uint32_t Horizon() const { return horizon_; }
 
  protected:
   struct PacketBuf {
@@ -181,6 +199,9 @@ class GSock : public GEng {
   void DeliverReady();
   void SendAck();
   void SendWholeFrame(uint32_t frame, uint32_t tot);
+  // Whether frame number `f` from the network lies beyond the horizon
+  // (counted when it does).
+  bool BeyondHorizon(uint32_t f);
   Basket* Holding(uint32_t fno);
   uint32_t FreeBaskets() const;
   void FreePackets(Basket& k);
@@ -189,6 +210,7 @@ class GSock : public GEng {
   const uint32_t forwardWindow_;  // GvspForwardLost, 0.1 ms
   const bool catchup_;            // GvspCatchup
   const bool checkPacket_;        // GvspCheckPacket
+  const uint32_t horizon_;        // baskets + front buffers
 
   std::unique_ptr<uint8_t[]> pool_;
   std::unique_ptr<PacketBuf[]> bufs_;
@@ -199,12 +221,16 @@ class GSock : public GEng {
   uint32_t lastfno_ = 0;
   uint32_t ackfno_ = 0;
   uint32_t recvfno_ = 0;
+  uint32_t newest_ = 0;       // the newest frame with data since the start or the last flush
+  bool based_ = false;        // newest_ is set
   uint32_t lastForward_ = 0;  // 0.1 ms
   uint32_t dropbasket_ = 0;
   uint32_t pct100lost_ = 0;
   uint64_t oversized_ = 0;
   std::atomic<uint8_t> ackRequest_{0};
   std::atomic<bool> lostAccounting_{false};
+  std::atomic<uint32_t> skipped_{0};
+  std::atomic<uint32_t> beyond_{0};
   Counters64 stats_;
   std::atomic<uint64_t> recvnum_{0};
 };
