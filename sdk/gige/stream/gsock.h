@@ -161,6 +161,11 @@ class GSock : public GEng {
   // Asks again for the packets missing before packet `p` (p = tot when the
   // camera reports the frame as sent).
   virtual void backward_resend(Basket& b, uint32_t p) = 0;
+  // The two rules: one socket (the run of missing packets right before p),
+  // four sockets (blocks of 64 packets round the sockets: the packets
+  // missing before p on its own socket, followed back across block starts).
+  void ResendBehind(Basket& b, uint32_t p);
+  void ResendBehindBlocks(Basket& b, uint32_t p);
   bool Present(const Basket& b, uint32_t pno) const { return b.table[pno] != nullptr; }
   void CountBackward(Basket& b, uint32_t n);
   void SendRange(uint32_t frame, uint32_t first, uint32_t last);

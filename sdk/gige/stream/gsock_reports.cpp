@@ -17,6 +17,11 @@ namespace {
 uint32_t Now01ms() { return uint32_t(port::NowNs() / 100000); }
 
 constexpr int kSmallPacket = 1408;
+// Four-socket cameras send blocks of 64 packets round their sockets; the
+// packet sent before a block start on the same socket is 3 blocks and one
+// packet back.
+constexpr uint32_t kBlock = 64;
+constexpr uint32_t kSameSocketBack = 3 * kBlock + 1;
 
 }  // namespace
 
@@ -160,6 +165,46 @@ uint32_t GSock::forward_lost(Basket& k) {
   if (packets != 0 && LogVerboseOn())
     LogPrintf("%s: fno = %u, cnt = %u, lost = %u, send = %u", "forward_lost", k.fno, runs, packets, sends);
   return packets;
+}
+
+// ---- Backward resend -------------------------------------------------------
+
+// The packet just received (or the total, when the camera reports the frame
+// sent) shows the packets missing right before it.
+void GSock::ResendBehind(Basket& k, uint32_t p) {
+  if (p <= 1) return;
+  const uint32_t i = p - 1;
+  if (Present(k, i)) return;
+  uint32_t first = i;
+  while (first > 0 && !Present(k, first - 1)) --first;
+  CountBackward(k, i - first + 1);
+  SendRange(k.fno, first, i);
+}
+
+// The packet sent before `p` on the same socket is p - 1 inside a block
+// and p - 193 at a block start; missing runs are followed back across
+// block starts on that socket, eight ranges to a request.
+void GSock::ResendBehindBlocks(Basket& k, uint32_t p) {
+  const bool blockStart = p % kBlock == 0;
+  if (blockStart && p < 4 * kBlock) return;
+  uint32_t i = blockStart ? p - kSameSocketBack : p - 1;
+  if (Present(k, i)) return;
+  GigeRange ranges[kGigeResendRanges];
+  size_t used = 0;
+  for (;;) {
+    const uint32_t start = i / kBlock * kBlock;
+    uint32_t first = i;
+    while (first > start && !Present(k, first - 1)) --first;
+    CountBackward(k, i - first + 1);
+    ranges[used++] = GigeRange{first, i};
+    if (used == kGigeResendRanges) {
+      SendRanges(k.fno, ranges);
+      used = 0;
+    }
+    if (first % kBlock != 0 || first < 4 * kBlock || Present(k, first - kSameSocketBack)) break;
+    i = first - kSameSocketBack;
+  }
+  if (used != 0) SendRanges(k.fno, std::span<const GigeRange>(ranges, used));
 }
 
 // ---- Pacing -----------------------------------------------------------------
