@@ -13,9 +13,11 @@
 // multi-range requests, bit 2 the 18-byte header, bit 3 catch-up off, bits
 // 4-5 the wait percent; the payload size; width and height; pixel format;
 // trailer size; front-buffer count), then steps to the end: a step byte
-// below 0xF0 is a datagram (16-bit length, then its bytes; the low bits
-// name the receive socket), the others an option, a hand-back, a clock
-// step or the first progress poll.
+// below 0xF0 is one receive call of 1 to 4 datagrams (bits 2-3; each a
+// 16-bit length, then its bytes; bits 0-1 name the receive socket), the
+// others an option, a hand-back, a clock step or the first progress poll.
+// Payloads land in their frames where the engine expects them, as the
+// system's split receive puts them.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -42,6 +44,7 @@ class FuzzEngine final : public GSock {
  public:
   FuzzEngine(GigeStreamSetup setup, const GigeStartArgs& args, bool blocks)
       : GSock(std::move(setup), args), blocks_(blocks) {
+    split_ = true;  // payloads land in their frames as the system's receive puts them
     if (status_ >= 0) initbasket();
   }
   ~FuzzEngine() override { DropAll(); }
@@ -50,16 +53,32 @@ class FuzzEngine final : public GSock {
   bool InterruptGrab(bool) override { return false; }
   bool ok() const { return status_ >= 0; }
 
-  // One datagram of `n` bytes (at most the packet size) on socket `socket`.
-  void Feed(fuzz::FuzzInput& in, uint32_t n, int socket) {
-    PacketBuf* b = TakeFree();
-    if (b == nullptr) {
-      in.Fill(scratch_, n);  // the pool is empty: the datagram waits in the socket
+  // One receive call of up to four datagrams on socket `socket`, as the
+  // system's call would fill the slots (split where they are split).
+  void Feed(fuzz::FuzzInput& in, uint32_t count, int socket) {
+    PacketBuf* taken[4];
+    gigeos::RecvSlot slots[4];
+    uint32_t k = 0;
+    for (; k < count; ++k)
+      if ((taken[k] = TakeFree()) == nullptr) break;
+    if (k == 0) {
+      in.Fill(scratch_, in.U16() % (PacketSize() + 1));  // the pool is empty: the datagram waits in the socket
       return;
     }
-    in.Fill(b->datagram, n);
+    BatchPlan plan;
+    Prepare(socket, taken, k, slots, plan);
+    for (uint32_t i = 0; i < k; ++i) {
+      gigeos::RecvSlot& slot = slots[i];
+      const uint32_t n = in.U16() % (slot.capacity + (slot.rest != nullptr ? slot.restCapacity : 0) + 1);
+      const uint32_t head = std::min(n, slot.capacity);
+      in.Fill(slot.data, head);
+      if (n > head) in.Fill(slot.rest, n - head);
+      slot.length = n;
+      slot.truncated = false;
+    }
+    Rescue(taken, slots, int(k), plan);
     CountCall();
-    if (Received(b, noLoss_)) Classify(b, n, socket);
+    Finish(socket, taken, slots, k, int(k), plan, noLoss_, nullptr);
   }
   // The passes of a receive-loop round.
   void Passes() {
@@ -67,7 +86,6 @@ class FuzzEngine final : public GSock {
     if (FlushPending()) FlushPass();
     if (Paused()) PausePass();
   }
-  uint32_t Capacity() const { return PacketSize(); }
 
  protected:
   void backward_resend(Basket& k, uint32_t p) override {
@@ -168,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (!in.Empty()) {
       const uint8_t step = in.U8();
       if (step < 0xF0) {
-        engine.Feed(in, in.U16() % (engine.Capacity() + 1), step & 3);
+        engine.Feed(in, 1 + ((step >> 2) & 3), step & 3);
       } else {
         switch (step) {
           case 0xF0:

@@ -19,6 +19,20 @@
 // discarded, so that a full basket always holds packets 0 to total - 1.
 // Everything else goes to the report handler.
 //
+// Placement: every payload ends at its place in the frame's front buffer
+// (packet p at p x dsize) as soon as it is filed, and the receive call puts
+// most of them there itself: for the packets a socket is expected to bring
+// next (the ones after the last it brought of the frame in progress, in
+// the order the camera sends them on that socket), the datagram is split,
+// its header into a pool buffer and its payload straight into the frame.
+// Those places are reserved while the call runs (another socket's packet
+// for one counts as a duplicate), a payload that landed at another
+// packet's place is moved to its pool buffer before anything is filed, and
+// a frame given up while places of it are reserved keeps its front buffer
+// until the calls that may still write there have returned. Delivery then
+// copies nothing, unless a packet other than the last is short (the
+// payloads are closed up in packet order) or did not fit its place.
+//
 // Frame numbers from the network are believed only up to a horizon: the
 // frames the host can hold at once (the four baskets and the front
 // buffers of the stream) ahead of the newest frame the engine has data
@@ -81,6 +95,10 @@ class GSock : public GEng {
   // Frames the catch-up passed over without delivery, and datagrams
   // refused for a frame number beyond the horizon (also counted in discard).
   uint32_t Skipped() const { return skipped_.load(std::memory_order_relaxed); }
+  // Payloads the receive call put at their places, and payloads that landed
+  // at another packet's place and were moved back to their pool buffers.
+  uint64_t Landed() const { return landed_.load(std::memory_order_relaxed); }
+  uint64_t Moved() const { return moved_.load(std::memory_order_relaxed); }
   uint32_t Beyond() const { return beyond_.load(std::memory_order_relaxed); }
   // Frames a frame number may lie ahead of the newest one known.
   uint32_t Horizon() const { return horizon_; }
@@ -93,6 +111,7 @@ class GSock : public GEng {
     uint8_t* header = nullptr;    // the data header: the datagram, or 2 bytes in
     uint8_t* payload = nullptr;   // the datagram + hsize
     int32_t length = 0;           // payload bytes, set when filed
+    bool inFrame = false;         // the payload is at its place in the frame (`payload` points there)
   };
   struct Basket {
     uint32_t fno = 0;  // 0: free
@@ -103,6 +122,22 @@ class GSock : public GEng {
     uint32_t backwardlost = 0;
     uint32_t forwardlost = 0;
     GigeFrameSlot fb;
+    uint32_t gen = 0;        // changes whenever the basket takes or gives up a frame
+    uint32_t reserved = 0;   // places reserved for receive calls in progress
+    bool irregular = false;  // a packet other than the last is short
+    bool misfit = false;     // a payload did not fit its place
+  };
+  // The places of one receive call: its first `predicted` slots land in the
+  // frame of `basket` (as it was at generation `gen`) at the places of
+  // packets pno[0..predicted-1].
+  struct BatchPlan {
+    Basket* basket = nullptr;
+    uint32_t gen = 0;
+    uint32_t fno = 0;
+    FrontBuffer* buffer = nullptr;
+    uint8_t* data = nullptr;
+    uint32_t predicted = 0;
+    uint32_t pno[64];
   };
 
   GSock(GigeStreamSetup setup, const GigeStartArgs& args);
@@ -127,6 +162,22 @@ class GSock : public GEng {
   void Discard(PacketBuf* b);
   // A receive error: `oversized` for a datagram longer than the packet size.
   void errpkt(int error, bool oversized);
+
+  // One receive call on socket `socket` (0 to 3) into the `k` buffers of
+  // `taken`, in three steps. Prepare (frame state held): the slots, split
+  // into the frame where packets are expected, their places reserved.
+  // Rescue (no lock needed: the places are reserved): payloads that landed
+  // at another packet's place move to their pool buffers. Finish (frame
+  // state held): the places are released and the `got` datagrams counted,
+  // passed through the simulated loss (`draw`) and blockage, and filed;
+  // the other buffers go back.
+  void Prepare(int socket, PacketBuf* const* taken, uint32_t k, gigeos::RecvSlot* slots, BatchPlan& plan);
+  void Rescue(PacketBuf* const* taken, const gigeos::RecvSlot* slots, int got, BatchPlan& plan);
+  void Finish(int socket, PacketBuf* const* taken, const gigeos::RecvSlot* slots, uint32_t k, int got,
+              const BatchPlan& plan, const GigeRandom& draw, GigeBlockage* blockage);
+  // Whether datagrams are split into their frames (the system's receive
+  // call can; a driver without a network may say so itself).
+  bool split_;
   bool AnyReceived() const { return stats_.recv.load(std::memory_order_relaxed) != 0; }
 
   // Where one receive thread runs: its socket (index -1 for the only socket
@@ -166,6 +217,7 @@ class GSock : public GEng {
   // missing before p on its own socket, followed back across block starts).
   void ResendBehind(Basket& b, uint32_t p);
   void ResendBehindBlocks(Basket& b, uint32_t p);
+  // A packet filed, or its place reserved for a receive call in progress.
   bool Present(const Basket& b, uint32_t pno) const { return b.table[pno] != nullptr; }
   void CountBackward(Basket& b, uint32_t n);
   void SendRange(uint32_t frame, uint32_t first, uint32_t last);
@@ -186,8 +238,8 @@ class GSock : public GEng {
     c.store(c.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
   }
 
-  void datapkt(PacketBuf* b, uint32_t n);
-  void FilePacket(Basket& k, uint32_t pno, PacketBuf* b);
+  void datapkt(PacketBuf* b, uint32_t n, int socket);
+  void FilePacket(Basket& k, uint32_t pno, PacketBuf* b, int socket);
   void check_packet(const Basket& k, uint32_t pno, const PacketBuf* b) const;
   bool ackpkt(PacketBuf* b, uint32_t n);
   void force_ackfno();
@@ -210,6 +262,14 @@ class GSock : public GEng {
   Basket* Holding(uint32_t fno);
   uint32_t FreeBaskets() const;
   void FreePackets(Basket& k);
+  // The packet a socket brings after `pno` (four sockets: blocks of 64 round them).
+  uint32_t NextOnSocket(uint32_t pno) const;
+  // Puts a filed payload at its place in the frame (unless it is there).
+  void Place(Basket& k, uint32_t pno, PacketBuf* b);
+  // The frame given up or its buffer kept until the receive calls writing
+  // into it have returned (Unpark).
+  void ReleaseBuffer(Basket& k, uint32_t fno);
+  void Unpark(FrontBuffer* buffer);
 
   // Settings taken when the engine is built.
   const uint32_t forwardWindow_;  // GvspForwardLost, 0.1 ms
@@ -220,8 +280,26 @@ class GSock : public GEng {
   std::unique_ptr<uint8_t[]> pool_;
   std::unique_ptr<PacketBuf[]> bufs_;
   std::unique_ptr<PacketBuf*[]> tables_;
-  PacketBuf freeHead_;  // sentinel of the free list
+  PacketBuf freeHead_;      // sentinel of the free list
+  PacketBuf reservedMark_;  // table entry of a reserved place
   Basket basket_[4];
+  // Per socket: the packet it is expected to bring next and its frame.
+  struct Expect {
+    Basket* basket = nullptr;
+    uint32_t gen = 0;
+    uint32_t next = 0;
+  };
+  Expect expect_[4];
+  // Front buffers of frames given up while receive calls may still write
+  // into them, with the count of places those calls reserved. One receive
+  // call reserves places in one frame, so there are never more than there
+  // are receive threads.
+  struct Parked {
+    FrontBuffer* buffer = nullptr;
+    uint32_t frame = 0;
+    uint32_t pins = 0;
+  };
+  Parked parked_[4];
 
   uint32_t lastfno_ = 0;
   uint32_t ackfno_ = 0;
@@ -235,6 +313,8 @@ class GSock : public GEng {
   std::atomic<uint8_t> ackRequest_{0};
   std::atomic<bool> lostAccounting_{false};
   std::atomic<uint32_t> skipped_{0};
+  std::atomic<uint64_t> landed_{0};
+  std::atomic<uint64_t> moved_{0};
   std::atomic<uint32_t> beyond_{0};
   Counters64 stats_;
   std::atomic<uint64_t> recvnum_{0};
