@@ -406,7 +406,8 @@ void BM_GigeStreamReceive(benchmark::State& state) {
   so.session = kSession;
   so.sockets = sockets;
   so.lanes = std::max(1, EnvCount("BCAM_BENCH_LANES", 1));
-  so.window = 3;
+  // A four-socket camera sends a frame round its sockets before the next.
+  so.window = sockets == 4 ? 1 : 3;
   so.cpus = sendCpus;
   so.segmentation = std::getenv("BCAM_BENCH_SENDMMSG") == nullptr;
   StreamSender sender(so);

@@ -69,7 +69,7 @@ void GEng4::loop(int index) {
   if (index == 0) {
     for (int i = 1; i < kSockets; ++i)
       if (threads_[i].joinable()) threads_[i].join();
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<EngineLock> lock(mutex_);
     DropAll();
   }
   LogLoopEnd("loopsock", index);

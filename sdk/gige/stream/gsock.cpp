@@ -26,9 +26,7 @@ GSock::GSock(GigeStreamSetup setup, const GigeStartArgs& args)
       forwardWindow_(GigeForwardLostWindow()),
       catchup_(GigeCatchup()),
       checkPacket_(Settings().GvspCheckPacket),
-      horizon_(baskets_ + std::min<uint32_t>(args.bufferCount, 1u << 16)) {
-  freeHead_.next = freeHead_.prev = &freeHead_;
-}
+      horizon_(baskets_ + std::min<uint32_t>(args.bufferCount, 1u << 16)) {}
 
 GSock::~GSock() {
   DropAll();
@@ -58,12 +56,14 @@ void GSock::initbasket() {
     pool_.reset(new (std::nothrow) uint8_t[size_t(bytes)]);
     bufs_.reset(new (std::nothrow) PacketBuf[size_t(count)]);
     tables_.reset(new (std::nothrow) PacketBuf*[size_t(count)]());
+    freeStack_.reset(new (std::nothrow) PacketBuf*[size_t(count)]);
   }
-  if (!pool_ || !bufs_ || !tables_) {
+  if (!pool_ || !bufs_ || !tables_ || !freeStack_) {
     BCAM_LOG_ERROR("initbasket", "out of memory, size = %u", uint32_t(bytes));
     pool_.reset();
     bufs_.reset();
     tables_.reset();
+    freeStack_.reset();
     status_ = BRISOMATCAM_E_OUTOFMEMORY;
     return;
   }
@@ -78,21 +78,9 @@ void GSock::initbasket() {
   for (uint32_t k = 0; k < baskets_; ++k) basket_[k].table = tables_.get() + size_t(k) * sizes_.maxnum;
 }
 
-GSock::PacketBuf* GSock::TakeFree() {
-  PacketBuf* b = freeHead_.next;
-  if (b == &freeHead_) return nullptr;
-  freeHead_.next = b->next;
-  b->next->prev = &freeHead_;
-  b->next = b->prev = nullptr;
-  return b;
-}
+GSock::PacketBuf* GSock::TakeFree() { return free_ != 0 ? freeStack_[--free_] : nullptr; }
 
-void GSock::GiveBack(PacketBuf* b) {
-  b->prev = &freeHead_;
-  b->next = freeHead_.next;
-  freeHead_.next->prev = b;
-  freeHead_.next = b;
-}
+void GSock::GiveBack(PacketBuf* b) { freeStack_[free_++] = b; }
 
 // ---- Classification -------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // GSock: the stream engine on ordinary UDP sockets (base of GEng1 and GEng4).
 //
-// A fixed pool of packet buffers (maxnum x 4, made at construction) takes
-// every datagram; four baskets each gather one frame in progress, indexed
+// A fixed pool of packet buffers (maxnum x 4, made at construction, free
+// ones on a stack) takes every datagram; four baskets each gather one frame in progress, indexed
 // by packet number. Complete frames are copied once, in packet order, into
 // the front buffer taken with their first packet and handed on in frame
 // order (the wait percent decides how long a complete frame waits for
@@ -61,6 +61,7 @@
 #include <span>
 #include <type_traits>
 
+#include "gige/stream/engine_lock.h"
 #include "gige/stream/geng.h"
 
 namespace bcam {
@@ -105,8 +106,6 @@ class GSock : public GEng {
 
  protected:
   struct PacketBuf {
-    PacketBuf* next = nullptr;  // free-list links
-    PacketBuf* prev = nullptr;
     uint8_t* datagram = nullptr;  // room for one datagram of the packet size
     uint8_t* header = nullptr;    // the data header: the datagram, or 2 bytes in
     uint8_t* payload = nullptr;   // the datagram + hsize
@@ -147,13 +146,13 @@ class GSock : public GEng {
   void initbasket();
   uint32_t PacketSize() const { return uint32_t(setup_.hsize + setup_.dsize); }
 
-  // The free list (a stack): null when empty.
+  // The free buffers (a stack): null when none is free.
   PacketBuf* TakeFree();
   void GiveBack(PacketBuf* b);
   // A receive call was made.
   void CountCall() { Bump(recvnum_, 1); }
   // A datagram received into `b`: counted, then the simulated loss
-  // (`draw`) may throw it away; false (and `b` back on the free list) then.
+  // (`draw`) may throw it away; false (and `b` free again) then.
   bool Received(PacketBuf* b, const GigeRandom& draw);
   // Classifies and handles the datagram of `n` bytes in `b` from receive
   // socket `socket`: `b` is filed or goes back.
@@ -170,7 +169,7 @@ class GSock : public GEng {
   // at another packet's place move to their pool buffers. Finish (frame
   // state held): the places are released and the `got` datagrams counted,
   // passed through the simulated loss (`draw`) and blockage, and filed;
-  // the other buffers go back.
+  // the buffers after them stay the caller's.
   void Prepare(int socket, PacketBuf* const* taken, uint32_t k, gigeos::RecvSlot* slots, BatchPlan& plan);
   void Rescue(PacketBuf* const* taken, const gigeos::RecvSlot* slots, int got, BatchPlan& plan);
   void Finish(int socket, PacketBuf* const* taken, const gigeos::RecvSlot* slots, uint32_t k, int got,
@@ -190,7 +189,7 @@ class GSock : public GEng {
     GigeSocket first = kGigeNoSocket;
     const GigeRandom* draw = nullptr;
     GigeBlockage* blockage = nullptr;
-    std::mutex* mutex = nullptr;
+    EngineLock* mutex = nullptr;
     GigeStreamGate* gate = nullptr;
   };
   // The receive loop of one thread, until the gate stops or the fatal
@@ -230,7 +229,15 @@ class GSock : public GEng {
     std::atomic<uint64_t> duplicated{0}, beind{0}, overflow{0};
   };
   // Counters have one writer at a time (the owner of the frame state).
-  void ReceiveStep(const ReceivePlace& place, uint32_t batch);
+  // The free buffers a receive thread keeps at hand: taken from the shared
+  // list in one go, those a call left empty kept for the next call.
+  struct BufferCache {
+    PacketBuf* at[64];
+    uint32_t count = 0;
+    gigeos::RecvSlot slots[64];  // the slots and places of its calls, kept to be filled anew
+    BatchPlan plan;
+  };
+  void ReceiveStep(const ReceivePlace& place, uint32_t batch, BufferCache& cache);
   void nopkt(const ReceivePlace& place);
 
   template <class T>
@@ -280,7 +287,12 @@ class GSock : public GEng {
   std::unique_ptr<uint8_t[]> pool_;
   std::unique_ptr<PacketBuf[]> bufs_;
   std::unique_ptr<PacketBuf*[]> tables_;
-  PacketBuf freeHead_;      // sentinel of the free list
+  // The free buffers, a stack: taken from the top and given back to it. An
+  // array rather than links through the buffers, so that a receive call's
+  // buffers come without one miss after the other on buffers another
+  // thread gave back.
+  std::unique_ptr<PacketBuf*[]> freeStack_;
+  uint32_t free_ = 0;
   PacketBuf reservedMark_;  // table entry of a reserved place
   Basket basket_[4];
   // Per socket: the packet it is expected to bring next and its frame.

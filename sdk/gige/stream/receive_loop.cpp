@@ -24,7 +24,7 @@ constexpr uint32_t kBlockPeriodMs = 65535;
 // Holds the engine mutex where there is one (GEng4).
 class Guard {
  public:
-  explicit Guard(std::mutex* m) : m_(m) {
+  explicit Guard(EngineLock* m) : m_(m) {
     if (m_ != nullptr) m_->lock();
   }
   ~Guard() {
@@ -34,7 +34,7 @@ class Guard {
   Guard& operator=(const Guard&) = delete;
 
  private:
-  std::mutex* m_;
+  EngineLock* m_;
 };
 
 }  // namespace
@@ -64,6 +64,7 @@ void GSock::RunLoop(const ReceivePlace& p) {
   }
   const uint32_t batch = std::clamp<uint32_t>(gigeos::StreamBatchLimit(), 1, kMaxBatch);
   int priority = -1;
+  BufferCache cache;
   while (!Fatal()) {
     ApplyPriority(priority);
     {
@@ -76,22 +77,29 @@ void GSock::RunLoop(const ReceivePlace& p) {
       Guard g(p.mutex);
       PausePass();
     }
-    ReceiveStep(p, batch);
+    ReceiveStep(p, batch, cache);
+  }
+  {
+    Guard g(p.mutex);
+    for (uint32_t i = 0; i < cache.count; ++i) GiveBack(cache.at[i]);
   }
   p.gate->Leave();
 }
 
-void GSock::ReceiveStep(const ReceivePlace& p, uint32_t batch) {
-  PacketBuf* taken[kMaxBatch];
-  gigeos::RecvSlot slots[kMaxBatch];
-  BatchPlan plan;
+void GSock::ReceiveStep(const ReceivePlace& p, uint32_t batch, BufferCache& cache) {
+  gigeos::RecvSlot* slots = cache.slots;
+  BatchPlan& plan = cache.plan;
   const int socket = std::max(p.index, 0);
   uint32_t k = 0;
   {
     Guard g(p.mutex);
-    for (; k < batch; ++k)
-      if ((taken[k] = TakeFree()) == nullptr) break;
-    if (k != 0) Prepare(socket, taken, k, slots, plan);
+    while (cache.count < batch) {
+      PacketBuf* b = TakeFree();
+      if (b == nullptr) break;
+      cache.at[cache.count++] = b;
+    }
+    k = cache.count;
+    if (k != 0) Prepare(socket, cache.at, k, slots, plan);
   }
   if (k == 0) {
     port::SleepMs(kNoBufferSleepMs);
@@ -99,18 +107,25 @@ void GSock::ReceiveStep(const ReceivePlace& p, uint32_t batch) {
   }
   int error = 0;
   const int got = gigeos::ReceiveStream(p.sock, std::span<gigeos::RecvSlot>(slots, k), error);
-  Rescue(taken, slots, got, plan);
+  Rescue(cache.at, slots, got, plan);
   {
     Guard g(p.mutex);
     CountCall();
-    Finish(socket, taken, slots, k, got, plan, *p.draw, p.blockage);
+    Finish(socket, cache.at, slots, k, got, plan, *p.draw, p.blockage);
     if (got < 0) errpkt(error, false);
   }
+  // The buffers the call left empty stay for the next one.
+  const uint32_t used = got > 0 ? uint32_t(got) : 0;
+  std::copy(cache.at + used, cache.at + k, cache.at);
+  cache.count = k - used;
   if (got == 0) nopkt(p);
 }
 
 void GSock::Prepare(int socket, PacketBuf* const* taken, uint32_t k, gigeos::RecvSlot* slots, BatchPlan& plan) {
-  plan = BatchPlan{};
+  plan.basket = nullptr;
+  plan.buffer = nullptr;
+  plan.data = nullptr;
+  plan.predicted = 0;
   for (uint32_t i = 0; i < k; ++i) {
     taken[i]->inFrame = false;
     taken[i]->payload = taken[i]->datagram + setup_.hsize;
@@ -187,11 +202,10 @@ void GSock::Finish(int socket, PacketBuf* const* taken, const gigeos::RecvSlot* 
     if (!same)
       for (uint32_t i = 0; i < plan.predicted; ++i) Unpark(plan.buffer);
   }
-  for (uint32_t i = 0; i < k; ++i) {
+  const uint32_t received = got > 0 ? std::min(uint32_t(got), k) : 0;
+  for (uint32_t i = 0; i < received; ++i) {
     PacketBuf* b = taken[i];
-    if (int(i) >= got) {
-      GiveBack(b);
-    } else if (slots[i].truncated) {
+    if (slots[i].truncated) {
       GiveBack(b);
       errpkt(gigeos::MessageTooLongError(), true);
     } else if (Received(b, draw)) {
