@@ -1,10 +1,14 @@
 // The receive engine of a GigE stream where it is the limit, beside a bare
 // recvmmsg loop in the same run (not run by CI; needs root for its network
-// namespaces). The sender of gige_stream_sender.h (several lanes, bursts of
-// one call each, pinned) sends 2048 x 2048 8-bit frames from the "cam"
-// namespace over the veth, the packets of a frame in order on each socket;
-// for four sockets in blocks of 64 packets round them. For each receiver the
-// highest packet rate at which nothing is lost is searched:
+// namespaces). The sender of gige_stream_sender.h sends 2048 x 2048 8-bit
+// frames from the "cam" namespace over the veth, one lane per receive
+// socket by default (BCAM_BENCH_LANES), each frame after the one before
+// and its packets in order on each socket, as a camera sends them; for four
+// sockets in blocks of 64 packets round them. Receive packet steering on
+// the host end of the veth (BCAM_BENCH_STEER CPUs, default 1, or 2 for four
+// sockets) takes the kernel's receive work off the lanes, so that the
+// sender outruns the receivers. For each receiver the highest packet rate
+// at which nothing is lost is searched:
 //   - the engine: the one-socket engine, or the four-socket engine and its
 //     four threads (receive threads, packet pool, baskets, delivery into
 //     front buffers), no resend answered, so that a lost packet is a lost
@@ -13,14 +17,15 @@
 //     64 datagrams on a plain socket with the same receive buffer, counting
 //     datagrams.
 // The receive threads are pinned to CPUs of their own, one each, and
-// scheduled first-in first-out above the machine's other work; the
-// sender's lanes are pinned to the other CPUs the process may use (run it
-// under taskset to choose them). Counters per MTU (1500: 1408-byte payloads;
-// 9000: 8000) and socket count: the highest rates (packets/s) and their
-// ratio (goal >= 0.9), the CPU time per received gigabit of each receiver
-// at one rate both take without loss (0.9 of the lower top rate) and their
-// ratio (goal <= 1.2), the sender's own top rate, whether a search ended at
-// the sender's pace, and the load average when the run began.
+// scheduled first-in first-out above the machine's other work; then come
+// the steering CPUs and the lanes' CPUs, of those the process may use (run
+// it under taskset to choose them). Counters per MTU (1500: 1408-byte
+// payloads; 9000: 8000) and socket count: the highest rates (packets/s)
+// and their ratio (goal >= 0.9), the CPU time per received gigabit of each
+// receiver at one rate both take without loss (0.9 of the lower top rate)
+// and their ratio (goal <= 1.2), the sender's own top rate, whether a
+// search ended at the sender's pace, and the load average when the run
+// began. BCAM_BENCH_VERBOSE prints every trial.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -139,8 +144,7 @@ void Settle(Done&& done) {
 // The engine in the host namespace, its threads pinned.
 class EngineReceiver {
  public:
-  EngineReceiver(StreamSender& sender, uint32_t dsize, int sockets, uint32_t waitPercent,
-                 const std::vector<int>& cpus)
+  EngineReceiver(StreamSender& sender, uint32_t dsize, int sockets, uint32_t waitPercent, const std::vector<int>& cpus)
       : sender_(sender) {
     FrontBufferSizeInput size;
     size.modelFlags = MODEL_FLAG_GIGE;
@@ -207,10 +211,11 @@ class EngineReceiver {
     t.cpuPerGbit = cpu.Receiver(s.cpuSeconds) / (double(got) * kFrameBytes * 8 / 1e9);
     if (Verbose()) {
       const StreamStats c = engine_->Counters();
-      std::fprintf(stderr, "  engine: %u of %u frames, recv %llu (sent %llu), calls %llu, discard %u, dup %llu, overflow %llu\n", got,
-                   frames, (unsigned long long)(c.recv - recv_), (unsigned long long)s.packets,
-                   (unsigned long long)(engine_->ReceiveCalls() - calls_), c.discard, (unsigned long long)c.duplicated,
-                   (unsigned long long)c.overflow);
+      std::fprintf(
+          stderr, "  engine: %u of %u frames, recv %llu (sent %llu), calls %llu, discard %u, dup %llu, overflow %llu\n",
+          got, frames, (unsigned long long)(c.recv - recv_), (unsigned long long)s.packets,
+          (unsigned long long)(engine_->ReceiveCalls() - calls_), c.discard, (unsigned long long)c.duplicated,
+          (unsigned long long)c.overflow);
       recv_ = c.recv;
       calls_ = engine_->ReceiveCalls();
     }
@@ -274,7 +279,9 @@ class BareReceiver {
     const SendReport s = sender_.Send(to_, 1, frames, rate);
     Settle([&] { return got_.load() - before >= want; });
     const uint64_t got = got_.load() - before;
-    if (Verbose()) std::fprintf(stderr, "  bare: got %llu of %llu, sent %llu\n", (unsigned long long)got, (unsigned long long)want, (unsigned long long)s.packets);
+    if (Verbose())
+      std::fprintf(stderr, "  bare: got %llu of %llu, sent %llu\n", (unsigned long long)got, (unsigned long long)want,
+                   (unsigned long long)s.packets);
     Trial t;
     t.rate = s.pps;
     t.whole = got >= want;
@@ -362,8 +369,8 @@ bool SteerReceive(const NetBench& net, const std::vector<int>& cpus) {
   for (int c : cpus) mask |= uint64_t{1} << c;
   char hex[32];
   std::snprintf(hex, sizeof hex, "%llx", (unsigned long long)mask);
-  const std::string script = std::string("for q in /sys/class/net/h0/queues/rx-*; do echo ") + hex +
-                             " > $q/rps_cpus || exit 1; done";
+  const std::string script =
+      std::string("for q in /sys/class/net/h0/queues/rx-*; do echo ") + hex + " > $q/rps_cpus || exit 1; done";
   return RunProgram({"ip", "netns", "exec", net.HostNs(), "sh", "-c", script}) == 0;
 }
 

@@ -33,8 +33,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kHeader = 16;
-constexpr uint32_t kBlock = 64;         // packets a four-socket camera sends to one socket in a row
-constexpr uint32_t kMaxBurst = 64;      // datagrams of one call
+constexpr uint32_t kBlock = 64;            // packets a four-socket camera sends to one socket in a row
+constexpr uint32_t kMaxBurst = 64;         // datagrams of one call
 constexpr uint32_t kMaxSegmented = 65000;  // bytes of one segmented buffer
 
 void PutLe32(uint8_t* p, uint32_t v) {

@@ -12,8 +12,8 @@
 // open at the receiver. Each lane sends bursts of consecutive datagrams in
 // one call: one buffer cut by UDP segmentation offload where the system
 // has it, else sendmmsg. On a veth pair the receiving side's kernel work
-// runs on the sending thread, so lanes pinned to CPUs of their own keep the
-// receiver the limit.
+// runs on the sending thread unless receive packet steering moves it to
+// other CPUs (the benchmark does), so that a lane sends alone.
 //
 // Threads: the lanes are made at construction and serve Send(); Send() is
 // called from one thread at a time.
@@ -38,18 +38,18 @@ struct SenderOptions {
   uint32_t frameBytes = 0;
   uint32_t dsize = 1408;  // payload bytes of a full data packet
   uint8_t session = 7;
-  int sockets = 1;          // receive sockets served: 1, or 4 (blocks of 64 packets round them)
-  int lanes = 2;            // sending threads per receive socket
-  uint32_t window = 3;      // frames open at the receiver at most
-  std::vector<int> cpus;    // CPUs the lanes are pinned to, round robin; empty: not pinned
+  int sockets = 1;           // receive sockets served: 1, or 4 (blocks of 64 packets round them)
+  int lanes = 2;             // sending threads per receive socket
+  uint32_t window = 3;       // frames open at the receiver at most
+  std::vector<int> cpus;     // CPUs the lanes are pinned to, round robin; empty: not pinned
   bool segmentation = true;  // UDP segmentation offload where the system has it
 };
 
 struct SendReport {
   uint64_t packets = 0;  // datagrams sent
   double seconds = 0;
-  double pps = 0;         // packets a second of the whole sending
-  double cpuSeconds = 0;  // CPU time of the lanes (with the receiving kernel work a veth runs on them)
+  double pps = 0;          // packets a second of the whole sending
+  double cpuSeconds = 0;   // CPU time of the lanes (with the receiving kernel work a veth runs on them)
   bool segmented = false;  // bursts went out as segmented buffers
 };
 
