@@ -2,6 +2,7 @@
 #include "peers/gige_sim/sim_frames.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "peers/gige_sim/sim_bytes.h"
 
@@ -111,6 +112,19 @@ std::vector<uint16_t> SimFilm::Sensor(uint32_t counter) const {
 }
 
 void SimFilm::Draw(uint32_t counter, uint32_t width, uint32_t height, uint8_t* out) const {
+  if (!response_) {
+    // The scene's own samples: its rows cut to the window.
+    const size_t bps = BytesPerSample();
+    const std::vector<uint8_t> whole = scene_.Frame(counter, sensorWidth_, sensorHeight_);
+    for (uint32_t y = 0; y < height; ++y) {
+      uint8_t* row = out + size_t(y) * width * bps;
+      const uint64_t sy = uint64_t(top_) + y;
+      const size_t inside = sy < sensorHeight_ && left_ < sensorWidth_ ? std::min(width, sensorWidth_ - left_) : 0;
+      if (inside != 0) std::memcpy(row, whole.data() + (size_t(sy) * sensorWidth_ + left_) * bps, inside * bps);
+      std::memset(row + inside * bps, 0, (width - inside) * bps);
+    }
+    return;
+  }
   const std::vector<uint16_t> sensor = Sensor(counter);
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x) {
@@ -134,6 +148,10 @@ std::vector<uint16_t> FrameSamples(const SimCameraProfile& p, const SimStreamSet
 
 std::vector<uint8_t> FrameImage(const SimCameraProfile& p, const SimStreamSetup& s, uint32_t frame) {
   const auto [w, h] = FrameSize(p, s);
+  // Formats of one sample a pixel in the scene's own layout: its frame as it is.
+  const uint8_t f0 = s.pixfmt;
+  const bool plain = f0 < 20 && f0 != 5 && f0 != 6 && f0 != 7 && f0 != 8 && f0 != 11 && f0 != 12 && f0 != 19;
+  if (plain) return FilmOf(p, s).Frame(frame, w, h);
   const std::vector<uint16_t> v = FrameSamples(p, s, frame);
   std::vector<uint8_t> img(ImageBytes(s.pixfmt, uint64_t(w) * h), 0);
   const uint8_t f = s.pixfmt;
