@@ -108,6 +108,10 @@ struct StreamSender::Lane {
   std::vector<uint8_t> datagrams;  // every datagram of a frame, one after the other
   double cpuSeconds = 0;
   uint64_t sent = 0;
+  // The pace of the job in progress.
+  std::chrono::steady_clock::time_point start;
+  uint64_t base = 0;
+  double rate = 0;  // packets a second, 0: unpaced
   std::thread thread;
 };
 
@@ -257,27 +261,14 @@ void StreamSender::Run(Lane& lane) {
       job = job_;
     }
     const double cpu0 = ThreadCpuSeconds();
-    const auto t0 = Clock::now();
-    uint64_t sent = 0;
+    lane.start = Clock::now();
+    lane.base = lane.sent;
+    lane.rate = job.ratePerLane;
     for (uint32_t i = uint32_t(lane.index); i < job.frames; i += uint32_t(options_.lanes)) {
       // At most `window` frames open at the receiver.
       if (i >= options_.window)
         while (finished_[i - options_.window].load(std::memory_order_acquire) < options_.sockets) sched_yield();
-      // Paced: the lane's share of the rate.
-      if (job.ratePerLane > 0) {
-        for (;;) {
-          const double due = std::chrono::duration<double>(Clock::now() - t0).count() * job.ratePerLane;
-          if (double(sent) <= due + kMaxBurst) break;
-          const double ahead = (double(sent) - due) / job.ratePerLane;
-          if (ahead > 200e-6) {
-            timespec nap{0, long(std::min(ahead, 1e-3) * 0.5e9)};
-            nanosleep(&nap, nullptr);
-          }
-        }
-      }
-      const uint64_t before = lane.sent;
       SendFrame(lane, job, i);
-      sent += lane.sent - before;
       finished_[i].fetch_add(1, std::memory_order_acq_rel);
     }
     const double cpu = ThreadCpuSeconds() - cpu0;
@@ -301,8 +292,25 @@ void StreamSender::SendFrame(Lane& lane, const Job& job, uint32_t index) {
                                      ? std::max<uint32_t>(1, kMaxSegmented / uint32_t(stride))
                                      : kMaxBurst;
       const uint32_t n = std::min({end - p, kMaxBurst, perBuffer});
+      Pace(lane);
       if (!Burst(lane, to, p, n)) return;
       p += n;
+    }
+  }
+}
+
+// Paced burst by burst, evenly as a link sends: the lane's share of the
+// rate, at most one burst ahead.
+void StreamSender::Pace(Lane& lane) {
+  if (lane.rate <= 0) return;
+  for (;;) {
+    const double due = std::chrono::duration<double>(Clock::now() - lane.start).count() * lane.rate;
+    const double sent = double(lane.sent - lane.base);
+    if (sent <= due + kMaxBurst) return;
+    const double ahead = (sent - due) / lane.rate;
+    if (ahead > 200e-6) {
+      timespec nap{0, long(std::min(ahead, 1e-3) * 0.5e9)};
+      nanosleep(&nap, nullptr);
     }
   }
 }

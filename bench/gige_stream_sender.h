@@ -86,6 +86,7 @@ class StreamSender {
   };
   void Run(Lane& lane);
   void SendFrame(Lane& lane, const Job& job, uint32_t index);
+  void Pace(Lane& lane);
   bool Burst(Lane& lane, const sockaddr_in& to, uint32_t from, uint32_t count);
   uint32_t DatagramBytes(uint32_t pno) const;
 
