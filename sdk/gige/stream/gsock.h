@@ -1,11 +1,11 @@
 // GSock: the stream engine on ordinary UDP sockets (base of GEng1 and GEng4).
 //
-// A fixed pool of packet buffers (maxnum x 4, made at construction, free
-// ones on a stack) takes every datagram; four baskets each gather one frame in progress, indexed
-// by packet number. Complete frames are copied once, in packet order, into
-// the front buffer taken with their first packet and handed on in frame
-// order (the wait percent decides how long a complete frame waits for
-// older ones); frames that cannot be completed are given up. Missing
+// A fixed pool of packet buffers (maxnum x 4, made at construction, the
+// free ones on a stack) takes every datagram; four baskets each gather one
+// frame in progress, indexed by packet number, into the front buffer taken
+// with its first packet (placement below). Complete frames are handed on
+// in frame order (the wait percent decides how long a complete frame waits
+// for older ones); frames that cannot be completed are given up. Missing
 // packets are asked again behind a newer packet (backward resend, per
 // derived class), by a scan of stale frames on camera reports (forward
 // resend) and, at wait percent 100, as whole frames. Acknowledgements let
@@ -46,12 +46,13 @@
 // bounded by it.
 //
 // Threads: the frame state (pool, baskets, frame numbers) belongs to the
-// receive thread (GEng1) or is used under the engine mutex (GEng4): the
+// receive thread (GEng1) or is used under the engine lock (GEng4): the
 // derived class makes every call below from there. Counters are atomics
 // written by that one owner and read anywhere; the acknowledgement request
 // and the lost-accounting switch are atomics set by other threads. The
 // front-buffer callbacks are called from the same place (GEng4: with the
-// mutex held).
+// lock held). A receive call writes into a frame's front buffer without
+// the lock, at places reserved for it under the lock.
 #pragma once
 
 #include <atomic>
