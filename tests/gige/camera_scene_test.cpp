@@ -7,6 +7,7 @@
 // records the pulls and the push callback fill from the camera's trailer,
 // the open by user name, and a region set through put_Roi.
 #if defined(__linux__)
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -216,7 +217,8 @@ TEST_F(GigeSceneCamera, PullsAndPushesFillTheFrameRecordsFromTheTrailer) {
   ASSERT_TRUE(WaitUntil([&] { return cam.Streaming(); }, 2000));
   const SimCameraProfile p = cam.Profile();
   const SimStreamSetup stream = cam.Stream();
-  const auto [w, h] = FrameSize(p, stream);
+  const std::array<uint32_t, 2> size = FrameSize(p, stream);
+  const uint32_t w = size[0], h = size[1];
   std::vector<uint8_t> image(size_t(w) * h);
   auto pull = [&](const std::function<HRESULT(void*)>& call, void* record, size_t n, const char* form) {
     SCOPED_TRACE(form);
