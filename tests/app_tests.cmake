@@ -12,7 +12,7 @@ add_subdirectory(peers/app_fakes)
 
 set(_app_test_environment
   "QT_QPA_PLATFORM=offscreen"
-  "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/app_lsan_suppressions.txt")
+  "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/app_lsan_suppressions.txt:print_suppressions=0")
 
 # brisomatlite_test(<folder>): tests/<folder>/*_test.cpp into <folder>_tests.
 function(brisomatlite_test folder)

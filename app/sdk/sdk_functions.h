@@ -11,6 +11,9 @@
 
 #include "sdk/sdk_function_list.h"
 
+// The enumeration record the camera list reads (name, id, model pointer).
+static_assert(sizeof(void*) != 8 || sizeof(VaskcamDeviceV2) == 136, "the SDK's enumeration record");
+
 struct SdkFunctions {
 #define BRISOMATLITE_SDK_PREFIXED_SLOT(name) decltype(&::Brisomatcam_##name) name = nullptr;
 #define BRISOMATLITE_SDK_PLAIN_SLOT(name) decltype(&::name) name = nullptr;

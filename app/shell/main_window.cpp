@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 
@@ -101,6 +102,7 @@ void MainWindow::buildDocks() {
   // Until a camera list exists, the dock says that there is no camera.
   auto* noCamera = new QLabel(MapLoader::value("ids_nodevice"), cameraDock_);
   noCamera->setObjectName(QStringLiteral("cameraDockEmpty"));
+  noCamera->setTextFormat(Qt::PlainText);
   noCamera->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   noCamera->setMargin(12);
   noCamera->setMinimumWidth(DpiScale(kCameraDockWidth));
@@ -185,7 +187,7 @@ bool MainWindow::addViewTab(KjView* view, const QString& title, int width, int h
   view->setResolution(resolution);
   const int index = tabs_->addTab(view, TabTitleText(title));
   tabs_->tabBar()->setTabData(index, title);
-  tabs_->setTabToolTip(index, title);
+  tabs_->setTabToolTip(index, Qt::convertFromPlainText(title, Qt::WhiteSpaceNormal));  // a tool tip takes markup
   connect(view, &KjView::viewChanged, this, [this, view] {
     if (view == currentView()) updateStatusBar();
   });

@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "app_test_support.h"
 #include "base/map_loader.h"
@@ -81,6 +83,7 @@ TEST_F(MainWindowTest, AddsViewTabsOncePerTitle) {
   ASSERT_TRUE(window_->addViewTab(live, QStringLiteral("R&D <b>cam</b>"), 640, 480, true, 0, QImage::Format_RGB888));
   EXPECT_EQ(window_->viewTabs()->count(), 1);
   EXPECT_EQ(window_->viewTabs()->tabText(0), QStringLiteral("R&&D <b>cam</b>"));  // shown as typed
+  EXPECT_TRUE(window_->viewTabs()->tabToolTip(0).contains(QStringLiteral("R&amp;D &lt;b&gt;cam&lt;/b&gt;")));
   EXPECT_EQ(window_->videoView(), live);
   EXPECT_EQ(window_->currentView(), live);
   EXPECT_TRUE(live->isVisible());
@@ -133,6 +136,35 @@ TEST_F(MainWindowTest, StatusBarShowsTheCurrentViewAndTransientTexts) {
   EXPECT_FALSE(timer->isActive());
   EXPECT_EQ(window_->statusBar()->currentMessage(), QStringLiteral("Kept"));
   EXPECT_EQ(StatusItem("statusRecord")->text(), QStringLiteral("Recording"));  // the items stay
+}
+
+TEST_F(MainWindowTest, ViewsFitZoomByStepsAndTellTheirVisiblePart) {
+  KjImageView* still = window_->createImageView(false);
+  ASSERT_TRUE(window_->addViewTab(still, QStringLiteral("Big"), 4000, 3000, true, 0, QImage::Format_Grayscale8));
+  QCoreApplication::processEvents();
+  const QSize area = still->maximumViewportSize();
+  still->fitWindow();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(still->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(still->verticalScrollBar()->isVisible());
+  EXPECT_DOUBLE_EQ(still->getScale(), std::min(area.width() / 4000.0, area.height() / 3000.0));
+  EXPECT_DOUBLE_EQ(still->getWidth2Image(), 4000.0);  // all of it is seen
+  EXPECT_NEAR(still->getCenter2Image().x(), 2000.0, 4 / still->getScale());
+  EXPECT_NEAR(still->getCenter2Image().y(), 1500.0, 4 / still->getScale());
+
+  still->setScale(1.0);
+  QCoreApplication::processEvents();
+  EXPECT_DOUBLE_EQ(still->getWidth2Image(), double(still->viewport()->width()));
+  EXPECT_EQ(StatusItem("statusView")->text(), QStringLiteral("4000 x 3000    100%"));
+  // Ctrl and the wheel step through the zoom table.
+  const QPoint at = still->viewport()->rect().center();
+  QWheelEvent up(at, still->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                 Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(still->viewport(), &up);
+  EXPECT_DOUBLE_EQ(still->getScale(), 1.5);
+  still->stepZoom(-2);
+  EXPECT_DOUBLE_EQ(still->getScale(), 0.75);
+  EXPECT_EQ(StatusItem("statusView")->text(), QStringLiteral("4000 x 3000    75%"));
 }
 
 TEST_F(MainWindowTest, ClosingAViewTabDeletesItsView) {
