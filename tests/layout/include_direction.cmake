@@ -11,3 +11,10 @@ add_test(NAME include_direction COMMAND ${Python3_EXECUTABLE} ${_check} --root $
 add_test(NAME include_direction_bites
          COMMAND ${Python3_EXECUTABLE} ${_check} --root ${CMAKE_CURRENT_LIST_DIR}/fixture
                  --expect ${CMAKE_CURRENT_LIST_DIR}/expected_problems.txt --max-files 3)
+# The desktop application's layers (app/, its own order), and the check known
+# to bite there too: its fixture has a sibling include, an upward include, two
+# panel folders in a cycle and a folder without a place in the order.
+add_test(NAME include_direction_app COMMAND ${Python3_EXECUTABLE} ${_check} --tree app --root ${PROJECT_SOURCE_DIR}/app)
+add_test(NAME include_direction_app_bites
+         COMMAND ${Python3_EXECUTABLE} ${_check} --tree app --root ${CMAKE_CURRENT_LIST_DIR}/app_fixture
+                 --expect ${CMAKE_CURRENT_LIST_DIR}/app_expected_problems.txt)
