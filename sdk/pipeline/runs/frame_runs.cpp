@@ -1,5 +1,6 @@
 // The frame runs: each grabbed frame through the steps of the pipeline, in
 // their fixed order, into the caller's output image.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -487,6 +488,16 @@ void MergeBandHistograms(Pipeline<T>& p, unsigned bands, bool mono) {
   }
 }
 
+// Rows of one block of the band steps: a band goes through all its steps
+// block by block, so that the rows one step leaves are still in the cache
+// for the next (a block of about 128 KiB, at least one row).
+template <class T>
+uint32_t BandBlockRows(int32_t w, unsigned channels) {
+  constexpr size_t kBlockBytes = size_t{128} * 1024;
+  const size_t rowBytes = RowStride<T>(w, channels) * sizeof(T);
+  return rowBytes == 0 ? 1u : uint32_t(std::max<size_t>(1, kBlockBytes / rowBytes));
+}
+
 template <class T>
 void BandStep(Pipeline<T>& p, uint32_t rows, T* start, unsigned band, bool testStop) {
 #define BCAM_BAND_STOP()                 \
@@ -496,18 +507,30 @@ void BandStep(Pipeline<T>& p, uint32_t rows, T* start, unsigned band, bool testS
   int32_t w = p.region ? p.region->right - p.region->left : p.width;
   if (w < 0) w = 0;
   if (p.bin > 1) w = (w / p.bin) & ~1;
-  const int32_t h = static_cast<int32_t>(rows);
   const bool mono = p.bandMono != 0;
-  BCAM_BAND_STOP();
-  if (!p.region && VignetOn(p)) VignetStep(p, start, w, h, BandFirstRow(p, start, w), p.channels);
-  BCAM_BAND_STOP();
-  if (Settings().PipelineMatrix) ColorStep(p, start, w, h, mono);
-  BCAM_BAND_STOP();
-  if (p.histThisFrame) HistogramStep(p, start, w, h, mono, p.bandHist[band]);
-  BCAM_BAND_STOP();
-  LevelStep(p, mono, start, w, h, p.channels, band, true);
-  BCAM_BAND_STOP();
-  if (SoftwareLut(p) && SoftwareTone(p)) CurveStep(p, start, w, h, band);
+  const unsigned ch = p.channels;
+  // What the band runs, decided once for all its blocks.
+  const bool vignet = !p.region && VignetOn(p);
+  const bool colour = Settings().PipelineMatrix != 0;
+  const bool histogram = p.histThisFrame != 0;
+  const bool curve = SoftwareLut(p) && SoftwareTone(p);
+  if (histogram) std::memset(p.bandHist[band], 0, sizeof p.bandHist[band]);
+  const size_t stride = RowStride<T>(w, ch);
+  const uint32_t block = BandBlockRows<T>(w, ch);
+  for (uint32_t r0 = 0; r0 < rows; r0 += block) {
+    const int32_t n = static_cast<int32_t>(std::min(block, rows - r0));
+    T* at = start + stride * r0;
+    BCAM_BAND_STOP();
+    if (vignet) VignetStep(p, at, w, n, BandFirstRow(p, at, w), ch);
+    BCAM_BAND_STOP();
+    if (colour) ColorStep(p, at, w, n, mono);
+    BCAM_BAND_STOP();
+    if (histogram) HistogramAdd(p, at, w, n, mono, p.bandHist[band]);
+    BCAM_BAND_STOP();
+    LevelStep(p, mono, at, w, n, ch, band, true);
+    BCAM_BAND_STOP();
+    if (curve) CurveStep(p, at, w, n, band);
+  }
 #undef BCAM_BAND_STOP
 }
 
@@ -696,16 +719,16 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
   return true;
 }
 
-#define BCAM_RUN_STEPS(T)                                                                                             \
-  template RunGeometry BeginRun<T>(Pipeline<T>&, const PlRect*, uint8_t);                                             \
-  template bool WbTrigger<T>(Pipeline<T>&);                                                                           \
-  template void MonoExpand<T>(Pipeline<T>&, uint8_t, int32_t, int32_t, T*, T*);                                       \
-  template void LinearStep<T>(Pipeline<T>&, T*, int32_t, int32_t);                                                    \
-  template void SubBlackRgb<T>(const uint16_t*, bool, int32_t, int32_t, T*, unsigned);                                \
-  template void HwHistogramToFloat<T>(Pipeline<T>&, const uint8_t*);                                                  \
-  template void MergeBandHistograms<T>(Pipeline<T>&, unsigned, bool);                                                 \
-  template void BandStep<T>(Pipeline<T>&, uint32_t, T*, unsigned, bool);                                              \
-  template void BandBody<T>(void*, unsigned, uint8_t*, uint32_t, bool);                                               \
+#define BCAM_RUN_STEPS(T)                                                              \
+  template RunGeometry BeginRun<T>(Pipeline<T>&, const PlRect*, uint8_t);              \
+  template bool WbTrigger<T>(Pipeline<T>&);                                            \
+  template void MonoExpand<T>(Pipeline<T>&, uint8_t, int32_t, int32_t, T*, T*);        \
+  template void LinearStep<T>(Pipeline<T>&, T*, int32_t, int32_t);                     \
+  template void SubBlackRgb<T>(const uint16_t*, bool, int32_t, int32_t, T*, unsigned); \
+  template void HwHistogramToFloat<T>(Pipeline<T>&, const uint8_t*);                   \
+  template void MergeBandHistograms<T>(Pipeline<T>&, unsigned, bool);                  \
+  template void BandStep<T>(Pipeline<T>&, uint32_t, T*, unsigned, bool);               \
+  template void BandBody<T>(void*, unsigned, uint8_t*, uint32_t, bool);                \
   template bool PL_ProcessFrame<T>(Pipeline<T>*, T*, void*, int, int32_t, int32_t, int);
 BCAM_RUN_STEPS(uint8_t)
 BCAM_RUN_STEPS(uint16_t)
