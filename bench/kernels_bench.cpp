@@ -87,8 +87,8 @@ void Rotate90(benchmark::State& state) {
   const auto [w, h] = kSizes[state.range(0)];
   std::vector<uint8_t> im = Noise<uint8_t>(RotatedImageBytes(w, h, 3, 1), 255), scratch(im.size());
   for (auto _ : state) {
-    Rotate90Img8(im.data(), scratch.data(), w, h, 3);
-    Rotate270Img8(im.data(), scratch.data(), h, w, 3);
+    Rotate90Img8(im.data(), scratch.data(), w, h, 3, true);
+    Rotate270Img8(im.data(), scratch.data(), h, w, 3, true);
     benchmark::ClobberMemory();
   }
   state.counters["MP/s"] = benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
