@@ -122,6 +122,17 @@ bool ApplyOp(const OutputStage& st, Op op, T* image, uint32_t width, uint32_t he
         NegativeUshort(image, width, height, ch, st.depth, st.useVector);
       break;
     case Op::Rotate:
+      if constexpr (sizeof(T) == 1) {
+        if (st.finish8 != nullptr) {
+          if (flags & (PL_FLAG_ROTATE90 | PL_FLAG_ROTATE270)) {
+            QuarterTurn8(image, st.finish8, width, height, ch, (flags & PL_FLAG_ROTATE90) != 0, st.useVector);
+            break;
+          }
+          std::memcpy(st.finish8, image, PaddedRowSamples<uint8_t>(width, ch) * height);
+          if (flags & PL_FLAG_ROTATE180) ByChannels<Ops<uint8_t>::template Half>(ch, st.finish8, width, height);
+          break;
+        }
+      }
       if (flags & (PL_FLAG_ROTATE90 | PL_FLAG_ROTATE270)) {
         T* scratch = st.scratch ? static_cast<T*>(st.scratch->Get(width, height, ch, sizeof(T))) : nullptr;
         if (!scratch) return false;

@@ -89,6 +89,10 @@ struct OutputStage {
   bool useVector = false;
   PseudoColourHook pseudo;
   RotateScratch* scratch = nullptr;
+  // Not null: the 8-bit image is a work copy, and the rotation writes the
+  // finished image here instead of in place (turned straight from the copy,
+  // without the scratch; or copied, then turned half way when so set).
+  uint8_t* finish8 = nullptr;
 };
 
 // Mirror, pseudo colour, negative, rotation on each present image (null

@@ -130,8 +130,8 @@ bool FullHistogramDue(Pipeline<T>& p) {
 // The output stage; image16 carries 16-bit samples (16-bit formats), image8
 // the 8-bit output.
 template <class T>
-void OutputStep(Pipeline<T>& p, uint8_t* image8, uint16_t* image16, int32_t w, int32_t h, unsigned channels,
-                bool mono) {
+void OutputStep(Pipeline<T>& p, uint8_t* image8, uint16_t* image16, int32_t w, int32_t h, unsigned channels, bool mono,
+                uint8_t* finish8 = nullptr) {
   auto fn = PlKernels().outputStage;
   if (!fn) return;
   OutputJob job{image8,
@@ -151,7 +151,8 @@ void OutputStep(Pipeline<T>& p, uint8_t* image8, uint16_t* image16, int32_t w, i
                 &p.scratch,
                 p.frame.pseudo.get(),
                 {p.luma[0].data(), p.luma[1].data(), p.luma[2].data()},
-                p.colorBgr != 0};
+                p.colorBgr != 0,
+                finish8};
   fn(job);
 }
 
@@ -161,10 +162,17 @@ void ToByte(const uint16_t* src, uint8_t* dst, int32_t w, int32_t h, unsigned ch
 
 // The work image of the 16-bit runs: out16 when given, else the
 // intermediate frame when it exists and out8 is given, else out8 itself.
-// The 8-bit runs work in out8.
+// The 8-bit runs work in out8, or, when a quarter turn is set as the frame
+// starts (pixels of one or three samples), in the pipeline's turn scratch:
+// the output stage then turns the finished image straight into out8.
 template <class T>
-T* WorkImage(Pipeline<T>& p, uint8_t* out8, uint16_t* out16) {
+T* WorkImage(Pipeline<T>& p, uint8_t* out8, uint16_t* out16, int32_t w, int32_t h, unsigned ch) {
   if constexpr (sizeof(T) == 1) {
+    const uint32_t flags = std::atomic_ref<uint32_t>(p.settings.flags).load(std::memory_order_relaxed);
+    if (out8 && ch != 4 && w > 0 && h > 0 && (flags & (kPlFlagRotate90 | kPlFlagRotate270)) &&
+        PlKernels().outputStage) {
+      if (void* scratch = p.scratch.rotate.Get(uint32_t(w), uint32_t(h), ch, 1)) return static_cast<uint8_t*>(scratch);
+    }
     return out8;
   } else {
     if (out16) return out16;
@@ -179,7 +187,10 @@ template <class T>
 void FinishRun(Pipeline<T>& p, T* work, uint8_t* out8, uint16_t* out16, int32_t w, int32_t h, unsigned ch, bool mono,
                bool to8) {
   if constexpr (sizeof(T) == 1) {
-    OutputStep(p, out8, nullptr, w, h, ch, mono);
+    if (work != out8)
+      OutputStep(p, work, nullptr, w, h, ch, mono, out8);
+    else
+      OutputStep(p, out8, nullptr, w, h, ch, mono);
   } else {
     BCAM_STOP_TEST();
     if (to8 && out8 && work != reinterpret_cast<uint16_t*>(out8))
@@ -264,8 +275,8 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
   LinearStep(p, raw, w, h);
   if (!out8 && !out16) return;
 
-  T* work = WorkImage(p, out8, out16);
   const unsigned ch = p.channels;
+  T* work = WorkImage(p, out8, out16, w, h, ch);
   BCAM_STOP_TEST();
   Demosaic(p, still, g.pattern, raw, work, w, h, ch);
 
@@ -330,8 +341,8 @@ void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRec
   if (!p.device.hwDefect) DynamicDefectMono(p, raw, w, h);
   if (!out8 && !out16) return;
 
-  T* work = WorkImage(p, out8, out16);
   const unsigned ch = p.channels;
+  T* work = WorkImage(p, out8, out16, w, h, ch);
   BCAM_STOP_TEST();
   MonoExpand(p, still, w, h, raw, work);
   BCAM_STOP_TEST();
