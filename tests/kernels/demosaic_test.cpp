@@ -102,28 +102,40 @@ TEST(Bilinear, EveryInstructionSetMatchesTheRules) {
       }
 }
 
-// A frame whose output is large enough for streaming stores, into output
-// buffers at offsets that give every start of the aligned runs and none:
-// each build gives the plain build's bytes and leaves the row padding.
-TEST(Bilinear, LargeFramesEqualThePlainBuild) {
-  constexpr uint32_t w = 2903, h = 2902;  // 25 MB of RGB24, rows padded by 3 bytes
-  const auto m = test::RandomMosaic<uint8_t>(w, h, 255, 3);
-  const size_t stride = RowBytes8(w, 3), bytes = stride * h;
+// Frames whose output is large enough for streaming stores (8-bit and
+// 12-bit samples), into output buffers at offsets that give every start of
+// the aligned runs and none: each build gives the plain build's samples and
+// leaves the row padding.
+template <typename T>
+void LargeFrameEqualsThePlainBuild(uint32_t w, uint32_t h) {
+  const auto m = test::RandomMosaic<T>(w, h, sizeof(T) == 1 ? 255 : 4095, 3);
+  const size_t samples = PaddedRowSamples<T>(w, 3) * h;
   uint8_t table[16];
   BuildBayerChannelTable(true, table);
-  std::vector<uint8_t> plain(bytes, 0xA5);
+  auto run = [&](T* out) {
+    if constexpr (sizeof(T) == 1)
+      DemosaicBilinear8Bgr(1, table, w, h, m.data(), out, 8, 3, true);
+    else
+      DemosaicBilinear16Bgr(1, table, w, h, m.data(), out, 12, 3, true);
+  };
+  std::vector<T> plain(samples, T(0xA5));
   {
     const test::ForceLevel forced(0);
-    DemosaicBilinear8Bgr(1, table, w, h, m.data(), plain.data(), 8, 3, true);
+    run(plain.data());
   }
   for (int level = 1; level <= test::TopLevel(); ++level)
-    for (size_t offset : {0u, 1u, 2u, 6u}) {
-      SCOPED_TRACE(testing::Message() << "level " << level << " offset " << offset);
+    for (size_t offset : {0u, 1u, 2u, 3u, 6u}) {
+      SCOPED_TRACE(testing::Message() << sizeof(T) * 8 << "-bit, level " << level << " offset " << offset);
       const test::ForceLevel forced(level);
-      std::vector<uint8_t> buffer(bytes + 16, 0xA5);
-      DemosaicBilinear8Bgr(1, table, w, h, m.data(), buffer.data() + offset, 8, 3, true);
+      std::vector<T> buffer(samples + 16, T(0xA5));
+      run(buffer.data() + offset);
       EXPECT_TRUE(std::equal(plain.begin(), plain.end(), buffer.begin() + ptrdiff_t(offset)));
     }
+}
+
+TEST(Bilinear, LargeFramesEqualThePlainBuild) {
+  LargeFrameEqualsThePlainBuild<uint8_t>(2903, 2902);   // 25 MB of RGB24, rows padded by 3 bytes
+  LargeFrameEqualsThePlainBuild<uint16_t>(2101, 2100);  // 26 MB of RGB48, rows padded by one sample
 }
 
 // Hand-worked values on a 5 x 5 RGGB ramp s(y, x) = 10 y + x.

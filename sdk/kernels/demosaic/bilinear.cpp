@@ -86,7 +86,8 @@ BCAM_INLINE void SitePlanes(const T* __restrict u, const T* __restrict m, const 
 // build.
 template <typename Isa>
 struct VectorCells {
-  static VectorRun Run(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, uint32_t, bool, unsigned, bool) {
+  template <typename T>
+  static VectorRun Run(const T*, const T*, const T*, T*, uint32_t, bool, unsigned, bool) {
     return {0, 0};
   }
 };
@@ -105,7 +106,7 @@ BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const 
   // The cells a vector build wrote straight into the pixels; the chunks
   // below do those before and after them.
   VectorRun done{0, 0};
-  if constexpr (sizeof(T) == 1 && Samples == 3 && Isa::kVector)
+  if constexpr (Samples == 3 && Isa::kVector)
     done = VectorCells<Isa>::Run(up, mid, dn, out, cells, GreenFirst, IX, stream);
   for (uint32_t k0 = 0; k0 < cells;) {
     if (k0 == done.begin && done.end > done.begin) {
@@ -166,12 +167,20 @@ struct VectorCells<IsaSse41> {
                        bool greenFirst, unsigned ix, bool stream) {
     return BilinearCells8Sse41(up, mid, dn, out, cells, greenFirst, ix, stream);
   }
+  static VectorRun Run(const uint16_t* up, const uint16_t* mid, const uint16_t* dn, uint16_t* out, uint32_t cells,
+                       bool greenFirst, unsigned ix, bool stream) {
+    return BilinearCells16Sse41(up, mid, dn, out, cells, greenFirst, ix, stream);
+  }
 };
 template <>
 struct VectorCells<IsaAvx2> {
   static VectorRun Run(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, uint8_t* out, uint32_t cells,
                        bool greenFirst, unsigned ix, bool stream) {
     return BilinearCells8Avx2(up, mid, dn, out, cells, greenFirst, ix, stream);
+  }
+  static VectorRun Run(const uint16_t* up, const uint16_t* mid, const uint16_t* dn, uint16_t* out, uint32_t cells,
+                       bool greenFirst, unsigned ix, bool stream) {
+    return BilinearCells16Avx2(up, mid, dn, out, cells, greenFirst, ix, stream);
   }
 };
 #endif

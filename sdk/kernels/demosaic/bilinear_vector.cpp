@@ -17,8 +17,11 @@ namespace bcam {
 namespace sse41 {
 namespace {
 using V = __m128i;
-constexpr uint32_t kSites = 16;
-BCAM_INLINE V Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
+constexpr uint32_t kLanes = 1;
+template <class S>
+BCAM_INLINE V Load(const S* p) {
+  return _mm_loadu_si128(reinterpret_cast<const V*>(p));
+}
 BCAM_INLINE void Store3(uint8_t* p, const V o[3]) {
   for (unsigned v = 0; v < 3; ++v) _mm_storeu_si128(reinterpret_cast<V*>(p + 16 * v), o[v]);
 }
@@ -27,14 +30,18 @@ BCAM_INLINE void Stream3(uint8_t* p, const V o[3]) {
 }
 BCAM_INLINE void Fence() { _mm_sfence(); }
 BCAM_INLINE V Broadcast(const uint8_t* m) { return _mm_load_si128(reinterpret_cast<const V*>(m)); }
-BCAM_INLINE V One() { return _mm_set1_epi8(1); }
-BCAM_INLINE V Avg(V a, V b) { return _mm_avg_epu8(a, b); }
+BCAM_INLINE V One(uint8_t) { return _mm_set1_epi8(1); }
+BCAM_INLINE V One(uint16_t) { return _mm_set1_epi16(1); }
+BCAM_INLINE V Avg(V a, V b, uint8_t) { return _mm_avg_epu8(a, b); }
+BCAM_INLINE V Avg(V a, V b, uint16_t) { return _mm_avg_epu16(a, b); }
 BCAM_INLINE V Xor(V a, V b) { return _mm_xor_si128(a, b); }
 BCAM_INLINE V And(V a, V b) { return _mm_and_si128(a, b); }
 BCAM_INLINE V Not(V a) { return _mm_xor_si128(a, _mm_set1_epi8(-1)); }
 BCAM_INLINE V Or(V a, V b) { return _mm_or_si128(a, b); }
-BCAM_INLINE V Sub8(V a, V b) { return _mm_sub_epi8(a, b); }
-BCAM_INLINE V Add8(V a, V b) { return _mm_add_epi8(a, b); }
+BCAM_INLINE V Sub(V a, V b, uint8_t) { return _mm_sub_epi8(a, b); }
+BCAM_INLINE V Sub(V a, V b, uint16_t) { return _mm_sub_epi16(a, b); }
+BCAM_INLINE V Add(V a, V b, uint8_t) { return _mm_add_epi8(a, b); }
+BCAM_INLINE V Add(V a, V b, uint16_t) { return _mm_add_epi16(a, b); }
 BCAM_INLINE V Shuffle(V a, V m) { return _mm_shuffle_epi8(a, m); }
 BCAM_INLINE V Blend(V a, V b, V mask) { return _mm_blendv_epi8(a, b, mask); }
 #include "kernels/demosaic/bilinear_vector_cells.inc"
@@ -47,9 +54,12 @@ BCAM_INLINE V Blend(V a, V b, V mask) { return _mm_blendv_epi8(a, b, mask); }
 namespace avx2 {
 namespace {
 using V = __m256i;
-// Sites 0..15 of a run in the low lane, 16..31 in the high lane.
-constexpr uint32_t kSites = 32;
-BCAM_INLINE V Load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+// The first half of a run's sites in the low lane, the rest in the high lane.
+constexpr uint32_t kLanes = 2;
+template <class S>
+BCAM_INLINE V Load(const S* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+}
 BCAM_INLINE void Store3(uint8_t* p, const V o[3]) {
   for (unsigned v = 0; v < 3; ++v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * v), _mm256_castsi256_si128(o[v]));
@@ -66,14 +76,18 @@ BCAM_INLINE void Fence() { _mm_sfence(); }
 BCAM_INLINE V Broadcast(const uint8_t* m) {
   return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(m)));
 }
-BCAM_INLINE V One() { return _mm256_set1_epi8(1); }
-BCAM_INLINE V Avg(V a, V b) { return _mm256_avg_epu8(a, b); }
+BCAM_INLINE V One(uint8_t) { return _mm256_set1_epi8(1); }
+BCAM_INLINE V One(uint16_t) { return _mm256_set1_epi16(1); }
+BCAM_INLINE V Avg(V a, V b, uint8_t) { return _mm256_avg_epu8(a, b); }
+BCAM_INLINE V Avg(V a, V b, uint16_t) { return _mm256_avg_epu16(a, b); }
 BCAM_INLINE V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
 BCAM_INLINE V And(V a, V b) { return _mm256_and_si256(a, b); }
 BCAM_INLINE V Not(V a) { return _mm256_xor_si256(a, _mm256_set1_epi8(-1)); }
 BCAM_INLINE V Or(V a, V b) { return _mm256_or_si256(a, b); }
-BCAM_INLINE V Sub8(V a, V b) { return _mm256_sub_epi8(a, b); }
-BCAM_INLINE V Add8(V a, V b) { return _mm256_add_epi8(a, b); }
+BCAM_INLINE V Sub(V a, V b, uint8_t) { return _mm256_sub_epi8(a, b); }
+BCAM_INLINE V Sub(V a, V b, uint16_t) { return _mm256_sub_epi16(a, b); }
+BCAM_INLINE V Add(V a, V b, uint8_t) { return _mm256_add_epi8(a, b); }
+BCAM_INLINE V Add(V a, V b, uint16_t) { return _mm256_add_epi16(a, b); }
 BCAM_INLINE V Shuffle(V a, V m) { return _mm256_shuffle_epi8(a, m); }
 BCAM_INLINE V Blend(V a, V b, V mask) { return _mm256_blendv_epi8(a, b, mask); }
 #include "kernels/demosaic/bilinear_vector_cells.inc"
@@ -85,8 +99,16 @@ VectorRun BilinearCells8Sse41(const uint8_t* up, const uint8_t* mid, const uint8
                               bool greenFirst, unsigned ix, bool stream) {
   return sse41::Entry(up, mid, dn, out, cells, greenFirst, ix, stream);
 }
+VectorRun BilinearCells16Sse41(const uint16_t* up, const uint16_t* mid, const uint16_t* dn, uint16_t* out,
+                               uint32_t cells, bool greenFirst, unsigned ix, bool stream) {
+  return sse41::Entry(up, mid, dn, out, cells, greenFirst, ix, stream);
+}
 VectorRun BilinearCells8Avx2(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, uint8_t* out, uint32_t cells,
                              bool greenFirst, unsigned ix, bool stream) {
+  return avx2::Entry(up, mid, dn, out, cells, greenFirst, ix, stream);
+}
+VectorRun BilinearCells16Avx2(const uint16_t* up, const uint16_t* mid, const uint16_t* dn, uint16_t* out,
+                              uint32_t cells, bool greenFirst, unsigned ix, bool stream) {
   return avx2::Entry(up, mid, dn, out, cells, greenFirst, ix, stream);
 }
 

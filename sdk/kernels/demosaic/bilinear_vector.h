@@ -1,5 +1,5 @@
-// The bilinear interior of 8-bit mosaics into pixels of three samples,
-// written straight into the output row with byte averages and shuffles
+// The bilinear interior of 8- and 16-bit mosaics into pixels of three
+// samples, written straight into the output row with averages and shuffles
 // (x86-64 SSE4.1 and AVX2 builds): both site rules are worked out for every
 // site of a run and the site's parity picks one, and the three planes are
 // shuffled into pixels in registers. The samples equal the plain cell loop's.
@@ -23,8 +23,12 @@ struct VectorRun {
 // than it), from the first cell whose output is 16-byte aligned.
 VectorRun BilinearCells8Sse41(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, uint8_t* out, uint32_t cells,
                               bool greenFirst, unsigned ix, bool stream);
+VectorRun BilinearCells16Sse41(const uint16_t* up, const uint16_t* mid, const uint16_t* dn, uint16_t* out,
+                               uint32_t cells, bool greenFirst, unsigned ix, bool stream);
 VectorRun BilinearCells8Avx2(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, uint8_t* out, uint32_t cells,
                              bool greenFirst, unsigned ix, bool stream);
+VectorRun BilinearCells16Avx2(const uint16_t* up, const uint16_t* mid, const uint16_t* dn, uint16_t* out,
+                              uint32_t cells, bool greenFirst, unsigned ix, bool stream);
 #endif
 
 }  // namespace bcam
