@@ -50,8 +50,7 @@ BCAM_INLINE void TailPixel(uint8_t* px, unsigned red, const MatrixVectorCoeffici
 }  // namespace
 
 #if defined(__x86_64__)
-#pragma GCC push_options
-#pragma GCC target("ssse3")
+BCAM_TARGET_BEGIN_SSSE3
 namespace ssse3 {
 namespace {
 using V = __m128i;
@@ -81,10 +80,9 @@ BCAM_INLINE V PackU16(V a, V b) { return _mm_packus_epi16(a, b); }
 #include "kernels/colour/matrix_vector_rows.inc"
 }  // namespace
 }  // namespace ssse3
-#pragma GCC pop_options
+BCAM_TARGET_END
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+BCAM_TARGET_BEGIN_AVX2
 namespace avx2 {
 namespace {
 using V = __m256i;
@@ -121,7 +119,7 @@ BCAM_INLINE V PackU16(V a, V b) { return _mm256_packus_epi16(a, b); }
 #include "kernels/colour/matrix_vector_rows.inc"
 }  // namespace
 }  // namespace avx2
-#pragma GCC pop_options
+BCAM_TARGET_END
 
 void MatrixRows8Ssse3(uint8_t* image, uint32_t width, uint32_t rows, size_t stride, unsigned channels, unsigned red,
                       const MatrixVectorCoefficients& c, const uint8_t* lut) {

@@ -12,8 +12,7 @@
 
 namespace bcam {
 
-#pragma GCC push_options
-#pragma GCC target("sse4.1")
+BCAM_TARGET_BEGIN_SSE41
 namespace sse41 {
 namespace {
 using V = __m128i;
@@ -47,10 +46,9 @@ BCAM_INLINE V Blend(V a, V b, V mask) { return _mm_blendv_epi8(a, b, mask); }
 #include "kernels/demosaic/bilinear_vector_cells.inc"
 }  // namespace
 }  // namespace sse41
-#pragma GCC pop_options
+BCAM_TARGET_END
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+BCAM_TARGET_BEGIN_AVX2
 namespace avx2 {
 namespace {
 using V = __m256i;
@@ -93,7 +91,7 @@ BCAM_INLINE V Blend(V a, V b, V mask) { return _mm256_blendv_epi8(a, b, mask); }
 #include "kernels/demosaic/bilinear_vector_cells.inc"
 }  // namespace
 }  // namespace avx2
-#pragma GCC pop_options
+BCAM_TARGET_END
 
 VectorRun BilinearCells8Sse41(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, uint8_t* out, uint32_t cells,
                               bool greenFirst, unsigned ix, bool stream) {

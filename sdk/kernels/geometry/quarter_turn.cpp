@@ -87,8 +87,7 @@ void TurnRest(const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t height,
 }
 
 #if BCAM_VECTOR_KERNELS
-#pragma GCC push_options
-#pragma GCC target("ssse3")
+BCAM_TARGET_BEGIN_SSSE3
 // Blocks of 4 x 4 pixels: four source rows of four pixels (3-byte pixels
 // widened to 32-bit lanes), transposed, each column stored as a
 // destination row piece (narrowed again). The 16-byte loads of 3-byte
@@ -137,7 +136,7 @@ void TurnBlocks(const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t heigh
   }
   TurnRest<Ch, Ccw>(src, dst, width, height, xv, yv);
 }
-#pragma GCC pop_options
+BCAM_TARGET_END
 #endif
 
 template <typename T>
