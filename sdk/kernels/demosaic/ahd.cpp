@@ -79,8 +79,8 @@ struct AhdRows {
   }
 };
 
-// Squared chroma distances: exact in int32 for 8-bit samples, in double
-// (below 2^34) for 16-bit ones.
+// Squared chroma distances: exact in int32 for 8-bit samples and 16-bit
+// samples of up to 15 bits, in double (below 2^34) for 16-bit ones.
 template <typename T>
 using Wide = std::conditional_t<sizeof(T) == 1, int32_t, double>;
 
@@ -225,9 +225,9 @@ struct Ahd {
   }
 
   // Steps 5 and 6: thresholds of row r, and the homogeneity counts of both
-  // candidates against them.
+  // candidates against them; squared chroma distances in D.
+  template <typename D>
   BCAM_INLINE void Counts(uint32_t r) const {
-    using D = Wide<T>;
     const unsigned i = r % kRing, up = (r - 1) % kRing, dn = (r + 1) % kRing;
     const T* __restrict hy = w.ycc[0][0][i];
     const T* __restrict hb = w.ycc[0][1][i];
@@ -394,6 +394,10 @@ struct Ahd {
 
   template <typename Interleave>
   BCAM_INLINE void Run(Interleave interleave) const {
+    // Colour-space samples are at most max, so two squared differences sum
+    // to at most 2 max^2, which 32-bit sums hold exactly up to max 32767
+    // (depth 15); so does the square of the threshold, the root of one.
+    const bool narrow = sizeof(T) == 1 || max <= 32767;
     std::memset(w.zero, 0, f.width);
     const uint32_t h = f.height;
     for (uint32_t s = 1; s <= h + 1; ++s) {
@@ -404,7 +408,12 @@ struct Ahd {
           ColourSpace(k, s - 1);
         }
       }
-      if (s >= 4 && s - 2 <= h - 3) Counts(s - 2);
+      if (s >= 4 && s - 2 <= h - 3) {
+        if (narrow)
+          Counts<int32_t>(s - 2);
+        else
+          Counts<Wide<T>>(s - 2);
+      }
       if (s >= 5 && s - 3 <= h - 3) Choose(s - 3, interleave);
       if (s >= 6 && s - 4 <= h - 3) Refine(s - 4);
     }
