@@ -730,16 +730,16 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
   return true;
 }
 
-#define BCAM_RUN_STEPS(T)                                                              \
-  template RunGeometry BeginRun<T>(Pipeline<T>&, const PlRect*, uint8_t);              \
-  template bool WbTrigger<T>(Pipeline<T>&);                                            \
-  template void MonoExpand<T>(Pipeline<T>&, uint8_t, int32_t, int32_t, T*, T*);        \
-  template void LinearStep<T>(Pipeline<T>&, T*, int32_t, int32_t);                     \
-  template void SubBlackRgb<T>(const uint16_t*, bool, int32_t, int32_t, T*, unsigned); \
-  template void HwHistogramToFloat<T>(Pipeline<T>&, const uint8_t*);                   \
-  template void MergeBandHistograms<T>(Pipeline<T>&, unsigned, bool);                  \
-  template void BandStep<T>(Pipeline<T>&, uint32_t, T*, unsigned, bool);               \
-  template void BandBody<T>(void*, unsigned, uint8_t*, uint32_t, bool);                \
+#define BCAM_RUN_STEPS(T)                                                                                             \
+  template RunGeometry BeginRun<T>(Pipeline<T>&, const PlRect*, uint8_t);                                             \
+  template bool WbTrigger<T>(Pipeline<T>&);                                                                           \
+  template void MonoExpand<T>(Pipeline<T>&, uint8_t, int32_t, int32_t, T*, T*);                                       \
+  template void LinearStep<T>(Pipeline<T>&, T*, int32_t, int32_t);                                                    \
+  template void SubBlackRgb<T>(const uint16_t*, bool, int32_t, int32_t, T*, unsigned);                                \
+  template void HwHistogramToFloat<T>(Pipeline<T>&, const uint8_t*);                                                  \
+  template void MergeBandHistograms<T>(Pipeline<T>&, unsigned, bool);                                                 \
+  template void BandStep<T>(Pipeline<T>&, uint32_t, T*, unsigned, bool);                                              \
+  template void BandBody<T>(void*, unsigned, uint8_t*, uint32_t, bool);                                               \
   template bool PL_ProcessFrame<T>(Pipeline<T>*, T*, void*, int, int32_t, int32_t, int);
 BCAM_RUN_STEPS(uint8_t)
 BCAM_RUN_STEPS(uint16_t)
