@@ -212,6 +212,11 @@ void CountMono(const Pipeline<T>& p, const T* image, int32_t w, int32_t rows, ui
 template <class T>
 void HistogramStep(Pipeline<T>& p, const T* image, int32_t w, int32_t rows, bool mono, uint32_t counts[4][256]) {
   std::memset(counts, 0, sizeof(uint32_t) * 4 * 256);
+  HistogramAdd(p, image, w, rows, mono, counts);
+}
+
+template <class T>
+void HistogramAdd(Pipeline<T>& p, const T* image, int32_t w, int32_t rows, bool mono, uint32_t counts[4][256]) {
   if (mono)
     CountMono(p, image, w, rows, counts[0]);
   else
@@ -299,6 +304,7 @@ void PL_SetHistogramV2(Pipeline<T>* p, BrisomatcamHistogramCallbackV2 callback, 
 
 #define BCAM_HISTOGRAM(T)                                                                           \
   template void HistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool, uint32_t(*)[256]); \
+  template void HistogramAdd<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool, uint32_t(*)[256]);  \
   template void HistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool);                   \
   template void FullHistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool);               \
   template void AeRectOverlay<T>(Pipeline<T>&, T*, int32_t, int32_t);                               \

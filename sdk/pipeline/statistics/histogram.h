@@ -19,6 +19,10 @@ namespace bcam {
 // sample. 16-bit samples fall into bin value >> (depth - 8).
 template <class T>
 void HistogramStep(Pipeline<T>& p, const T* image, int32_t width, int32_t rows, bool mono, uint32_t counts[4][256]);
+// The same counts added to what the arrays hold (a band counted block by
+// block).
+template <class T>
+void HistogramAdd(Pipeline<T>& p, const T* image, int32_t width, int32_t rows, bool mono, uint32_t counts[4][256]);
 // The same over a whole frame in one pass, published as the frame histogram
 // (monochrome mode: the Y counts in all four arrays).
 template <class T>
