@@ -3,8 +3,16 @@
 // libusb finds the emulated bus; its ioctls reach the camera through the
 // testbed's socket, answered on the testbed's thread in this process.
 //
-// Threads: the main thread waits for the child; a frame watcher (when asked
-// for) removes the device; the testbed's thread answers the ioctls.
+// The bus claims interfaces exclusively, as the kernel does: a second
+// opener of the camera (another program, or a replug of a camera the
+// program holds open) is told the device is busy. A camera unplugged by the
+// plug schedule leaves as a real one does (the "remove" event, then the
+// device); one plugged back in is a fresh camera of the same options at the
+// same place on the bus, so it keeps its id.
+//
+// Threads: the main thread waits for the child; the plug schedule (when
+// asked for) unplugs and replugs the device; the testbed's thread answers
+// the ioctls.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,8 +56,10 @@ int RunHost(const Options& options, char** program) {
   const libusbtest::EmulatedDevice device{1, 3, 7, 0x0547, options.productId};
   std::unique_ptr<libusbtest::UmockdevCamera> bus;
   std::string syspath;
+  std::unique_ptr<test::RoadFirmware> replugged;  // the camera plugged back in
   try {
     bus = std::make_unique<libusbtest::UmockdevCamera>();
+    bus->SetClaimExclusive(true);
     syspath = bus->Add(device, camera->firmware);
   } catch (const std::exception& e) {
     Say(std::string("cannot make the emulated bus: ") + e.what());
@@ -84,14 +94,28 @@ int RunHost(const Options& options, char** program) {
   signal(SIGHUP, ForwardSignal);
   int status = 0;
   {
-    // The camera stops answering, then leaves the bus (libusb hears of it).
-    std::optional<FrameWatcher> unplug;
+    // The camera stops answering and leaves the bus with its remove event;
+    // a fresh one comes back at the same place.
+    std::optional<PlugSchedule> plug;
     if (options.unplugAfter)
-      unplug.emplace(*camera->firmware, *options.unplugAfter, [&] {
-        camera->firmware->SetGone(true);
-        bus->Remove(syspath);
-        Say("the camera left the bus after " + std::to_string(*options.unplugAfter) + " frames");
-      });
+      plug.emplace(
+          *camera->firmware, *options.unplugAfter,
+          [&] {
+            bus->Unplug(syspath);
+            Say("the camera left the bus after " + std::to_string(*options.unplugAfter) + " frames");
+          },
+          options.replugAfterMs,
+          [&] {
+            std::string why;
+            replugged = MakeCamera(options, why);
+            if (!replugged) return Say("cannot make the camera again: " + why);
+            try {
+              bus->Add(device, replugged->firmware);
+            } catch (const std::exception& e) {
+              return Say(std::string("cannot plug the camera back in: ") + e.what());
+            }
+            Say("the camera is back on the bus");
+          });
     while (waitpid(child, &status, 0) < 0) {
       if (errno != EINTR) {
         Say(std::string("cannot wait for the program: ") + std::strerror(errno));

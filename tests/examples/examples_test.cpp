@@ -71,9 +71,10 @@ class Examples : public testing::TestWithParam<Host> {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // simcam [runner options] -- host [host options]
+  // simcam --raw [runner options] -- host [host options]: the scene's
+  // samples are the raw frames, as the references take them.
   ProgramRun Run(const std::vector<std::string>& runner, const std::vector<std::string>& host) {
-    std::vector<std::string> argv = {Built(BCAM_SIMCAM)};
+    std::vector<std::string> argv = {Built(BCAM_SIMCAM), "--raw"};
     argv.insert(argv.end(), runner.begin(), runner.end());
     argv.push_back("--");
     argv.insert(argv.end(), GetParam().command.begin(), GetParam().command.end());
@@ -214,8 +215,8 @@ TEST_F(Runner, TheSceneCanBeTheUsersPicture) {
   const uint8_t colours[4][3] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {220, 220, 60}};
   const std::string picture = (dir_ / "quadrants.png").string();
   WriteQuadrants(picture, 1000, 600, colours);
-  const ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--scene", picture, "--", Built(BCAM_CAPTURE), "--frames", "3",
-                                   "--resolution", "800x600", "--output", "filmed.png"},
+  const ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--raw", "--scene", picture, "--", Built(BCAM_CAPTURE),
+                                   "--frames", "3", "--resolution", "800x600", "--output", "filmed.png"},
                                   dir_.string());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(HasLine(r.out, "done: frames 3, [0-9.]+ fps, lost 0")) << r.out;
