@@ -143,13 +143,17 @@ void SensorModel::Expose(const SensorFrame& f, const uint16_t* picture, unsigned
         const double shot = std::max(v, 0.0) * std::max(gain, 0.0) * max / kFullWellElectrons;
         v += g * std::sqrt(shot + read * read);
       }
+      // Below black (noise around no light) the response goes on straight,
+      // so a dark offset keeps the noise's lower half.
       double sample;
       if (spec_.raw)
-        sample = std::round(std::clamp(v, 0.0, double(max)));
+        sample = std::min(v, double(max));
+      else if (v < 0)
+        sample = v / spec_.look.WbFactor(c);
       else
         sample = inverse->Raw(v, c, (kOrder[(yf >> step) & 3][(xf >> step) & 3] + 0.5) / 16);
       sample += dark + FixedPattern(xf, yf, depth);
-      Put(out, size_t(y) * f.width + x, uint32_t(std::clamp(sample, 0.0, double(max))), wide);
+      Put(out, size_t(y) * f.width + x, uint32_t(std::clamp(std::round(sample), 0.0, double(max))), wide);
     }
   }
   if (spec_.hotPixels == 0) return;

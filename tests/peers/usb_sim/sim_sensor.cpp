@@ -131,6 +131,11 @@ uint16_t SimSensor::Reg(uint16_t reg) const {
   return uint16_t(RegLocked(reg));
 }
 
+std::map<uint16_t, uint16_t> SimSensor::Registers() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return regs_;
+}
+
 uint32_t SimSensor::ChipIdReads() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return chipIdReads_;

@@ -90,7 +90,8 @@ class SimSensor {
   // The (register, value) pairs written, in order, from write `from` on.
   std::vector<std::pair<uint16_t, uint16_t>> Pairs(size_t from = 0) const;
   size_t WriteCount() const;
-  uint16_t Reg(uint16_t reg) const;  // the value in force (0 when never written)
+  uint16_t Reg(uint16_t reg) const;                // the value in force (0 when never written)
+  std::map<uint16_t, uint16_t> Registers() const;  // every value in force
   uint32_t ChipIdReads() const;
   // The output size in force (width and height registers).
   std::pair<uint32_t, uint32_t> OutputSize() const;
