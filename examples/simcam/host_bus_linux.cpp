@@ -1,7 +1,9 @@
 // The runner on Linux: the camera on a umockdev testbed, the host program a
 // child process with umockdev's preload library in front, so that its
 // libusb finds the emulated bus; its ioctls reach the camera through the
-// testbed's socket, answered on the testbed's thread in this process.
+// testbed's socket, answered on the testbed's thread in this process. The
+// runner runs with the same preload library (EnterBus), which the
+// testbed's events need to find their device.
 //
 // The bus claims interfaces exclusively, as the kernel does: a second
 // opener of the camera (another program, or a replug of a camera the
@@ -47,7 +49,26 @@ int ExitCodeOf(int status) {
   return kExitRunner;
 }
 
+bool Preloaded() {
+  const char* preload = std::getenv("LD_PRELOAD");
+  return preload != nullptr && std::strstr(preload, kPreload) != nullptr;
+}
+
+// LD_PRELOAD with the bus's library first.
+std::string WithPreload() {
+  std::string preload = kPreload;
+  if (const char* more = std::getenv("LD_PRELOAD"); more != nullptr && *more) preload += std::string(":") + more;
+  return preload;
+}
+
 }  // namespace
+
+void EnterBus(char** argv) {
+  if (Preloaded()) return;
+  setenv("LD_PRELOAD", WithPreload().c_str(), 1);
+  execv("/proc/self/exe", argv);
+  Say(std::string("cannot run with the emulated bus's library: ") + std::strerror(errno));
+}
 
 int RunHost(const Options& options, char** program) {
   std::string error;
@@ -71,8 +92,7 @@ int RunHost(const Options& options, char** program) {
   std::printf("simcam: simulated C%s on the emulated USB bus, id %s\n", options.modelClass.c_str(), id);
   std::fflush(stdout);
 
-  std::string preload = kPreload;
-  if (const char* more = std::getenv("LD_PRELOAD"); more != nullptr && *more) preload += std::string(":") + more;
+  const std::string preload = Preloaded() ? std::string(std::getenv("LD_PRELOAD")) : WithPreload();
   const pid_t child = fork();
   if (child < 0) {
     Say(std::string("cannot start a process: ") + std::strerror(errno));

@@ -23,6 +23,7 @@ struct PngReader {
   png_structp png = nullptr;
   png_infop info = nullptr;
   char message[256] = "damaged";
+  bool overLimit = false;  // a warning said the picture exceeds the limits
   ~PngReader() {
     if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
   }
@@ -31,7 +32,10 @@ struct PngReader {
     std::snprintf(self->message, sizeof self->message, "%s", text != nullptr ? text : "damaged");
     png_longjmp(png, 1);
   }
-  static void OnWarning(png_structp, png_const_charp) {}
+  static void OnWarning(png_structp png, png_const_charp text) {
+    if (text != nullptr && std::strstr(text, "user limit") != nullptr)
+      static_cast<PngReader*>(png_get_error_ptr(png))->overLimit = true;
+  }
 };
 
 struct File {
@@ -60,7 +64,10 @@ FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), 
 bool ReadRows(PngReader& r, FILE* f, Picture& out, std::vector<uint8_t>& rgba, std::vector<png_bytep>& rows,
               std::string& error) {
   if (setjmp(png_jmpbuf(r.png))) {
-    error = std::string("not a readable PNG file: ") + r.message;
+    if (r.overLimit || std::strstr(r.message, "user limit") != nullptr)
+      error = "the picture is wider or higher than " + std::to_string(kMaxPngSide) + " pixels";
+    else
+      error = std::string("not a readable PNG file: ") + r.message;
     return false;
   }
   png_init_io(r.png, f);

@@ -29,7 +29,7 @@ struct Picture {
 // The largest file and picture ReadPng takes.
 inline constexpr uint64_t kMaxPngFileBytes = 256ull << 20;
 inline constexpr uint32_t kMaxPngSide = 16384;
-inline constexpr uint64_t kMaxPngPixels = 64ull << 20;
+inline constexpr uint64_t kMaxPngPixels = 32ull << 20;
 
 // Reads a PNG file as 8-bit RGB; false with `error` set (one line) when it
 // cannot: not a PNG file, empty or damaged, larger than kMaxPngFileBytes,

@@ -56,6 +56,13 @@ std::unique_ptr<test::RoadFirmware> MakeCamera(const Options& options, std::stri
 // terminated), answers its exit code.
 int RunHost(const Options& options, char** program);
 
+// Before anything else: on Linux the runner itself runs with the emulated
+// bus's preload library in front (it re-executes itself once with it), so
+// that the bus's events reach the program's USB library as the kernel's do;
+// elsewhere nothing. Answers only when nothing had to change (or the
+// re-execution failed, which it says).
+void EnterBus(char** argv);
+
 // "simcam: " and the text, on the standard error.
 void Say(const std::string& text);
 
