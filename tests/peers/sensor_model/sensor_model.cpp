@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace bcam::sensormodel {
 
@@ -75,18 +74,30 @@ const std::vector<std::pair<uint32_t, uint32_t>>& SensorModel::HotList(uint32_t 
   if (w < 10 || h < 10 || spec_.hotPixels == 0) return list;
   // Places drawn one after the other; one too near an earlier one is
   // drawn again (a bounded number of times: a crowded frame gets fewer).
+  // The earlier ones are looked up in cells of 5 x 5 pixels.
+  constexpr uint32_t kApart = 5;
   const uint64_t base = Hash(spec_.seed, kHotSalt, w, h);
   std::vector<std::pair<uint32_t, uint32_t>> placed;
+  std::map<std::pair<uint32_t, uint32_t>, std::vector<std::pair<uint32_t, uint32_t>>> cells;
+  auto near = [&](uint32_t x, uint32_t y) {
+    for (uint32_t cy = y / kApart > 0 ? y / kApart - 1 : 0; cy <= y / kApart + 1; ++cy)
+      for (uint32_t cx = x / kApart > 0 ? x / kApart - 1 : 0; cx <= x / kApart + 1; ++cx) {
+        const auto cell = cells.find({cx, cy});
+        if (cell == cells.end()) continue;
+        for (const auto& p : cell->second)
+          if (std::max(std::abs(int64_t(p.first) - x), std::abs(int64_t(p.second) - y)) < kApart) return true;
+      }
+    return false;
+  };
   uint64_t draw = 0;
   const uint64_t budget = uint64_t(spec_.hotPixels) * 64;
   while (placed.size() < spec_.hotPixels && draw < budget) {
     const uint32_t x = 4 + uint32_t(Unit(Hash(base, draw, 1)) * (w - 9));
     const uint32_t y = 4 + uint32_t(Unit(Hash(base, draw, 2)) * (h - 9));
     ++draw;
-    const bool crowded = std::any_of(placed.begin(), placed.end(), [&](const auto& p) {
-      return std::max(std::abs(int64_t(p.first) - x), std::abs(int64_t(p.second) - y)) < 5;
-    });
-    if (!crowded) placed.emplace_back(x, y);
+    if (near(x, y)) continue;
+    placed.emplace_back(x, y);
+    cells[{x / kApart, y / kApart}].emplace_back(x, y);
   }
   std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second < b.second : a.first < b.first;
