@@ -8,7 +8,6 @@ namespace bcam::sensormodel {
 namespace {
 
 constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-constexpr double kLuma[3] = {0.299, 0.587, 0.114};
 
 // The rational fit of the filmic curve.
 double Filmic(double x) { return x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14); }
@@ -171,29 +170,6 @@ LookInverse::LookInverse(const SensorLook& look, unsigned depth, unsigned pictur
       table[j] = {inRun(r0, guess), inRun(r1, guess), float((v - f[r0]) / (double(f[r1]) - f[r0]))};
     }
   }
-}
-
-double LookInverse::Linear(const uint16_t rgb[3], unsigned c) const {
-  const size_t top = unCurve_.size() - 1;
-  auto at = [&](unsigned k) { return unCurve_[std::min<size_t>(rgb[k], top)]; };
-  double v;
-  if (look_.mono) {
-    v = kLuma[0] * at(0) + kLuma[1] * at(1) + kLuma[2] * at(2);
-  } else if (matrix_) {
-    v = inverse_[c * 3] * (at(0) + 0.5) + inverse_[c * 3 + 1] * (at(1) + 0.5) + inverse_[c * 3 + 2] * (at(2) + 0.5);
-  } else {
-    v = at(c);
-  }
-  return std::clamp(v, 0.0, double(max_));
-}
-
-uint32_t LookInverse::Raw(double v, unsigned c, double threshold) const {
-  const std::vector<Around>& table = raw_[c > 2 ? 1 : c];
-  if (!(v > 0)) return 0;  // no light
-  const double j = v * kSteps + 0.5;
-  if (j >= double(table.size() - 1)) return max_;
-  const Around& a = table[size_t(j)];
-  return threshold < a.place ? a.high : a.low;
 }
 
 }  // namespace bcam::sensormodel

@@ -100,4 +100,27 @@ class LookInverse {
   std::array<std::vector<Around>, 3> raw_;
 };
 
+inline double LookInverse::Linear(const uint16_t rgb[3], unsigned c) const {
+  const size_t top = unCurve_.size() - 1;
+  const double r = unCurve_[rgb[0] < top ? rgb[0] : top], g = unCurve_[rgb[1] < top ? rgb[1] : top],
+               b = unCurve_[rgb[2] < top ? rgb[2] : top];
+  double v;
+  if (look_.mono)
+    v = 0.299 * r + 0.587 * g + 0.114 * b;
+  else if (matrix_)
+    v = inverse_[c * 3] * (r + 0.5) + inverse_[c * 3 + 1] * (g + 0.5) + inverse_[c * 3 + 2] * (b + 0.5);
+  else
+    v = c == 0 ? r : c == 1 ? g : b;
+  return v < 0 ? 0.0 : v > max_ ? double(max_) : v;
+}
+
+inline uint32_t LookInverse::Raw(double v, unsigned c, double threshold) const {
+  const std::vector<Around>& table = raw_[c > 2 ? 1 : c];
+  if (!(v > 0)) return 0;  // no light
+  const double j = v * kSteps + 0.5;
+  if (j >= double(table.size() - 1)) return max_;
+  const Around& a = table[size_t(j)];
+  return threshold < a.place ? a.high : a.low;
+}
+
 }  // namespace bcam::sensormodel

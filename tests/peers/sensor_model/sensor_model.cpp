@@ -131,7 +131,7 @@ void SensorModel::Expose(const SensorFrame& f, const uint16_t* picture, unsigned
   for (unsigned c = 0; c < 3; ++c) scale[c] = std::max(0.0, f.light * time * f.gain[c]);
   const double dark = spec_.dark * levels;
   const double read = spec_.noise * levels;
-  const bool noisy = spec_.noise > 0;
+  const bool noisy = spec_.noise > 0, patterned = spec_.fixedPattern > 0;
   const int shiftUp = depth > pictureDepth ? int(depth - pictureDepth) : 0;
   const int shiftDown = pictureDepth > depth ? int(pictureDepth - depth) : 0;
   const unsigned step = spec_.pattern >= 4 ? 0 : 1;  // sites of one colour lie 2 apart in a mosaic
@@ -163,7 +163,8 @@ void SensorModel::Expose(const SensorFrame& f, const uint16_t* picture, unsigned
         sample = v / spec_.look.WbFactor(c);
       else
         sample = inverse->Raw(v, c, (kOrder[(yf >> step) & 3][(xf >> step) & 3] + 0.5) / 16);
-      sample += dark + FixedPattern(xf, yf, depth);
+      sample += dark;
+      if (patterned) sample += FixedPattern(xf, yf, depth);
       Put(out, size_t(y) * f.width + x, uint32_t(std::clamp(std::round(sample), 0.0, double(max))), wide);
     }
   }

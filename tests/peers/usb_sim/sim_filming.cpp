@@ -32,7 +32,9 @@ std::vector<uint16_t> SimFilming::Picture(uint32_t frame, const sensormodel::Sen
   if (!scene || f.width == 0 || f.height == 0) return rgb;
   // A window reaching past the whole frame sees black beyond its edge.
   const uint32_t x1 = std::min(f.x + f.width, f.fullWidth), y1 = std::min(f.y + f.height, f.fullHeight);
-  if (f.x < x1 && f.y < y1) {
+  if (x1 == f.x + f.width && y1 == f.y + f.height) {
+    scene->DrawPicture(frame, f.fullWidth, f.fullHeight, SceneRect{f.x, f.y, x1, y1}, rgb.data());
+  } else if (f.x < x1 && f.y < y1) {
     const SceneRect inside{f.x, f.y, x1, y1};
     std::vector<uint16_t> part(size_t(x1 - f.x) * (y1 - f.y) * 3);
     scene->DrawPicture(frame, f.fullWidth, f.fullHeight, inside, part.data());
