@@ -34,6 +34,12 @@ class ShellHost {
   // A transient status-bar text, cleared after `timeoutMs` (0: kept until
   // the next one).
   virtual void showMessage(const QString& text, int timeoutMs) = 0;
+  // Enables (true) or disables the processing actions (stitching, extended
+  // depth of field), and the timed-capture action.
+  virtual void resetAdvStatus(bool enable) = 0;
+  virtual void enableAutoCap(bool enable) = 0;
+  // The resolution (pixels per metre) of the selected calibration; 0 for none.
+  virtual double calibrationResolution() const = 0;
 };
 
 // The registered main window, or null.

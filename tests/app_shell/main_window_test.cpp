@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QDockWidget>
+#include <QGroupBox>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -21,7 +23,8 @@
 #include "app_test_support.h"
 #include "base/map_loader.h"
 #include "base/message_box.h"
-#include "panels/panel.h"
+#include "panels/framework/nav_bar.h"
+#include "panels/framework/panel.h"
 #include "shell/dock_bar.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
@@ -236,9 +239,9 @@ TEST_F(MainWindowTest, TranslatedWarningWithOtherMarksShowsTheEnglishText) {
 // A panel that notes what the main window asks of it.
 class NotingPanel : public KjPanel {
  public:
-  NotingPanel(const QString& title, QStringList* notes, QWidget* parent) : KjPanel(parent), notes_(notes) {
-    setTitle(title);
-    setIconPath(QStringLiteral(":/images/sidedocks.svg"));
+  NotingPanel(const QString& title, QStringList* notes, QWidget* parent)
+      : KjPanel(parent), notes_(notes), name_(title) {
+    initPanel();
     setMinimumSize(120, 80);
   }
   void reset(bool compact) override {
@@ -250,8 +253,20 @@ class NotingPanel : public KjPanel {
     KjPanel::switchNavBar();
   }
 
+ protected:
+  void initNavBar() override {
+    m_iconPath = QStringLiteral(":/images/sidedocks.svg");
+    m_title = name_;
+    navBar = new KjNavBar(initIcon(m_iconPath), m_title, nullptr);
+  }
+  void initGroupBox() override {
+    groupBox = new QGroupBox;
+    groupBox->setLayout(new QVBoxLayout);
+  }
+
  private:
   QStringList* notes_;
+  QString name_;
 };
 
 TEST_F(MainWindowTest, DockBarTakesThePanelsWhileTheSideDocksAreHidden) {
