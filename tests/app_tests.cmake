@@ -9,6 +9,7 @@ endif()
 find_package(Qt5 5.15 REQUIRED COMPONENTS Test)
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 add_subdirectory(peers/app_fakes)
+add_subdirectory(peers/nam_sim)
 
 set(_app_test_environment
   "QT_QPA_PLATFORM=offscreen"
@@ -50,3 +51,11 @@ target_compile_definitions(app_shell_tests PRIVATE
   APP_FAKE_SDK_NOENUM="$<TARGET_FILE:app_fake_sdk_noenum>"
   APP_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/screenshots")
 add_dependencies(app_shell_tests brisomatlite app_fake_sdk_noprefix app_fake_sdk_noenum)
+
+# The panel framework with real clicks, the camera list and the control
+# dock over the fake SDK, the scripted UVC manager and the network library's
+# stand-in (nam_sim, put beside the program under the library's name).
+brisomatlite_test(app_panels)
+target_compile_definitions(app_panels_tests PRIVATE APP_NAM_SIM="$<TARGET_FILE:nam_sim>")
+target_include_directories(app_panels_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/peers/nam_sim)
+add_dependencies(app_panels_tests nam_sim)

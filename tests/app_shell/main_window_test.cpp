@@ -23,6 +23,7 @@
 #include "app_test_support.h"
 #include "base/map_loader.h"
 #include "base/message_box.h"
+#include "panels/dock/ctrl_panel.h"
 #include "panels/framework/nav_bar.h"
 #include "panels/framework/panel.h"
 #include "shell/dock_bar.h"
@@ -57,9 +58,13 @@ TEST_F(MainWindowTest, HasItsDocksTabAreaAndStatusBar) {
   EXPECT_TRUE(window_->cameraDock()->isVisible());
   EXPECT_EQ(window_->dockWidgetArea(window_->cameraDock()), Qt::LeftDockWidgetArea);
   EXPECT_EQ(window_->cameraDock()->windowTitle(), QStringLiteral("Camera"));
-  const auto* empty = qobject_cast<QLabel*>(window_->cameraDock()->widget());
-  ASSERT_NE(empty, nullptr);
-  EXPECT_EQ(empty->text(), QStringLiteral("No camera found"));
+  // The control dock, its camera list saying that there is no camera.
+  ASSERT_EQ(window_->cameraDock()->widget(), window_->ctrlPanel());
+  const QList<KJCamList> cameras = window_->ctrlPanel()->camListPanel()->getCamList();
+  ASSERT_EQ(cameras.size(), 1);
+  EXPECT_EQ(cameras[0].name, QStringLiteral("No camera found"));
+  EXPECT_EQ(cameras[0].kind, 0);
+  EXPECT_TRUE(window_->ctrlPanel()->camListPanel()->isVisible());
   EXPECT_TRUE(window_->bottomDock()->isVisible());
   EXPECT_EQ(window_->dockWidgetArea(window_->bottomDock()), Qt::BottomDockWidgetArea);
   EXPECT_EQ(window_->bottomDock()->widget(), window_->bottomTabs());

@@ -61,6 +61,12 @@ void KjCtrlPanel::onCamClicked(KJCamList entry) {
   } else {
     return;  // the placeholder
   }
+  if (cameraMaker_) {
+    if (KjCamera* made = cameraMaker_(entry, this)) {
+      delete camera_;
+      camera_ = made;
+    }
+  }
   openKind_ = entry.kind;
   openCamera();
 }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <QList>
@@ -58,6 +59,11 @@ class KjCtrlPanel : public QWidget {
   void closeView(eViewType type);
   // Closes the open camera without a message (the window is closing).
   void shutdown();
+
+  // Tests: makes the camera of a clicked entry in place of the kind's own
+  // class (null: the kind's own); the entry's record is copied first.
+  using CameraMaker = std::function<KjCamera*(const KJCamList& entry, QObject* parent)>;
+  void setCameraMaker(CameraMaker maker) { cameraMaker_ = std::move(maker); }
 
   // The panels of the dock for the current camera, in display order, and
   // every panel in layout order.
@@ -145,4 +151,5 @@ class KjCtrlPanel : public QWidget {
   QVector<tagKJHAVRODev> uvcList_;
   QString openUvcId_;
   QString openUvcName_;
+  CameraMaker cameraMaker_;
 };

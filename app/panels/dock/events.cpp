@@ -21,9 +21,10 @@ struct DockEvents {
 };
 
 void KjCtrlPanel::handleEvent(eEvent event, int value) {
-  // An event of a camera closed before it arrived (queued from the camera's
-  // thread) is dropped.
-  if (QObject* from = sender(); from && from != camera_) return;
+  // Only the open camera's events count: one queued from a camera's thread
+  // before that camera was closed arrives without a sender (its links are
+  // gone) and is dropped.
+  if (!camera_ || sender() != camera_) return;
   for (const DockEvents::Row& row : DockEvents::kRows) {
     if (row.event != event) continue;
     if (row.handler) (this->*row.handler)(value);

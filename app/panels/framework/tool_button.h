@@ -15,5 +15,5 @@ class KjToolButton : public QToolButton {
   void hideIcon(bool hide);
 
  private:
-  QIcon icon;
+  QIcon m_icon;  // the icon given at construction
 };
