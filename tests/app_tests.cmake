@@ -59,3 +59,23 @@ brisomatlite_test(app_panels)
 target_compile_definitions(app_panels_tests PRIVATE APP_NAM_SIM="$<TARGET_FILE:nam_sim>")
 target_include_directories(app_panels_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/peers/nam_sim)
 add_dependencies(app_panels_tests nam_sim)
+
+# The application against the simulated camera through the runner (its
+# --raw frames are the scene's own samples, as the references take them):
+# the live road, and the camera pulled out after 40 frames. Native builds
+# with the runner only; the program runs with umockdev's library preloaded
+# in front of the sanitizer runtimes.
+add_executable(app_road_tests ${CMAKE_CURRENT_SOURCE_DIR}/app_road/road_test.cpp)
+set_target_properties(app_road_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(app_road_tests PRIVATE brisomatlite_test_main brisomatcam_usb_sim)
+target_include_directories(app_road_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(app_road_tests PRIVATE
+  APP_SDK_FILE="$<TARGET_FILE:brisomatcam>"
+  APP_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/app_road/screenshots")
+add_dependencies(app_road_tests brisomatcam simcam)
+set(_app_road_environment ${_app_test_environment} "ASAN_OPTIONS=verify_asan_link_order=0")
+add_test(NAME app_road_live COMMAND $<TARGET_FILE:simcam> --raw -- $<TARGET_FILE:app_road_tests>
+         --gtest_filter=AppRoad.*)
+add_test(NAME app_road_unplug COMMAND $<TARGET_FILE:simcam> --raw --unplug-after 40 -- $<TARGET_FILE:app_road_tests>
+         --gtest_filter=AppRoadUnplug.*)
+set_tests_properties(app_road_live app_road_unplug PROPERTIES ENVIRONMENT "${_app_road_environment}" TIMEOUT 300)

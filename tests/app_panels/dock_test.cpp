@@ -4,6 +4,8 @@
 // the removal rule by the open camera's id, failed opens, the hot-plug and
 // network events from foreign threads, the collapse states and camera
 // settings kept across opens, and error events closing the camera first.
+#include <QAction>
+#include <QGroupBox>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
@@ -15,6 +17,7 @@
 #include "camera/uvc_camera.h"
 #include "dock_test_support.h"
 #include "fake_camera.h"
+#include "shell/dock_bar.h"
 #include "views/video_view.h"
 
 namespace {
@@ -421,6 +424,42 @@ TEST_F(DockTest, ErrorEventsCloseTheCameraBeforeTheMessage) {
     closedBeforeMessage = false;
     while (window_->viewTabs()->count()) window_->viewTabs()->tabCloseRequested(0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockTest, TheDockBarTakesTheShownPanelsAndGivesThemBackInTheirCollapseState) {
+  OpenWindow();
+  KjPanel* list = dock_->camListPanel();
+  ASSERT_EQ(dock_->shownPanels(), QList<KjPanel*>({list}));
+  list->changePanelStatus();
+  ASSERT_TRUE(list->isCollapse());
+  QAction* sideDocks = window_->findChild<QAction*>(QStringLiteral("sideDocksAction"));
+  ASSERT_NE(sideDocks, nullptr);
+  sideDocks->trigger();
+  Settle();
+  const QList<QAction*> entries = window_->dockBar()->actions();
+  ASSERT_EQ(entries.size(), dock_->shownPanels().size());
+  EXPECT_EQ(entries[0]->text(), QStringLiteral("Camera List"));
+  EXPECT_TRUE(entries[0]->isCheckable());
+  EXPECT_TRUE(list->isCompact());
+  QTest::mouseClick(window_->dockBar()->widgetForAction(entries[0]), Qt::LeftButton);
+  Settle();
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(list->body()->isVisible());  // compact: always expanded
+  EXPECT_FALSE(dock_->isAncestorOf(list));
+
+  sideDocks->trigger();
+  Settle();
+  EXPECT_TRUE(dock_->isAncestorOf(list));
+  EXPECT_FALSE(list->isCompact());
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(list->isCollapse());
+  EXPECT_FALSE(list->body()->isVisible());
+  list->changePanelStatus();
+  EXPECT_TRUE(list->body()->isVisible());
 }
 
 }  // namespace
