@@ -7,8 +7,8 @@
 #include <QMetaType>
 
 enum eEvent {
-  EVENT_ERROR = 0,               // value: an eErrors; the dock closes the camera first
-  EVENT_WARNING = 1,             // value: an eWarnings
+  EVENT_ERROR = 0,    // value: an eErrors; the dock closes the camera first
+  EVENT_WARNING = 1,  // value: an eWarnings
   EVENT_DFC_UNAVAILABLE = 2,
   EVENT_FFC_UNAVAILABLE = 3,
   EVENT_FPNC_UNAVAILABLE = 4,
@@ -17,10 +17,10 @@ enum eEvent {
   EVENT_LOW_LIGHT = 7,
   EVENT_EXPTIME_LABEL = 8,
   EVENT_GAIN_LABEL = 9,
-  EVENT_RESERVED_10 = 10,        // no dock effect
+  EVENT_RESERVED_10 = 10,  // no dock effect
   EVENT_GAIN = 11,
   EVENT_EXPTIME = 12,
-  EVENT_RESERVED_13 = 13,        // no dock effect
+  EVENT_RESERVED_13 = 13,  // no dock effect
   EVENT_AUTO_WB = 14,
   EVENT_AWB_STATE = 15,
   EVENT_WB_TINT = 16,

@@ -107,7 +107,8 @@ void BRISOMATCAM_CALL KjUCamera::PullCallback(unsigned event, void* ctx) {
     QMetaObject::invokeMethod(camera, &KjUCamera::onFrameReady, Qt::QueuedConnection);
     return;
   }
-  QMetaObject::invokeMethod(camera, [camera, event] { camera->onStreamEvent(event); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      camera, [camera, event] { camera->onStreamEvent(event); }, Qt::QueuedConnection);
 }
 
 void KjUCamera::onFrameReady() {

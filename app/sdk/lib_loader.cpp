@@ -99,9 +99,8 @@ unsigned KJLibLoader::enumCameras(VaskcamDeviceV2* table) const {
   if (!sdkLoaded_ || !sdk_.DllEnumCamera) return 0;
   const unsigned count = sdk_.DllEnumCamera(table);
   if (count > unsigned(kMaxSdkCameras)) {
-    AppLogWarning("DllEnumCamera", QStringLiteral("%1 records, more than %2: the rest is not read")
-                                       .arg(count)
-                                       .arg(kMaxSdkCameras));
+    AppLogWarning("DllEnumCamera",
+                  QStringLiteral("%1 records, more than %2: the rest is not read").arg(count).arg(kMaxSdkCameras));
     return unsigned(kMaxSdkCameras);
   }
   return count;
@@ -113,7 +112,8 @@ unsigned KJLibLoader::enumNetworkCameras(VasknamDevice* table, unsigned capacity
   // above the capacity reads the capacity.
   const int count = nam_.Enum(table, capacity);
   if (count < 0) {
-    AppLogWarning("EnumNetworkCameras", QStringLiteral("the library answers %1: no network camera is listed").arg(count));
+    AppLogWarning("EnumNetworkCameras",
+                  QStringLiteral("the library answers %1: no network camera is listed").arg(count));
     return 0;
   }
   if (unsigned(count) > capacity) {

@@ -25,7 +25,8 @@ namespace {
 TEST_F(DockTest, ListsSdkThenUvcThenNetworkCamerasOncePerNameAndKind) {
   LoadNamSim();
   FakeSdk::instance().setCameras({{"Cam A", "sdk-a"}, {"Cam B", "sdk-b"}, {"Cam A", "sdk-a2"}});
-  uvc_->devices = {{QStringLiteral("uvc-1"), QStringLiteral("Cam A")}, {QStringLiteral("uvc-2"), QStringLiteral("Web")}};
+  uvc_->devices = {{QStringLiteral("uvc-1"), QStringLiteral("Cam A")},
+                   {QStringLiteral("uvc-2"), QStringLiteral("Web")}};
   nam_.Add("nam-1", "Net <b>1</b>", 0x20);
   nam_.Add("nam-2", "Web", 0);
   OpenWindow();
@@ -197,7 +198,8 @@ TEST_F(DockTest, AnUnpluggedCameraIsToldOnceWhicheverNoticeComesFirst) {
 }
 
 TEST_F(DockTest, AUvcCameraOpensByItsIdAndClosesWhenUnplugged) {
-  uvc_->devices = {{QStringLiteral("uvc-7"), QStringLiteral("Scope")}, {QStringLiteral("uvc-8"), QStringLiteral("Web")}};
+  uvc_->devices = {{QStringLiteral("uvc-7"), QStringLiteral("Scope")},
+                   {QStringLiteral("uvc-8"), QStringLiteral("Web")}};
   uvc_->modelCodes[QStringLiteral("uvc-7")] = 5;
   OpenWindow();
   Click(QStringLiteral("Scope"));
@@ -279,8 +281,8 @@ TEST_F(DockTest, BadRecordsLeaveTheListUsable) {
 TEST_F(DockTest, TheHotPlugCallbackOfAForeignThreadIsHandledOnTheGuiThread) {
   OpenWindow();
   QThread* emitter = nullptr;
-  QObject::connect(dock_, &KjCtrlPanel::eventHotPlug, dock_, [&] { emitter = QThread::currentThread(); },
-                   Qt::DirectConnection);
+  QObject::connect(
+      dock_, &KjCtrlPanel::eventHotPlug, dock_, [&] { emitter = QThread::currentThread(); }, Qt::DirectConnection);
   EXPECT_TRUE(FakeSdk::instance().hotPlugRegistered());
   FakeSdk::instance().setCameras({{"Late", "l"}});
   FakeSdk::instance().raiseHotPlug();
@@ -405,7 +407,7 @@ TEST_F(DockTest, ErrorEventsCloseTheCameraBeforeTheMessage) {
       fake->sendFromThread(eEvent(99), 1);
       fake->sendFromThread(EVENT_ERROR, ERR_STREAM);
       fake->sendFromThread(EVENT_ERROR, ERR_STREAM);  // after the close: dropped
-      EXPECT_EQ(answers.asked().size(), 0);  // queued
+      EXPECT_EQ(answers.asked().size(), 0);           // queued
       Settle();
     } else {
       emit fake->sendEvent(EVENT_WARNING, WARN_MAKE_PATH);

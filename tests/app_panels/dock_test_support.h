@@ -50,10 +50,11 @@ class DockTest : public ::testing::Test {
 
   // Loads the stand-in as the network library (before the window).
   void LoadNamSim() {
-    ASSERT_TRUE(CopyFileAs(QStringLiteral(APP_NAM_SIM), programFolder_.path(),
-                           QLatin1String(KJLibLoader::kNamFileName)));
+    ASSERT_TRUE(
+        CopyFileAs(QStringLiteral(APP_NAM_SIM), programFolder_.path(), QLatin1String(KJLibLoader::kNamFileName)));
     ASSERT_TRUE(KJLibLoader::instance().loadNam(programFolder_.path()).isEmpty());
-    const QByteArray path = (programFolder_.path() + QLatin1Char('/') + QLatin1String(KJLibLoader::kNamFileName)).toLocal8Bit();
+    const QByteArray path =
+        (programFolder_.path() + QLatin1Char('/') + QLatin1String(KJLibLoader::kNamFileName)).toLocal8Bit();
     void* lib = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(lib, nullptr);
     nam_.Reset = reinterpret_cast<void (*)()>(dlsym(lib, "NamsimTest_Reset"));

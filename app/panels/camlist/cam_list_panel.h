@@ -11,8 +11,8 @@
 
 // One entry of the list, passed by value.
 struct KJCamList {
-  int kind = 0;  // 0 placeholder (not clickable), 1 SDK, 2 network, 3 UVC camera
-  QString name;  // shown in the list
+  int kind = 0;   // 0 placeholder (not clickable), 1 SDK, 2 network, 3 UVC camera
+  QString name;   // shown in the list
   int index = 0;  // of the device record in the dock's table of that kind
 };
 Q_DECLARE_METATYPE(KJCamList)

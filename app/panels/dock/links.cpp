@@ -23,7 +23,8 @@ struct LinkRow {
   const char* method;
   bool sdkOnly;
 };
-constexpr std::array<LinkRow, 3> kLinkRows = {{
+// Not constexpr: SIGNAL() and SLOT() note their place in debug builds.
+const std::array<LinkRow, 3> kLinkRows = {{
     {LinkEnd::Camera, SIGNAL(saveDone(QString)), LinkEnd::Dock, SIGNAL(saveDone(QString)), false},
     {LinkEnd::Camera, SIGNAL(sendEvent(eEvent, int)), LinkEnd::Dock, SLOT(handleEvent(eEvent, int)), false},
     {LinkEnd::Camera, SIGNAL(auxRectChanged()), LinkEnd::Dock, SLOT(onAuxRectChanged()), false},

@@ -186,9 +186,12 @@ HRESULT FakeSdk::GetOption(HVaskcam h, unsigned option, int* value) {
   FakeSdk& f = instance();
   if (h != Handle() || value == nullptr) return BRISOMATCAM_E_INVALIDARG;
   std::lock_guard<std::mutex> hold(f.mutex_);
-  if (option == BRISOMATCAM_OPTION_UPSIDE_DOWN) *value = f.upsideDown_;
-  else if (option == BRISOMATCAM_OPTION_BYTEORDER) *value = f.byteOrder_;
-  else return BRISOMATCAM_E_NOTIMPL;
+  if (option == BRISOMATCAM_OPTION_UPSIDE_DOWN)
+    *value = f.upsideDown_;
+  else if (option == BRISOMATCAM_OPTION_BYTEORDER)
+    *value = f.byteOrder_;
+  else
+    return BRISOMATCAM_E_NOTIMPL;
   return BRISOMATCAM_S_OK;
 }
 

@@ -64,7 +64,8 @@ NAMSIM_EXPORT void Namsim_EventCallback(Callback callback, void* ctx) {
 
 NAMSIM_EXPORT void* Namsim_Open(const unsigned char* record) {
   if (record == nullptr) return nullptr;
-  const std::string id(reinterpret_cast<const char*>(record + kIdAt), strnlen(reinterpret_cast<const char*>(record), kNameAt));
+  const std::string id(reinterpret_cast<const char*>(record + kIdAt),
+                       strnlen(reinterpret_cast<const char*>(record), kNameAt));
   std::lock_guard<std::mutex> hold(g_mutex);
   if (g_refuseOpen) return nullptr;
   for (const Camera& c : g_cameras) {
