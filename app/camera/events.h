@@ -6,7 +6,8 @@
 
 #include <QMetaType>
 
-enum eEvent {
+// Of type int: a camera may send a code the dock does not know (it does nothing).
+enum eEvent : int {
   EVENT_ERROR = 0,    // value: an eErrors; the dock closes the camera first
   EVENT_WARNING = 1,  // value: an eWarnings
   EVENT_DFC_UNAVAILABLE = 2,

@@ -100,6 +100,11 @@ TEST_F(DockTest, AClickOpensTheCameraIntoALiveTabShowingItsFrames) {
   EXPECT_EQ(window_->findChild<QLabel*>(QStringLiteral("statusTemperature"))->text(),
             QStringLiteral("Sensor Temperature: 21.5\u00b0C"));
 
+  // A camera without a temperature shows none.
+  sdk.setTemperature(-999);
+  QMetaObject::invokeMethod(dock_->infoTimer(), "timeout");
+  EXPECT_EQ(window_->findChild<QLabel*>(QStringLiteral("statusTemperature"))->text(), QString());
+
   // Another click while one is open opens nothing.
   Click(QStringLiteral("Bench & <i>Cam</i>"));
   EXPECT_EQ(sdk.opens(), 1);
@@ -338,6 +343,17 @@ TEST_F(DockTest, NetworkEventOneRelistsAndOtherEventsReachOnlyANetworkCamera) {
   ASSERT_EQ(answers.asked().size(), 1);
   EXPECT_EQ(answers.asked()[0].text, QStringLiteral("The camera was disconnected."));
   EXPECT_EQ(Names(), QStringList({"Usb"}));
+
+  // The library's own notice that the open camera is gone closes it too.
+  nam_.Add("nam-3", "Net 3", 0);
+  nam_.Fire(1, 0);
+  Settle();
+  Click(QStringLiteral("Net 3"));
+  ASSERT_NE(qobject_cast<KjNCamera*>(dock_->camera()), nullptr);
+  nam_.Fire(kNamEventCameraGone, 0);
+  Settle();
+  EXPECT_EQ(dock_->camera(), nullptr);
+  EXPECT_EQ(answers.asked().size(), 2);
 }
 
 TEST_F(DockTest, CollapseStatesAndCameraSettingsAreKeptAcrossOpens) {

@@ -31,6 +31,7 @@ void FakeSdk::bind() {
     open_ = false;
   }
   opens_ = closes_ = pulls_ = imageEvents_ = 0;
+  temperature_ = 215;
   SdkFunctions table;
   table.DllEnumCamera = &EnumCamera;
   table.Open = &Open;
@@ -222,7 +223,7 @@ HRESULT FakeSdk::GetFrameRate(HVaskcam h, unsigned* frames, unsigned* timeMs, un
 
 HRESULT FakeSdk::GetTemperature(HVaskcam h, short* temperature) {
   if (h != Handle()) return BRISOMATCAM_E_INVALIDARG;
-  *temperature = 215;
+  *temperature = instance().temperature_;
   return BRISOMATCAM_S_OK;
 }
 

@@ -39,6 +39,8 @@ class FakeSdk {
   void refuseOpen(bool refuse) { refuseOpen_ = refuse; }
   void refuseStart(bool refuse) { refuseStart_ = refuse; }
   void setSize(int width, int height);
+  // What get_Temperature answers, in tenths of a degree Celsius.
+  void setTemperature(short tenths) { temperature_ = tenths; }
 
   // Queues a frame and raises the image event on a thread of the fake.
   void sendFrame(uint32_t counter);
@@ -94,6 +96,7 @@ class FakeSdk {
   std::vector<std::pair<unsigned, int>> optionsBeforeStart_;
   std::deque<Frame> frames_;
   std::atomic<int> opens_{0}, closes_{0}, pulls_{0}, imageEvents_{0};
+  std::atomic<short> temperature_{215};
 
   std::mutex callbackMutex_;  // held while a callback runs
   BrisomatcamPullCallback pull_ = nullptr;
