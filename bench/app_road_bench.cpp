@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include "base/shell_host.h"
 #include "brisomatcam.h"
 #include "camera/sdk_camera.h"
 #include "peers/sim/sim_camera.h"
@@ -66,25 +65,6 @@ SdkFunctions SimTable() {
   t.Open = [](const BrisomatcamChar*) { return OpenFast(); };
   return t;
 }
-
-// The main window's part the camera reaches: its live view.
-class BenchHost : public ShellHost {
- public:
-  explicit BenchHost(KjVideoView* view) : view_(view) {}
-  KjView* videoView() const override { return view_; }
-  KjView* currentView() const override { return view_; }
-  KjVideoView* createVideoView() override { return nullptr; }
-  KjImageView* createImageView(bool) override { return nullptr; }
-  bool addViewTab(KjView*, const QString&, int, int, bool, double, QImage::Format) override { return false; }
-  void updateStatusBar() override {}
-  void showMessage(const QString&, int) override {}
-  void resetAdvStatus(bool) override {}
-  void enableAutoCap(bool) override {}
-  double calibrationResolution() const override { return 0; }
-
- private:
-  KjVideoView* view_;
-};
 
 struct Wake {
   std::mutex mutex;
@@ -133,13 +113,12 @@ double RoadFps(uint32_t width, uint32_t height, bool* sawFrame) {
   KjVideoView view;
   view.resize(1280, 800);
   view.show();
-  BenchHost host(&view);
-  SetShellHost(&host);
   VaskcamDeviceV2 record{};
   std::strcpy(record.displayname, "SimCam");
   std::strcpy(record.id, "sim-1");
   record.model = g_row->Model();
   KjUCamera camera(record);
+  camera.setLiveView(&view);
   camera.openDevice();
   view.setInitSize(int(width), int(height), QImage::Format_RGB888);
   unsigned long long last = camera.framesShown();
@@ -156,7 +135,6 @@ double RoadFps(uint32_t width, uint32_t height, bool* sawFrame) {
   const double fps = painted / (clock.elapsed() / 1000.0);
   *sawFrame = view.image().size() == QSize(int(width), int(height)) && !view.image().isNull();
   camera.closeDevice();
-  SetShellHost(nullptr);
   return fps;
 }
 

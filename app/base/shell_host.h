@@ -19,6 +19,8 @@ class ShellHost {
   virtual KjView* videoView() const = 0;
   // The view of the current tab, or null.
   virtual KjView* currentView() const = 0;
+  // The view of the tab titled `title`, or null.
+  virtual KjView* viewTab(const QString& title) const = 0;
   // A new live view / still-image view, parented to the tab area and not yet
   // shown (addViewTab shows it).
   virtual KjVideoView* createVideoView() = 0;

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -64,6 +65,10 @@ class KjCamera : public QObject {
   // The model has as many still resolutions as preview resolutions.
   bool stillMatchesPreview() const { return stillMatchesPreview_; }
   bool isAutoCapturing() const { return autoCapturing_; }
+
+  // The live view the camera's frames go to (its tab's), or null.
+  void setLiveView(KjVideoView* view) { liveView_ = view; }
+  KjVideoView* liveView() const { return liveView_; }
 
   const CameraParam& currentParam() const { return current_; }
   const CameraParam& defaultParam() const { return defaults_; }
@@ -121,4 +126,5 @@ class KjCamera : public QObject {
   int frameBits_ = 0;
   bool stillMatchesPreview_ = false;
   bool autoCapturing_ = false;
+  QPointer<KjVideoView> liveView_;
 };

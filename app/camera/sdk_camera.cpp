@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "base/app_log.h"
-#include "base/shell_host.h"
 #include "sdk/lib_loader.h"
 #include "views/video_view.h"
 
@@ -132,8 +131,7 @@ void KjUCamera::onFrameReady() {
   if (!taken) return;
   setFrame(image.width(), image.height(), 24);
   next_ ^= 1;
-  ShellHost* host = CurrentShellHost();
-  if (auto* view = host ? qobject_cast<KjVideoView*>(host->videoView()) : nullptr) {
+  if (KjVideoView* view = liveView()) {
     view->present(image);
     ++framesShown_;
   }

@@ -7,7 +7,7 @@
 // nothing more while that pull is pending (frames are coalesced, the queue
 // cannot grow when the GUI is slower). The pull takes the newest frame as
 // RGB24 into one of two images of QImage::Format_RGB888 (bytesPerLine() is
-// the row pitch), which the live view then shows; the other image, released
+// the row pitch), which the camera's live view then shows; the other image, released
 // by the view, takes the next frame, so a frame costs no allocation.
 // The SDK's stream events (an error, the camera disconnected) are queued
 // the same way and sent to the dock as error events.

@@ -221,6 +221,11 @@ KjView* MainWindow::videoView() const {
 
 KjView* MainWindow::currentView() const { return qobject_cast<KjView*>(tabs_->currentWidget()); }
 
+KjView* MainWindow::viewTab(const QString& title) const {
+  const int index = tabOfTitle(title);
+  return index < 0 ? nullptr : qobject_cast<KjView*>(tabs_->widget(index));
+}
+
 KjVideoView* MainWindow::createVideoView() {
   auto* view = new KjVideoView(tabs_);
   view->hide();

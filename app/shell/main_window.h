@@ -36,6 +36,7 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   // ShellHost
   KjView* videoView() const override;
   KjView* currentView() const override;
+  KjView* viewTab(const QString& title) const override;
   KjVideoView* createVideoView() override;
   KjImageView* createImageView(bool unsaved) override;
   bool addViewTab(KjView* view, const QString& title, int width, int height, bool makeCurrent, double resolution,

@@ -110,6 +110,40 @@ TEST_F(DockTest, AClickOpensTheCameraIntoALiveTabShowingItsFrames) {
   EXPECT_EQ(sdk.opens(), 1);
 }
 
+// A camera's frames go to its own tab: a tab left by a camera pulled out
+// keeps its last frame while another camera shows in its tab, and takes
+// the frames again when its camera comes back.
+TEST_F(DockTest, EachCameraShowsInItsOwnTab) {
+  FakeSdk& sdk = FakeSdk::instance();
+  sdk.setCameras({{"A", "a"}, {"B", "b"}});
+  OpenWindow();
+  Click(QStringLiteral("A"));
+  sdk.sendFrame(1);
+  Settle();
+  KjView* tabA = window_->viewTab(QStringLiteral("A"));
+  ASSERT_NE(tabA, nullptr);
+  MessageBoxAnswers answers;
+  sdk.setCameras({{"B", "b"}});
+  Relist();
+  ASSERT_EQ(dock_->camera(), nullptr);
+  Click(QStringLiteral("B"));
+  sdk.sendFrame(2);
+  Settle();
+  KjView* tabB = window_->viewTab(QStringLiteral("B"));
+  ASSERT_NE(tabB, nullptr);
+  EXPECT_EQ(tabB->image().pixelColor(1, 1).blue(), 2);
+  EXPECT_EQ(tabA->image().pixelColor(1, 1).blue(), 1);
+  window_->viewTabs()->tabCloseRequested(window_->viewTabs()->indexOf(tabB));
+  sdk.setCameras({{"A", "a"}});
+  Relist();
+  Click(QStringLiteral("A"));
+  sdk.sendFrame(3);
+  Settle();
+  EXPECT_EQ(window_->viewTabs()->count(), 1);
+  EXPECT_EQ(window_->viewTab(QStringLiteral("A")), tabA);
+  EXPECT_EQ(tabA->image().pixelColor(1, 1).blue(), 3);
+}
+
 TEST_F(DockTest, FramesAreCoalescedAndTheNewestIsShown) {
   FakeSdk& sdk = FakeSdk::instance();
   sdk.setCameras({{"Cam", "kj-1"}});

@@ -79,20 +79,23 @@ void KjCtrlPanel::openCamera() {
   connect(infoTimer_, &QTimer::timeout, this, &KjCtrlPanel::onShowVideoInfo);
   ShellHost* host = CurrentShellHost();
   KjVideoView* view = host ? host->createVideoView() : nullptr;
+  camera_->setLiveView(view);
   if (view && camera_->openDevice() >= 0) {
     if (!host->addViewTab(view, camera_->displayName(), camera_->frameWidth(), camera_->frameHeight(), true,
                           host->calibrationResolution(), formatForBitCount(camera_->frameBits()))) {
-      // A tab of that title is left from an earlier open: it shows the frames.
+      // The tab of an earlier open of this camera is left: it shows the frames.
       delete view;
+      view = qobject_cast<KjVideoView*>(host->viewTab(camera_->displayName()));
+      camera_->setLiveView(view);
     }
     host->resetAdvStatus(true);
     host->enableAutoCap(true);
     reConfigPanels();
     onAuxRectChanged();
-    if (auto* live = qobject_cast<KjVideoView*>(host->videoView())) {
-      connect(live, &KjVideoView::mousePress, camera_, &KjCamera::onAfRectChanged);
-      connect(live, &KjVideoView::auxRectChanged, camera_, &KjCamera::onAuxRectChanged);
-      connect(live, &KjVideoView::auxRectChangedFini, camera_, &KjCamera::onAuxRectChangedFini);
+    if (view) {
+      connect(view, &KjVideoView::mousePress, camera_, &KjCamera::onAfRectChanged);
+      connect(view, &KjVideoView::auxRectChanged, camera_, &KjCamera::onAuxRectChanged);
+      connect(view, &KjVideoView::auxRectChangedFini, camera_, &KjCamera::onAuxRectChangedFini);
     }
     infoTimer_->start(kInfoIntervalMs);
     return;

@@ -3,7 +3,6 @@
 // reSetParamRange) and the region rectangles on the live view.
 #include <array>
 
-#include "base/shell_host.h"
 #include "camera/camera.h"
 #include "panels/dock/ctrl_panel.h"
 #include "views/video_view.h"
@@ -78,8 +77,7 @@ void KjCtrlPanel::onAuxRectChanged() {
   QRect abb, ae, awb;
   camera_->getRects(abb, ae, awb);
   const QRect focus = camera_->getAfRect();
-  ShellHost* host = CurrentShellHost();
-  auto* view = host ? qobject_cast<KjVideoView*>(host->videoView()) : nullptr;
+  KjVideoView* view = camera_->liveView();  // the live view of the camera's tab
   if (!view) return;
   view->setAuxRect(AUXRECT_AE, ae);
   view->setAuxRect(AUXRECT_WB, awb);
