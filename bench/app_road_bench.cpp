@@ -7,10 +7,11 @@
 //   - road: the application's SDK camera (KjUCamera): the callback queues a
 //     pull to the GUI thread, the frame goes into the live view's image, is
 //     presented, and the view paints it offscreen (offscreen platform).
-// Counters: plain_fps, road_fps and road_ratio (road / plain; goal at
-// 800x600: at least 0.8).
+// Counters: the median plain_fps and road_fps and road_ratio (road /
+// plain; goal at 800x600: at least 0.8).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -31,7 +32,10 @@ namespace {
 
 using namespace bcam;
 
-constexpr double kSeconds = 3.0;
+constexpr double kSeconds = 2.0;
+// Each way this many times, alternating; the medians are compared (the
+// machine's other load drifts).
+constexpr int kRounds = 3;
 
 struct SizedRow : sim::SimRow {
   SizedRow(uint32_t w, uint32_t h) {
@@ -144,9 +148,17 @@ void BM_FrameRoad(benchmark::State& state) {
   g_row = &row;
   KJLibLoader::instance().useSdk(SimTable());
   for (auto _ : state) {
-    const double plain = PlainFps(width, height);
-    bool sawFrame = false;
-    const double road = RoadFps(width, height, &sawFrame);
+    std::vector<double> plains, roads;
+    bool sawFrame = true;
+    for (int round = 0; round < kRounds; ++round) {
+      plains.push_back(PlainFps(width, height));
+      bool saw = false;
+      roads.push_back(RoadFps(width, height, &saw));
+      sawFrame = sawFrame && saw;
+    }
+    std::sort(plains.begin(), plains.end());
+    std::sort(roads.begin(), roads.end());
+    const double plain = plains[kRounds / 2], road = roads[kRounds / 2];
     state.counters["plain_fps"] = plain;
     state.counters["road_fps"] = road;
     state.counters["road_ratio"] = plain > 0 ? road / plain : 0;

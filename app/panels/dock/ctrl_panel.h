@@ -140,9 +140,7 @@ class KjCtrlPanel : public QWidget {
   KjCamera* camera_ = nullptr;
   int openKind_ = 0;  // the list kind the open camera came from
   QTimer* infoTimer_ = nullptr;
-  long long lastExposureTime_ = 0;
   bool triggerSupported_ = false;
-  long long exposureStep_ = 1;
 
   std::unique_ptr<std::array<VaskcamDeviceV2, kSdkTableSize + 1>> sdkTable_;
   unsigned sdkCount_ = 0;
