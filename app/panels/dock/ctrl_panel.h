@@ -97,6 +97,8 @@ class KjCtrlPanel : public QWidget {
   void shownPanelsChanged(const QList<KjPanel*>& panels);
 
  public slots:
+  // A camera event (the open camera's sendEvent); an event that does not
+  // come from the open camera through that link is dropped.
   void handleEvent(eEvent event, int value);
   void onProcess(eAdvMode mode);
   // A network event (the main window relays the library's callback).
