@@ -21,7 +21,7 @@ NATIVE_PKGS=(
   nftables iproute2
   clang libclang-rt-14-dev
   libpng-dev python3-numpy python3-pil python3-matplotlib
-  qtbase5-dev libqt5svg5-dev qt5-image-formats-plugins fonts-dejavu-core
+  qtbase5-dev libqt5svg5-dev qt5-image-formats-plugins fonts-dejavu-core xvfb xauth
 )
 CROSS_PKGS=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
