@@ -295,7 +295,7 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
   UsmStep(p, work, w, h, ch);
   BCAM_STOP_TEST();
   if (!p.Mono() && !p.device.hwDefect) DynamicDefectRgb(p, work, w, h, ch);
-  if (p.aeOverlay) AeRectOverlay(p, work, w, h);
+  if (p.aeOverlay) AeRectOverlay(p, work, w, h, p.upsideDown != 0);
 
   FinishRun(p, work, out8, out16, w, h, ch, mono, p.outputFormat != kPlOutputRgb48 && p.outputFormat != kPlOutputRgb64);
 }
@@ -351,7 +351,7 @@ void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRec
   LevelStep(p, true, work, w, h, ch, 0, true);
   BCAM_STOP_TEST();
   UsmStep(p, work, w, h, ch);
-  if (p.aeOverlay) AeRectOverlay(p, work, w, h);
+  if (p.aeOverlay) AeRectOverlay(p, work, w, h, p.upsideDown != 0);
 
   FinishRun(p, work, out8, out16, w, h, ch, true, !IsOutput16(p.outputFormat));
 }
@@ -599,7 +599,7 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
   BCAM_STOP_TEST();
   if (!p.device.hwDefect) DynamicDefectRgb(p, image, w, h, ch);
   BCAM_STOP_TEST();
-  if (p.aeOverlay) AeRectOverlay(p, image, w, h);
+  if (p.aeOverlay) AeRectOverlay(p, image, w, h, true);
   BCAM_STOP_TEST();
   OutputStep(p, image, nullptr, w, h, ch, mono);
   (void)raw;
