@@ -170,15 +170,22 @@ HRESULT GetFrameRate(OptionCall& c, int32_t* out) {
 
 HRESULT PutBinning(OptionCall& c, int32_t v) {
   const uint32_t factor = uint32_t(v) & 0xF, method = uint32_t(v) & 0xF0;
-  if (factor == 0 || factor > 8 || (uint32_t(v) & ~0xFFu) != 0 || (method != 0x00 && method != 0x40 && method != 0x80))
-    return c.Invalid(v);
+  if (factor == 0 || factor > 8 || (uint32_t(v) & ~0xFFu) != 0) return c.Invalid(v);
   if (method == 0x40 && !c.cam.RawOutput()) return c.NotImpl();
+  // Factor 1 is no binning, whatever method bits come with it.
+  if (factor != 1 && method != 0x00 && method != 0x40 && method != 0x80) return c.Invalid(v);
   const uint8_t value = factor == 1 ? 1 : method == 0x00 ? uint8_t(factor) : uint8_t(v);
   if (c.Device().binning == value) return c.SFalse(v);
   c.Acting(v);
-  // The correction tables belong to the old geometry; they go with their
-  // subsystem's status setters once it is built.
-  return RestartAround(c.cam, kPutOption, c.word, [&] { c.Device().binning = value; });
+  // The correction tables belong to the old frame size: they go with the
+  // change, as with a new region.
+  return RestartAround(c.cam, kPutOption, c.word, [&] {
+    c.Device().binning = value;
+    PlBase& l = c.Layer();
+    l.SetFfcStatus(-1);
+    l.SetDfcStatus(-1);
+    l.SetFpncStatus(-1);
+  });
 }
 
 HRESULT PutRotate(OptionCall& c, int32_t v) {

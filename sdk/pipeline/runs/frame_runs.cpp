@@ -199,6 +199,16 @@ void RawCorrections(Pipeline<T>& p, T* raw, const RunGeometry& g, uint8_t still,
     BCAM_STOP_TEST();
     CallProcess(p, kStageFlat, still, w, h, raw);
   }
+  // The dark field goes first: the flat field is learnt from and applied to
+  // frames without their dark signal, (raw - dark) x gain.
+  BCAM_STOP_TEST();
+  if (CorrectionCapturing(p, PlKind::Dfc) && DarkGateOpen(p, header))
+    DfcAccumulateRaw(p, raw, w, h, mono ? uint8_t(4) : g.pattern);
+  BCAM_STOP_TEST();
+  if (CorrectionActive(p, PlKind::Dfc)) {
+    DfcSubtract(p, raw, w, h);
+    DfcHotPixelFix(p, raw, w, h);
+  }
   BCAM_STOP_TEST();
   if (CorrectionCapturing(p, PlKind::Ffc)) {
     if (mono)
@@ -208,14 +218,6 @@ void RawCorrections(Pipeline<T>& p, T* raw, const RunGeometry& g, uint8_t still,
   }
   BCAM_STOP_TEST();
   if (CorrectionActive(p, PlKind::Ffc)) FfcApply(p, raw, w, h);
-  BCAM_STOP_TEST();
-  if (CorrectionCapturing(p, PlKind::Dfc) && DarkGateOpen(p, header))
-    DfcAccumulateRaw(p, raw, w, h, mono ? uint8_t(4) : g.pattern);
-  BCAM_STOP_TEST();
-  if (CorrectionActive(p, PlKind::Dfc)) {
-    DfcSubtract(p, raw, w, h);
-    DfcHotPixelFix(p, raw, w, h);
-  }
   BCAM_STOP_TEST();
   if (CorrectionCapturing(p, PlKind::Fpnc)) {
     if (mono)
@@ -546,13 +548,13 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
   const unsigned ch = p.channels;
   const bool bgr = p.colorBgr != 0;
   BCAM_STOP_TEST();
-  if (CorrectionCapturing(p, PlKind::Ffc)) FfcAccumulateBmp(p, image, w, h);
-  BCAM_STOP_TEST();
-  if (CorrectionActive(p, PlKind::Ffc)) FfcApplyBmp(p, image, w, h);
-  BCAM_STOP_TEST();
   if (CorrectionCapturing(p, PlKind::Dfc) && DarkGateOpen(p, header)) DfcAccumulateBmp(p, image, w, h);
   BCAM_STOP_TEST();
   if (CorrectionActive(p, PlKind::Dfc)) DfcSubtractBmp(p, image, w, h);
+  BCAM_STOP_TEST();
+  if (CorrectionCapturing(p, PlKind::Ffc)) FfcAccumulateBmp(p, image, w, h);
+  BCAM_STOP_TEST();
+  if (CorrectionActive(p, PlKind::Ffc)) FfcApplyBmp(p, image, w, h);
   BCAM_STOP_TEST();
   if (CorrectionCapturing(p, PlKind::Fpnc)) FpncAccumulateBmp(p, image, w, h);
   BCAM_STOP_TEST();
@@ -669,7 +671,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
       Demosaic(p, 1, p.bayer, raw, work, w, h, ch);
     }
   }
-  if (VignetOn(p)) VignetStep(p, work, w, h, 0u, ch);
+  VignetStillStep(p, work, w, h, ch);
   // A grey image has the grey level table and the grey output step, as in
   // the monochrome runs.
   const bool mono = ch == 1 || MonoMode(p);
