@@ -42,11 +42,12 @@ HRESULT PutDemosaic(OptionCall& c, int32_t v, int which) {
     BCAM_LOG_DEBUG(kPutOption, "%s, sfalse, mono", c.word);
     return BRISOMATCAM_S_FALSE;
   }
-  PlSettings* s = c.Layer().ActiveSettings();
-  const bool videoSame = s != nullptr && LoadMethod(s->videoDemosaic) == uint8_t(v);
-  const bool stillSame = s != nullptr && LoadMethod(s->stillDemosaic) == uint8_t(v);
-  if (((which & kVideo) == 0 || videoSame) && ((which & kStill) == 0 || stillSame)) return c.SFalse(v);
+  // The range first: a method is a whole number, not its low byte.
   if (v < 0 || v > 4) return c.Invalid(v);
+  PlSettings* s = c.Layer().ActiveSettings();
+  const bool videoSame = s != nullptr && LoadMethod(s->videoDemosaic) == v;
+  const bool stillSame = s != nullptr && LoadMethod(s->stillDemosaic) == v;
+  if (((which & kVideo) == 0 || videoSame) && ((which & kStill) == 0 || stillSame)) return c.SFalse(v);
   if (s == nullptr) return c.Unexpected();
   c.Acting(v);
   if (which & kVideo) StoreMethod(s->videoDemosaic, uint8_t(v));
