@@ -5,7 +5,7 @@
 
 namespace bcam {
 
-HRESULT BRISOMATCAM_CALL BaseImpl::put_Temperature(short temperature) { return NotBuilt("put_Temperature"); }  // 79
+HRESULT BRISOMATCAM_CALL BaseImpl::put_Temperature(short temperature) { return Unsupported("put_Temperature"); }  // 79
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_XY(int x, int y) { return Device()->bSetXY(x, y); }  // 147
 

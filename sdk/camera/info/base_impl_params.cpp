@@ -10,7 +10,7 @@ namespace bcam {
 // 173 reset_Defect: camera/corrections/base_impl_correction.cpp
 // 174 AAF: camera/device/base_impl_accessory.cpp
 HRESULT BRISOMATCAM_CALL BaseImpl::get_DevicePixelFormat(signed char index, unsigned* format) {  // 175
-  return NotBuilt("get_DevicePixelFormat");
+  return Unsupported("get_DevicePixelFormat");
 }
 // 178 to 183 and 188, the autofocus methods: camera/lens/base_impl_lens.cpp
 

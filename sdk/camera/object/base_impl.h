@@ -474,9 +474,10 @@ class BaseImpl : public ImplBase,
   const CamTextList& BinMethods();
 
  protected:
-  // Answer of a slot whose operation is not built into this camera object:
-  // logged under its name, E_NOTIMPL.
-  static HRESULT NotBuilt(const char* name);
+  // Answer of a slot whose feature this camera lacks (no lens controller,
+  // no USB device part, no model hook): "notimpl" logged under its name,
+  // E_NOTIMPL.
+  static HRESULT Unsupported(const char* name);
 
  private:
   // One pull attempt (single try: report E_PENDING loudly).

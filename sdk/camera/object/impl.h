@@ -57,13 +57,13 @@ class Impl : public BaseImpl, public DeviceT, public LayerT {
     if constexpr (requires(DeviceT & d) { d.HookStartStream(resolution, openResult); })
       return DeviceT::HookStartStream(resolution, openResult);
     else
-      return NotBuilt("StartStream");
+      return Unsupported("StartStream");
   }
   HRESULT BRISOMATCAM_CALL StopStream() override {
     if constexpr (requires(DeviceT & d) { d.HookStopStream(); })
       return DeviceT::HookStopStream();
     else
-      return NotBuilt("StopStream");
+      return Unsupported("StopStream");
   }
   HRESULT BRISOMATCAM_CALL SwitchStillRes(unsigned resolution, int enter, int raw) override {
     if constexpr (requires(DeviceT & d) { d.HookSwitchStillRes(resolution, enter, raw); })

@@ -14,7 +14,6 @@
 #include "pipeline/core/kit_lut.h"
 #include "pipeline/runs/frame_steps.h"
 #include "pipeline/colour/lut_kernels.h"
-#include "pipeline/runs/pending_steps.h"
 #include "pipeline/colour/balance.h"
 #include "pipeline/corrections/corrections.h"
 #include "pipeline/corrections/dynamic_defect.h"
