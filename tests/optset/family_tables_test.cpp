@@ -110,7 +110,7 @@ TEST(OptionFamilies, ImageProcessing) {
       {OPTION_DENOISE, 0, CAM_CAP_DENOISE, 10, SF, OK, NI, NI},
       {OPTION_DEFECT_PIXEL, 0, 0, 0, OK, OK, OK, OK},
       {OPTION_DYNAMIC_DEFECT, 0, 0, 0x00050005, NI, OK, NI, OK},  // the device has no dynamic defect
-      {OPTION_ISP, MODEL_FLAG_ISP, 0, 1, NI, OK, NI, NI},
+      {OPTION_ISP, MODEL_FLAG_ISP, 0, 1, OK, OK, NI, NI},
       {OPTION_PSEUDO_COLOR_START, 0, 0, 0x123456, OK, OK, OK, OK},
       {OPTION_PSEUDO_COLOR_END, 0, 0, 0x123456, OK, OK, OK, OK},
       {OPTION_PSEUDO_COLOR_ENABLE, 0, 0, 3, OK, OK, OK, OK},
@@ -170,7 +170,7 @@ TEST(OptionFamilies, CoolingLightLensAndTrigger) {
       {OPTION_FOCUSPOS, MODEL_FLAG_FOCUSMOTOR, 0, 10, NI, NI, NI, NI, kDeviceGet},
       {OPTION_AFMODE, MODEL_FLAG_AUTOFOCUS, 0, 1, NI, NI, NI, NI},  // no lens controller
       {OPTION_AFSTATUS, MODEL_FLAG_AUTOFOCUS, 0, 1, NI, NI, NI, NI},
-      {OPTION_LENSSTATE, MODEL_FLAG_AUTOFOCUS, 0, 1, NI, IA, NI, IA},
+      {OPTION_LENSSTATE, MODEL_FLAG_AUTOFOCUS, 0, 1, UX, IA, NI, IA},  // no lens controller: unexpected
       {OPTION_MOTOR_NUMBER, 0, 0, 2, OK, OK, OK, OK},
       {OPTION_MOTOR_POS, 0, 0, 5, IA, IA, IA, IA},  // no motors yet
       {OPTION_TRIGGER, 0, 0, 1, OK, OK, OK, OK},

@@ -16,9 +16,11 @@
 //   HRESULT HookSwitchStillRes(unsigned resolution, int enter, int raw);
 //   HRESULT HookGrabStill(void* output, void* raw, int isp, int bits, void* abortEvent,
 //                         unsigned resolution, uint8_t* pixelFormat, VaskcamFrameHeader* header);
+//   void HookResetDefect();  // drops a defect state of the model's own
 // Missing start and stop hooks answer E_NOTIMPL; missing still hooks keep
-// BaseImpl's forms (no switch; a failed grab). The USB units take their
-// still grab from UnitDevice (the layer's single-frame path).
+// BaseImpl's forms (no switch; a failed grab); a missing defect hook does
+// nothing. The USB units take their still grab from UnitDevice (the layer's
+// single-frame path).
 #pragma once
 
 #include <type_traits>
@@ -79,6 +81,9 @@ class Impl : public BaseImpl, public DeviceT, public LayerT {
       return DeviceT::HookGrabStill(output, raw, isp, bits, abortEvent, resolution, pixelFormat, header);
     else
       return BaseImpl::GrabStill(output, raw, isp, bits, abortEvent, resolution, pixelFormat, header);
+  }
+  void ResetModelDefect() override {
+    if constexpr (requires(DeviceT & d) { d.HookResetDefect(); }) DeviceT::HookResetDefect();
   }
 
  private:

@@ -15,6 +15,7 @@
 #include "pipeline/runs/api.h"
 #include "port/clock.h"
 #include "usb/device/cam.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 
@@ -312,6 +313,14 @@ HRESULT GetEventHardware(OptionCall& c, int32_t* out) {
   return BRISOMATCAM_S_OK;
 }
 
+// The bulk blocks the USB device received since the stream started; other
+// back-ends keep no such count.
+HRESULT GetPacketCount(OptionCall& c, int32_t* out) {
+  const CUsb* usb = c.cam.UsbDevice();
+  if (usb == nullptr) return BRISOMATCAM_E_NOTIMPL;
+  return Give(out, usb->packetCount.load(std::memory_order_relaxed));
+}
+
 constexpr OptionBranch kDelivery[] = {
     {OPTION_NOFRAME_TIMEOUT, "noframe timeout", 'd', PutNoFrameTimeout,
      [](OptionCall& c, int32_t* o) {
@@ -366,8 +375,7 @@ constexpr OptionBranch kDelivery[] = {
      [](OptionCall& c, int32_t* o) {
        return o ? Give(o, int64_t(c.cam.Back().Size(BackBuffers::Video))) : BRISOMATCAM_E_POINTER;
      }},
-    // The bulk-block count of USB devices is not kept by the USB device class.
-    {OPTION_PACKET_COUNT, nullptr, 'd', nullptr, [](OptionCall&, int32_t*) { return BRISOMATCAM_E_NOTIMPL; }},
+    {OPTION_PACKET_COUNT, nullptr, 'd', nullptr, GetPacketCount},
     {OPTION_GIGE_TIMEOUT, "gige timeout", 'd', PutGigeTimeout,
      [](OptionCall& c, int32_t* o) { return GiveIf(Network(c), o, c.Layer().gigeTimeoutOption); }},
     {OPTION_GVCP_TIMEOUT, "gvcp timeout", 'd',

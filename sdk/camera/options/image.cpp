@@ -26,10 +26,6 @@ constexpr const char* kPutOption = "putOption";
 
 bool Mono(const OptionCall& c) { return (c.Flags() & MODEL_FLAG_MONO) != 0; }
 
-// An option whose subsystem is not part of this build yet: the answer of
-// that subsystem's entry point until it lands.
-HRESULT NotYet(OptionCall& c) { return c.NotImpl(); }
-
 // The demosaic methods live in the pipeline's settings, which the pipeline
 // thread reads at every frame: read and written atomically.
 uint8_t LoadMethod(uint8_t& m) { return std::atomic_ref<uint8_t>(m).load(std::memory_order_relaxed); }
@@ -288,7 +284,7 @@ constexpr OptionBranch kImage[] = {
        const PlSettings* s = c.Layer().ActiveSettings();
        return Give(o, s == nullptr ? 0 : int64_t(uint32_t(s->defectT1) << 16 | s->defectT2));
      }},
-    {OPTION_ISP, nullptr, 'd', [](OptionCall& c, int32_t) { return NotYet(c); },
+    {OPTION_ISP, nullptr, 'd', [](OptionCall& c, int32_t v) { return c.cam.IspEnable(v); },
      [](OptionCall& c, int32_t* o) {
        return GiveIf((c.Flags() & MODEL_FLAG_ISP) != 0, o, c.cam.Cfg() != nullptr ? c.cam.Cfg()->ispenable : 0);
      }},
