@@ -106,6 +106,22 @@ TEST(DeviceParts, TemperatureSetsTheCoolingTarget) {
   }
 }
 
+// The camera's own processor is switched for the device's next set-up,
+// never under a running stream.
+TEST(DeviceParts, ProcessorSettingOnlyWhileStopped) {
+  ListingCam cam(MODEL_FLAG_ISP);
+  EXPECT_EQ(DllIspEnable(cam.h, 1), OK);
+  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
+                cam.h, [](unsigned, void*) {}, nullptr),
+            OK);
+  EXPECT_EQ(DllIspEnable(cam.h, -1), UX);
+  int32_t v = 0;
+  EXPECT_EQ(Brisomatcam_get_Option(cam.h, OPTION_ISP, &v), OK);
+  EXPECT_EQ(v, 1);
+  EXPECT_EQ(Brisomatcam_Stop(cam.h), OK);
+  EXPECT_EQ(DllIspEnable(cam.h, -1), OK);
+}
+
 // A precise-rate device that keeps the sequencer times in software while
 // the rate is 0 gets them with the first rate; one that does not has them
 // at once and again with each new rate (entry k + 1 for list element k).
