@@ -19,6 +19,7 @@
 #include "brisomatcam.h"
 #include "camera_fixture.h"
 #include "peers/gige_sim/sim_frames.h"
+#include "peers/gige_sim/sim_sensor.h"
 #include "support/whole_road.h"
 
 namespace bcam {
@@ -42,6 +43,7 @@ struct SceneCase {
   bool mono;
   uint8_t pixfmt;
   std::vector<unsigned> outputs;
+  bool model = false;  // filmed through the shared sensor model (its modelled response, a fixed pattern)
 };
 
 class GigeSceneRoad : public test::GigeCameraNet, public testing::WithParamInterface<SceneCase> {
@@ -56,6 +58,12 @@ TEST_P(GigeSceneRoad, FramesEqualTheReferencesOfTheRawFramesSent) {
   const SceneCase& c = GetParam();
   SimCameraOptions o;
   o.profile = RoadCamera(c.mono);
+  if (c.model) {
+    sensormodel::SensorSpec spec;
+    spec.pattern = o.profile.bayer;
+    spec.fixedPattern = 2;
+    o.profile.response = SensorModelResponse(std::make_shared<const sensormodel::SensorModel>(spec));
+  }
   ASSERT_NE(Open(o), nullptr);
   const VaskcamModelV2* model = Model();
   ASSERT_NE(model, nullptr);
@@ -79,9 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SceneCase{false, kRaw8, {BRISOMATCAM_RGB_RGB24, BRISOMATCAM_RGB_RGB32}},
                     SceneCase{false, kRaw12, {BRISOMATCAM_RGB_RGB24, BRISOMATCAM_RGB_RGB48, BRISOMATCAM_RGB_RGB32}},
                     SceneCase{true, kRaw8, {BRISOMATCAM_RGB_RGB24, BRISOMATCAM_RGB_GRAY8}},
-                    SceneCase{true, kRaw12, {BRISOMATCAM_RGB_RGB48, BRISOMATCAM_RGB_GRAY16}}),
+                    SceneCase{true, kRaw12, {BRISOMATCAM_RGB_RGB48, BRISOMATCAM_RGB_GRAY16}},
+                    SceneCase{false, kRaw12, {BRISOMATCAM_RGB_RGB24, BRISOMATCAM_RGB_RGB48}, true}),
     [](const testing::TestParamInfo<SceneCase>& info) {
-      return std::string(info.param.mono ? "Mono" : "Colour") + (info.param.pixfmt == kRaw8 ? "Raw8" : "Raw12");
+      return std::string(info.param.mono ? "Mono" : "Colour") + (info.param.pixfmt == kRaw8 ? "Raw8" : "Raw12") +
+             (info.param.model ? "SensorModel" : "");
     });
 
 // ---- Frame records -----------------------------------------------------

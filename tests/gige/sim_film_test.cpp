@@ -3,11 +3,14 @@
 // and laid out in the stream's pixel format as the SDK's unpacking reads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "kernels/raw/unpack.h"
 #include "peers/gige_sim/sim_frames.h"
+#include "peers/gige_sim/sim_sensor.h"
 
 namespace bcam {
 namespace {
@@ -55,6 +58,39 @@ TEST(GigeSimFilm, TheRawResponseStandsBetweenSceneAndSamples) {
   for (uint16_t& v : want) v = v > 0 ? uint16_t(v - 1) : 0;
   EXPECT_EQ(FrameSamples(p, Stream(0), 4), want);
   EXPECT_EQ(calls, 1u);
+}
+
+// The shared sensor model as the response: in its raw form the samples are
+// the scene's own, and what it adds (here a dark offset, in 8-bit units)
+// shows in every sample, clipped at the depth's maximum, a region included.
+TEST(GigeSimFilm, TheSharedSensorModelFilmsTheScene) {
+  struct Case {
+    const char* name;
+    SimCameraProfile profile;
+    uint8_t pixfmt;
+    unsigned depth;
+    double dark;
+  };
+  for (const Case& c : {Case{"colour raw12", SimColourCamera(), 2, 12, 0}, Case{"colour raw8 dark", SimColourCamera(), 0, 8, 6},
+                        Case{"mono raw12 dark", SimMonoCamera(), 2, 12, 3}}) {
+    SCOPED_TRACE(c.name);
+    sensormodel::SensorSpec spec;
+    spec.pattern = c.profile.bayer;
+    spec.raw = true;
+    spec.dark = c.dark;
+    SimCameraProfile p = c.profile;
+    p.response = SensorModelResponse(std::make_shared<const sensormodel::SensorModel>(spec));
+    const uint32_t max = (1u << c.depth) - 1;
+    const uint32_t offset = uint32_t(c.dark * max / 255.0 + 0.5);
+    std::vector<uint16_t> want = usbsim::SimScene(c.profile.bayer, c.depth).Samples(7, 320, 240);
+    for (uint16_t& v : want) v = uint16_t(std::min(uint32_t(v) + offset, max));
+    EXPECT_EQ(FrameSamples(p, Stream(c.pixfmt), 7), want);
+    // A region is the part of the whole frame the model filmed.
+    const std::vector<uint16_t> part = FrameSamples(p, Stream(c.pixfmt, 33, 21, 64, 48), 7);
+    ASSERT_EQ(part.size(), 64u * 48u);
+    for (uint32_t y = 0; y < 48; ++y)
+      for (uint32_t x = 0; x < 64; ++x) ASSERT_EQ(part[y * 64 + x], want[(y + 21) * 320 + x + 33]) << x << ", " << y;
+  }
 }
 
 // The packed formats read back through the SDK's unpacking into the
