@@ -71,8 +71,9 @@ TEST(GigeSimFilm, TheSharedSensorModelFilmsTheScene) {
     unsigned depth;
     double dark;
   };
-  for (const Case& c : {Case{"colour raw12", SimColourCamera(), 2, 12, 0}, Case{"colour raw8 dark", SimColourCamera(), 0, 8, 6},
-                        Case{"mono raw12 dark", SimMonoCamera(), 2, 12, 3}}) {
+  for (const Case& c :
+       {Case{"colour raw12", SimColourCamera(), 2, 12, 0}, Case{"colour raw8 dark", SimColourCamera(), 0, 8, 6},
+        Case{"mono raw12 dark", SimMonoCamera(), 2, 12, 3}}) {
     SCOPED_TRACE(c.name);
     sensormodel::SensorSpec spec;
     spec.pattern = c.profile.bayer;

@@ -5,8 +5,7 @@
 namespace bcam::gigesim {
 
 SimRawResponse SensorModelResponse(std::shared_ptr<const sensormodel::SensorModel> model) {
-  return [model = std::move(model)](const usbsim::SimScene& scene, uint32_t counter, uint32_t width,
-                                    uint32_t height) {
+  return [model = std::move(model)](const usbsim::SimScene& scene, uint32_t counter, uint32_t width, uint32_t height) {
     std::vector<uint16_t> samples(size_t(width) * height, 0);
     if (width == 0 || height == 0) return samples;
     std::vector<uint16_t> picture(samples.size() * 3, 0);
