@@ -6,7 +6,7 @@
 //    at rising frame rates with 0, 1 and 3 band workers (1, 2 and 4 bands):
 //    the highest rate with no dropped frame, beside the single-thread
 //    OpenCV demosaic of the same frames (its frames per second and the
-//    ratio);
+//    ratio); every rate tried is printed on stderr with its losses;
 //  - one frame run on its own with 0, 1 and 3 workers, and the demosaic's
 //    share of it (the part before the split);
 //  - a 20-megapixel RGB24 pull with a row pitch against memcpy of the same
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -157,6 +158,11 @@ uint32_t DroppedAt(double fps, unsigned workers, double seconds, unsigned& ran, 
     std::lock_guard<std::mutex> hold(r.mutex);
     dropped = r.gaps + r.late + cam->frontOverflow.load() + cam->badFrames.load();
     delivered = r.delivered;
+    // Each step of the search, so that a rate is never taken or refused
+    // unseen: what was delivered and which kind of loss refused it.
+    std::fprintf(stderr, "  %u workers, %6.2f fps%s: delivered %u, gaps %u, late %u, no free buffer %u, bad %u\n",
+                 workers, fps, fps > 0 ? "" : " (unpaced)", r.delivered, r.gaps, r.late,
+                 unsigned(cam->frontOverflow.load()), unsigned(cam->badFrames.load()));
   }
   Brisomatcam_Close(h);
   SetProcessorCount(0);
