@@ -488,9 +488,12 @@ TEST_F(Runner, ScenePicturesAreConvertedAsDocumented) {
   std::vector<uint8_t> want;
   for (const uint16_t w : words) want.push_back(uint8_t((w * 255u + 32767u) / 65535u));
   EXPECT_EQ(p.rgb, want);
-  // And the runner films it.
-  const ProgramRun r =
-      RunProgram({Built(BCAM_SIMCAM), "--scene", rgba, "--", Built(BCAM_CAPTURE), "--frames", "2"}, dir_.string());
+  // And the runner films it (at the smallest size, as the other runs: a
+  // larger frame through the sensor model and the pipeline takes seconds
+  // under a sanitizer on a loaded machine, longer than the host's wait).
+  const ProgramRun r = RunProgram(
+      {Built(BCAM_SIMCAM), "--scene", rgba, "--", Built(BCAM_CAPTURE), "--frames", "2", "--resolution", "800x600"},
+      dir_.string());
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
