@@ -115,7 +115,10 @@ int main(int argc, char** argv) {
     }
     break;
   }
-  for (int i = 0; i < 100 && !atomic_load(&g_event); ++i) sleep_ms(20);
+  /* The pulls are refused at once; the event follows when the pipeline
+   * thread has finished the frame in hand, which under a sanitizer on a
+   * loaded machine takes seconds. */
+  for (int i = 0; i < 500 && !atomic_load(&g_event); ++i) sleep_ms(20);
   if (!atomic_load(&g_event)) return failed("the stream ended without the disconnect event");
   printf("disconnected after %u frames\n", frames);
   Brisomatcam_Close(h);
