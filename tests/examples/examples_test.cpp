@@ -45,14 +45,6 @@ constexpr const char* kCameraLine = "camera Brisomat KV8000 \\(id \\\\\\\\\\?\\\
 constexpr const char* kCameraLine = "camera Brisomat KV8000 \\(id kj-1-3-7-0547-6801\\)";
 #endif
 
-// The hosts' longest wait for a frame. A frame of up to 1600 x 1100 (the
-// smallest of the 12-bit models) through the sensor model and the pipeline
-// takes about 0.1 s in a plain build and up to about 4 s under the thread
-// sanitizer on a loaded machine (load 60 on 15 cores), the first one longest;
-// the hosts' own default of 5 s leaves no margin for it. The wait bounds only
-// a run that fails.
-constexpr const char* kFrameWaitMs = "30000";
-
 // A program built here, as this program starts it.
 std::string Built(const char* path) { return HostPath(path).make_preferred().string(); }
 
@@ -96,7 +88,6 @@ class Examples : public testing::TestWithParam<Host> {
     argv.insert(argv.end(), runner.begin(), runner.end());
     argv.push_back("--");
     argv.insert(argv.end(), GetParam().command.begin(), GetParam().command.end());
-    argv.insert(argv.end(), {"--wait", kFrameWaitMs});
     argv.insert(argv.end(), host.begin(), host.end());
     ProgramRun r = RunProgram(argv, dir_.string());
     EXPECT_FALSE(r.timedOut) << "out:\n" << r.out << "err:\n" << r.err;
@@ -497,10 +488,9 @@ TEST_F(Runner, ScenePicturesAreConvertedAsDocumented) {
   std::vector<uint8_t> want;
   for (const uint16_t w : words) want.push_back(uint8_t((w * 255u + 32767u) / 65535u));
   EXPECT_EQ(p.rgb, want);
-  // And the runner films it (at the smallest size, as the other runs).
-  const ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--scene", rgba, "--", Built(BCAM_CAPTURE), "--frames", "2",
-                                   "--resolution", "800x600", "--wait", kFrameWaitMs},
-                                  dir_.string());
+  // And the runner films it.
+  const ProgramRun r =
+      RunProgram({Built(BCAM_SIMCAM), "--scene", rgba, "--", Built(BCAM_CAPTURE), "--frames", "2"}, dir_.string());
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
