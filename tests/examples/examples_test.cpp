@@ -338,8 +338,8 @@ TEST_F(Runner, TheSceneCanBeTheUsersPicture) {
   const uint8_t colours[4][3] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {220, 220, 60}};
   const std::string picture = (dir_ / "quadrants.png").string();
   WriteQuadrants(picture, 1000, 600, colours);
-  const ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--raw", "--scene", picture, "--", Built(BCAM_CAPTURE),
-                                   "--wait", kFrameWait, "--frames", "3", "--resolution", "800x600", "--output", "filmed.png"},
+  const ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--raw", "--scene", picture, "--", Built(BCAM_CAPTURE), "--wait",
+                                   kFrameWait, "--frames", "3", "--resolution", "800x600", "--output", "filmed.png"},
                                   dir_.string());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(HasLine(r.out, "done: frames 3, [0-9.]+ fps, lost 0")) << r.out;
@@ -495,9 +495,9 @@ TEST_F(Runner, ScenePicturesAreConvertedAsDocumented) {
   for (const uint16_t w : words) want.push_back(uint8_t((w * 255u + 32767u) / 65535u));
   EXPECT_EQ(p.rgb, want);
   // And the runner films it.
-  const ProgramRun r =
-      RunProgram({Built(BCAM_SIMCAM), "--scene", rgba, "--", Built(BCAM_CAPTURE), "--wait", kFrameWait, "--frames", "2"},
-                 dir_.string());
+  const ProgramRun r = RunProgram(
+      {Built(BCAM_SIMCAM), "--scene", rgba, "--", Built(BCAM_CAPTURE), "--wait", kFrameWait, "--frames", "2"},
+      dir_.string());
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
