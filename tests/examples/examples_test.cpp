@@ -39,6 +39,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint16_t kProduct = 0x6801;  // the runner's default model, CKORVE06
+// The longest wait of the capture host for a frame: its 5-s default is short
+// for the first frame of a sanitizer build on a busy machine; a stream that
+// stops still ends the run with the host's own line, well within the
+// runner's limit.
+constexpr const char* kFrameWait = "30000";
 #if defined(_WIN32)
 constexpr const char* kCameraLine = "camera Brisomat KV8000 \\(id \\\\\\\\\\?\\\\usb#vid_0547&pid_6801#.*\\)";
 #else
@@ -88,6 +93,7 @@ class Examples : public testing::TestWithParam<Host> {
     argv.insert(argv.end(), runner.begin(), runner.end());
     argv.push_back("--");
     argv.insert(argv.end(), GetParam().command.begin(), GetParam().command.end());
+    argv.insert(argv.end(), {"--wait", kFrameWait});
     argv.insert(argv.end(), host.begin(), host.end());
     ProgramRun r = RunProgram(argv, dir_.string());
     EXPECT_FALSE(r.timedOut) << "out:\n" << r.out << "err:\n" << r.err;
@@ -332,8 +338,8 @@ TEST_F(Runner, TheSceneCanBeTheUsersPicture) {
   const uint8_t colours[4][3] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {220, 220, 60}};
   const std::string picture = (dir_ / "quadrants.png").string();
   WriteQuadrants(picture, 1000, 600, colours);
-  const ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--raw", "--scene", picture, "--", Built(BCAM_CAPTURE),
-                                   "--frames", "3", "--resolution", "800x600", "--output", "filmed.png"},
+  const ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--raw", "--scene", picture, "--", Built(BCAM_CAPTURE), "--wait",
+                                   kFrameWait, "--frames", "3", "--resolution", "800x600", "--output", "filmed.png"},
                                   dir_.string());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(HasLine(r.out, "done: frames 3, [0-9.]+ fps, lost 0")) << r.out;
@@ -489,8 +495,9 @@ TEST_F(Runner, ScenePicturesAreConvertedAsDocumented) {
   for (const uint16_t w : words) want.push_back(uint8_t((w * 255u + 32767u) / 65535u));
   EXPECT_EQ(p.rgb, want);
   // And the runner films it.
-  const ProgramRun r =
-      RunProgram({Built(BCAM_SIMCAM), "--scene", rgba, "--", Built(BCAM_CAPTURE), "--frames", "2"}, dir_.string());
+  const ProgramRun r = RunProgram(
+      {Built(BCAM_SIMCAM), "--scene", rgba, "--", Built(BCAM_CAPTURE), "--wait", kFrameWait, "--frames", "2"},
+      dir_.string());
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 

@@ -107,6 +107,9 @@ TEST_F(GigeManagerNet, ARenameAndADropEachCallBackOnce) {
   std::vector<VaskcamDeviceV2> records;
   m.EnumList(records);
   EXPECT_EQ(Text(records.at(0).displayname), "SIMCAM-C1") << "no name: the model";
+  // The camera is listed before the list's callback runs: waited for, then
+  // counted, like each callback below.
+  EXPECT_TRUE(WaitUntil([&] { return callbacks_.load() >= 1; }, 2500));
   ASSERT_EQ(callbacks_.load(), 1);
 
   cam.SetName("renamed");
@@ -174,6 +177,8 @@ TEST_F(GigeManagerNet, ASpoofedReplyFromAnotherAddressChangesNothing) {
   }
   EXPECT_EQ(m.Find("~sim-0001"), nullptr) << "the spoofed replies did not keep the camera listed";
   EXPECT_EQ(gcam->Name(), "");
+  // The drop's callback follows the camera's removal from the list.
+  EXPECT_TRUE(WaitUntil([&] { return callbacks_.load() >= 2; }, 2500));
   EXPECT_EQ(callbacks_.load(), 2) << "found, then dropped; never renamed";
   EXPECT_TRUE(HasLine(log.Lines(), "discovery: ignore, sid = sim-0001, ip = 10.77.0.3"));
 }

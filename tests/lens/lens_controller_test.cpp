@@ -202,7 +202,10 @@ TEST_F(LensFixture, FocusEventsWithoutWeightAreIgnored) {
   BeginHeldSearch(kAfSingle);
   // A weightless event never counts as a focus value; a sum with its top
   // bit set is one (unsigned): the search moves on after it.
+  // Sequence numbers far past the lens's own (it counts from 1 while its
+  // frames run): one equal to the last the search took would be no news.
   uint8_t rec[17] = {4};
+  rec[16] = 0x40;
   auto send = [&](uint8_t seq, uint8_t weight) {
     rec[9] = weight;
     rec[13] = seq;

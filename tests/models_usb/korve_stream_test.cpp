@@ -62,6 +62,15 @@ class KorveStream : public ::testing::Test {
     return SIZE_MAX;
   }
 
+  // The grab thread's window write goes on after the register a test waits
+  // for and ends with the exposure for the new line (0x3012): awaits that
+  // write after write `at`, so that later writes are the test's own.
+  size_t AwaitWindowEnd(size_t at) {
+    const size_t end = AwaitWrite(0x3012, at);
+    EXPECT_NE(end, SIZE_MAX) << "the window write did not end";
+    return end;
+  }
+
   // Awaits a write of `reg` from write `from` on and checks that the grab
   // thread made it, with `value`, no earlier than device frame `frameAtCall`;
   // answers its index or SIZE_MAX.
@@ -157,7 +166,9 @@ TEST_F(KorveStream, SpeedAndBinSkipReachTheSensorWithTheNextFrameOnTheGrabThread
   uint32_t frameAtCall = sim.fw->CurrentFrame();
   EXPECT_EQ(sim.Layer().tSetSpeed(4, false), BRISOMATCAM_S_OK);
   EXPECT_EQ(sim.sensor->WriteCount(), from);
-  ASSERT_NE(ExpectGrabThreadWrite(0x300C, from, frameAtCall, 2 * 1600 + 800), SIZE_MAX);
+  size_t at = ExpectGrabThreadWrite(0x300C, from, frameAtCall, 2 * 1600 + 800);
+  ASSERT_NE(at, SIZE_MAX);
+  ASSERT_NE(AwaitWindowEnd(at), SIZE_MAX);
   PullChecked(1600, 1200);
 
   // Bin/skip: the same road; binning in mode 1 reads 0x4C3.
@@ -166,7 +177,9 @@ TEST_F(KorveStream, SpeedAndBinSkipReachTheSensorWithTheNextFrameOnTheGrabThread
   sim.Layer().StoreSkip(0);  // as the bin/skip setter leaves it
   EXPECT_EQ(sim.Dev().bSetBinSkipMode(), BRISOMATCAM_S_OK);
   EXPECT_EQ(sim.sensor->WriteCount(), from);
-  ASSERT_NE(ExpectGrabThreadWrite(0x3040, from, frameAtCall, 0x4C3), SIZE_MAX);
+  at = ExpectGrabThreadWrite(0x3040, from, frameAtCall, 0x4C3);
+  ASSERT_NE(at, SIZE_MAX);
+  ASSERT_NE(AwaitWindowEnd(at), SIZE_MAX);
   PullChecked(1600, 1200);
 
   // Exposure and gain: written at once, on the caller's thread.
@@ -185,6 +198,9 @@ TEST_F(KorveStream, SpeedAndBinSkipReachTheSensorWithTheNextFrameOnTheGrabThread
 // records and marks the window; the grab thread programs the sensor for a
 // later frame. Runs under the thread sanitizer preset too.
 TEST_F(KorveStream, PublicSpeedAndModeSettersReachTheSensorOnTheGrabThread) {
+  // Auto exposure off: its controller would change the time between the
+  // window write and the check of its exposure.
+  ASSERT_GE(Brisomatcam_put_AutoExpoEnable(sim.h, 0), 0);
   ASSERT_EQ(Brisomatcam_put_eSize(sim.h, 1), BRISOMATCAM_S_OK);
   ASSERT_EQ(Brisomatcam_put_Mode(sim.h, 1), sim.Layer().skip != 0 ? BRISOMATCAM_S_FALSE : BRISOMATCAM_S_OK);
   ASSERT_EQ(StartPullNewest(), BRISOMATCAM_S_OK);

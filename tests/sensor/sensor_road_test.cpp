@@ -104,6 +104,7 @@ class Filmed {
     road.Film(options);
   }
   ~Filmed() {
+    pump.SetQuorum(1);
     if (h != nullptr) Brisomatcam_Close(h);
   }
   // `topDown`: rows top-down, and a region's rows counted from the top.
@@ -121,6 +122,8 @@ class Filmed {
     ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
                   h, [](unsigned, void*) {}, nullptr),
               OK);
+    // Idle, the test's, the grab and the pipeline thread wait on the clock.
+    pump.SetQuorum(3);
   }
   // The next frame: 8-bit raw samples or B,G,R rows (padded).
   std::vector<uint8_t> Next(int bits, uint32_t& w, uint32_t& ht) {

@@ -10,6 +10,7 @@ namespace bcam::usbsim {
 
 namespace {
 constexpr auto kHandshakeLimit = std::chrono::milliseconds(2);
+constexpr auto kQuorumPoll = std::chrono::microseconds(50);
 }  // namespace
 
 ClockPump::ClockPump(int64_t startMs, bool (*busy)())
@@ -21,6 +22,11 @@ void ClockPump::Run() {
     if (quit_.load()) return;
     if (SimUsbTransport::AnyBusy() || (busy_ && busy_())) {
       std::this_thread::yield();
+      continue;
+    }
+    if (clock_.Waiters() < quorum_.load()) {
+      // A thread of the quorum works: look again shortly.
+      std::this_thread::sleep_for(kQuorumPoll);
       continue;
     }
     const uint64_t reads = clock_.Reads();

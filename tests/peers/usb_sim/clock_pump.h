@@ -7,9 +7,18 @@
 // has looked at the clock again, so time moves at the pace of the waiters; a
 // waiter may still see a millisecond or two extra, so tests compare times
 // with a margin.
+//
+// A streaming camera's grab and pipeline threads work between their waits
+// (a frame through the software pipeline takes a while under a sanitizer on
+// a loaded machine); while one of them works, the test thread alone waiting
+// must not move the clock, or a wait of seconds on the clock ends in far less
+// real time with the frame still in hand. SetQuorum() tells how many threads
+// wait on the clock when none of them has work: the pump moves the clock only
+// when at least that many wait.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <thread>
 
@@ -41,6 +50,10 @@ class ClockPump {
   ClockPump& operator=(const ClockPump&) = delete;
 
   int64_t NowMs() const { return clock_.ManualClock::NowNs() / 1000000; }
+  // The waiters the clock needs before it moves (1 unless set): set it when
+  // the threads that wait on the clock have started, back to 1 before they
+  // are stopped.
+  void SetQuorum(size_t waiters) { quorum_.store(waiters < 1 ? 1 : waiters); }
   port::ManualClock& Clock() { return clock_; }
 
  private:
@@ -50,6 +63,7 @@ class ClockPump {
   CountingClock clock_;
   port::ScopedClock scoped_;
   std::atomic<bool> quit_{false};
+  std::atomic<size_t> quorum_{1};
   std::thread thread_;
 };
 
