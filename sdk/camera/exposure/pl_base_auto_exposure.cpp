@@ -139,8 +139,13 @@ void StoreRect(P& p, int which, const CamRect& r) {
   PlRect* rects[3] = {&p.aeRect, &p.awbRect, &p.abbRect};
   uint8_t* marks[3] = {&p.aeRectSet, &p.awbRectSet, &p.abbRectSet};
   PlRatioRect* ratios[3] = {&p.settings.aeRect, &p.settings.awbRect, &p.settings.abbRect};
-  *rects[which] = ToPl(r);
-  *marks[which] = 1;
+  {
+    // The grab thread's auto exposure and the pipeline's overlay read the
+    // rectangles under the auto-exposure lock while frames run.
+    std::lock_guard<std::mutex> hold(p.ae.lock);
+    *rects[which] = ToPl(r);
+    *marks[which] = 1;
+  }
   const int64_t w = std::max<int32_t>(p.width, 1), h = std::max<int32_t>(p.height, 1);
   *ratios[which] =
       PlRatioRect{int32_t(r.left * int64_t{kRatioScale} / w), int32_t(r.top * int64_t{kRatioScale} / h),

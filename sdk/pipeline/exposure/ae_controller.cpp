@@ -497,7 +497,12 @@ bool YuvFormat(uint8_t f) {
 template <class T>
 int32_t Measure(Pipeline<T>& p, const T* frame, const PlRect* region, const VaskcamFrameHeader* header) {
   if (p.ae.deviceBrightness) return header != nullptr ? int32_t(std::min<uint32_t>(header->lum, 255)) : -1;
-  PlRect r = p.aeRect;
+  PlRect whole;
+  {
+    std::lock_guard<std::mutex> lock(p.ae.lock);  // the application's setter writes it while frames run
+    whole = p.aeRect;
+  }
+  PlRect r = whole;
   int32_t width = p.width, height = p.height;
   if (region != nullptr) {
     if (r.left < region->left || r.top < region->top || r.right > region->right || r.bottom > region->bottom) {
@@ -533,9 +538,9 @@ int32_t Measure(Pipeline<T>& p, const T* frame, const PlRect* region, const Vask
       return AvgIntensityUshort(width, height, r, p.depth, frame);
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(frame);
-  if (YuvFormat(format)) return AvgIntensityYuv(p.width, p.height, p.aeRect, bytes, p.lumaY164.data(), format);
+  if (YuvFormat(format)) return AvgIntensityYuv(p.width, p.height, whole, bytes, p.lumaY164.data(), format);
   if (format == PIXELFORMAT_GMCY8 || format == PIXELFORMAT_GMCY12)
-    return AvgIntensityGmcy(p.width, p.height, p.aeRect, bytes);
+    return AvgIntensityGmcy(p.width, p.height, whole, bytes);
   return -1;
 }
 

@@ -269,7 +269,11 @@ void FullHistogramStep(Pipeline<T>& p, const T* image, int32_t w, int32_t h, boo
 template <class T>
 void AeRectOverlay(Pipeline<T>& p, T* image, int32_t w, int32_t h, bool topDown) {
   if (++p.overlayCounter % 4 == 1) return;
-  const PlRect r = p.aeRect;
+  PlRect r;
+  {
+    std::lock_guard<std::mutex> lock(p.ae.lock);  // the application's setter writes it while frames run
+    r = p.aeRect;
+  }
   const unsigned ch = p.channels;
   const unsigned inverted = std::min(ch, 3u);
   const size_t stride = RowStride<T>(w, ch);
