@@ -22,8 +22,6 @@ namespace bcam {
 
 namespace {
 
-constexpr const char* kPutOption = "putOption";
-
 bool Mono(const OptionCall& c) { return (c.Flags() & MODEL_FLAG_MONO) != 0; }
 
 // An option whose subsystem is not part of this build yet: the answer of

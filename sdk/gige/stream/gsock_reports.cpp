@@ -14,8 +14,6 @@ namespace bcam {
 
 namespace {
 
-uint32_t Now01ms() { return uint32_t(port::NowNs() / 100000); }
-
 constexpr int kSmallPacket = 1408;
 
 }  // namespace

@@ -25,8 +25,6 @@ enum : uint8_t {
 // A command word given whole (code in the high byte).
 HRESULT Cmd(CUsb& d, uint16_t word, uint16_t value) { return d.WriteCmd(uint8_t(word >> 8), uint8_t(word), value); }
 
-const char* TrueFalse(bool b) { return b ? "true" : "false"; }
-
 // Range and spatial sigmas of the bilateral filter by level (1..255), in
 // steps of ten levels; 91 and above take the last row.
 struct BilateralSigma {
