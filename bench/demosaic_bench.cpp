@@ -3,8 +3,9 @@
 // (VNG 8-bit, edge-aware), libdc1394 (VNG, EDGESENSE, AHD) and LibRaw (AHD,
 // whose share is its AHD run less its linear run on the same 16-bit mosaic,
 // with OMP_NUM_THREADS=1). The mosaic is a photograph tiled over the frame.
-// At the end the speed ratios of the CPU times are printed (the benchmarks
-// run on one thread; CPU time is steadier than wall time on a busy machine).
+// At the end the speed ratios of the CPU times are printed, each from the
+// medians of three repetitions (the benchmarks run on one thread; CPU time
+// is steadier than wall time on a busy machine).
 #include "kernels/demosaic/bayer.h"
 #include "kernels/demosaic/ahd.h"
 #include "kernels/demosaic/edge.h"
@@ -132,7 +133,7 @@ void LibRaw(benchmark::State& state, int quality) {
 
 void Register() {
   auto add = [](const char* name, auto fn, auto... args) {
-    benchmark::RegisterBenchmark(name, fn, args...)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    benchmark::RegisterBenchmark(name, fn, args...)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
   };
   add("ours/VNG/8", Ours<uint8_t, 1>);
   add("ours/VNG/8/plain", Ours<uint8_t, 1, kPlain>);
@@ -156,33 +157,36 @@ void Register() {
   add("libraw/linear/16", LibRaw, 0);
 }
 
-// Console output, with the ratios of the goals once every run is in.
+// Console output, with the ratios of the goals once every run is in, each
+// from the medians of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) ms_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
+        ms_[r.run_name.function_name] = r.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    // Our time over the peer's: below 1 is faster.
     auto ratio = [&](const char* what, const std::string& peer, const std::string& ours, double goal) {
       if (!ms_.count(peer) || !ms_.count(ours)) return;
-      const double x = ms_[peer] / ms_[ours];
-      std::printf("%-58s %6.2fx  (goal >= %.2fx)  %s\n", what, x, goal, x >= goal ? "met" : "NOT met");
+      const double x = ms_[ours] / ms_[peer];
+      std::printf("%-58s %6.2f  (goal <= %.2f)  %s\n", what, x, goal, x <= goal ? "met" : "NOT met");
     };
-    std::printf("\nSpeed ratios, 20 MP, one thread (peer CPU time / our CPU time):\n");
-    ratio("VNG 8-bit beside libdc1394 VNG", "dc1394/VNG/8", "ours/VNG/8", 5.0);
-    ratio("VNG 8-bit beside OpenCV VNG (within 1.5x: ratio >= 0.67)", "opencv/VNG/8", "ours/VNG/8", 1 / 1.5);
-    ratio("AHD 8-bit beside libdc1394 AHD", "dc1394/AHD/8", "ours/AHD/8", 3.0);
-    ratio("AHD 16-bit beside libdc1394 AHD", "dc1394/AHD/16", "ours/AHD/16", 3.0);
+    std::printf("\nSpeed ratios, 20 MP, one thread (our CPU time / the peer's, medians of 3 runs):\n");
+    ratio("VNG 8-bit / libdc1394 VNG", "dc1394/VNG/8", "ours/VNG/8", 0.2);
+    ratio("VNG 8-bit / OpenCV VNG", "opencv/VNG/8", "ours/VNG/8", 1.5);
+    ratio("AHD 8-bit / libdc1394 AHD", "dc1394/AHD/8", "ours/AHD/8", 1 / 3.0);
+    ratio("AHD 16-bit / libdc1394 AHD", "dc1394/AHD/16", "ours/AHD/16", 1 / 3.0);
     if (ms_.count("libraw/AHD/16") && ms_.count("libraw/linear/16") && ms_.count("ours/AHD/16")) {
       const double share = ms_["libraw/AHD/16"] - ms_["libraw/linear/16"];
       std::printf("LibRaw AHD share (AHD - linear): %.1f ms\n", share);
       ms_["libraw/AHD share"] = share;
-      ratio("AHD 16-bit beside LibRaw's AHD share", "libraw/AHD share", "ours/AHD/16", 1.0);
+      ratio("AHD 16-bit / LibRaw's AHD share", "libraw/AHD share", "ours/AHD/16", 0.8);
     }
-    ratio("gradient 8-bit beside libdc1394 EDGESENSE", "dc1394/EDGESENSE/8", "ours/gradient/8", 0.5);
+    ratio("gradient 8-bit / libdc1394 EDGESENSE", "dc1394/EDGESENSE/8", "ours/gradient/8", 2.0);
   }
 
  private:

@@ -16,6 +16,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +56,18 @@ Image OpenCv(const std::vector<uint8_t>& m, uint32_t w, uint32_t h, int code) {
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x)
       for (unsigned c = 0; c < 3; ++c) img.at(y, x, c) = bgr.at<cv::Vec3b>(int(y), int(x))[2 - c];
+  return img;
+}
+
+// The image moved by `dy` rows: row y takes row y + dy (rows past an edge
+// repeat the edge row; the margin left out of the comparison covers them).
+Image Shifted(const Image& in, int dy) {
+  Image img{in.width, in.height, std::vector<uint8_t>(in.px.size())};
+  for (uint32_t y = 0; y < in.height; ++y) {
+    const int from = std::clamp(int(y) + dy, 0, int(in.height) - 1);
+    for (uint32_t x = 0; x < in.width; ++x)
+      for (unsigned c = 0; c < 3; ++c) img.at(y, x, c) = in.at(uint32_t(from), x, c);
+  }
   return img;
 }
 
@@ -114,7 +127,12 @@ int main(int argc, char** argv) {
          DemosaicAhd8Bgr(work, kCode, t, w, h, in, out, 8, 3, true);
        })},
       {"cv bilin", [](auto& m, uint32_t w, uint32_t h) { return OpenCv(m, w, h, cv::COLOR_BayerBG2BGR); }},
-      {"cv VNG", [](auto& m, uint32_t w, uint32_t h) { return OpenCv(m, w, h, cv::COLOR_BayerBG2BGR_VNG); }},
+      // OpenCV 4.6 delivers its VNG image two rows early (its row y holds
+      // the photograph's row y + 2, as measured here: unshifted it scores
+      // about 13 dB lower on every photograph): the column takes each row
+      // from two rows further up its output.
+      {"cv VNG",
+       [](auto& m, uint32_t w, uint32_t h) { return Shifted(OpenCv(m, w, h, cv::COLOR_BayerBG2BGR_VNG), -2); }},
       {"dc VNG", [](auto& m, uint32_t w, uint32_t h) { return Dc1394(m, w, h, DC1394_BAYER_METHOD_VNG); }},
       {"dc EDGE", [](auto& m, uint32_t w, uint32_t h) { return Dc1394(m, w, h, DC1394_BAYER_METHOD_EDGESENSE); }},
       {"dc AHD", [](auto& m, uint32_t w, uint32_t h) { return Dc1394(m, w, h, DC1394_BAYER_METHOD_AHD); }},
@@ -143,6 +161,7 @@ int main(int argc, char** argv) {
     std::printf("  %+6.2f %s\n", gap, met ? "" : "(more than 0.5 dB below)");
   }
   std::printf("VNG within 0.5 dB of libdc1394's VNG on %d of %d images\n", images - shortfalls, images);
+  std::printf("(cv VNG: OpenCV's VNG output moved up by two rows, the shift its version 4.6 has)\n");
   if (made) std::filesystem::remove_all(folder);
   return 0;
 }

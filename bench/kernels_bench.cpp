@@ -7,6 +7,7 @@
 #include "kernels/demosaic/kernels.h"
 #include "kernels/isa/image_rows.h"
 #include "kernels/geometry/output_stage.h"
+#include "kernels/geometry/quarter_turn.h"
 #include "kernels/raw/unpack.h"
 #include "kernels/raw/yuv_convert.h"
 #include "foundation/log/log.h"
@@ -18,7 +19,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -87,11 +91,38 @@ void Rotate90(benchmark::State& state) {
   const auto [w, h] = kSizes[state.range(0)];
   std::vector<uint8_t> im = Noise<uint8_t>(RotatedImageBytes(w, h, 3, 1), 255), scratch(im.size());
   for (auto _ : state) {
-    Rotate90Img8(im.data(), scratch.data(), w, h, 3);
-    Rotate270Img8(im.data(), scratch.data(), h, w, 3);
+    Rotate90Img8(im.data(), scratch.data(), w, h, 3, true);
+    Rotate270Img8(im.data(), scratch.data(), h, w, 3, true);
     benchmark::ClobberMemory();
   }
   state.counters["MP/s"] = benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The quarter turn from one buffer into another, as cv::rotate works.
+void Rotate90Into(benchmark::State& state) {
+  const auto [w, h] = kSizes[state.range(0)];
+  const std::vector<uint8_t> im = Noise<uint8_t>(RotatedImageBytes(w, h, 3, 1), 255);
+  std::vector<uint8_t> a = im, b(im.size());
+  for (auto _ : state) {
+    QuarterTurn8(a.data(), b.data(), w, h, 3, true, true);
+    QuarterTurn8(b.data(), a.data(), h, w, 3, false, true);
+    benchmark::ClobberMemory();
+  }
+  state.counters["MP/s"] = benchmark::Counter(2.0 * w * h / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The bandwidth floor of a demosaic: a copy of its output's bytes (three
+// samples per pixel of the type) into another buffer.
+template <typename T>
+void MemcpyOfOutput(benchmark::State& state) {
+  const auto [w, h] = kSizes[state.range(0)];
+  const size_t bytes = PaddedRowSamples<T>(w, 3) * h * sizeof(T);
+  std::vector<uint8_t> a(bytes, 0x5A), b(bytes);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  Rate(state, w, h);
 }
 
 void OpenCvRotate90(benchmark::State& state) {
@@ -195,17 +226,23 @@ void Unpack12(benchmark::State& state) {
   Rate(state, w, h);
 }
 
+// The benchmarks of the ratios below are repeated and judged by their
+// medians.
+#define RATIO DenseRange(0, 2)->Repetitions(5)->Unit(benchmark::kMillisecond)
+BENCHMARK(Bilinear<uint8_t>)->RATIO;
+BENCHMARK(Bilinear<uint8_t, kSse41>)->RATIO;
+BENCHMARK(Bilinear<uint8_t, kPlain>)->RATIO;
+BENCHMARK(OpenCvBayer<uint8_t>)->RATIO;
+BENCHMARK(MemcpyOfOutput<uint8_t>)->RATIO;
+BENCHMARK(Bilinear<uint16_t>)->RATIO;
+BENCHMARK(Bilinear<uint16_t, kSse41>)->RATIO;
+BENCHMARK(Bilinear<uint16_t, kPlain>)->RATIO;
+BENCHMARK(OpenCvBayer<uint16_t>)->RATIO;
+BENCHMARK(Rotate90)->RATIO;
+BENCHMARK(Rotate90Into)->RATIO;
+BENCHMARK(OpenCvRotate90)->RATIO;
+#undef RATIO
 #define SIZES DenseRange(0, 2)->Unit(benchmark::kMillisecond)
-BENCHMARK(Bilinear<uint8_t>)->SIZES;
-BENCHMARK(Bilinear<uint8_t, kSse41>)->SIZES;
-BENCHMARK(Bilinear<uint8_t, kPlain>)->SIZES;
-BENCHMARK(OpenCvBayer<uint8_t>)->SIZES;
-BENCHMARK(Bilinear<uint16_t>)->SIZES;
-BENCHMARK(Bilinear<uint16_t, kSse41>)->SIZES;
-BENCHMARK(Bilinear<uint16_t, kPlain>)->SIZES;
-BENCHMARK(OpenCvBayer<uint16_t>)->SIZES;
-BENCHMARK(Rotate90)->SIZES;
-BENCHMARK(OpenCvRotate90)->SIZES;
 BENCHMARK(Bin2Average<>)->SIZES;
 BENCHMARK(Bin2Average<kPlain>)->SIZES;
 BENCHMARK(OpenCvResizeArea)->SIZES;
@@ -217,12 +254,43 @@ BENCHMARK(OpenCvUyvy)->SIZES;
 BENCHMARK(Unpack12<>)->SIZES;
 BENCHMARK(Unpack12<kPlain>)->SIZES;
 
+// Console output, then the ratios of our CPU time to the peer's at 20 MP,
+// each from the medians of the repetitions.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
+        ms_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nRatios at 20 MP, one thread (our CPU time / the peer's, medians of 5):\n");
+    Ratio("8-bit bilinear / memcpy of its output", "Bilinear<uint8_t>", "MemcpyOfOutput<uint8_t>", 1.2);
+    Ratio("16-bit bilinear / OpenCV", "Bilinear<uint16_t>", "OpenCvBayer<uint16_t>", 0.5);
+    Ratio("8-bit bilinear / OpenCV", "Bilinear<uint8_t>", "OpenCvBayer<uint8_t>", 1.0);
+    Ratio("90-degree rotation in place / cv::rotate", "Rotate90", "OpenCvRotate90", 1.0);
+    Ratio("90-degree rotation into a buffer / cv::rotate", "Rotate90Into", "OpenCvRotate90", 1.0);
+  }
+
+ private:
+  void Ratio(const char* what, const std::string& ours, const std::string& peer, double goal) {
+    const std::string a = ours + "/2", b = peer + "/2";
+    if (!ms_.count(a) || !ms_.count(b)) return;
+    const double x = ms_[a] / ms_[b];
+    std::printf("%-48s %5.2f  (goal <= %.2f)  %s\n", what, x, goal, x <= goal ? "met" : "NOT met");
+  }
+  std::map<std::string, double> ms_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -7,24 +7,34 @@
 //    the highest rate with no dropped frame, beside the single-thread
 //    OpenCV demosaic of the same frames (its frames per second and the
 //    ratio);
+//  - one frame run on its own with 0, 1 and 3 workers, and the demosaic's
+//    share of it (the part before the split);
 //  - a 20-megapixel RGB24 pull with a row pitch against memcpy of the same
 //    bytes.
+// At the end the scaling of 1 and 3 workers over 0 workers is printed.
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "brisomatcam.h"
 #include "camera/buffers/frame_buffers.h"
 #include "foundation/store/implcfg.h"
+#include "kernels/demosaic/kernels.h"
+#include "pipeline/colour/tone.h"
 #include "pipeline/core/pipeline.h"
 #include "pipeline/core/processors.h"
+#include "pipeline/runs/api.h"
+#include "pipeline/runs/frame_steps.h"
 #include "port/clock.h"
 #include "peers/sim/sim_camera.h"
 
@@ -204,6 +214,56 @@ void BM_Pipeline20MpHighestRate(benchmark::State& state) {
 }
 BENCHMARK(BM_Pipeline20MpHighestRate)->Arg(0)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond);
 
+// ---- One frame run on its own ----
+
+// PL_RunRaw8 on a 20 MP RGGB frame into RGB24 with a camera's colour
+// matrix, with 0, 1 or 3 band workers: the frame time on the calling
+// thread, and beside it the demosaic alone, which runs on that thread before
+// the split (its share of the frame time is the serial part).
+void BM_FrameRun20Mp(benchmark::State& state) {
+  const unsigned workers = unsigned(state.range(0));
+  PLConfigTV7 c;
+  c.pixelFormat = 0;  // RAW8
+  c.outputFormat = kPlOutputRgb24;
+  c.width = int32_t(kW);
+  c.height = int32_t(kH);
+  c.bayerPattern = 1;
+  Pipeline8* p = PL_New<uint8_t>(c);
+  if (p == nullptr) {
+    state.SkipWithError("no pipeline");
+    return;
+  }
+  static constexpr double kCameraMatrix[9] = {1.61, -0.43, -0.18, -0.27, 1.52, -0.25, -0.05, -0.58, 1.63};
+  PL_SetColorMatrix(p, kCameraMatrix);
+  if (workers > 0 && p->workers.Start(workers, &BandBody<uint8_t>, p) != workers) {
+    state.SkipWithError("no workers");
+    PL_Delete(p);
+    return;
+  }
+  std::vector<uint8_t> raw(size_t(kW) * kH), out(RowStride(kW, 24) * kH);
+  sim::SimDevice::Stamp(raw.data(), raw.size(), 7);
+  for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(raw[i] + i * 2654435761u >> 24);
+  const std::vector<uint8_t> mosaic = raw;
+  double demosaicNs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(mosaic.begin(), mosaic.end(), raw.begin());
+    state.ResumeTiming();
+    PL_RunRaw8(p, raw.data(), out.data(), nullptr, 0, 0, nullptr);
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    const int64_t start = port::NowNs();
+    DemosaicBilinear8Bgr(1, p->channelTable, kW, kH, mosaic.data(), out.data(), 8, 3, p->upsideDown != 0, 0, 0,
+                         p->useVector != 0);
+    demosaicNs += double(port::NowNs() - start);
+    state.ResumeTiming();
+  }
+  state.counters["workers"] = p->workers.Count();
+  state.counters["demosaic_ms"] = demosaicNs / 1e6 / double(state.iterations());
+  PL_Delete(p);
+}
+BENCHMARK(BM_FrameRun20Mp)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 // One queued RGB24 record pulled into a buffer with 64 spare bytes a row.
 void BM_Pull20MpRgb24RowPitch(benchmark::State& state) {
   sim::SimRow row;
@@ -243,6 +303,66 @@ void BM_Memcpy20MpRgb24(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy20MpRgb24)->Unit(benchmark::kMillisecond);
 
+// Console output, then the scaling of the whole pipeline with 1 and 3
+// workers over 0 workers and its rate beside OpenCV's single-thread
+// demosaic of the same frames, with the goals; and the frame run's times.
+class ScalingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string& name = r.run_name.function_name;
+      const unsigned workers = unsigned(std::atoi(r.run_name.args.c_str()));
+      auto counter = [&r](const char* key) {
+        const auto it = r.counters.find(key);
+        return it == r.counters.end() ? 0.0 : double(it->second);
+      };
+      if (name == "BM_Pipeline20MpHighestRate") {
+        fps_[workers] = counter("highest_fps");
+        opencv_[workers] = counter("opencv_1thread_fps");
+      } else if (name == "BM_FrameRun20Mp") {
+        runMs_[workers] = r.GetAdjustedRealTime();
+        demosaicMs_[workers] = counter("demosaic_ms");
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (fps_.count(0) && fps_[0] > 0) {
+      std::printf("\nWhole pipeline, 20 MP RGB24, highest rate without a drop:\n");
+      for (const auto& [n, fps] : fps_)
+        std::printf("  %u workers: %6.2f fps, %4.2f of OpenCV's single-thread demosaic (%.1f fps), %4.2fx 0 workers\n",
+                    n, fps, opencv_[n] > 0 ? fps / opencv_[n] : 0.0, opencv_[n], fps / fps_[0]);
+      auto goal = [](const char* what, double x, double want) {
+        std::printf("  %-44s %5.2f  (goal >= %.2f)  %s\n", what, x, want, x >= want ? "met" : "NOT met");
+      };
+      if (opencv_[0] > 0) goal("0 workers / OpenCV", fps_[0] / opencv_[0], 0.6);
+      if (fps_.count(3) && opencv_[3] > 0) {
+        goal("3 workers / OpenCV", fps_[3] / opencv_[3], 1.0);
+        goal("3 workers / 0 workers", fps_[3] / fps_[0], 2.2);
+      }
+      if (fps_.count(1)) goal("1 worker / 0 workers", fps_[1] / fps_[0], 1.0);
+    }
+    if (runMs_.count(0)) {
+      std::printf("\nOne frame run (PL_RunRaw8, 20 MP), the calling thread's time:\n");
+      for (const auto& [n, ms] : runMs_)
+        std::printf("  %u workers: %6.2f ms, %4.2fx 0 workers; the demosaic before the split %5.2f ms (%2.0f%%)\n", n,
+                    ms, runMs_[0] / ms, demosaicMs_[n], ms > 0 ? 100.0 * demosaicMs_[n] / ms : 0.0);
+    }
+  }
+
+ private:
+  std::map<unsigned, double> fps_, opencv_, runMs_, demosaicMs_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  ScalingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

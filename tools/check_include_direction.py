@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
-"""Check the layout of sdk/: the layer order of every #include "...", no
-include cycle between the concept folders of a layer, and no over-full folder.
+"""Check the layout of sdk/ or of app/: the layer order of every #include
+"...", no include cycle between the concept folders of a layer, and no
+over-full folder.
 
-The layers, lowest first (docs/architecture.md):
+The layers, lowest first (docs/architecture.md), of the SDK (--tree sdk):
 
-    port  <  foundation  <  kernels, usb, gige (siblings)  <  pipeline
-          <  camera  <  models  <  capi  <  platform/<os>
+    port  <  foundation  <  tl  <  kernels, usb, gige, gentl, pcie (siblings)
+          <  pipeline  <  camera  <  models  <  capi  <  platform/<os>
+
+and of the desktop application (--tree app):
+
+    base  <  sdk, measure (siblings)  <  files  <  views  <  camera
+          <  panels  <  shell
 
 A file may include its own layer and the layers below it; siblings do not
 include each other. platform/<os>/ holds the operating-system halves of every
@@ -20,8 +26,9 @@ itself is one more) may include each other, but never in a cycle: the check
 names each cycle with one include of each of its edges. A folder holding more
 than --max-files source files is named too.
 
-Usage: check_include_direction.py [--root DIR] [--expect FILE] [--max-files N]
-  --root    the tree to read (default: the sdk/ beside tools/)
+Usage: check_include_direction.py [--tree sdk|app] [--root DIR] [--expect FILE] [--max-files N]
+  --tree    whose layer order applies (default sdk)
+  --root    the tree to read (default: the folder of that name beside tools/)
   --max-files  the most source files one folder may hold (default 30)
   --expect  the lines the tree is known to give (a fixture of edges against
             the order): exit 0 only when exactly those lines come out.
@@ -37,21 +44,36 @@ import sys
 # Layer of each top folder below sdk/, and its rank; equal ranks are
 # siblings. A folder missing here is an error, so that a new folder gets a
 # place in the order when it is made. The transport families to come (gentl,
-# pcie) are siblings of usb and gige.
+# pcie) are siblings of usb and gige; both build on the device-description
+# model (tl), which has a rank of its own below them.
 LAYERS = {
     "port": 0,
     "foundation": 1,
-    "kernels": 2,
-    "usb": 2,
-    "gige": 2,
-    "gentl": 2,
-    "pcie": 2,
-    "pipeline": 3,
-    "camera": 4,
-    "models": 5,
-    "capi": 6,
-    "platform": 7,
+    "tl": 2,
+    "kernels": 3,
+    "usb": 3,
+    "gige": 3,
+    "gentl": 3,
+    "pcie": 3,
+    "pipeline": 4,
+    "camera": 5,
+    "models": 6,
+    "capi": 7,
+    "platform": 8,
 }
+# The desktop application's layers (app/), in the same form. The application
+# has no platform/ folder: it builds on Linux only.
+APP_LAYERS = {
+    "base": 0,
+    "sdk": 1,
+    "measure": 1,
+    "files": 2,
+    "views": 3,
+    "camera": 4,
+    "panels": 5,
+    "shell": 6,
+}
+TREES = {"sdk": LAYERS, "app": APP_LAYERS}
 SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cpp", ".inc"}
 MAX_FILES = 30
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -65,11 +87,11 @@ def layer_of(relative):
     return parts[0]
 
 
-def rank_of(layer):
-    return LAYERS.get(layer.split("/")[0])
+def rank_of(layer, layers=LAYERS):
+    return layers.get(layer.split("/")[0])
 
 
-def verdict(source, target):
+def verdict(source, target, layers=LAYERS):
     """None when `source` may include `target`, else the reason."""
     if source == target:
         return None
@@ -79,9 +101,9 @@ def verdict(source, target):
         return f"{source} may not include {target}: one system's files never include another's"
     if source.startswith("platform"):
         return None
-    if rank_of(target) < rank_of(source):
+    if rank_of(target, layers) < rank_of(source, layers):
         return None
-    if rank_of(target) == rank_of(source):
+    if rank_of(target, layers) == rank_of(source, layers):
         return f"{source} may not include {target}: siblings do not include each other"
     return f"{source} may not include {target}: an upward include"
 
@@ -118,7 +140,7 @@ def folder_cycles(edges):
     return sorted(found)
 
 
-def check(root, max_files=MAX_FILES):
+def check(root, max_files=MAX_FILES, layers=LAYERS):
     problems = []
     files = sorted(p for p in root.rglob("*") if p.is_file() and p.suffix in SOURCE_SUFFIXES)
     per_folder = {}
@@ -134,7 +156,7 @@ def check(root, max_files=MAX_FILES):
         if len(relative.parts) < 2:
             continue  # files directly under the root belong to no layer
         source = layer_of(relative)
-        if rank_of(source) is None:
+        if rank_of(source, layers) is None:
             problems.append(f"{relative}: folder {relative.parts[0]}/ has no place in the layer order")
             continue
         for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
@@ -145,11 +167,11 @@ def check(root, max_files=MAX_FILES):
             if not (root / header).is_file() or len(header.parts) < 2:
                 continue
             target = layer_of(header)
-            if rank_of(target) is None:
+            if rank_of(target, layers) is None:
                 problems.append(f"{relative}:{number}: {header}: folder {header.parts[0]}/ has no place in the "
                                 "layer order")
                 continue
-            reason = verdict(source, target)
+            reason = verdict(source, target, layers)
             if reason:
                 problems.append(f"{relative}:{number}: {reason} ({header})")
             elif source == target:
@@ -166,12 +188,13 @@ def check(root, max_files=MAX_FILES):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--root", type=pathlib.Path,
-                        default=pathlib.Path(__file__).resolve().parent.parent / "sdk")
+    parser.add_argument("--tree", choices=sorted(TREES), default="sdk")
+    parser.add_argument("--root", type=pathlib.Path)
     parser.add_argument("--expect", type=pathlib.Path)
     parser.add_argument("--max-files", type=int, default=MAX_FILES)
     args = parser.parse_args()
-    problems, count = check(args.root, args.max_files)
+    root = args.root or pathlib.Path(__file__).resolve().parent.parent / args.tree
+    problems, count = check(root, args.max_files, TREES[args.tree])
     if args.expect:
         expected = [l for l in args.expect.read_text(encoding="utf-8").splitlines() if l.strip()]
         for line in sorted(set(expected) - set(problems)):

@@ -1,10 +1,20 @@
 // The runner on Linux: the camera on a umockdev testbed, the host program a
 // child process with umockdev's preload library in front, so that its
 // libusb finds the emulated bus; its ioctls reach the camera through the
-// testbed's socket, answered on the testbed's thread in this process.
+// testbed's socket, answered on the testbed's thread in this process. The
+// runner runs with the same preload library (EnterBus), which the
+// testbed's events need to find their device.
 //
-// Threads: the main thread waits for the child; a frame watcher (when asked
-// for) removes the device; the testbed's thread answers the ioctls.
+// The bus claims interfaces exclusively, as the kernel does: a second
+// opener of the camera (another program, or a replug of a camera the
+// program holds open) is told the device is busy. A camera unplugged by the
+// plug schedule leaves as a real one does (the "remove" event, then the
+// device); one plugged back in is a fresh camera of the same options at the
+// same place on the bus, so it keeps its id.
+//
+// Threads: the main thread waits for the child; the plug schedule (when
+// asked for) unplugs and replugs the device; the testbed's thread answers
+// the ioctls.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,7 +49,26 @@ int ExitCodeOf(int status) {
   return kExitRunner;
 }
 
+bool Preloaded() {
+  const char* preload = std::getenv("LD_PRELOAD");
+  return preload != nullptr && std::strstr(preload, kPreload) != nullptr;
+}
+
+// LD_PRELOAD with the bus's library first.
+std::string WithPreload() {
+  std::string preload = kPreload;
+  if (const char* more = std::getenv("LD_PRELOAD"); more != nullptr && *more) preload += std::string(":") + more;
+  return preload;
+}
+
 }  // namespace
+
+void EnterBus(char** argv) {
+  if (Preloaded()) return;
+  setenv("LD_PRELOAD", WithPreload().c_str(), 1);
+  execv("/proc/self/exe", argv);
+  Say(std::string("cannot run with the emulated bus's library: ") + std::strerror(errno));
+}
 
 int RunHost(const Options& options, char** program) {
   std::string error;
@@ -48,8 +77,10 @@ int RunHost(const Options& options, char** program) {
   const libusbtest::EmulatedDevice device{1, 3, 7, 0x0547, options.productId};
   std::unique_ptr<libusbtest::UmockdevCamera> bus;
   std::string syspath;
+  std::unique_ptr<test::RoadFirmware> replugged;  // the camera plugged back in
   try {
     bus = std::make_unique<libusbtest::UmockdevCamera>();
+    bus->SetClaimExclusive(true);
     syspath = bus->Add(device, camera->firmware);
   } catch (const std::exception& e) {
     Say(std::string("cannot make the emulated bus: ") + e.what());
@@ -61,8 +92,7 @@ int RunHost(const Options& options, char** program) {
   std::printf("simcam: simulated C%s on the emulated USB bus, id %s\n", options.modelClass.c_str(), id);
   std::fflush(stdout);
 
-  std::string preload = kPreload;
-  if (const char* more = std::getenv("LD_PRELOAD"); more != nullptr && *more) preload += std::string(":") + more;
+  const std::string preload = Preloaded() ? std::string(std::getenv("LD_PRELOAD")) : WithPreload();
   const pid_t child = fork();
   if (child < 0) {
     Say(std::string("cannot start a process: ") + std::strerror(errno));
@@ -84,14 +114,28 @@ int RunHost(const Options& options, char** program) {
   signal(SIGHUP, ForwardSignal);
   int status = 0;
   {
-    // The camera stops answering, then leaves the bus (libusb hears of it).
-    std::optional<FrameWatcher> unplug;
+    // The camera stops answering and leaves the bus with its remove event;
+    // a fresh one comes back at the same place.
+    std::optional<PlugSchedule> plug;
     if (options.unplugAfter)
-      unplug.emplace(*camera->firmware, *options.unplugAfter, [&] {
-        camera->firmware->SetGone(true);
-        bus->Remove(syspath);
-        Say("the camera left the bus after " + std::to_string(*options.unplugAfter) + " frames");
-      });
+      plug.emplace(
+          *camera->firmware, *options.unplugAfter,
+          [&] {
+            bus->Unplug(syspath);
+            Say("the camera left the bus after " + std::to_string(*options.unplugAfter) + " frames");
+          },
+          options.replugAfterMs,
+          [&] {
+            std::string why;
+            replugged = MakeCamera(options, why);
+            if (!replugged) return Say("cannot make the camera again: " + why);
+            try {
+              bus->Add(device, replugged->firmware);
+            } catch (const std::exception& e) {
+              return Say(std::string("cannot plug the camera back in: ") + e.what());
+            }
+            Say("the camera is back on the bus");
+          });
     while (waitpid(child, &status, 0) < 0) {
       if (errno != EINTR) {
         Say(std::string("cannot wait for the program: ") + std::strerror(errno));

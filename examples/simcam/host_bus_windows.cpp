@@ -42,6 +42,8 @@ std::wstring ServerPath() {
 
 }  // namespace
 
+void EnterBus(char**) {}
+
 int RunHost(const Options& options, char** program) {
   std::string error;
   if (!MakeCamera(options, error)) return Say(error), kExitUsage;  // the camera is made in the program

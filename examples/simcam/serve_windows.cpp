@@ -35,7 +35,8 @@ std::string Narrow(const std::wstring& s) {
 struct Served {
   std::unique_ptr<test::RoadFirmware> camera;
   std::unique_ptr<roadtest::CameraServing> serving;
-  std::unique_ptr<FrameWatcher> unplug;
+  std::unique_ptr<test::RoadFirmware> replugged;  // the camera plugged back in
+  std::unique_ptr<PlugSchedule> plug;
 };
 
 void Serve(Served& s) {
@@ -58,14 +59,27 @@ void Serve(Served& s) {
   if (!s.camera) return Say(error);
   s.serving = std::make_unique<roadtest::CameraServing>(device[0], file, s.camera->firmware);
   if (!s.serving->Error().empty()) return Say("cannot serve the camera: " + s.serving->Error());
-  // The camera stops answering, as one pulled out does.
+  // The camera stops answering, as one pulled out does; a fresh one of the
+  // same options answers for the same device file when it comes back.
   if (options.unplugAfter) {
     usbsim::SimFirmware* firmware = s.camera->firmware.get();
     const uint32_t after = *options.unplugAfter;
-    s.unplug = std::make_unique<FrameWatcher>(*firmware, after, [firmware, after] {
-      firmware->SetGone(true);
-      Say("the camera left the bus after " + std::to_string(after) + " frames");
-    });
+    s.plug = std::make_unique<PlugSchedule>(
+        *firmware, after,
+        [firmware, after] {
+          firmware->SetGone(true);
+          Say("the camera left the bus after " + std::to_string(after) + " frames");
+        },
+        options.replugAfterMs,
+        [&s, options, id = device[0], file] {
+          std::string why;
+          s.replugged = MakeCamera(options, why);
+          if (!s.replugged) return Say("cannot make the camera again: " + why);
+          s.serving.reset();
+          s.serving = std::make_unique<roadtest::CameraServing>(id, file, s.replugged->firmware);
+          if (!s.serving->Error().empty()) return Say("cannot serve the camera again: " + s.serving->Error());
+          Say("the camera is back on the bus");
+        });
   }
 }
 

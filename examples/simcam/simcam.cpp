@@ -19,7 +19,24 @@ namespace bcam::simcam {
 namespace {
 
 // The models whose sensor the simulated firmware plays, by model class.
-constexpr const char* kModels[] = {"KORVE06", "KORVE07", "KORVE08"};
+constexpr const char* kModels[] = {"KORVE06", "KORVE07", "KORVE08", "NOXAL01", "NOXAL02"};
+
+// Ranges of the sensor's options.
+constexpr double kMaxDark = 255, kMaxFixedPattern = 127, kMaxNoise = 64;
+constexpr uint32_t kMaxHotPixels = 10000;
+constexpr uint32_t kMaxReplugMs = 600000;
+
+// Long options without a letter.
+enum : int {
+  kOptRaw = 256,
+  kOptDark,
+  kOptFixedPattern,
+  kOptHotPixels,
+  kOptListHotPixels,
+  kOptNoise,
+  kOptSeed,
+  kOptReplug
+};
 
 // Frame-pipe faults by name.
 struct FaultName {
@@ -55,23 +72,43 @@ const VaskcamModelV2* ModelOfClass(const std::string& cls) {
 void Usage(FILE* out) {
   std::fputs(
       "Usage: simcam [options] -- PROGRAM [ARGUMENTS...]\n"
-      "Attaches a simulated colour camera to an emulated USB bus and runs PROGRAM against it;\n"
+      "Attaches a simulated camera to an emulated USB bus and runs PROGRAM against it;\n"
       "ends with PROGRAM's exit code.\n"
       "\n"
       "  -m, --model CLASS        the camera model (default CKORVE06; see --list-models)\n"
-      "  -s, --scene FILE.png     the camera films this picture, scaled to each frame, in place\n"
-      "                           of the test scene (colour patches); the frame counter stays\n"
+      "  -s, --scene FILE.png     the camera films this picture in place of the test scene\n"
+      "                           (colour patches); the frame counter stays in the frame's corner\n"
+      "      --raw                the scene's samples are the raw samples, whatever the exposure\n"
+      "                           and gain (else the sensor model: at the model's default exposure\n"
+      "                           and gain the picture comes back in its own colours)\n"
+      "      --dark LEVEL         a dark offset of LEVEL (8-bit levels, 0 to 255) on every sample\n"
+      "      --fixed-pattern AMP  a fixed offset pattern of up to AMP levels (0 to 127)\n"
+      "      --hot-pixels N       N pixels that read full scale (0 to 10000), at seeded places\n"
+      "      --list-hot-pixels    list their places for each resolution and end\n"
+      "      --noise SIGMA        shot noise and read noise of SIGMA levels (0 to 64)\n"
+      "      --seed N             the seed of the pattern, the hot pixels and the noise (default 1)\n"
       "  -u, --unplug-after N     the camera leaves the bus once it has sent N frames\n"
+      "      --replug-after MS    and comes back MS milliseconds later (0 to 600000)\n"
       "  -f, --fault KIND@FRAME   a fault in the frame pipe at device frame FRAME (from 0), in\n"
       "                           block 0 or KIND@FRAME.BLOCK; KIND is one of\n",
       out);
   for (const FaultName& f : kFaults) std::fprintf(out, "                             %-9s %s\n", f.name, f.what);
   std::fputs(
-      "      --list-models        list the models and end\n"
+      "      --list-models        list the models and what they offer, and end\n"
       "  -h, --help               show this help\n"
       "\n"
       "The emulated bus carries about 23 MB/s: CKORVE06 at 800x600 RAW8 fits it at full rate.\n",
       out);
+}
+
+// What a model offers, from its row.
+std::string Offers(const ModelRow& row) {
+  std::string out = row.model.flag & MODEL_FLAG_MONO ? "mono" : "colour";
+  out += row.model.flag & MODEL_FLAG_RAW12 ? ", 8 or 12 bits" : ", 8 bits";
+  if (row.model.flag & MODEL_FLAG_BINSKIP) out += ", bin/skip";
+  if (row.model.flag & MODEL_FLAG_TEC) out += ", cooler";
+  if (row.model.flag & MODEL_FLAG_TRIGGER_SOFTWARE) out += ", trigger";
+  return out + "; reference exposure " + std::to_string(row.expo_def) + " us at gain " + std::to_string(row.gain_def);
 }
 
 void ListModels() {
@@ -80,8 +117,30 @@ void ListModels() {
     if (m == nullptr) continue;
     std::printf("C%s  %s  0547:%04x ", cls, NarrowName(m->name).c_str(), unsigned(RowOf(m)->pid[0]));
     for (unsigned i = 0; i < m->preview; ++i) std::printf(" %ux%u", m->res[i].width, m->res[i].height);
+    std::printf("  %s\n", Offers(*RowOf(m)).c_str());
+  }
+}
+
+// The hot pixels of each resolution of the model, as the sensor places them.
+void ListHotPixels(const Options& o) {
+  const VaskcamModelV2* m = ModelOfClass(o.modelClass);
+  test::RoadFirmware camera(o.productId);
+  const sensormodel::SensorModel model(camera.Spec(o.film));
+  for (unsigned i = 0; i < m->preview; ++i) {
+    std::printf("%ux%u:", m->res[i].width, m->res[i].height);
+    for (const auto& [x, y] : model.HotPixels(m->res[i].width, m->res[i].height)) std::printf(" %u,%u", x, y);
     std::printf("\n");
   }
+}
+
+// A number from 0 to `max` (fractions allowed).
+bool ParseLevel(const char* text, double max, double& out) {
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text, &end);
+  if (errno || end == text || *end || !(v >= 0 && v <= max)) return false;
+  out = v;
+  return true;
 }
 
 bool ParseUnsigned(const char* text, uint32_t& out) {
@@ -121,16 +180,30 @@ int ParseOptions(int argc, char** argv, Options& o, int& program) {
   static const option kLong[] = {
       {"model", required_argument, nullptr, 'm'},
       {"scene", required_argument, nullptr, 's'},
+      {"raw", no_argument, nullptr, kOptRaw},
+      {"dark", required_argument, nullptr, kOptDark},
+      {"fixed-pattern", required_argument, nullptr, kOptFixedPattern},
+      {"hot-pixels", required_argument, nullptr, kOptHotPixels},
+      {"list-hot-pixels", no_argument, nullptr, kOptListHotPixels},
+      {"noise", required_argument, nullptr, kOptNoise},
+      {"seed", required_argument, nullptr, kOptSeed},
       {"unplug-after", required_argument, nullptr, 'u'},
+      {"replug-after", required_argument, nullptr, kOptReplug},
       {"fault", required_argument, nullptr, 'f'},
       {"list-models", no_argument, nullptr, 'L'},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   std::string modelName = "CKORVE06";
+  bool listHot = false;
   opterr = 0;
   optind = 1;
   int c;
+  // A value of an option out of its range, said by the option's name.
+  auto refuse = [](const char* name, const char* wants) {
+    Say(std::string(name) + " wants " + wants + ": " + optarg);
+    return int(kExitUsage);
+  };
   // '+': the options end at the program's name.
   while ((c = getopt_long(argc, argv, "+:m:s:u:f:h", kLong, nullptr)) != -1) {
     switch (c) {
@@ -140,11 +213,43 @@ int ParseOptions(int argc, char** argv, Options& o, int& program) {
       case 's':
         o.scene = optarg;
         break;
+      case kOptRaw:
+        o.film.raw = true;
+        break;
+      case kOptDark:
+        if (!ParseLevel(optarg, kMaxDark, o.film.dark)) return refuse("--dark", "a level of 0 to 255");
+        break;
+      case kOptFixedPattern:
+        if (!ParseLevel(optarg, kMaxFixedPattern, o.film.fixedPattern))
+          return refuse("--fixed-pattern", "an amplitude of 0 to 127");
+        break;
+      case kOptHotPixels:
+        if (!ParseUnsigned(optarg, o.film.hotPixels) || o.film.hotPixels > kMaxHotPixels)
+          return refuse("--hot-pixels", "a count of 0 to 10000");
+        break;
+      case kOptListHotPixels:
+        listHot = true;
+        break;
+      case kOptNoise:
+        if (!ParseLevel(optarg, kMaxNoise, o.film.noise)) return refuse("--noise", "a sigma of 0 to 64");
+        break;
+      case kOptSeed: {
+        uint32_t seed = 0;
+        if (!ParseUnsigned(optarg, seed)) return refuse("--seed", "a number of 0 to 4294967295");
+        o.film.seed = seed;
+        break;
+      }
       case 'u': {
         uint32_t n = 0;
-        if (!ParseUnsigned(optarg, n))
-          return Say(std::string("--unplug-after wants a frame count: ") + optarg), kExitUsage;
+        if (!ParseUnsigned(optarg, n)) return refuse("--unplug-after", "a frame count");
         o.unplugAfter = n;
+        break;
+      }
+      case kOptReplug: {
+        uint32_t ms = 0;
+        if (!ParseUnsigned(optarg, ms) || ms > kMaxReplugMs)
+          return refuse("--replug-after", "milliseconds of 0 to 600000");
+        o.replugAfterMs = ms;
         break;
       }
       case 'f': {
@@ -166,10 +271,7 @@ int ParseOptions(int argc, char** argv, Options& o, int& program) {
         return Say(std::string("unknown option ") + argv[optind - 1] + " (see --help)"), kExitUsage;
     }
   }
-  if (optind >= argc) return Say("no program to run (simcam [options] -- PROGRAM [ARGUMENTS...])"), kExitUsage;
-  o.given.assign(argv + 1, argv + optind);
-  if (!o.given.empty() && o.given.back() == "--") o.given.pop_back();
-  program = optind;
+  if (o.replugAfterMs && !o.unplugAfter) return Say("--replug-after needs --unplug-after"), kExitUsage;
 
   std::string cls = Upper(modelName);
   if (cls.size() > 1 && cls[0] == 'C' && ModelOfClass(cls) == nullptr) cls.erase(0, 1);
@@ -179,6 +281,14 @@ int ParseOptions(int argc, char** argv, Options& o, int& program) {
   if (model == nullptr) return Say("no simulated model " + modelName + " (see --list-models)"), kExitUsage;
   o.modelClass = cls;
   o.productId = RowOf(model)->pid[0];
+  if (listHot) {
+    ListHotPixels(o);
+    return 0;
+  }
+  if (optind >= argc) return Say("no program to run (simcam [options] -- PROGRAM [ARGUMENTS...])"), kExitUsage;
+  o.given.assign(argv + 1, argv + optind);
+  if (!o.given.empty() && o.given.back() == "--") o.given.pop_back();
+  program = optind;
   return -1;
 }
 
@@ -196,23 +306,30 @@ std::unique_ptr<test::RoadFirmware> MakeCamera(const Options& o, std::string& er
     }
     camera->SetScene(std::make_shared<ImageScene>(RowOf(camera->model)->bayer, std::move(picture)));
   }
+  if (!camera->Film(o.film)) {
+    error = "no sensor model for C" + o.modelClass;
+    return nullptr;
+  }
   for (const usbsim::SimBulkFault& f : o.faults) camera->firmware->AddFault(f);
   return camera;
 }
 
-FrameWatcher::FrameWatcher(const usbsim::SimFirmware& firmware, uint32_t frames, std::function<void()> action)
-    : thread_([this, &firmware, frames, action = std::move(action)] {
+PlugSchedule::PlugSchedule(const usbsim::SimFirmware& firmware, uint32_t frames, std::function<void()> unplug,
+                           std::optional<uint32_t> replugMs, std::function<void()> replug)
+    : thread_([this, &firmware, frames, unplug = std::move(unplug), replugMs, replug = std::move(replug)] {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!done_) {
-          if (firmware.CurrentFrame() >= frames) {
-            action();
-            return;
-          }
-          cv_.wait_for(lock, std::chrono::milliseconds(5));
-        }
+        while (!done_ && firmware.CurrentFrame() < frames) cv_.wait_for(lock, std::chrono::milliseconds(5));
+        if (done_) return;
+        lock.unlock();
+        unplug();
+        if (!replugMs || !replug) return;
+        lock.lock();
+        if (cv_.wait_for(lock, std::chrono::milliseconds(*replugMs), [this] { return done_; })) return;
+        lock.unlock();
+        replug();
       }) {}
 
-FrameWatcher::~FrameWatcher() {
+PlugSchedule::~PlugSchedule() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     done_ = true;

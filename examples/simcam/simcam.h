@@ -1,7 +1,13 @@
-// simcam: a simulated colour camera on an emulated USB bus, with any host
-// program run against it. simcam.cpp: the command line, the camera and the
-// frame watcher; host_bus_<os>.cpp: the bus and the program (RunHost); on
+// simcam: a simulated camera on an emulated USB bus, with any host program
+// run against it. simcam.cpp: the command line, the camera and the plug
+// schedule; host_bus_<os>.cpp: the bus and the program (RunHost); on
 // Windows serve_windows.cpp: the camera inside the program's process.
+//
+// The camera films its scene through the sensor model (peers/sensor_model):
+// the scene covers the sensor, the window takes its part, exposure and gain
+// act on it, and the model's default look brings the scene back in its own
+// colours at the reference exposure (the model's default time and gain);
+// --raw sends the scene's samples as the raw samples instead.
 #pragma once
 
 #include <condition_variable>
@@ -30,9 +36,11 @@ enum : int {
 struct Options {
   std::string modelClass;  // "KORVE06"
   uint16_t productId = 0;
-  std::string scene;                    // a PNG file, or empty: the test scene
-  std::optional<uint32_t> unplugAfter;  // frames sent before the camera leaves the bus
+  std::string scene;                      // a PNG file, or empty: the test scene
+  std::optional<uint32_t> unplugAfter;    // frames sent before the camera leaves the bus
+  std::optional<uint32_t> replugAfterMs;  // then the time until it comes back
   std::vector<usbsim::SimBulkFault> faults;
+  test::FilmOptions film;
   std::vector<std::string> given;  // the runner's options as given
 };
 
@@ -48,17 +56,27 @@ std::unique_ptr<test::RoadFirmware> MakeCamera(const Options& options, std::stri
 // terminated), answers its exit code.
 int RunHost(const Options& options, char** program);
 
+// Before anything else: on Linux the runner itself runs with the emulated
+// bus's preload library in front (it re-executes itself once with it), so
+// that the bus's events reach the program's USB library as the kernel's do;
+// elsewhere nothing. Answers only when nothing had to change (or the
+// re-execution failed, which it says).
+void EnterBus(char** argv);
+
 // "simcam: " and the text, on the standard error.
 void Say(const std::string& text);
 
-// Runs `action` once the firmware has sent `frames` frames, unless it is
-// destroyed first (polls the firmware's frame counter every 5 ms).
-class FrameWatcher {
+// The plug schedule of a camera: runs `unplug` once the firmware has sent
+// `frames` frames and then, when `replugMs` is set, `replug` that many
+// milliseconds later, unless it is destroyed first (it polls the frame
+// counter every 5 ms). The actions run on its own thread.
+class PlugSchedule {
  public:
-  FrameWatcher(const usbsim::SimFirmware& firmware, uint32_t frames, std::function<void()> action);
-  ~FrameWatcher();
-  FrameWatcher(const FrameWatcher&) = delete;
-  FrameWatcher& operator=(const FrameWatcher&) = delete;
+  PlugSchedule(const usbsim::SimFirmware& firmware, uint32_t frames, std::function<void()> unplug,
+               std::optional<uint32_t> replugMs = std::nullopt, std::function<void()> replug = {});
+  ~PlugSchedule();
+  PlugSchedule(const PlugSchedule&) = delete;
+  PlugSchedule& operator=(const PlugSchedule&) = delete;
 
  private:
   std::mutex mutex_;

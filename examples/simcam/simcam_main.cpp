@@ -2,6 +2,7 @@
 #include "simcam.h"
 
 int main(int argc, char** argv) {
+  bcam::simcam::EnterBus(argv);
   bcam::simcam::Options options;
   int program = 0;
   const int code = bcam::simcam::ParseOptions(argc, argv, options, program);

@@ -5,14 +5,22 @@
 // frame the simulated sensor drew (its counter read back from the file) and
 // show the scene's patches in their colours. Also: a bad id, a camera that
 // leaves the bus mid-stream, a dropped frame counted as lost, a scene from
-// the user's picture, and the runner's own errors. On Windows the same
+// the user's picture, and the runner's own errors. Those runs use the
+// runner's raw form (the scene's samples are the raw frames the references
+// take); in the runner's default form a chart of flat patches comes back in
+// its own colours at each model's reference exposure, and its greys stay
+// grey under auto exposure. Also: a camera unplugged and plugged back in
+// (the hot-plug notification, the busy replug, the same id opening again),
+// bad scene files and option values. On Windows the same
 // under Wine: the camera listed in the system's device tables and served
 // behind the WinUSB stand-in inside the host program.
 #include <gtest/gtest.h>
 
 #include <png.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -71,9 +79,12 @@ class Examples : public testing::TestWithParam<Host> {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // simcam [runner options] -- host [host options]
-  ProgramRun Run(const std::vector<std::string>& runner, const std::vector<std::string>& host) {
+  // simcam --raw [runner options] -- host [host options]: the scene's
+  // samples are the raw frames, as the references take them (`raw` false:
+  // the runner's sensor model).
+  ProgramRun Run(const std::vector<std::string>& runner, const std::vector<std::string>& host, bool raw = true) {
     std::vector<std::string> argv = {Built(BCAM_SIMCAM)};
+    if (raw) argv.push_back("--raw");
     argv.insert(argv.end(), runner.begin(), runner.end());
     argv.push_back("--");
     argv.insert(argv.end(), GetParam().command.begin(), GetParam().command.end());
@@ -180,6 +191,113 @@ TEST_P(Examples, AFrameTheCameraDropsIsCountedAsLost) {
   EXPECT_TRUE(HasLine(r.out, "done: frames 12, [0-9.]+ fps, lost 1")) << r.out;
 }
 
+// A chart of flat patches in a 4 x 4 grid of 200 x 150 pixels: seven greys
+// and nine saturated or mixed colours.
+constexpr uint32_t kChartW = 800, kChartH = 600;
+constexpr uint8_t kChart[16][3] = {
+    {30, 30, 30},    {60, 60, 60},   {100, 100, 100}, {128, 128, 128}, {160, 160, 160}, {200, 200, 200},
+    {235, 235, 235}, {200, 40, 40},  {40, 200, 40},   {40, 40, 200},   {220, 220, 60},  {60, 200, 200},
+    {200, 60, 200},  {250, 128, 20}, {255, 0, 0},     {0, 0, 255},
+};
+bool Grey(unsigned i) { return kChart[i][0] == kChart[i][1] && kChart[i][1] == kChart[i][2]; }
+
+void WritePicture(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& pixels,
+                  uint32_t format) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = format;
+  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) << image.message;
+}
+
+void WriteChart(const std::string& path) {
+  std::vector<uint8_t> rgb(size_t(kChartW) * kChartH * 3);
+  for (uint32_t y = 0; y < kChartH; ++y)
+    for (uint32_t x = 0; x < kChartW; ++x)
+      std::memcpy(&rgb[(size_t(y) * kChartW + x) * 3], kChart[(y / 150) * 4 + x / 200], 3);
+  WritePicture(path, kChartW, kChartH, rgb, PNG_FORMAT_RGB);
+}
+
+// The mean colour of the middle of chart patch i in a picture of the chart
+// filmed at the picture's size (the chart scaled to fill the frame, cut
+// evenly at the sides that stick out), the frame counter's corner left out.
+std::array<double, 3> PatchMean(const simcam::Picture& p, unsigned i) {
+  const usbsim::SceneLayout counter = usbsim::SimScene::Layout(p.width, p.height);
+  double cropW = kChartW, cropH = kChartH;
+  if (uint64_t(kChartW) * p.height > uint64_t(kChartH) * p.width)
+    cropW = double(kChartH) * p.width / p.height;
+  else
+    cropH = double(kChartW) * p.height / p.width;
+  const double sx = p.width / cropW, sy = p.height / cropH;
+  const double cx = ((i % 4) * 200 + 100 - (kChartW - cropW) / 2) * sx;
+  const double cy = ((i / 4) * 150 + 75 - (kChartH - cropH) / 2) * sy;
+  std::array<double, 3> sum{};
+  size_t n = 0;
+  for (int y = int(cy - 30 * sy); y <= int(cy + 30 * sy); ++y)
+    for (int x = int(cx - 40 * sx); x <= int(cx + 40 * sx); ++x) {
+      if (uint32_t(y) < counter.counterY + 2 * counter.block + 2 &&
+          uint32_t(x) < counter.counterX + usbsim::SimScene::kCounterBits * counter.block + 2)
+        continue;
+      for (unsigned c = 0; c < 3; ++c) sum[c] += p.rgb[(size_t(y) * p.width + size_t(x)) * 3 + c];
+      ++n;
+    }
+  for (double& v : sum) v /= double(n);
+  return sum;
+}
+
+// At each model's reference exposure (its default time, which turns auto
+// exposure off, at its default gain) the chart comes back as drawn: greys
+// within 4 levels, colours within 8, a monochrome camera's patches at their
+// luma; with the defaults (auto exposure on) the greys stay grey. Every
+// model through the C host; the Python host, on the same library, with the
+// runner's default model.
+TEST_P(Examples, AChartComesBackInItsOwnColours) {
+  const std::string chart = Path("chart.png");
+  WriteChart(chart);
+  std::vector<uint16_t> models = {0x6801};
+  if (std::string(GetParam().name) == "c") models = {0x6801, 0x6901, 0x6010, 0x124B, 0x124F};
+  for (const uint16_t pid : models) {
+    const VaskcamModelV2* model = FindModelByPid(pid);
+    ASSERT_NE(model, nullptr);
+    const ModelRow& row = *RowOf(model);
+    SCOPED_TRACE(row.model_class);
+    const VaskcamResolution& smallest = model->res[model->preview - 1];
+    const std::string size = std::to_string(smallest.width) + "x" + std::to_string(smallest.height);
+    const std::vector<std::string> runner = {"--model", std::string("C") + row.model_class, "--scene", chart};
+    const bool mono = (model->flag & MODEL_FLAG_MONO) != 0;
+
+    ProgramRun r = Run(runner,
+                       {"--frames", "3", "--resolution", size, "--exposure", std::to_string(row.expo_def), "--output",
+                        "reference.png"},
+                       false);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    simcam::Picture got;
+    std::string error;
+    ASSERT_TRUE(simcam::ReadPng(Path("reference.png"), got, error)) << error;
+    ASSERT_EQ(got.width, smallest.width);
+    for (unsigned i = 0; i < 16; ++i) {
+      const std::array<double, 3> mean = PatchMean(got, i);
+      const double luma = 0.299 * kChart[i][0] + 0.587 * kChart[i][1] + 0.114 * kChart[i][2];
+      for (unsigned c = 0; c < 3; ++c) {
+        const double want = mono ? luma : kChart[i][c];
+        EXPECT_NEAR(mean[c], want, Grey(i) || mono ? 4.0 : 8.0) << "patch " << i << ", colour " << c;
+      }
+    }
+
+    if (mono) continue;
+    r = Run(runner, {"--frames", "20", "--resolution", size, "--output", "defaults.png"}, false);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(simcam::ReadPng(Path("defaults.png"), got, error)) << error;
+    for (unsigned i = 0; i < 16; ++i) {
+      if (!Grey(i)) continue;
+      const std::array<double, 3> mean = PatchMean(got, i);
+      EXPECT_NEAR(mean[0], mean[1], 4.0) << "patch " << i;
+      EXPECT_NEAR(mean[2], mean[1], 4.0) << "patch " << i;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Hosts, Examples, testing::ValuesIn(Hosts()),
                          [](const testing::TestParamInfo<Host>& p) { return std::string(p.param.name); });
 
@@ -214,8 +332,8 @@ TEST_F(Runner, TheSceneCanBeTheUsersPicture) {
   const uint8_t colours[4][3] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {220, 220, 60}};
   const std::string picture = (dir_ / "quadrants.png").string();
   WriteQuadrants(picture, 1000, 600, colours);
-  const ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--scene", picture, "--", Built(BCAM_CAPTURE), "--frames", "3",
-                                   "--resolution", "800x600", "--output", "filmed.png"},
+  const ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--raw", "--scene", picture, "--", Built(BCAM_CAPTURE),
+                                   "--frames", "3", "--resolution", "800x600", "--output", "filmed.png"},
                                   dir_.string());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(HasLine(r.out, "done: frames 3, [0-9.]+ fps, lost 0")) << r.out;
@@ -274,6 +392,187 @@ TEST_F(Runner, PassesTheProgramsExitCodeOnAndNamesItsOwnErrors) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << r.err;
   }
+}
+
+// A PNG file of a header only (and a token of picture data): what a reader
+// learns before it reads the picture.
+std::vector<uint8_t> PngHeader(uint32_t width, uint32_t height) {
+  auto crc = [](const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+      c ^= p[i];
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    const uint32_t n = uint32_t(data.size());
+    for (int i = 3; i >= 0; --i) out.push_back(uint8_t(n >> (8 * i)));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    const uint32_t c = crc(body.data(), body.size());
+    for (int i = 3; i >= 0; --i) out.push_back(uint8_t(c >> (8 * i)));
+  };
+  std::vector<uint8_t> ihdr;
+  for (const uint32_t v : {width, height})
+    for (int i = 3; i >= 0; --i) ihdr.push_back(uint8_t(v >> (8 * i)));
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+  chunk("IHDR", ihdr);
+  chunk("IDAT", {0x78, 0x9C, 0x03, 0x00});
+  chunk("IEND", {});
+  return out;
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.string().c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// A scene file the runner cannot film is one line naming it and what is
+// wrong, and exit code 2; nothing runs.
+TEST_F(Runner, ABadSceneFileIsOneLineAndNoRun) {
+  WriteBytes(dir_ / "text.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', '\n'});
+  WriteBytes(dir_ / "empty.png", {});
+  WriteBytes(dir_ / "cut.png", std::vector<uint8_t>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0});
+  WriteBytes(dir_ / "wide.png", PngHeader(20000, 10));
+  WriteBytes(dir_ / "many.png", PngHeader(8000, 6000));
+  {
+    WriteBytes(dir_ / "large.png", PngHeader(10, 10));
+    fs::resize_file(dir_ / "large.png", (256ull << 20) + 1);  // sparse where the system allows
+  }
+  const struct {
+    const char* file;
+    const char* why;
+  } cases[] = {
+      {"text.png", "not a PNG file"},
+      {"empty.png", "the file is empty"},
+      {"cut.png", "not a readable PNG file: .*"},
+      {"wide.png", "the picture is wider or higher than 16384 pixels"},
+      {"many.png", "the picture is 8000x6000 pixels; at most 32 megapixels are read"},
+      {"large.png", "the file is 268435457 bytes; at most 256 MiB are read"},
+      {"missing.png", "no such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ProgramRun r =
+        RunProgram({Built(BCAM_SIMCAM), "--scene", c.file, "--", "no-such-program-here"}, dir_.string());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(std::regex_match(r.err, std::regex(std::string("simcam: cannot read ") + c.file + ": " + c.why + "\n")))
+        << r.err;
+  }
+}
+
+// Pictures with an alpha channel are laid over black; 16-bit samples are
+// rounded to 8 bits; grey pictures spread to R = G = B.
+TEST_F(Runner, ScenePicturesAreConvertedAsDocumented) {
+  const std::string rgba = (dir_ / "rgba.png").string(), deep = (dir_ / "deep.png").string(),
+                    grey = (dir_ / "grey.png").string();
+  WritePicture(rgba, 2, 1, {200, 100, 50, 255, 200, 100, 50, 128}, PNG_FORMAT_RGBA);
+  // 16-bit samples in the host's order, as the writer takes them.
+  std::vector<uint16_t> words = {0xFFFF, 0x8080, 0x0101, 0x7F7F, 0x0000, 0x1234};
+  std::vector<uint8_t> bytes(words.size() * 2);
+  std::memcpy(bytes.data(), words.data(), bytes.size());
+  WritePicture(deep, 2, 1, bytes, PNG_FORMAT_RGB | PNG_FORMAT_FLAG_LINEAR);
+  WritePicture(grey, 2, 1, {7, 250}, PNG_FORMAT_GRAY);
+  simcam::Picture p;
+  std::string error;
+  ASSERT_TRUE(simcam::ReadPng(rgba, p, error)) << error;
+  EXPECT_EQ(p.rgb, (std::vector<uint8_t>{200, 100, 50, 100, 50, 25}));
+  ASSERT_TRUE(simcam::ReadPng(grey, p, error)) << error;
+  EXPECT_EQ(p.rgb, (std::vector<uint8_t>{7, 7, 7, 250, 250, 250}));
+  ASSERT_TRUE(simcam::ReadPng(deep, p, error)) << error;
+  std::vector<uint8_t> want;
+  for (const uint16_t w : words) want.push_back(uint8_t((w * 255u + 32767u) / 65535u));
+  EXPECT_EQ(p.rgb, want);
+  // And the runner films it.
+  const ProgramRun r =
+      RunProgram({Built(BCAM_SIMCAM), "--scene", rgba, "--", Built(BCAM_CAPTURE), "--frames", "2"}, dir_.string());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(Runner, RefusesOptionValuesOutOfRangeByName) {
+  const struct {
+    std::vector<std::string> options;
+    const char* err;
+  } cases[] = {
+      {{"--dark", "256"}, "--dark wants a level of 0 to 255: 256"},
+      {{"--dark", "-1"}, "--dark wants a level of 0 to 255: -1"},
+      {{"--fixed-pattern", "128"}, "--fixed-pattern wants an amplitude of 0 to 127: 128"},
+      {{"--hot-pixels", "10001"}, "--hot-pixels wants a count of 0 to 10000: 10001"},
+      {{"--noise", "six"}, "--noise wants a sigma of 0 to 64: six"},
+      {{"--noise", "nan"}, "--noise wants a sigma of 0 to 64: nan"},
+      {{"--seed", "-3"}, "--seed wants a number of 0 to 4294967295: -3"},
+      {{"--unplug-after", "x"}, "--unplug-after wants a frame count: x"},
+      {{"--unplug-after", "5", "--replug-after", "600001"}, "--replug-after wants milliseconds of 0 to 600000: 600001"},
+      {{"--replug-after", "100"}, "--replug-after needs --unplug-after"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    std::vector<std::string> argv = {Built(BCAM_SIMCAM)};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.insert(argv.end(), {"--", "no-such-program-here"});
+    const ProgramRun r = RunProgram(argv, dir_.string());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, std::string("simcam: ") + c.err + "\n");
+  }
+}
+
+// The models and what they offer; the hot pixels' places of each
+// resolution, as the sensor puts them.
+TEST_F(Runner, ListsItsModelsAndTheHotPixels) {
+  ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--list-models"}, dir_.string());
+  ASSERT_EQ(r.exitCode, 0);
+  const std::vector<std::string> lines = LinesOf(r.out);
+  ASSERT_EQ(lines.size(), 5u) << r.out;
+  EXPECT_EQ(lines[0],
+            "CKORVE06  Brisomat KV8000  0547:6801  3264x2448 1600x1200 800x600  colour, 8 bits, bin/skip; reference "
+            "exposure 60000 us at gain 100");
+  EXPECT_TRUE(std::regex_match(lines[3], std::regex("CNOXAL01  Brisomat NX170M  0547:124f  1600x1100  mono, 8 or 12 "
+                                                    "bits, cooler, trigger; reference exposure 100000 us at gain 100")))
+      << lines[3];
+  EXPECT_TRUE(std::regex_match(lines[4], std::regex("CNOXAL02  Brisomat NX170C  0547:124b  1600x1100  colour, 8 or 12 "
+                                                    "bits, cooler, trigger; .*")))
+      << lines[4];
+
+  r = RunProgram({Built(BCAM_SIMCAM), "--hot-pixels", "6", "--seed", "7", "--list-hot-pixels"}, dir_.string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> listed = LinesOf(r.out);
+  const VaskcamModelV2* model = FindModelByPid(kProduct);
+  ASSERT_EQ(listed.size(), model->preview);
+  RoadFirmware camera(kProduct);
+  const sensormodel::SensorModel sensor(camera.Spec({.hotPixels = 6, .seed = 7}));
+  for (unsigned i = 0; i < model->preview; ++i) {
+    std::string want = std::to_string(model->res[i].width) + "x" + std::to_string(model->res[i].height) + ":";
+    const auto places = sensor.HotPixels(model->res[i].width, model->res[i].height);
+    EXPECT_EQ(places.size(), 6u);
+    for (const auto& [x, y] : places) want += " " + std::to_string(x) + "," + std::to_string(y);
+    EXPECT_EQ(listed[i], want);
+  }
+}
+
+// Unplugged after 10 frames and plugged back in 1.5 s later: the host's
+// hot-plug callback fires for both (Linux), a replug of the camera it holds
+// open is busy, and the same id opens and streams again.
+TEST_F(Runner, ACameraPluggedBackInOpensAgainByItsId) {
+  const ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--unplug-after", "10", "--replug-after", "1500", "--",
+                                   Built(BCAM_REPLUG_HOST), "--frames", "5"},
+                                  dir_.string());
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(HasLine(r.out, "disconnected after [0-9]+ frames")) << r.out;
+  EXPECT_TRUE(HasLine(r.out, "opened again")) << r.out;
+  EXPECT_TRUE(HasLine(r.out, "frames after the replug: 5")) << r.out;
+  EXPECT_TRUE(HasLine(r.err, "simcam: the camera left the bus after 10 frames")) << r.err;
+  EXPECT_TRUE(HasLine(r.err, "simcam: the camera is back on the bus")) << r.err;
+#if !defined(_WIN32)
+  EXPECT_TRUE(HasLine(r.out, "replug while open: 0x800700aa")) << r.out;
+  EXPECT_TRUE(HasLine(r.out, "hot-plug callbacks: 1")) << r.out;
+  EXPECT_TRUE(HasLine(r.out, "hot-plug callbacks: 2")) << r.out;
+  EXPECT_TRUE(HasLine(r.out, "replug while closed: 0x00000001")) << r.out;
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -105,6 +106,50 @@ TEST(ColourStage, VectorBuildsEqualPlain) {
             EXPECT_EQ(Coloured(b, w, h, ch, bgr, op, k16.k, lut16.data(), 65535, 0.7, true), plain16);
           }
         }
+}
+
+// The 8-bit matrix, with and without the table, against the formula worked
+// out here pixel by pixel: coefficients inside 16 bits, coefficients past
+// them (the split multiply-adds) and a matrix so wild that the vector builds
+// hand it back to the plain loop; widths around the 16- and 32-pixel groups
+// of the vector builds, rows with and without padding, a fourth sample.
+TEST(ColourStage, EightBitMatrixMatchesTheFormula) {
+  std::mt19937 rng(11);
+  const double strong[9] = {2.6, -0.9, -0.7, -0.4, 1.9, -0.5, -0.3, -1.1, 2.4};
+  const double wild[9] = {900, -300, 50, 0, 1, 0, -700, 0, 800};
+  const Coefficients sets[] = {Of(35, 200), Of(-60, 255, strong), Of(10, 128, wild), Of(180, 128)};
+  std::vector<uint8_t> lut(256);
+  for (auto& v : lut) v = uint8_t(rng());
+  for (const Coefficients& k : sets)
+    for (int32_t w : {1, 15, 16, 17, 31, 32, 33, 70})
+      for (uint8_t ch : {uint8_t(3), uint8_t(4)})
+        for (bool bgr : {false, true})
+          for (ColourOp op : {ColourOp::Matrix, ColourOp::MatrixLut}) {
+            SCOPED_TRACE(testing::Message()
+                         << "k0 " << k.k[0] << " w " << w << " ch " << int(ch) << " bgr " << bgr << " op " << int(op));
+            const int32_t h = 3;
+            const size_t stride = PaddedRowSamples<uint8_t>(w, ch);
+            std::vector<uint8_t> image(stride * h);
+            for (auto& v : image) v = uint8_t(rng());
+            std::vector<uint8_t> want = image;
+            const unsigned red = bgr ? 2 : 0;
+            for (int32_t y = 0; y < h; ++y)
+              for (int32_t x = 0; x < w; ++x) {
+                uint8_t* px = want.data() + stride * y + size_t(x) * ch;
+                const int64_t in[3] = {px[red], px[1], px[2 - red]};
+                for (unsigned o = 0; o < 3; ++o) {
+                  int64_t s = 0;
+                  for (unsigned c = 0; c < 3; ++c) s += int64_t(k.k[o * 3 + c]) * in[c];
+                  const int64_t v = std::clamp<int64_t>(s >> 14, 0, 255);
+                  px[o == 0 ? red : (o == 1 ? 1 : 2 - red)] = op == ColourOp::MatrixLut ? lut[v] : uint8_t(v);
+                }
+              }
+            EXPECT_EQ(Coloured(image, w, h, ch, bgr, op, k.k, lut.data(), 255), want);
+            for (int s = int(InstructionSet::Plain); s <= int(InstructionSet::Avx2); ++s) {
+              const ScopedInstructionSet ceiling{InstructionSet(s)};
+              EXPECT_EQ(Coloured(image, w, h, ch, bgr, op, k.k, lut.data(), 255, 0, true), want) << "set " << s;
+            }
+          }
 }
 
 // At depth 16 a coefficient above 2 takes the sums past 32 bits: they are

@@ -16,8 +16,10 @@ namespace {
 const std::pair<uint32_t, uint32_t> kSizes[] = {{4, 4}, {5, 5}, {4, 7}, {7, 6}, {6, 5}, {13, 9}, {34, 11}, {600, 6}};
 
 TEST(DemosaicRules, EveryKernelMatchesItsReferenceInEveryLayout) {
+  // Depth 15 is the deepest whose AHD chroma distances the kernels sum in
+  // 32 bits; depth 16 takes the wide sums.
   for (Kernel k : kKernels)
-    for (unsigned depth : {8u, 10u, 12u, 16u})
+    for (unsigned depth : {8u, 10u, 12u, 15u, 16u})
       for (uint8_t code = 0; code < 4; ++code)
         for (auto [w, h] : kSizes) {
           const uint32_t seed = w * 131 + h * 7 + code + depth;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 
@@ -65,9 +66,10 @@ TEST(Bilinear, MatchesTheRulesInEveryLayout) {
 
 // The plain, SSE4.1 and AVX2 builds of the kernel (those the processor has)
 // against the reference, on rows long enough for whole vectors and more
-// than one chunk of cells, and frames taller than one band of rows.
+// than one chunk of cells, rows of exactly one or two 8-bit vector runs
+// and runs with cells left over, and frames taller than one band of rows.
 TEST(Bilinear, EveryInstructionSetMatchesTheRules) {
-  const std::pair<uint32_t, uint32_t> sizes[] = {{1031, 19}, {68, 34}};
+  const std::pair<uint32_t, uint32_t> sizes[] = {{1031, 19}, {68, 34}, {35, 9}, {50, 8}};
   for (auto [w, h] : sizes)
     for (unsigned depth : {8u, 12u, 16u})
       for (uint8_t code = 0; code < 4; ++code) {
@@ -79,24 +81,61 @@ TEST(Bilinear, EveryInstructionSetMatchesTheRules) {
         for (int level = 0; level < 3; ++level) {
           const test::ForceLevel forced(level);
           for (bool bgr : {true, false})
-            for (uint32_t samples : {3u, 4u}) {
-              SCOPED_TRACE(testing::Message() << "level " << level << " depth " << depth << " code " << int(code)
-                                              << " bgr " << bgr << " samples " << samples << " " << w << "x" << h);
-              const bool topDown = samples == 3;  // both orientations over the pixel sizes
-              if (depth == 8) {
-                OutFrame<uint8_t> f{w, h, samples, bgr, topDown};
-                RunBilinear(code, m8, f, depth);
-                EXPECT_EQ(f.Unpack().px, want8);
-                EXPECT_TRUE(f.UntouchedOutsidePixels());
-              } else {
-                OutFrame<uint16_t> f{w, h, samples, bgr, topDown};
-                RunBilinear(code, m16, f, depth);
-                EXPECT_EQ(f.Unpack().px, want16);
-                EXPECT_TRUE(f.UntouchedOutsidePixels());
+            for (uint32_t samples : {3u, 4u})
+              for (bool topDown : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << "level " << level << " depth " << depth << " code " << int(code) << " bgr " << bgr
+                             << " samples " << samples << " top-down " << topDown << " " << w << "x" << h);
+                if (depth == 8) {
+                  OutFrame<uint8_t> f{w, h, samples, bgr, topDown};
+                  RunBilinear(code, m8, f, depth);
+                  EXPECT_EQ(f.Unpack().px, want8);
+                  EXPECT_TRUE(f.UntouchedOutsidePixels());
+                } else {
+                  OutFrame<uint16_t> f{w, h, samples, bgr, topDown};
+                  RunBilinear(code, m16, f, depth);
+                  EXPECT_EQ(f.Unpack().px, want16);
+                  EXPECT_TRUE(f.UntouchedOutsidePixels());
+                }
               }
-            }
         }
       }
+}
+
+// Frames whose output is large enough for streaming stores (8-bit and
+// 12-bit samples), into output buffers at offsets that give every start of
+// the aligned runs and none: each build gives the plain build's samples and
+// leaves the row padding.
+template <typename T>
+void LargeFrameEqualsThePlainBuild(uint32_t w, uint32_t h) {
+  const auto m = test::RandomMosaic<T>(w, h, sizeof(T) == 1 ? 255 : 4095, 3);
+  const size_t samples = PaddedRowSamples<T>(w, 3) * h;
+  uint8_t table[16];
+  BuildBayerChannelTable(true, table);
+  auto run = [&](T* out) {
+    if constexpr (sizeof(T) == 1)
+      DemosaicBilinear8Bgr(1, table, w, h, m.data(), out, 8, 3, true);
+    else
+      DemosaicBilinear16Bgr(1, table, w, h, m.data(), out, 12, 3, true);
+  };
+  std::vector<T> plain(samples, T(0xA5));
+  {
+    const test::ForceLevel forced(0);
+    run(plain.data());
+  }
+  for (int level = 1; level <= test::TopLevel(); ++level)
+    for (size_t offset : {0u, 1u, 2u, 3u, 6u}) {
+      SCOPED_TRACE(testing::Message() << sizeof(T) * 8 << "-bit, level " << level << " offset " << offset);
+      const test::ForceLevel forced(level);
+      std::vector<T> buffer(samples + 16, T(0xA5));
+      run(buffer.data() + offset);
+      EXPECT_TRUE(std::equal(plain.begin(), plain.end(), buffer.begin() + ptrdiff_t(offset)));
+    }
+}
+
+TEST(Bilinear, LargeFramesEqualThePlainBuild) {
+  LargeFrameEqualsThePlainBuild<uint8_t>(2903, 2902);   // 25 MB of RGB24, rows padded by 3 bytes
+  LargeFrameEqualsThePlainBuild<uint16_t>(2101, 2100);  // 26 MB of RGB48, rows padded by one sample
 }
 
 // Hand-worked values on a 5 x 5 RGGB ramp s(y, x) = 10 y + x.

@@ -2,6 +2,8 @@
 #include "kernels/isa/image_rows.h"
 #include "kernels/isa/line_kernels.h"
 #include "kernels/geometry/output_stage.h"
+#include "kernels/geometry/quarter_turn.h"
+#include "kernels/isa/instruction_set.h"
 
 #include <gtest/gtest.h>
 
@@ -35,33 +37,46 @@ TEST(Rotate, QuarterTurnOfFourByThreeRgb24) {
     }
 }
 
-// Quarter turns of RGB24 images across several tiles, with and without row
-// padding (40 x 3 bytes fill their rows): every pixel where its definition
-// puts it, the padding bytes untouched, nothing read past the scratch copy
-// (sized exactly, for the address sanitizer).
-TEST(Rotate, QuarterTurnsOfLargerRgb24) {
+// Quarter turns of RGB24 and RGB32 images across several tiles and blocks,
+// with and without row padding (40 x 3 bytes fill their rows), in every
+// instruction-set build: every pixel where its definition puts it, the
+// padding bytes untouched, nothing read past the scratch copy or the source
+// of the turn into another buffer (sized exactly, for the address
+// sanitizer).
+TEST(Rotate, QuarterTurnsOfLargerImages) {
   std::mt19937 rng(5);
-  for (auto [w, h] : {std::pair{37u, 45u}, std::pair{40u, 40u}, std::pair{64u, 33u}, std::pair{5u, 70u}}) {
-    const size_t si = RowBytes8(w, 3), so = RowBytes8(h, 3), bytes = RotatedImageBytes(w, h, 3, 1);
-    std::vector<uint8_t> src(bytes, 0xEE);
-    for (uint32_t y = 0; y < h; ++y)
-      for (uint32_t i = 0; i < w * 3; ++i) src[y * si + i] = uint8_t(rng());
-    for (bool ccw : {true, false}) {
-      SCOPED_TRACE(testing::Message() << w << "x" << h << (ccw ? " 90" : " 270"));
-      std::vector<uint8_t> im = src, want(bytes, 0xEE);
-      for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-          const size_t o = ccw ? (w - 1 - x) * so + y * 3 : x * so + (h - 1 - y) * 3;
-          for (int c = 0; c < 3; ++c) want[o + c] = src[y * si + x * 3 + c];
+  for (uint32_t ch : {3u, 4u})
+    for (auto [w, h] : {std::pair{37u, 45u}, std::pair{40u, 40u}, std::pair{64u, 33u}, std::pair{5u, 70u},
+                        std::pair{6u, 4u}, std::pair{131u, 7u}, std::pair{1u, 9u}})
+      for (bool ccw : {true, false})
+        for (int set = int(InstructionSet::Plain); set <= int(InstructionSet::Avx2); ++set) {
+          SCOPED_TRACE(testing::Message() << w << "x" << h << "x" << ch << (ccw ? " 90" : " 270") << " set " << set);
+          const ScopedInstructionSet ceiling{InstructionSet(set)};
+          const size_t si = RowBytes8(w, ch), so = RowBytes8(h, ch), bytes = RotatedImageBytes(w, h, ch, 1);
+          std::vector<uint8_t> src(bytes, 0xEE);
+          for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t i = 0; i < w * ch; ++i) src[y * si + i] = uint8_t(rng());
+          std::vector<uint8_t> want(bytes, 0xEE);
+          for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+              const size_t o = ccw ? (w - 1 - x) * so + y * ch : x * so + (h - 1 - y) * ch;
+              for (uint32_t c = 0; c < ch; ++c) want[o + c] = src[y * si + x * ch + c];
+            }
+          std::vector<uint8_t> im = src, scratch(si * h);
+          (ccw ? Rotate90Img8 : Rotate270Img8)(im.data(), scratch.data(), w, h, ch, true);
+          const std::vector<uint8_t> from(src.begin(), src.begin() + ptrdiff_t(si * h));
+          std::vector<uint8_t> into(so * w, 0xEE);
+          QuarterTurn8(from.data(), into.data(), w, h, ch, ccw, true);
+          for (uint32_t r = 0; r < w; ++r) {  // the pixels of each rotated row
+            ASSERT_TRUE(std::equal(im.begin() + r * so, im.begin() + r * so + h * ch, want.begin() + r * so)) << r;
+            ASSERT_TRUE(std::equal(into.begin() + r * so, into.begin() + r * so + h * ch, want.begin() + r * so)) << r;
+          }
+          for (uint32_t r = 0; r < w; ++r)  // the padding of each rotated row
+            for (size_t i = h * ch; i < so; ++i) {
+              ASSERT_EQ(im[r * so + i], src[r * so + i]) << r;
+              ASSERT_EQ(into[r * so + i], 0xEE) << r;
+            }
         }
-      std::vector<uint8_t> scratch(si * h);
-      (ccw ? Rotate90Img8 : Rotate270Img8)(im.data(), scratch.data(), w, h, 3);
-      for (uint32_t r = 0; r < w; ++r)  // the pixels of each rotated row
-        ASSERT_TRUE(std::equal(im.begin() + r * so, im.begin() + r * so + h * 3, want.begin() + r * so)) << r;
-      for (uint32_t r = 0; r < w; ++r)  // the padding of each rotated row
-        for (size_t i = h * 3; i < so; ++i) ASSERT_EQ(im[r * so + i], src[r * so + i]) << r;
-    }
-  }
 }
 
 TEST(Rotate, HalfTurnAndMirrors) {

@@ -5,6 +5,8 @@
 #include "pipeline/runs/frame_steps.h"
 #include "pipeline/core/processors.h"
 #include "pipeline/colour/tone.h"
+#include "pipeline/corrections/vignet.h"
+#include "pipeline/statistics/histogram.h"
 #include "pipeline_fixture.h"
 
 namespace bcam::test {
@@ -73,14 +75,23 @@ TEST(BandWorkers, SplitTable) {
   }
 }
 
-// One colour frame through PL_RunRaw8/16 with every table of the band steps
-// in use (colour matrix, tone, level range, curve), using `workers` band
-// workers.
+// One colour frame through PL_RunRaw8/16 with every band step in use
+// (vignetting, colour matrix, tone, histogram, level range, curve), using
+// `workers` band workers: the output image and the frame histogram. With
+// `reference`, the demosaiced frame also goes through each band step over
+// the whole frame, one step after the other, as a reference.
 template <class T>
-std::vector<T> RunColour(uint32_t height, unsigned workers, bool mono) {
+struct Banded {
+  std::vector<T> image;
+  std::vector<float> hist;
+  std::vector<T> reference;
+  std::vector<uint32_t> referenceHist;
+};
+
+template <class T>
+Banded<T> RunColour(uint32_t height, unsigned workers, bool mono, int32_t w = 37, bool reference = false) {
   auto row = MakeRow(0);
   row->curve = 1;
-  constexpr int32_t w = 37;
   const uint8_t fmt = sizeof(T) == 1 ? PIXELFORMAT_RAW8 : PIXELFORMAT_RAW12;
   const uint32_t out = sizeof(T) == 1 ? kPlOutputRgb32 : kPlOutputRgb48;
   auto p = NewPipeline<T>(MakeConfig(*row, fmt, out, w, static_cast<int32_t>(height)));
@@ -90,33 +101,88 @@ std::vector<T> RunColour(uint32_t height, unsigned workers, bool mono) {
   PL_SetCurve(p.get(), 1);
   const uint8_t low[4] = {10, 5, 0, 1}, high[4] = {250, 240, 200, 255};
   PL_SetLevelRange(p.get(), low, high);
+  PL_SetVignet(p.get(), 40.0, 0.1);
+  EXPECT_TRUE(PL_EnableVignet(p.get(), true));
+  PL_SetHistogram<T>(
+      p.get(), +[](const float*, const float*, const float*, const float*, void*) {}, nullptr, 2);
   if (workers) EXPECT_EQ(p->workers.Start(workers, &BandBody<T>, p.get()), workers);
   std::vector<T> raw(size_t(w) * height);
   for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<T>((i * 131 + i / w) % (sizeof(T) == 1 ? 256 : 4096));
   const size_t stride = RowStride<T>(w, p->channels);
-  std::vector<T> image(stride * height, 0);
+  Banded<T> r;
+  r.image.assign(stride * height, 0);
   if constexpr (sizeof(T) == 1) {
-    PL_RunRaw8(p.get(), raw.data(), image.data(), nullptr, 0, 0, nullptr);
+    PL_RunRaw8(p.get(), raw.data(), r.image.data(), nullptr, 0, 0, nullptr);
   } else {
-    PL_RunRaw16(p.get(), raw.data(), nullptr, image.data(), nullptr, 0, 0, nullptr);
+    PL_RunRaw16(p.get(), raw.data(), nullptr, r.image.data(), nullptr, 0, 0, nullptr);
   }
-  return image;
+  for (const auto& k : p->hist) r.hist.insert(r.hist.end(), std::begin(k), std::end(k));
+  if (reference) {
+    // The run's own table snapshot, over the whole demosaiced frame.
+    r.reference.assign(stride * height, 0);
+    DemosaicJob<T> job{raw.data(),
+                       r.reference.data(),
+                       w,
+                       static_cast<int32_t>(height),
+                       0,
+                       p->channelTable,
+                       0,
+                       p->depth,
+                       p->channels,
+                       p->upsideDown != 0,
+                       p->colorBgr != 0,
+                       false,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       false};
+    SpreadDemosaic(job);
+    T* image = r.reference.data();
+    const int32_t h = static_cast<int32_t>(height);
+    p->bandFrame = reinterpret_cast<uint8_t*>(image);
+    VignetStep(*p, image, w, h, 0u, p->channels);
+    ColorStep(*p, image, w, h, mono);
+    uint32_t counts[4][256];
+    HistogramStep(*p, image, w, h, mono, counts);
+    for (const auto& k : counts) r.referenceHist.insert(r.referenceHist.end(), std::begin(k), std::end(k));
+    LevelStep(*p, mono, image, w, h, p->channels, 0, true);
+    CurveStep(*p, image, w, h, 0u);
+  }
+  return r;
 }
 
 TEST(BandWorkers, BandedOutputEqualsOnePass) {
   Scope scope;
   PlKernels().demosaic8 = &SpreadDemosaic<uint8_t>;
   PlKernels().demosaic16 = &SpreadDemosaic<uint16_t>;
-  for (uint32_t h : {1000u, 1001u, 2u}) {
+  // Heights that split evenly, unevenly, below the band count and a single
+  // row; a width whose rows need padding and one whose blocks of the band
+  // steps end inside a band.
+  for (auto [w, h] : {std::pair{37, 1000u}, std::pair{37, 1001u}, std::pair{37, 2u}, std::pair{37, 3u},
+                      std::pair{37, 1u}, std::pair{5001, 63u}}) {
     for (bool mono : {false, true}) {
-      const auto single8 = RunColour<uint8_t>(h, 0, mono);
-      const auto single16 = RunColour<uint16_t>(h, 0, mono);
+      SCOPED_TRACE("size " + std::to_string(w) + "x" + std::to_string(h) + (mono ? " mono" : ""));
+      const auto single8 = RunColour<uint8_t>(h, 0, mono, w, true);
+      const auto single16 = RunColour<uint16_t>(h, 0, mono, w, true);
+      // One pass equals the steps one after the other over the whole frame
+      // (the frame histogram: the luma counts everywhere in monochrome).
+      EXPECT_EQ(single8.image, single8.reference);
+      EXPECT_EQ(single16.image, single16.reference);
+      for (size_t i = 0; i < single8.hist.size(); ++i) {
+        const size_t k = mono ? i % 256 : i;
+        ASSERT_EQ(single8.hist[i], float(single8.referenceHist[k])) << i;
+        ASSERT_EQ(single16.hist[i], float(single16.referenceHist[k])) << i;
+      }
       // The level table really changed the image.
-      ASSERT_NE(single8, RunColour<uint8_t>(h, 0, !mono));
+      ASSERT_NE(single8.image, RunColour<uint8_t>(h, 0, !mono, w).image);
       for (unsigned n = 1; n <= 3; ++n) {
-        SCOPED_TRACE("height " + std::to_string(h) + ", workers " + std::to_string(n));
-        EXPECT_EQ(RunColour<uint8_t>(h, n, mono), single8);
-        EXPECT_EQ(RunColour<uint16_t>(h, n, mono), single16);
+        SCOPED_TRACE("workers " + std::to_string(n));
+        const auto banded8 = RunColour<uint8_t>(h, n, mono, w);
+        const auto banded16 = RunColour<uint16_t>(h, n, mono, w);
+        EXPECT_EQ(banded8.image, single8.image);
+        EXPECT_EQ(banded8.hist, single8.hist);
+        EXPECT_EQ(banded16.image, single16.image);
+        EXPECT_EQ(banded16.hist, single16.hist);
       }
     }
   }
@@ -157,7 +223,7 @@ TEST(BandWorkers, MergedHistogramEqualsTheWholeFrame) {
 TEST(BandWorkers, FailedThreadStartNeverHangsTheSplit) {
   Scope scope;
   PlKernels().demosaic8 = &SpreadDemosaic<uint8_t>;
-  const auto single = RunColour<uint8_t>(1001, 0, false);
+  const auto single = RunColour<uint8_t>(1001, 0, false).image;
   auto row = MakeRow(0);
   for (WorkerCreateHook hook : {+[](unsigned i) { return i != 1; }, +[](unsigned) { return false; }}) {
     SetWorkerCreateHook(hook);
@@ -166,7 +232,7 @@ TEST(BandWorkers, FailedThreadStartNeverHangsTheSplit) {
     EXPECT_EQ(made, hook(0) ? 1u : 0u);  // creation stops at the first failure
     EXPECT_EQ(p->workers.Running(), made > 0);
     SetWorkerCreateHook(nullptr);
-    EXPECT_EQ(RunColour<uint8_t>(1001, 0, false), single);
+    EXPECT_EQ(RunColour<uint8_t>(1001, 0, false).image, single);
     std::vector<uint8_t> image(RowStride8(37, 4) * 1001);
     if (made) p->workers.Split(image.data(), RowStride8(37, 4), 1001);  // returns
   }

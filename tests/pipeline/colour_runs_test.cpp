@@ -138,6 +138,42 @@ TEST(ColourRuns, RotationSwapsTheSizeAndPadsTheNewRows) {
   RotatedRunsMoveEveryPixel<uint16_t>(PIXELFORMAT_RAW12, kPlOutputRgb24);
 }
 
+// A quarter turn set as the frame starts makes the run work in the turn
+// scratch; a rotation changed while the frame runs (here by the user's
+// demosaic, which writes a known image) still delivers the frame into the
+// output: turned, as it is, or turned half way.
+TEST(ColourRuns, RotationChangedWhileTheFrameRunsStillDelivers) {
+  auto row = MakeRow(0);
+  const int32_t w = 9, h = 4;
+  static int s_angle;
+  for (int angle : {270, 0, 180}) {
+    SCOPED_TRACE(testing::Message() << "angle " << angle);
+    auto p = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, kPlOutputRgb24, w, h));
+    ASSERT_TRUE(p);
+    ASSERT_EQ(PL_SetRotate(p.get(), 90), BRISOMATCAM_S_OK);
+    s_angle = angle;
+    p->demosaicCtx = p.get();
+    p->demosaicCallback = [](unsigned, int cw, int ch, const void*, void* out, int, void* ctx) {
+      const size_t rs = RowStride8(cw, 3);
+      for (int y = 0; y < ch; ++y)
+        for (size_t i = 0; i < size_t(cw) * 3; ++i) static_cast<uint8_t*>(out)[rs * y + i] = uint8_t(y * 40 + i);
+      PL_SetRotate(static_cast<Pipeline8*>(ctx), s_angle);
+    };
+    std::vector<uint8_t> raw(size_t(w) * h, 1), out(RotatedImageBytes(w, h, 3, 1), 0xEE);
+    PL_RunRaw8(p.get(), raw.data(), out.data(), nullptr, 0, 0, nullptr);
+    const bool swap = angle == 270;
+    const size_t outStride = RowStride8(swap ? h : w, 3);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        int32_t r = y, c = x;
+        if (angle == 270) r = x, c = h - 1 - y;
+        if (angle == 180) r = h - 1 - y, c = w - 1 - x;
+        for (int k = 0; k < 3; ++k)
+          ASSERT_EQ(out[outStride * r + size_t(c) * 3 + k], uint8_t(y * 40 + x * 3 + k)) << x << "," << y;
+      }
+  }
+}
+
 TEST(ColourRuns, RotationScratchCoversTheModelsLargestFrame) {
   auto row = MakeRow(0, 64, 40);
   PLConfigTV7 c = MakeConfig(*row, PIXELFORMAT_RAW8, kPlOutputRgb24, 16, 12);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "kernels/colour/matrix_vector.h"
 #include "kernels/isa/image_rows.h"
 #include "kernels/isa/kernel_build.h"
 
@@ -187,6 +188,24 @@ bool Fits32(const int32_t* k, uint32_t m) {
   return true;
 }
 
+// The shuffle and multiply-add builds of the 8-bit matrix (none plain).
+using MatrixVectorFn = void (*)(uint8_t*, uint32_t, uint32_t, size_t, unsigned, unsigned,
+                                const MatrixVectorCoefficients&, const uint8_t*);
+constexpr KernelTable<MatrixVectorFn> kMatrixVector8 =
+    BCAM_BUILDS(nullptr, &MatrixRows8Ssse3, &MatrixRows8Ssse3, &MatrixRows8Avx2);
+
+// The 8-bit matrix through its vector build, when the caller allows one,
+// the processor has it and the coefficients suit it.
+bool MatrixVector(const ColourBand<uint8_t>& b, bool v) {
+  const MatrixVectorFn fn = kMatrixVector8.Pick(v);
+  MatrixVectorCoefficients c;
+  if (fn == nullptr || b.max != 255 || (b.channels != 3 && b.channels != 4) || !PrepareMatrixVector(b.k, c))
+    return false;
+  fn(b.image, uint32_t(b.width), uint32_t(b.height), PaddedRowSamples<uint8_t>(uint32_t(b.width), b.channels),
+     b.channels, b.bgr ? 2u : 0u, c, b.op == ColourOp::MatrixLut ? b.lut : nullptr);
+  return true;
+}
+
 template <class T>
 void Step(const ColourBand<T>& b, bool v) {
   if (b.width <= 0 || b.height <= 0 || b.channels < 3) return;
@@ -198,6 +217,8 @@ void Step(const ColourBand<T>& b, bool v) {
     case ColourOp::Matrix:
     case ColourOp::MatrixLut: {
       const bool lut = b.op == ColourOp::MatrixLut;
+      if constexpr (sizeof(T) == 1)
+        if (MatrixVector(b, v)) return;
       if (Fits32(b.k, b.max)) return (lut ? kMatrix<T, int32_t, true> : kMatrix<T, int32_t, false>).Pick(v)(b);
       return (lut ? kMatrix<T, int64_t, true> : kMatrix<T, int64_t, false>).Pick(v)(b);
     }

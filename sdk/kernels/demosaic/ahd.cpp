@@ -79,8 +79,8 @@ struct AhdRows {
   }
 };
 
-// Squared chroma distances: exact in int32 for 8-bit samples, in double
-// (below 2^34) for 16-bit ones.
+// Squared chroma distances: exact in int32 for 8-bit samples and 16-bit
+// samples of up to 15 bits, in double (below 2^34) for 16-bit ones.
 template <typename T>
 using Wide = std::conditional_t<sizeof(T) == 1, int32_t, double>;
 
@@ -124,6 +124,47 @@ BCAM_INLINE void Order(W& a, W& b) {
 template <typename W>
 BCAM_INLINE W Clamp(W v, W lo, W hi) {
   return Max(lo, Min(v, hi));
+}
+
+// The serial pass of the refinement over one row: the left neighbour's
+// refined differences carry along, so each site waits on the one before.
+// Compiled apart for the base instruction set: in the vector builds the
+// compiler would take the scalar clamps into vector registers and back
+// through the stack, which stalls every site.
+template <typename T, unsigned Samples>
+__attribute__((noinline)) void SerialRefine(T* mid, DemosaicLane<T>* const (&sorted)[2][6], uint32_t last,
+                                            DemosaicLane<T> top) {
+  using W = DemosaicLane<T>;
+  constexpr size_t S = Samples;
+  W left0 = W(W(mid[S]) - W(mid[S + 1])), left2 = W(W(mid[S + 2]) - W(mid[S + 1]));
+  const W* a3 = sorted[0][0];
+  const W* a4 = sorted[0][1];
+  const W* a5 = sorted[0][2];
+  const W* b1 = sorted[0][3];
+  const W* b2 = sorted[0][4];
+  const W* b3 = sorted[0][5];
+  const W* e3 = sorted[1][0];
+  const W* e4 = sorted[1][1];
+  const W* e5 = sorted[1][2];
+  const W* f1 = sorted[1][3];
+  const W* f2 = sorted[1][4];
+  const W* f3 = sorted[1][5];
+  for (uint32_t x = 2; x < last; ++x) {
+    T* px = mid + size_t(x) * S;
+    const W g = px[1];
+    const W r0 = W(W(W(Clamp(left0, a3[x], a4[x]) + Clamp(left0, a4[x], a5[x])) / 2) + g);
+    const W r2 = W(W(W(Clamp(left2, e3[x], e4[x]) + Clamp(left2, e4[x], e5[x])) / 2) + g);
+    const W n0 = W(-left0), n2 = W(-left2);
+    const W m0 = W(W(Clamp(n0, b1[x], b2[x]) + Clamp(n0, b2[x], b3[x])) / 2);
+    const W m2 = W(W(Clamp(n2, f1[x], f2[x]) + Clamp(n2, f2[x], f3[x])) / 2);
+    const W g2 = Limit(W(W(m0 + r0 + m2 + r2) / 2), top);
+    const W s0 = Limit(r0, top), s2 = Limit(r2, top);
+    px[0] = T(s0);
+    px[1] = T(g2);
+    px[2] = T(s2);
+    left0 = W(s0 - g2);
+    left2 = W(s2 - g2);
+  }
 }
 
 template <typename T, unsigned Samples, bool Bgr>
@@ -225,9 +266,9 @@ struct Ahd {
   }
 
   // Steps 5 and 6: thresholds of row r, and the homogeneity counts of both
-  // candidates against them.
+  // candidates against them; squared chroma distances in D.
+  template <typename D>
   BCAM_INLINE void Counts(uint32_t r) const {
-    using D = Wide<T>;
     const unsigned i = r % kRing, up = (r - 1) % kRing, dn = (r + 1) % kRing;
     const T* __restrict hy = w.ycc[0][0][i];
     const T* __restrict hb = w.ycc[0][1][i];
@@ -359,41 +400,15 @@ struct Ahd {
         b3[x] = q2;
       }
     }
-    // Serial pass: the left neighbour's refined differences carry along.
-    W left0 = W(W(mid[S]) - W(mid[S + 1])), left2 = W(W(mid[S + 2]) - W(mid[S + 1]));
-    const W* a3 = w.sorted[0][0];
-    const W* a4 = w.sorted[0][1];
-    const W* a5 = w.sorted[0][2];
-    const W* b1 = w.sorted[0][3];
-    const W* b2 = w.sorted[0][4];
-    const W* b3 = w.sorted[0][5];
-    const W* e3 = w.sorted[1][0];
-    const W* e4 = w.sorted[1][1];
-    const W* e5 = w.sorted[1][2];
-    const W* f1 = w.sorted[1][3];
-    const W* f2 = w.sorted[1][4];
-    const W* f3 = w.sorted[1][5];
-    const W top = max;
-    for (uint32_t x = 2; x < last; ++x) {
-      T* px = mid + size_t(x) * S;
-      const W g = px[1];
-      const W r0 = W(W(W(Clamp(left0, a3[x], a4[x]) + Clamp(left0, a4[x], a5[x])) / 2) + g);
-      const W r2 = W(W(W(Clamp(left2, e3[x], e4[x]) + Clamp(left2, e4[x], e5[x])) / 2) + g);
-      const W n0 = W(-left0), n2 = W(-left2);
-      const W m0 = W(W(Clamp(n0, b1[x], b2[x]) + Clamp(n0, b2[x], b3[x])) / 2);
-      const W m2 = W(W(Clamp(n2, f1[x], f2[x]) + Clamp(n2, f2[x], f3[x])) / 2);
-      const W g2 = Limit(W(W(m0 + r0 + m2 + r2) / 2), top);
-      const W s0 = Limit(r0, top), s2 = Limit(r2, top);
-      px[0] = T(s0);
-      px[1] = T(g2);
-      px[2] = T(s2);
-      left0 = W(s0 - g2);
-      left2 = W(s2 - g2);
-    }
+    SerialRefine<T, Samples>(mid, w.sorted, last, max);
   }
 
   template <typename Interleave>
   BCAM_INLINE void Run(Interleave interleave) const {
+    // Colour-space samples are at most max, so two squared differences sum
+    // to at most 2 max^2, which 32-bit sums hold exactly up to max 32767
+    // (depth 15); so does the square of the threshold, the root of one.
+    const bool narrow = sizeof(T) == 1 || max <= 32767;
     std::memset(w.zero, 0, f.width);
     const uint32_t h = f.height;
     for (uint32_t s = 1; s <= h + 1; ++s) {
@@ -404,7 +419,12 @@ struct Ahd {
           ColourSpace(k, s - 1);
         }
       }
-      if (s >= 4 && s - 2 <= h - 3) Counts(s - 2);
+      if (s >= 4 && s - 2 <= h - 3) {
+        if (narrow)
+          Counts<int32_t>(s - 2);
+        else
+          Counts<Wide<T>>(s - 2);
+      }
       if (s >= 5 && s - 3 <= h - 3) Choose(s - 3, interleave);
       if (s >= 6 && s - 4 <= h - 3) Refine(s - 4);
     }

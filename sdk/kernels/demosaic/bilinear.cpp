@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "kernels/demosaic/bayer.h"
+#include "kernels/demosaic/bilinear_vector.h"
 #include "kernels/demosaic/border_rows.h"
 #include "kernels/demosaic/builds.h"
 #include "kernels/isa/image_rows.h"
@@ -80,19 +81,40 @@ BCAM_INLINE void SitePlanes(const T* __restrict u, const T* __restrict m, const 
   }
 }
 
+// The cells of a row that a vector build writes straight into 8-bit pixels
+// of three samples (kernels/demosaic/bilinear_vector.h): none in the plain
+// build.
+template <typename Isa>
+struct VectorCells {
+  template <typename T>
+  static VectorRun Run(const T*, const T*, const T*, T*, uint32_t, bool, unsigned, bool) {
+    return {0, 0};
+  }
+};
+
 // One cell row in chunks: first the three output planes of the chunk
 // (even and odd sites written in pairs), then the planes interleaved into
 // the output pixels. Both loops have fixed strides and vectorise; for four
 // samples per pixel the fourth sample is read and written back unchanged.
 template <typename Isa, typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>
 BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const T* __restrict dn, T* __restrict out,
-                         uint32_t cells) {
+                         uint32_t cells, bool stream) {
   constexpr uint32_t kChunk = 512;
   T plane[4][2 * kChunk];
   static_assert(sizeof(plane[0]) == sizeof(T) * 1024);
   constexpr unsigned IG = 1;
-  for (uint32_t k0 = 0; k0 < cells; k0 += kChunk) {
-    const uint32_t n = cells - k0 < kChunk ? cells - k0 : kChunk;
+  // The cells a vector build wrote straight into the pixels; the chunks
+  // below do those before and after them.
+  VectorRun done{0, 0};
+  if constexpr (Samples == 3 && Isa::kVector)
+    done = VectorCells<Isa>::Run(up, mid, dn, out, cells, GreenFirst, IX, stream);
+  for (uint32_t k0 = 0; k0 < cells;) {
+    if (k0 == done.begin && done.end > done.begin) {
+      k0 = done.end;
+      continue;
+    }
+    const uint32_t stop = k0 < done.begin ? done.begin : cells;
+    const uint32_t n = stop - k0 < kChunk ? stop - k0 : kChunk;
     const size_t x0 = 2 + 2 * size_t(k0);
     const T* u = up + x0;
     const T* m = mid + x0;
@@ -124,23 +146,49 @@ BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const 
     } else {
       Isa::Interleave(plane[0], plane[1], plane[2], o, 2 * size_t(n));
     }
+    k0 += n;
   }
 }
 
 // The builds of the row function for each instruction set (the vector
 // builds write the planes site by site).
-#define BCAM_BILINEAR_ROW(NAME, TARGET)                                                    \
-  template <typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>       \
-  TARGET static void Row(const T* up, const T* mid, const T* dn, T* out, uint32_t cells) { \
-    CellRow<NAME, T, Samples, GreenFirst, IX, IY>(up, mid, dn, out, cells);                \
+#define BCAM_BILINEAR_ROW(NAME, TARGET)                                                                 \
+  template <typename T, unsigned Samples, bool GreenFirst, unsigned IX, unsigned IY>                    \
+  TARGET static void Row(const T* up, const T* mid, const T* dn, T* out, uint32_t cells, bool stream) { \
+    CellRow<NAME, T, Samples, GreenFirst, IX, IY>(up, mid, dn, out, cells, stream);                     \
   }
 BCAM_DEMOSAIC_BUILDS(bilinear_builds, BCAM_BILINEAR_ROW)
 #undef BCAM_BILINEAR_ROW
 
+#if BCAM_VECTOR_KERNELS
+template <>
+struct VectorCells<IsaSse41> {
+  static VectorRun Run(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, uint8_t* out, uint32_t cells,
+                       bool greenFirst, unsigned ix, bool stream) {
+    return BilinearCells8Sse41(up, mid, dn, out, cells, greenFirst, ix, stream);
+  }
+  static VectorRun Run(const uint16_t* up, const uint16_t* mid, const uint16_t* dn, uint16_t* out, uint32_t cells,
+                       bool greenFirst, unsigned ix, bool stream) {
+    return BilinearCells16Sse41(up, mid, dn, out, cells, greenFirst, ix, stream);
+  }
+};
+template <>
+struct VectorCells<IsaAvx2> {
+  static VectorRun Run(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, uint8_t* out, uint32_t cells,
+                       bool greenFirst, unsigned ix, bool stream) {
+    return BilinearCells8Avx2(up, mid, dn, out, cells, greenFirst, ix, stream);
+  }
+  static VectorRun Run(const uint16_t* up, const uint16_t* mid, const uint16_t* dn, uint16_t* out, uint32_t cells,
+                       bool greenFirst, unsigned ix, bool stream) {
+    return BilinearCells16Avx2(up, mid, dn, out, cells, greenFirst, ix, stream);
+  }
+};
+#endif
+
 // Row function for mosaic row parity `odd` of pattern `code`.
 template <typename Isa, typename T, unsigned Samples, bool Bgr>
 auto PickRow(uint8_t code, unsigned odd) {
-  using Fn = void (*)(const T*, const T*, const T*, T*, uint32_t);
+  using Fn = void (*)(const T*, const T*, const T*, T*, uint32_t, bool);
   constexpr unsigned R = OutputIndex(BAYER_RED, Bgr), B = OutputIndex(BAYER_BLUE, Bgr);
   // Row kinds: G R, R G, G B, B G.
   static constexpr Fn kinds[4] = {
@@ -154,7 +202,7 @@ auto PickRow(uint8_t code, unsigned odd) {
 // Interior rows [firstRow, endRow) of the cell rows.
 template <typename Isa, typename T, unsigned Samples, bool Bgr>
 void Interior(uint8_t code, uint32_t width, uint32_t height, const T* mosaic, T* out, bool topDown, size_t inStride,
-              size_t outStride, uint32_t firstRow, uint32_t endRow) {
+              size_t outStride, uint32_t firstRow, uint32_t endRow, bool stream) {
   auto even = PickRow<Isa, T, Samples, Bgr>(code, 0);
   auto odd = PickRow<Isa, T, Samples, Bgr>(code, 1);
   const uint32_t cellRows = (height - 3) / 2, cellColumns = (width - 3) / 2;
@@ -163,12 +211,12 @@ void Interior(uint8_t code, uint32_t width, uint32_t height, const T* mosaic, T*
   for (uint32_t y = firstRow; y < endRow; ++y) {
     const T* mid = mosaic + size_t(y) * inStride;
     T* row = out + size_t(topDown ? y : height - 1 - y) * outStride;
-    ((y & 1) ? odd : even)(mid - inStride, mid, mid + inStride, row, cellColumns);
+    ((y & 1) ? odd : even)(mid - inStride, mid, mid + inStride, row, cellColumns, stream);
   }
 }
 
 template <typename T, bool Bgr>
-using InteriorFn = void (*)(uint8_t, uint32_t, uint32_t, const T*, T*, bool, size_t, size_t, uint32_t, uint32_t);
+using InteriorFn = void (*)(uint8_t, uint32_t, uint32_t, const T*, T*, bool, size_t, size_t, uint32_t, uint32_t, bool);
 
 // The builds of the interior for 3 and 4 samples per pixel.
 template <typename T, unsigned Samples, bool Bgr>
@@ -179,6 +227,9 @@ constexpr KernelTable<InteriorFn<T, Bgr>> kInterior = BCAM_BUILDS(
 // Border sites and interior of bands of kBilinearBandRows rows, so that the border
 // columns of a band find its rows in cache.
 constexpr uint32_t kBilinearBandRows = 16;
+// An output this large is gone from the cache before anything reads it
+// again: the vector builds write it with streaming stores.
+constexpr size_t kBilinearStreamBytes = size_t{24} << 20;
 
 template <typename T, bool Bgr>
 void Bilinear(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,
@@ -196,10 +247,11 @@ void Bilinear(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t he
   if ((width < height ? width : height) < 4) return;  // the border pass writes nothing either
   if (height <= 4 || width <= 4) return border(0, height);
   const InteriorFn<T, Bgr> interior = (samples == 4 ? kInterior<T, 4, Bgr> : kInterior<T, 3, Bgr>).Pick(useVector);
+  const bool stream = outStride * height * sizeof(T) >= kBilinearStreamBytes;
   for (uint32_t y = 0; y < height; y += kBilinearBandRows) {
     const uint32_t end = height - y < kBilinearBandRows ? height : y + kBilinearBandRows;
     border(y, end);
-    interior(code, width, height, mosaic, out, topDown, inStride, outStride, y, end);
+    interior(code, width, height, mosaic, out, topDown, inStride, outStride, y, end, stream);
   }
 }
 

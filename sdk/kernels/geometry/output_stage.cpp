@@ -1,4 +1,5 @@
 #include "kernels/geometry/output_stage.h"
+#include "kernels/geometry/quarter_turn.h"
 #include "kernels/isa/image_rows.h"
 #include "kernels/isa/line_kernels.h"
 #include "foundation/log/log.h"
@@ -51,63 +52,6 @@ void Rotate180(T* image, uint32_t width, uint32_t height) {
   if (height & 1) ReverseRow<T, Ch>(image + size_t(height / 2) * stride, width);
 }
 
-// Four 3-byte pixels from four places into 12 consecutive bytes: each
-// pixel is read as a 4-byte word (its fourth byte unused) and the four are
-// packed into three words. The caller keeps the word reads inside the image.
-inline void CopyFourPixels3(uint8_t* __restrict d, const uint8_t* s0, const uint8_t* s1, const uint8_t* s2,
-                            const uint8_t* s3) {
-  uint32_t a, b, c, e;
-  std::memcpy(&a, s0, 4);
-  std::memcpy(&b, s1, 4);
-  std::memcpy(&c, s2, 4);
-  std::memcpy(&e, s3, 4);
-  // Little-endian words: byte 0 of a word is the first sample.
-  const uint32_t w0 = (a & 0xFFFFFFu) | (b << 24), w1 = ((b >> 8) & 0xFFFFu) | (c << 16),
-                 w2 = ((c >> 16) & 0xFFu) | (e << 8);
-  std::memcpy(d, &w0, 4);
-  std::memcpy(d + 4, &w1, 4);
-  std::memcpy(d + 8, &w2, 4);
-}
-
-// Quarter turn through a copy, in tiles small enough that the source column
-// walk and the destination rows of one tile stay in the cache.
-// Ccw (90): pixel (x, y) goes to row width-1-x, column y; else (270) to row
-// x, column height-1-y. A destination row of a tile is written in address
-// order; 3-byte pixels go four at a time, except where a word read would pass
-// the last pixel of the image.
-template <typename T, unsigned Ch, bool Ccw>
-void RotateQuarter(T* image, T* scratch, uint32_t width, uint32_t height) {
-  const size_t srcStride = PaddedRowSamples<T>(width, Ch), dstStride = PaddedRowSamples<T>(height, Ch);
-  std::memcpy(scratch, image, srcStride * height * sizeof(T));
-  constexpr bool kWords = sizeof(T) == 1 && Ch == 3 && (std::endian::native == std::endian::little);
-  constexpr uint32_t tile = 32;
-  for (uint32_t by = 0; by < height; by += tile) {
-    const uint32_t ey = std::min(height, by + tile);
-    for (uint32_t bx = 0; bx < width; bx += tile) {
-      const uint32_t ex = std::min(width, bx + tile);
-      for (uint32_t x = bx; x < ex; ++x) {
-        const T* s = scratch + size_t(x) * Ch;
-        // The source rows by..ey-1 of this column in destination order.
-        T* d = image + size_t(Ccw ? width - 1 - x : x) * dstStride + size_t(Ccw ? by : height - ey) * Ch;
-        auto row = [&](uint32_t i) { return Ccw ? by + i : ey - 1 - i; };
-        const uint32_t n = ey - by;
-        uint32_t i = 0;
-        if constexpr (kWords) {
-          // Word reads for i in begin..end-1: the last pixel of the image
-          // has no fourth byte behind it.
-          uint32_t begin = 0, end = n;
-          if (x == width - 1 && ey == height) (Ccw ? end : begin) = Ccw ? n - 1 : 1;
-          for (; i < begin; ++i) CopyPixel<T, Ch>(d + size_t(i) * Ch, s + size_t(row(i)) * srcStride);
-          for (; i + 4 <= end; i += 4)
-            CopyFourPixels3(d + size_t(i) * 3, s + size_t(row(i)) * srcStride, s + size_t(row(i + 1)) * srcStride,
-                            s + size_t(row(i + 2)) * srcStride, s + size_t(row(i + 3)) * srcStride);
-        }
-        for (; i < n; ++i) CopyPixel<T, Ch>(d + size_t(i) * Ch, s + size_t(row(i)) * srcStride);
-      }
-    }
-  }
-}
-
 // Calls F<Ch>() for the channel count 1, 3 or 4; other counts do nothing.
 template <template <unsigned> class F, typename... A>
 void ByChannels(uint32_t channels, A... args) {
@@ -129,15 +73,18 @@ struct Ops {
   struct Half {
     static void Run(T* im, uint32_t w, uint32_t h) { Rotate180<T, Ch>(im, w, h); }
   };
-  template <unsigned Ch>
-  struct Ccw {
-    static void Run(T* im, T* s, uint32_t w, uint32_t h) { RotateQuarter<T, Ch, true>(im, s, w, h); }
-  };
-  template <unsigned Ch>
-  struct Cw {
-    static void Run(T* im, T* s, uint32_t w, uint32_t h) { RotateQuarter<T, Ch, false>(im, s, w, h); }
-  };
 };
+
+// The quarter turn of an image in place, through a copy in the scratch.
+template <typename T>
+void QuarterTurnInPlace(T* image, T* scratch, uint32_t width, uint32_t height, uint32_t channels, bool ccw,
+                        bool useVector) {
+  std::memcpy(scratch, image, PaddedRowSamples<T>(width, channels) * height * sizeof(T));
+  if constexpr (sizeof(T) == 1)
+    QuarterTurn8(scratch, image, width, height, channels, ccw, useVector);
+  else
+    QuarterTurn16(scratch, image, width, height, channels, ccw, useVector);
+}
 
 template <typename T>
 void Flip(uint8_t flipFlags, uint32_t width, uint32_t height, T* image, uint32_t channels) {
@@ -175,13 +122,21 @@ bool ApplyOp(const OutputStage& st, Op op, T* image, uint32_t width, uint32_t he
         NegativeUshort(image, width, height, ch, st.depth, st.useVector);
       break;
     case Op::Rotate:
+      if constexpr (sizeof(T) == 1) {
+        if (st.finish8 != nullptr) {
+          if (flags & (PL_FLAG_ROTATE90 | PL_FLAG_ROTATE270)) {
+            QuarterTurn8(image, st.finish8, width, height, ch, (flags & PL_FLAG_ROTATE90) != 0, st.useVector);
+            break;
+          }
+          std::memcpy(st.finish8, image, PaddedRowSamples<uint8_t>(width, ch) * height);
+          if (flags & PL_FLAG_ROTATE180) ByChannels<Ops<uint8_t>::template Half>(ch, st.finish8, width, height);
+          break;
+        }
+      }
       if (flags & (PL_FLAG_ROTATE90 | PL_FLAG_ROTATE270)) {
         T* scratch = st.scratch ? static_cast<T*>(st.scratch->Get(width, height, ch, sizeof(T))) : nullptr;
         if (!scratch) return false;
-        if (flags & PL_FLAG_ROTATE90)
-          ByChannels<Ops<T>::template Ccw>(ch, image, scratch, width, height);
-        else
-          ByChannels<Ops<T>::template Cw>(ch, image, scratch, width, height);
+        QuarterTurnInPlace(image, scratch, width, height, ch, (flags & PL_FLAG_ROTATE90) != 0, st.useVector);
       } else if (flags & PL_FLAG_ROTATE180) {
         ByChannels<Ops<T>::template Half>(ch, image, width, height);
       }
@@ -249,20 +204,24 @@ void RowSwap8(uint32_t width, uint32_t height, uint8_t* image, uint32_t channels
 void RowSwap16(uint32_t width, uint32_t height, uint16_t* image, uint32_t channels) {
   RowSwap(width, height, image, channels);
 }
-void Rotate90Img8(uint8_t* image, uint8_t* scratch, uint32_t width, uint32_t height, uint32_t channels) {
-  ByChannels<Ops<uint8_t>::Ccw>(channels, image, scratch, width, height);
+void Rotate90Img8(uint8_t* image, uint8_t* scratch, uint32_t width, uint32_t height, uint32_t channels,
+                  bool useVector) {
+  QuarterTurnInPlace(image, scratch, width, height, channels, true, useVector);
 }
-void Rotate270Img8(uint8_t* image, uint8_t* scratch, uint32_t width, uint32_t height, uint32_t channels) {
-  ByChannels<Ops<uint8_t>::Cw>(channels, image, scratch, width, height);
+void Rotate270Img8(uint8_t* image, uint8_t* scratch, uint32_t width, uint32_t height, uint32_t channels,
+                   bool useVector) {
+  QuarterTurnInPlace(image, scratch, width, height, channels, false, useVector);
 }
 void Rotate180Img8(uint8_t* image, uint32_t width, uint32_t height, uint32_t channels) {
   ByChannels<Ops<uint8_t>::Half>(channels, image, width, height);
 }
-void Rotate90Img16(uint16_t* image, uint16_t* scratch, uint32_t width, uint32_t height, uint32_t channels) {
-  ByChannels<Ops<uint16_t>::Ccw>(channels, image, scratch, width, height);
+void Rotate90Img16(uint16_t* image, uint16_t* scratch, uint32_t width, uint32_t height, uint32_t channels,
+                   bool useVector) {
+  QuarterTurnInPlace(image, scratch, width, height, channels, true, useVector);
 }
-void Rotate270Img16(uint16_t* image, uint16_t* scratch, uint32_t width, uint32_t height, uint32_t channels) {
-  ByChannels<Ops<uint16_t>::Cw>(channels, image, scratch, width, height);
+void Rotate270Img16(uint16_t* image, uint16_t* scratch, uint32_t width, uint32_t height, uint32_t channels,
+                    bool useVector) {
+  QuarterTurnInPlace(image, scratch, width, height, channels, false, useVector);
 }
 void Rotate180Img16(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels) {
   ByChannels<Ops<uint16_t>::Half>(channels, image, width, height);

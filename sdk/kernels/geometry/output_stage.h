@@ -53,12 +53,18 @@ void FlipImage8(uint8_t flipFlags, uint32_t width, uint32_t height, uint8_t* ima
 void FlipImage16(uint8_t flipFlags, uint32_t width, uint32_t height, uint16_t* image, uint32_t channels, bool useKit);
 void RowSwap8(uint32_t width, uint32_t height, uint8_t* image, uint32_t channels);
 void RowSwap16(uint32_t width, uint32_t height, uint16_t* image, uint32_t channels);
-// scratch must hold the padded image (padded(width) x height samples).
-void Rotate90Img8(uint8_t* image, uint8_t* scratch, uint32_t width, uint32_t height, uint32_t channels);
-void Rotate270Img8(uint8_t* image, uint8_t* scratch, uint32_t width, uint32_t height, uint32_t channels);
+// In place through a copy in `scratch`, which must hold the padded image
+// (padded(width) x height samples); useVector: the caller's permission to
+// run the vector builds of the turn (kernels/geometry/quarter_turn.h).
+void Rotate90Img8(uint8_t* image, uint8_t* scratch, uint32_t width, uint32_t height, uint32_t channels,
+                  bool useVector = false);
+void Rotate270Img8(uint8_t* image, uint8_t* scratch, uint32_t width, uint32_t height, uint32_t channels,
+                   bool useVector = false);
 void Rotate180Img8(uint8_t* image, uint32_t width, uint32_t height, uint32_t channels);
-void Rotate90Img16(uint16_t* image, uint16_t* scratch, uint32_t width, uint32_t height, uint32_t channels);
-void Rotate270Img16(uint16_t* image, uint16_t* scratch, uint32_t width, uint32_t height, uint32_t channels);
+void Rotate90Img16(uint16_t* image, uint16_t* scratch, uint32_t width, uint32_t height, uint32_t channels,
+                   bool useVector = false);
+void Rotate270Img16(uint16_t* image, uint16_t* scratch, uint32_t width, uint32_t height, uint32_t channels,
+                    bool useVector = false);
 void Rotate180Img16(uint16_t* image, uint32_t width, uint32_t height, uint32_t channels);
 
 // Pseudo colour hook of the output step: called for each present image when
@@ -83,6 +89,10 @@ struct OutputStage {
   bool useVector = false;
   PseudoColourHook pseudo;
   RotateScratch* scratch = nullptr;
+  // Not null: the 8-bit image is a work copy, and the rotation writes the
+  // finished image here instead of in place (turned straight from the copy,
+  // without the scratch; or copied, then turned half way when so set).
+  uint8_t* finish8 = nullptr;
 };
 
 // Mirror, pseudo colour, negative, rotation on each present image (null

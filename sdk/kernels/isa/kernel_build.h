@@ -17,6 +17,28 @@
 // family has no build for a set; a template name in parentheses). Where the
 // vector builds are not compiled only the plain build is named, so the
 // others need not exist.
+// A region of code compiled for one instruction set (functions, templates
+// and their instantiations alike): BCAM_TARGET_BEGIN_SSSE3 (or _SSE41,
+// _AVX2) ... BCAM_TARGET_END. For hand-written vector code, whose
+// intrinsics need the set where they are used.
+#if BCAM_VECTOR_KERNELS
+#if defined(__clang__)
+#define BCAM_TARGET_BEGIN_(t) _Pragma(t)
+#define BCAM_TARGET_BEGIN_SSSE3 \
+  BCAM_TARGET_BEGIN_("clang attribute push(__attribute__((target(\"ssse3\"))), apply_to = function)")
+#define BCAM_TARGET_BEGIN_SSE41 \
+  BCAM_TARGET_BEGIN_("clang attribute push(__attribute__((target(\"sse4.1\"))), apply_to = function)")
+#define BCAM_TARGET_BEGIN_AVX2 \
+  BCAM_TARGET_BEGIN_("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define BCAM_TARGET_END _Pragma("clang attribute pop")
+#else
+#define BCAM_TARGET_BEGIN_SSSE3 _Pragma("GCC push_options") _Pragma("GCC target(\"ssse3\")")
+#define BCAM_TARGET_BEGIN_SSE41 _Pragma("GCC push_options") _Pragma("GCC target(\"sse4.1\")")
+#define BCAM_TARGET_BEGIN_AVX2 _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define BCAM_TARGET_END _Pragma("GCC pop_options")
+#endif
+#endif
+
 #if BCAM_VECTOR_KERNELS
 #define BCAM_BUILDS(plain, ssse3, sse41, avx2) \
   { plain, ssse3, sse41, avx2 }

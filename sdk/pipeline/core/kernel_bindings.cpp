@@ -75,6 +75,7 @@ uint8_t Output(const OutputJob& job) {
   stage.useKit = job.useKit;
   stage.useVector = job.useVector;
   stage.scratch = job.scratch ? &job.scratch->rotate : nullptr;
+  stage.finish8 = job.finish8;
   if (job.pseudo != nullptr && job.pseudo->active && job.luma[0] != nullptr) {
     stage.pseudo.apply8 = &Pseudo8;
     stage.pseudo.apply16 = &Pseudo16;

@@ -72,6 +72,10 @@ struct OutputJob {
   const PseudoPalettes* pseudo;  // the frame's palettes; null or inactive: none
   const double* luma[3];         // 0.299 v, 0.587 v, 0.114 v per sample value
   bool bgr;                      // B,G,R sample order
+  // Not null: image8 is a work copy, and the rotation writes the finished
+  // image here (turned, or as it is when no rotation is set by then); a stop
+  // before the rotation leaves this image unwritten.
+  uint8_t* finish8 = nullptr;
 };
 
 struct PlKernelTable {

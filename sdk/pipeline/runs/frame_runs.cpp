@@ -1,5 +1,6 @@
 // The frame runs: each grabbed frame through the steps of the pipeline, in
 // their fixed order, into the caller's output image.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include "pipeline/core/kit_lut.h"
 #include "pipeline/runs/frame_steps.h"
 #include "pipeline/colour/lut_kernels.h"
-#include "pipeline/runs/pending_steps.h"
 #include "pipeline/colour/balance.h"
 #include "pipeline/corrections/corrections.h"
 #include "pipeline/corrections/dynamic_defect.h"
@@ -129,8 +129,8 @@ bool FullHistogramDue(Pipeline<T>& p) {
 // The output stage; image16 carries 16-bit samples (16-bit formats), image8
 // the 8-bit output.
 template <class T>
-void OutputStep(Pipeline<T>& p, uint8_t* image8, uint16_t* image16, int32_t w, int32_t h, unsigned channels,
-                bool mono) {
+void OutputStep(Pipeline<T>& p, uint8_t* image8, uint16_t* image16, int32_t w, int32_t h, unsigned channels, bool mono,
+                uint8_t* finish8 = nullptr) {
   auto fn = PlKernels().outputStage;
   if (!fn) return;
   OutputJob job{image8,
@@ -150,7 +150,8 @@ void OutputStep(Pipeline<T>& p, uint8_t* image8, uint16_t* image16, int32_t w, i
                 &p.scratch,
                 p.frame.pseudo.get(),
                 {p.luma[0].data(), p.luma[1].data(), p.luma[2].data()},
-                p.colorBgr != 0};
+                p.colorBgr != 0,
+                finish8};
   fn(job);
 }
 
@@ -160,10 +161,17 @@ void ToByte(const uint16_t* src, uint8_t* dst, int32_t w, int32_t h, unsigned ch
 
 // The work image of the 16-bit runs: out16 when given, else the
 // intermediate frame when it exists and out8 is given, else out8 itself.
-// The 8-bit runs work in out8.
+// The 8-bit runs work in out8, or, when a quarter turn is set as the frame
+// starts (pixels of one or three samples), in the pipeline's turn scratch:
+// the output stage then turns the finished image straight into out8.
 template <class T>
-T* WorkImage(Pipeline<T>& p, uint8_t* out8, uint16_t* out16) {
+T* WorkImage(Pipeline<T>& p, uint8_t* out8, uint16_t* out16, int32_t w, int32_t h, unsigned ch) {
   if constexpr (sizeof(T) == 1) {
+    const uint32_t flags = std::atomic_ref<uint32_t>(p.settings.flags).load(std::memory_order_relaxed);
+    if (out8 && ch != 4 && w > 0 && h > 0 && (flags & (kPlFlagRotate90 | kPlFlagRotate270)) &&
+        PlKernels().outputStage) {
+      if (void* scratch = p.scratch.rotate.Get(uint32_t(w), uint32_t(h), ch, 1)) return static_cast<uint8_t*>(scratch);
+    }
     return out8;
   } else {
     if (out16) return out16;
@@ -178,7 +186,10 @@ template <class T>
 void FinishRun(Pipeline<T>& p, T* work, uint8_t* out8, uint16_t* out16, int32_t w, int32_t h, unsigned ch, bool mono,
                bool to8) {
   if constexpr (sizeof(T) == 1) {
-    OutputStep(p, out8, nullptr, w, h, ch, mono);
+    if (work != out8)
+      OutputStep(p, work, nullptr, w, h, ch, mono, out8);
+    else
+      OutputStep(p, out8, nullptr, w, h, ch, mono);
   } else {
     BCAM_STOP_TEST();
     if (to8 && out8 && work != reinterpret_cast<uint16_t*>(out8))
@@ -199,6 +210,16 @@ void RawCorrections(Pipeline<T>& p, T* raw, const RunGeometry& g, uint8_t still,
     BCAM_STOP_TEST();
     CallProcess(p, kStageFlat, still, w, h, raw);
   }
+  // The dark field goes first: the flat field is learnt from and applied to
+  // frames without their dark signal, (raw - dark) x gain.
+  BCAM_STOP_TEST();
+  if (CorrectionCapturing(p, PlKind::Dfc) && DarkGateOpen(p, header))
+    DfcAccumulateRaw(p, raw, w, h, mono ? uint8_t(4) : g.pattern);
+  BCAM_STOP_TEST();
+  if (CorrectionActive(p, PlKind::Dfc)) {
+    DfcSubtract(p, raw, w, h);
+    DfcHotPixelFix(p, raw, w, h);
+  }
   BCAM_STOP_TEST();
   if (CorrectionCapturing(p, PlKind::Ffc)) {
     if (mono)
@@ -208,14 +229,6 @@ void RawCorrections(Pipeline<T>& p, T* raw, const RunGeometry& g, uint8_t still,
   }
   BCAM_STOP_TEST();
   if (CorrectionActive(p, PlKind::Ffc)) FfcApply(p, raw, w, h);
-  BCAM_STOP_TEST();
-  if (CorrectionCapturing(p, PlKind::Dfc) && DarkGateOpen(p, header))
-    DfcAccumulateRaw(p, raw, w, h, mono ? uint8_t(4) : g.pattern);
-  BCAM_STOP_TEST();
-  if (CorrectionActive(p, PlKind::Dfc)) {
-    DfcSubtract(p, raw, w, h);
-    DfcHotPixelFix(p, raw, w, h);
-  }
   BCAM_STOP_TEST();
   if (CorrectionCapturing(p, PlKind::Fpnc)) {
     if (mono)
@@ -263,8 +276,8 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
   LinearStep(p, raw, w, h);
   if (!out8 && !out16) return;
 
-  T* work = WorkImage(p, out8, out16);
   const unsigned ch = p.channels;
+  T* work = WorkImage(p, out8, out16, w, h, ch);
   BCAM_STOP_TEST();
   Demosaic(p, still, g.pattern, raw, work, w, h, ch);
 
@@ -295,7 +308,7 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
   UsmStep(p, work, w, h, ch);
   BCAM_STOP_TEST();
   if (!p.Mono() && !p.device.hwDefect) DynamicDefectRgb(p, work, w, h, ch);
-  if (p.aeOverlay) AeRectOverlay(p, work, w, h);
+  if (p.aeOverlay) AeRectOverlay(p, work, w, h, p.upsideDown != 0);
 
   FinishRun(p, work, out8, out16, w, h, ch, mono, p.outputFormat != kPlOutputRgb48 && p.outputFormat != kPlOutputRgb64);
 }
@@ -329,8 +342,8 @@ void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRec
   if (!p.device.hwDefect) DynamicDefectMono(p, raw, w, h);
   if (!out8 && !out16) return;
 
-  T* work = WorkImage(p, out8, out16);
   const unsigned ch = p.channels;
+  T* work = WorkImage(p, out8, out16, w, h, ch);
   BCAM_STOP_TEST();
   MonoExpand(p, still, w, h, raw, work);
   BCAM_STOP_TEST();
@@ -351,7 +364,7 @@ void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRec
   LevelStep(p, true, work, w, h, ch, 0, true);
   BCAM_STOP_TEST();
   UsmStep(p, work, w, h, ch);
-  if (p.aeOverlay) AeRectOverlay(p, work, w, h);
+  if (p.aeOverlay) AeRectOverlay(p, work, w, h, p.upsideDown != 0);
 
   FinishRun(p, work, out8, out16, w, h, ch, true, !IsOutput16(p.outputFormat));
 }
@@ -487,6 +500,16 @@ void MergeBandHistograms(Pipeline<T>& p, unsigned bands, bool mono) {
   }
 }
 
+// Rows of one block of the band steps: a band goes through all its steps
+// block by block, so that the rows one step leaves are still in the cache
+// for the next (a block of about 128 KiB, at least one row).
+template <class T>
+uint32_t BandBlockRows(int32_t w, unsigned channels) {
+  constexpr size_t kBlockBytes = size_t{128} * 1024;
+  const size_t rowBytes = RowStride<T>(w, channels) * sizeof(T);
+  return rowBytes == 0 ? 1u : uint32_t(std::max<size_t>(1, kBlockBytes / rowBytes));
+}
+
 template <class T>
 void BandStep(Pipeline<T>& p, uint32_t rows, T* start, unsigned band, bool testStop) {
 #define BCAM_BAND_STOP()                 \
@@ -496,18 +519,30 @@ void BandStep(Pipeline<T>& p, uint32_t rows, T* start, unsigned band, bool testS
   int32_t w = p.region ? p.region->right - p.region->left : p.width;
   if (w < 0) w = 0;
   if (p.bin > 1) w = (w / p.bin) & ~1;
-  const int32_t h = static_cast<int32_t>(rows);
   const bool mono = p.bandMono != 0;
-  BCAM_BAND_STOP();
-  if (!p.region && VignetOn(p)) VignetStep(p, start, w, h, BandFirstRow(p, start, w), p.channels);
-  BCAM_BAND_STOP();
-  if (Settings().PipelineMatrix) ColorStep(p, start, w, h, mono);
-  BCAM_BAND_STOP();
-  if (p.histThisFrame) HistogramStep(p, start, w, h, mono, p.bandHist[band]);
-  BCAM_BAND_STOP();
-  LevelStep(p, mono, start, w, h, p.channels, band, true);
-  BCAM_BAND_STOP();
-  if (SoftwareLut(p) && SoftwareTone(p)) CurveStep(p, start, w, h, band);
+  const unsigned ch = p.channels;
+  // What the band runs, decided once for all its blocks.
+  const bool vignet = !p.region && VignetOn(p);
+  const bool colour = Settings().PipelineMatrix != 0;
+  const bool histogram = p.histThisFrame != 0;
+  const bool curve = SoftwareLut(p) && SoftwareTone(p);
+  if (histogram) std::memset(p.bandHist[band], 0, sizeof p.bandHist[band]);
+  const size_t stride = RowStride<T>(w, ch);
+  const uint32_t block = BandBlockRows<T>(w, ch);
+  for (uint32_t r0 = 0; r0 < rows; r0 += block) {
+    const int32_t n = static_cast<int32_t>(std::min(block, rows - r0));
+    T* at = start + stride * r0;
+    BCAM_BAND_STOP();
+    if (vignet) VignetStep(p, at, w, n, BandFirstRow(p, at, w), ch);
+    BCAM_BAND_STOP();
+    if (colour) ColorStep(p, at, w, n, mono);
+    BCAM_BAND_STOP();
+    if (histogram) HistogramAdd(p, at, w, n, mono, p.bandHist[band]);
+    BCAM_BAND_STOP();
+    LevelStep(p, mono, at, w, n, ch, band, true);
+    BCAM_BAND_STOP();
+    if (curve) CurveStep(p, at, w, n, band);
+  }
 #undef BCAM_BAND_STOP
 }
 
@@ -546,13 +581,13 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
   const unsigned ch = p.channels;
   const bool bgr = p.colorBgr != 0;
   BCAM_STOP_TEST();
-  if (CorrectionCapturing(p, PlKind::Ffc)) FfcAccumulateBmp(p, image, w, h);
-  BCAM_STOP_TEST();
-  if (CorrectionActive(p, PlKind::Ffc)) FfcApplyBmp(p, image, w, h);
-  BCAM_STOP_TEST();
   if (CorrectionCapturing(p, PlKind::Dfc) && DarkGateOpen(p, header)) DfcAccumulateBmp(p, image, w, h);
   BCAM_STOP_TEST();
   if (CorrectionActive(p, PlKind::Dfc)) DfcSubtractBmp(p, image, w, h);
+  BCAM_STOP_TEST();
+  if (CorrectionCapturing(p, PlKind::Ffc)) FfcAccumulateBmp(p, image, w, h);
+  BCAM_STOP_TEST();
+  if (CorrectionActive(p, PlKind::Ffc)) FfcApplyBmp(p, image, w, h);
   BCAM_STOP_TEST();
   if (CorrectionCapturing(p, PlKind::Fpnc)) FpncAccumulateBmp(p, image, w, h);
   BCAM_STOP_TEST();
@@ -599,7 +634,7 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
   BCAM_STOP_TEST();
   if (!p.device.hwDefect) DynamicDefectRgb(p, image, w, h, ch);
   BCAM_STOP_TEST();
-  if (p.aeOverlay) AeRectOverlay(p, image, w, h);
+  if (p.aeOverlay) AeRectOverlay(p, image, w, h, true);
   BCAM_STOP_TEST();
   OutputStep(p, image, nullptr, w, h, ch, mono);
   (void)raw;
@@ -669,7 +704,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
       Demosaic(p, 1, p.bayer, raw, work, w, h, ch);
     }
   }
-  if (VignetOn(p)) VignetStep(p, work, w, h, 0u, ch);
+  VignetStillStep(p, work, w, h, ch);
   // A grey image has the grey level table and the grey output step, as in
   // the monochrome runs.
   const bool mono = ch == 1 || MonoMode(p);

@@ -1,10 +1,13 @@
 #include "peers/usb_sim/sim_family_b.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <tuple>
 
 #include "peers/usb_sim/sim_bytes.h"
 #include "peers/usb_sim/sim_firmware.h"
+#include "port/clock.h"
 
 namespace bcam::usbsim {
 
@@ -16,6 +19,9 @@ enum : uint16_t {
   kDepth = 0x0200,
   kStreamStop = 0xb200,
   kSleepWord = 0xffff,
+  kCoolerPower = 0xa000,
+  kCoolerOff = 0xf000,
+  kCoolerTarget = 0x2600,
 };
 constexpr uint16_t kGateFree = 0xffff;
 constexpr uint16_t kWrongId = 0x1234;
@@ -40,8 +46,29 @@ void SimFamilyB::ApplyLocked(uint16_t word, uint16_t data) {
     bank_[uint16_t(((word & 0xff) << 8) | (data >> 8))] = uint8_t(data);
     return;
   }
+  if (word == kCoolerPower || word == kCoolerOff || word == kCoolerTarget) CoolLocked();
   bridge_[word] = data;
   if (word == kGate) gate_ = data;
+  if (word == kCoolerPower) coolerOn_ = data != 0;
+  if (word == kCoolerOff) coolerOn_ = false;
+}
+
+void SimFamilyB::CoolLocked() const {
+  const int64_t now = port::NowMs();
+  if (cooledAtMs_ < 0) temperature_ = config_.temperature * 0.1;
+  const double passed = cooledAtMs_ < 0 ? 0.0 : double(now - cooledAtMs_) / 1000.0;
+  cooledAtMs_ = now;
+  if (config_.coolingPerSecond <= 0) return;
+  const auto target = bridge_.find(kCoolerTarget);
+  const double goal = coolerOn_ && target != bridge_.end() ? int16_t(target->second) * 0.1 : config_.temperature * 0.1;
+  const double step = config_.coolingPerSecond * passed;
+  temperature_ = temperature_ < goal ? std::min(goal, temperature_ + step) : std::max(goal, temperature_ - step);
+}
+
+int16_t SimFamilyB::Temperature() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  CoolLocked();
+  return int16_t(std::lround(temperature_ * 10));
 }
 
 bool SimFamilyB::OnWrite(uint8_t request, uint16_t word, uint16_t data) {
@@ -75,7 +102,8 @@ bool SimFamilyB::OnRead(uint16_t reg, uint16_t& value) {
     return true;
   }
   if (reg == config_.temperatureReg) {
-    value = uint16_t(config_.temperature);
+    CoolLocked();
+    value = uint16_t(int16_t(config_.coolingPerSecond > 0 ? std::lround(temperature_ * 10) : config_.temperature));
     return true;
   }
   if (const auto r = config_.registers.find(reg); r != config_.registers.end()) {
@@ -138,6 +166,8 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
   std::shared_ptr<const SimScene> scene;
   uint32_t w, h, bps;
   uint64_t ticks;
+  Readout readout;
+  SimFamilyBState state;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (gate_ != kGateFree && gate_ != 0) --gate_;
@@ -146,10 +176,14 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
     bps = BytesPerSampleLocked();
     scene = config_.scene;
     ticks = TicksOf(frame);
+    readout = readout_;
+    if (readout) state = SimFamilyBState{bank_, bridge_, w, h, bps};
   }
   const size_t samples = size_t(w) * h * bps;
   out.assign(samples + kSimTrailerBytes, 0);
-  if (scene && scene->BytesPerSample() == bps)
+  if (readout)
+    readout(frame, state, out.data());
+  else if (scene && scene->BytesPerSample() == bps)
     scene->Draw(frame, w, h, out.data());
   else
     for (size_t i = 0; i < samples; ++i) out[i] = SimStampByte(frame, uint32_t(i / 4096), uint32_t(i % 4096));
@@ -172,6 +206,11 @@ void SimFamilyB::FailRead(uint16_t reg, bool sticky) {
 void SimFamilyB::SetBlockSize(uint32_t bytes) {
   std::lock_guard<std::mutex> lock(mutex_);
   config_.blockSize = bytes;
+}
+
+void SimFamilyB::SetReadout(Readout readout) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  readout_ = std::move(readout);
 }
 
 void SimFamilyB::SetScene(std::shared_ptr<const SimScene> scene) {

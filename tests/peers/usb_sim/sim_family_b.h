@@ -20,12 +20,20 @@
 // word 0x0200 is 1, followed by a 68-byte trailer: the device frame number
 // as 32-bit sequence number 20 bytes and the 64-bit tick counter 12 bytes before its end
 // (little-endian). The pixels are the scene's when its sample size matches,
-// else a pattern of the frame number (SimStampByte).
+// else a pattern of the frame number (SimStampByte); with a read-out
+// (SetReadout) the read-out draws them from the bridge's state.
+//
+// The temperature register answers the configured temperature; with a
+// cooling rate the sensor cools: while the cooler is powered (word 0xa000
+// non-zero, until a write of 0xf000) the temperature moves toward the
+// target (word 0x2600, 0.1 degC) at that rate on the library's clock, and
+// back toward the configured temperature while it is off.
 //
 // Thread-safe: one mutex guards everything.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +60,14 @@ struct SimFamilyBConfig {
   bool tempSensorFails = false;
   std::map<uint16_t, uint16_t> registers;  // further values reads answer (writes leave them)
   std::shared_ptr<const SimScene> scene;
+  double coolingPerSecond = 0;  // degC per second; 0: the temperature stays put
+};
+
+// What a read-out sees of the bridge at a frame's start.
+struct SimFamilyBState {
+  std::map<uint16_t, uint8_t> bank;  // bank << 8 | register
+  std::map<uint16_t, uint16_t> bridge;
+  uint32_t width, height, bytesPerSample;
 };
 
 inline constexpr uint32_t kSimTrailerBytes = 68;
@@ -91,6 +107,12 @@ class SimFamilyB {
   void FailRead(uint16_t reg, bool sticky = false);
   void SetScene(std::shared_ptr<const SimScene> scene);
   void SetBlockSize(uint32_t bytes);
+  // Draws the pixels of each frame (width x height x bytes per sample of
+  // the state) without the bridge's lock; an empty one: the scene again.
+  using Readout = std::function<void(uint32_t frame, const SimFamilyBState& state, uint8_t* out)>;
+  void SetReadout(Readout readout);
+  // The temperature the register answers now, 0.1 degC.
+  int16_t Temperature() const;
 
   // ---- What it saw ----
   std::vector<SimBridgeWrite> Writes(size_t from = 0) const;
@@ -108,6 +130,8 @@ class SimFamilyB {
 
  private:
   void ApplyLocked(uint16_t word, uint16_t data);
+  // Moves the temperature on to the clock's time.
+  void CoolLocked() const;
   uint32_t BytesPerSampleLocked() const;
   std::pair<uint32_t, uint32_t> WindowLocked() const;
 
@@ -122,6 +146,10 @@ class SimFamilyB {
   std::map<uint16_t, bool> failingWrites_;
   std::map<uint16_t, bool> failingReads_;
   std::vector<SimBridgeWrite> writes_;
+  Readout readout_;
+  bool coolerOn_ = false;
+  mutable double temperature_ = 0;  // degC
+  mutable int64_t cooledAtMs_ = -1;
 };
 
 }  // namespace bcam::usbsim

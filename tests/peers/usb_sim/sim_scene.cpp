@@ -114,6 +114,45 @@ void SimScene::DrawCounter(uint32_t counter, uint32_t width, uint32_t height, ui
   }
 }
 
+void SimScene::DrawPicture(uint32_t counter, uint32_t width, uint32_t height, const SceneRect& window,
+                           uint16_t* rgb) const {
+  const uint32_t w = window.x1 - window.x0, base = Level(150), span = Level(150) + 1;
+  for (uint32_t y = window.y0; y < window.y1; ++y)
+    for (uint32_t x = window.x0; x < window.x1; ++x) {
+      uint16_t* p = rgb + (size_t(y - window.y0) * w + (x - window.x0)) * 3;
+      p[0] = p[1] = p[2] = uint16_t(base + Texture(x, y, counter) % span);
+    }
+  const SceneLayout l = Layout(width, height);
+  for (unsigned i = 0; i < kPatches; ++i) {
+    const SceneRect& r = l.patches[i];
+    const SceneColour c = PatchColour(i);
+    for (uint32_t y = std::max(r.y0, window.y0); y < std::min({r.y1, window.y1, height}); ++y)
+      for (uint32_t x = std::max(r.x0, window.x0); x < std::min({r.x1, window.x1, width}); ++x) {
+        uint16_t* p = rgb + (size_t(y - window.y0) * w + (x - window.x0)) * 3;
+        p[0] = uint16_t(c.r);
+        p[1] = uint16_t(c.g);
+        p[2] = uint16_t(c.b);
+      }
+  }
+}
+
+void SimScene::DrawCounterPicture(uint32_t counter, uint32_t width, uint32_t height, uint16_t* rgb) const {
+  const SceneLayout l = Layout(width, height);
+  auto fill = [&](uint32_t x0, uint32_t y0, uint16_t v) {
+    for (uint32_t y = y0; y < std::min(y0 + l.block, height); ++y)
+      for (uint32_t x = x0; x < std::min(x0 + l.block, width); ++x) {
+        uint16_t* p = rgb + (size_t(y) * width + x) * 3;
+        p[0] = p[1] = p[2] = v;
+      }
+  };
+  for (unsigned bit = 0; bit < kCounterBits; ++bit) {
+    const bool one = (counter >> bit) & 1;
+    const uint32_t x = l.counterX + bit * l.block;
+    fill(x, l.counterY, one ? uint16_t(Max()) : 0);
+    fill(x, l.counterY + l.block, one ? 0 : uint16_t(Max()));
+  }
+}
+
 std::vector<uint8_t> SimScene::Frame(uint32_t counter, uint32_t width, uint32_t height) const {
   std::vector<uint8_t> out(FrameBytes(width, height));
   Draw(counter, width, height, out.data());

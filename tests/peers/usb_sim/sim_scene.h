@@ -84,6 +84,17 @@ class SimScene {
   // The same frame as one sample per site.
   std::vector<uint16_t> Samples(uint32_t counter, uint32_t width, uint32_t height) const;
 
+  // The picture behind Draw, as a sensor films it: R, G, B samples of the
+  // scene's depth for the pixels of `window` (rows top-down, window.x1 -
+  // window.x0 pixels a row) of the whole frame of width x height, without
+  // the counter. The mosaic of the whole frame's picture with the counter
+  // over it is Draw's frame. A scene of another picture gives that one.
+  virtual void DrawPicture(uint32_t counter, uint32_t width, uint32_t height, const SceneRect& window,
+                           uint16_t* rgb) const;
+  // The counter blocks of frame `counter` over a picture of width x height
+  // pixels (all three samples full scale for a lit block, 0 for a dark one).
+  void DrawCounterPicture(uint32_t counter, uint32_t width, uint32_t height, uint16_t* rgb) const;
+
  protected:
   // The counter blocks of frame `counter`, drawn over what `out` holds.
   void DrawCounter(uint32_t counter, uint32_t width, uint32_t height, uint8_t* out) const;

@@ -65,16 +65,28 @@ bool SimSensor::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
 bool SimSensor::Render(uint32_t frame, std::vector<uint8_t>& pixels) const {
   std::shared_ptr<const SimScene> scene;
   uint32_t w, h;
+  Readout readout;
+  std::map<uint16_t, uint16_t> regs;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     scene = config_.scene;
     w = RegLocked(config_.widthReg);
     h = RegLocked(config_.heightReg);
+    readout = readout_;
+    if (readout) regs = regs_;
   }
   if (!scene) return false;
   pixels.resize(scene->FrameBytes(w, h));
-  scene->Draw(frame, w, h, pixels.data());
+  if (readout)
+    readout(frame, regs, w, h, pixels.data());
+  else
+    scene->Draw(frame, w, h, pixels.data());
   return true;
+}
+
+void SimSensor::SetReadout(Readout readout) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  readout_ = std::move(readout);
 }
 
 void SimSensor::SetScene(std::shared_ptr<const SimScene> scene) {
@@ -117,6 +129,11 @@ size_t SimSensor::WriteCount() const {
 uint16_t SimSensor::Reg(uint16_t reg) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return uint16_t(RegLocked(reg));
+}
+
+std::map<uint16_t, uint16_t> SimSensor::Registers() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return regs_;
 }
 
 uint32_t SimSensor::ChipIdReads() const {

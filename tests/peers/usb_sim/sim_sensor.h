@@ -12,6 +12,10 @@
 // hold (hold register = holdOn) and its release take effect together at the
 // release. A reset write stops the output; the stream-on write starts it.
 //
+// With a read-out (SetReadout) the sensor hands the frame's registers to it
+// instead and the read-out draws the pixels (a sensor model filming the
+// scene, sim_filming.h), at the output size and the scene's sample size.
+//
 // The write trace records, for each write, the device frame during which it
 // arrived and the thread that sent it.
 //
@@ -20,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,13 +77,21 @@ class SimSensor {
   void FailWrite(uint16_t reg, bool sticky = false);
   void SetBlockSize(uint32_t bytes);
   void SetScene(std::shared_ptr<const SimScene> scene);
+  // Draws each frame: device frame, the registers in force, the output
+  // size, and the frame's bytes (width x height x the scene's sample size)
+  // to fill. Called without the sensor's lock. An empty one: the scene
+  // draws again.
+  using Readout = std::function<void(uint32_t frame, const std::map<uint16_t, uint16_t>& regs, uint32_t width,
+                                     uint32_t height, uint8_t* out)>;
+  void SetReadout(Readout readout);
 
   // ---- What the sensor saw ----
   std::vector<SimSensorWrite> Writes() const;
   // The (register, value) pairs written, in order, from write `from` on.
   std::vector<std::pair<uint16_t, uint16_t>> Pairs(size_t from = 0) const;
   size_t WriteCount() const;
-  uint16_t Reg(uint16_t reg) const;  // the value in force (0 when never written)
+  uint16_t Reg(uint16_t reg) const;                // the value in force (0 when never written)
+  std::map<uint16_t, uint16_t> Registers() const;  // every value in force
   uint32_t ChipIdReads() const;
   // The output size in force (width and height registers).
   std::pair<uint32_t, uint32_t> OutputSize() const;
@@ -94,6 +107,7 @@ class SimSensor {
   uint32_t chipIdReads_ = 0;
   std::map<uint16_t, bool> failing_;  // register -> sticky
   std::vector<SimSensorWrite> writes_;
+  Readout readout_;
 
   uint32_t RegLocked(uint16_t reg) const;
 };

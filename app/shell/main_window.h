@@ -1,0 +1,134 @@
+// MainWindow: the application's one window. Its frame: the view tabs in the
+// middle (live video, images), the camera dock at the side (the control dock
+// goes there), the bottom dock with a tab widget, the compact dock bar that
+// replaces the side docks when they are hidden, and the status bar with its
+// four items (frame rate, temperature, recording, timed capture) beside the
+// current view's size and zoom and the transient texts.
+// It serves the layers below as their ShellHost and MeasureHost.
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include "base/errors.h"
+#include "base/measure_host.h"
+#include "base/shell_host.h"
+
+class KjCtrlPanel;
+class KjDockBar;
+class KjPanel;
+class QDockWidget;
+class QLabel;
+class QTabWidget;
+class QTimer;
+
+class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // ShellHost
+  KjView* videoView() const override;
+  KjView* currentView() const override;
+  KjView* viewTab(const QString& title) const override;
+  KjVideoView* createVideoView() override;
+  KjImageView* createImageView(bool unsaved) override;
+  bool addViewTab(KjView* view, const QString& title, int width, int height, bool makeCurrent, double resolution,
+                  QImage::Format format) override;
+  void updateStatusBar() override;
+  void showMessage(const QString& text, int timeoutMs) override;
+  void resetAdvStatus(bool enable) override;
+  void enableAutoCap(bool enable) override;
+  double calibrationResolution() const override;
+
+  // MeasureHost
+  double getResolution() const override;
+  std::pair<int, double> getUnit() const override;
+  bool hasCurrentView() const override;
+  double currentZoom() const override;
+
+  // The panels the control dock shows, in order; the dock bar is rebuilt
+  // from them.
+  void setDockPanels(const QList<KjPanel*>& panels);
+  // Empties the dock bar and adds every panel of the dock's list to it: each
+  // panel is reset to compact mode exactly when the dock bar is shown, and is
+  // hidden while the dock bar is shown (shown otherwise).
+  void reLayoutActions();
+  // Hides the side docks (every panel switches its mode, the dock bar is
+  // shown) or shows them again (the dock re-lays its panels out through
+  // sideDocksShown, then every panel switches its mode back).
+  void setSideDocksVisible(bool visible);
+  bool sideDocksVisible() const { return !sideDocksHidden_; }
+
+  // Where the two texts of the trigger exposure range come from (the control
+  // dock's trigger times); "--" each without a source.
+  void setTriggerTimeSource(std::function<std::pair<QString, QString>()> source);
+
+  QTabWidget* viewTabs() const { return tabs_; }
+  QDockWidget* cameraDock() const { return cameraDock_; }
+  QDockWidget* bottomDock() const { return bottomDock_; }
+  QTabWidget* bottomTabs() const { return bottomTabs_; }
+  KjDockBar* dockBar() const { return dockBar_; }
+  KjCtrlPanel* ctrlPanel() const { return ctrlPanel_; }
+
+  // The SDK's hot-plug callback and the network library's event callback,
+  // registered for the window's life: on their libraries' threads they only
+  // hand over to the GUI thread.
+  static void VaskcamHotPlugCallback(void* ctx);
+  static void VasknamEventCallback(unsigned event, unsigned value, void* ctx);
+
+ public slots:
+  // A failure or warning as a message box with its text.
+  void handleError(eErrors error);
+  void handleWarning(eWarnings warning);
+  // The four status-bar items (the control dock's once-a-second texts).
+  void setFrameRateInfo(const QString& text);
+  void setTemperatureInfo(const QString& text);
+  void setRecordInfo(const QString& text);
+  void setAutoCaptureInfo(const QString& text);
+  // A saved file's text, in the status bar for a while.
+  void onSaveDone(const QString& text);
+
+ signals:
+  // The current tab changed (null: no tab left).
+  void currentViewChanged(KjView* view);
+  // A view tab was closed by the user; the view is deleted afterwards.
+  void viewClosed(int viewType);
+  // The side docks are shown again: the control dock re-lays its panels out.
+  void sideDocksShown();
+  // A network-library event (the callback's, queued to the GUI thread).
+  void vasknamEvent(unsigned event, unsigned value);
+
+ private:
+  void buildDocks();
+  void connectCtrlPanel();
+  void watchCameras();
+  void buildStatusBar();
+  void onTabCloseRequested(int index);
+  int tabOfTitle(const QString& title) const;
+
+  QTabWidget* tabs_ = nullptr;
+  QDockWidget* cameraDock_ = nullptr;
+  QDockWidget* bottomDock_ = nullptr;
+  QTabWidget* bottomTabs_ = nullptr;
+  KjDockBar* dockBar_ = nullptr;
+  KjCtrlPanel* ctrlPanel_ = nullptr;
+  bool hotPlugWatched_ = false;
+  bool namWatched_ = false;
+  QAction* sideDocksAction_ = nullptr;
+  QLabel* viewItem_ = nullptr;
+  QLabel* frameRateItem_ = nullptr;
+  QLabel* temperatureItem_ = nullptr;
+  QLabel* recordItem_ = nullptr;
+  QLabel* autoCaptureItem_ = nullptr;
+  QTimer* messageTimer_ = nullptr;
+  QList<QPointer<KjPanel>> dockPanels_;
+  bool sideDocksHidden_ = false;
+  std::function<std::pair<QString, QString>()> triggerTimeSource_;
+};

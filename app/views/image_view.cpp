@@ -1,0 +1,3 @@
+#include "views/image_view.h"
+
+KjImageView::KjImageView(bool unsaved, QWidget* parent) : KjView(VIEW_IMAGE, parent), unsaved_(unsaved) {}

@@ -1,0 +1,2 @@
+#pragma once
+#include "panels/list/b.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "panels/dock/a.h"
+#include "views/view.h"

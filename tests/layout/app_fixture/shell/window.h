@@ -1,0 +1,3 @@
+#pragma once
+#include "views/view.h"
+#include "sdk/loader.h"
