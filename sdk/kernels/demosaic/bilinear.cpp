@@ -162,7 +162,7 @@ BCAM_DEMOSAIC_BUILDS(bilinear_builds, BCAM_BILINEAR_ROW)
 
 #if BCAM_VECTOR_KERNELS
 template <>
-struct VectorCells<IsaSse41> {
+struct VectorCells<bilinear_builds::IsaSse41> {
   static VectorRun Run(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, uint8_t* out, uint32_t cells,
                        bool greenFirst, unsigned ix, bool stream) {
     return BilinearCells8Sse41(up, mid, dn, out, cells, greenFirst, ix, stream);
@@ -173,7 +173,7 @@ struct VectorCells<IsaSse41> {
   }
 };
 template <>
-struct VectorCells<IsaAvx2> {
+struct VectorCells<bilinear_builds::IsaAvx2> {
   static VectorRun Run(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, uint8_t* out, uint32_t cells,
                        bool greenFirst, unsigned ix, bool stream) {
     return BilinearCells8Avx2(up, mid, dn, out, cells, greenFirst, ix, stream);
