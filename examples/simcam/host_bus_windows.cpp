@@ -27,7 +27,7 @@ std::wstring Wide(const std::string& s) {
   return out;
 }
 
-std::string Narrow(const std::wstring& s) {
+std::string NarrowId(const std::wstring& s) {
   std::string out(WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), nullptr, 0, nullptr, nullptr), '\0');
   WideCharToMultiByte(CP_UTF8, 0, s.c_str(), int(s.size()), out.data(), int(out.size()), nullptr, nullptr);
   return out;
@@ -53,7 +53,7 @@ int RunHost(const Options& options, char** program) {
   roadtest::CameraListing listing(prefix, 0x0547, options.productId, L"5&51ca3&0&1");
   if (!listing.Error().empty()) return Say("cannot list the camera: " + listing.Error()), kExitRunner;
   std::printf("simcam: simulated C%s in the system's device tables, id %s\n", options.modelClass.c_str(),
-              Narrow(listing.Id()).c_str());
+              NarrowId(listing.Id()).c_str());
   std::fflush(stdout);
 
   std::vector<std::wstring> given;

@@ -46,13 +46,13 @@ struct File {
 };
 
 #if defined(_WIN32)
-std::wstring Wide(const std::string& s) {
+std::wstring WideOfUtf8(const std::string& s) {
   std::wstring wide(MultiByteToWideChar(CP_UTF8, 0, s.c_str(), int(s.size()), nullptr, 0), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, s.c_str(), int(s.size()), wide.data(), int(wide.size()));
   return wide;
 }
-std::filesystem::path PathOf(const std::string& s) { return std::filesystem::path(Wide(s)); }
-FILE* OpenForReading(const std::string& path) { return _wfopen(Wide(path).c_str(), L"rb"); }
+std::filesystem::path PathOf(const std::string& s) { return std::filesystem::path(WideOfUtf8(s)); }
+FILE* OpenForReading(const std::string& path) { return _wfopen(WideOfUtf8(path).c_str(), L"rb"); }
 #else
 std::filesystem::path PathOf(const std::string& s) { return std::filesystem::path(s); }
 FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }

@@ -57,7 +57,7 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::string Narrow(const BrisomatcamChar* text) {
+std::string NarrowName(const BrisomatcamChar* text) {
   std::string out;
   for (; *text; ++text) out.push_back(char(*text));
   return out;
@@ -115,7 +115,7 @@ void ListModels() {
   for (const char* cls : kModels) {
     const VaskcamModelV2* m = ModelOfClass(cls);
     if (m == nullptr) continue;
-    std::printf("C%s  %s  0547:%04x ", cls, Narrow(m->name).c_str(), unsigned(RowOf(m)->pid[0]));
+    std::printf("C%s  %s  0547:%04x ", cls, NarrowName(m->name).c_str(), unsigned(RowOf(m)->pid[0]));
     for (unsigned i = 0; i < m->preview; ++i) std::printf(" %ux%u", m->res[i].width, m->res[i].height);
     std::printf("  %s\n", Offers(*RowOf(m)).c_str());
   }

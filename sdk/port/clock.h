@@ -59,6 +59,9 @@ Clock* SetClock(Clock* clock);
 
 inline int64_t NowNs() { return CurrentClock().NowNs(); }
 inline int64_t NowMs() { return CurrentClock().NowNs() / 1000000; }
+// The clock's milliseconds on 32 bits, wrapping: the tick counts that the
+// interface's records and the devices' time stamps keep.
+inline uint32_t TickMs() { return static_cast<uint32_t>(NowMs()); }
 
 namespace detail {
 using PredicateFn = bool (*)(void* context);

@@ -94,7 +94,7 @@ TEST_F(OpenTest, SerialNumberSearchReachesTheListedUsbCameras) {
   EXPECT_EQ(Brisomatcam_Open(T("sn:abc").c_str()), nullptr);
 }
 
-std::string Cut(const std::string& path) { return path.substr(0, path.rfind('#')); }
+std::string WithoutInstance(const std::string& path) { return path.substr(0, path.rfind('#')); }
 
 struct IdCase {
   std::string id;
@@ -107,7 +107,7 @@ TEST_F(OpenTest, UsbIdFormsOfThisPlatform) {
   const IdCase cases[] = {
       {DevicePath(0x0547, 0xE001, "6&1&0&1"), true},
       {DevicePath(0x0547, 0xE001, "6&1&0&1", false, true), true},
-      {Cut(DevicePath(0x0547, 0xE001, "6&1&0&1")), true},  // as listed
+      {WithoutInstance(DevicePath(0x0547, 0xE001, "6&1&0&1")), true},  // as listed
       {"0-e001", true},
       {"7-E001", true},
       {"0-dead", false},  // no model lists it

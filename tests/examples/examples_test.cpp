@@ -200,6 +200,10 @@ TEST_P(Examples, AFrameTheCameraDropsIsCountedAsLost) {
 // A chart of flat patches in a 4 x 4 grid of 200 x 150 pixels: seven greys
 // and nine saturated or mixed colours.
 constexpr uint32_t kChartW = 800, kChartH = 600;
+// The hosts' bound on the wait for each frame of the chart runs: the
+// reference exposures are long, and a sanitizer build beside other builds
+// takes several times as long to film and deliver them.
+constexpr const char* kFrameWaitMs = "60000";
 constexpr uint8_t kChart[16][3] = {
     {30, 30, 30},    {60, 60, 60},   {100, 100, 100}, {128, 128, 128}, {160, 160, 160}, {200, 200, 200},
     {235, 235, 235}, {200, 40, 40},  {40, 200, 40},   {40, 40, 200},   {220, 220, 60},  {60, 200, 200},
@@ -274,8 +278,8 @@ TEST_P(Examples, AChartComesBackInItsOwnColours) {
     const bool mono = (model->flag & MODEL_FLAG_MONO) != 0;
 
     ProgramRun r = Run(runner,
-                       {"--frames", "3", "--resolution", size, "--exposure", std::to_string(row.expo_def), "--output",
-                        "reference.png"},
+                       {"--frames", "3", "--resolution", size, "--exposure", std::to_string(row.expo_def), "--wait",
+                        kFrameWaitMs, "--output", "reference.png"},
                        false);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     simcam::Picture got;
@@ -292,7 +296,8 @@ TEST_P(Examples, AChartComesBackInItsOwnColours) {
     }
 
     if (mono) continue;
-    r = Run(runner, {"--frames", "20", "--resolution", size, "--output", "defaults.png"}, false);
+    r = Run(runner, {"--frames", "20", "--resolution", size, "--wait", kFrameWaitMs, "--output", "defaults.png"},
+            false);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(simcam::ReadPng(Path("defaults.png"), got, error)) << error;
     for (unsigned i = 0; i < 16; ++i) {

@@ -78,7 +78,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::st
     readers[i] = std::thread([&, i] {
       char buffer[4096];
       DWORD n = 0;
-      while (ReadFile(pipes[i][0], buffer, sizeof buffer, &n, nullptr) && n > 0) texts[i]->append(buffer, n);
+      while (::ReadFile(pipes[i][0], buffer, sizeof buffer, &n, nullptr) && n > 0) texts[i]->append(buffer, n);
     });
   if (started) {
     AssignProcessToJobObject(job, pi.hProcess);

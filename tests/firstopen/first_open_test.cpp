@@ -9,7 +9,7 @@
 namespace bcam::test {
 namespace {
 
-constexpr uint8_t kRaw8 = 0, kRaw12 = 2;
+constexpr uint8_t kFormatRaw8 = 0, kFormatRaw12 = 2;
 
 bool HasLine(const LogLines& log, const std::string& line) { return log.Has(line); }
 
@@ -79,7 +79,7 @@ TEST_F(StoredSettings, OutOfRangeValuesAreClampedIgnoredOrTakenPlain) {
       {"AntiBlooming", l.antiBlooming, 5},
       {"VoltageBias", l.voltageBias, 10},
       {"Taillight", l.tailLight, 0},
-      {"PixelFormat", l.pixelFormat, kRaw12},
+      {"PixelFormat", l.pixelFormat, kFormatRaw12},
       {"Precise21 (plain)", l.preciseFrameRateValue, 4321},
       {"Bandwidth", l.bandwidth, 1},
   };
@@ -147,7 +147,7 @@ TEST_F(FirstOpenTest, SingleFormatModelIgnoresTheStoredFormat) {
   row.row.model.flag &= ~MODEL_FLAG_RAW12;
   WriteIni("PixelFormat=2\n");
   Open();
-  EXPECT_EQ(Layer().pixelFormat, kRaw8);
+  EXPECT_EQ(Layer().pixelFormat, kFormatRaw8);
   EXPECT_NE(Layer().pipeline8, nullptr);
 }
 

@@ -25,7 +25,7 @@ using gigesim::SimCameraProfile;
 constexpr GigeIpv4 kFrom = {10, 1, 2, 3};
 constexpr int kIfindex = 7;
 
-struct Case {
+struct CheckCase {
   const char* name;
   std::function<void(SimCameraProfile&)> edit;
   bool accepted;
@@ -47,8 +47,8 @@ bool Admit(const SimCameraProfile& p, GigeAdmission& out, int mtu = 1500) {
   return AdmitGigeDescription(body.data(), body.size(), kFrom, kIfindex, mtu, out);
 }
 
-void RunCases(const std::vector<Case>& cases, uint32_t extraFlags = 0) {
-  for (const Case& c : cases) {
+void RunCases(const std::vector<CheckCase>& cases, uint32_t extraFlags = 0) {
+  for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
     test::LogCapture log;
     LogFlags |= extraFlags;

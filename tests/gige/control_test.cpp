@@ -29,7 +29,7 @@ std::vector<SimJournalEntry> Commands(const SimGigeCamera& cam, uint32_t para) {
   return out;
 }
 
-struct Events {
+struct ControlEvents {
   std::mutex mutex;
   std::vector<std::pair<uint32_t, std::vector<uint8_t>>> got;
   GigeEventSink Sink() {
@@ -58,7 +58,7 @@ class GigeControl : public GigeManagerNet {
     return c;
   }
   SimGigeCamera* cam_ = nullptr;
-  Events events_;
+  ControlEvents events_;
 };
 
 TEST_F(GigeControl, OpenPutGetAndCloseGoUnicastInTheSession) {

@@ -34,17 +34,17 @@ std::vector<T> ReferenceBin(const std::vector<T>& src, uint32_t w, uint32_t h, u
   return out;
 }
 
-struct Format {
+struct BinFormat {
   uint8_t code;
   uint32_t depth;
 };
 
 TEST(Binning, EveryRoutineAgreesWithTheReference) {
-  const Format formats[] = {{BRISOMATCAM_PIXELFORMAT_RAW8, 8},
-                            {BRISOMATCAM_PIXELFORMAT_RAW10, 10},
-                            {BRISOMATCAM_PIXELFORMAT_RAW12, 12},
-                            {BRISOMATCAM_PIXELFORMAT_RAW16, 16},
-                            {BRISOMATCAM_PIXELFORMAT_RGB888, 8}};
+  const BinFormat formats[] = {{BRISOMATCAM_PIXELFORMAT_RAW8, 8},
+                               {BRISOMATCAM_PIXELFORMAT_RAW10, 10},
+                               {BRISOMATCAM_PIXELFORMAT_RAW12, 12},
+                               {BRISOMATCAM_PIXELFORMAT_RAW16, 16},
+                               {BRISOMATCAM_PIXELFORMAT_RGB888, 8}};
   std::mt19937 rng(1);
   for (auto f : formats)
     for (uint32_t n = 2; n <= 8; ++n)
@@ -84,7 +84,7 @@ TEST(Binning, VectorBuildsOfTheTwoByTwoMosaicAgree) {
     const ScopedInstructionSet ceiling{InstructionSet(s)};
     for (uint8_t method : {BIN_SATURATE, BIN_ADD, BIN_AVERAGE})
       for (uint32_t w : {30u, 32u, 34u, 64u, 70u, 98u})
-        for (auto f : {Format{BRISOMATCAM_PIXELFORMAT_RAW12, 12}, Format{BRISOMATCAM_PIXELFORMAT_RAW16, 16}}) {
+        for (auto f : {BinFormat{BRISOMATCAM_PIXELFORMAT_RAW12, 12}, BinFormat{BRISOMATCAM_PIXELFORMAT_RAW16, 16}}) {
           SCOPED_TRACE(testing::Message() << "set " << s << " method " << int(method) << " width " << w);
           const uint32_t h = 6, max = (1u << f.depth) - 1;
           std::vector<uint16_t> frame(size_t(w) * h);
@@ -130,12 +130,12 @@ TEST(Binning, OtherFactorsAndFormatsLeaveTheFrame) {
 // Each single-sample format clips its saturating sums at its own sample
 // width (the HDR forms of 12 and 14 bits at 14 and 12 bits).
 TEST(Binning, SaturatingSumsClipAtTheSampleWidthOfTheFormat) {
-  const Format widths[] = {{BRISOMATCAM_PIXELFORMAT_RAW10, 10},     {BRISOMATCAM_PIXELFORMAT_RAW12, 12},
-                           {BRISOMATCAM_PIXELFORMAT_RAW14, 14},     {BRISOMATCAM_PIXELFORMAT_RAW16, 16},
-                           {BRISOMATCAM_PIXELFORMAT_RAW12PACK, 12}, {BRISOMATCAM_PIXELFORMAT_RAW11, 11},
-                           {BRISOMATCAM_PIXELFORMAT_HDR8HL, 16},    {BRISOMATCAM_PIXELFORMAT_HDR10HL, 16},
-                           {BRISOMATCAM_PIXELFORMAT_HDR11HL, 16},   {BRISOMATCAM_PIXELFORMAT_HDR12HL, 14},
-                           {BRISOMATCAM_PIXELFORMAT_HDR14HL, 12},   {BRISOMATCAM_PIXELFORMAT_RAW10PACK, 10}};
+  const BinFormat widths[] = {{BRISOMATCAM_PIXELFORMAT_RAW10, 10},     {BRISOMATCAM_PIXELFORMAT_RAW12, 12},
+                              {BRISOMATCAM_PIXELFORMAT_RAW14, 14},     {BRISOMATCAM_PIXELFORMAT_RAW16, 16},
+                              {BRISOMATCAM_PIXELFORMAT_RAW12PACK, 12}, {BRISOMATCAM_PIXELFORMAT_RAW11, 11},
+                              {BRISOMATCAM_PIXELFORMAT_HDR8HL, 16},    {BRISOMATCAM_PIXELFORMAT_HDR10HL, 16},
+                              {BRISOMATCAM_PIXELFORMAT_HDR11HL, 16},   {BRISOMATCAM_PIXELFORMAT_HDR12HL, 14},
+                              {BRISOMATCAM_PIXELFORMAT_HDR14HL, 12},   {BRISOMATCAM_PIXELFORMAT_RAW10PACK, 10}};
   for (auto f : widths) {
     EXPECT_EQ(BinFormatDepth(f.code), f.depth) << int(f.code);
     std::vector<uint16_t> frame(16, 0x3000);  // four samples add to 0xC000

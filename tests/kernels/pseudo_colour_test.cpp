@@ -13,10 +13,10 @@
 namespace bcam {
 namespace {
 
-using Rgb = std::array<int, 3>;
+using Rgb3 = std::array<int, 3>;
 
-Rgb Entry(const PseudoPalettes& p, int i) { return {p.p8[0][i], p.p8[1][i], p.p8[2][i]}; }
-Rgb Entry16(const PseudoPalettes& p, int i) { return {p.p16[0][size_t(i)], p.p16[1][size_t(i)], p.p16[2][size_t(i)]}; }
+Rgb3 Entry(const PseudoPalettes& p, int i) { return {p.p8[0][i], p.p8[1][i], p.p8[2][i]}; }
+Rgb3 Entry16(const PseudoPalettes& p, int i) { return {p.p16[0][size_t(i)], p.p16[1][size_t(i)], p.p16[2][size_t(i)]}; }
 
 PseudoPalettes Built(int8_t selector, uint8_t depth16 = 0, uint32_t start = 0, uint32_t end = 0) {
   PseudoPalettes p;
@@ -27,9 +27,9 @@ PseudoPalettes Built(int8_t selector, uint8_t depth16 = 0, uint32_t start = 0, u
 TEST(PseudoPalettes, BlendAndSelectors) {
   const PseudoPalettes blend = Built(-1, 0, 0x800000FF, 0x80FF0000);
   ASSERT_TRUE(blend.active);
-  EXPECT_EQ(Entry(blend, 0), (Rgb{255, 0, 0}));
-  EXPECT_EQ(Entry(blend, 255), (Rgb{0, 0, 255}));
-  EXPECT_EQ(Entry(blend, 128), (Rgb{127, 0, 128}));
+  EXPECT_EQ(Entry(blend, 0), (Rgb3{255, 0, 0}));
+  EXPECT_EQ(Entry(blend, 255), (Rgb3{0, 0, 255}));
+  EXPECT_EQ(Entry(blend, 128), (Rgb3{127, 0, 128}));
   EXPECT_FALSE(Built(-1, 0, 0x000000FF, 0x80FF0000).active) << "a colour never set";
   EXPECT_FALSE(Built(0).active);
   EXPECT_FALSE(Built(27).active);
@@ -38,23 +38,23 @@ TEST(PseudoPalettes, BlendAndSelectors) {
   EXPECT_FALSE(grey.active) << "grey output";
 
   const PseudoPalettes winter = Built(5);
-  EXPECT_EQ(Entry(winter, 255), (Rgb{0, 255, 127}));
-  EXPECT_EQ(Entry(winter, 0), (Rgb{0, 0, 255}));
+  EXPECT_EQ(Entry(winter, 255), (Rgb3{0, 255, 127}));
+  EXPECT_EQ(Entry(winter, 0), (Rgb3{0, 0, 255}));
   const PseudoPalettes red = Built(24);
-  for (int v : {0, 1, 128, 255}) EXPECT_EQ(Entry(red, v), (Rgb{v, 0, 0}));
+  for (int v : {0, 1, 128, 255}) EXPECT_EQ(Entry(red, v), (Rgb3{v, 0, 0}));
 }
 
 TEST(PseudoPalettes, SixteenBitPalettes) {
   const PseudoPalettes autumn = Built(4, 12);
   ASSERT_TRUE(autumn.active);
   ASSERT_EQ(autumn.p16[0].size(), 4096u);
-  EXPECT_EQ(Entry16(autumn, 4095), (Rgb{4095, 4095, 0}));
-  EXPECT_EQ(Entry16(autumn, 0), (Rgb{4095, 0, 0}));
+  EXPECT_EQ(Entry16(autumn, 4095), (Rgb3{4095, 4095, 0}));
+  EXPECT_EQ(Entry16(autumn, 0), (Rgb3{4095, 0, 0}));
   const PseudoPalettes blend = Built(-1, 10, 0x800000FF, 0x80FF0000);
   ASSERT_EQ(blend.p16[2].size(), 1024u);
-  EXPECT_EQ(Entry16(blend, 0), (Rgb{1023, 0, 0}));
-  EXPECT_EQ(Entry16(blend, 1023), (Rgb{0, 0, 1023}));
-  EXPECT_EQ(Entry16(blend, 512), (Rgb{511, 0, 512}));
+  EXPECT_EQ(Entry16(blend, 0), (Rgb3{1023, 0, 0}));
+  EXPECT_EQ(Entry16(blend, 1023), (Rgb3{0, 0, 1023}));
+  EXPECT_EQ(Entry16(blend, 512), (Rgb3{511, 0, 512}));
 }
 
 // Every map's stops have its listed count and ends; maps given by
@@ -64,7 +64,7 @@ TEST(PseudoMaps, CountsEndsAndBreakpoints) {
     int selector;
     const char* name;
     int stops;
-    Rgb first255, last255;  // x 255, rounded
+    Rgb3 first255, last255;  // x 255, rounded
   } maps[] = {{1, "Spot", 256, {63, 67, 77}, {255, 255, 255}},
               {2, "Spring", 64, {255, 0, 255}, {255, 255, 0}},
               {3, "Summer", 64, {0, 128, 102}, {255, 255, 102}},
@@ -98,8 +98,8 @@ TEST(PseudoMaps, CountsEndsAndBreakpoints) {
     ASSERT_EQ(s->Count(), m.stops) << m.name;
     const int n = m.stops - 1;
     auto at = [&](int k) {
-      return Rgb{int(std::lround(s->r[size_t(k)] * 255)), int(std::lround(s->g[size_t(k)] * 255)),
-                 int(std::lround(s->b[size_t(k)] * 255))};
+      return Rgb3{int(std::lround(s->r[size_t(k)] * 255)), int(std::lround(s->g[size_t(k)] * 255)),
+                  int(std::lround(s->b[size_t(k)] * 255))};
     };
     EXPECT_EQ(at(0), m.first255) << m.name;
     EXPECT_EQ(at(n), m.last255) << m.name;

@@ -65,7 +65,7 @@ std::vector<T> Noise(size_t n, uint32_t max, uint32_t seed) {
 // Runs `body` with the vector builds forbidden, then allowed at SSE4.1 and
 // at the machine's widest set.
 template <class F>
-void AtEveryLevel(F&& body) {
+void AtEveryUsmLevel(F&& body) {
   const InstructionSet ceilings[] = {InstructionSet::Plain, InstructionSet::Sse41, InstructionSet::Avx2};
   for (int level = 0; level < 3; ++level) {
     const ScopedInstructionSet scope(ceilings[level]);
@@ -122,7 +122,7 @@ TEST(UsmBlur, EqualsTheDefinitionAtEveryLevel) {
       const auto im16 = Noise<uint16_t>(len16, 4095, s.h * 17 + uint32_t(n));
       const auto ref8 = ReferencePass(ReferencePass(im8, s.w, s.h, s.ch, n, true), s.w, s.h, s.ch, n, false);
       const auto ref16 = ReferencePass(ReferencePass(im16, s.w, s.h, s.ch, n, true), s.w, s.h, s.ch, n, false);
-      AtEveryLevel([&](bool vec, int level) {
+      AtEveryUsmLevel([&](bool vec, int level) {
         std::vector<uint8_t> b8(len8, 0), w8(len8, 0);
         std::vector<uint16_t> b16(len16, 0), w16(len16, 0);
         UsmBlur(im8.data(), b8.data(), w8.data(), s.ch, s.w, s.h, n, vec);
@@ -153,7 +153,7 @@ TEST(UsmFrame, BandsGiveTheSingleBandResult) {
         const auto one8 = Sharpened(im8, w, h, ch, 8, radius, 128, 0, h, false);
         const auto one16 = Sharpened(im16, w, h, ch, 10, radius, 300, 2, h, false);
         for (uint32_t band : {1u, 7u, 0u}) {
-          AtEveryLevel([&](bool vec, int level) {
+          AtEveryUsmLevel([&](bool vec, int level) {
             EXPECT_EQ(Sharpened(im8, w, h, ch, 8, radius, 128, 0, band, vec), one8)
                 << "h " << h << " r " << int(radius) << " band " << band << " level " << level;
             EXPECT_EQ(Sharpened(im16, w, h, ch, 10, radius, 300, 2, band, vec), one16)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +21,9 @@ TEST(PseudoMapsPublished, WithinOneStepOfMatplotlib) {
   if (!std::filesystem::exists(python)) GTEST_SKIP() << "no /usr/bin/python3";
   const std::filesystem::path script =
       std::filesystem::path(BRISOMATCAM_SOURCE_DIR) / "tests/kernels_cv/pseudo_maps_check.py";
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "bcam_pseudo_maps.txt";
+  // Named after the process: the native builds' test runs may meet.
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("bcam_pseudo_maps_" + std::to_string(getpid()) + ".txt");
   {
     std::ofstream out(data);
     for (int selector = 16; selector <= 23; ++selector) {

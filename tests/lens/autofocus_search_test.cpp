@@ -8,7 +8,6 @@ namespace bcam::lenstest {
 namespace {
 
 // The fine step of lens 241 at f/1.2 is at most 60 counts.
-constexpr int32_t kOneStep = 60;
 
 class AutofocusSearch : public LensFixture {
  protected:

@@ -18,6 +18,10 @@
 
 namespace bcam::lenstest {
 
+// The largest fine step of the searches over a 4000-count range: how close
+// a found focus lies to the peak.
+inline constexpr int32_t kOneStep = 60;
+
 // The camera object's IAF port over the simulated lens, with a 6-byte AF
 // data area.
 class SimLensPort final : public IAF {

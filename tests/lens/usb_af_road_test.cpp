@@ -38,7 +38,6 @@ namespace {
 
 constexpr uint16_t kAfTestPid = 0x6E4A;
 constexpr uint16_t kNoxal01Pid = 0x124F;
-constexpr int32_t kOneStep = 60;  // the largest fine step over a 4000-count range
 
 // The test unit: the built family-B sensor class, on a row that has a
 // motorised lens and an event pipe (frames come on endpoint 1, the events on

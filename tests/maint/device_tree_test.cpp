@@ -89,13 +89,13 @@ DWORD WINAPI Property(DWORD node, const SimDevPropKey* key, PULONG, PBYTE buffer
   *size = bytes;
   return 0;
 }
-DWORD Record(char what, DWORD node) {
+DWORD RecordCall(char what, DWORD node) {
   g_tree->calls.push_back({what, node});
   g_tree->callTimes.push_back(g_tree->pump ? g_tree->pump->NowMs() : 0);
   return what == 'd' ? g_tree->nodes.at(node).disableResult : 0;
 }
-DWORD WINAPI Disable(DWORD node, ULONG) { return Record('d', node); }
-DWORD WINAPI Enable(DWORD node, ULONG) { return Record('e', node); }
+DWORD WINAPI Disable(DWORD node, ULONG) { return RecordCall('d', node); }
+DWORD WINAPI Enable(DWORD node, ULONG) { return RecordCall('e', node); }
 DWORD WINAPI Parent(PDWORD parent, DWORD node, ULONG) {
   const DWORD p = g_tree->nodes.at(node).parent;
   if (p == 0) return 13;

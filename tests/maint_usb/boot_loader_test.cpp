@@ -49,12 +49,14 @@ Listed List() {
   return l;
 }
 
-std::shared_ptr<usbsim::SimFirmware> Camera(const usbsim::SimFirmware*) { return test::RoadFirmware(0x6801).firmware; }
+std::shared_ptr<usbsim::SimFirmware> RoadCamera(const usbsim::SimFirmware*) {
+  return test::RoadFirmware(0x6801).firmware;
+}
 
 TEST(BootLoaderPeer, TheCameraGoesIntoItsBootLoaderAndComesBack) {
   usbsim::ClockPump pump;
   UmockdevCamera bus;
-  BootLoaderPeer peer(bus, EmulatedDevice{}, &Camera, {});
+  BootLoaderPeer peer(bus, EmulatedDevice{}, &RoadCamera, {});
   EXPECT_EQ(List().id, "kj-1-3-7-0547-6801");
   Request(peer.Id(), 0x83);
   ASSERT_TRUE(AwaitState(peer, State::Away));
@@ -96,7 +98,7 @@ TEST(BootLoaderPeer, ABootLoaderThatNeverAppearsLeavesNothingListed) {
   UmockdevCamera bus;
   BootLoaderPeer::Timing never;
   never.neverAppears = true;
-  BootLoaderPeer peer(bus, EmulatedDevice{}, &Camera, never);
+  BootLoaderPeer peer(bus, EmulatedDevice{}, &RoadCamera, never);
   Request(peer.Id(), 0x83);
   ASSERT_TRUE(AwaitState(peer, State::Away));
   port::SleepMs(10000);

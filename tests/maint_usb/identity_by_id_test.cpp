@@ -7,13 +7,12 @@
 #include <string>
 
 #include "brisomatcam.h"
+#include "maint_usb/registered_camera.h"
 #include "peers/umockdev/umockdev_camera.h"
 #include "peers/usb_sim/sim_firmware.h"
 
 namespace bcam::libusbtest {
 namespace {
-
-const char* const kId = "kj-1-3-7-0547-6801";
 
 class IdentityById : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 
 #include "brisomatcam.h"
 #include "foundation/enumeration/hot_plug.h"
+#include "maint_usb/registered_camera.h"
 #include "peers/umockdev/umockdev_camera.h"
 #include "peers/usb_sim/sim_firmware.h"
 #include "platform/linux/usb/transport/libusb_transport.h"
@@ -17,9 +18,6 @@
 
 namespace bcam::libusbtest {
 namespace {
-
-constexpr uint16_t kPid = 0x6801;  // a registered camera
-const char* const kId = "kj-1-3-7-0547-6801";
 
 std::shared_ptr<usbsim::SimFirmware> Firmware() {
   usbsim::SimConfig cfg;

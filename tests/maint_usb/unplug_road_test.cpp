@@ -13,6 +13,7 @@
 
 #include "brisomatcam.h"
 #include "camera/sync/event_dispatch.h"
+#include "maint_usb/registered_camera.h"
 #include "models/ckorve06.h"
 #include "peers/umockdev/umockdev_camera.h"
 #include "support/event_recorder.h"
@@ -23,8 +24,6 @@ namespace bcam::libusbtest {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr uint16_t kPid = 0x6801;
-const char* const kId = "kj-1-3-7-0547-6801";
 
 using Events = test::EventRecorder;
 

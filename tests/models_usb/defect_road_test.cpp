@@ -20,7 +20,7 @@
 namespace bcam::unittest {
 namespace {
 
-constexpr uint32_t kW = 800, kH = 600;  // resolution 2
+constexpr uint32_t kDefectW = 800, kDefectH = 600;  // resolution 2
 
 // Interior pixels, apart by more than the neighbour distance, away from the
 // frame counter.
@@ -29,7 +29,7 @@ const std::vector<usbsim::SimPixel> kHot = {{101, 201}, {400, 300}, {401, 351}, 
 // The frame the sensor sent, with each listed pixel the mean of its four
 // same-colour neighbours two sites away (in list order).
 std::vector<uint8_t> Repaired(std::vector<uint8_t> f, const std::vector<usbsim::SimPixel>& pixels) {
-  auto at = [&f](uint32_t x, uint32_t y) -> uint8_t& { return f[size_t(y) * kW + x]; };
+  auto at = [&f](uint32_t x, uint32_t y) -> uint8_t& { return f[size_t(y) * kDefectW + x]; };
   for (const auto& [x, y] : pixels)
     at(x, y) = uint8_t((unsigned(at(x, y - 2)) + at(x, y + 2) + at(x - 2, y) + at(x + 2, y)) >> 2);
   return f;
@@ -70,20 +70,20 @@ class DefectRoad : public ::testing::Test {
     while ((hr = Brisomatcam_WaitImageV4(sim.h, 0, frame.data(), 0, 0, 0, &info)) == BRISOMATCAM_E_PENDING &&
            std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (hr != BRISOMATCAM_S_OK || info.width != kW || info.height != kH) return std::nullopt;
-    return usbsim::ReadSceneCounter(usbsim::SceneView::Raw(frame.data(), kW, kH, 1));
+    if (hr != BRISOMATCAM_S_OK || info.width != kDefectW || info.height != kDefectH) return std::nullopt;
+    return usbsim::ReadSceneCounter(usbsim::SceneView::Raw(frame.data(), kDefectW, kDefectH, 1));
   }
   // "" when the frame equals the sent frame of its counter, repaired or not.
   std::string Against(uint32_t counter, bool repaired) const {
-    const std::vector<uint8_t> sent = scene->Frame(counter, kW, kH);
+    const std::vector<uint8_t> sent = scene->Frame(counter, kDefectW, kDefectH);
     const std::vector<uint8_t> want = repaired ? Repaired(sent, kHot) : sent;
-    return test::ImageDifference(frame.data(), want.data(), kH, kW, kW, 1);
+    return test::ImageDifference(frame.data(), want.data(), kDefectH, kDefectW, kDefectW, 1);
   }
 
   std::shared_ptr<usbsim::HotPixelScene> scene =
       std::make_shared<usbsim::HotPixelScene>(std::make_shared<usbsim::SimScene>(0, 8), kHot);
   UnitSim sim{kUnitModels[0], SensorWith(scene)};
-  std::vector<uint8_t> frame = std::vector<uint8_t>(size_t(kW) * kH);
+  std::vector<uint8_t> frame = std::vector<uint8_t>(size_t(kDefectW) * kDefectH);
 };
 
 TEST_F(DefectRoad, HotPixelsOfTheStoredTableAreRepaired) {

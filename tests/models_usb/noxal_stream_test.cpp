@@ -14,7 +14,7 @@
 namespace bcam::unittest {
 namespace {
 
-constexpr uint32_t kW = 1600, kH = 1100;
+constexpr uint32_t kNoxalW = 1600, kNoxalH = 1100;
 
 struct StreamCase {
   const NoxalModel* model;
@@ -47,13 +47,13 @@ class NoxalStream : public ::testing::TestWithParam<StreamCase> {
     const HRESULT hr = Brisomatcam_WaitImageV4(sim.h, waitMs, pixels.data(), 0, 0, 0, &info);
     EXPECT_EQ(hr, BRISOMATCAM_S_OK);
     if (hr != BRISOMATCAM_S_OK) return UINT32_MAX;
-    EXPECT_EQ(info.width, kW);
-    EXPECT_EQ(info.height, kH);
+    EXPECT_EQ(info.width, kNoxalW);
+    EXPECT_EQ(info.height, kNoxalH);
     const std::optional<uint32_t> counter =
-        usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), kW, kH, scene->BytesPerSample()));
+        usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), kNoxalW, kNoxalH, scene->BytesPerSample()));
     EXPECT_TRUE(counter.has_value());
     if (!counter) return UINT32_MAX;
-    const std::vector<uint8_t> want = scene->Frame(*counter, kW, kH);
+    const std::vector<uint8_t> want = scene->Frame(*counter, kNoxalW, kNoxalH);
     EXPECT_TRUE(std::equal(want.begin(), want.end(), pixels.begin())) << "frame " << *counter;
     EXPECT_EQ(info.flag & (BRISOMATCAM_FRAMEINFO_FLAG_SEQ | BRISOMATCAM_FRAMEINFO_FLAG_TIMESTAMP),
               BRISOMATCAM_FRAMEINFO_FLAG_SEQ | BRISOMATCAM_FRAMEINFO_FLAG_TIMESTAMP);
@@ -64,7 +64,7 @@ class NoxalStream : public ::testing::TestWithParam<StreamCase> {
 
   std::shared_ptr<usbsim::SimScene> scene;
   NoxalSim sim;
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(kW * kH * 2);
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(kNoxalW * kNoxalH * 2);
 };
 
 TEST_P(NoxalStream, FramesCarryTheSceneAndTheTrailersTimeStamp) {

@@ -91,6 +91,22 @@ class SlotTable : public ObjectTest {
     return fresh;
   }
 
+  // Calls a slot with every argument zero (through `call`): the level-range
+  // slots give their own answers, a slot whose operation is not built yet
+  // answers E_NOTIMPL and logs "<name>: notimpl"; the other slots are told
+  // apart below. One call per slot, so that the test's body stays small for
+  // the compiler.
+  void CheckZeroCall(int slot, const char* name, int64_t (*call)(const ICamTable&, void*), const ICamTable& t,
+                     void* self) {
+    if (kLevelRangeAnswers.count(slot) != 0) {
+      EXPECT_EQ(call(t, self), kLevelRangeAnswers.at(slot)) << slot;
+    } else if (kOwnAnswers.count(slot) == 0 && kBalanceAnswers.count(slot) == 0 && kVignettingSlots.count(slot) == 0 &&
+               kCorrectionSlots.count(slot) == 0) {
+      EXPECT_EQ(call(t, self), int64_t(BRISOMATCAM_E_NOTIMPL)) << slot;
+      EXPECT_NE(NewLog().find(std::string(name) + ": notimpl"), std::string::npos) << slot << " " << name;
+    }
+  }
+
   TempDir dir_;
   size_t seen_ = 0;
 };
@@ -106,14 +122,9 @@ TEST_F(SlotTable, EverySlotReachesTheOperationOfItsName) {
   EXPECT_EQ(t.AddRef(self), 2u);
   EXPECT_EQ(t.Release(self), 2u);
 
-#define BCAM_CHECK_SLOT(slot, type, name, params, args)                                                               \
-  if (kLevelRangeAnswers.count(slot) != 0) {                                                                          \
-    EXPECT_EQ(CallZero(t.name, self), kLevelRangeAnswers.at(slot)) << slot;                                           \
-  } else if (kOwnAnswers.count(slot) == 0 && kBalanceAnswers.count(slot) == 0 && kVignettingSlots.count(slot) == 0 && \
-             kCorrectionSlots.count(slot) == 0) {                                                                     \
-    EXPECT_EQ(CallZero(t.name, self), int64_t(BRISOMATCAM_E_NOTIMPL)) << slot;                                        \
-    EXPECT_NE(NewLog().find(#name ": notimpl"), std::string::npos) << slot << " " #name;                              \
-  }
+#define BCAM_CHECK_SLOT(slot, type, name, params, args) \
+  CheckZeroCall(                                        \
+      slot, #name, [](const ICamTable& table, void* object) { return CallZero(table.name, object); }, t, self);
   BCAM_ICAM_SLOTS(BCAM_CHECK_SLOT)
 #undef BCAM_CHECK_SLOT
 

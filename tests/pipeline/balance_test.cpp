@@ -47,7 +47,7 @@ PipelinePtr<T> ColourPipeline(const ModelRow& row, int32_t w, int32_t h, uint8_t
   return NewPipeline<T>(c);
 }
 
-struct Geometry {
+struct BalanceGeometry {
   uint8_t pattern;
   bool region;  // a region of interest at (3, 5)..(3 + 20, 5 + 16)
   uint8_t bin;
@@ -56,7 +56,7 @@ struct Geometry {
 // clang-format off
 // Every pattern, with and without a region (odd origin: the pattern shifts)
 // and a bin factor.
-constexpr Geometry kGeometries[] = {
+constexpr BalanceGeometry kGeometries[] = {
     {0, false, 1}, {1, false, 1}, {2, false, 1}, {3, false, 1},
     {0, true, 1},  {1, true, 1},  {2, true, 1},  {3, true, 1},
     {0, false, 2}, {1, false, 2}, {2, true, 2},  {3, true, 2},
@@ -67,7 +67,7 @@ template <class T>
 void MeasureEveryGeometry() {
   auto row = MakeRow(0);
   const uint16_t rgb[3] = {160, 80, 80};  // red twice green
-  for (const Geometry& g : kGeometries) {
+  for (const BalanceGeometry& g : kGeometries) {
     SCOPED_TRACE(testing::Message() << int(g.pattern) << (g.region ? " region" : "") << " bin " << int(g.bin));
     auto p = ColourPipeline<T>(*row, 40, 32, g.pattern);
     const PlRect region{3, 5, 23, 21};

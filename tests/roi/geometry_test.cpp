@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "support/log_capture.h"
+#include "roi/result_codes.h"
 #include "usb/device/cam.h"
 
 namespace bcam {
 namespace {
-
-constexpr HRESULT OK = BRISOMATCAM_S_OK;
-constexpr HRESULT BAD = BRISOMATCAM_E_INVALIDARG;
 
 struct CalcCase {
   const char* name;

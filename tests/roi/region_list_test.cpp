@@ -14,13 +14,11 @@
 #include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 #include "peers/sim/sim_camera.h"
+#include "roi/result_codes.h"
 #include "support/log_capture.h"
 
 namespace bcam {
 namespace {
-
-constexpr HRESULT OK = BRISOMATCAM_S_OK;
-constexpr HRESULT BAD = BRISOMATCAM_E_INVALIDARG;
 
 std::string RectText(const CamRect& r) {
   return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +

@@ -13,15 +13,14 @@
 #include "camera/object/pl_base.h"
 #include "foundation/store/implcfg.h"
 #include "peers/sim/sim_camera.h"
+#include "roi/result_codes.h"
 #include "support/library_copy.h"
 #include "support/log_capture.h"
 
 namespace bcam {
 namespace {
 
-constexpr HRESULT OK = BRISOMATCAM_S_OK;
 constexpr HRESULT SFALSE = BRISOMATCAM_S_FALSE;
-constexpr HRESULT BAD = BRISOMATCAM_E_INVALIDARG;
 
 std::vector<BrisomatcamChar> Text(const std::string& s) {
   std::vector<BrisomatcamChar> t(s.begin(), s.end());

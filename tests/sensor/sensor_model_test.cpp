@@ -79,7 +79,7 @@ struct Reference {
   uint8_t pattern;
 };
 
-Reference ReferenceOf(const Camera& c) {
+Reference ModelReferenceOf(const Camera& c) {
   test::RoadFirmware road(c.pid);
   Reference r{road.Spec({}), test::DefaultLook(*RowOf(road.model)), nullptr, RowOf(road.model)->bayer};
   if (c.depth == 8) r.linear8 = r.spec.look.linear8;
@@ -106,7 +106,7 @@ Rgb<uint32_t> Looked(const Reference& ref, const std::vector<uint16_t>& raw, uin
 }
 
 // The mean colour of the centre half of an image.
-std::array<double, 3> CentreMean(const Rgb<uint32_t>& img) {
+std::array<double, 3> CentreMeans(const Rgb<uint32_t>& img) {
   std::array<double, 3> sum{};
   size_t n = 0;
   for (uint32_t y = img.height / 4; y < img.height * 3 / 4; ++y)
@@ -160,7 +160,7 @@ TEST(SensorModel, AtTheReferenceExposureTheDefaultLookShowsThePicturesOwnColours
   constexpr uint32_t kW = 48, kH = 40;
   for (const Camera& cam : cameras) {
     SCOPED_TRACE(cam.name);
-    const Reference ref = ReferenceOf(cam);
+    const Reference ref = ModelReferenceOf(cam);
     const SensorModel model(ref.spec);
     const bool mono = ref.pattern >= 4;
     auto look = [&](const Colour& colour, int add) {
@@ -168,7 +168,7 @@ TEST(SensorModel, AtTheReferenceExposureTheDefaultLookShowsThePicturesOwnColours
       model.Expose(Whole(kW, kH, cam.depth, ref.spec.referenceUs), Flat(colour, kW, kH).data(), 8, 0, bytes.data());
       std::vector<uint16_t> raw = Samples(bytes, cam.depth);
       for (uint16_t& s : raw) s = uint16_t(std::min<int>(std::max(int(s) + add, 0), (1 << cam.depth) - 1));
-      return CentreMean(Looked(ref, raw, kW, kH, cam.depth));
+      return CentreMeans(Looked(ref, raw, kW, kH, cam.depth));
     };
     unsigned checked = 0;
     for (const Colour& colour : kGreys) {
@@ -197,7 +197,7 @@ TEST(SensorModel, AtTheReferenceExposureTheDefaultLookShowsThePicturesOwnColours
 }
 
 TEST(SensorModel, ExposureAndGainScaleTheSignalAndTheSamplesSaturateAtTheMaximum) {
-  const Reference ref = ReferenceOf({"CKORVE06", 0x6801, 8});
+  const Reference ref = ModelReferenceOf({"CKORVE06", 0x6801, 8});
   const SensorModel model(ref.spec);
   constexpr uint32_t kW = 64, kH = 48;
   const std::vector<uint16_t> picture = Flat({235, 200, 160}, kW, kH);

@@ -11,7 +11,7 @@
 namespace bcam::test {
 namespace {
 
-std::basic_string<BrisomatcamChar> Text(const char* s) {
+std::basic_string<BrisomatcamChar> OptionText(const char* s) {
   std::basic_string<BrisomatcamChar> t;
   for (; *s; ++s) t.push_back(BrisomatcamChar(*s));
   return t;
@@ -20,7 +20,7 @@ std::basic_string<BrisomatcamChar> Text(const char* s) {
 class BalanceMethods : public StreamTest {
  protected:
   void OpenIn(const char* options) {
-    h = sim::OpenSim(row, Text(options).c_str());
+    h = sim::OpenSim(row, OptionText(options).c_str());
     ASSERT_NE(h, nullptr);
     cam = sim::SimOf(h);
   }

@@ -53,9 +53,9 @@ class FlatScene : public usbsim::SimScene {
 
 // Another scene's frames less a level per channel, saturating at 0: what
 // the sensor sent once the black balance took its offsets.
-class LevelledScene : public usbsim::SimScene {
+class BalanceLevelledScene : public usbsim::SimScene {
  public:
-  LevelledScene(std::shared_ptr<const usbsim::SimScene> base, const uint32_t levels[3])
+  BalanceLevelledScene(std::shared_ptr<const usbsim::SimScene> base, const uint32_t levels[3])
       : SimScene(base->Pattern(), 8), base_(std::move(base)), levels_{levels[0], levels[1], levels[2]} {}
   void Draw(uint32_t counter, uint32_t width, uint32_t height, uint8_t* out) const override {
     base_->Draw(counter, width, height, out);
@@ -103,19 +103,19 @@ struct AfterSink {
   }
 };
 
-struct Oneshot {
+struct BalanceOneshot {
   std::atomic<int> calls{0};
   int gains[3] = {};
   unsigned short levels[3] = {};
   AfterSink* sink = nullptr;
   static void BRISOMATCAM_CALL Wb(const int gain[3], void* ctx) {
-    auto* self = static_cast<Oneshot*>(ctx);
+    auto* self = static_cast<BalanceOneshot*>(ctx);
     std::copy(gain, gain + 3, self->gains);
     self->calls.fetch_add(1);
     self->sink->armed.store(true);
   }
   static void BRISOMATCAM_CALL Bb(const unsigned short level[3], void* ctx) {
-    auto* self = static_cast<Oneshot*>(ctx);
+    auto* self = static_cast<BalanceOneshot*>(ctx);
     std::copy(level, level + 3, self->levels);
     self->calls.fetch_add(1);
     self->sink->armed.store(true);
@@ -155,7 +155,7 @@ class BalanceRoad : public testing::Test {
   }
   // Streams `scene`, arms a one-shot with `arm` and keeps the frames pushed
   // after its callback; the callback ran once.
-  void Film(std::shared_ptr<usbsim::SimScene> scene, Oneshot& once, HRESULT (*arm)(HVaskcam, Oneshot&)) {
+  void Film(std::shared_ptr<usbsim::SimScene> scene, BalanceOneshot& once, HRESULT (*arm)(HVaskcam, BalanceOneshot&)) {
     const HVaskcam h = Open(std::move(scene));
     once.sink = &sink_;
     ASSERT_EQ(Brisomatcam_StartPushModeV4(h, &AfterSink::Frame, &sink_, nullptr, nullptr), BRISOMATCAM_S_OK);
@@ -188,7 +188,7 @@ class BalanceRoad : public testing::Test {
 // The gains the one-shot must give (RGB-gain mode) from the scene's means
 // and the model's own gains: g = mG x bG / (b x m / 256), normalised to 128
 // for the largest, rounded.
-void ExpectedGains(const int32_t base[3], const double mean[3], int32_t out[3]) {
+void ExpectedFlatGains(const int32_t base[3], const double mean[3], int32_t out[3]) {
   const double t = mean[1] * base[1];
   double g[3] = {std::trunc(t / (base[0] * mean[0] / 256)), 256, std::trunc(t / (mean[2] * base[2] / 256))};
   const double m = std::max({g[0], g[1], g[2]});
@@ -203,15 +203,15 @@ void ExpectedGains(const int32_t base[3], const double mean[3], int32_t out[3]) 
 TEST_F(BalanceRoad, OneShotWhiteBalanceEqualisesTheChannels) {
   const uint32_t cast[3] = {180, 120, 60};  // red-heavy
   auto scene = std::make_shared<FlatScene>(RowOf(FindModelByPid(0x6801))->bayer, cast[0], cast[1], cast[2]);
-  Oneshot once;
-  Film(scene, once, [](HVaskcam h, Oneshot& o) { return Brisomatcam_AwbInit(h, &Oneshot::Wb, &o); });
+  BalanceOneshot once;
+  Film(scene, once, [](HVaskcam h, BalanceOneshot& o) { return Brisomatcam_AwbInit(h, &BalanceOneshot::Wb, &o); });
   const HVaskcam h = h_;
 
   const ModelRow& row = *RowOf(model_);
   const int32_t base[3] = {row.wb_gain[0], row.wb_gain[1], row.wb_gain[2]};
   const double mean[3] = {double(cast[0]), double(cast[1]), double(cast[2])};
   int32_t want[3];
-  ExpectedGains(base, mean, want);
+  ExpectedFlatGains(base, mean, want);
   for (int c = 0; c < 3; ++c) EXPECT_EQ(once.gains[c], want[c] - 128) << c;
   int got[3];
   ASSERT_EQ(Brisomatcam_get_WhiteBalanceGain(h, got), BRISOMATCAM_S_OK);
@@ -232,8 +232,8 @@ TEST_F(BalanceRoad, OneShotWhiteBalanceEqualisesTheChannels) {
 TEST_F(BalanceRoad, OneShotBlackBalanceTakesTheOffsets) {
   const uint32_t dark[3] = {12, 8, 20};
   auto scene = std::make_shared<FlatScene>(RowOf(FindModelByPid(0x6801))->bayer, dark[0], dark[1], dark[2]);
-  Oneshot once;
-  Film(scene, once, [](HVaskcam h, Oneshot& o) { return Brisomatcam_AbbOnce(h, &Oneshot::Bb, &o); });
+  BalanceOneshot once;
+  Film(scene, once, [](HVaskcam h, BalanceOneshot& o) { return Brisomatcam_AbbOnce(h, &BalanceOneshot::Bb, &o); });
   const HVaskcam h = h_;
   EXPECT_EQ(std::vector<int>(once.levels, once.levels + 3), std::vector<int>(dark, dark + 3));
   unsigned short levels[3];
@@ -244,7 +244,7 @@ TEST_F(BalanceRoad, OneShotBlackBalanceTakesTheOffsets) {
   // references of the scene less the levels, and the centre reads what
   // the camera's table and look make of 0.
   RoadScene levelled = road_;
-  levelled.scene = std::make_shared<LevelledScene>(scene, dark);
+  levelled.scene = std::make_shared<BalanceLevelledScene>(scene, dark);
   const uint8_t table0 = road_.linear8 ? road_.linear8[0] : 0;
   std::lock_guard<std::mutex> lock(sink_.mutex);
   for (const std::vector<uint8_t>& f : sink_.frames) {

@@ -21,17 +21,17 @@
 namespace bcam::test {
 namespace {
 
-constexpr uint32_t kW = 62, kH = 46;  // RGB24 rows need padding
+constexpr uint32_t kFinishW = 62, kFinishH = 46;  // RGB24 rows need padding
 
 using Image = std::vector<uint8_t>;
 
-struct Road {
+struct FinishRoad {
   struct Frame {
     Image raw, image;
   };
   std::mutex mutex;
   std::map<uint32_t, Frame> frames;
-  size_t imageBytes = RowBytes8(kW, 3) * kH;
+  size_t imageBytes = RowBytes8(kFinishW, 3) * kFinishH;
 
   static uint32_t Seq(const void* raw) {
     uint32_t seq;
@@ -39,13 +39,13 @@ struct Road {
     return seq;
   }
   static void BRISOMATCAM_CALL OnRaw(const void* data, const BrisomatcamRect*, unsigned, void* ctx) {
-    auto* self = static_cast<Road*>(ctx);
+    auto* self = static_cast<FinishRoad*>(ctx);
     const auto* p = static_cast<const uint8_t*>(data);
     std::lock_guard<std::mutex> hold(self->mutex);
-    self->frames[Seq(p)].raw.assign(p, p + size_t(kW) * kH);
+    self->frames[Seq(p)].raw.assign(p, p + size_t(kFinishW) * kFinishH);
   }
   static void BRISOMATCAM_CALL OnPush(const void* data, const VaskcamFrameHeader* header, int, void* ctx) {
-    auto* self = static_cast<Road*>(ctx);
+    auto* self = static_cast<FinishRoad*>(ctx);
     if (data == nullptr || header == nullptr) return;
     const auto* p = static_cast<const uint8_t*>(data);
     std::lock_guard<std::mutex> hold(self->mutex);
@@ -67,10 +67,10 @@ class FinishStepsRoad : public StreamTest {
  protected:
   void SetUp() override {
     StreamTest::SetUp();
-    row.res[0] = {kW, kH, 30, 1, 1};
-    row.row.model.res[0] = {kW, kH};
+    row.res[0] = {kFinishW, kFinishH, 30, 1, 1};
+    row.row.model.res[0] = {kFinishW, kFinishH};
   }
-  Road road;
+  FinishRoad road;
 };
 
 struct Case {
@@ -90,8 +90,8 @@ TEST_F(FinishStepsRoad, SwitchingOnChangesTheFramesAsTheKernelDoes) {
        [](Image& im, const sim::ReferencePipeline&) {
          const Image source = im;
          Image blurred(im.size()), work(im.size());
-         UsmFrame(UsmJob<uint8_t>{source.data(), im.data(), blurred.data(), work.data(), kW, kH, 3, 8, 150 * 128 / 100,
-                                  2, 0, false});
+         UsmFrame(UsmJob<uint8_t>{source.data(), im.data(), blurred.data(), work.data(), kFinishW, kFinishH, 3, 8,
+                                  150 * 128 / 100, 2, 0, false});
        }},
       {"vignetting",
        [](HVaskcam h) {
@@ -101,8 +101,8 @@ TEST_F(FinishStepsRoad, SwitchingOnChangesTheFramesAsTheKernelDoes) {
        },
        [](Image& im, const sim::ReferencePipeline& ref) {
          VignetMap map;
-         BuildVignetMap(kW, kH, 60 * std::numbers::pi / 180 * 0.6, 20 * 0.0025, map);
-         VignetRows8(im.data(), kW, kH, 0, 3, ref.P8()->colorBgr != 0, map);
+         BuildVignetMap(kFinishW, kFinishH, 60 * std::numbers::pi / 180 * 0.6, 20 * 0.0025, map);
+         VignetRows8(im.data(), kFinishW, kFinishH, 0, 3, ref.P8()->colorBgr != 0, map);
        }},
       {"pseudo colour",
        [](HVaskcam h) {
@@ -112,7 +112,7 @@ TEST_F(FinishStepsRoad, SwitchingOnChangesTheFramesAsTheKernelDoes) {
          PseudoPalettes viridis;
          BuildPseudoPalettes(19, 0, 0, 3, 0, viridis);
          const double* const luma[3] = {ref.P8()->luma[0].data(), ref.P8()->luma[1].data(), ref.P8()->luma[2].data()};
-         PseudoColour8(im.data(), kW, kH, 3, ref.P8()->colorBgr != 0, false, viridis, luma);
+         PseudoColour8(im.data(), kFinishW, kFinishH, 3, ref.P8()->colorBgr != 0, false, viridis, luma);
        }},
   };
   for (const Case& c : cases) {
@@ -122,11 +122,11 @@ TEST_F(FinishStepsRoad, SwitchingOnChangesTheFramesAsTheKernelDoes) {
       road.frames.clear();
     }
     Open();
-    ASSERT_EQ(cam->put_RawCallback(&Road::OnRaw, &road), BRISOMATCAM_S_OK);
+    ASSERT_EQ(cam->put_RawCallback(&FinishRoad::OnRaw, &road), BRISOMATCAM_S_OK);
     // The colour matrix off: every step after vignetting leaves the frame
     // as it is, so each kernel can be applied to the finished frame.
     ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_COLORMATRIX, 0), BRISOMATCAM_S_OK);
-    ASSERT_EQ(Brisomatcam_StartPushModeV4(h, &Road::OnPush, &road, nullptr, nullptr), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Brisomatcam_StartPushModeV4(h, &FinishRoad::OnPush, &road, nullptr, nullptr), BRISOMATCAM_S_OK);
     ASSERT_TRUE(Eventually([&] { return road.DeliveredAfter(0) >= 1; }));
     const sim::ReferencePipeline ref(*cam->Layer());
     ASSERT_TRUE(ref.P8() != nullptr);
@@ -139,7 +139,7 @@ TEST_F(FinishStepsRoad, SwitchingOnChangesTheFramesAsTheKernelDoes) {
     std::lock_guard<std::mutex> hold(road.mutex);
     for (auto& [seq, f] : road.frames) {
       if (f.image.empty() || f.raw.empty() || (seq >= before && seq <= after)) continue;
-      Image want = ref.Video(f.raw, kW, kH);
+      Image want = ref.Video(f.raw, kFinishW, kFinishH);
       want.resize(road.imageBytes);
       if (seq > after) {
         const Image without = want;

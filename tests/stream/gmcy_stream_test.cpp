@@ -14,14 +14,14 @@
 namespace bcam::test {
 namespace {
 
-constexpr uint32_t kW = 64, kH = 48;
+constexpr uint32_t kGmcyW = 64, kGmcyH = 48;
 constexpr uint8_t kGmcy8 = 9, kGmcy12 = 10;
 
 // The 8-bit mosaic of the device's frame `seq`.
 std::vector<uint8_t> Mosaic8(uint32_t seq) {
-  std::vector<uint8_t> frame(kW * kH), out(kW * kH);
+  std::vector<uint8_t> frame(kGmcyW * kGmcyH), out(kGmcyW * kGmcyH);
   sim::SimDevice::Stamp(frame.data(), frame.size(), seq);
-  GmcyToBayer8(frame.data(), out.data(), int(kW), int(kH));
+  GmcyToBayer8(frame.data(), out.data(), int(kGmcyW), int(kGmcyH));
   return out;
 }
 
@@ -34,11 +34,11 @@ class GmcyStream : public StreamTest {
     cam->standInPipeline = true;  // 8-bit frames: each sample becomes one grey RGB24 pixel
   }
   // The stand-in pipeline's RGB24 image of an 8-bit mosaic.
-  static std::vector<uint8_t> Rgb(const std::vector<uint8_t>& mosaic, uint32_t height = kH) {
-    const size_t stride = RowStride(kW, 24);
+  static std::vector<uint8_t> Rgb(const std::vector<uint8_t>& mosaic, uint32_t height = kGmcyH) {
+    const size_t stride = RowStride(kGmcyW, 24);
     std::vector<uint8_t> rgb(stride * height, 0);
     for (uint32_t y = 0; y < height; ++y)
-      for (uint32_t x = 0; x < kW; ++x) std::memset(&rgb[y * stride + 3 * x], mosaic[y * kW + x], 3);
+      for (uint32_t x = 0; x < kGmcyW; ++x) std::memset(&rgb[y * stride + 3 * x], mosaic[y * kGmcyW + x], 3);
     return rgb;
   }
   struct Pushed {
@@ -50,7 +50,7 @@ class GmcyStream : public StreamTest {
     auto* p = static_cast<Pushed*>(ctx);
     const auto* bytes = static_cast<const uint8_t*>(data);
     std::lock_guard<std::mutex> hold(p->mutex);
-    p->frames.emplace_back(header->seq, std::vector<uint8_t>(bytes, bytes + RowStride(kW, 24) * kH));
+    p->frames.emplace_back(header->seq, std::vector<uint8_t>(bytes, bytes + RowStride(kGmcyW, 24) * kGmcyH));
   }
 };
 
@@ -68,7 +68,7 @@ TEST_F(GmcyStream, PushedFramesAreTheMosaicOfTheirDeviceFrame) {
 TEST_F(GmcyStream, PulledFramesAreTheMosaicOfTheirDeviceFrame) {
   OpenGmcy(MODEL_FLAG_GMCY8, kGmcy8);
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
-  const size_t bytes = RowStride(kW, 24) * kH;
+  const size_t bytes = RowStride(kGmcyW, 24) * kGmcyH;
   for (int i = 0; i < 4; ++i) {
     VaskcamFrameInfoV4 info{};
     ASSERT_EQ(Brisomatcam_WaitImageV4(h, 5000, pixels, 0, 24, 0, &info), BRISOMATCAM_S_OK);
@@ -79,15 +79,15 @@ TEST_F(GmcyStream, PulledFramesAreTheMosaicOfTheirDeviceFrame) {
 
 TEST_F(GmcyStream, TwelveBitFramesComeOutAsTheTwelveBitMosaic) {
   OpenGmcy(MODEL_FLAG_GMCY12, kGmcy12);
-  cam->SetGeometry(kW, kH, kGmcy12, 12);
+  cam->SetGeometry(kGmcyW, kGmcyH, kGmcy12, 12);
   cam->Cfg()->raw = true;
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
-  std::vector<uint16_t> frame(kW * kH), expected(kW * kH);
+  std::vector<uint16_t> frame(kGmcyW * kGmcyH), expected(kGmcyW * kGmcyH);
   for (int i = 0; i < 4; ++i) {
     VaskcamFrameInfoV4 info{};
     ASSERT_EQ(Brisomatcam_WaitImageV4(h, 5000, pixels, 0, 0, 0, &info), BRISOMATCAM_S_OK);
     sim::SimDevice::Stamp(reinterpret_cast<uint8_t*>(frame.data()), frame.size() * 2, info.seq);
-    GmcyToBayer12(frame.data(), expected.data(), int(kW), int(kH));
+    GmcyToBayer12(frame.data(), expected.data(), int(kGmcyW), int(kGmcyH));
     EXPECT_EQ(std::memcmp(pixels, expected.data(), expected.size() * 2), 0) << info.seq;
   }
 }
@@ -104,7 +104,7 @@ TEST_F(GmcyStream, FramesBelowTheMinimumPassUnconverted) {
     VaskcamFrameInfoV4 info{};
     ASSERT_EQ(Brisomatcam_WaitImageV4(h, 5000, pixels, 0, 24, 0, &info), BRISOMATCAM_S_OK);
     ASSERT_EQ(info.height, kRows);
-    std::vector<uint8_t> frame(kW * kRows);
+    std::vector<uint8_t> frame(kGmcyW * kRows);
     sim::SimDevice::Stamp(frame.data(), frame.size(), info.seq);
     const std::vector<uint8_t> expected = Rgb(frame, kRows);
     EXPECT_EQ(std::memcmp(pixels, expected.data(), expected.size()), 0) << info.seq;

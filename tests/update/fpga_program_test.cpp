@@ -21,8 +21,8 @@ struct Recorded {
   }
 };
 
-struct Bench {
-  explicit Bench(usbsim::SimConfig config = {}) : sim(config), row(usbtest::MakeRow(0)), usb(&row) {
+struct FpgaBench {
+  explicit FpgaBench(usbsim::SimConfig config = {}) : sim(config), row(usbtest::MakeRow(0)), usb(&row) {
     bridge = usbsim::SimSpiBridge::Attach(*sim.fw);
     EXPECT_EQ(usb.Open(), 0);
   }
@@ -37,7 +37,7 @@ struct Bench {
 };
 
 TEST(FpgaProgram, ActionFourSendsEveryFrameAndReportsPerComponent) {
-  Bench b;
+  FpgaBench b;
   const FpgaImage img = MakeFpgaImage({50, 3});
   uint8_t error = 99;
   EXPECT_EQ(b.Run(4, img.bytes, &error), 0);
@@ -72,7 +72,7 @@ TEST(FpgaProgram, FailuresByCase) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Bench b;
+    FpgaBench b;
     b.bridge->idCode = c.idCode;
     b.bridge->failAtFrame = c.failAtFrame;
     FpgaImage img = MakeFpgaImage({8});
@@ -89,7 +89,7 @@ TEST(FpgaProgram, FailuresByCase) {
 }
 
 TEST(FpgaProgram, ImageShorterThanItsHeaderIsRefusedWithoutReadingPastIt) {
-  Bench b;
+  FpgaBench b;
   FpgaImage img = MakeFpgaImage({4});
   std::vector<uint8_t> cut(img.bytes.begin(), img.bytes.begin() + 70);  // header and part of the table
   EXPECT_EQ(b.Run(4, cut), BRISOMATCAM_E_FAIL);
@@ -101,7 +101,7 @@ TEST(FpgaProgram, BootLoaderSendsSpiWritesAsMemoryRequests) {
   usbsim::SimConfig config;
   config.vendorId = 0x04B4;
   config.productId = 0x00E1;
-  Bench b(config);
+  FpgaBench b(config);
   const FpgaImage img = MakeFpgaImage({2});
   EXPECT_EQ(b.Run(4, img.bytes), 0);
   for (const usbsim::SimSpiWrite& w : b.bridge->Writes()) EXPECT_EQ(w.request, 0xA0);

@@ -14,7 +14,7 @@ namespace bcam::winusbtest {
 namespace {
 
 constexpr uint32_t kWidth = 64, kHeight = 48;
-constexpr uint32_t kBlock = 0x400;
+constexpr uint32_t kStreamBlock = 0x400;
 
 // The device part: a CUsb whose stream hooks have nothing to tell the
 // simulated firmware (the test starts its stream).
@@ -79,7 +79,7 @@ TEST(WinUsbCameraStream, FramesReachThePushCallback) {
   for (SimRoute route : {SimRoute::WinUsb, SimRoute::VendorDriver}) {
     WinUsbSet s(route);
     sim::SimRow row;
-    row.row.usb_block_size = kBlock;
+    row.row.usb_block_size = kStreamBlock;
     row.row.field_count = 1;
     auto* cfg = new Implcfg(CfgModel{"SimCam"}, nullptr);
     auto* cam = new UsbCamera(row.Model(), cfg, row.Model(), s.path);
@@ -88,7 +88,7 @@ TEST(WinUsbCameraStream, FramesReachThePushCallback) {
     ASSERT_EQ(cam->hrOpen, BRISOMATCAM_S_OK) << RouteName(route);
     HVaskcam h = cam->Handle();
 
-    s.fw->StartStream(kWidth * kHeight, kBlock);
+    s.fw->StartStream(kWidth * kHeight, kStreamBlock);
     Sink sink;
     ASSERT_EQ(Brisomatcam_StartPushModeV4(h, &Sink::OnFrame, &sink, nullptr, nullptr), BRISOMATCAM_S_OK);
     const bool arrived = sink.Await(5);
@@ -102,7 +102,7 @@ TEST(WinUsbCameraStream, FramesReachThePushCallback) {
       if (i > 0) EXPECT_GT(f.seq, previous) << RouteName(route);
       previous = f.seq;
       // The frame read for sequence number n is the firmware's frame n.
-      const std::vector<uint8_t> raw = usbsim::SimExpectedFrame(f.seq, kWidth * kHeight, kBlock);
+      const std::vector<uint8_t> raw = usbsim::SimExpectedFrame(f.seq, kWidth * kHeight, kStreamBlock);
       size_t wrong = 0;
       for (size_t p = 0; p < raw.size(); ++p)
         wrong += f.rgb[3 * p] != raw[p] || f.rgb[3 * p + 1] != raw[p] || f.rgb[3 * p + 2] != raw[p];

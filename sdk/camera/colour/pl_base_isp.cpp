@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "camera/object/pl_base.h"
+#include "camera/object/pl_base_constants.h"
 #include "foundation/config/dll_cfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
@@ -26,7 +27,6 @@ namespace {
 
 enum : int { kAe = 0, kAwb = 1, kAbb = 2 };
 constexpr uint64_t kPackedFormats = MODEL_FLAG_RAW12PACK | MODEL_FLAG_RAW10PACK;
-constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 constexpr double kFixedOne = 16384.0;  // the pipeline's matrix: 14 fraction bits
 
 // The pipeline's ISP callbacks once the tables are neutral: the matrix from
@@ -113,7 +113,7 @@ void PlBase::SetupIsp() {
     const uint16_t offsets[3] = {0, 0, 0};
     device->bIspSetBB(offsets);
   }
-  if ((forbid || !g.IspMatrix) && hw) device->bIspSetMatrix(kIdentity);
+  if ((forbid || !g.IspMatrix) && hw) device->bIspSetMatrix(kIdentityMatrix);
   if ((device->GetCaps() & CAM_CAP_HOST_TONE_TABLE) == 0 && (forbid || !g.IspGamma)) {
     const uint8_t d = IspToneDepth();
     if (d <= 8) {

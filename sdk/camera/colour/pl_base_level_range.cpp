@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "camera/colour/colour_layer.h"
 #include "camera/object/pl_base.h"
 #include "camera/object/param_convention.h"
 #include "foundation/store/implcfg.h"
@@ -30,14 +31,6 @@ constexpr const char* kSetName = "SetLevelRangeV2";
 constexpr uint32_t kEventLevelRange = 12;
 constexpr int16_t kSaveAfterFrames = 2;
 
-// Runs `fn` on the active pipeline; false without one.
-template <class F>
-bool OnActive(const PlBase& layer, F&& fn) {
-  if (layer.pipeline8 != nullptr) return fn(layer.pipeline8), true;
-  if (layer.pipeline16 != nullptr) return fn(layer.pipeline16), true;
-  return false;
-}
-
 void LowBytes(const uint16_t* v, uint8_t out[4]) {
   for (int c = 0; c < 4; ++c) out[c] = uint8_t(v[c]);
 }
@@ -46,7 +39,7 @@ void LowBytes(const uint16_t* v, uint8_t out[4]) {
 // by the trailer step on the pipeline thread.
 std::atomic_ref<int16_t> Shared(const int16_t& v) { return std::atomic_ref<int16_t>(const_cast<int16_t&>(v)); }
 
-uint32_t Pack(const uint8_t v[4]) {
+uint32_t PackLevels(const uint8_t v[4]) {
   return uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24;
 }
 
@@ -168,8 +161,8 @@ void PlBase::ApplyLevelRangeTrailer(const uint8_t* trailer, uint32_t length) {
                  storedLow[1], storedLow[2], storedLow[3], storedHigh[0], storedHigh[1], storedHigh[2], storedHigh[3]);
   // The store belongs to the caller's thread: the range waits there for the
   // next level-range setter or the flush at stop.
-  levelSaveLow.store(Pack(storedLow), std::memory_order_relaxed);
-  levelSaveHigh.store(Pack(storedHigh), std::memory_order_relaxed);
+  levelSaveLow.store(PackLevels(storedLow), std::memory_order_relaxed);
+  levelSaveHigh.store(PackLevels(storedHigh), std::memory_order_relaxed);
   levelSavePending.store(true, std::memory_order_release);
 }
 

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstring>
 
+#include "camera/colour/colour_layer.h"
 #include "camera/object/pl_base.h"
+#include "camera/object/pl_base_constants.h"
 #include "camera/object/param_convention.h"
 #include "foundation/config/dll_cfg.h"
 #include "foundation/log/log.h"
@@ -20,25 +22,6 @@
 
 namespace bcam {
 namespace {
-
-constexpr double kIdentityMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-constexpr double kMatrixFloor = 1.0 / (1 << 23);
-
-// Runs `fn` on the active pipeline; false without one.
-template <class F>
-bool OnActive(const PlBase& layer, F&& fn) {
-  if (layer.pipeline8 != nullptr) {
-    fn(layer.pipeline8);
-    return true;
-  }
-  if (layer.pipeline16 != nullptr) {
-    fn(layer.pipeline16);
-    return true;
-  }
-  return false;
-}
-
-bool MonoModel(const PlBase& layer) { return (layer.model->flag & MODEL_FLAG_MONO) != 0; }
 
 // One of hue (0), saturation (1), brightness (2) changed, the others kept.
 HRESULT SetHsbPart(PlBase& layer, const char* name, int part, int32_t value, int32_t lo, int32_t hi) {

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "camera/buffers/frame_rate.h"
+#include "camera/colour/colour_layer.h"
 #include "camera/object/pl_base.h"
 #include "camera/stream/histogram_limiter.h"
 #include "camera/object/param_convention.h"
@@ -26,8 +27,6 @@ namespace bcam {
 namespace {
 
 constexpr int32_t kRgbUnity = 128;
-
-bool MonoModel(const PlBase& layer) { return (layer.model->flag & MODEL_FLAG_MONO) != 0; }
 
 bool TempTintSwitch(const PlBase& layer) { return layer.store ? layer.store->temptint : Settings().TempTint; }
 

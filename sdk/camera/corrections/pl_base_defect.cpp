@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kOnReadDefect = "OnReadDefect";
 
-uint32_t Le32(const uint8_t* p) {
+uint32_t AreaWord32(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
@@ -43,7 +43,7 @@ bool PlBase::OnReadDefect(const uint8_t* area, size_t length) {
   BCAM_LOG_DEBUG(kOnReadDefect, "eepromlength = %u", unsigned(length));
   DefectClear();
   if (area == nullptr || length < 9) return false;
-  const uint32_t L = Le32(area);
+  const uint32_t L = AreaWord32(area);
   if (L < 9 || area[4] != '2') return false;
   if (IsUsbModelFlag(model->flag) && uint64_t(L) + 32 <= length) {
     // At most 31 characters of the 32 are examined.
@@ -55,7 +55,7 @@ bool PlBase::OnReadDefect(const uint8_t* area, size_t length) {
     }
     const uint8_t* note = area + L + 32;
     if (uint64_t(L) + 48 <= length && std::memcmp(note, "EEPROM", 6) == 0 && note[14] == 0 && note[15] == 0) {
-      const uint32_t reservedLength = Le32(note + 6), reservedAddress = Le32(note + 10);
+      const uint32_t reservedLength = AreaWord32(note + 6), reservedAddress = AreaWord32(note + 10);
       BCAM_LOG_DEBUG(kOnReadDefect, "reserved eeprom, len = %u, addr = %u", reservedLength, reservedAddress);
       if (reservedLength != 0) SetReservedEeprom(reservedLength, reservedAddress);
     }

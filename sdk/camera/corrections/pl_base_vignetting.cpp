@@ -1,5 +1,6 @@
 // The vignetting settings of the parameter layer: the switch, which builds
 // the pipeline's maps at each switching on, the amount and the mid point.
+#include "camera/object/active_pipeline_pointer.h"
 #include "camera/object/pl_base.h"
 #include "camera/object/param_convention.h"
 #include "foundation/log/log.h"
@@ -8,14 +9,6 @@
 namespace bcam {
 namespace {
 
-// Runs `fn` on the active pipeline (the 8-bit one when it exists).
-template <class F>
-bool OnActivePipeline(const PlBase& layer, F&& fn) {
-  if (layer.pipeline8 != nullptr) return fn(layer.pipeline8), true;
-  if (layer.pipeline16 != nullptr) return fn(layer.pipeline16), true;
-  return false;
-}
-
 // The amount or the mid point, the other value kept.
 HRESULT SetVignetValue(PlBase& layer, const char* name, bool amount, double value) {
   const PlSettings* s = layer.ActiveSettings();
@@ -23,7 +16,7 @@ HRESULT SetVignetValue(PlBase& layer, const char* name, bool amount, double valu
   if (hr < 0) return hr;
   BCAM_LOG_DEBUG(name, "%f", value);
   const double a = amount ? value : s->vignetAmount, m = amount ? s->vignetMidPoint : value;
-  OnActivePipeline(layer, [&](auto* p) { PL_SetVignet(p, a, m); });
+  OnActive(layer, [&](auto* p) { PL_SetVignet(p, a, m); });
   return BRISOMATCAM_S_OK;
 }
 
@@ -34,7 +27,7 @@ HRESULT PlBase::SetVignetting(bool on) {
   if (hr < 0) return hr;
   LogSetting("SetVignetting", on ? 1 : 0);
   bool built = true;
-  OnActivePipeline(*this, [&](auto* p) { built = PL_EnableVignet(p, on); });
+  OnActive(*this, [&](auto* p) { built = PL_EnableVignet(p, on); });
   if (!built) {
     BCAM_LOG_ERROR("SetVignetting", "out of memory");
     return BRISOMATCAM_E_OUTOFMEMORY;
@@ -51,7 +44,7 @@ HRESULT PlBase::SetVignetMidPoint(double midPoint) {
 bool PlBase::GetVignetting(bool* on, double* amount, double* midPoint) const {
   const PlSettings* s = ActiveSettings();
   if (s == nullptr) return false;
-  OnActivePipeline(*this, [&](auto* p) {
+  OnActive(*this, [&](auto* p) {
     if (on != nullptr) *on = PL_VignetEnabled(p);
   });
   if (amount != nullptr) *amount = s->vignetAmount;

@@ -21,7 +21,6 @@ namespace {
 constexpr uint32_t kAbsoluteAddress = 0x80000000u;
 constexpr uint32_t kFlashActionMask = 0x00FFFFFFu;
 constexpr uint32_t kFlashLastAction = 6;
-constexpr uint32_t kFlashRead = 4, kFlashWrite = 5, kFlashErase = 6;
 
 // The device address of a user-area address.
 uint32_t UserAddress(uint32_t address, bool usb) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "camera/exposure/ae_settling.h"
 #include "camera/stream/active_pipeline.h"
 #include "camera/object/param_convention.h"
 #include "camera/object/pl_base.h"
@@ -33,12 +34,6 @@ constexpr uint16_t kAeGainFloor = 100;
 constexpr uint16_t kAeGainBound = 5000;
 constexpr uint32_t kStoredAeTimeMin = 10000;
 constexpr int32_t kRatioScale = 10000000;  // ratio rectangles: ten-millionths
-
-template <class P>
-void RestartSettling(P& p, uint32_t aeSteps) {
-  p.ae.step = static_cast<int32_t>(aeSteps) - 1;
-  p.ae.frames = 0;
-}
 
 // The device hears of the controller's limits (hardware auto exposure).
 template <class P>
@@ -129,7 +124,7 @@ bool MeasuresInHardware(uint64_t flags, int which) {
 }
 
 PlRect ToPl(const CamRect& r) { return PlRect{r.left, r.top, r.right, r.bottom}; }
-CamRect ToCam(const PlRect& r) { return CamRect{r.left, r.top, r.right, r.bottom}; }
+CamRect CamRectOf(const PlRect& r) { return CamRect{r.left, r.top, r.right, r.bottom}; }
 bool Same(const PlRect& a, const CamRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -429,8 +424,8 @@ HRESULT PlBase::SetAuxRect(const CamRect& rect) {
 
 HRESULT PlBase::GetAuxRect(int which, CamRect* rect) const {
   if (rect == nullptr) return BRISOMATCAM_E_POINTER;
-  return OnActivePipeline(*this, [&](auto& p) { *rect = ToCam(RectOf(p, which)); }) ? BRISOMATCAM_S_OK
-                                                                                    : BRISOMATCAM_E_UNEXPECTED;
+  return OnActivePipeline(*this, [&](auto& p) { *rect = CamRectOf(RectOf(p, which)); }) ? BRISOMATCAM_S_OK
+                                                                                        : BRISOMATCAM_E_UNEXPECTED;
 }
 
 void PlBase::RestoreAeMaxima() {

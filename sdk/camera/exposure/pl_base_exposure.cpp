@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <mutex>
 
+#include "camera/exposure/ae_settling.h"
 #include "camera/stream/active_pipeline.h"
 #include "camera/object/pl_base.h"
+#include "camera/object/pl_base_constants.h"
 #include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
@@ -26,18 +28,8 @@ namespace bcam {
 
 namespace {
 
-constexpr uint64_t kCapTimeAndGain = 0x80;       // the device takes both in one operation
-constexpr uint64_t kCapSequencer = 0x10000000;   // sequencer entry 0 follows time and gain
-constexpr uint32_t kVideoModeTimeCap = 5000000;  // engineering-mode bound of the video time
-
-const char* TrueFalse(bool v) { return v ? "true" : "false"; }
-
-// The controller starts settling again after a change of its inputs.
-template <class P>
-void RestartSettling(P& p, uint32_t aeSteps) {
-  p.ae.step = static_cast<int32_t>(aeSteps) - 1;
-  p.ae.frames = 0;
-}
+constexpr uint64_t kCapTimeAndGain = 0x80;      // the device takes both in one operation
+constexpr uint64_t kCapSequencer = 0x10000000;  // sequencer entry 0 follows time and gain
 
 // A device write, then the same for sequencer entry 0 when the device has a
 // sequencer; the first failure is the result.

@@ -23,8 +23,6 @@ constexpr uint32_t kRateMinSpanMs = 1000;  // shorter windows report the totals
 
 bool ValidTemperature(int16_t t) { return t >= -kTemperatureLimit && t <= kTemperatureLimit; }
 
-uint32_t Tick() { return static_cast<uint32_t>(port::NowMs()); }
-
 }  // namespace
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_MonoMode() { return (model_->flag & MODEL_FLAG_MONO) ? 0 : 1; }  // 72
@@ -47,7 +45,7 @@ HRESULT BaseImpl::ReadTemperature(int16_t* value) {
     hr = BRISOMATCAM_S_FALSE;
     if (device_ != nullptr && device_->IsOpen()) hr = device_->bGetSensorTemperature(&t);
   }
-  const uint32_t now = Tick();
+  const uint32_t now = port::TickMs();
   if (hr < 0 || !ValidTemperature(t)) {
     if (ValidTemperature(cachedTemperature) && now - cachedTemperatureMs <= kTemperatureCacheMs) {
       *value = cachedTemperature;
@@ -115,7 +113,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_FrameRate(unsigned* frames, unsigned* tim
 // slot 169
 HRESULT BRISOMATCAM_CALL BaseImpl::get_FrameRateEx(unsigned* frames, unsigned* timeMs, unsigned* total,
                                                    unsigned* delivered, unsigned* totalDelivered) {
-  const uint32_t now = Tick();
+  const uint32_t now = port::TickMs();
   uint32_t n = framesIn.load(), out = framesOut.load();
   uint32_t f = n, t = 0, d = out;
   bool windowed = false;

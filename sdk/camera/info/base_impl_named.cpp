@@ -32,8 +32,6 @@ constexpr uint32_t kIspOffsetMax = sizeof(CamWordList::word);
 
 bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
-bool NetworkOrGrabber(uint64_t flags) { return (flags & (MODEL_FLAGS_NETWORK | MODEL_FLAGS_GRABBER)) != 0; }
-
 // The analogue-offset record: "$1A", n data bytes, "#2D", zero to 20 bytes.
 HRESULT ReadAdOffset(Cam& device, void* out, uint32_t n) {
   if (n > kAdOffsetMax) return BRISOMATCAM_E_INVALIDARG;
@@ -87,7 +85,7 @@ HRESULT BaseImpl::ReadStat(void* out) {
 HRESULT BRISOMATCAM_CALL BaseImpl::ReadPtr(const char* key, void* value, int argument) {  // 190
   if (key == nullptr) return BRISOMATCAM_E_POINTER;
   const ModelRow& row = Row();
-  const bool network = NetworkOrGrabber(model_->flag);
+  const bool network = !IsUsbModelFlag(model_->flag);
   const bool writes = !Is(key, "checkepf");
   auto known = [&] {
     for (const char* k :

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint16_t kStatusReady = 0x91;
 constexpr uint16_t kStatusReliable = 0x6666;
-constexpr int32_t kLimitMargin = 40;
 
 }  // namespace
 
@@ -185,8 +184,8 @@ void iLensAutoFocus::HandleEndStop() {
   } else {
     nearEndPos_ = focusPos_;
   }
-  highLimit_ = farEndPos_ - kLimitMargin;
-  lowLimit_ = nearEndPos_ + kLimitMargin;
+  highLimit_ = farEndPos_ - kLensLimitMargin;
+  lowLimit_ = nearEndPos_ + kLensLimitMargin;
   farEnd_ = farEndPos_;
   nearEnd_ = nearEndPos_;
   Publish();
@@ -279,8 +278,8 @@ void iLensAutoFocus::InitLens() {
   BuildApertureList();
   nearEndPos_ = nearEnd_;
   farEndPos_ = farEnd_;
-  lowLimit_ = nearEnd_ + kLimitMargin;
-  highLimit_ = farEnd_ - kLimitMargin;
+  lowLimit_ = nearEnd_ + kLensLimitMargin;
+  highLimit_ = farEnd_ - kLensLimitMargin;
   apertureIndex_.store(0);
   targetPos_.store(focusPos_);
   pos_ = focusPos_;

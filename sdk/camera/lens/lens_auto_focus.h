@@ -29,6 +29,9 @@
 
 namespace bcam {
 
+// The searches keep this far (in lens steps) inside the lens's two ends.
+inline constexpr int32_t kLensLimitMargin = 40;
+
 // The lens-information block as the controller keeps it (48 bytes on 64-bit
 // builds; the camera object copies it out as VaskcamLensInfo).
 struct LensInfoBlock {

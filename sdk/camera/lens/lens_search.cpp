@@ -12,7 +12,6 @@
 namespace bcam {
 namespace {
 
-constexpr int32_t kLimitMargin = 40;
 constexpr double kFlatVariance = 300;
 
 double Variance(const double* v, size_t n) {
@@ -259,8 +258,8 @@ bool iLensAutoFocus::CoarseScan(uint32_t m) {
       bestPos = pos_;
     } else {
       const double t = focusWeight_ >= 20000 ? 600 : focusWeight_ >= 10000 ? 700 : 800;
-      if (best > focusValue_ * 1.1 && best > t && bestPos >= nearEnd_ + kLimitMargin &&
-          bestPos <= farEnd_ - kLimitMargin)
+      if (best > focusValue_ * 1.1 && best > t && bestPos >= nearEnd_ + kLensLimitMargin &&
+          bestPos <= farEnd_ - kLensLimitMargin)
         break;
     }
   }
@@ -272,11 +271,11 @@ bool iLensAutoFocus::CoarseScan(uint32_t m) {
     return false;
   }
   if (!fixwd) {
-    if (bestPos <= nearEnd_ + kLimitMargin) {
-      bestPos = nearEnd_ + kLimitMargin;
+    if (bestPos <= nearEnd_ + kLensLimitMargin) {
+      bestPos = nearEnd_ + kLensLimitMargin;
       phase_ = 4, step_ = 0;
-    } else if (bestPos >= farEnd_ - kLimitMargin) {
-      bestPos = farEnd_ - kLimitMargin;
+    } else if (bestPos >= farEnd_ - kLensLimitMargin) {
+      bestPos = farEnd_ - kLensLimitMargin;
       phase_ = 4, step_ = 0;
     }
   }

@@ -4,6 +4,7 @@
 #include "camera/object/base_impl.h"
 #include "foundation/log/log.h"
 #include "port/clock.h"
+#include "usb/device/cam.h"
 #include "usb/device/cusb.h"
 #include "usb/firmware/fpga_program.h"
 
@@ -23,7 +24,6 @@ enum : uint8_t {
 
 constexpr uint32_t kChunk = 64;
 // Flash actions of the device's flash operation.
-constexpr uint32_t kFlashUnit = 1, kFlashBusy = 3, kFlashRead = 4, kFlashWrite = 5, kFlashErase = 6;
 constexpr uint32_t kFlashTimeout = 0x54;
 constexpr int64_t kErasePollMs = 100;
 // A device that keeps answering another non-zero busy state is given up

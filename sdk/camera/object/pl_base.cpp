@@ -1,6 +1,7 @@
 // Construction, destruction and the default forms of the virtual operations
 // of the parameter layer.
 #include "camera/object/pl_base.h"
+#include "camera/object/pl_base_constants.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,11 +43,7 @@ constexpr BlackLevelScale kBlackLevelScales[] = {
 };
 
 constexpr uint32_t kTriggerModeTimeMax = 5000000;
-constexpr uint32_t kAeMaxTimeDefault = 350000;
-constexpr uint16_t kAeMaxGainDefault = 500;
 constexpr uint16_t kAeMinGainDefault = 100;
-
-constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 }  // namespace
 
@@ -79,7 +76,7 @@ PlBase::PlBase(const VaskcamModelV2* m, Implcfg* cfg, const PlGlobals& globals) 
   if (LogDebugOn()) LogPrintf("PlBase");
 
   std::copy(row.wb_gain, row.wb_gain + 3, modelWbGain);
-  std::memcpy(colorMatrix, globals.thisMatrix ? row.color_matrix : kIdentity, sizeof colorMatrix);
+  std::memcpy(colorMatrix, globals.thisMatrix ? row.color_matrix : kIdentityMatrix, sizeof colorMatrix);
 
   skip = (flags & MODEL_FLAG_BINSKIP) && row.skip_def != 0 ? 1 : 0;
   tecOn = (flags & MODEL_FLAG_TEC) && row.tec_on_def != 0 ? 1 : 0;

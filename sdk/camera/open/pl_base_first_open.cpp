@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "camera/object/pl_base.h"
+#include "camera/object/pl_base_constants.h"
 #include "pipeline/core/pipeline_settings.h"
 #include "foundation/config/dll_cfg.h"
 #include "foundation/store/implcfg.h"
@@ -21,8 +22,6 @@
 namespace bcam {
 
 namespace {
-
-constexpr uint8_t kMaxFormatCode = kPixelFormatCount - 1;
 
 // The device binning byte of a stored "Binning" value: bit 7 = averaging,
 // the low bits the factor 1..8; anything else falls back to plain 1 or

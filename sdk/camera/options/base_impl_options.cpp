@@ -22,7 +22,6 @@
 namespace bcam {
 
 namespace {
-constexpr const char* kPutOption = "putOption";
 
 // Plain ids without a put branch that are read-only options: E_NOTIMPL
 // (every other id without a branch is E_INVALIDARG).

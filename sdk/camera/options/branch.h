@@ -17,6 +17,9 @@
 
 namespace bcam {
 
+// The log word of the option set's put lines.
+inline constexpr const char* kPutOption = "putOption";
+
 class BaseImpl;
 class Cam;
 class PlBase;

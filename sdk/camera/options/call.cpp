@@ -8,10 +8,6 @@
 
 namespace bcam {
 
-namespace {
-constexpr const char* kPutOption = "putOption";
-}  // namespace
-
 PlBase& OptionCall::Layer() const { return *cam.Layer(); }
 Cam& OptionCall::Device() const { return *cam.Device(); }
 const ModelRow& OptionCall::Row() const { return cam.Row(); }

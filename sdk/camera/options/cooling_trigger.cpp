@@ -20,7 +20,6 @@ namespace bcam {
 
 namespace {
 
-constexpr const char* kPutOption = "putOption";
 constexpr uint32_t kMaxMotors = 20;
 
 bool Has(const OptionCall& c, uint64_t flag) { return (c.Flags() & flag) != 0; }

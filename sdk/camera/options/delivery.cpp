@@ -21,8 +21,6 @@ namespace bcam {
 
 namespace {
 
-constexpr const char* kPutOption = "putOption";
-
 bool Network(const OptionCall& c) { return (c.Flags() & MODEL_FLAGS_NETWORK) != 0; }
 
 // A switch stored on the object or the layer: equal S_FALSE, started

@@ -18,8 +18,6 @@ namespace bcam {
 
 namespace {
 
-constexpr const char* kPutOption = "putOption";
-
 bool Sequencer(const OptionCall& c) { return (c.Caps() & CAM_CAP_SEQUENCER) != 0; }
 bool HdrSupport(OptionCall& c) {
   if ((c.Caps() & CAM_CAP_HDR) == 0) return false;

@@ -22,8 +22,6 @@ namespace bcam {
 
 namespace {
 
-constexpr const char* kPutOption = "putOption";
-
 bool Mono(const OptionCall& c) { return (c.Flags() & MODEL_FLAG_MONO) != 0; }
 
 // The demosaic methods live in the pipeline's settings, which the pipeline

@@ -12,8 +12,6 @@ namespace bcam {
 
 namespace {
 
-constexpr const char* kPutOption = "putOption";
-
 bool Precise(const OptionCall& c) { return (c.Flags() & MODEL_FLAG_PRECISE_FRAMERATE) != 0; }
 bool Bandwidth(const OptionCall& c) { return Precise(c) && (c.Flags() & MODEL_FLAGS_GRABBER) == 0; }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "camera/object/pl_base.h"
+#include "camera/object/pl_base_constants.h"
 #include "camera/profiles/profile.h"
 #include "camera/stream/active_pipeline.h"
 #include "foundation/config/dll_cfg.h"
@@ -66,8 +67,6 @@ enum : size_t {
   kAntiBlooming = 512,
 };
 
-constexpr uint32_t kAeMaxTimeDefault = 350000;
-constexpr uint16_t kAeMaxGainDefault = 500;
 constexpr uint32_t kTriggerTimeCap = 5000000;
 constexpr uint8_t kFormatMark = 'F';
 

@@ -8,7 +8,7 @@ namespace bcam {
 
 namespace {
 
-struct Guid {
+struct SignatureGuid {
   uint32_t data1;
   uint16_t data2, data3;
   uint8_t data4[8];
@@ -16,7 +16,7 @@ struct Guid {
 
 // The GUID in its standard 16-byte form: the first three fields
 // little-endian, the last eight bytes as written.
-std::array<uint8_t, 16> GuidBytes(const Guid& g) {
+std::array<uint8_t, 16> GuidBytes(const SignatureGuid& g) {
   std::array<uint8_t, 16> b{};
   for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(g.data1 >> (8 * i));
   for (int i = 0; i < 2; ++i) b[4 + i] = static_cast<uint8_t>(g.data2 >> (8 * i));
@@ -25,7 +25,8 @@ std::array<uint8_t, 16> GuidBytes(const Guid& g) {
   return b;
 }
 
-constexpr Guid kCurrentSignature = {0x9288A062, 0x4C7B, 0x4307, {0xAE, 0xC1, 0x50, 0x56, 0x48, 0x8A, 0xEA, 0x8C}};
+constexpr SignatureGuid kCurrentSignature = {
+    0x9288A062, 0x4C7B, 0x4307, {0xAE, 0xC1, 0x50, 0x56, 0x48, 0x8A, 0xEA, 0x8C}};
 
 // Bytes of an old record copied into the new one.
 struct Copy {
@@ -33,7 +34,7 @@ struct Copy {
 };
 
 struct OldLayout {
-  Guid signature;
+  SignatureGuid signature;
   uint16_t recordBytes;
   uint8_t copies;
   Copy copy[12];

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "camera/object/pl_base.h"
+#include "camera/object/pl_base_constants.h"
 #include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
@@ -14,9 +15,6 @@
 namespace bcam {
 
 namespace {
-
-constexpr uint8_t kYuv444 = 7, kRgb888 = 8, kUyvy = 11, kVuyy = 6, kRaw12Pack = 12, kRaw10Pack = 19;
-constexpr uint8_t kMaxFormatCode = kPixelFormatCount - 1;
 
 uint32_t RoundUp16(uint32_t v) { return (v + 15u) & ~15u; }
 

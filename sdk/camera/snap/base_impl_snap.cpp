@@ -16,6 +16,7 @@
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
 #include "kernels/demosaic/bayer.h"
+#include "pipeline/core/pipeline_settings.h"
 #include "usb/device/cam.h"
 #include "usb/device/cusb.h"
 
@@ -28,7 +29,6 @@ constexpr int kSnapObjectStillResolution = static_cast<int>(0xEEEEEEEE);
 constexpr HRESULT kRpcTimeout = static_cast<HRESULT>(0x8001011F);
 constexpr int kFlushFrames = 2;
 constexpr int kFlushAll = 3;
-constexpr uint32_t kRotate90 = 0x8, kRotate270 = 0x20;
 
 }  // namespace
 
@@ -270,7 +270,7 @@ void BaseImpl::still_grab(const SnapRequest& q) {
     } else {
       BCAM_LOG_DEBUG("still_grab", "ret = %d", static_cast<int>(r));
       uint32_t sw = w, sh = h;
-      if (!rawStill && (layer_->PipelineOutputFlags() & (kRotate90 | kRotate270))) std::swap(sw, sh);
+      if (!rawStill && (layer_->PipelineOutputFlags() & (kPlFlagRotate90 | kPlFlagRotate270))) std::swap(sw, sh);
       header.width = sw;
       header.height = sh;
       BrisomatcamBitmapInfoHeader shownBmi = bmi;

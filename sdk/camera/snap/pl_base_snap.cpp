@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "camera/object/pl_base.h"
+#include "camera/object/pl_base_constants.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
@@ -17,10 +18,6 @@
 namespace bcam {
 
 namespace {
-
-constexpr uint8_t kRaw12Pack = 12, kRaw10Pack = 19;
-constexpr int32_t kNoPacket = -3;
-constexpr uint8_t kYuv411 = 5, kVuyy = 6, kYuv444 = 7, kRgb888 = 8, kUyvy = 11;
 
 bool IsYuv(uint8_t f) { return f == kYuv411 || f == kVuyy || f == kYuv444 || f == kUyvy; }
 

@@ -20,6 +20,7 @@
 #include "kernels/demosaic/bayer.h"
 #include "kernels/geometry/output_stage.h"
 #include "kernels/raw/unpack.h"
+#include "pipeline/core/pipeline_settings.h"
 #include "port/clock.h"
 #include "usb/device/cam.h"
 
@@ -27,13 +28,10 @@ namespace bcam {
 
 namespace {
 
-constexpr uint32_t kRotate90 = 0x8, kRotate270 = 0x20;
 constexpr uint8_t kFormatGmcy12 = 10, kFormatRaw12Pack = 12, kFormatRaw10Pack = 19;
 // Channels and sample bytes of the output formats 0..5.
 constexpr uint32_t kOutChannels[6] = {3, 3, 4, 1, 1, 4};
 constexpr uint32_t kOutSampleBytes[6] = {1, 2, 1, 1, 2, 2};
-
-uint32_t Tick() { return static_cast<uint32_t>(port::NowMs()); }
 
 CamRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return CamRect{l, t, r, b}; }
 uint32_t RectW(const CamRect& r) { return uint32_t(r.right - r.left); }
@@ -152,7 +150,7 @@ void BaseImpl::UnpackFrame(FrontBuffer* f, uint32_t w, uint32_t h) {
 
 void BaseImpl::HandFrame(FrontBuffer* f, bool snap) {
   const bool bypass = snap || device_->triggerMode != 0;
-  const uint32_t tick = Tick();
+  const uint32_t tick = port::TickMs();
   const bool raw = RawOutput();
   if (PushMode()) {
     bool deliver;
@@ -221,7 +219,7 @@ void BaseImpl::HandFrame(FrontBuffer* f, bool snap) {
   }
   {
     std::lock_guard<std::mutex> hold(lock);
-    AddOut(Tick());
+    AddOut(port::TickMs());
   }
   if (!DeliverFrame(f, *r, r->data, nullptr, nullptr, snap)) {
     back_.push_backbuffer(BackBuffers::Free, *r);
@@ -284,7 +282,7 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
     if (!layer_->SecondOutputUsed(deep)) second = nullptr;
   }
   const uint32_t flags = layer_->PipelineOutputFlags();
-  if (!raw && (flags & (kRotate90 | kRotate270))) std::swap(w, h);
+  if (!raw && (flags & (kPlFlagRotate90 | kPlFlagRotate270))) std::swap(w, h);
   bmp.biWidth = int32_t(w);
   bmp.biHeight = int32_t(h);
   if (!raw) {

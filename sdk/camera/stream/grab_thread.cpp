@@ -8,6 +8,7 @@
 #include <atomic>
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
+#include "camera/object/pl_base_constants.h"
 #include "foundation/config/dll_cfg.h"
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
@@ -21,10 +22,7 @@ namespace bcam {
 
 namespace {
 
-constexpr int32_t kNoPacket = -3;
 constexpr uint32_t kAutomaticTimeout = 1;
-
-uint32_t Tick() { return static_cast<uint32_t>(port::NowMs()); }
 
 // The sample limits of the formats the raw check knows; 0 for the others.
 uint32_t RawLimit(uint8_t format) {
@@ -123,7 +121,7 @@ void BaseImpl::thread_grab() {
 
 int32_t BaseImpl::PriPreviewFrame(FrontBuffer* b, port::Event* abort) {
   BCAM_LOG_DETAIL("PriPreviewFrame", "<--");
-  const uint32_t now = Tick();
+  const uint32_t now = port::TickMs();
   layer_->PrepareFrame(b);
   uint32_t w, h;
   FrameSize(w, h);

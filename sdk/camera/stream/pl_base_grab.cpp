@@ -12,6 +12,7 @@
 #include "camera/buffers/frame_buffers.h"
 #include "camera/buffers/frame_stamps.h"
 #include "camera/object/pl_base.h"
+#include "camera/object/pl_base_constants.h"
 #include "kernels/raw/zero_offset.h"
 #include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
@@ -39,10 +40,6 @@ constexpr uint8_t kPixelFormatDepth[kPixelFormatCount] = {
 constexpr bool kZeroOffsetFormat[kPixelFormatCount] = {false, true,  true,  true,  true,  false, false,
                                                        false, false, false, false, false, true,  true,
                                                        false, false, false, false, false, true};
-
-constexpr uint8_t kRaw12Pack = 12;
-constexpr uint8_t kRaw10Pack = 19;
-constexpr uint8_t kYuv411 = 5, kVuyy = 6, kYuv444 = 7, kRgb888 = 8, kUyvy = 11;
 
 // 1 when a rectangle is set and narrower or lower than the frame (unsigned).
 uint8_t SmallerThanFrame(const CamRect& r, uint32_t w, uint32_t h) {

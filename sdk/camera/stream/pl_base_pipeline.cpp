@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "camera/object/pl_base.h"
+#include "camera/object/pl_base_constants.h"
 #include "camera/stream/histogram_limiter.h"
 #include "foundation/config/dll_cfg.h"
 #include "foundation/store/implcfg.h"
@@ -27,9 +28,6 @@
 namespace bcam {
 
 namespace {
-
-constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-constexpr double kMatrixFloor = 1.0 / (1 << 23);
 
 const char* YesNo(bool b) { return b ? "y" : "n"; }
 const char* TrueFalseText(bool b) { return b ? "true" : "false"; }
@@ -184,7 +182,7 @@ void PlBase::FillPipelineConfig(PLConfigTV7& c, const PlSettings* saved) {
     std::memcpy(c.matrix, colorMatrix, sizeof c.matrix);
     NormalizeMatrixRows(c.matrix);
   } else {
-    std::memcpy(c.matrix, kIdentity, sizeof c.matrix);
+    std::memcpy(c.matrix, kIdentityMatrix, sizeof c.matrix);
   }
   // The exposure range (minimum, maximum, default) is given by the caller,
   // which keeps it alive while the pipeline is built.

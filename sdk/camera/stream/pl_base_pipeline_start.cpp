@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "camera/object/pl_base.h"
+#include "camera/object/pl_base_constants.h"
 #include "foundation/config/dll_cfg.h"
 #include "foundation/store/implcfg.h"
 #include "foundation/log/log.h"
@@ -19,11 +20,7 @@
 
 namespace bcam {
 
-namespace {
-
-constexpr uint32_t kVideoModeTimeCap = 5000000;
-
-}  // namespace
+namespace {}  // namespace
 
 void PlBase::InitPipeLineStep1(uint8_t r) {
   const ModelRow& row = Row();

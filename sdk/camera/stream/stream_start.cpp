@@ -27,10 +27,6 @@ namespace bcam {
 
 namespace {
 
-const char* TrueFalse(bool b) { return b ? "true" : "false"; }
-
-bool NetworkOrGrabber(uint64_t flags) { return (flags & (MODEL_FLAGS_NETWORK | MODEL_FLAGS_GRABBER)) != 0; }
-
 // Starts a worker, which first records its id in `id`; false when the
 // system refused a thread.
 bool StartThread(std::thread& t, std::atomic<std::thread::id>& id, void (BaseImpl::*body)(), BaseImpl* self,
@@ -195,7 +191,7 @@ HRESULT BaseImpl::startStep(bool s) {
   TriggerSyncReset(*this);
   abortEvent_.Reset();
 
-  const bool usb = !NetworkOrGrabber(flags);
+  const bool usb = IsUsbModelFlag(flags);
   if (s) {
     StreamCpuPolicy(this, true, flags, cfg_ != nullptr ? cfg_->cpulatency : 0);
     const HRESULT hropen = layer_->CheckOpen();

@@ -17,27 +17,27 @@ constexpr int kMaxGamma = 400;
 constexpr int kMaxDefectSize = 0x400000;  // largest defect-table blob in bytes
 constexpr int kMaxDefectPixel = 0xFFFFF;  // most defect pixels
 
-constexpr const char* kName = "GlobalOpton";
+constexpr const char* kGlobalOptionName = "GlobalOpton";
 
 HRESULT PutMaxGamma(int value) {
   if (value < kMinGamma || value > kMaxGamma) {
-    BCAM_LOG_DEBUG(kName, "MaxGamma, out of range, %d, [%d, %d]", value, kMinGamma, kMaxGamma);
+    BCAM_LOG_DEBUG(kGlobalOptionName, "MaxGamma, out of range, %d, [%d, %d]", value, kMinGamma, kMaxGamma);
     return BRISOMATCAM_E_INVALIDARG;
   }
   Settings().MaxGamma = value;
-  BCAM_LOG_DEBUG(kName, "MaxGamma = %d", value);
+  BCAM_LOG_DEBUG(kGlobalOptionName, "MaxGamma = %d", value);
   return BRISOMATCAM_S_OK;
 }
 
 HRESULT PutMinTecTarget(int value) {
   Settings().MinTecTarget = value;
-  BCAM_LOG_DEBUG(kName, "MinTecTarget = %d", value);
+  BCAM_LOG_DEBUG(kGlobalOptionName, "MinTecTarget = %d", value);
   return BRISOMATCAM_S_OK;
 }
 
 HRESULT PutTecFan(int value) {
   Settings().TecFan = value != 0;
-  BCAM_LOG_DEBUG(kName, "TecFan = %d", int(Settings().TecFan));
+  BCAM_LOG_DEBUG(kGlobalOptionName, "TecFan = %d", int(Settings().TecFan));
   return BRISOMATCAM_S_OK;
 }
 
@@ -51,18 +51,19 @@ HRESULT GlobalPutOption(uint32_t id, int value) {
       if (value < 0 || value > kMaxLost) return BRISOMATCAM_E_INVALIDARG;
       bool stream = id == OPTION_GVSP_LOST;
       (stream ? s.GvspLost : s.GvcpLost) = uint16_t(value);
-      if (LogDebugOn()) LogPrintf(stream ? "%s: GvspLost = %hu" : "%s: GvcpLost = %hu", kName, uint16_t(value));
+      if (LogDebugOn())
+        LogPrintf(stream ? "%s: GvspLost = %hu" : "%s: GvcpLost = %hu", kGlobalOptionName, uint16_t(value));
       return BRISOMATCAM_S_OK;
     }
     case OPTION_MIN_TEC_TARGET:
       return PutMinTecTarget(value);
     case OPTION_MAX_TEC_TARGET:
       s.MaxTecTarget = value;
-      BCAM_LOG_DEBUG(kName, "MaxTecTarget = %d", value);
+      BCAM_LOG_DEBUG(kGlobalOptionName, "MaxTecTarget = %d", value);
       return BRISOMATCAM_S_OK;
     case OPTION_SUPPORT_WIFI:
       s.SupportWifi = value != 0;
-      BCAM_LOG_DEBUG(kName, "SupportWifi = %d", int(s.SupportWifi));
+      BCAM_LOG_DEBUG(kGlobalOptionName, "SupportWifi = %d", int(s.SupportWifi));
       return BRISOMATCAM_S_OK;
     case OPTION_MAX_GAMMA:
       return PutMaxGamma(value);

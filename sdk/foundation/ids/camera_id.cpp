@@ -68,8 +68,6 @@ bool SwitchValue(std::string_view v) {
   return LeadingInt(v) != 0;
 }
 
-const char* TrueFalse(bool b) { return b ? "true" : "false"; }
-
 // Cuts a text longer than the limit before the item that crosses it, so that
 // no item (a file path, say) is applied half.
 void CutToLimit(std::string& text, size_t full) {

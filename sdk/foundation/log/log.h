@@ -138,6 +138,9 @@ bool LogTypeOn(int type);
 #define BCAM_LOG_VERBOSE(name, ...) BCAM_LOG_IF(LogVerboseOn, name, __VA_ARGS__)
 #define BCAM_LOG_DETAIL(name, ...) BCAM_LOG_IF(LogDetailOn, name, __VA_ARGS__)
 
+// A switch as the log lines write it: "true" or "false".
+inline const char* TrueFalse(bool on) { return on ? "true" : "false"; }
+
 // Test seam: closes the log file and clears LogFlags, as at load time.
 void LogResetForTest();
 

@@ -36,7 +36,7 @@ bool TextLength(const char* text, int32_t value, bool zeroIsLength, size_t& out)
   return true;
 }
 
-HRESULT CopyText(const std::string& s, void* out, uint32_t size) {
+HRESULT CopyTextCut(const std::string& s, void* out, uint32_t size) {
   if (out == nullptr) return BRISOMATCAM_E_POINTER;
   if (size == 0) return 0;
   const size_t n = std::min<size_t>(s.size(), size - 1);
@@ -129,16 +129,16 @@ HRESULT GigeGetNamedValue(GCam& cam, const char* name, void* out, uint32_t size,
     return GetValue(cam, kParaOemId, out, size);
   }
   if (n == "productiondate") {
-    if (d.pdate.size() == 8) return CopyText(d.pdate, out, size);
-    if (d.pdate.size() == 6) return CopyText("20" + d.pdate, out, size);
+    if (d.pdate.size() == 8) return CopyTextCut(d.pdate, out, size);
+    if (d.pdate.size() == 6) return CopyTextCut("20" + d.pdate, out, size);
     return BRISOMATCAM_E_UNEXPECTED;
   }
   if (n == "revision") return HRESULT(d.version);
-  if (n == "hwversion") return CopyText(d.hwver, out, size);
-  if (n == "fwversion") return CopyText(d.fwver, out, size);
-  if (n == "fpgaversion") return CopyText(d.fpgaver, out, size);
-  if (n == "mcuversion") return d.mcuver.empty() ? BRISOMATCAM_E_NOTIMPL : CopyText(d.mcuver, out, size);
-  if (n == "name") return CopyText(cam.Name(), out, size);
+  if (n == "hwversion") return CopyTextCut(d.hwver, out, size);
+  if (n == "fwversion") return CopyTextCut(d.fwver, out, size);
+  if (n == "fpgaversion") return CopyTextCut(d.fpgaver, out, size);
+  if (n == "mcuversion") return d.mcuver.empty() ? BRISOMATCAM_E_NOTIMPL : CopyTextCut(d.mcuver, out, size);
+  if (n == "name") return CopyTextCut(cam.Name(), out, size);
   if (n == "stat") return cam.Query("stat", size, out);
   if (n == "~oem" || n == "~productdate" || n == "~name") {
     const uint32_t para = n == "~oem" ? kParaOem : n == "~name" ? kParaName : kParaProductDate;

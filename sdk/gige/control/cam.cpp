@@ -22,8 +22,6 @@ constexpr uint32_t kProbePara = 82;  // whether the camera takes repeated copies
 constexpr size_t kChunk = 1024;
 constexpr uint32_t kParaEnumUpload = 16392;
 
-uint32_t Now() { return uint32_t(port::NowMs()); }
-
 // Copies a text with its terminator into a caller's buffer.
 int CopyText(const std::string& text, uint32_t length, void* out, int answer) {
   if (out == nullptr) return BRISOMATCAM_E_POINTER;
@@ -43,7 +41,7 @@ GCam::GCam(GigeLoopLink& link, std::shared_ptr<GAdapter> adapter, const GigeAdmi
       model_(model),
       desc_(admission.description),
       record_(GigeDeviceRecord(admission.description, model)),
-      lastseen_(Now()),
+      lastseen_(port::TickMs()),
       loss_(Settings().GvcpLost),
       random_(uint32_t(port::NowNs() / 1000000)) {
   BCAM_LOG_DEBUG("GCam", "sid = %s, model = %s, ip = %s, hsize = %d, dsize = %d", desc_.sid.c_str(),
@@ -148,7 +146,7 @@ void GCam::Dispatch(GigeLoopLink& link) {
   // pending command) the loop sends it when the pending one ends.
   std::unique_lock<std::mutex> hold(pendingMutex_, std::try_to_lock);
   if (hold.owns_lock() && !pending) {
-    TakeNext(Now());
+    TakeNext(port::TickMs());
     return;
   }
   if (hold.owns_lock()) hold.unlock();
@@ -398,7 +396,7 @@ HRESULT GCam::open(const Implcfg* config, GigeFrameCallbacks frames, GigeEventSi
     onevent_ = std::move(onevent);
   }
   disconnected_ = false;
-  keepaliveTime_ = Now();
+  keepaliveTime_ = port::TickMs();
   keepaliveSession_ = session;
   if (cmdseqProbe_) {
     std::vector<uint8_t> probe;
@@ -443,7 +441,7 @@ HRESULT GCam::start(const GigeStartArgs& args) {
   if (engine) {
     hr = 1;
     lastack_ = 0;
-    engtick_ = Now();
+    engtick_ = port::TickMs();
     bool kept = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -655,7 +653,7 @@ void GCam::res(GCmd& cmd, const GigeReceived& r, const uint8_t* d, size_t n) {
   if (GigeIsNotificationId(r.para) && n >= 28 && cmd.type == GIGE_TYPE_GET) Notify(r.para, GigeLoad32(d + 12));
   if ((LogFlagsNow() & LOG_GATE_DEBUG) != 0)
     LogPrintf("%s: seq = 0x%08x, para = 0x%08x, delta = %u, length = %d", "res", cmd.seq, cmd.para,
-              Now() - cmd.firsttime, int(n));
+              port::TickMs() - cmd.firsttime, int(n));
   if (cmd.result) {
     if (r.kind == GigeReceivedKind::Reply) {
       if (cmd.replymax != 0 && n > kGigeHeaderSize)

@@ -18,8 +18,6 @@ namespace {
 constexpr int kLoopWaitMs = 5;
 constexpr uint32_t kBroadcastEveryMs = 999;
 
-uint32_t Now() { return uint32_t(port::NowMs()); }
-
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 }  // namespace
@@ -189,7 +187,7 @@ void GMngr::InitLoop() {
 void GMngr::Loop() {
   BCAM_LOG_DEBUG("loop", "<--");
   InitLoop();
-  uint32_t t0 = Now();
+  uint32_t t0 = port::TickMs();
   Broadcast();
   std::vector<GigeSocket> sockets;
   std::vector<uint8_t> readable;
@@ -216,7 +214,7 @@ void GMngr::Loop() {
     gigeos::WaitReadable(sockets, readable, kLoopWaitMs);
     if (!running_) break;
 
-    uint32_t now = Now();
+    uint32_t now = port::TickMs();
     NextManagerCommand(now);
     for (const auto& c : cams) c->NextCommand(now);
     if (readable[0]) gigeos::DrainWake(wake_);
@@ -229,11 +227,11 @@ void GMngr::Loop() {
         const int n = gigeos::Receive(cam.UnicastSocket(), buffer.data(), buffer.size(), nullptr);
         if (n < 4) break;
         if (cam.LoseDatagram()) break;
-        cam.OnRead(buffer.data(), size_t(n), Now());
+        cam.OnRead(buffer.data(), size_t(n), port::TickMs());
       }
     }
 
-    now = Now();
+    now = port::TickMs();
     bool removed = false;
     for (const auto& c : cams) {
       if (!c->Timeout(now)) continue;

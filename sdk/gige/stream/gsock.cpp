@@ -14,11 +14,7 @@
 
 namespace bcam {
 
-namespace {
-
-uint32_t Now01ms() { return uint32_t(port::NowNs() / 100000); }
-
-}  // namespace
+namespace {}  // namespace
 
 GSock::GSock(GigeStreamSetup setup, const GigeStartArgs& args)
     : GEng(std::move(setup), args),

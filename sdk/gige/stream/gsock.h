@@ -64,10 +64,14 @@
 
 #include "gige/stream/engine_lock.h"
 #include "gige/stream/geng.h"
+#include "port/clock.h"
 
 namespace bcam {
 
 class GigeStreamGate;
+
+// The engine's time stamps: the clock in units of 0.1 ms, wrapping.
+inline uint32_t Now01ms() { return uint32_t(port::NowNs() / 100000); }
 
 // The simulated blockage (GvspBlock): a new outage of up to GvspBlock ms
 // is drawn every 65536 ms (at the first reset only when a first draw has

@@ -14,8 +14,6 @@ namespace bcam {
 
 namespace {
 
-uint32_t Now01ms() { return uint32_t(port::NowNs() / 100000); }
-
 constexpr int kSmallPacket = 1408;
 // Four-socket cameras send blocks of 64 packets round their sockets; the
 // packet sent before a block start on the same socket is 3 blocks and one

@@ -21,7 +21,7 @@ struct Breakpoint {
 };
 using Channel = std::initializer_list<Breakpoint>;
 
-std::vector<float> Expand(int n, Channel c) {
+std::vector<float> ExpandStops(int n, Channel c) {
   std::vector<float> v(static_cast<size_t>(n), 0.0f);
   const Breakpoint* p = c.begin();
   for (size_t i = 0; i + 1 < c.size(); ++i) {
@@ -33,7 +33,7 @@ std::vector<float> Expand(int n, Channel c) {
 }
 
 PseudoMapStops FromBreakpoints(const char* name, int n, Channel r, Channel g, Channel b) {
-  return {name, Expand(n, r), Expand(n, g), Expand(n, b)};
+  return {name, ExpandStops(n, r), ExpandStops(n, g), ExpandStops(n, b)};
 }
 
 template <size_t N>

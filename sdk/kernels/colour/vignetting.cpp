@@ -48,7 +48,7 @@ struct Row {
   double rb, gb, bb, c;
 };
 // clang-format off
-constexpr Row kRows[3] = {
+constexpr Row kVignettingRows[3] = {
     {0.70096, -0.58701, -0.11395, -18.634},
     {-0.299, 0.41304, -0.11403, -18.639},
     {-0.29895, -0.58701, 0.88595, -18.635},
@@ -79,15 +79,17 @@ void Rows(T* image, uint32_t width, uint32_t rows, uint32_t firstRow, uint32_t c
       const double ye = 0.29901792 * e, ge = 0.58697404 * e, be = 0.11399476 * e, k = 18.6304 * e;
       if (ch == 1) {
         const double v = px[0];
-        px[0] =
-            Limited<T>((ye + kRows[0].rb) * v + (ge + kRows[0].gb) * v + (be + kRows[0].bb) * v + k + kRows[0].c, m);
+        px[0] = Limited<T>((ye + kVignettingRows[0].rb) * v + (ge + kVignettingRows[0].gb) * v +
+                               (be + kVignettingRows[0].bb) * v + k + kVignettingRows[0].c,
+                           m);
         continue;
       }
       const double r = px[ri], g = px[1], b = px[bi];
       T out[3];
       for (int c = 0; c < 3; ++c)
-        out[c] =
-            Limited<T>((ye + kRows[c].rb) * r + (ge + kRows[c].gb) * g + (be + kRows[c].bb) * b + k + kRows[c].c, m);
+        out[c] = Limited<T>((ye + kVignettingRows[c].rb) * r + (ge + kVignettingRows[c].gb) * g +
+                                (be + kVignettingRows[c].bb) * b + k + kVignettingRows[c].c,
+                            m);
       px[ri] = out[0];
       px[1] = out[1];
       px[bi] = out[2];

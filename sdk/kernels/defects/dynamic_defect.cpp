@@ -6,7 +6,8 @@ namespace bcam {
 namespace {
 
 template <class T>
-void Run(T* image, int32_t w, int32_t h, size_t stride, unsigned step, unsigned channels, uint8_t t1, uint8_t t2) {
+void RunDefectPass(T* image, int32_t w, int32_t h, size_t stride, unsigned step, unsigned channels, uint8_t t1,
+                   uint8_t t2) {
   if ((t1 == 0 && t2 == 0) || h <= 2 || w <= 2) return;
   const double cold = t1 * 0.01, hot = t2 * 0.01;
   for (int32_t y = 1; y < h - 1; ++y) {
@@ -46,11 +47,11 @@ void Run(T* image, int32_t w, int32_t h, size_t stride, unsigned step, unsigned 
 
 void DynamicDefect(uint8_t* image, int32_t w, int32_t h, size_t stride, unsigned step, unsigned channels, uint8_t t1,
                    uint8_t t2) {
-  Run(image, w, h, stride, step, channels, t1, t2);
+  RunDefectPass(image, w, h, stride, step, channels, t1, t2);
 }
 void DynamicDefect(uint16_t* image, int32_t w, int32_t h, size_t stride, unsigned step, unsigned channels, uint8_t t1,
                    uint8_t t2) {
-  Run(image, w, h, stride, step, channels, t1, t2);
+  RunDefectPass(image, w, h, stride, step, channels, t1, t2);
 }
 
 }  // namespace bcam

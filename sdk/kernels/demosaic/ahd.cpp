@@ -437,7 +437,7 @@ struct Ahd {
     const Ahd<T, Samples, Bgr> run{f, rows, DemosaicLane<T>(f.Max())};                                          \
     run.Run([](const T* p0, const T* p1, const T* p2, T* o, size_t k) { NAME::Interleave(p0, p1, p2, o, k); }); \
   }
-BCAM_DEMOSAIC_BUILDS(BCAM_AHD_FRAME)
+BCAM_DEMOSAIC_BUILDS(ahd_builds, BCAM_AHD_FRAME)
 #undef BCAM_AHD_FRAME
 
 template <typename T, bool Bgr>
@@ -445,9 +445,9 @@ using FrameFn = void (*)(const DemosaicFrame<T>&, AhdRows<T>&);
 
 // The builds of the frame walk for 3 and 4 samples per pixel.
 template <typename T, unsigned Samples, bool Bgr>
-constexpr KernelTable<FrameFn<T, Bgr>> kFrames = BCAM_BUILDS((&IsaPlain::Frame<T, Samples, Bgr>), nullptr,
-                                                             (&IsaSse41::Frame<T, Samples, Bgr>),
-                                                             (&IsaAvx2::Frame<T, Samples, Bgr>));
+constexpr KernelTable<FrameFn<T, Bgr>> kFrames = BCAM_BUILDS((&ahd_builds::IsaPlain::Frame<T, Samples, Bgr>), nullptr,
+                                                             (&ahd_builds::IsaSse41::Frame<T, Samples, Bgr>),
+                                                             (&ahd_builds::IsaAvx2::Frame<T, Samples, Bgr>));
 
 template <typename T, bool Bgr>
 void AhdFrame(AhdWork& work, const DemosaicFrame<T>& f, bool useVector) {

@@ -157,12 +157,12 @@ BCAM_INLINE void CellRow(const T* __restrict up, const T* __restrict mid, const 
   TARGET static void Row(const T* up, const T* mid, const T* dn, T* out, uint32_t cells, bool stream) { \
     CellRow<NAME, T, Samples, GreenFirst, IX, IY>(up, mid, dn, out, cells, stream);                     \
   }
-BCAM_DEMOSAIC_BUILDS(BCAM_BILINEAR_ROW)
+BCAM_DEMOSAIC_BUILDS(bilinear_builds, BCAM_BILINEAR_ROW)
 #undef BCAM_BILINEAR_ROW
 
 #if BCAM_VECTOR_KERNELS
 template <>
-struct VectorCells<IsaSse41> {
+struct VectorCells<bilinear_builds::IsaSse41> {
   static VectorRun Run(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, uint8_t* out, uint32_t cells,
                        bool greenFirst, unsigned ix, bool stream) {
     return BilinearCells8Sse41(up, mid, dn, out, cells, greenFirst, ix, stream);
@@ -173,7 +173,7 @@ struct VectorCells<IsaSse41> {
   }
 };
 template <>
-struct VectorCells<IsaAvx2> {
+struct VectorCells<bilinear_builds::IsaAvx2> {
   static VectorRun Run(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, uint8_t* out, uint32_t cells,
                        bool greenFirst, unsigned ix, bool stream) {
     return BilinearCells8Avx2(up, mid, dn, out, cells, greenFirst, ix, stream);
@@ -220,16 +220,16 @@ using InteriorFn = void (*)(uint8_t, uint32_t, uint32_t, const T*, T*, bool, siz
 
 // The builds of the interior for 3 and 4 samples per pixel.
 template <typename T, unsigned Samples, bool Bgr>
-constexpr KernelTable<InteriorFn<T, Bgr>> kInterior = BCAM_BUILDS((&Interior<IsaPlain, T, Samples, Bgr>), nullptr,
-                                                                  (&Interior<IsaSse41, T, Samples, Bgr>),
-                                                                  (&Interior<IsaAvx2, T, Samples, Bgr>));
+constexpr KernelTable<InteriorFn<T, Bgr>> kInterior = BCAM_BUILDS(
+    (&Interior<bilinear_builds::IsaPlain, T, Samples, Bgr>), nullptr,
+    (&Interior<bilinear_builds::IsaSse41, T, Samples, Bgr>), (&Interior<bilinear_builds::IsaAvx2, T, Samples, Bgr>));
 
-// Border sites and interior of bands of kBandRows rows, so that the border
+// Border sites and interior of bands of kBilinearBandRows rows, so that the border
 // columns of a band find its rows in cache.
-constexpr uint32_t kBandRows = 16;
+constexpr uint32_t kBilinearBandRows = 16;
 // An output this large is gone from the cache before anything reads it
 // again: the vector builds write it with streaming stores.
-constexpr size_t kStreamBytes = size_t{24} << 20;
+constexpr size_t kBilinearStreamBytes = size_t{24} << 20;
 
 template <typename T, bool Bgr>
 void Bilinear(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t height, const T* mosaic, T* out,
@@ -247,9 +247,9 @@ void Bilinear(uint8_t code, const uint8_t table[16], uint32_t width, uint32_t he
   if ((width < height ? width : height) < 4) return;  // the border pass writes nothing either
   if (height <= 4 || width <= 4) return border(0, height);
   const InteriorFn<T, Bgr> interior = (samples == 4 ? kInterior<T, 4, Bgr> : kInterior<T, 3, Bgr>).Pick(useVector);
-  const bool stream = outStride * height * sizeof(T) >= kStreamBytes;
-  for (uint32_t y = 0; y < height; y += kBandRows) {
-    const uint32_t end = height - y < kBandRows ? height : y + kBandRows;
+  const bool stream = outStride * height * sizeof(T) >= kBilinearStreamBytes;
+  for (uint32_t y = 0; y < height; y += kBilinearBandRows) {
+    const uint32_t end = height - y < kBilinearBandRows ? height : y + kBilinearBandRows;
     border(y, end);
     interior(code, width, height, mosaic, out, topDown, inStride, outStride, y, end, stream);
   }

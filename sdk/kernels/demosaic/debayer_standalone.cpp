@@ -42,7 +42,7 @@ struct Writer {
 };
 
 template <class In, class Out, unsigned Ch>
-struct Frame {
+struct StandaloneFrame {
   const In* in;
   Out* out;
   int32_t width, height;
@@ -166,7 +166,7 @@ int Demosaic(uint8_t code, int32_t width, int32_t height, const void* input, voi
   const size_t stride = sizeof(Out) == 1 ? (samples + 3) & ~size_t{3} : (samples + 1) & ~size_t{1};
   const unsigned shift = sizeof(Out) == 1 && depth > 8 ? depth - 8u : 0u;
   const DeBayerRowFn steps = PickDeBayerRow(kLayout<In, Out, Ch>, VectorKernelsAllowed());
-  const Frame<In, Out, Ch> f{
+  const StandaloneFrame<In, Out, Ch> f{
       static_cast<const In*>(input), static_cast<Out*>(output), width, height, stride, code, (1u << depth) - 1, steps,
       Writer<Out>{shift, 255}};
   return f.Run();

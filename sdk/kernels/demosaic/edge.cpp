@@ -176,25 +176,26 @@ BCAM_INLINE void EdgeBand(const DemosaicFrame<T>& f, uint32_t y0, uint32_t y1) {
   TARGET static void Band(const DemosaicFrame<T>& f, uint32_t y0, uint32_t y1) { \
     EdgeBand<NAME, T, Samples>(f, y0, y1);                                       \
   }
-BCAM_DEMOSAIC_BUILDS(BCAM_EDGE_BAND)
+BCAM_DEMOSAIC_BUILDS(edge_builds, BCAM_EDGE_BAND)
 #undef BCAM_EDGE_BAND
 
 template <typename T>
-using BandFn = void (*)(const DemosaicFrame<T>&, uint32_t, uint32_t);
+using EdgeBandFn = void (*)(const DemosaicFrame<T>&, uint32_t, uint32_t);
 
 // The builds of the band for 3 and 4 samples per pixel.
 template <typename T, unsigned Samples>
-constexpr KernelTable<BandFn<T>> kBands = BCAM_BUILDS((&IsaPlain::Band<T, Samples>), nullptr,
-                                                      (&IsaSse41::Band<T, Samples>), (&IsaAvx2::Band<T, Samples>));
+constexpr KernelTable<EdgeBandFn<T>> kBands = BCAM_BUILDS((&edge_builds::IsaPlain::Band<T, Samples>), nullptr,
+                                                          (&edge_builds::IsaSse41::Band<T, Samples>),
+                                                          (&edge_builds::IsaAvx2::Band<T, Samples>));
 
-// Bands of kBandRows rows: the border sites of a band, then its interior.
+// Bands of kEdgeBandRows rows: the border sites of a band, then its interior.
 // Each band works out the greens of the rows above and below it again.
-constexpr uint32_t kBandRows = 32;
+constexpr uint32_t kEdgeBandRows = 32;
 
 template <typename T>
 void EdgeRows(const DemosaicFrame<T>& f, uint32_t firstRow, uint32_t endRow, bool useVector) {
-  const BandFn<T> band = (f.samples == 4 ? kBands<T, 4> : kBands<T, 3>).Pick(useVector);
-  WalkBands(f, firstRow, endRow, kBandRows, [&](uint32_t a, uint32_t b) { band(f, a, b); });
+  const EdgeBandFn<T> band = (f.samples == 4 ? kBands<T, 4> : kBands<T, 3>).Pick(useVector);
+  WalkBands(f, firstRow, endRow, kEdgeBandRows, [&](uint32_t a, uint32_t b) { band(f, a, b); });
 }
 
 }  // namespace

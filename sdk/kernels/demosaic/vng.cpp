@@ -157,7 +157,7 @@ BCAM_INLINE void VngRow(const T* const* rows, T* out, uint32_t width, unsigned g
                          int32_t max) {                                                                            \
     VngRow<NAME, T, Samples>(rows, out, width, greenParity, chromaIndex, max);                                     \
   }
-BCAM_DEMOSAIC_BUILDS(BCAM_VNG_ROW)
+BCAM_DEMOSAIC_BUILDS(vng_builds, BCAM_VNG_ROW)
 #undef BCAM_VNG_ROW
 
 template <typename T>
@@ -165,17 +165,18 @@ using RowFn = void (*)(const T* const*, T*, uint32_t, unsigned, unsigned, int32_
 
 // The builds of the row for 3 and 4 samples per pixel.
 template <typename T, unsigned Samples>
-constexpr KernelTable<RowFn<T>> kRows = BCAM_BUILDS((&IsaPlain::Row<T, Samples>), nullptr, (&IsaSse41::Row<T, Samples>),
-                                                    (&IsaAvx2::Row<T, Samples>));
+constexpr KernelTable<RowFn<T>> kVngRows = BCAM_BUILDS((&vng_builds::IsaPlain::Row<T, Samples>), nullptr,
+                                                       (&vng_builds::IsaSse41::Row<T, Samples>),
+                                                       (&vng_builds::IsaAvx2::Row<T, Samples>));
 
-// Bands of kBandRows rows, so that the border columns of a band find its
+// Bands of kVngBandRows rows, so that the border columns of a band find its
 // rows in cache.
-constexpr uint32_t kBandRows = 16;
+constexpr uint32_t kVngBandRows = 16;
 
 template <typename T>
 void VngRows(const DemosaicFrame<T>& f, uint32_t firstRow, uint32_t endRow, bool useVector) {
-  const RowFn<T> row = (f.samples == 4 ? kRows<T, 4> : kRows<T, 3>).Pick(useVector);
-  WalkBands(f, firstRow, endRow, kBandRows, [&](uint32_t a, uint32_t b) {
+  const RowFn<T> row = (f.samples == 4 ? kVngRows<T, 4> : kVngRows<T, 3>).Pick(useVector);
+  WalkBands(f, firstRow, endRow, kVngBandRows, [&](uint32_t a, uint32_t b) {
     for (uint32_t y = a; y < b; ++y) {
       const T* mid = f.In(y);
       const T* rows[5] = {mid - 2 * f.inStride, mid - f.inStride, mid, mid + f.inStride, mid + 2 * f.inStride};

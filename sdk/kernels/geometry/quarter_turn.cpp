@@ -17,7 +17,7 @@ namespace bcam {
 namespace {
 
 template <typename T, unsigned Ch>
-BCAM_INLINE void CopyPixel(T* __restrict d, const T* __restrict s) {
+BCAM_INLINE void CopyTurnPixel(T* __restrict d, const T* __restrict s) {
   for (unsigned c = 0; c < Ch; ++c) d[c] = s[c];
 }
 
@@ -64,12 +64,12 @@ void TurnPlain(const T* src, T* dst, uint32_t width, uint32_t height) {
           // has no fourth byte behind it.
           uint32_t begin = 0, end = n;
           if (x == width - 1 && ey == height) (Ccw ? end : begin) = Ccw ? n - 1 : 1;
-          for (; i < begin; ++i) CopyPixel<T, Ch>(d + size_t(i) * Ch, s + size_t(row(i)) * srcStride);
+          for (; i < begin; ++i) CopyTurnPixel<T, Ch>(d + size_t(i) * Ch, s + size_t(row(i)) * srcStride);
           for (; i + 4 <= end; i += 4)
             CopyFourPixels3(d + size_t(i) * 3, s + size_t(row(i)) * srcStride, s + size_t(row(i + 1)) * srcStride,
                             s + size_t(row(i + 2)) * srcStride, s + size_t(row(i + 3)) * srcStride);
         }
-        for (; i < n; ++i) CopyPixel<T, Ch>(d + size_t(i) * Ch, s + size_t(row(i)) * srcStride);
+        for (; i < n; ++i) CopyTurnPixel<T, Ch>(d + size_t(i) * Ch, s + size_t(row(i)) * srcStride);
       }
     }
   }
@@ -82,7 +82,7 @@ void TurnRest(const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t height,
   const size_t si = PaddedRowSamples<uint8_t>(width, Ch), so = PaddedRowSamples<uint8_t>(height, Ch);
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = y < toY ? fromX : 0; x < width; ++x)
-      CopyPixel<uint8_t, Ch>(dst + size_t(Ccw ? width - 1 - x : x) * so + size_t(Ccw ? y : height - 1 - y) * Ch,
+      CopyTurnPixel<uint8_t, Ch>(dst + size_t(Ccw ? width - 1 - x : x) * so + size_t(Ccw ? y : height - 1 - y) * Ch,
                              src + size_t(y) * si + size_t(x) * Ch);
 }
 

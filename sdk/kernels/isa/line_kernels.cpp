@@ -38,7 +38,7 @@ struct ToByte {
   unsigned shift;
   BCAM_INLINE uint8_t operator()(uint16_t x) const { return uint8_t(x >> shift); }
 };
-struct Clamp {
+struct ClampTo {
   uint16_t max;
   BCAM_INLINE uint16_t operator()(uint16_t x) const { return x < max ? x : max; }
 };
@@ -66,7 +66,7 @@ struct ShiftRight {
   }                                                                                                        \
   [[maybe_unused]] TARGET void ClampDepthUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch, \
                                                         uint16_t max) {                                    \
-    WalkRows(im, im, w, h, ch, Clamp{max});                                                                \
+    WalkRows(im, im, w, h, ch, ClampTo{max});                                                              \
   }                                                                                                        \
   [[maybe_unused]] TARGET void ShiftLeftUshort##SUFFIX(uint16_t* im, uint32_t w, uint32_t h, uint32_t ch,  \
                                                        unsigned c) {                                       \

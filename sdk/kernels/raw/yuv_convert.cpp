@@ -107,13 +107,13 @@ constexpr LimitTable BuildLimitTable() {
 }
 constexpr LimitTable kLimit = BuildLimitTable();
 
-BCAM_INLINE uint8_t Limit(int32_t v) { return kLimit.v[v + kLimitBias]; }
+BCAM_INLINE uint8_t LimitByte(int32_t v) { return kLimit.v[v + kLimitBias]; }
 
 // One pixel from its luma table value and its group's chroma terms.
 BCAM_INLINE void Pixel(int32_t luma, int32_t b, int32_t g, int32_t r, uint8_t* out) {
-  out[0] = Limit(luma + b);
-  out[1] = Limit(luma - g);
-  out[2] = Limit(luma + r);
+  out[0] = LimitByte(luma + b);
+  out[1] = LimitByte(luma - g);
+  out[2] = LimitByte(luma + r);
 }
 
 // `groups` whole groups from `in` into 3 x pixels bytes each.

@@ -48,9 +48,9 @@ constexpr uint16_t kModeOneFirmware = 0x0102;  // FPGA version with capability b
 // Exposure: 20 ticks per us counted from 5 us, margin 12 lines, frame length
 // of the window height + 76, saturated at 0xfffffff3.
 constexpr uint32_t kExpoOffsetUs = 5;
-constexpr uint32_t kTicksPerUs = 20;
+constexpr uint32_t kNoxalTicksPerUs = 20;
 constexpr uint32_t kMargin = 12;
-constexpr uint32_t kFrameAdd = 76;
+constexpr uint32_t kNoxalFrameAdd = 76;
 constexpr uint32_t kFrameLimit = 0xfffffff3u;
 
 // Line lengths of a slow row per speed level, and of any other level.
@@ -58,7 +58,7 @@ constexpr uint16_t kSlowLine[3] = {1800, 1200, 900};
 constexpr uint16_t kOtherLine = 2000;
 
 // The register hold of the exposure, gain and readout writes.
-constexpr RegPair kHoldOn = Bank(0x02, 0x34, 1);
+constexpr RegPair kNoxalHoldOn = Bank(0x02, 0x34, 1);
 constexpr RegPair kHoldOff = Bank(0x02, 0x34, 0);
 
 // Region steps and minimum.
@@ -241,13 +241,13 @@ HRESULT CNoxalSensor::bSetSpeed(uint16_t level) {
 uint32_t CNoxalSensor::GetLineLength() { return lineLength; }
 
 HRESULT CNoxalSensor::bSetExpoTime(uint32_t us) {
-  const uint64_t ticks = ExposureTicks(us, kExpoOffsetUs, kTicksPerUs);
+  const uint64_t ticks = ExposureTicks(us, kExpoOffsetUs, kNoxalTicksPerUs);
   const uint32_t lines = NearestLineCount(ticks, lineLength);
-  const FrameShutter fs = FrameAndShutter(lines, frameHeight + kFrameAdd, kMargin, kFrameLimit);
+  const FrameShutter fs = FrameAndShutter(lines, frameHeight + kNoxalFrameAdd, kMargin, kFrameLimit);
   const uint32_t word = ExposureWord(ticks);
   const uint32_t s = fs.shutter, f = fs.frameLength;
   const RegPair program[] = {
-      kHoldOn,
+      kNoxalHoldOn,
       Bank(0x04, 0x40, uint8_t(s)),
       Bank(0x04, 0x41, uint8_t(s >> 8)),
       Bank(0x04, 0x42, uint8_t(s >> 16)),
@@ -263,7 +263,7 @@ HRESULT CNoxalSensor::bSetExpoTime(uint32_t us) {
 HRESULT CNoxalSensor::bSetExpoGain(uint16_t gain) {
   const int32_t v = GainTenthDb(gain);
   const RegPair program[] = {
-      kHoldOn,
+      kNoxalHoldOn,
       Bank(0x07, 0x14, uint8_t(v & 0xff)),
       Bank(0x07, 0x15, uint8_t((v >> 8) & 1)),
       kHoldOff,

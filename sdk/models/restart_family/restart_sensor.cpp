@@ -27,22 +27,22 @@ namespace {
 
 // Registers of the sensor.
 enum : uint16_t {
-  kRegChipIdHigh = 0x0016,
-  kRegChipIdLow = 0x0017,
-  kRegStream = 0x0100,
-  kRegHold = 0x0104,
-  kRegLines = 0x0202,
-  kRegGain = 0x0204,
-  kRegFrameLength = 0x0340,
-  kRegLineLength = 0x0342,
-  kRegXStart = 0x0344,
-  kRegYStart = 0x0346,
-  kRegXEnd = 0x0348,
-  kRegYEnd = 0x034A,
-  kRegXSize = 0x034C,
-  kRegYSize = 0x034E,
-  kRegShift = 0x3100,
-  kRegShiftCopy = 0x3210,
+  kSensorRegChipIdHigh = 0x0016,
+  kSensorRegChipIdLow = 0x0017,
+  kSensorRegStream = 0x0100,
+  kSensorRegHold = 0x0104,
+  kSensorRegLines = 0x0202,
+  kSensorRegGain = 0x0204,
+  kSensorRegFrameLength = 0x0340,
+  kSensorRegLineLength = 0x0342,
+  kSensorRegXStart = 0x0344,
+  kSensorRegYStart = 0x0346,
+  kSensorRegXEnd = 0x0348,
+  kSensorRegYEnd = 0x034A,
+  kSensorRegXSize = 0x034C,
+  kSensorRegYSize = 0x034E,
+  kSensorRegShift = 0x3100,
+  kSensorRegShiftCopy = 0x3210,
 };
 
 // Sensor clocks per microsecond.
@@ -96,9 +96,9 @@ uint32_t CRestartSensor::GetLineLength() {
 HRESULT CRestartSensor::Hold(std::initializer_list<RegPair> group) {
   std::vector<RegPair> program;
   program.reserve(group.size() + 2);
-  program.push_back({kRegHold, 1});
+  program.push_back({kSensorRegHold, 1});
   program.insert(program.end(), group.begin(), group.end());
-  program.push_back({kRegHold, 0});
+  program.push_back({kSensorRegHold, 0});
   return WalkTable(Sensor(), program);
 }
 
@@ -118,12 +118,12 @@ HRESULT CRestartSensor::bSetExpoTime(uint32_t us) {
     lines /= 2;
     ++shift;
   }
-  return Hold({{kRegLines, High(uint32_t(lines))},
-               {kRegLines + 1, Low(uint32_t(lines))},
-               {kRegFrameLength, High(uint32_t(frame))},
-               {kRegFrameLength + 1, Low(uint32_t(frame))},
-               {kRegShift, shift},
-               {kRegShiftCopy, shift}});
+  return Hold({{kSensorRegLines, High(uint32_t(lines))},
+               {kSensorRegLines + 1, Low(uint32_t(lines))},
+               {kSensorRegFrameLength, High(uint32_t(frame))},
+               {kSensorRegFrameLength + 1, Low(uint32_t(frame))},
+               {kSensorRegShift, shift},
+               {kSensorRegShiftCopy, shift}});
 }
 
 HRESULT CRestartSensor::bSetExpoGain(uint16_t gain) {
@@ -132,7 +132,7 @@ HRESULT CRestartSensor::bSetExpoGain(uint16_t gain) {
   const double g = std::max<uint16_t>(gain, 100);
   const uint16_t code = uint16_t((1.0 - 100.0 / g) * 1024.0);
   std::lock_guard<std::recursive_mutex> hold(program_);
-  return Hold({{kRegGain, uint16_t((code >> 8) & 3)}, {kRegGain + 1, Low(code)}});
+  return Hold({{kSensorRegGain, uint16_t((code >> 8) & 3)}, {kSensorRegGain + 1, Low(code)}});
 }
 
 HRESULT CRestartSensor::bSetSpeed(uint16_t level) {
@@ -141,7 +141,7 @@ HRESULT CRestartSensor::bSetSpeed(uint16_t level) {
   const LineRule& rule = kLineRules[std::min<uint16_t>(level, 2)][mode];
   const uint16_t line = uint16_t(rule.a * windowWidth_ + rule.b);
   lineLength_ = std::max(line, kMinLineLength[mode]);
-  return Hold({{kRegLineLength, High(lineLength_)}, {kRegLineLength + 1, Low(lineLength_)}});
+  return Hold({{kSensorRegLineLength, High(lineLength_)}, {kSensorRegLineLength + 1, Low(lineLength_)}});
 }
 
 // ---- Window ----
@@ -185,18 +185,18 @@ HRESULT CRestartSensor::SetWindow(const C2630Window& win) {
   const uint32_t xe = xs + k * (win.width + kWindowPad) - 1, ye = ys + k * (win.height + kWindowPad) - 1;
   const uint32_t ws = uint32_t(win.width) + kWindowPad, hs = uint32_t(win.height) + kWindowPad;
   const RegPair sensor[] = {
-      {kRegXStart, High(xs)},
-      {kRegXStart + 1, Low(xs)},
-      {kRegYStart, High(ys)},
-      {kRegYStart + 1, Low(ys)},
-      {kRegXEnd, High(xe)},
-      {kRegXEnd + 1, Low(xe)},
-      {kRegYEnd, High(ye)},
-      {kRegYEnd + 1, Low(ye)},
-      {kRegXSize, High(ws)},
-      {kRegXSize + 1, Low(ws)},
-      {kRegYSize, High(hs)},
-      {kRegYSize + 1, Low(hs)},
+      {kSensorRegXStart, High(xs)},
+      {kSensorRegXStart + 1, Low(xs)},
+      {kSensorRegYStart, High(ys)},
+      {kSensorRegYStart + 1, Low(ys)},
+      {kSensorRegXEnd, High(xe)},
+      {kSensorRegXEnd + 1, Low(xe)},
+      {kSensorRegYEnd, High(ye)},
+      {kSensorRegYEnd + 1, Low(ye)},
+      {kSensorRegXSize, High(ws)},
+      {kSensorRegXSize + 1, Low(ws)},
+      {kSensorRegYSize, High(hs)},
+      {kSensorRegYSize + 1, Low(hs)},
       {0x0401, 0},
       {0x0404, 0},
       {0x0405, 0x10},
@@ -239,8 +239,8 @@ HRESULT CRestartSensor::PollChipId(const ChipIdCheck& check) {
   // Each byte keeps its last value read (0 before the first) when a read fails.
   uint8_t high[3] = {}, low[3] = {};
   return bcam::PollChipId(check, [&](uint16_t& id) {
-    (void)Sensor().Read(kRegChipIdHigh, high);
-    (void)Sensor().Read(kRegChipIdLow, low);
+    (void)Sensor().Read(kSensorRegChipIdHigh, high);
+    (void)Sensor().Read(kSensorRegChipIdLow, low);
     id = uint16_t(high[0] << 8 | low[0]);
     return BRISOMATCAM_S_OK;
   });
@@ -262,7 +262,7 @@ HRESULT CRestartSensor::InitSensor() {
     if (hr < 0) return hr;
   }
   ApplyMode();
-  return Sensor().Write(kRegStream, 1);
+  return Sensor().Write(kSensorRegStream, 1);
 }
 
 HRESULT CRestartSensor::ApplySensorRoi(const CamRect& rect) {
@@ -289,7 +289,7 @@ HRESULT CRestartSensor::ApplySensorRoi(const CamRect& rect) {
         (void)WalkTable(Sensor(), kRestartModeTables[CurrentMode()]);
       },
       [this](const C2630Window& w) { (void)SetWindow(w); },
-      [this] { return Sensor().Write(kRegStream, 1); },
+      [this] { return Sensor().Write(kSensorRegStream, 1); },
   };
   const HRESULT hr = RunC2630Restart(*this, layer, steps, window);
   // The silent sensor is answered by every unit (nothing reads it but a

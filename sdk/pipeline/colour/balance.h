@@ -14,9 +14,18 @@
 #include <cstdint>
 
 #include "brisomatcam.h"
+#include "foundation/config/dll_cfg.h"
+#include "foundation/store/implcfg.h"
 #include "pipeline/core/pipeline.h"
 
 namespace bcam {
+
+// Whether the white balance is held as temperature and tint: the camera's
+// configuration when the pipeline has one, else the library's setting.
+template <class T>
+bool TempTintMode(const Pipeline<T>& p) {
+  return p.config ? p.config->temptint : Settings().TempTint;
+}
 
 // Bytes of a frame's pixel data before the camera's statistics block.
 uint32_t FrameBytes8(int32_t width, int32_t height, uint32_t format);

@@ -28,11 +28,6 @@ constexpr int32_t kRgbUnity = 128;
 constexpr int32_t kOffsetLimit = 127;
 
 template <class T>
-bool TempTintMode(const Pipeline<T>& p) {
-  return p.config ? p.config->temptint : Settings().TempTint;
-}
-
-template <class T>
 bool IspModel(const Pipeline<T>& p) {
   return (p.ModelFlags() & MODEL_FLAG_ISP) != 0;
 }

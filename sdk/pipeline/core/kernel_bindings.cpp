@@ -85,13 +85,14 @@ uint8_t Output(const OutputJob& job) {
   return RunOutputStage(stage, job.image8, job.image16, uint32_t(job.width), uint32_t(job.height), job.mono);
 }
 
-void ToByte(const uint16_t* src, uint8_t* dst, int32_t width, int32_t height, int channels, int depth, bool useVector) {
+void TableToByte(const uint16_t* src, uint8_t* dst, int32_t width, int32_t height, int channels, int depth,
+                 bool useVector) {
   if (width < 1 || height < 1) return;
   UshortToByte(src, dst, uint32_t(width), uint32_t(height), uint32_t(channels), uint8_t(depth), useVector);
 }
 
-bool Bin(void* frame, uint32_t width, uint32_t height, uint8_t factor, uint8_t method, uint8_t pixelFormat,
-         uint8_t bayer, uint32_t* outWidth, uint32_t* outHeight) {
+bool TableBin(void* frame, uint32_t width, uint32_t height, uint8_t factor, uint8_t method, uint8_t pixelFormat,
+              uint8_t bayer, uint32_t* outWidth, uint32_t* outHeight) {
   return BinFrame(frame, width, height, factor, method, pixelFormat, bayer != 0, outWidth, outHeight);
 }
 
@@ -102,8 +103,8 @@ PlKernelTable BuiltInKernels() {
   t.demosaic8 = &Demosaic8;
   t.demosaic16 = &Demosaic16;
   t.outputStage = &Output;
-  t.ushortToByte = &ToByte;
-  t.binFrame = &Bin;
+  t.ushortToByte = &TableToByte;
+  t.binFrame = &TableBin;
   return t;
 }
 

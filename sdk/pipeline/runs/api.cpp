@@ -54,10 +54,8 @@ template struct Pipeline<uint16_t>;
 
 namespace {
 
-const ModelRow* RowOfModel(const VaskcamModelV2* model) { return model ? RowOf(model) : nullptr; }
-
 // White balance in temperature/tint mode (else RGB gains).
-bool TempTintMode(const Implcfg* config) { return config ? config->temptint : Settings().TempTint; }
+bool TempTintOfConfig(const Implcfg* config) { return config ? config->temptint : Settings().TempTint; }
 
 template <class T>
 void Clamp(T& v, T lo, T hi) {
@@ -83,7 +81,7 @@ void ClampSavedBlock(const Pipeline<T>& p, PlSettings& s) {
   Clamp<int32_t>(s.contrast, -255, 255);
   const int32_t maxGamma = Settings().MaxGamma;
   s.gamma = s.gamma > 19 ? std::min(s.gamma, maxGamma) : 20;
-  if (TempTintMode(p.config)) {
+  if (TempTintOfConfig(p.config)) {
     Clamp<int32_t>(s.wbTemp, 2000, 15000);
     Clamp<int32_t>(s.wbTint, 200, 2500);
   }
@@ -165,7 +163,7 @@ void PL_InitAeDefaults(Pipeline<T>* p, PlSettings* block) {
   s.gamma = 100;
   s.mono = (flags & MODEL_FLAG_MONO) ? 1 : 0;
   if (row && p->device.antiShutter) s.antiShutter = row->anti_shutter_def;
-  if (TempTintMode(p->config)) {
+  if (TempTintOfConfig(p->config)) {
     s.wbTemp = 6503;
     s.wbTint = 1000;
   } else {

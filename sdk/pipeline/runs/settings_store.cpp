@@ -20,8 +20,6 @@ namespace bcam {
 
 namespace {
 
-const ModelRow* RowOfModel(const VaskcamModelV2* model) { return model ? RowOf(model) : nullptr; }
-
 constexpr uint32_t kPseudoBadBits = 0x7F000000;  // bits 24-30 of a colour
 constexpr uint32_t kRotateFlags = kPlFlagRotate90 | kPlFlagRotate180 | kPlFlagRotate270;
 constexpr uint32_t kToneFlags = kPlFlagToneMapping1 | kPlFlagToneMapping2;
@@ -85,11 +83,6 @@ template <class T>
 uint8_t SetMark(const Pipeline<T>& p, int k) {
   const uint8_t m[3] = {p.aeRectSet, p.awbRectSet, p.abbRectSet};
   return m[k];
-}
-
-template <class T>
-bool TempTintMode(const Pipeline<T>& p) {
-  return p.config ? p.config->temptint : Settings().TempTint;
 }
 
 template <class T>

@@ -9,9 +9,13 @@
 
 #include <cstdint>
 
+#include "foundation/models/table.h"
 #include "pipeline/core/pipeline.h"
 
 namespace bcam {
+
+// The private fields of a model record; null for no record.
+inline const ModelRow* RowOfModel(const VaskcamModelV2* model) { return model ? RowOf(model) : nullptr; }
 
 inline constexpr int32_t kRatioUnit = 10000000;
 

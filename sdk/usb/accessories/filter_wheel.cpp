@@ -9,7 +9,13 @@
 namespace bcam {
 namespace {
 
-enum : uint16_t { kCmdReset = 1, kCmdMove = 2, kCmdDirection = 3, kCmdSlots = 4, kCmdOpen = 6 };
+enum : uint16_t {
+  kWheelCmdReset = 1,
+  kWheelCmdMove = 2,
+  kWheelCmdDirection = 3,
+  kWheelCmdSlots = 4,
+  kWheelCmdOpen = 6
+};
 
 }  // namespace
 
@@ -24,7 +30,7 @@ HRESULT CFILTERWHEEL::HookOpenDevice() {
       SetSlot(n, false);
     }
   }
-  const HRESULT hr = Command(kCmdOpen, 0x0105);
+  const HRESULT hr = Command(kWheelCmdOpen, 0x0105);
   if (hr < 0) {
     BCAM_LOG_ERROR("OpenDevice", "hr = 0x%08x", unsigned(hr));
     return hr;
@@ -41,8 +47,8 @@ HRESULT CFILTERWHEEL::SetPosition(int32_t v) {
     return BRISOMATCAM_E_INVALIDARG;
   }
   if (slot == currentSlot_) return BRISOMATCAM_S_FALSE;
-  HRESULT hr = Command(kCmdDirection, dir);
-  if (hr >= 0) hr = Command(kCmdMove, slot);
+  HRESULT hr = Command(kWheelCmdDirection, dir);
+  if (hr >= 0) hr = Command(kWheelCmdMove, slot);
   if (hr < 0) {
     BCAM_LOG_ERROR("SetPosition", "hr = 0x%08x", unsigned(hr));
     return hr;
@@ -75,14 +81,14 @@ HRESULT CFILTERWHEEL::SetSlot(int32_t n, bool save) {
     RawEeprom eeprom(*this);
     SaveEEPROMCfg(eeprom, kBlobVersion, &slotCount_, 4, kBlobMax);
   }
-  return Command(kCmdSlots, uint16_t(n));
+  return Command(kWheelCmdSlots, uint16_t(n));
 }
 
 HRESULT CFILTERWHEEL::ResetFilter() {
   BCAM_LOG_DEBUG("ResetFilter", "%s", "");
   currentSlot_ = 0;
-  Command(kCmdReset, 1);
-  return Command(kCmdReset, 1);
+  Command(kWheelCmdReset, 1);
+  return Command(kWheelCmdReset, 1);
 }
 
 }  // namespace bcam

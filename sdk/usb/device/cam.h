@@ -124,6 +124,10 @@ inline constexpr uint64_t CAM_MODEL_FLAG_DEVICE_DEFECT = 1ull << 56;
 // The camera object's event entry: (event code, data, length).
 using CamEventSink = std::function<void(uint32_t event, const void* data, uint32_t length)>;
 
+// Actions of the flash action word (Cam::bRwcFlash, bits 0-23): the erase
+// unit, busy, read, write and erase.
+inline constexpr uint32_t kFlashUnit = 1, kFlashBusy = 3, kFlashRead = 4, kFlashWrite = 5, kFlashErase = 6;
+
 class Cam {
  public:
   // model: the public record inside its model row, null for temporary

@@ -21,7 +21,6 @@ namespace bcam {
 
 namespace {
 
-constexpr HRESULT kNotImpl = BRISOMATCAM_E_NOTIMPL;
 constexpr std::align_val_t kReadBufferAlign{256};
 
 uint64_t FlagsOf(const VaskcamModelV2* model) { return model ? model->flag : 0; }
@@ -262,15 +261,15 @@ HRESULT CUsb::bSetLowNoise(uint8_t on) { return bSetLowNoiseHw(on); }
 
 void CUsb::Reserved170() {}
 uint8_t CUsb::GetDeviceFlag() { return deviceFlag; }
-HRESULT CUsb::GetChipVersion(uint16_t*) { return kNotImpl; }
-HRESULT CUsb::bGetTecTarget(int16_t*) { return kNotImpl; }
-HRESULT CUsb::bSetLowNoiseHw(uint8_t) { return kNotImpl; }
+HRESULT CUsb::GetChipVersion(uint16_t*) { return BRISOMATCAM_E_NOTIMPL; }
+HRESULT CUsb::bGetTecTarget(int16_t*) { return BRISOMATCAM_E_NOTIMPL; }
+HRESULT CUsb::bSetLowNoiseHw(uint8_t) { return BRISOMATCAM_E_NOTIMPL; }
 uint8_t CUsb::EepromWriteRequest() { return USBREQ_EEPROM_WRITE; }
 uint8_t CUsb::EepromReadRequest() { return USBREQ_EEPROM_READ; }
 HRESULT CUsb::ApplySensorRoiN(const CamRect*, uint32_t) { return BRISOMATCAM_S_OK; }
 HRESULT CUsb::ApplySensorRoi(const CamRect&) { return BRISOMATCAM_S_OK; }
 uint32_t CUsb::FlashZoneSize(uint8_t) { return 0; }
 int64_t CUsb::FlashZoneAddress(uint8_t, uint32_t) { return -1; }
-HRESULT CUsb::FlashRead(uint32_t, void*, uint32_t) { return kNotImpl; }
+HRESULT CUsb::FlashRead(uint32_t, void*, uint32_t) { return BRISOMATCAM_E_NOTIMPL; }
 
 }  // namespace bcam

@@ -15,8 +15,6 @@ namespace bcam {
 
 namespace {
 
-const char* TrueFalse(bool b) { return b ? "true" : "false"; }
-
 // The steps around the model's sensor window write: a hardware level range
 // is switched off before it and re-sent and switched on after it; the event
 // goes out whatever the sensor answered.

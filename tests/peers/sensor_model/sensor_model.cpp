@@ -36,9 +36,9 @@ uint64_t Mix(uint64_t x) {
 }
 uint64_t Hash(uint64_t seed, uint64_t a, uint64_t b = 0, uint64_t c = 0) { return Mix(Mix(Mix(seed ^ a) ^ b) ^ c); }
 // A uniform value in (0, 1).
-double Unit(uint64_t h) { return (double(h >> 11) + 0.5) * (1.0 / 9007199254740992.0); }
+double UnitOfHash(uint64_t h) { return (double(h >> 11) + 0.5) * (1.0 / 9007199254740992.0); }
 // A uniform value in [-1, 1].
-double Signed(uint64_t h) { return 2 * Unit(h) - 1; }
+double Signed(uint64_t h) { return 2 * UnitOfHash(h) - 1; }
 
 void Put(uint8_t* out, size_t i, uint32_t v, bool wide) {
   if (wide) {
@@ -92,8 +92,8 @@ const std::vector<std::pair<uint32_t, uint32_t>>& SensorModel::HotList(uint32_t 
   uint64_t draw = 0;
   const uint64_t budget = uint64_t(spec_.hotPixels) * 64;
   while (placed.size() < spec_.hotPixels && draw < budget) {
-    const uint32_t x = 4 + uint32_t(Unit(Hash(base, draw, 1)) * (w - 9));
-    const uint32_t y = 4 + uint32_t(Unit(Hash(base, draw, 2)) * (h - 9));
+    const uint32_t x = 4 + uint32_t(UnitOfHash(Hash(base, draw, 1)) * (w - 9));
+    const uint32_t y = 4 + uint32_t(UnitOfHash(Hash(base, draw, 2)) * (h - 9));
     ++draw;
     if (near(x, y)) continue;
     placed.emplace_back(x, y);
@@ -149,7 +149,7 @@ void SensorModel::Expose(const SensorFrame& f, const uint16_t* picture, unsigned
         v = inverse->Linear(px, c) * scale[c];
       if (noisy) {
         const uint64_t h = Hash(spec_.seed ^ kNoiseSalt, frame, xf, yf);
-        const double g = std::sqrt(-2.0 * std::log(Unit(h))) * std::cos(6.283185307179586 * Unit(Mix(h)));
+        const double g = std::sqrt(-2.0 * std::log(UnitOfHash(h))) * std::cos(6.283185307179586 * UnitOfHash(Mix(h)));
         const double gain = spec_.raw ? 1.0 : f.gain[c];
         const double shot = std::max(v, 0.0) * std::max(gain, 0.0) * max / kFullWellElectrons;
         v += g * std::sqrt(shot + read * read);

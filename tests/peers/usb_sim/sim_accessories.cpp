@@ -4,7 +4,7 @@
 
 namespace bcam::usbsim {
 namespace {
-constexpr uint8_t kReadFpga = 0x0C, kAccessory = 0x0D, kReady = 0x16;
+constexpr uint8_t kReqReadFpga = 0x0C, kReqAccessory = 0x0D, kReqReady = 0x16;
 }  // namespace
 
 void SimAccessory::Install(SimFirmware& fw) {
@@ -47,16 +47,16 @@ bool SimAccessory::OnRead(uint16_t reg, uint16_t& value) {
 
 bool SimAccessory::Handle(const UsbSetup& s, uint8_t* data, SimXfer& answer) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (s.request == kReady) {
+  if (s.request == kReqReady) {
     session_ = s.value;  // the firmware answers it
     return false;
   }
-  if (s.request == kAccessory) {
+  if (s.request == kReqAccessory) {
     const uint16_t key = UsbSessionKey(session_);
     OnCommand(uint16_t(s.index ^ key), uint16_t(s.value ^ key));
     return false;  // traced by the firmware
   }
-  if (s.request == kReadFpga && (s.requestType & 0x80) != 0) {
+  if (s.request == kReqReadFpga && (s.requestType & 0x80) != 0) {
     ++reads_[s.index];
     if (failReads_) {
       answer = SimXfer{UsbIoStatus::Stall, 0};

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <tuple>
 
+#include "peers/usb_sim/sim_bytes.h"
 #include "peers/usb_sim/sim_firmware.h"
 #include "port/clock.h"
 
@@ -26,8 +27,6 @@ constexpr uint16_t kGateFree = 0xffff;
 constexpr uint16_t kWrongId = 0x1234;
 enum : uint8_t { kCommandRequest = 0x0b, kPairRequest = 0xda, kTripleRequest = 0x22 };
 enum : uint16_t { kTargetBridge = 0x02ba };
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 void PutLe(uint8_t* p, uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) p[i] = uint8_t(v >> (8 * i));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "peers/usb_sim/sim_bytes.h"
 #include "peers/usb_sim/sim_self_trigger.h"
 #include "usb/transport/protocol_constants.h"
 
@@ -11,8 +12,6 @@ namespace bcam::usbsim {
 namespace {
 
 uint8_t RotateLeft8(uint8_t v, unsigned n) { return uint8_t(n == 0 ? v : (v << n) | (v >> (8 - n))); }
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 // Firmware request codes (the device's own list).
 enum : uint8_t {

@@ -1,17 +1,16 @@
 #include "peers/usb_sim/sim_isp.h"
+#include "peers/usb_sim/sim_bytes.h"
 
 namespace bcam::usbsim {
 
 namespace {
 
-constexpr uint8_t kRegBulk = 0xDA;
+constexpr uint8_t kIspRegBulk = 0xDA;
 constexpr uint8_t kGamma = 0xD9;
 constexpr uint16_t kEnable = 0x4000, kMode = 0x4e00, kLow = 0x4a00, kHigh = 0x4c00;
 constexpr uint16_t kRegion[4] = {0x3c00, 0x3e00, 0x3800, 0x3a00};
 constexpr uint16_t kModeResend = 0xFFFF;
 constexpr uint32_t kGammaBlock = 1024;
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
@@ -25,7 +24,7 @@ void SimIsp::Attach(SimFirmware& fw) {
 
 bool SimIsp::OnControl(const UsbSetup& s, const uint8_t* data, SimXfer& answer) {
   const bool in = (s.requestType & 0x80) != 0;
-  if (in || (s.request != kRegBulk && s.request != kGamma)) return false;
+  if (in || (s.request != kIspRegBulk && s.request != kGamma)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   answer = SimXfer{UsbIoStatus::Ok, s.length};
   if (s.request == kGamma) {

@@ -20,7 +20,7 @@ enum : uint16_t {
 };
 constexpr uint16_t kBinning = 0x400;
 constexpr uint16_t kReadModes[3] = {0x41, 0xC3, 0x1C7};
-constexpr double kTicksPerUs = 48;
+constexpr double kKorveTicksPerUs = 48;
 constexpr uint16_t kClockBase = 0x20;
 
 // Window origins (x start, y start) and sizes of the modes.
@@ -83,7 +83,7 @@ sensormodel::SensorFrame DecodeKorveFrame(const KorveSensorData& data, const std
   if (lines < 0) {
     f.exposureUs = reference.exposureUs;
   } else {
-    const double clock = kTicksPerUs * reg(kClock, kClockBase) / kClockBase;
+    const double clock = kKorveTicksPerUs * reg(kClock, kClockBase) / kClockBase;
     f.exposureUs = double(lines) * reg(kLineLength, 0) * (bin ? 2 : 1) / clock;
   }
   const struct {

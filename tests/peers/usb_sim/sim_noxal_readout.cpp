@@ -7,7 +7,7 @@ namespace bcam::usbsim {
 namespace {
 
 enum : uint16_t { kExpoHigh = 0xec05, kExpoLow = 0xec06 };
-constexpr double kTicksPerUs = 20, kOffsetUs = 5;
+constexpr double kNoxalTicksPerUs = 20, kOffsetUs = 5;
 
 }  // namespace
 
@@ -30,7 +30,7 @@ sensormodel::SensorFrame DecodeNoxalFrame(const NoxalSensorData& data, const Sim
   f.y = uint32_t(std::max(bank(3, 0x22), 0) | (std::max(bank(3, 0x23), 0) & 0x0f) << 8);
   f.depth = state.bytesPerSample == 2 ? 12 : 8;
   const int64_t high = word(kExpoHigh), low = word(kExpoLow);
-  f.exposureUs = high < 0 || low < 0 ? reference.exposureUs : double(high << 16 | low) / kTicksPerUs + kOffsetUs;
+  f.exposureUs = high < 0 || low < 0 ? reference.exposureUs : double(high << 16 | low) / kNoxalTicksPerUs + kOffsetUs;
   const int gainLow = bank(7, 0x14);
   if (gainLow >= 0) {
     const int tenths = gainLow | (std::max(bank(7, 0x15), 0) & 1) << 8;

@@ -1,4 +1,5 @@
 #include "peers/usb_sim/sim_self_trigger.h"
+#include "peers/usb_sim/sim_bytes.h"
 
 #include <algorithm>
 
@@ -9,7 +10,6 @@ namespace {
 uint32_t Le32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 SimSelfTriggerRecord Parse(const uint8_t* d) {
   SimSelfTriggerRecord r;

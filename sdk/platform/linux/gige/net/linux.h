@@ -2,8 +2,12 @@
 // receive paths, and the seam through which it reads the machine's files.
 #pragma once
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cstring>
+
+#include "gige/net/net.h"
 #include "platform/linux/system/system_probe.h"
 
 namespace bcam {
@@ -39,5 +43,16 @@ void GigeLinkQuery(int ifindex, Visit visit) {
 int get_xdp_flag(int ifindex);
 // The kind of XDP program attached: "none", "drv", "skb", "hw", "multi" or "na".
 const char* get_xdp_attached(int ifindex);
+
+namespace gigeos {
+// The socket address of `ip`:`port`.
+inline sockaddr_in Sockaddr(const GigeIpv4& ip, uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  std::memcpy(&a.sin_addr.s_addr, ip.data(), 4);
+  return a;
+}
+}  // namespace gigeos
 
 }  // namespace bcam

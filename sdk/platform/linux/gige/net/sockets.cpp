@@ -13,19 +13,12 @@
 
 #include "foundation/log/log.h"
 #include "gige/net/net.h"
+#include "platform/linux/gige/net/linux.h"
 #include "port/thread.h"
 
 namespace bcam::gigeos {
 
 namespace {
-
-sockaddr_in Sockaddr(const GigeIpv4& ip, uint16_t port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  std::memcpy(&a.sin_addr.s_addr, ip.data(), 4);
-  return a;
-}
 
 int Fd(GigeSocket s) { return int(s); }
 

@@ -52,14 +52,6 @@ HRESULT StatusOf(int e) {
   }
 }
 
-sockaddr_in Sockaddr(const GigeIpv4& ip, uint16_t port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  std::memcpy(&a.sin_addr.s_addr, ip.data(), 4);
-  return a;
-}
-
 std::string Text(const sockaddr_in& a) {
   char ip[INET_ADDRSTRLEN] = "";
   inet_ntop(AF_INET, &a.sin_addr, ip, sizeof ip);

@@ -11,7 +11,7 @@ namespace bcam {
 
 namespace {
 
-std::wstring WideName(const char* name) {
+std::wstring WideValueName(const char* name) {
   std::wstring w;
   for (; *name; ++name) w.push_back(wchar_t(static_cast<unsigned char>(*name)));
   return w;
@@ -19,7 +19,7 @@ std::wstring WideName(const char* name) {
 
 std::optional<DWORD> QueryDword(HKEY key, const char* name) {
   DWORD type = 0, value = 0, size = sizeof(value);
-  if (RegQueryValueExW(key, WideName(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+  if (RegQueryValueExW(key, WideValueName(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
           ERROR_SUCCESS ||
       type != REG_DWORD || size != sizeof(value)) {
     return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<DWORD> QueryDword(HKEY key, const char* name) {
 
 // A REG_SZ value up to its terminating zero, converted to the ANSI code page.
 std::optional<std::string> QueryText(HKEY key, const char* name) {
-  std::wstring wname = WideName(name);
+  std::wstring wname = WideValueName(name);
   DWORD type = 0, size = 0;
   if (RegQueryValueExW(key, wname.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) {
     return std::nullopt;

@@ -12,16 +12,6 @@ namespace bcam::gigeos {
 
 namespace {
 
-uint16_t Swap16(uint16_t v) { return uint16_t((v >> 8) | (v << 8)); }
-
-sockaddr_in Sockaddr(const GigeIpv4& ip, uint16_t port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = Swap16(port);
-  std::memcpy(&a.sin_addr, ip.data(), 4);
-  return a;
-}
-
 SOCKET S(GigeSocket s) { return SOCKET(s); }
 
 SOCKET NewUdp() {
@@ -33,8 +23,6 @@ SOCKET NewUdp() {
   w.ioctlsocket(s, FIONBIO, &on);
   return s;
 }
-
-int LastError() { return Ws().WSAGetLastError != nullptr ? Ws().WSAGetLastError() : 0; }
 
 }  // namespace
 

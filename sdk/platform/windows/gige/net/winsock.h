@@ -7,7 +7,10 @@
 #include <iphlpapi.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
+
+#include "gige/net/net.h"
 
 namespace bcam {
 
@@ -47,5 +50,20 @@ const Winsock& Ws();
 // an empty folder, so that no adapter of the machine qualifies); empty
 // text: every adapter. Set before the manager starts.
 void SetGigeAdapterRoot(const std::string& folder);
+
+namespace gigeos {
+// Host to network order (and back) of a port.
+inline uint16_t Swap16(uint16_t v) { return uint16_t((v >> 8) | (v << 8)); }
+// The socket address of `ip`:`port`.
+inline sockaddr_in Sockaddr(const GigeIpv4& ip, uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = Swap16(port);
+  std::memcpy(&a.sin_addr, ip.data(), 4);
+  return a;
+}
+// The calling thread's last socket error (0 before a start).
+inline int LastError() { return Ws().WSAGetLastError != nullptr ? Ws().WSAGetLastError() : 0; }
+}  // namespace gigeos
 
 }  // namespace bcam

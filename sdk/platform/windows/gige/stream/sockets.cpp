@@ -17,24 +17,12 @@ namespace {
 
 constexpr const char* kTag = "rsock";
 
-uint16_t Swap16(uint16_t v) { return uint16_t((v >> 8) | (v << 8)); }
-
-sockaddr_in Sockaddr(const GigeIpv4& ip, uint16_t port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = Swap16(port);
-  std::memcpy(&a.sin_addr, ip.data(), 4);
-  return a;
-}
-
 std::string Text(const sockaddr_in& a) {
   const auto* b = reinterpret_cast<const uint8_t*>(&a.sin_addr);
   char text[40];
   std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", b[0], b[1], b[2], b[3], unsigned(Swap16(a.sin_port)));
   return text;
 }
-
-int LastError() { return Ws().WSAGetLastError != nullptr ? Ws().WSAGetLastError() : 0; }
 
 HRESULT FromWin32(int e) { return e > 0 ? HRESULT(0x80070000u | (unsigned(e) & 0xffffu)) : HRESULT(0x80004005); }
 

@@ -9,7 +9,13 @@
 #include <cstdint>
 #include <string>
 
+#include "brisomatcam.h"
+
 namespace bcam {
+
+// The answer of an open whose path does not parse (the system's "path not
+// found").
+inline constexpr HRESULT kPathNotFound = HRESULT(0x80070002);
 
 // Vendor and product id of a WinUSB path; false unless both parse and are
 // non-zero.

@@ -9,8 +9,6 @@ namespace bcam {
 
 namespace {
 
-constexpr HRESULT kPathNotFound = HRESULT(0x80070002);
-
 UsbIoResult Done(DWORD error, DWORD transferred) {
   return error ? UsbFailureOfWin32(error, transferred) : UsbDone(transferred);
 }

@@ -14,7 +14,6 @@ namespace bcam {
 
 namespace {
 
-constexpr HRESULT kPathNotFound = HRESULT(0x80070002);
 constexpr int64_t kAbortedReadWaitMs = 5000;  // for a cancelled event-pipe read
 constexpr size_t kStackRetryBytes = 4096;
 

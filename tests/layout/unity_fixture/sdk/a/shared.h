@@ -1,0 +1,7 @@
+#pragma once
+
+namespace n {
+
+int Shared(int v);
+
+}  // namespace n
