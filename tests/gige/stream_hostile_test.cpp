@@ -71,14 +71,14 @@ class StreamHostile : public StreamRig, public testing::WithParamInterface<std::
   using StreamRig::SendRun;
 };
 
-std::function<void(StreamHostile&)> Datagram(std::vector<uint8_t> d) {
+std::function<void(StreamHostile&)> SendRaw(std::vector<uint8_t> d) {
   return [d](StreamHostile& r) { r.Send(d); };
 }
 std::function<void(StreamHostile&)> ReportOf(uint8_t type, uint32_t frame) {
   return [type, frame](StreamHostile& r) { r.Report(type, frame); };
 }
 
-std::vector<HostileCase> Cases() {
+std::vector<HostileCase> HostileCases() {
   std::vector<HostileCase> v;
   // Far numbers: refused, nothing moves.
   v.push_back({"FrameReportFarAhead", ReportOf('A', kFar), kLast + 1, {.discard = 1, .beyond = 1}});
@@ -112,9 +112,9 @@ std::vector<HostileCase> Cases() {
   // Lengths: empty, one byte, seven bytes, a bare data header (a report of
   // another type, answered by an acknowledgement), a packet at its total
   // and one announcing more packets than a frame holds (not data either).
-  v.push_back({"EmptyDatagram", Datagram({}), kLast + 1, {.discard = 1}});
-  v.push_back({"OneByte", Datagram({'X'}), kLast + 1, {.discard = 1}});
-  v.push_back({"SevenBytes", Datagram({'X', 'W', 7, 'A', 0xF0, 0xFF, 0xFF}), kLast + 1, {.discard = 1}});
+  v.push_back({"EmptyDatagram", SendRaw({}), kLast + 1, {.discard = 1}});
+  v.push_back({"OneByte", SendRaw({'X'}), kLast + 1, {.discard = 1}});
+  v.push_back({"SevenBytes", SendRaw({'X', 'W', 7, 'A', 0xF0, 0xFF, 0xFF}), kLast + 1, {.discard = 1}});
   v.push_back({"BareDataHeader",
                [](StreamHostile& r) {
                  std::vector<uint8_t> h = r.Packet(kLast + 1, 0);
@@ -183,7 +183,7 @@ TEST_P(StreamHostile, TheStreamGoesOnAndTheCountersSayWhatHappened) {
   EXPECT_EQ(Dropped(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Datagrams, StreamHostile, testing::Combine(testing::Bool(), testing::ValuesIn(Cases())),
+INSTANTIATE_TEST_SUITE_P(Datagrams, StreamHostile, testing::Combine(testing::Bool(), testing::ValuesIn(HostileCases())),
                          [](const testing::TestParamInfo<StreamHostile::ParamType>& info) {
                            return std::string(std::get<0>(info.param) ? "FourSockets_" : "OneSocket_") +
                                   std::get<1>(info.param).name;
