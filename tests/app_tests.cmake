@@ -32,6 +32,12 @@ endfunction()
 brisomatlite_test(app_base)
 target_compile_definitions(app_base_tests PRIVATE APP_PYTHON3="${Python3_EXECUTABLE}")
 
+# The image files read back by outside readers (Debian's /usr/bin/python3
+# with PIL, tifffile, astropy and OpenCV; fitsverify), the save rules and
+# the watermark.
+brisomatlite_test(app_files)
+target_include_directories(app_files_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+
 # The SDK loader table against the built SDK and the stand-in libraries.
 brisomatlite_test(app_sdk)
 target_compile_definitions(app_sdk_tests PRIVATE

@@ -196,7 +196,7 @@ void KjUCamera::onCurPreviewResIndexChanged(int index) {
   if (index == current_[ParamId::PreviewResolution].value) return;
   endStill();
   sdk_.Stop(handle_);
-  const HRESULT hr = sdk_.put_eSize(handle_, unsigned(index));
+  const HRESULT hr = sdk_.put_eSize ? sdk_.put_eSize(handle_, unsigned(index)) : -1;
   if (hr < 0)
     AppLogWarning("onCurPreviewResIndexChanged", QStringLiteral("%1: resolution %2 refused").arg(deviceId()).arg(index));
   else
@@ -243,7 +243,7 @@ void KjUCamera::onCaptureImageClicked(bool) {
   stillTimer_->setObjectName(QStringLiteral("stillTimer"));
   stillTimer_->setSingleShot(true);
   connect(stillTimer_, &QTimer::timeout, this, &KjUCamera::onStillTimeout);
-  stillTimer_->start(kStillTimeoutMs);
+  stillTimer_->start(stillTimeoutMs_);
 }
 
 void KjUCamera::endStill() {
@@ -256,7 +256,7 @@ void KjUCamera::endStill() {
 void KjUCamera::onStillTimeout() {
   if (!stillTimer_) return;
   endStill();
-  AppLogWarning("onStillTimeout", QStringLiteral("%1: no still within %2 ms").arg(deviceId()).arg(kStillTimeoutMs));
+  AppLogWarning("onStillTimeout", QStringLiteral("%1: no still within %2 ms").arg(deviceId()).arg(stillTimeoutMs_));
   emit captureFailed(QStringLiteral("no still came"));
 }
 

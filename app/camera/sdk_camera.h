@@ -59,7 +59,9 @@ class KjUCamera : public KjCamera {
   bool deepOutput() const { return deep_; }
   bool stillPending() const { return stillTimer_ != nullptr; }
 
+  // How long a snapshot waits for its still (tests shorten it).
   static constexpr int kStillTimeoutMs = 20000;
+  void setStillTimeout(int ms) { stillTimeoutMs_ = ms; }
 
   bool isOpen() const { return handle_ != nullptr; }
   // Frames shown since the open.
@@ -94,5 +96,6 @@ class KjUCamera : public KjCamera {
   bool deep_ = false;
   int maxBits_ = 8;
   class QTimer* stillTimer_ = nullptr;
+  int stillTimeoutMs_ = kStillTimeoutMs;
   unsigned long long framesShown_ = 0;
 };

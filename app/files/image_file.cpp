@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -139,19 +140,14 @@ QString WriteImageFile(const QImage& image, const QString& path, const QString& 
     if (bytes.isEmpty() || !WriteFileBytes(target, bytes, &why)) return Failed(target, why, error);
     return target;
   }
-  const QString folder = QFileInfo(target).absolutePath();
-  if (!QDir().mkpath(folder)) return Failed(target, QStringLiteral("the folder %1 cannot be made").arg(folder), error);
-  QSaveFile file(target);
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) return Failed(target, file.errorString(), error);
-  QImageWriter writer(&file, row->qtFormat);
+  // Encoded in memory first: a writer that seeks (TIFF) may lose a failed
+  // write's error, one whole write of the bytes does not.
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, row->qtFormat);
   if (qstrcmp(row->qtFormat, "jpeg") == 0) writer.setQuality(kJpegQuality);
-  if (!writer.write(out)) {
-    why = writer.errorString();
-    file.cancelWriting();
-    file.commit();
-    return Failed(target, why, error);
-  }
-  if (!file.commit()) return Failed(target, file.errorString(), error);
+  if (!writer.write(out)) return Failed(target, writer.errorString(), error);
+  buffer.close();
+  if (!WriteFileBytes(target, buffer.data(), &why)) return Failed(target, why, error);
   return target;
 }

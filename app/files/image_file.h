@@ -7,9 +7,10 @@
 //
 // Deep images (16 bits a sample: RGBX64, RGBA64, Grayscale16) are written
 // with their 16-bit samples as PNG, TIFF and FITS; JPEG and BMP get the
-// 8-bit image. Every file is written to a temporary file in its folder that
-// is renamed over the old one when complete, so a failed write (a folder
-// that cannot be made, a full disk, a size limit) leaves an old file whole.
+// 8-bit image. Every file is encoded in memory and written to a temporary
+// file in its folder that is renamed over the old one when complete, so a
+// failed write (a folder that cannot be made, a full disk, a size limit)
+// leaves an old file whole.
 #pragma once
 
 #include <QByteArray>

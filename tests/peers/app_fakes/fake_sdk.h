@@ -6,6 +6,10 @@
 // (w - 1), green y * 255 / (h - 1), blue c mod 256, delivered in the order
 // and direction the options UPSIDE_DOWN and BYTEORDER ask (both 1 after an
 // open, as the SDK's), rows at the pitch the caller gives.
+// With a resolution list the frame size is that of the chosen index
+// (put_eSize); a snapshot (Snap) queues a still of the asked index's size
+// with the counter kStillCounter + n (n snapshots before it) and raises the
+// still event from a thread, unless stills are held back.
 #pragma once
 
 #include <atomic>
@@ -39,6 +43,15 @@ class FakeSdk {
   void refuseOpen(bool refuse) { refuseOpen_ = refuse; }
   void refuseStart(bool refuse) { refuseStart_ = refuse; }
   void setSize(int width, int height);
+  // The resolution list (get_ResolutionNumber, get_Resolution); index 0 is
+  // current after bind.
+  void setResolutions(std::vector<std::pair<int, int>> sizes);
+  // Snap is answered but no still comes (true), or stills come (false).
+  void holdStills(bool hold) { holdStills_ = hold; }
+  static constexpr uint32_t kStillCounter = 1000;
+  // The resolution indexes Snap was asked for, in order.
+  std::vector<unsigned> snaps() const;
+  unsigned currentResolution() const;
   // What get_Temperature answers, in tenths of a degree Celsius.
   void setTemperature(short tenths) { temperature_ = tenths; }
 
@@ -79,6 +92,9 @@ class FakeSdk {
   static HRESULT GetSize(HVaskcam h, int* width, int* height);
   static HRESULT GetESize(HVaskcam h, unsigned* index);
   static HRESULT PutESize(HVaskcam h, unsigned index);
+  static HRESULT GetResolutionNumber(HVaskcam h);
+  static HRESULT GetResolution(HVaskcam h, unsigned index, int* width, int* height);
+  static HRESULT Snap(HVaskcam h, unsigned index);
   static HRESULT GetFrameRate(HVaskcam h, unsigned* frames, unsigned* timeMs, unsigned* total);
   static HRESULT GetTemperature(HVaskcam h, short* temperature);
   static void HotPlug(BrisomatcamHotPlugCallback callback, void* ctx);
@@ -95,6 +111,11 @@ class FakeSdk {
   int upsideDown_ = 1, byteOrder_ = 1;
   std::vector<std::pair<unsigned, int>> optionsBeforeStart_;
   std::deque<Frame> frames_;
+  std::deque<Frame> stills_;
+  std::vector<std::pair<int, int>> resolutions_;
+  unsigned resolution_ = 0;
+  std::vector<unsigned> snaps_;
+  std::atomic<bool> holdStills_{false};
   std::atomic<int> opens_{0}, closes_{0}, pulls_{0}, imageEvents_{0};
   std::atomic<short> temperature_{215};
 
