@@ -76,6 +76,7 @@ set_target_properties(app_road_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(app_road_tests PRIVATE brisomatlite_test_main brisomatcam_usb_sim)
 target_include_directories(app_road_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(app_road_tests PRIVATE
+  BRISOMATCAM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   APP_SDK_FILE="$<TARGET_FILE:brisomatcam>"
   APP_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/app_road/screenshots")
 add_dependencies(app_road_tests brisomatcam simcam)
@@ -84,4 +85,8 @@ add_test(NAME app_road_live COMMAND $<TARGET_FILE:simcam> --raw -- $<TARGET_FILE
          --gtest_filter=AppRoad.*)
 add_test(NAME app_road_unplug COMMAND $<TARGET_FILE:simcam> --raw --unplug-after 40 -- $<TARGET_FILE:app_road_tests>
          --gtest_filter=AppRoadUnplug.*)
-set_tests_properties(app_road_live app_road_unplug PROPERTIES ENVIRONMENT "${_app_road_environment}" TIMEOUT 300)
+# A still asked for while the device stops answering.
+add_test(NAME app_road_still_gone COMMAND $<TARGET_FILE:simcam> --raw --fault gone@1 -- $<TARGET_FILE:app_road_tests>
+         --gtest_filter=AppRoadStillGone.*)
+set_tests_properties(app_road_live app_road_unplug app_road_still_gone PROPERTIES ENVIRONMENT "${_app_road_environment}"
+                     TIMEOUT 300)

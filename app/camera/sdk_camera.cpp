@@ -310,6 +310,11 @@ void KjUCamera::onStreamEvent(unsigned event) {
   for (const StreamError& entry : kStreamErrors) {
     if (entry.sdkEvent != event) continue;
     AppLogWarning("onStreamEvent", QStringLiteral("%1: stream event 0x%2").arg(deviceId()).arg(event, 0, 16));
+    // A snapshot that was asked for is lost with the stream: said first.
+    if (stillTimer_) {
+      endStill();
+      emit captureFailed(QStringLiteral("the stream ended before the still came"));
+    }
     emit sendEvent(EVENT_ERROR, entry.error);
     return;
   }

@@ -74,7 +74,7 @@ TEST_F(ImageFile, EachFileReadByAnOutsideReaderEqualsTheWrittenImage) {
       {"eight32.png", "pil", false, QImage::Format_RGB32, 0},
       {"eight.bmp", "pil", false, QImage::Format_RGB888, 0},
       {"eight.tif", "tifffile", false, QImage::Format_RGB888, 0},
-      {"eight.jpg", "pil", false, QImage::Format_RGB888, 6},
+      {"eight.jpg", "pil", false, QImage::Format_RGB888, 12},
       {"eight.fits", "astropy", false, QImage::Format_RGB888, 0},
       {"eight32.fits", "astropy", false, QImage::Format_RGB32, 0},
       {"deep.png", "cv2", true, QImage::Format_RGBX64, 0},

@@ -61,8 +61,11 @@ inline ReadBack ReadWithOutsideReader(const QString& reader, const QString& path
 }
 
 // Empty when what was read equals `expected` (RGB888 or RGBX64, R, G, B)
-// within `tolerance` per sample; else the first difference.
-inline std::string DifferenceTo(const ReadBack& back, const QImage& expected, int tolerance = 0) {
+// within `tolerance` per sample, and, with `meanTolerance` at 0 or more
+// (JPEG: its colours are subsampled, so single samples of fine detail move
+// further), within that on average; else the first difference.
+inline std::string DifferenceTo(const ReadBack& back, const QImage& expected, int tolerance = 0,
+                                double meanTolerance = -1) {
   if (!back.error.isEmpty()) return back.error.toStdString();
   const bool deep = expected.format() == QImage::Format_RGBX64;
   if (back.width != expected.width() || back.height != expected.height() || back.channels != 3 ||
@@ -75,12 +78,14 @@ inline std::string DifferenceTo(const ReadBack& back, const QImage& expected, in
         .arg(expected.width())
         .arg(expected.height())
         .toStdString();
+  double total = 0;
   for (int y = 0; y < expected.height(); ++y) {
     const uchar* row = expected.constScanLine(y);
     for (int x = 0; x < expected.width(); ++x) {
       for (int c = 0; c < 3; ++c) {
         const int want = deep ? int(reinterpret_cast<const quint16*>(row)[4 * x + c]) : int(row[3 * x + c]);
         const int got = int(back.sample(x, y, c));
+        total += std::abs(want - got);
         if (std::abs(want - got) > tolerance)
           return QStringLiteral("(%1, %2) sample %3: read %4, written %5")
               .arg(x)
@@ -92,6 +97,9 @@ inline std::string DifferenceTo(const ReadBack& back, const QImage& expected, in
       }
     }
   }
+  const double mean = total / (double(expected.width()) * expected.height() * 3);
+  if (meanTolerance >= 0 && mean > meanTolerance)
+    return QStringLiteral("a mean difference of %1").arg(mean).toStdString();
   return {};
 }
 
