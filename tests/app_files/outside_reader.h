@@ -103,6 +103,25 @@ inline std::string DifferenceTo(const ReadBack& back, const QImage& expected, in
   return {};
 }
 
+// The mean absolute difference of the luma (0.299 R + 0.587 G + 0.114 B)
+// of what was read and of `expected` (RGB888); negative when the sizes differ.
+// JPEG keeps the luma of fine detail where it thins out its colours.
+inline double LumaDifference(const ReadBack& back, const QImage& expected) {
+  if (!back.error.isEmpty() || back.width != expected.width() || back.height != expected.height() ||
+      back.channels != 3 || back.bytes != 1 || expected.format() != QImage::Format_RGB888)
+    return -1;
+  double total = 0;
+  for (int y = 0; y < expected.height(); ++y) {
+    const uchar* row = expected.constScanLine(y);
+    for (int x = 0; x < expected.width(); ++x) {
+      const double want = 0.299 * row[3 * x] + 0.587 * row[3 * x + 1] + 0.114 * row[3 * x + 2];
+      const double got = 0.299 * back.sample(x, y, 0) + 0.587 * back.sample(x, y, 1) + 0.114 * back.sample(x, y, 2);
+      total += std::abs(want - got);
+    }
+  }
+  return total / (double(expected.width()) * expected.height());
+}
+
 // fitsverify's report of `path`; empty when it finds no error and no warning.
 inline std::string FitsVerifyProblems(const QString& path) {
   QProcess verify;

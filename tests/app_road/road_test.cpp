@@ -252,7 +252,14 @@ TEST_F(AppRoad, F8OpensTheStillInItsOwnTabAndEachFileReadsBackAsTheTabShowsIt) {
     const QString path = saves.filePath(QStringLiteral("Still0001.") + QLatin1String(kind.type));
     ASSERT_EQ(text, QStringLiteral("Saved to ") + path);
     const ReadBack back = ReadWithOutsideReader(QLatin1String(kind.reader), path);
-    EXPECT_EQ(DifferenceTo(back, shown, kind.tolerance, kind.meanTolerance), "");
+    if (kind.meanTolerance < 0) {
+      EXPECT_EQ(DifferenceTo(back, shown, kind.tolerance), "");
+    } else {
+      // JPEG: the luma of every pixel within a small mean tolerance.
+      const double luma = LumaDifference(back, shown);
+      EXPECT_GE(luma, 0);
+      EXPECT_LE(luma, kind.meanTolerance);
+    }
     if (rules.fileType == QLatin1String("fits")) EXPECT_EQ(FitsVerifyProblems(path), "");
   }
   const QImage screen = window_->grab().toImage();
