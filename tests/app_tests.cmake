@@ -63,7 +63,7 @@ add_dependencies(app_shell_tests brisomatlite app_fake_sdk_noprefix app_fake_sdk
 # stand-in (nam_sim, put beside the program under the library's name).
 brisomatlite_test(app_panels)
 target_compile_definitions(app_panels_tests PRIVATE APP_NAM_SIM="$<TARGET_FILE:nam_sim>")
-target_include_directories(app_panels_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/peers/nam_sim)
+target_include_directories(app_panels_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/peers/nam_sim ${CMAKE_CURRENT_SOURCE_DIR})
 add_dependencies(app_panels_tests nam_sim)
 
 # The application against the simulated camera through the runner (its

@@ -198,7 +198,8 @@ void KjUCamera::onCurPreviewResIndexChanged(int index) {
   sdk_.Stop(handle_);
   const HRESULT hr = sdk_.put_eSize ? sdk_.put_eSize(handle_, unsigned(index)) : -1;
   if (hr < 0)
-    AppLogWarning("onCurPreviewResIndexChanged", QStringLiteral("%1: resolution %2 refused").arg(deviceId()).arg(index));
+    AppLogWarning("onCurPreviewResIndexChanged",
+                  QStringLiteral("%1: resolution %2 refused").arg(deviceId()).arg(index));
   else
     current_[ParamId::PreviewResolution].value = index;
   if (!startPreview()) {
@@ -269,10 +270,9 @@ void KjUCamera::onStillReady() {
   QImage still(int(info.width), int(info.height), format);
   if (still.isNull() || sdk_.PullImageV4(handle_, still.bits(), 1, bits, still.bytesPerLine(), &info) < 0) {
     endStill();
-    AppLogWarning("onStillReady", QStringLiteral("%1: the still cannot be pulled (%2 x %3)")
-                                      .arg(deviceId())
-                                      .arg(info.width)
-                                      .arg(info.height));
+    AppLogWarning(
+        "onStillReady",
+        QStringLiteral("%1: the still cannot be pulled (%2 x %3)").arg(deviceId()).arg(info.width).arg(info.height));
     emit captureFailed(QStringLiteral("the still cannot be pulled"));
     return;
   }

@@ -20,8 +20,7 @@
 // The written path (the name with the type's extension added when it had
 // none), or empty when nothing was written; `error` then says why (the
 // failure is logged too).
-QString WriteImageFile(const QImage& image, const QString& path, const QString& defaultType,
-                       QString* error = nullptr);
+QString WriteImageFile(const QImage& image, const QString& path, const QString& defaultType, QString* error = nullptr);
 // Whether `type` (an extension, any case) names a type WriteImageFile writes.
 bool IsImageFileType(const QString& type);
 // Writes `bytes` as the file `path` by way of a temporary file in its folder

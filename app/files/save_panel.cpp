@@ -20,14 +20,14 @@ KjSavePanel::KjSavePanel(bool video, QWidget* parent) : QWidget(parent), video_(
   folder_->setObjectName(QStringLiteral("saveFolder"));
   subFolder_ = new QComboBox(this);
   subFolder_->setObjectName(QStringLiteral("saveSubFolder"));
-  subFolder_->addItems({MapLoader::value("ids_subnone"), MapLoader::value("ids_subdate"),
-                        MapLoader::value("ids_subprefix")});
+  subFolder_->addItems(
+      {MapLoader::value("ids_subnone"), MapLoader::value("ids_subdate"), MapLoader::value("ids_subprefix")});
   prefix_ = new QLineEdit(this);
   prefix_->setObjectName(QStringLiteral("savePrefix"));
   nameRule_ = new QComboBox(this);
   nameRule_->setObjectName(QStringLiteral("saveNameRule"));
-  nameRule_->addItems({MapLoader::value("ids_rulenumber"), MapLoader::value("ids_ruletime"),
-                       MapLoader::value("ids_ruletimenumber")});
+  nameRule_->addItems(
+      {MapLoader::value("ids_rulenumber"), MapLoader::value("ids_ruletime"), MapLoader::value("ids_ruletimenumber")});
   start_ = new QSpinBox(this);
   start_->setObjectName(QStringLiteral("saveStart"));
   start_->setRange(0, kMaxNumber);

@@ -20,7 +20,8 @@ void KjExiv2Manager::burnWatermark(const QString& text, QImage& image) {
   if (text.isEmpty() || image.isNull()) return;
   const QImage::Format format = image.format();
   const bool deep = image.depth() > 32;
-  QImage canvas = image.convertToFormat(deep ? QImage::Format_RGBA64_Premultiplied : QImage::Format_ARGB32_Premultiplied);
+  QImage canvas =
+      image.convertToFormat(deep ? QImage::Format_RGBA64_Premultiplied : QImage::Format_ARGB32_Premultiplied);
   {
     QPainter painter(&canvas);
     painter.setClipRect(canvas.rect());
@@ -30,7 +31,8 @@ void KjExiv2Manager::burnWatermark(const QString& text, QImage& image) {
     painter.setFont(font);
     const int margin = font.pixelSize() / 2;
     QPainterPath path;
-    path.addText(QPointF(margin, canvas.height() - margin), font, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    path.addText(QPointF(margin, canvas.height() - margin), font,
+                 QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     painter.strokePath(path, QPen(QColor(0, 0, 0, 200), std::max(2, font.pixelSize() / 8)));
     painter.fillPath(path, QColor(255, 255, 255));
   }

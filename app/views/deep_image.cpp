@@ -6,7 +6,9 @@ int SignificantBits(const QImage& deep) {
   return ok && bits >= 8 && bits <= 16 ? bits : 16;
 }
 
-void SetSignificantBits(QImage& deep, int bits) { deep.setText(QLatin1String(kSignificantBitsKey), QString::number(bits)); }
+void SetSignificantBits(QImage& deep, int bits) {
+  deep.setText(QLatin1String(kSignificantBitsKey), QString::number(bits));
+}
 
 void ShownCopy(const QImage& deep, int bits, QImage& shown) {
   if (deep.format() != QImage::Format_RGBX64 && deep.format() != QImage::Format_RGBA64) {

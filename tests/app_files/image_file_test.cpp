@@ -129,7 +129,8 @@ TEST_F(ImageFile, TheExtensionDecidesWithoutCaseAndAMissingOneTakesTheRulesType)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString written = WriteImageFile(Generated8(), dir_.filePath(QLatin1String(c.name)), QLatin1String(c.defaultType));
+    const QString written =
+        WriteImageFile(Generated8(), dir_.filePath(QLatin1String(c.name)), QLatin1String(c.defaultType));
     ASSERT_EQ(written, dir_.filePath(QLatin1String(c.written)));
     EXPECT_EQ(DifferenceTo(ReadWithOutsideReader(QLatin1String(c.reader), written), Generated8()), "");
   }

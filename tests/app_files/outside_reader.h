@@ -56,7 +56,8 @@ inline ReadBack ReadWithOutsideReader(const QString& reader, const QString& path
   back.bytes = head[3].toInt();
   back.samples = file.readAll();
   if (back.samples.size() != qsizetype(back.height) * back.width * back.channels * back.bytes)
-    back.error = QStringLiteral("%1 samples bytes for %2 x %3").arg(back.samples.size()).arg(back.width).arg(back.height);
+    back.error =
+        QStringLiteral("%1 samples bytes for %2 x %3").arg(back.samples.size()).arg(back.width).arg(back.height);
   return back;
 }
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "camera/sdk_camera.h"
+#include "app_files/outside_reader.h"
 #include "dock_test_support.h"
 #include "panels/capture/ncapture_panel.h"
 #include "views/image_view.h"
@@ -132,7 +133,8 @@ class DockCapture : public DockTest {
   }
   QStringList Titles() const {
     QStringList titles;
-    for (int i = 0; i < window_->viewTabs()->count(); ++i) titles << window_->viewTabs()->tabBar()->tabData(i).toString();
+    for (int i = 0; i < window_->viewTabs()->count(); ++i)
+      titles << window_->viewTabs()->tabBar()->tabData(i).toString();
     return titles;
   }
   void ExpectStill(const KjView* view, uint32_t counter, int w, int h) {
@@ -284,6 +286,69 @@ TEST_F(DockCapture, QuickSaveWritesTheLastFrameByTheRulesAndShowsThePath) {
   ASSERT_EQ(saved.size(), 3);
   EXPECT_EQ(saved.last()[0].toString(), saves_.filePath(QStringLiteral("new/day/Quick0001.fits")));
   EXPECT_TRUE(QFileInfo::exists(saved.last()[0].toString()));
+}
+
+}  // namespace
+
+namespace {
+
+// Empty when `deep` holds the fake's 16-bit samples of frame `counter`.
+std::string DeepDifference(const QImage& deep, uint32_t counter) {
+  if (deep.format() != QImage::Format_RGBX64) return "not a deep image";
+  for (int y = 0; y < deep.height(); ++y) {
+    const auto* row = reinterpret_cast<const quint16*>(deep.constScanLine(y));
+    for (int x = 0; x < deep.width(); ++x)
+      for (int c = 0; c < 3; ++c)
+        if (row[4 * x + c] != FakeSdk::DeepSampleOf(counter, x, y, deep.width(), deep.height(), c))
+          return "(" + std::to_string(x) + ", " + std::to_string(y) + ") differs";
+  }
+  return {};
+}
+
+// RGB48: the GUI thread pulls 64-bit frames and keeps them for files while
+// the live view shows the top eight of their twelve bits; a snapshot's tab
+// keeps the deep still, and its 16-bit PNG (read by OpenCV) holds the
+// pulled samples, as does the quick save's; RGB24 again gives 8-bit files.
+TEST_F(DockCapture, RGB48KeepsTheTwelveBitSamplesForFilesWhileTheViewShowsTheirTopBits) {
+  FakeSdk& sdk = FakeSdk::instance();
+  sdk.setMaxBitDepth(12);
+  OpenCamera();
+  EXPECT_EQ(camera_->currentParam()[ParamId::BitDepth].max, 1);
+  camera_->onCurFormatIndexChanged(1);
+  ASSERT_TRUE(camera_->deepOutput());
+  EXPECT_TRUE(sdk.streaming());
+  sdk.sendFrame(21);
+  Settle();
+  const QImage deep = camera_->lastFrame();
+  EXPECT_EQ(DeepDifference(deep, 21), "");
+  ASSERT_EQ(live_->image().format(), QImage::Format_RGB888);
+  for (const QPoint p : {QPoint(0, 0), QPoint(63, 47), QPoint(30, 7)})
+    EXPECT_EQ(live_->image().pixelColor(p), FakeSdk::PixelOf(21, p.x(), p.y(), 64, 48));
+
+  QTest::mouseClick(panel_->snapBtn(), Qt::LeftButton);
+  Settle();
+  ASSERT_EQ(window_->viewTabs()->count(), 2);
+  auto* tab = qobject_cast<KjImageView*>(window_->viewTabs()->widget(1));
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(DeepDifference(tab->fileImage(), FakeSdk::kStillCounter), "");
+  EXPECT_EQ(tab->image().pixelColor(5, 9), FakeSdk::PixelOf(FakeSdk::kStillCounter, 5, 9, 64, 48));
+  window_->viewTabs()->setCurrentIndex(1);
+  ASSERT_FALSE(window_->saveCurrentImage().isEmpty());
+  const ReadBack still = ReadWithOutsideReader(QStringLiteral("cv2"), saves_.filePath(QStringLiteral("Quick0001.png")));
+  EXPECT_EQ(DifferenceTo(still, tab->fileImage()), "");
+
+  window_->quickSaveAction()->trigger();
+  const ReadBack quick = ReadWithOutsideReader(QStringLiteral("cv2"), saves_.filePath(QStringLiteral("Quick0002.png")));
+  EXPECT_EQ(DifferenceTo(quick, deep), "");
+
+  camera_->onCurFormatIndexChanged(0);
+  EXPECT_FALSE(camera_->deepOutput());
+  sdk.sendFrame(22);
+  Settle();
+  window_->quickSaveAction()->trigger();
+  const ReadBack eight = ReadWithOutsideReader(QStringLiteral("pil"), saves_.filePath(QStringLiteral("Quick0003.png")));
+  EXPECT_EQ(eight.bytes, 1);
+  EXPECT_EQ(DifferenceTo(eight, camera_->lastFrame()), "");
 }
 
 }  // namespace

@@ -125,8 +125,8 @@ QImage GrabAtFullSize(KjVideoView* view) {
 
 std::string CheckShown(const RoadScene& road, const QImage& shown, uint32_t& counter) {
   const QImage rgb = shown.convertToFormat(QImage::Format_RGB888);
-  const DeliveredFrame frame{rgb.constBits(), uint32_t(rgb.width()), uint32_t(rgb.height()),
-                             size_t(rgb.bytesPerLine()), BRISOMATCAM_RGB_RGB24};
+  const DeliveredFrame frame{rgb.constBits(), uint32_t(rgb.width()), uint32_t(rgb.height()), size_t(rgb.bytesPerLine()),
+                             BRISOMATCAM_RGB_RGB24};
   return CheckProcessedFrame(road, frame, counter);
 }
 

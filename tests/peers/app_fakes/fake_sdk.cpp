@@ -38,6 +38,7 @@ void FakeSdk::bind() {
   opens_ = closes_ = pulls_ = imageEvents_ = 0;
   temperature_ = 215;
   holdStills_ = false;
+  maxBitDepth_ = 8;
   SdkFunctions table;
   table.DllEnumCamera = &EnumCamera;
   table.Open = &Open;
@@ -54,6 +55,7 @@ void FakeSdk::bind() {
   table.get_ResolutionNumber = &GetResolutionNumber;
   table.get_Resolution = &GetResolution;
   table.Snap = &Snap;
+  table.get_MaxBitDepth = &GetMaxBitDepth;
   table.get_Temperature = &GetTemperature;
   table.HotPlug = &HotPlug;
   KJLibLoader::instance().useSdk(table);
@@ -103,6 +105,7 @@ HVaskcam FakeSdk::Open(const BrisomatcamChar* id) {
   f.open_ = true;
   f.openedId_ = id;
   f.upsideDown_ = f.byteOrder_ = 1;
+  f.rgb_ = 0;
   f.optionsBeforeStart_.clear();
   f.frames_.clear();
   ++f.opens_;
@@ -157,8 +160,10 @@ bool FakeSdk::hotPlugRegistered() const {
 
 HRESULT FakeSdk::PullV4(HVaskcam h, void* data, int still, int bits, int rowPitch, VaskcamFrameInfoV4* info) {
   FakeSdk& f = instance();
-  if (h != Handle() || bits != 24) return BRISOMATCAM_E_INVALIDARG;
+  if (h != Handle()) return BRISOMATCAM_E_INVALIDARG;
   std::lock_guard<std::mutex> hold(f.mutex_);
+  const bool deep = f.rgb_ == 5;
+  if (bits != (deep ? 64 : 24)) return BRISOMATCAM_E_INVALIDARG;
   std::deque<Frame>& queue = still ? f.stills_ : f.frames_;
   if (queue.empty()) return BRISOMATCAM_E_PENDING;
   const Frame frame = queue.front();
@@ -171,6 +176,19 @@ HRESULT FakeSdk::PullV4(HVaskcam h, void* data, int still, int bits, int rowPitc
   if (data == nullptr) return BRISOMATCAM_S_OK;  // a query: the frame stays
   queue.pop_front();
   if (!still) ++f.pulls_;
+  if (deep) {
+    const size_t pitch = rowPitch > 0 ? size_t(rowPitch) : size_t(frame.width) * 8;
+    for (int y = 0; y < frame.height; ++y) {
+      auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(data) +
+                                              pitch * size_t(f.upsideDown_ ? frame.height - 1 - y : y));
+      for (int x = 0; x < frame.width; ++x) {
+        for (int k = 0; k < 3; ++k)
+          row[x * 4 + k] = DeepSampleOf(frame.counter, x, y, frame.width, frame.height, f.byteOrder_ ? 2 - k : k);
+        row[x * 4 + 3] = 0;
+      }
+    }
+    return BRISOMATCAM_S_OK;
+  }
   const size_t pitch = rowPitch > 0 ? size_t(rowPitch) : (size_t(frame.width) * 3 + 3) & ~size_t(3);
   for (int y = 0; y < frame.height; ++y) {
     uint8_t* row = static_cast<uint8_t*>(data) + pitch * size_t(f.upsideDown_ ? frame.height - 1 - y : y);
@@ -190,6 +208,10 @@ HRESULT FakeSdk::PutOption(HVaskcam h, unsigned option, int value) {
   if (!f.started_) f.optionsBeforeStart_.emplace_back(option, value);
   if (option == BRISOMATCAM_OPTION_UPSIDE_DOWN) f.upsideDown_ = value;
   if (option == BRISOMATCAM_OPTION_BYTEORDER) f.byteOrder_ = value;
+  if (option == BRISOMATCAM_OPTION_RGB) {
+    if (f.started_ || (value == 5 && f.maxBitDepth_ <= 8)) return BRISOMATCAM_E_UNEXPECTED;
+    f.rgb_ = value;
+  }
   return BRISOMATCAM_S_OK;
 }
 
@@ -266,6 +288,14 @@ HRESULT FakeSdk::Snap(HVaskcam h, unsigned index) {
   }
   f.raise(kStillEvent);
   return BRISOMATCAM_S_OK;
+}
+
+HRESULT FakeSdk::GetMaxBitDepth(HVaskcam h) { return h == Handle() ? HRESULT(instance().maxBitDepth_) : 8; }
+
+quint16 FakeSdk::DeepSampleOf(uint32_t counter, int x, int y, int width, int height, int c) {
+  const QColor pixel = PixelOf(counter, x, y, width, height);
+  const int v = c == 0 ? pixel.red() : c == 1 ? pixel.green() : pixel.blue();
+  return quint16(v * 16 + (x + y) % 16);
 }
 
 void FakeSdk::setResolutions(std::vector<std::pair<int, int>> sizes) {

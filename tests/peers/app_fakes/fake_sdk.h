@@ -10,6 +10,10 @@
 // (put_eSize); a snapshot (Snap) queues a still of the asked index's size
 // with the counter kStillCounter + n (n snapshots before it) and raises the
 // still event from a thread, unless stills are held back.
+// With a bit depth above 8 (get_MaxBitDepth) and the RGB64 output chosen
+// (OPTION_RGB 5) frames and stills are pulled as 64 bits: R, G, B and 0 of
+// 16 bits, each the 8-bit value above times 16 plus (x + y) mod 16, so the
+// samples use all twelve bits.
 #pragma once
 
 #include <atomic>
@@ -48,6 +52,9 @@ class FakeSdk {
   void setResolutions(std::vector<std::pair<int, int>> sizes);
   // Snap is answered but no still comes (true), or stills come (false).
   void holdStills(bool hold) { holdStills_ = hold; }
+  void setMaxBitDepth(int bits) { maxBitDepth_ = bits; }
+  // The 16-bit sample of colour `c` (0 R, 1 G, 2 B) of a deep frame.
+  static quint16 DeepSampleOf(uint32_t counter, int x, int y, int width, int height, int c);
   static constexpr uint32_t kStillCounter = 1000;
   // The resolution indexes Snap was asked for, in order.
   std::vector<unsigned> snaps() const;
@@ -95,6 +102,7 @@ class FakeSdk {
   static HRESULT GetResolutionNumber(HVaskcam h);
   static HRESULT GetResolution(HVaskcam h, unsigned index, int* width, int* height);
   static HRESULT Snap(HVaskcam h, unsigned index);
+  static HRESULT GetMaxBitDepth(HVaskcam h);
   static HRESULT GetFrameRate(HVaskcam h, unsigned* frames, unsigned* timeMs, unsigned* total);
   static HRESULT GetTemperature(HVaskcam h, short* temperature);
   static void HotPlug(BrisomatcamHotPlugCallback callback, void* ctx);
@@ -116,6 +124,8 @@ class FakeSdk {
   unsigned resolution_ = 0;
   std::vector<unsigned> snaps_;
   std::atomic<bool> holdStills_{false};
+  std::atomic<int> maxBitDepth_{8};
+  int rgb_ = 0;
   std::atomic<int> opens_{0}, closes_{0}, pulls_{0}, imageEvents_{0};
   std::atomic<short> temperature_{215};
 
