@@ -27,6 +27,8 @@ NATIVE_PKGS=(
   libpugixml-dev
   # the GenICam evaluator that the description-model tests compare with
   gir1.2-aravis-0.8 python3-gi
+  # the application's FITS files, and the outside readers its file tests use
+  libcfitsio-dev fitsverify libcfitsio-bin python3-astropy python3-tifffile python3-opencv
 )
 WINDOWS_PKGS=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

@@ -32,6 +32,12 @@ endfunction()
 brisomatlite_test(app_base)
 target_compile_definitions(app_base_tests PRIVATE APP_PYTHON3="${Python3_EXECUTABLE}")
 
+# The image files read back by outside readers (Debian's /usr/bin/python3
+# with PIL, tifffile, astropy and OpenCV; fitsverify), the save rules and
+# the watermark.
+brisomatlite_test(app_files)
+target_include_directories(app_files_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+
 # The SDK loader table against the built SDK and the stand-in libraries.
 brisomatlite_test(app_sdk)
 target_compile_definitions(app_sdk_tests PRIVATE
@@ -57,7 +63,7 @@ add_dependencies(app_shell_tests brisomatlite app_fake_sdk_noprefix app_fake_sdk
 # stand-in (nam_sim, put beside the program under the library's name).
 brisomatlite_test(app_panels)
 target_compile_definitions(app_panels_tests PRIVATE APP_NAM_SIM="$<TARGET_FILE:nam_sim>")
-target_include_directories(app_panels_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/peers/nam_sim)
+target_include_directories(app_panels_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/peers/nam_sim ${CMAKE_CURRENT_SOURCE_DIR})
 add_dependencies(app_panels_tests nam_sim)
 
 # The application against the simulated camera through the runner (its
@@ -70,6 +76,7 @@ set_target_properties(app_road_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(app_road_tests PRIVATE brisomatlite_test_main brisomatcam_usb_sim)
 target_include_directories(app_road_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(app_road_tests PRIVATE
+  BRISOMATCAM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   APP_SDK_FILE="$<TARGET_FILE:brisomatcam>"
   APP_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/app_road/screenshots")
 add_dependencies(app_road_tests brisomatcam simcam)
@@ -78,4 +85,8 @@ add_test(NAME app_road_live COMMAND $<TARGET_FILE:simcam> --raw -- $<TARGET_FILE
          --gtest_filter=AppRoad.*)
 add_test(NAME app_road_unplug COMMAND $<TARGET_FILE:simcam> --raw --unplug-after 40 -- $<TARGET_FILE:app_road_tests>
          --gtest_filter=AppRoadUnplug.*)
-set_tests_properties(app_road_live app_road_unplug PROPERTIES ENVIRONMENT "${_app_road_environment}" TIMEOUT 300)
+# A still asked for while the device stops answering.
+add_test(NAME app_road_still_gone COMMAND $<TARGET_FILE:simcam> --raw --fault gone@1 -- $<TARGET_FILE:app_road_tests>
+         --gtest_filter=AppRoadStillGone.*)
+set_tests_properties(app_road_live app_road_unplug app_road_still_gone PROPERTIES ENVIRONMENT "${_app_road_environment}"
+                     TIMEOUT 300)

@@ -42,6 +42,13 @@ class ShellHost {
   virtual void enableAutoCap(bool enable) = 0;
   // The resolution (pixels per metre) of the selected calibration; 0 for none.
   virtual double calibrationResolution() const = 0;
+  // The next image file name by the image save rules (empty when they make
+  // none), and the rules' file type (for a name without extension).
+  virtual QString getCaptureName() = 0;
+  virtual QString imageFileType() const = 0;
+  // Whether saved images keep their measurement shapes as data (true) or
+  // have them painted into their pixels.
+  virtual bool saveWithLayer() const = 0;
 };
 
 // The registered main window, or null.

@@ -32,6 +32,18 @@ double KjCamera::getResolutionRatio(unsigned) const { return 1.0; }
 
 void KjCamera::doProcess(eAdvMode) {}
 
+void KjCamera::enableQuickSave(bool) {}
+
+void KjCamera::onCurPreviewResIndexChanged(int) {}
+
+void KjCamera::onCurSnapResIndexChanged(int) {}
+
+void KjCamera::onCurFormatIndexChanged(int) {}
+
+void KjCamera::onCaptureImageClicked(bool) {}
+
+void KjCamera::onRecordVideoClicked(bool) {}
+
 void KjCamera::onPanelHideStatusChanged(int) {}
 
 QString KjCamera::settingsGroup() const {

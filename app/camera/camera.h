@@ -12,6 +12,8 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSize>
+#include <QVector>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -57,6 +59,12 @@ class KjCamera : public QObject {
   // No processing (stitching, extended depth of field) runs in this build.
   virtual bool isProcessing() const { return false; }
   virtual void doProcess(eAdvMode mode);
+  // With true: the last frame is saved at once as the next file of the
+  // image save rules (saveDone with its status text, or captureFailed).
+  virtual void enableQuickSave(bool on);
+  // The preview resolutions (the still box lists the same), in the
+  // camera's order; empty here.
+  virtual QVector<QSize> resolutionList() const { return {}; }
 
   // The current frame: width and height in pixels, bits per pixel.
   int frameWidth() const { return frameWidth_; }
@@ -84,6 +92,14 @@ class KjCamera : public QObject {
   virtual void onAfRectChanged(QPointF at);
   virtual void onAuxRectChanged(QRect rect, eAuxRectType type);
   virtual void onAuxRectChangedFini(QRect rect, eAuxRectType type);
+  // The capture panel's boxes and buttons: preview resolution (restarts
+  // the preview at that size), still resolution, output format (0 RGB24,
+  // 1 RGB48: files keep 16-bit samples), snapshot, record. Nothing here.
+  virtual void onCurPreviewResIndexChanged(int index);
+  virtual void onCurSnapResIndexChanged(int index);
+  virtual void onCurFormatIndexChanged(int index);
+  virtual void onCaptureImageClicked(bool checked);
+  virtual void onRecordVideoClicked(bool checked);
 
  signals:
   void saveDone(const QString& text);
@@ -98,6 +114,11 @@ class KjCamera : public QObject {
   void setBbVal(unsigned short* values);
   void histLevelChanged(ushort* low, ushort* high);
   void afFeedback(int state);
+  // The bit depth changed (bits, mode 0 8-bit or else deep, whether by the
+  // pixel format); sent by the SDK camera.
+  void getBitdepth(int bitdepth, int mode, bool ipf);
+  // A snapshot or a save failed; `what` says why (the dock reports error 4).
+  void captureFailed(const QString& what);
 
  protected:
   // The temperature in tenths of a degree Celsius, or kNoTemperature.

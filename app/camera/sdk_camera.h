@@ -11,6 +11,16 @@
 // by the view, takes the next frame, so a frame costs no allocation.
 // The SDK's stream events (an error, the camera disconnected) are queued
 // the same way and sent to the dock as error events.
+//
+// With the RGB48 output format (onCurFormatIndexChanged(1)) the stream runs
+// at the model's deepest pixel format and the pull takes 64-bit frames
+// (R, G, B and a fourth sample of 16 bits) into a QImage::Format_RGBX64
+// frame kept for files; the live view shows its 24-bit copy (the samples'
+// top eight bits of the model's bit depth).
+// A snapshot asks the SDK for a still at the still-resolution index; the
+// still event is queued as a frame is, the still is pulled on the GUI thread
+// and handed on as imageCaptured (deep in RGB48). A still that has not come
+// within kStillTimeoutMs ends the snapshot with captureFailed.
 #pragma once
 
 #include <atomic>
@@ -36,6 +46,22 @@ class KjUCamera : public KjCamera {
   QString deviceId() const override;
   QString fpsInfo() const override;
   double getResolutionRatio(unsigned index) const override;
+  void enableQuickSave(bool on) override;
+  QVector<QSize> resolutionList() const override { return resolutions_; }
+
+  void onCurPreviewResIndexChanged(int index) override;
+  void onCurSnapResIndexChanged(int index) override;
+  void onCurFormatIndexChanged(int index) override;
+  void onCaptureImageClicked(bool checked) override;
+
+  // The frame files are written from: the last one shown, deep in RGB48.
+  QImage lastFrame() const;
+  bool deepOutput() const { return deep_; }
+  bool stillPending() const { return stillTimer_ != nullptr; }
+
+  // How long a snapshot waits for its still (tests shorten it).
+  static constexpr int kStillTimeoutMs = 20000;
+  void setStillTimeout(int ms) { stillTimeoutMs_ = ms; }
 
   bool isOpen() const { return handle_ != nullptr; }
   // Frames shown since the open.
@@ -51,13 +77,25 @@ class KjUCamera : public KjCamera {
  private:
   static void BRISOMATCAM_CALL PullCallback(unsigned event, void* ctx);
   void onFrameReady();
+  void onStillReady();
+  void onStillTimeout();
   void onStreamEvent(unsigned event);
+  // Starts pull mode in the current format; false when the SDK refuses.
+  bool startPreview();
+  // Ends a pending snapshot (its timer).
+  void endStill();
 
   const SdkFunctions& sdk_;
   VaskcamDeviceV2 device_;
   HVaskcam handle_ = nullptr;
   std::atomic<bool> pullQueued_{false};
   QImage frames_[2];
+  QImage deepFrames_[2];
   int next_ = 0;
+  QVector<QSize> resolutions_;
+  bool deep_ = false;
+  int maxBits_ = 8;
+  class QTimer* stillTimer_ = nullptr;
+  int stillTimeoutMs_ = kStillTimeoutMs;
   unsigned long long framesShown_ = 0;
 };

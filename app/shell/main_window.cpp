@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include <QDateTime>
+#include <QDir>
 #include <QDockWidget>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QStatusBar>
@@ -64,6 +67,8 @@ QLabel* NewStatusItem(const char* name, QWidget* parent) {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   InitShellResources();
+  saveRules_.folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (saveRules_.folder.isEmpty()) saveRules_.folder = QDir::homePath();
   qRegisterMetaType<KjView*>();
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QGuiApplication::applicationDisplayName());
@@ -122,6 +127,7 @@ void MainWindow::connectCtrlPanel() {
     dock->enablePanels(view && view->type() == VIEW_VIDEO && qobject_cast<KjVideoView*>(view));
   });
   connect(this, &MainWindow::vasknamEvent, dock, &KjCtrlPanel::notifyEvent);
+  connect(quickSaveAction_, &QAction::triggered, dock, &KjCtrlPanel::onQuickSaveImage);
   setDockPanels(dock->shownPanels());
 }
 
@@ -160,6 +166,20 @@ void MainWindow::enableAutoCap(bool) {
 
 double MainWindow::calibrationResolution() const { return 0; }
 
+QString MainWindow::getCaptureName() { return NextFileName(saveRules_, QDateTime::currentDateTime()); }
+
+QString MainWindow::saveCurrentImage() {
+  KjView* view = currentView();
+  if (!view) return {};
+  const QString text = view->saveImage(false, withLayer_);
+  if (text.isEmpty()) {
+    handleError(ERR_CAPTURE);
+    return {};
+  }
+  showMessage(text, kSaveMessageMs);
+  return text;
+}
+
 void MainWindow::buildDocks() {
   cameraDock_ = new QDockWidget(MapLoader::value("ids_dockcamera"), this);
   cameraDock_->setObjectName(QStringLiteral("cameraDock"));
@@ -189,6 +209,14 @@ void MainWindow::buildDocks() {
   sideDocksAction_->setChecked(true);
   sideDocksAction_->setShortcut(QKeySequence(Qt::Key_F11));
   connect(sideDocksAction_, &QAction::toggled, this, &MainWindow::setSideDocksVisible);
+  saveImageAction_ = tools->addAction(QIcon(QStringLiteral(":/images/save.svg")), MapLoader::value("ids_saveimage"));
+  saveImageAction_->setObjectName(QStringLiteral("saveImageAction"));
+  saveImageAction_->setShortcut(QKeySequence::Save);
+  connect(saveImageAction_, &QAction::triggered, this, [this] { saveCurrentImage(); });
+  quickSaveAction_ =
+      tools->addAction(QIcon(QStringLiteral(":/images/quicksave.svg")), MapLoader::value("ids_quicksave"));
+  quickSaveAction_->setObjectName(QStringLiteral("quickSaveAction"));
+  quickSaveAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
 
   dockBar_ = new KjDockBar(this);
   addToolBar(Qt::LeftToolBarArea, dockBar_);
@@ -245,9 +273,19 @@ int MainWindow::tabOfTitle(const QString& title) const {
   return -1;
 }
 
-bool MainWindow::addViewTab(KjView* view, const QString& title, int width, int height, bool makeCurrent,
+bool MainWindow::addViewTab(KjView* view, const QString& requested, int width, int height, bool makeCurrent,
                             double resolution, QImage::Format format) {
-  if (!view || tabOfTitle(title) >= 0) return false;
+  if (!view) return false;
+  // Image tabs come with an empty title: each gets the next number, so
+  // every snapshot keeps its own tab.
+  QString shown = requested;
+  if (shown.isEmpty() && view->type() == VIEW_IMAGE) {
+    do {
+      shown = TextWithValues("ids_imagetab", {QString::number(++imageTabsMade_)});
+    } while (tabOfTitle(shown) >= 0);
+  }
+  if (tabOfTitle(shown) >= 0) return false;
+  const QString& title = shown;
   view->setInitSize(width, height, format);
   view->setResolution(resolution);
   const int index = tabs_->addTab(view, TabTitleText(title));

@@ -17,6 +17,7 @@
 #include "base/errors.h"
 #include "base/measure_host.h"
 #include "base/shell_host.h"
+#include "files/save_rules.h"
 
 class KjCtrlPanel;
 class KjDockBar;
@@ -46,6 +47,18 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   void resetAdvStatus(bool enable) override;
   void enableAutoCap(bool enable) override;
   double calibrationResolution() const override;
+  QString getCaptureName() override;
+  QString imageFileType() const override { return saveRules_.fileType; }
+  bool saveWithLayer() const override { return withLayer_; }
+
+  // The image save rules (folder, names, file type) every capture uses.
+  const SSParam& imageSaveRules() const { return saveRules_; }
+  void setImageSaveRules(const SSParam& rules) { saveRules_ = rules; }
+  // Saves the current tab's image by the save rules (the Save action); the
+  // status text, or empty (error 4 is shown) when nothing was written.
+  QString saveCurrentImage();
+  QAction* quickSaveAction() const { return quickSaveAction_; }
+  QAction* saveImageAction() const { return saveImageAction_; }
 
   // MeasureHost
   double getResolution() const override;
@@ -122,6 +135,11 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   bool hotPlugWatched_ = false;
   bool namWatched_ = false;
   QAction* sideDocksAction_ = nullptr;
+  QAction* quickSaveAction_ = nullptr;
+  QAction* saveImageAction_ = nullptr;
+  SSParam saveRules_;
+  bool withLayer_ = true;
+  int imageTabsMade_ = 0;
   QLabel* viewItem_ = nullptr;
   QLabel* frameRateItem_ = nullptr;
   QLabel* temperatureItem_ = nullptr;

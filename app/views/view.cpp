@@ -6,6 +6,11 @@
 #include <QWheelEvent>
 
 #include "base/app_tables.h"
+#include "base/marks.h"
+#include "base/shell_host.h"
+#include "files/image_file.h"
+#include "files/watermark.h"
+#include "views/deep_image.h"
 #include "views/view_canvas.h"
 
 namespace {
@@ -35,7 +40,13 @@ void KjView::setInitSize(int width, int height, QImage::Format format) {
 
 void KjView::present(const QImage& image) {
   const bool resized = image.size() != image_.size();
-  image_ = image;
+  if (image.depth() > 32) {
+    fileImage_ = image;
+    ShownCopy(image, SignificantBits(image), image_);
+  } else {
+    fileImage_ = QImage();
+    image_ = image;
+  }
   if (resized) {
     relayoutCanvas();
     emit viewChanged();
@@ -83,6 +94,18 @@ void KjView::wheelEvent(QWheelEvent* event) {
 void KjView::relayoutCanvas() {
   const QSize size = image_.isNull() ? QSize(0, 0) : (QSizeF(image_.size()) * scale_).toSize();
   canvas_->resize(size);
+}
+
+QString KjView::saveImage(bool, bool) {
+  ShellHost* host = CurrentShellHost();
+  if (!host || fileImage().isNull()) return {};
+  const QString name = host->getCaptureName();
+  if (name.isEmpty()) return {};
+  QImage out = fileImage();
+  KjExiv2Manager::sharedInstance().burnWatermark(watermark_, out);
+  const QString written = WriteImageFile(out, name, host->imageFileType());
+  if (written.isEmpty()) return {};
+  return TextWithValues("ids_savedto", {written});
 }
 
 void KjView::paintOverlay(QPainter&) {}

@@ -25,9 +25,12 @@ class KjView : public QScrollArea {
   // The image's size and format before its first frame: a black image of
   // that size is shown (an invalid format shows RGB).
   void setInitSize(int width, int height, QImage::Format format);
-  // Shows `image` in place of the current one.
+  // Shows `image` in place of the current one. A deep image (16-bit
+  // samples) is kept for files and shown as its 8-bit copy.
   void present(const QImage& image);
   const QImage& image() const { return image_; }
+  // The image files are written from: the deep one when there is one.
+  const QImage& fileImage() const { return fileImage_.isNull() ? image_ : fileImage_; }
   QImage::Format format() const { return format_; }
 
   double resolution() const { return resolution_; }
@@ -47,6 +50,12 @@ class KjView : public QScrollArea {
 
   QString getWatermark() const { return watermark_; }
   void setWatermark(const QString& text) { watermark_ = text; }
+
+  // Writes the view's image, with its watermark burnt in, as the next file
+  // of the image save rules (`quick` as well: the rules give the name).
+  // `withLayer`: shapes stay measurement data (true) or are painted in.
+  // The status text ("Saved to <path>"), or empty when nothing was written.
+  QString saveImage(bool quick, bool withLayer);
 
  signals:
   // The image size or the zoom changed (the status bar shows both).
@@ -68,6 +77,7 @@ class KjView : public QScrollArea {
   const eViewType type_;
   KjWidget* canvas_;
   QImage image_;
+  QImage fileImage_;
   QImage::Format format_ = QImage::Format_Invalid;
   double resolution_ = 0;
   double scale_ = 1.0;

@@ -16,6 +16,7 @@
 #include "camera/sdk_camera.h"
 #include "camera/uvc_camera.h"
 #include "dock_test_support.h"
+#include "panels/capture/capture_panel.h"
 #include "fake_camera.h"
 #include "shell/dock_bar.h"
 #include "views/video_view.h"
@@ -485,7 +486,7 @@ namespace {
 TEST_F(DockTest, TheDockBarTakesTheShownPanelsAndGivesThemBackInTheirCollapseState) {
   OpenWindow();
   KjPanel* list = dock_->camListPanel();
-  ASSERT_EQ(dock_->shownPanels(), QList<KjPanel*>({list}));
+  ASSERT_EQ(dock_->shownPanels(), QList<KjPanel*>({list, dock_->capturePanel()}));
   list->changePanelStatus();
   ASSERT_TRUE(list->isCollapse());
   QAction* sideDocks = window_->findChild<QAction*>(QStringLiteral("sideDocksAction"));

@@ -15,21 +15,29 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app_files/outside_reader.h"
 #include "app_test_support.h"
 #include "base/message_box.h"
 #include "base/settings.h"
 #include "camera/sdk_camera.h"
 #include "models/ckorve06.h"
+#include "panels/capture/capture_panel.h"
 #include "panels/dock/ctrl_panel.h"
 #include "panels/framework/label.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "support/scene_checks.h"
+#include "views/image_view.h"
 #include "views/video_view.h"
 
 namespace {
@@ -106,6 +114,7 @@ class RoadBase : public ::testing::Test {
 
 using AppRoad = RoadBase;
 using AppRoadUnplug = RoadBase;
+using AppRoadStillGone = RoadBase;
 
 // The live view's canvas at 100 %, as its pixels are painted.
 QImage GrabAtFullSize(KjVideoView* view) {
@@ -115,8 +124,9 @@ QImage GrabAtFullSize(KjVideoView* view) {
 }
 
 std::string CheckShown(const RoadScene& road, const QImage& shown, uint32_t& counter) {
-  const DeliveredFrame frame{shown.constBits(), uint32_t(shown.width()), uint32_t(shown.height()),
-                             size_t(shown.bytesPerLine()), BRISOMATCAM_RGB_RGB24};
+  const QImage rgb = shown.convertToFormat(QImage::Format_RGB888);
+  const DeliveredFrame frame{rgb.constBits(), uint32_t(rgb.width()), uint32_t(rgb.height()), size_t(rgb.bytesPerLine()),
+                             BRISOMATCAM_RGB_RGB24};
   return CheckProcessedFrame(road, frame, counter);
 }
 
@@ -188,6 +198,148 @@ TEST_F(AppRoadUnplug, PullingTheCameraOutTellsTheUserOnceAndListsNoCamera) {
       << Names().join(QStringLiteral(", ")).toStdString();
   QTest::qWait(1500);  // the other notice of the removal comes too: it says nothing more
   EXPECT_EQ(answers.asked().size(), 1);
+}
+
+// F8 asks for a still at the still resolution: it opens in its own image
+// tab as the scene at that size while the live view goes on; saved as PNG,
+// BMP, TIFF, JPEG and FITS, each file read by an outside reader equals what
+// the tab shows.
+TEST_F(AppRoad, F8OpensTheStillInItsOwnTabAndEachFileReadsBackAsTheTabShowsIt) {
+  ASSERT_TRUE(WaitFor([&] { return Names().contains(kCameraName); }, 5000));
+  KjUCamera* camera = OpenByClick();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return camera->framesShown() >= 2; }, 15000));
+  KjCapturePanel* panel = dock_->capturePanel();
+  ASSERT_EQ(panel->previewBox()->currentText(), QStringLiteral("800 x 600"));
+  panel->snapBox()->setCurrentIndex(0);
+  ASSERT_EQ(panel->snapBox()->currentText(), QStringLiteral("3264 x 2448"));
+  QSignalSpy clicked(panel, &KjCapturePanel::clickedBtnCapture);
+  QTest::keyClick(window_->windowHandle(), Qt::Key_F8);
+  ASSERT_TRUE(clicked.wait(2000));
+  ASSERT_TRUE(WaitFor([&] { return window_->viewTabs()->count() == 2; }, 60000)) << "no still tab";
+  auto* still = qobject_cast<KjImageView*>(window_->viewTabs()->widget(1));
+  ASSERT_NE(still, nullptr);
+  EXPECT_EQ(window_->viewTabs()->tabBar()->tabData(1).toString(), QStringLiteral("Image 1"));
+  ASSERT_EQ(still->image().size(), QSize(3264, 2448));
+  const RoadScene road = ViewScene();
+  uint32_t stillCounter = 0;
+  EXPECT_EQ(CheckShown(road, still->image(), stillCounter), "");
+  const unsigned long long before = camera->framesShown();
+  EXPECT_TRUE(WaitFor([&] { return camera->framesShown() >= before + 3; }, 15000));  // the live view goes on
+
+  QTemporaryDir saves;
+  window_->viewTabs()->setCurrentWidget(still);
+  struct Kind {
+    const char* type;
+    const char* reader;
+    int tolerance;
+    double meanTolerance;
+  };
+  const Kind kinds[] = {{"png", "pil", 0, -1},
+                        {"bmp", "pil", 0, -1},
+                        {"tif", "tifffile", 0, -1},
+                        {"jpg", "pil", 255, 2.0},
+                        {"fits", "astropy", 0, -1}};
+  const QImage shown = still->image().convertToFormat(QImage::Format_RGB888);
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.type);
+    SSParam rules;
+    rules.folder = saves.path();
+    rules.prefix = QStringLiteral("Still");
+    rules.fileType = QLatin1String(kind.type);
+    window_->setImageSaveRules(rules);
+    const QString text = window_->saveCurrentImage();
+    const QString path = saves.filePath(QStringLiteral("Still0001.") + QLatin1String(kind.type));
+    ASSERT_EQ(text, QStringLiteral("Saved to ") + path);
+    const ReadBack back = ReadWithOutsideReader(QLatin1String(kind.reader), path);
+    if (kind.meanTolerance < 0) {
+      EXPECT_EQ(DifferenceTo(back, shown, kind.tolerance), "");
+    } else {
+      // JPEG: the luma of every pixel within a small mean tolerance.
+      const double luma = LumaDifference(back, shown);
+      EXPECT_GE(luma, 0);
+      EXPECT_LE(luma, kind.meanTolerance);
+    }
+    if (rules.fileType == QLatin1String("fits")) EXPECT_EQ(FitsVerifyProblems(path), "");
+  }
+  const QImage screen = window_->grab().toImage();
+  EXPECT_TRUE(screen.save(QStringLiteral(APP_SCREENSHOT_DIR "/main-window-still.png")));
+}
+
+// A preview resolution picked in the box restarts the live view at its size.
+TEST_F(AppRoad, APreviewResolutionPickedInTheBoxRestartsTheLiveViewAtItsSize) {
+  ASSERT_TRUE(WaitFor([&] { return Names().contains(kCameraName); }, 5000));
+  KjUCamera* camera = OpenByClick();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return camera->framesShown() >= 2; }, 15000));
+  auto* view = qobject_cast<KjVideoView*>(window_->videoView());
+  ASSERT_EQ(view->image().size(), QSize(800, 600));
+  const RoadScene road = ViewScene();
+  uint32_t first = 0, second = 0;
+  EXPECT_EQ(CheckShown(road, view->image(), first), "");
+  dock_->capturePanel()->previewBox()->setCurrentIndex(1);
+  EXPECT_EQ(camera->frameWidth(), 1600);
+  const unsigned long long before = camera->framesShown();
+  ASSERT_TRUE(WaitFor([&] { return camera->framesShown() >= before + 2; }, 20000)) << "no frame after the change";
+  ASSERT_EQ(view->image().size(), QSize(1600, 1200));
+  EXPECT_EQ(CheckShown(road, GrabAtFullSize(view), second), "");
+  EXPECT_GT(second, first);
+}
+
+// Quick save twice: two files by the rules, each the scene with its own
+// counter, and the status bar shows each path.
+TEST_F(AppRoad, QuickSaveTwiceWritesTwoFilesOfTheSceneAndShowsEachPath) {
+  ASSERT_TRUE(WaitFor([&] { return Names().contains(kCameraName); }, 5000));
+  KjUCamera* camera = OpenByClick();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return camera->framesShown() >= 2; }, 15000));
+  QTemporaryDir saves;
+  SSParam rules;
+  rules.folder = saves.path();
+  rules.prefix = QStringLiteral("Quick");
+  window_->setImageSaveRules(rules);
+  const RoadScene road = ViewScene();
+  std::vector<uint32_t> counters;
+  for (int i = 0; i < 2; ++i) {
+    const unsigned long long before = camera->framesShown();
+    ASSERT_TRUE(WaitFor([&] { return camera->framesShown() >= before + 2; }, 15000));
+    window_->quickSaveAction()->trigger();
+    const QString path = saves.filePath(QStringLiteral("Quick000%1.png").arg(i + 1));
+    EXPECT_EQ(window_->statusBar()->currentMessage(), path);
+    const ReadBack back = ReadWithOutsideReader(QStringLiteral("pil"), path);
+    ASSERT_EQ(back.error, QString());
+    QImage file(back.width, back.height, QImage::Format_RGB888);
+    for (int y = 0; y < back.height; ++y)
+      memcpy(file.scanLine(y), back.samples.constData() + qsizetype(y) * back.width * 3, size_t(back.width) * 3);
+    uint32_t counter = 0;
+    EXPECT_EQ(CheckShown(road, file, counter), "");
+    counters.push_back(counter);
+  }
+  EXPECT_NE(counters[0], counters[1]);
+}
+
+// The device stops answering while a still is asked for: the snapshot ends
+// without a tab and with the capture error, and the dock stays usable.
+TEST_F(AppRoadStillGone, AStillThatNeverComesEndsTheSnapshotWithTheError) {
+  MessageBoxAnswers answers;
+  ASSERT_TRUE(WaitFor([&] { return Names().contains(kCameraName); }, 5000));
+  KjUCamera* camera = OpenByClick();
+  ASSERT_NE(camera, nullptr);
+  // The device goes after its first frame, before a still can be made.
+  camera->setStillTimeout(3000);
+  dock_->capturePanel()->snapBox()->setCurrentIndex(0);
+  QTest::mouseClick(dock_->capturePanel()->snapBtn(), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return !answers.asked().isEmpty(); }, 60000)) << "no message";
+  EXPECT_EQ(answers.asked()[0].text, QStringLiteral("The image could not be captured."));
+  EXPECT_EQ(window_->viewTabs()->count(), 1);
+  // The dock goes on: the camera list answers, and a camera closed by the
+  // fault can be closed with its tab.
+  EXPECT_FALSE(Names().isEmpty());
+  QWidget* close = window_->viewTabs()->tabBar()->tabButton(0, QTabBar::RightSide);
+  ASSERT_NE(close, nullptr);
+  QTest::mouseClick(close, Qt::LeftButton);
+  EXPECT_EQ(dock_->camera(), nullptr);
+  EXPECT_EQ(window_->viewTabs()->count(), 0);
 }
 
 }  // namespace

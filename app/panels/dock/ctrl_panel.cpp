@@ -11,6 +11,7 @@
 #include "base/shell_host.h"
 #include "base/style.h"
 #include "camera/camera.h"
+#include "panels/capture/capture_panel.h"
 
 namespace {
 constexpr int kDockMinWidth = 320;
@@ -52,6 +53,7 @@ void KjCtrlPanel::initSubPanels() {
     if (row.start == PanelStart::Collapsed) made->changePanelStatus();
   }
   camListPanel_ = static_cast<KjCamListPanel*>(panel(PanelRole::CamList));
+  capturePanel_ = static_cast<KjCapturePanel*>(panel(PanelRole::NCapture));
   connect(camListPanel_, &KjCamListPanel::camClicked, this, &KjCtrlPanel::onCamClicked);
   size_t count = 0;
   const PanelRole* shown = ShownPanelOrder(&count);
@@ -84,6 +86,13 @@ void KjCtrlPanel::initPanel() {
 }
 
 void KjCtrlPanel::enablePanels(bool on) {
+  // 1: the current capture panel's controls by their codes.
+  if (capturePanel_) {
+    capturePanel_->enableUI(0, on);
+    capturePanel_->enableUI(1, on);
+    capturePanel_->enableUI(2, on && camera_ && camera_->stillMatchesPreview());
+    for (int code : {3, 4, 9, 6, 7, 8, 15, 16}) capturePanel_->enableUI(code, on);
+  }
   for (size_t i = 0; i < PanelRowCount(); ++i) {
     const PanelRow& row = PanelRows()[i];
     if (row.enable == PanelEnable::WithOn) panel(row.role)->setEnable(on);

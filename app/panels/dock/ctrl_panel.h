@@ -36,6 +36,7 @@
 #include "views/view.h"
 
 class KjCamera;
+class KjCapturePanel;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
@@ -71,6 +72,8 @@ class KjCtrlPanel : public QWidget {
   const QList<KjPanel*>& allPanels() const { return allPanels_; }
   KjPanel* panel(PanelRole role) const { return panels_[size_t(role)]; }
   KjCamListPanel* camListPanel() const { return camListPanel_; }
+  // The capture panel of the open camera's set (the normal one without).
+  KjCapturePanel* capturePanel() const { return capturePanel_; }
   KjCamera* camera() const { return camera_; }
   QTimer* infoTimer() const { return infoTimer_; }
   QScrollArea* scrollArea() const { return scrollArea_; }
@@ -97,6 +100,9 @@ class KjCtrlPanel : public QWidget {
   void shownPanelsChanged(const QList<KjPanel*>& panels);
 
  public slots:
+  // The main window's quick save: the camera saves its last frame by the
+  // image save rules.
+  void onQuickSaveImage();
   // A camera event (the open camera's sendEvent); an event that does not
   // come from the open camera through that link is dropped.
   void handleEvent(eEvent event, int value);
@@ -111,6 +117,12 @@ class KjCtrlPanel : public QWidget {
   void onEventHotPlug(const QString& id);
   void onHistPanelHideStatusChanged(int type);
   void onAuxRectChanged();
+  // A still of the camera's snapshot: a new image tab.
+  void onImageCaptured(const QImage& image);
+  // The camera's output formats (RGB24, and RGB48 for a deep mode).
+  void UpdateFormatContent(int bitdepth, int mode, bool ipf);
+  // A snapshot or save of the camera failed: error 4.
+  void onCaptureFailed(const QString& what);
 
  private:
   friend struct DockEvents;
@@ -127,13 +139,19 @@ class KjCtrlPanel : public QWidget {
   void reSetParamRange();
   void connectSignals();
   void disConnectSignals();
+  // A party of the link table (links.cpp's LinkEnd), or null.
+  QObject* linkEnd(int end) const;
   // Whether the open camera's id is in the newest list of its kind.
   bool openCameraListed() const;
   void onEventError(int value);
   void onEventWarning(int value);
+  // Events 28 and 39: the frame's size or format changed.
+  void curPreviewResChanged(int value = 0);
+  void curViewFormatChanged(int value = 0);
 
   std::array<KjPanel*, size_t(PanelRole::Count)> panels_{};
   KjCamListPanel* camListPanel_ = nullptr;
+  KjCapturePanel* capturePanel_ = nullptr;
   QList<KjPanel*> shownPanels_;
   QList<KjPanel*> allPanels_;
   QVBoxLayout* panelLayout_ = nullptr;

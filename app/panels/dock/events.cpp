@@ -12,11 +12,13 @@ struct DockEvents {
     eEvent event;
     Handler handler;  // null: the code has no effect
   };
-  static constexpr std::array<Row, 4> kRows = {{
+  static constexpr std::array<Row, 6> kRows = {{
       {EVENT_ERROR, &KjCtrlPanel::onEventError},
       {EVENT_WARNING, &KjCtrlPanel::onEventWarning},
       {EVENT_RESERVED_10, nullptr},
       {EVENT_RESERVED_13, nullptr},
+      {EVENT_PREVIEW_RESOLUTION, &KjCtrlPanel::curPreviewResChanged},
+      {EVENT_VIEW_FORMAT, &KjCtrlPanel::curViewFormatChanged},
   }};
 };
 

@@ -11,14 +11,15 @@ class QWidget;
 
 enum class PanelRole {
   CamList,
+  NCapture,  // the normal capture panel
   Count,
 };
 
 // How a panel starts: shown and expanded, hidden, or collapsed.
 enum class PanelStart { Expanded, Hidden, Collapsed };
-// What enablePanels does with a panel: never disabled, or enabled with the
-// dock's argument.
-enum class PanelEnable { Never, WithOn };
+// What enablePanels does with a panel: never disabled, enabled with the
+// dock's argument, or (the capture panels) its controls by enableUI codes.
+enum class PanelEnable { Never, WithOn, ByCodes };
 
 struct PanelRow {
   PanelRole role;

@@ -7,6 +7,7 @@
 
 namespace {
 constexpr unsigned kImageEvent = 0x4;
+constexpr unsigned kStillEvent = 0x5;
 constexpr size_t kQueueDepth = 4;  // as the SDK, frames beyond it replace the oldest
 }  // namespace
 
@@ -26,12 +27,18 @@ void FakeSdk::bind() {
     width_ = 64;
     height_ = 48;
     frames_.clear();
+    stills_.clear();
+    resolutions_.clear();
+    resolution_ = 0;
+    snaps_.clear();
     optionsBeforeStart_.clear();
     openedId_.clear();
     open_ = false;
   }
   opens_ = closes_ = pulls_ = imageEvents_ = 0;
   temperature_ = 215;
+  holdStills_ = false;
+  maxBitDepth_ = 8;
   SdkFunctions table;
   table.DllEnumCamera = &EnumCamera;
   table.Open = &Open;
@@ -45,6 +52,10 @@ void FakeSdk::bind() {
   table.get_eSize = &GetESize;
   table.put_eSize = &PutESize;
   table.get_FrameRate = &GetFrameRate;
+  table.get_ResolutionNumber = &GetResolutionNumber;
+  table.get_Resolution = &GetResolution;
+  table.Snap = &Snap;
+  table.get_MaxBitDepth = &GetMaxBitDepth;
   table.get_Temperature = &GetTemperature;
   table.HotPlug = &HotPlug;
   KJLibLoader::instance().useSdk(table);
@@ -94,6 +105,7 @@ HVaskcam FakeSdk::Open(const BrisomatcamChar* id) {
   f.open_ = true;
   f.openedId_ = id;
   f.upsideDown_ = f.byteOrder_ = 1;
+  f.rgb_ = 0;
   f.optionsBeforeStart_.clear();
   f.frames_.clear();
   ++f.opens_;
@@ -148,10 +160,13 @@ bool FakeSdk::hotPlugRegistered() const {
 
 HRESULT FakeSdk::PullV4(HVaskcam h, void* data, int still, int bits, int rowPitch, VaskcamFrameInfoV4* info) {
   FakeSdk& f = instance();
-  if (h != Handle() || still || bits != 24) return BRISOMATCAM_E_INVALIDARG;
+  if (h != Handle()) return BRISOMATCAM_E_INVALIDARG;
   std::lock_guard<std::mutex> hold(f.mutex_);
-  if (f.frames_.empty()) return BRISOMATCAM_E_PENDING;
-  const Frame frame = f.frames_.front();
+  const bool deep = f.rgb_ == 5;
+  if (bits != (deep ? 64 : 24)) return BRISOMATCAM_E_INVALIDARG;
+  std::deque<Frame>& queue = still ? f.stills_ : f.frames_;
+  if (queue.empty()) return BRISOMATCAM_E_PENDING;
+  const Frame frame = queue.front();
   if (info) {
     std::memset(info, 0, sizeof *info);
     info->width = uint32_t(frame.width);
@@ -159,8 +174,21 @@ HRESULT FakeSdk::PullV4(HVaskcam h, void* data, int still, int bits, int rowPitc
     info->seq = frame.counter;
   }
   if (data == nullptr) return BRISOMATCAM_S_OK;  // a query: the frame stays
-  f.frames_.pop_front();
-  ++f.pulls_;
+  queue.pop_front();
+  if (!still) ++f.pulls_;
+  if (deep) {
+    const size_t pitch = rowPitch > 0 ? size_t(rowPitch) : size_t(frame.width) * 8;
+    for (int y = 0; y < frame.height; ++y) {
+      auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(data) +
+                                              pitch * size_t(f.upsideDown_ ? frame.height - 1 - y : y));
+      for (int x = 0; x < frame.width; ++x) {
+        for (int k = 0; k < 3; ++k)
+          row[x * 4 + k] = DeepSampleOf(frame.counter, x, y, frame.width, frame.height, f.byteOrder_ ? 2 - k : k);
+        row[x * 4 + 3] = 0;
+      }
+    }
+    return BRISOMATCAM_S_OK;
+  }
   const size_t pitch = rowPitch > 0 ? size_t(rowPitch) : (size_t(frame.width) * 3 + 3) & ~size_t(3);
   for (int y = 0; y < frame.height; ++y) {
     uint8_t* row = static_cast<uint8_t*>(data) + pitch * size_t(f.upsideDown_ ? frame.height - 1 - y : y);
@@ -180,6 +208,10 @@ HRESULT FakeSdk::PutOption(HVaskcam h, unsigned option, int value) {
   if (!f.started_) f.optionsBeforeStart_.emplace_back(option, value);
   if (option == BRISOMATCAM_OPTION_UPSIDE_DOWN) f.upsideDown_ = value;
   if (option == BRISOMATCAM_OPTION_BYTEORDER) f.byteOrder_ = value;
+  if (option == BRISOMATCAM_OPTION_RGB) {
+    if (f.started_ || (value == 5 && f.maxBitDepth_ <= 8)) return BRISOMATCAM_E_UNEXPECTED;
+    f.rgb_ = value;
+  }
   return BRISOMATCAM_S_OK;
 }
 
@@ -207,11 +239,84 @@ HRESULT FakeSdk::GetSize(HVaskcam h, int* width, int* height) {
 
 HRESULT FakeSdk::GetESize(HVaskcam h, unsigned* index) {
   if (h != Handle()) return BRISOMATCAM_E_INVALIDARG;
-  *index = 0;
+  std::lock_guard<std::mutex> hold(instance().mutex_);
+  *index = instance().resolution_;
   return BRISOMATCAM_S_OK;
 }
 
-HRESULT FakeSdk::PutESize(HVaskcam h, unsigned) { return h == Handle() ? BRISOMATCAM_S_OK : BRISOMATCAM_E_INVALIDARG; }
+HRESULT FakeSdk::PutESize(HVaskcam h, unsigned index) {
+  FakeSdk& f = instance();
+  if (h != Handle()) return BRISOMATCAM_E_INVALIDARG;
+  std::lock_guard<std::mutex> hold(f.mutex_);
+  if (f.resolutions_.empty()) return BRISOMATCAM_S_OK;
+  if (index >= f.resolutions_.size()) return BRISOMATCAM_E_INVALIDARG;
+  f.resolution_ = index;
+  f.width_ = f.resolutions_[index].first;
+  f.height_ = f.resolutions_[index].second;
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT FakeSdk::GetResolutionNumber(HVaskcam h) {
+  if (h != Handle()) return BRISOMATCAM_E_INVALIDARG;
+  std::lock_guard<std::mutex> hold(instance().mutex_);
+  return HRESULT(instance().resolutions_.size());
+}
+
+HRESULT FakeSdk::GetResolution(HVaskcam h, unsigned index, int* width, int* height) {
+  FakeSdk& f = instance();
+  if (h != Handle()) return BRISOMATCAM_E_INVALIDARG;
+  std::lock_guard<std::mutex> hold(f.mutex_);
+  if (index >= f.resolutions_.size()) return BRISOMATCAM_E_INVALIDARG;
+  *width = f.resolutions_[index].first;
+  *height = f.resolutions_[index].second;
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT FakeSdk::Snap(HVaskcam h, unsigned index) {
+  FakeSdk& f = instance();
+  if (h != Handle()) return BRISOMATCAM_E_INVALIDARG;
+  {
+    std::lock_guard<std::mutex> hold(f.mutex_);
+    if (!f.started_) return BRISOMATCAM_E_UNEXPECTED;
+    if (!f.resolutions_.empty() && index >= f.resolutions_.size()) return BRISOMATCAM_E_INVALIDARG;
+    const int w = f.resolutions_.empty() ? f.width_ : f.resolutions_[index].first;
+    const int hgt = f.resolutions_.empty() ? f.height_ : f.resolutions_[index].second;
+    const uint32_t counter = kStillCounter + uint32_t(f.snaps_.size());
+    f.snaps_.push_back(index);
+    if (f.holdStills_) return BRISOMATCAM_S_OK;
+    f.stills_.push_back({counter, w, hgt});
+  }
+  f.raise(kStillEvent);
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT FakeSdk::GetMaxBitDepth(HVaskcam h) { return h == Handle() ? HRESULT(instance().maxBitDepth_) : 8; }
+
+quint16 FakeSdk::DeepSampleOf(uint32_t counter, int x, int y, int width, int height, int c) {
+  const QColor pixel = PixelOf(counter, x, y, width, height);
+  const int v = c == 0 ? pixel.red() : c == 1 ? pixel.green() : pixel.blue();
+  return quint16(v * 16 + (x + y) % 16);
+}
+
+void FakeSdk::setResolutions(std::vector<std::pair<int, int>> sizes) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  resolutions_ = std::move(sizes);
+  resolution_ = 0;
+  if (!resolutions_.empty()) {
+    width_ = resolutions_[0].first;
+    height_ = resolutions_[0].second;
+  }
+}
+
+std::vector<unsigned> FakeSdk::snaps() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return snaps_;
+}
+
+unsigned FakeSdk::currentResolution() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return resolution_;
+}
 
 HRESULT FakeSdk::GetFrameRate(HVaskcam h, unsigned* frames, unsigned* timeMs, unsigned* total) {
   if (h != Handle()) return BRISOMATCAM_E_INVALIDARG;

@@ -6,6 +6,14 @@
 // (w - 1), green y * 255 / (h - 1), blue c mod 256, delivered in the order
 // and direction the options UPSIDE_DOWN and BYTEORDER ask (both 1 after an
 // open, as the SDK's), rows at the pitch the caller gives.
+// With a resolution list the frame size is that of the chosen index
+// (put_eSize); a snapshot (Snap) queues a still of the asked index's size
+// with the counter kStillCounter + n (n snapshots before it) and raises the
+// still event from a thread, unless stills are held back.
+// With a bit depth above 8 (get_MaxBitDepth) and the RGB64 output chosen
+// (OPTION_RGB 5) frames and stills are pulled as 64 bits: R, G, B and 0 of
+// 16 bits, each the 8-bit value above times 16 plus (x + y) mod 16, so the
+// samples use all twelve bits.
 #pragma once
 
 #include <atomic>
@@ -39,6 +47,18 @@ class FakeSdk {
   void refuseOpen(bool refuse) { refuseOpen_ = refuse; }
   void refuseStart(bool refuse) { refuseStart_ = refuse; }
   void setSize(int width, int height);
+  // The resolution list (get_ResolutionNumber, get_Resolution); index 0 is
+  // current after bind.
+  void setResolutions(std::vector<std::pair<int, int>> sizes);
+  // Snap is answered but no still comes (true), or stills come (false).
+  void holdStills(bool hold) { holdStills_ = hold; }
+  void setMaxBitDepth(int bits) { maxBitDepth_ = bits; }
+  // The 16-bit sample of colour `c` (0 R, 1 G, 2 B) of a deep frame.
+  static quint16 DeepSampleOf(uint32_t counter, int x, int y, int width, int height, int c);
+  static constexpr uint32_t kStillCounter = 1000;
+  // The resolution indexes Snap was asked for, in order.
+  std::vector<unsigned> snaps() const;
+  unsigned currentResolution() const;
   // What get_Temperature answers, in tenths of a degree Celsius.
   void setTemperature(short tenths) { temperature_ = tenths; }
 
@@ -79,6 +99,10 @@ class FakeSdk {
   static HRESULT GetSize(HVaskcam h, int* width, int* height);
   static HRESULT GetESize(HVaskcam h, unsigned* index);
   static HRESULT PutESize(HVaskcam h, unsigned index);
+  static HRESULT GetResolutionNumber(HVaskcam h);
+  static HRESULT GetResolution(HVaskcam h, unsigned index, int* width, int* height);
+  static HRESULT Snap(HVaskcam h, unsigned index);
+  static HRESULT GetMaxBitDepth(HVaskcam h);
   static HRESULT GetFrameRate(HVaskcam h, unsigned* frames, unsigned* timeMs, unsigned* total);
   static HRESULT GetTemperature(HVaskcam h, short* temperature);
   static void HotPlug(BrisomatcamHotPlugCallback callback, void* ctx);
@@ -95,6 +119,13 @@ class FakeSdk {
   int upsideDown_ = 1, byteOrder_ = 1;
   std::vector<std::pair<unsigned, int>> optionsBeforeStart_;
   std::deque<Frame> frames_;
+  std::deque<Frame> stills_;
+  std::vector<std::pair<int, int>> resolutions_;
+  unsigned resolution_ = 0;
+  std::vector<unsigned> snaps_;
+  std::atomic<bool> holdStills_{false};
+  std::atomic<int> maxBitDepth_{8};
+  int rgb_ = 0;
   std::atomic<int> opens_{0}, closes_{0}, pulls_{0}, imageEvents_{0};
   std::atomic<short> temperature_{215};
 

@@ -1,0 +1,28 @@
+// The one writer of the application's image files: every road that writes
+// an image (snapshot, quick save, timed and sequence captures) goes through
+// WriteImageFile. The file type comes from the name's extension, compared
+// without case: "png", "jpg"/"jpeg" (quality 100), "bmp", "tif"/"tiff"
+// through Qt's image writers and "fits" through CFits; a name without an
+// extension takes `defaultType` (the save rules' type) and gets it added.
+//
+// Deep images (16 bits a sample: RGBX64, RGBA64, Grayscale16) are written
+// with their 16-bit samples as PNG, TIFF and FITS; JPEG and BMP get the
+// 8-bit image. Every file is encoded in memory and written to a temporary
+// file in its folder that is renamed over the old one when complete, so a
+// failed write (a folder that cannot be made, a full disk, a size limit)
+// leaves an old file whole.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// The written path (the name with the type's extension added when it had
+// none), or empty when nothing was written; `error` then says why (the
+// failure is logged too).
+QString WriteImageFile(const QImage& image, const QString& path, const QString& defaultType, QString* error = nullptr);
+// Whether `type` (an extension, any case) names a type WriteImageFile writes.
+bool IsImageFileType(const QString& type);
+// Writes `bytes` as the file `path` by way of a temporary file in its folder
+// (made when missing). False, with `error`, when the file is not complete.
+bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error);
