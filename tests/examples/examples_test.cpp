@@ -28,7 +28,7 @@
 
 #include "examples/host_program.h"
 #include "image_scene.h"
-#include "models/ckorve06.h"
+#include "models/ccmos16/ckorve06.h"
 #include "support/library_copy.h"
 #include "support/road_firmware.h"
 #include "support/scene_checks.h"

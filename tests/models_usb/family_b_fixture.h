@@ -12,7 +12,7 @@
 #include "camera/object/pl_base.h"
 #include "foundation/store/implcfg.h"
 #include "foundation/models/table.h"
-#include "models/family_b/cnoxal01.h"
+#include "models/family_b/noxal/cnoxal01.h"
 #include "models/impl_usb.h"
 #include "models_usb/factory_open.h"
 #include "models/model_factories.h"

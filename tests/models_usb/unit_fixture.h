@@ -13,7 +13,7 @@
 #include "foundation/store/implcfg.h"
 #include "models/model_factories.h"
 #include "foundation/models/table.h"
-#include "models/ckorve06.h"
+#include "models/ccmos16/ckorve06.h"
 #include "models/impl_usb.h"
 #include "models_usb/factory_open.h"
 #include "peers/usb_sim/clock_pump.h"

@@ -19,7 +19,7 @@
 
 #include "brisomatcam.h"
 #include "foundation/models/table.h"
-#include "models/ckorve06.h"
+#include "models/ccmos16/ckorve06.h"
 #include "peers/sensor_model/sensor_model.h"
 #include "peers/usb_sim/sim_family_b.h"
 #include "peers/usb_sim/sim_filming.h"

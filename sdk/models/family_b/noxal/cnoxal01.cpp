@@ -1,9 +1,9 @@
-#include "models/family_b/cnoxal01.h"
+#include "models/family_b/noxal/cnoxal01.h"
 
 #include <algorithm>
 
 #include "foundation/log/log.h"
-#include "models/family_b/cnoxal01_tables.h"
+#include "models/family_b/noxal/cnoxal01_tables.h"
 #include "models/family_b/family_b_timing.h"
 #include "models/impl_usb.h"
 #include "models/register_table.h"
