@@ -527,7 +527,9 @@ TEST_F(Runner, ListsItsModelsAndTheHotPixels) {
   ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--list-models"}, dir_.string());
   ASSERT_EQ(r.exitCode, 0);
   const std::vector<std::string> lines = LinesOf(r.out);
-  ASSERT_EQ(lines.size(), 5u) << r.out;
+  size_t filmed = 0;  // every row of the simulated cameras with a sensor model, in the table's order
+  for (const SimModel& m : kSimModels) filmed += SimModelFilms(m) ? 1 : 0;
+  ASSERT_EQ(lines.size(), filmed) << r.out;
   EXPECT_EQ(lines[0],
             "CKORVE06  Brisomat KV8000  0547:6801  3264x2448 1600x1200 800x600  colour, 8 bits, bin/skip; reference "
             "exposure 60000 us at gain 100");
