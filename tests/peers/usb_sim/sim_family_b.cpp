@@ -51,10 +51,21 @@ SimFamilyBConfig WithProfile(SimFamilyBConfig c) {
   return c;
 }
 
+// The raw form of the sensor model for a scene: its samples are the raw samples.
+std::shared_ptr<const SimFilming> RawFilming(std::shared_ptr<const SimScene> scene) {
+  if (!scene) return nullptr;
+  sensormodel::SensorSpec spec;
+  spec.pattern = scene->Pattern();
+  spec.raw = true;
+  return std::make_shared<SimFilming>(std::move(scene), spec);
+}
+
 }  // namespace
 
 SimFamilyB::SimFamilyB(const SimFamilyBConfig& config)
-    : config_(WithProfile(config)), profile_(config.profile != nullptr ? *config.profile : NoxalProfile()) {}
+    : config_(WithProfile(config)),
+      profile_(config.profile != nullptr ? *config.profile : NoxalProfile()),
+      sceneFilming_(RawFilming(config.scene)) {}
 
 void SimFamilyB::ReleaseLocked(uint32_t frames) {
   if (frames == 0) return;
@@ -238,7 +249,7 @@ bool SimFamilyB::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
 }
 
 bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
-  std::shared_ptr<const SimScene> scene;
+  std::shared_ptr<const SimFilming> scene;
   uint32_t w, h, bps, lead, tail;
   uint64_t ticks;
   Readout readout;
@@ -252,10 +263,10 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
     bps = BytesPerSampleLocked();
     lead = LeadLocked();
     tail = TailLocked();
-    scene = config_.scene;
+    scene = sceneFilming_;
     ticks = TicksOf(frame);
     readout = readout_;
-    if (readout) state = StateLocked();
+    if (readout || scene) state = StateLocked();
     broken = brokenFraming_.count(frame) != 0;
   }
   const size_t samples = size_t(w) * h * bps;
@@ -263,8 +274,8 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
   uint8_t* pixels = out.data() + lead;
   if (readout)
     readout(frame, state, pixels);
-  else if (scene && scene->BytesPerSample() == bps)
-    scene->Draw(frame, w, h, pixels);
+  else if (scene)
+    scene->Draw(frame, profile_.decode(state, FilmReference{0, 100}), pixels);
   else
     for (size_t i = 0; i < samples; ++i) pixels[i] = SimStampByte(frame, uint32_t(i / 4096), uint32_t(i % 4096));
   uint8_t* end = out.data() + out.size();
@@ -305,6 +316,7 @@ void SimFamilyB::SetReadout(Readout readout) {
 
 void SimFamilyB::SetScene(std::shared_ptr<const SimScene> scene) {
   std::lock_guard<std::mutex> lock(mutex_);
+  sceneFilming_ = RawFilming(scene);
   config_.scene = std::move(scene);
 }
 

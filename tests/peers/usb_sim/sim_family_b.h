@@ -27,10 +27,11 @@
 // give in one byte per sample, two when word 0x0200 is 1, framed as the
 // profile says (the 68-byte trailer: the device frame number as 32-bit
 // sequence number 20 bytes and the 64-bit tick counter 12 bytes before its
-// end, little-endian). The pixels are the scene's when its sample size
-// matches, else a pattern of the frame number (SimStampByte); with a
-// read-out (SetReadout, or FilmFamilyB with the profile's decoder) the
-// read-out draws them from the bridge's state.
+// end, little-endian). The pixels are the scene's raw form through the
+// sensor model (peers/sensor_model: the whole frame's samples cut at the
+// window the profile's read-out decodes), else a pattern of the frame
+// number (SimStampByte); with a read-out (SetReadout, or FilmFamilyB with
+// the profile's decoder and a model of its own) the read-out draws them.
 //
 // The temperature register answers the configured temperature; with a
 // cooling rate the sensor cools: while the cooler is powered (the profile's
@@ -193,6 +194,7 @@ class SimFamilyB {
   std::map<uint16_t, bool> failingReads_;
   std::vector<SimBridgeWrite> writes_;
   Readout readout_;
+  std::shared_ptr<const SimFilming> sceneFilming_;  // the scene's raw form
   bool coolerOn_ = false;
   mutable double temperature_ = 0;  // degC
   mutable int64_t cooledAtMs_ = -1;
