@@ -21,7 +21,10 @@ NATIVE_PKGS=(
   nftables iproute2
   clang libclang-rt-14-dev
   libpng-dev python3-numpy python3-pil python3-matplotlib
-  qtbase5-dev libqt5svg5-dev qt5-image-formats-plugins fonts-dejavu-core
+  qtbase5-dev libqt5svg5-dev qt5-image-formats-plugins fonts-dejavu-core xvfb xauth
+  libpugixml-dev
+  # the GenICam evaluator that the description-model tests compare with
+  gir1.2-aravis-0.8 python3-gi
 )
 CROSS_PKGS=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
@@ -30,6 +33,7 @@ CROSS_PKGS=(
 )
 ARM64_PKGS=(
   libbz2-dev:arm64 libusb-1.0-0-dev:arm64 zlib1g-dev:arm64 libpng-dev:arm64
+  libpugixml-dev:arm64 libminizip-dev:arm64
 )
 
 # A package installed for two architectures must be asked for by its
@@ -75,13 +79,14 @@ mingw_source() {  # package, directory glob
   if [ -z "$dir" ]; then echo "setup: no source of $1 could be fetched" >&2; return 1; fi
   echo "$dir"
 }
-# Compiles the named C files of a source directory into a static archive.
-mingw_archive() {  # archive, source directory, file names without .c ...
-  local lib="$1" dir="$2" objs=() f
+# Compiles the named C (or C++) files of a source directory into a static archive.
+mingw_archive() {  # archive, source directory, file names without .c or .cpp ...
+  local lib="$1" dir="$2" objs=() f cc src
   shift 2
   for f in "$@"; do
-    x86_64-w64-mingw32-gcc-posix -O2 -D_FILE_OFFSET_BITS=64 -I"$dir" -I"$MINGW_PREFIX/include" \
-      -c "$dir/$f.c" -o "$dir/$f.o"
+    cc=x86_64-w64-mingw32-gcc-posix src="$dir/$f.c"
+    if [ -f "$dir/$f.cpp" ]; then cc=x86_64-w64-mingw32-g++-posix src="$dir/$f.cpp"; fi
+    "$cc" -O2 -D_FILE_OFFSET_BITS=64 -I"$dir" -I"$MINGW_PREFIX/include" -c "$src" -o "$dir/$f.o"
     objs+=("$dir/$f.o")
   done
   rm -f "$lib"
@@ -105,6 +110,18 @@ if [ ! -f "$MINGW_PREFIX/lib/libpng.a" ]; then
   mingw_archive "$MINGW_PREFIX/lib/libpng.a" "$dir" png pngerror pngget pngmem pngpread pngread pngrio pngrtran \
     pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil
   cp "$dir/png.h" "$dir/pngconf.h" "$dir/pnglibconf.h" "$MINGW_PREFIX/include/"
+fi
+# the device-description model's XML reader and unzip (minizip over zlib)
+if [ ! -f "$MINGW_PREFIX/lib/libpugixml.a" ]; then
+  dir="$(mingw_source pugixml 'pugixml-*')" || exit 1
+  mingw_archive "$MINGW_PREFIX/lib/libpugixml.a" "$dir/src" pugixml
+  cp "$dir/src/pugixml.hpp" "$dir/src/pugiconfig.hpp" "$MINGW_PREFIX/include/"
+fi
+if [ ! -f "$MINGW_PREFIX/lib/libminizip.a" ]; then
+  dir="$(mingw_source minizip 'minizip-*')" || exit 1
+  mingw_archive "$MINGW_PREFIX/lib/libminizip.a" "$dir" ioapi unzip
+  mkdir -p "$MINGW_PREFIX/include/minizip"
+  cp "$dir/ioapi.h" "$dir/unzip.h" "$MINGW_PREFIX/include/minizip/"
 fi
 # header-only boost for the mingw build: the Debian headers are target-neutral
 if [ ! -e "$MINGW_PREFIX/include/boost" ]; then

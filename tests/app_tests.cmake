@@ -9,6 +9,7 @@ endif()
 find_package(Qt5 5.15 REQUIRED COMPONENTS Test)
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 add_subdirectory(peers/app_fakes)
+add_subdirectory(peers/nam_sim)
 
 set(_app_test_environment
   "QT_QPA_PLATFORM=offscreen"
@@ -50,3 +51,31 @@ target_compile_definitions(app_shell_tests PRIVATE
   APP_FAKE_SDK_NOENUM="$<TARGET_FILE:app_fake_sdk_noenum>"
   APP_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/screenshots")
 add_dependencies(app_shell_tests brisomatlite app_fake_sdk_noprefix app_fake_sdk_noenum)
+
+# The panel framework with real clicks, the camera list and the control
+# dock over the fake SDK, the scripted UVC manager and the network library's
+# stand-in (nam_sim, put beside the program under the library's name).
+brisomatlite_test(app_panels)
+target_compile_definitions(app_panels_tests PRIVATE APP_NAM_SIM="$<TARGET_FILE:nam_sim>")
+target_include_directories(app_panels_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/peers/nam_sim)
+add_dependencies(app_panels_tests nam_sim)
+
+# The application against the simulated camera through the runner (its
+# --raw frames are the scene's own samples, as the references take them):
+# the live road, and the camera pulled out after 40 frames. Native builds
+# with the runner only; the program runs with umockdev's library preloaded
+# in front of the sanitizer runtimes.
+add_executable(app_road_tests ${CMAKE_CURRENT_SOURCE_DIR}/app_road/road_test.cpp)
+set_target_properties(app_road_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(app_road_tests PRIVATE brisomatlite_test_main brisomatcam_usb_sim)
+target_include_directories(app_road_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(app_road_tests PRIVATE
+  APP_SDK_FILE="$<TARGET_FILE:brisomatcam>"
+  APP_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/app_road/screenshots")
+add_dependencies(app_road_tests brisomatcam simcam)
+set(_app_road_environment ${_app_test_environment} "ASAN_OPTIONS=verify_asan_link_order=0")
+add_test(NAME app_road_live COMMAND $<TARGET_FILE:simcam> --raw -- $<TARGET_FILE:app_road_tests>
+         --gtest_filter=AppRoad.*)
+add_test(NAME app_road_unplug COMMAND $<TARGET_FILE:simcam> --raw --unplug-after 40 -- $<TARGET_FILE:app_road_tests>
+         --gtest_filter=AppRoadUnplug.*)
+set_tests_properties(app_road_live app_road_unplug PROPERTIES ENVIRONMENT "${_app_road_environment}" TIMEOUT 300)

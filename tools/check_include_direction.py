@@ -5,8 +5,8 @@ over-full folder.
 
 The layers, lowest first (docs/architecture.md), of the SDK (--tree sdk):
 
-    port  <  foundation  <  kernels, usb, gige (siblings)  <  pipeline
-          <  camera  <  models  <  capi  <  platform/<os>
+    port  <  foundation  <  tl  <  kernels, usb, gige, gentl, pcie (siblings)
+          <  pipeline  <  camera  <  models  <  capi  <  platform/<os>
 
 and of the desktop application (--tree app):
 
@@ -44,20 +44,22 @@ import sys
 # Layer of each top folder below sdk/, and its rank; equal ranks are
 # siblings. A folder missing here is an error, so that a new folder gets a
 # place in the order when it is made. The transport families to come (gentl,
-# pcie) are siblings of usb and gige.
+# pcie) are siblings of usb and gige; both build on the device-description
+# model (tl), which has a rank of its own below them.
 LAYERS = {
     "port": 0,
     "foundation": 1,
-    "kernels": 2,
-    "usb": 2,
-    "gige": 2,
-    "gentl": 2,
-    "pcie": 2,
-    "pipeline": 3,
-    "camera": 4,
-    "models": 5,
-    "capi": 6,
-    "platform": 7,
+    "tl": 2,
+    "kernels": 3,
+    "usb": 3,
+    "gige": 3,
+    "gentl": 3,
+    "pcie": 3,
+    "pipeline": 4,
+    "camera": 5,
+    "models": 6,
+    "capi": 7,
+    "platform": 8,
 }
 # The desktop application's layers (app/), in the same form. The application
 # has no platform/ folder: it builds on Linux only.

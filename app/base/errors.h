@@ -2,6 +2,8 @@
 // which shows each as a message box with its text.
 #pragma once
 
+#include <QMetaType>
+
 enum eErrors {
   ERR_OPEN = 0,          // the camera could not be opened
   ERR_PREVIEW = 1,       // the preview could not be started
@@ -16,3 +18,6 @@ enum eWarnings {
   WARN_EXPTIME_RANGE = 0,  // a trigger exposure time outside the camera's range
   WARN_MAKE_PATH = 1,      // no file name could be made for a capture
 };
+
+Q_DECLARE_METATYPE(eErrors)
+Q_DECLARE_METATYPE(eWarnings)

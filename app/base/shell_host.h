@@ -19,6 +19,8 @@ class ShellHost {
   virtual KjView* videoView() const = 0;
   // The view of the current tab, or null.
   virtual KjView* currentView() const = 0;
+  // The view of the tab titled `title`, or null.
+  virtual KjView* viewTab(const QString& title) const = 0;
   // A new live view / still-image view, parented to the tab area and not yet
   // shown (addViewTab shows it).
   virtual KjVideoView* createVideoView() = 0;
@@ -34,6 +36,12 @@ class ShellHost {
   // A transient status-bar text, cleared after `timeoutMs` (0: kept until
   // the next one).
   virtual void showMessage(const QString& text, int timeoutMs) = 0;
+  // Enables (true) or disables the processing actions (stitching, extended
+  // depth of field), and the timed-capture action.
+  virtual void resetAdvStatus(bool enable) = 0;
+  virtual void enableAutoCap(bool enable) = 0;
+  // The resolution (pixels per metre) of the selected calibration; 0 for none.
+  virtual double calibrationResolution() const = 0;
 };
 
 // The registered main window, or null.

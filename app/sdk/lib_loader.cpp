@@ -76,22 +76,52 @@ QString KJLibLoader::loadNam(const QString& folder) {
   const QByteArray prefix = LibraryPrefix(bound.DllPrefix);
   if (prefix.isEmpty()) return QStringLiteral("%1: DllPrefix names no usable prefix").arg(path);
   BindLibrarySymbol(namFile_, prefix + "_Enum", bound.Enum, &missing);
+  BindLibrarySymbol(namFile_, prefix + "_EventCallback", bound.EventCallback, &missing);
+  BindLibrarySymbol(namFile_, prefix + "_Open", bound.Open, &missing);
+  BindLibrarySymbol(namFile_, prefix + "_Close", bound.Close, &missing);
   if (!missing.isEmpty()) return QStringLiteral("%1: lacks %2").arg(path, QString::fromLatin1(missing));
   nam_ = bound;
   namLoaded_ = true;
   return {};
 }
 
+void KJLibLoader::useSdk(const SdkFunctions& table) {
+  sdk_ = table;
+  sdkLoaded_ = true;
+}
+
+void KJLibLoader::useNam(const NamFunctions* table) {
+  if (table) nam_ = *table;
+  namLoaded_ = table != nullptr;
+}
+
 unsigned KJLibLoader::enumCameras(VaskcamDeviceV2* table) const {
-  if (!sdkLoaded_) return 0;
+  if (!sdkLoaded_ || !sdk_.DllEnumCamera) return 0;
   const unsigned count = sdk_.DllEnumCamera(table);
-  return count > unsigned(kMaxSdkCameras) ? unsigned(kMaxSdkCameras) : count;
+  if (count > unsigned(kMaxSdkCameras)) {
+    AppLogWarning("DllEnumCamera",
+                  QStringLiteral("%1 records, more than %2: the rest is not read").arg(count).arg(kMaxSdkCameras));
+    return unsigned(kMaxSdkCameras);
+  }
+  return count;
 }
 
 unsigned KJLibLoader::enumNetworkCameras(VasknamDevice* table, unsigned capacity) const {
-  if (!namLoaded_) return 0;
-  const unsigned count = nam_.Enum(table, capacity);
-  return count > capacity ? capacity : count;
+  if (!namLoaded_ || !nam_.Enum) return 0;
+  // The count is the outside library's: a negative one lists nothing, one
+  // above the capacity reads the capacity.
+  const int count = nam_.Enum(table, capacity);
+  if (count < 0) {
+    AppLogWarning("EnumNetworkCameras",
+                  QStringLiteral("the library answers %1: no network camera is listed").arg(count));
+    return 0;
+  }
+  if (unsigned(count) > capacity) {
+    AppLogWarning("EnumNetworkCameras",
+                  QStringLiteral("the library answers %1 records for %2 places: %2 are read").arg(count).arg(capacity));
+    return capacity;
+  }
+  return unsigned(count);
 }
 
 QStringList KJLibLoader::sdkPrefixedNames() {

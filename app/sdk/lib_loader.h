@@ -36,14 +36,21 @@ class KJLibLoader {
   // when it was loaded or is absent (then not offered), else the one line.
   QString loadNam(const QString& folder);
 
+  // Binds a table given by the caller in place of a library (tests and
+  // benchmarks bind stand-ins); a null network table offers no network cameras.
+  void useSdk(const SdkFunctions& table);
+  void useNam(const NamFunctions* table);
+
   bool sdkLoaded() const { return sdkLoaded_; }
   const SdkFunctions& sdk() const { return sdk_; }
   // Null when network cameras are not offered.
   const NamFunctions* nam() const { return namLoaded_ ? &nam_ : nullptr; }
 
-  // The SDK's cameras (at most 128 records into `table`); 0 without the SDK.
+  // The SDK's cameras (at most 128 records into `table`, a larger count is
+  // held there); 0 without the SDK.
   unsigned enumCameras(VaskcamDeviceV2* table) const;
-  // The network cameras (at most `capacity` records); 0 when not offered.
+  // The network cameras (at most `capacity` records, a larger count is held
+  // there, a negative one gives 0); 0 when not offered.
   unsigned enumNetworkCameras(VasknamDevice* table, unsigned capacity) const;
 
   // The SDK functions bound under the prefix, then those bound by name.

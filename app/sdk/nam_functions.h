@@ -28,9 +28,22 @@ QString NamDeviceId(const VasknamDevice& device);
 QString NamDeviceName(const VasknamDevice& device);
 uint32_t NamDeviceCaps(const VasknamDevice& device);
 
+// The library's event callback: an event code and its value, on a thread of
+// the library. Event 1: the list of network cameras changed; event 2: the
+// open camera is gone; other codes are the open camera's own.
+using NamEventCallback = void (*)(unsigned event, unsigned value, void* ctx);
+enum : unsigned { kNamEventListChanged = 1, kNamEventCameraGone = 2 };
+
 struct NamFunctions {
   const char* (*DllPrefix)() = nullptr;
   // <prefix>_Enum(table, capacity): fills at most `capacity` records and
-  // returns how many it filled.
-  unsigned (*Enum)(VasknamDevice* table, unsigned capacity) = nullptr;
+  // returns how many it filled (negative: it failed).
+  int (*Enum)(VasknamDevice* table, unsigned capacity) = nullptr;
+  // <prefix>_EventCallback(callback, ctx): registers the one event callback;
+  // null stops it, and returns only when no call of the old one runs.
+  void (*EventCallback)(NamEventCallback callback, void* ctx) = nullptr;
+  // <prefix>_Open(record): a handle of the camera of that record, or null.
+  void* (*Open)(const VasknamDevice* device) = nullptr;
+  // <prefix>_Close(handle).
+  void (*Close)(void* handle) = nullptr;
 };

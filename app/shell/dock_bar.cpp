@@ -7,7 +7,7 @@
 
 #include "base/map_loader.h"
 #include "base/style.h"
-#include "panels/panel.h"
+#include "panels/framework/panel.h"
 
 KjDockBar::KjDockBar(QWidget* parent)
     : QToolBar(MapLoader::value("ids_dockbar"), parent), entries_(new QActionGroup(this)), holder_(new QFrame(parent)) {

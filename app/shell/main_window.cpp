@@ -17,7 +17,9 @@
 #include "base/marks.h"
 #include "base/message_box.h"
 #include "base/style.h"
-#include "panels/panel.h"
+#include "panels/dock/ctrl_panel.h"
+#include "panels/framework/panel.h"
+#include "sdk/lib_loader.h"
 #include "shell/dock_bar.h"
 #include "views/image_view.h"
 #include "views/video_view.h"
@@ -29,6 +31,7 @@ namespace {
 constexpr QSize kMainWindowSize(1280, 800);
 constexpr int kCameraDockWidth = 320;
 constexpr int kBottomDockHeight = 120;
+constexpr int kSaveMessageMs = 5000;
 
 struct ErrorText {
   eErrors error;
@@ -88,25 +91,82 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   SetShellHost(this);
   SetMeasureHost(this);
+  connectCtrlPanel();
+  watchCameras();
 }
 
 MainWindow::~MainWindow() {
+  // The callbacks stop before the dock goes (their stop waits for a call
+  // that runs), then the open camera closes while the views still exist.
+  const KJLibLoader& loader = KJLibLoader::instance();
+  if (hotPlugWatched_ && loader.sdk().HotPlug) loader.sdk().HotPlug(nullptr, nullptr);
+  if (namWatched_ && loader.nam() && loader.nam()->EventCallback) loader.nam()->EventCallback(nullptr, nullptr);
+  ctrlPanel_->shutdown();
   if (CurrentShellHost() == this) SetShellHost(nullptr);
   if (CurrentMeasureHost() == this) SetMeasureHost(nullptr);
 }
+
+void MainWindow::connectCtrlPanel() {
+  KjCtrlPanel* dock = ctrlPanel_;
+  connect(dock, &KjCtrlPanel::errorOccured, this, &MainWindow::handleError);
+  connect(dock, &KjCtrlPanel::warnOccured, this, &MainWindow::handleWarning);
+  connect(dock, &KjCtrlPanel::notifyFpsInfo, this, &MainWindow::setFrameRateInfo);
+  connect(dock, &KjCtrlPanel::notifyTempInfo, this, &MainWindow::setTemperatureInfo);
+  connect(dock, &KjCtrlPanel::notifyRecordInfo, this, &MainWindow::setRecordInfo);
+  connect(dock, &KjCtrlPanel::notifyAutoCapInfo, this, &MainWindow::setAutoCaptureInfo);
+  connect(dock, &KjCtrlPanel::saveDone, this, &MainWindow::onSaveDone);
+  connect(dock, &KjCtrlPanel::shownPanelsChanged, this, &MainWindow::setDockPanels);
+  connect(this, &MainWindow::viewClosed, dock, [dock](int type) { dock->closeView(eViewType(type)); });
+  connect(this, &MainWindow::sideDocksShown, dock, &KjCtrlPanel::reLayoutPanels);
+  connect(this, &MainWindow::currentViewChanged, dock, [dock](KjView* view) {
+    dock->enablePanels(view && view->type() == VIEW_VIDEO && qobject_cast<KjVideoView*>(view));
+  });
+  connect(this, &MainWindow::vasknamEvent, dock, &KjCtrlPanel::notifyEvent);
+  setDockPanels(dock->shownPanels());
+}
+
+void MainWindow::watchCameras() {
+  const KJLibLoader& loader = KJLibLoader::instance();
+  if (loader.sdkLoaded() && loader.sdk().HotPlug) {
+    loader.sdk().HotPlug(&MainWindow::VaskcamHotPlugCallback, this);
+    hotPlugWatched_ = true;
+  }
+  if (loader.nam() && loader.nam()->EventCallback) {
+    loader.nam()->EventCallback(&MainWindow::VasknamEventCallback, this);
+    namWatched_ = true;
+  }
+}
+
+void MainWindow::VaskcamHotPlugCallback(void* ctx) {
+  // An SDK thread: the dock's signal is queued to the GUI thread.
+  emit static_cast<MainWindow*>(ctx)->ctrlPanel_->eventHotPlug(QString());
+}
+
+void MainWindow::VasknamEventCallback(unsigned event, unsigned value, void* ctx) {
+  // A thread of the network library: queued to the GUI thread.
+  emit static_cast<MainWindow*>(ctx)->vasknamEvent(event, value);
+}
+
+void MainWindow::onSaveDone(const QString& text) { showMessage(text, kSaveMessageMs); }
+
+void MainWindow::resetAdvStatus(bool) {
+  // No processing (stitching, extended depth of field) exists in this
+  // build: its actions stay disabled.
+}
+
+void MainWindow::enableAutoCap(bool) {
+  // The timed-capture action joins with the auto-capture dialog.
+}
+
+double MainWindow::calibrationResolution() const { return 0; }
 
 void MainWindow::buildDocks() {
   cameraDock_ = new QDockWidget(MapLoader::value("ids_dockcamera"), this);
   cameraDock_->setObjectName(QStringLiteral("cameraDock"));
   cameraDock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  // Until a camera list exists, the dock says that there is no camera.
-  auto* noCamera = new QLabel(MapLoader::value("ids_nodevice"), cameraDock_);
-  noCamera->setObjectName(QStringLiteral("cameraDockEmpty"));
-  noCamera->setTextFormat(Qt::PlainText);
-  noCamera->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  noCamera->setMargin(12);
-  noCamera->setMinimumWidth(DpiScale(kCameraDockWidth));
-  cameraDock_->setWidget(noCamera);
+  ctrlPanel_ = new KjCtrlPanel(cameraDock_);
+  ctrlPanel_->setMinimumWidth(DpiScale(kCameraDockWidth));
+  cameraDock_->setWidget(ctrlPanel_);
   addDockWidget(Qt::LeftDockWidgetArea, cameraDock_);
 
   bottomDock_ = new QDockWidget(MapLoader::value("ids_dockinfo"), this);
@@ -160,6 +220,11 @@ KjView* MainWindow::videoView() const {
 }
 
 KjView* MainWindow::currentView() const { return qobject_cast<KjView*>(tabs_->currentWidget()); }
+
+KjView* MainWindow::viewTab(const QString& title) const {
+  const int index = tabOfTitle(title);
+  return index < 0 ? nullptr : qobject_cast<KjView*>(tabs_->widget(index));
+}
 
 KjVideoView* MainWindow::createVideoView() {
   auto* view = new KjVideoView(tabs_);

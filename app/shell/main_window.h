@@ -18,6 +18,7 @@
 #include "base/measure_host.h"
 #include "base/shell_host.h"
 
+class KjCtrlPanel;
 class KjDockBar;
 class KjPanel;
 class QDockWidget;
@@ -35,12 +36,16 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   // ShellHost
   KjView* videoView() const override;
   KjView* currentView() const override;
+  KjView* viewTab(const QString& title) const override;
   KjVideoView* createVideoView() override;
   KjImageView* createImageView(bool unsaved) override;
   bool addViewTab(KjView* view, const QString& title, int width, int height, bool makeCurrent, double resolution,
                   QImage::Format format) override;
   void updateStatusBar() override;
   void showMessage(const QString& text, int timeoutMs) override;
+  void resetAdvStatus(bool enable) override;
+  void enableAutoCap(bool enable) override;
+  double calibrationResolution() const override;
 
   // MeasureHost
   double getResolution() const override;
@@ -70,6 +75,13 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   QDockWidget* bottomDock() const { return bottomDock_; }
   QTabWidget* bottomTabs() const { return bottomTabs_; }
   KjDockBar* dockBar() const { return dockBar_; }
+  KjCtrlPanel* ctrlPanel() const { return ctrlPanel_; }
+
+  // The SDK's hot-plug callback and the network library's event callback,
+  // registered for the window's life: on their libraries' threads they only
+  // hand over to the GUI thread.
+  static void VaskcamHotPlugCallback(void* ctx);
+  static void VasknamEventCallback(unsigned event, unsigned value, void* ctx);
 
  public slots:
   // A failure or warning as a message box with its text.
@@ -80,6 +92,8 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   void setTemperatureInfo(const QString& text);
   void setRecordInfo(const QString& text);
   void setAutoCaptureInfo(const QString& text);
+  // A saved file's text, in the status bar for a while.
+  void onSaveDone(const QString& text);
 
  signals:
   // The current tab changed (null: no tab left).
@@ -88,9 +102,13 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   void viewClosed(int viewType);
   // The side docks are shown again: the control dock re-lays its panels out.
   void sideDocksShown();
+  // A network-library event (the callback's, queued to the GUI thread).
+  void vasknamEvent(unsigned event, unsigned value);
 
  private:
   void buildDocks();
+  void connectCtrlPanel();
+  void watchCameras();
   void buildStatusBar();
   void onTabCloseRequested(int index);
   int tabOfTitle(const QString& title) const;
@@ -100,6 +118,9 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   QDockWidget* bottomDock_ = nullptr;
   QTabWidget* bottomTabs_ = nullptr;
   KjDockBar* dockBar_ = nullptr;
+  KjCtrlPanel* ctrlPanel_ = nullptr;
+  bool hotPlugWatched_ = false;
+  bool namWatched_ = false;
   QAction* sideDocksAction_ = nullptr;
   QLabel* viewItem_ = nullptr;
   QLabel* frameRateItem_ = nullptr;

@@ -13,7 +13,7 @@ constexpr double kViewMinScale = 0.01;
 constexpr double kViewMaxScale = 64.0;
 }  // namespace
 
-KjView::KjView(eViewType type, QWidget* parent) : QScrollArea(parent), type_(type), canvas_(new KjViewCanvas(this)) {
+KjView::KjView(eViewType type, QWidget* parent) : QScrollArea(parent), type_(type), canvas_(new KjWidget(this)) {
   setAlignment(Qt::AlignCenter);
   setWidgetResizable(false);
   setFrameShape(QFrame::NoFrame);
@@ -84,3 +84,7 @@ void KjView::relayoutCanvas() {
   const QSize size = image_.isNull() ? QSize(0, 0) : (QSizeF(image_.size()) * scale_).toSize();
   canvas_->resize(size);
 }
+
+void KjView::paintOverlay(QPainter&) {}
+
+void KjView::canvasPressed(const QPointF&) {}

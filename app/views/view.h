@@ -10,7 +10,8 @@
 #include <QScrollArea>
 #include <QString>
 
-class KjViewCanvas;
+class KjWidget;
+class QPainter;
 
 // The kinds of view.
 enum eViewType { VIEW_VIDEO = 0, VIEW_IMAGE = 1, VIEW_PROCESS = 2 };
@@ -54,12 +55,18 @@ class KjView : public QScrollArea {
  protected:
   KjView(eViewType type, QWidget* parent);
   void wheelEvent(QWheelEvent* event) override;
+  // What a view draws over its image on the canvas, in canvas pixels.
+  virtual void paintOverlay(QPainter& painter);
+  // A left press on the canvas, in image coordinates.
+  virtual void canvasPressed(const QPointF& at);
+  KjWidget* canvas() const { return canvas_; }
 
  private:
+  friend class KjWidget;
   void relayoutCanvas();
 
   const eViewType type_;
-  KjViewCanvas* canvas_;
+  KjWidget* canvas_;
   QImage image_;
   QImage::Format format_ = QImage::Format_Invalid;
   double resolution_ = 0;

@@ -1,16 +1,19 @@
-// The widget a view paints its image on, at the view's zoom.
+// KjWidget: the canvas a view paints its image on, at the view's zoom. A
+// live view's canvas also draws the view's shown region rectangles and its
+// autofocus text, and reports a left press in image coordinates.
 #pragma once
 
 #include <QWidget>
 
 class KjView;
 
-class KjViewCanvas : public QWidget {
+class KjWidget : public QWidget {
  public:
-  explicit KjViewCanvas(KjView* view);
+  explicit KjWidget(KjView* view);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   KjView* view_;

@@ -16,12 +16,12 @@
 namespace bcam::test {
 namespace {
 
-// The samples of rectangle r (image rows bottom-up), clipped.
+// The samples of rectangle r (image rows top row first), clipped.
 template <class T>
 std::vector<int64_t> Gather(const std::vector<T>& img, int32_t w, int32_t h, const PlRect& r) {
   std::vector<int64_t> v;
   for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, h); ++y)
-    for (int32_t x = std::max(r.left, 0); x < std::min(r.right, w); ++x) v.push_back(img[size_t(h - 1 - y) * w + x]);
+    for (int32_t x = std::max(r.left, 0); x < std::min(r.right, w); ++x) v.push_back(img[size_t(y) * w + x]);
   return v;
 }
 
@@ -59,10 +59,10 @@ TEST(Brightness, MatchesTheReferenceOnRandomImages) {
 }
 
 TEST(Brightness, EdgeCases) {
-  // Rows are bottom-up: rectangle row 0 is the last buffer row.
+  // Rows are the camera's, top row first: rectangle row 0 is buffer row 0.
   std::vector<uint8_t> rows = {10, 10, 200, 200};  // 2 x 2: buffer row 0 = 10, row 1 = 200
-  EXPECT_EQ(AvgIntensityByte(2, 2, PlRect{0, 0, 2, 1}, rows.data()), 200);
-  EXPECT_EQ(AvgIntensityByte(2, 2, PlRect{0, 1, 2, 2}, rows.data()), 10);
+  EXPECT_EQ(AvgIntensityByte(2, 2, PlRect{0, 0, 2, 1}, rows.data()), 10);
+  EXPECT_EQ(AvgIntensityByte(2, 2, PlRect{0, 1, 2, 2}, rows.data()), 200);
 
   // Entirely left of the image: -1, logged, the histogram untouched.
   {
@@ -105,9 +105,9 @@ TEST(Brightness, YuvGmcyAndDeviceSums) {
   EXPECT_EQ(AvgIntensityYuv(4, 2, PlRect{0, 0, 4, 2}, vuyy.data(), table.data(), PIXELFORMAT_VUYY),
             (20 + 40 + 60 + 80 + 100 + 120 + 140 + 160) / 8);
   // An odd start takes the whole group that holds it.
-  EXPECT_EQ(AvgIntensityYuv(4, 2, PlRect{1, 0, 2, 1}, vuyy.data(), table.data(), PIXELFORMAT_VUYY), (100 + 120) / 1);
+  EXPECT_EQ(AvgIntensityYuv(4, 2, PlRect{1, 0, 2, 1}, vuyy.data(), table.data(), PIXELFORMAT_VUYY), (20 + 40) / 1);
   const std::vector<uint8_t> uyvy = {0, 10, 0, 20, 0, 30, 0, 40, 0, 50, 0, 60, 0, 70, 0, 80};
-  EXPECT_EQ(AvgIntensityYuv(4, 2, PlRect{1, 0, 3, 1}, uyvy.data(), table.data(), PIXELFORMAT_UYVY), (120 + 140) / 2);
+  EXPECT_EQ(AvgIntensityYuv(4, 2, PlRect{1, 0, 3, 1}, uyvy.data(), table.data(), PIXELFORMAT_UYVY), (40 + 60) / 2);
   const std::vector<uint8_t> gmcy = {100, 100, 100, 100};
   EXPECT_EQ(AvgIntensityGmcy(2, 2, PlRect{0, 0, 2, 2}, gmcy.data()), 150);
   EXPECT_EQ(AvgIntensityGmcy(2, 2, PlRect{0, 0, 2, 2}, std::vector<uint8_t>(4, 250).data()), 255);

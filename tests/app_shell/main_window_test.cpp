@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QDockWidget>
+#include <QGroupBox>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -21,7 +23,9 @@
 #include "app_test_support.h"
 #include "base/map_loader.h"
 #include "base/message_box.h"
-#include "panels/panel.h"
+#include "panels/dock/ctrl_panel.h"
+#include "panels/framework/nav_bar.h"
+#include "panels/framework/panel.h"
 #include "shell/dock_bar.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
@@ -54,9 +58,13 @@ TEST_F(MainWindowTest, HasItsDocksTabAreaAndStatusBar) {
   EXPECT_TRUE(window_->cameraDock()->isVisible());
   EXPECT_EQ(window_->dockWidgetArea(window_->cameraDock()), Qt::LeftDockWidgetArea);
   EXPECT_EQ(window_->cameraDock()->windowTitle(), QStringLiteral("Camera"));
-  const auto* empty = qobject_cast<QLabel*>(window_->cameraDock()->widget());
-  ASSERT_NE(empty, nullptr);
-  EXPECT_EQ(empty->text(), QStringLiteral("No camera found"));
+  // The control dock, its camera list saying that there is no camera.
+  ASSERT_EQ(window_->cameraDock()->widget(), window_->ctrlPanel());
+  const QList<KJCamList> cameras = window_->ctrlPanel()->camListPanel()->getCamList();
+  ASSERT_EQ(cameras.size(), 1);
+  EXPECT_EQ(cameras[0].name, QStringLiteral("No camera found"));
+  EXPECT_EQ(cameras[0].kind, 0);
+  EXPECT_TRUE(window_->ctrlPanel()->camListPanel()->isVisible());
   EXPECT_TRUE(window_->bottomDock()->isVisible());
   EXPECT_EQ(window_->dockWidgetArea(window_->bottomDock()), Qt::BottomDockWidgetArea);
   EXPECT_EQ(window_->bottomDock()->widget(), window_->bottomTabs());
@@ -236,9 +244,9 @@ TEST_F(MainWindowTest, TranslatedWarningWithOtherMarksShowsTheEnglishText) {
 // A panel that notes what the main window asks of it.
 class NotingPanel : public KjPanel {
  public:
-  NotingPanel(const QString& title, QStringList* notes, QWidget* parent) : KjPanel(parent), notes_(notes) {
-    setTitle(title);
-    setIconPath(QStringLiteral(":/images/sidedocks.svg"));
+  NotingPanel(const QString& title, QStringList* notes, QWidget* parent)
+      : KjPanel(parent), notes_(notes), name_(title) {
+    initPanel();
     setMinimumSize(120, 80);
   }
   void reset(bool compact) override {
@@ -250,8 +258,20 @@ class NotingPanel : public KjPanel {
     KjPanel::switchNavBar();
   }
 
+ protected:
+  void initNavBar() override {
+    m_iconPath = QStringLiteral(":/images/sidedocks.svg");
+    m_title = name_;
+    navBar = new KjNavBar(initIcon(m_iconPath), m_title, nullptr);
+  }
+  void initGroupBox() override {
+    groupBox = new QGroupBox;
+    groupBox->setLayout(new QVBoxLayout);
+  }
+
  private:
   QStringList* notes_;
+  QString name_;
 };
 
 TEST_F(MainWindowTest, DockBarTakesThePanelsWhileTheSideDocksAreHidden) {

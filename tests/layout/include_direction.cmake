@@ -2,7 +2,8 @@
 # follows the layer order, no two concept folders of a layer include each
 # other in a cycle and no folder holds more than 30 source files; and the
 # check is known to bite: on its own fixture (a tiny tree with an upward
-# include, a sibling include, an include into platform/, one between the
+# include, the description model (tl) including the GenTL transport above it,
+# a sibling include, an include into platform/, one between the
 # systems, two folders in a cycle and, at a limit of 3, an over-full folder)
 # it reports exactly those problems. Host checks, also in the cross builds.
 find_package(Python3 COMPONENTS Interpreter REQUIRED)

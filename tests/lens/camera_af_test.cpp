@@ -3,6 +3,7 @@
 // made at open, the methods' checks, the focus region, a search while the
 // camera streams, the settle wait at stop and the controller's end at close.
 #include <atomic>
+#include <vector>
 
 #include "camera/object/base_impl.h"
 #include "foundation/models/flags.h"
@@ -72,11 +73,70 @@ TEST_F(CameraAf, WithoutALensEveryMethodIsNotImplemented) {
   EXPECT_EQ(Brisomatcam_put_AFAperture(h, 1), BRISOMATCAM_E_NOTIMPL);
   EXPECT_EQ(Brisomatcam_put_AFFMPos(h, 0), BRISOMATCAM_E_NOTIMPL);
   EXPECT_EQ(Brisomatcam_AAF(h, 2, 0, &x), BRISOMATCAM_E_NOTIMPL);  // no adapter either
+  int v = 0;
+  for (unsigned option : {BRISOMATCAM_OPTION_AFMODE, BRISOMATCAM_OPTION_AFSTATUS})
+    EXPECT_EQ(Brisomatcam_get_Option(h, option, &v), BRISOMATCAM_E_NOTIMPL) << option;
+  for (unsigned option : {BRISOMATCAM_OPTION_AFMODE, BRISOMATCAM_OPTION_LENSSTATE})
+    EXPECT_EQ(Brisomatcam_put_Option(h, option, 1), BRISOMATCAM_E_NOTIMPL) << option;
 }
 
 TEST_F(CameraAf, TheStoreCanDisableTheLens) {
   Open(kDisableAf);
   EXPECT_EQ(Brisomatcam_get_LensInfo(h, nullptr), BRISOMATCAM_E_NOTIMPL);
+  // A lens model without its controller: no mode; the lens state is unexpected.
+  int v = 0;
+  EXPECT_EQ(Brisomatcam_get_Option(h, BRISOMATCAM_OPTION_AFMODE, &v), BRISOMATCAM_E_NOTIMPL);
+  EXPECT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_AFMODE, 1), BRISOMATCAM_E_NOTIMPL);
+  EXPECT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_LENSSTATE, 1), BRISOMATCAM_E_UNEXPECTED);
+}
+
+// The autofocus options reach the same controller as the methods: the mode
+// set and read back, the search status read, the lens state saved to the
+// camera's autofocus area and loaded back against the fitted lens.
+TEST_F(CameraAf, OptionsReachTheController) {
+  Open();
+  int v = -1;
+  EXPECT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_AFMODE, 1), BRISOMATCAM_E_UNEXPECTED);  // stopped
+  EXPECT_EQ(Brisomatcam_get_Option(h, BRISOMATCAM_OPTION_AFMODE, &v), BRISOMATCAM_S_OK);
+  EXPECT_EQ(v, int(State().mode));
+  Start();
+  Identify();
+  const struct {
+    unsigned option;
+    int value;
+    HRESULT answer;
+  } puts[] = {
+      {BRISOMATCAM_OPTION_AFMODE, 5, BRISOMATCAM_E_INVALIDARG},
+      {BRISOMATCAM_OPTION_AFMODE, -1, BRISOMATCAM_E_INVALIDARG},
+      {BRISOMATCAM_OPTION_AFSTATUS, 1, BRISOMATCAM_E_NOTIMPL},  // read only
+      {BRISOMATCAM_OPTION_AFMODE, 1, BRISOMATCAM_S_OK},
+  };
+  for (const auto& c : puts) EXPECT_EQ(Brisomatcam_put_Option(h, c.option, c.value), c.answer) << c.value;
+  ASSERT_TRUE(WaitUntil([&] { return State().mode == 1; }));
+  EXPECT_EQ(Brisomatcam_get_Option(h, BRISOMATCAM_OPTION_AFMODE, &v), BRISOMATCAM_S_OK);
+  EXPECT_EQ(v, 1);
+  // The status the controller's worker last set, as the state record reads it.
+  EXPECT_TRUE(WaitUntil([&] {
+    return Brisomatcam_get_Option(h, BRISOMATCAM_OPTION_AFSTATUS, &v) == BRISOMATCAM_S_OK && v == int(State().status);
+  }));
+  EXPECT_EQ(Brisomatcam_get_Option(h, BRISOMATCAM_OPTION_AFSTATUS, nullptr), BRISOMATCAM_E_POINTER);
+
+  // Saved: record 1, the aperture index, the lens id (241) in the camera's
+  // autofocus area (on this device, which has no USB part, from address 0);
+  // loaded: the same lens. The device's answers pass through (its write
+  // answers the bytes written).
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_LENSSTATE, 1), 6);
+  const std::vector<uint8_t> eeprom = cam->Eeprom();
+  ASSERT_GE(eeprom.size(), 6u);
+  EXPECT_EQ(eeprom[0], 1);
+  EXPECT_EQ(eeprom[2] | eeprom[3] << 8, 241);
+  EXPECT_GE(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_LENSSTATE, 0), 0);
+  // A state saved with another lens does not load.
+  const uint8_t other[6] = {1, 0, 0x12, 0x34, 0, 0};
+  ASSERT_EQ(cam->bWrEEPROM(0, other, sizeof other), HRESULT(sizeof other));
+  EXPECT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_LENSSTATE, 0), HRESULT(0x80070017));
+  EXPECT_EQ(Brisomatcam_get_Option(h, BRISOMATCAM_OPTION_LENSSTATE, &v), BRISOMATCAM_E_INVALIDARG);
+  EXPECT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
 }
 
 TEST_F(CameraAf, ChecksOfAStoppedCamera) {

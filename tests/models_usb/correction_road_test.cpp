@@ -19,6 +19,7 @@
 #include "peers/usb_sim/sim_scene.h"
 #include "pipeline/corrections/corrections.h"
 #include "support/library_copy.h"
+#include "support/scene_checks.h"
 
 namespace bcam::unittest {
 namespace {
@@ -140,11 +141,13 @@ constexpr uint32_t kBelowCounter = 40;  // the frame counter lies in the rows ab
 
 // Every site its colour's level (none: a covered sensor), darkened towards
 // the corners by up to `vignette`, plus, with `pattern`, a fixed offset per
-// site with brighter columns; the frame counter over the upper left corner.
+// site with brighter columns; the frame counter over the upper left corner
+// unless `counter` is off (then every frame is the same). `mosaic`: the
+// pattern code of the colour sites.
 class LitScene : public usbsim::SimScene {
  public:
-  LitScene(const uint32_t* levels, double vignette, bool pattern)
-      : SimScene(0, 8), vignette_(vignette), pattern_(pattern) {
+  LitScene(const uint32_t* levels, double vignette, bool pattern, bool counter = true, uint8_t mosaic = 0)
+      : SimScene(mosaic, 8), vignette_(vignette), pattern_(pattern), counter_(counter) {
     if (levels != nullptr) std::copy(levels, levels + 3, levels_);
   }
   static uint32_t Offset(uint32_t x, uint32_t y) { return ((x * 7 + y * 13) ^ (x >> 3)) % 16 + (x % 9 == 0 ? 8 : 0); }
@@ -157,13 +160,14 @@ class LitScene : public usbsim::SimScene {
     for (uint32_t y = 0; y < height; ++y)
       for (uint32_t x = 0; x < width; ++x)
         Put(out, size_t(y) * width + x, Level(x, y, width, height) + (pattern_ ? Offset(x, y) : 0));
-    DrawCounter(counter, width, height, out);
+    if (counter_) DrawCounter(counter, width, height, out);
   }
 
  private:
   uint32_t levels_[3] = {};
   double vignette_;
   bool pattern_;
+  bool counter_;
 };
 
 // A camera over the scene, streaming with the process callback's stages.
@@ -188,6 +192,15 @@ struct SceneCamera {
   template <class Done>
   bool PullUntil(Done done) {
     return PullFramesUntil(sim.h, pixels, done);
+  }
+  // The next delivered frame in `pixels` (24 bits, rows padded).
+  bool PullFrame(VaskcamFrameInfoV4& info) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < end) {
+      if (Brisomatcam_PullImageV4(sim.h, pixels.data(), 0, 24, 0, &info) == BRISOMATCAM_S_OK) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
   }
   // The state of a correction option (BRISOMATCAM_CORRECTION_*), -1 on failure.
   int32_t State(unsigned option) {
@@ -295,6 +308,147 @@ TEST(SceneCorrectionRoad, DarkFieldRemovesAFixedOffsetPattern) {
   for (uint32_t y = 0; y < kH; ++y)
     for (uint32_t x = 0; x < kW; ++x) want[size_t(y) * kW + x] = uint8_t(lit->Level(x, y, kW, kH));
   EXPECT_EQ(BelowCounter(after), BelowCounter(want));
+  ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
+}
+
+// ---- Corrections with another frame size or another correction ----
+
+// The colour sites of the camera's mosaic (the model's pattern code).
+const uint8_t kKorvePattern = RowOf(FindModelByPid(0x6801))->bayer;
+
+// A scene whose frames are the given frame, whatever their counter.
+class FixedScene : public usbsim::SimScene {
+ public:
+  FixedScene(uint8_t mosaic, std::vector<uint8_t> frame) : SimScene(mosaic, 8), frame_(std::move(frame)) {}
+  void Draw(uint32_t, uint32_t width, uint32_t height, uint8_t* out) const override {
+    std::copy_n(frame_.begin(), std::min(frame_.size(), size_t(width) * height), out);
+  }
+
+ private:
+  std::vector<uint8_t> frame_;
+};
+
+// Another scene's frames binned by 2 in the mosaic's own colours, averaging:
+// output site (2R + pr, 2C + pc) is the truncated mean of the source sites
+// (4R + pr + 2i, 4C + pc + 2j), i and j 0 or 1.
+class AveragedBy2 : public usbsim::SimScene {
+ public:
+  explicit AveragedBy2(std::shared_ptr<const usbsim::SimScene> base)
+      : SimScene(base->Pattern(), 8), base_(std::move(base)) {}
+  void Draw(uint32_t counter, uint32_t width, uint32_t height, uint8_t* out) const override {
+    const uint32_t fw = width * 2;
+    const std::vector<uint8_t> full = base_->Frame(counter, fw, height * 2);
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x) {
+        const uint32_t sy = y / 2 * 4 + (y & 1), sx = x / 2 * 4 + (x & 1);
+        uint32_t sum = 0;
+        for (uint32_t i : {0u, 2u})
+          for (uint32_t j : {0u, 2u}) sum += full[size_t(sy + i) * fw + sx + j];
+        Put(out, size_t(y) * width + x, sum / 4);
+      }
+  }
+
+ private:
+  std::shared_ptr<const usbsim::SimScene> base_;
+};
+
+// A delivered 24-bit frame against the reference of the raw frames `scene`
+// draws on the camera's road (its linear table, gains, matrix and curve).
+std::string DeliveredAgainst(std::shared_ptr<const usbsim::SimScene> scene, const std::vector<uint8_t>& pixels,
+                             const VaskcamFrameInfoV4& info) {
+  test::RoadScene road;
+  road.scene = std::move(scene);
+  road.linear8 = CKORVE06::DefaultLinearTable();
+  road.look = test::DefaultLook(*RowOf(FindModelByPid(0x6801)));
+  const test::DeliveredFrame d{pixels.data(), info.width, info.height, test::PaddedRowBytes(info.width, 3, 1),
+                               BRISOMATCAM_RGB_RGB24};
+  return test::scenecheck::Compare<uint8_t, uint8_t>(road, d, 0, 0);
+}
+
+// Software binning changes the frame size under the calibrations: the three
+// tables of the old size go (their states read "none"), and the binned
+// frames come out as the camera's road makes them of the binned raw frame,
+// without a gain of the old table.
+TEST(SceneCorrectionRoad, BinningDropsTheTablesOfTheOldFrameSize) {
+  const uint32_t levels[3] = {230, 240, 220};
+  const auto scene = std::make_shared<LitScene>(levels, 0.35, false, false, kKorvePattern);
+  SceneCamera cam(scene);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  const HVaskcam h = cam.sim.h;
+  for (unsigned option : {BRISOMATCAM_OPTION_FFC, BRISOMATCAM_OPTION_DFC, BRISOMATCAM_OPTION_FPNC})
+    ASSERT_EQ(Brisomatcam_put_Option(h, option, BRISOMATCAM_CORRECTION_FRAMES(2)), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_FfcOnce(h), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_DfcOnce(h), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_FpncOnce(h), BRISOMATCAM_S_OK);
+  ASSERT_TRUE(cam.PullUntil([&] {
+    return cam.State(BRISOMATCAM_OPTION_FFC) == BRISOMATCAM_CORRECTION_OFF &&
+           cam.State(BRISOMATCAM_OPTION_DFC) == BRISOMATCAM_CORRECTION_OFF &&
+           cam.State(BRISOMATCAM_OPTION_FPNC) == BRISOMATCAM_CORRECTION_OFF;
+  }));
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_FFC, BRISOMATCAM_CORRECTION_ON), BRISOMATCAM_S_OK);
+
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_BINNING, 0x82), BRISOMATCAM_S_OK);  // 2 x 2, averaged
+  for (unsigned option : {BRISOMATCAM_OPTION_FFC, BRISOMATCAM_OPTION_DFC, BRISOMATCAM_OPTION_FPNC})
+    EXPECT_EQ(cam.State(option), BRISOMATCAM_CORRECTION_NONE) << option;
+  EXPECT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_FFC, BRISOMATCAM_CORRECTION_ON), BRISOMATCAM_E_UNEXPECTED);
+  VaskcamFrameInfoV4 info{};
+  ASSERT_TRUE(cam.PullFrame(info));
+  ASSERT_EQ(info.width, kW / 2);
+  ASSERT_EQ(info.height, kH / 2);
+  EXPECT_EQ(DeliveredAgainst(std::make_shared<AveragedBy2>(scene), cam.pixels, info), "");
+  ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
+}
+
+// With the dark field on, a flat-field capture learns the gains of the
+// frames without their dark signal, and both corrections together give
+// (raw - dark) x gain: the lit scene made flat, no trace of the dark
+// pattern in it.
+TEST(SceneCorrectionRoad, DarkFieldBeforeFlatFieldLeavesTheLitSceneFlat) {
+  const uint32_t levels[3] = {120, 140, 100};
+  const auto dark = std::make_shared<LitScene>(nullptr, 0, true, false, kKorvePattern);
+  const auto lit = std::make_shared<LitScene>(levels, 0.3, true, false, kKorvePattern);
+  SceneCamera cam(dark);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  const HVaskcam h = cam.sim.h;
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_DEFECT_PIXEL, 0), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_DFC, BRISOMATCAM_CORRECTION_FRAMES(2)), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_DfcOnce(h), BRISOMATCAM_S_OK);
+  ASSERT_TRUE(cam.PullUntil([&] { return cam.State(BRISOMATCAM_OPTION_DFC) == BRISOMATCAM_CORRECTION_OFF; }));
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_DFC, BRISOMATCAM_CORRECTION_ON), BRISOMATCAM_S_OK);
+
+  cam.sim.sensor->SetScene(lit);
+  const std::vector<uint8_t> sentLit = lit->Frame(0, kW, kH);
+  std::vector<uint8_t> before, after;
+  ASSERT_TRUE(cam.PullUntil([&] { return cam.NextPair(before, after) && before == sentLit; }));
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_FFC, BRISOMATCAM_CORRECTION_FRAMES(2)), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_FfcOnce(h), BRISOMATCAM_S_OK);
+  ASSERT_TRUE(cam.PullUntil([&] { return cam.State(BRISOMATCAM_OPTION_FFC) == BRISOMATCAM_CORRECTION_OFF; }));
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_FFC, BRISOMATCAM_CORRECTION_ON), BRISOMATCAM_S_OK);
+
+  // What the two tables make of a lit frame: the dark table is the pattern,
+  // the gains scale each site's level to its colour's mean (12 fraction
+  // bits, truncated).
+  double sum[3] = {}, count[3] = {};
+  for (uint32_t y = 0; y < kH; ++y)
+    for (uint32_t x = 0; x < kW; ++x) {
+      sum[lit->SiteColour(x, y)] += lit->Level(x, y, kW, kH);
+      count[lit->SiteColour(x, y)] += 1;
+    }
+  std::vector<uint8_t> want(size_t(kW) * kH);
+  for (uint32_t y = 0; y < kH; ++y)
+    for (uint32_t x = 0; x < kW; ++x) {
+      const unsigned c = lit->SiteColour(x, y);
+      const uint32_t level = lit->Level(x, y, kW, kH);
+      const uint32_t gain = uint32_t(sum[c] * 4096 / (count[c] * std::max(level, 1u)));
+      want[size_t(y) * kW + x] = uint8_t(std::min<uint32_t>(level * gain >> 12, 255));
+    }
+  ASSERT_TRUE(cam.NextPair(before, after));
+  EXPECT_EQ(test::ImageDifference(before.data(), sentLit.data(), kH, kW, kW, 1), "");
+  EXPECT_EQ(test::ImageDifference(after.data(), want.data(), kH, kW, kW, 1), "");
+  EXPECT_LE(Unevenness(*lit, after), 0.01);
+  VaskcamFrameInfoV4 info{};
+  ASSERT_TRUE(cam.PullFrame(info));
+  EXPECT_EQ(DeliveredAgainst(std::make_shared<FixedScene>(kKorvePattern, want), cam.pixels, info), "");
   ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
 }
 

@@ -8,10 +8,12 @@
 #include "models_usb/unit_bench.h"
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <numbers>
 #include <thread>
 
 #include "brisomatcam.h"
@@ -19,6 +21,7 @@
 #include "camera/buffers/frame_header.h"
 #include "peers/sim/reference_pipeline.h"
 #include "scene/deep_unit.h"
+#include "support/scene_checks.h"
 
 namespace bcam::unittest {
 namespace {
@@ -326,6 +329,99 @@ TEST_F(KorveSnap, RawSnapAtAnotherResolutionIsTheSensorsFrame) {
   ASSERT_EQ(Pull(false, 24, 0, &info), BRISOMATCAM_S_OK);
   EXPECT_EQ(info.width, 800u);
   ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
+}
+
+// ---- Vignetting on a still ----
+
+// Every site of the camera's mosaic at one grey level, every frame alike.
+class GreyScene : public usbsim::SimScene {
+ public:
+  GreyScene(uint8_t pattern, uint32_t level) : SimScene(pattern, 8), level_(level) {}
+  void Draw(uint32_t, uint32_t width, uint32_t height, uint8_t* out) const override {
+    std::fill_n(out, size_t(width) * height, uint8_t(level_));
+  }
+
+ private:
+  uint32_t level_;
+};
+
+// The vignetting correction written from its rules on an image laid out
+// bottom-up (memory row r is image row height - 1 - r), as the pipeline's
+// work image is: each pixel's gain by its distance from the centre in
+// memory rows, the luma scaled, 8-bit results truncated.
+void VignetReference(test::Rgb<uint8_t>& img, double amount, double mid) {
+  const uint32_t w = img.width, h = img.height;
+  const uint32_t radius = uint32_t(std::sqrt(w * 0.5 * w * 0.5 + h * 0.5 * h * 0.5) + 0.5);
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      const double dr = double(int64_t(h / 2) - int64_t(h - 1 - y)), dc = double(int64_t(w / 2) - int64_t(x));
+      const uint32_t d = std::min(uint32_t(std::sqrt(dr * dr + dc * dc)), radius);
+      const double a = std::max(d - radius * mid, 0.0) / radius * amount;
+      const double e = 1 / std::pow(std::cos(a), 4);
+      const double r = img.at(y, x, 0), g = img.at(y, x, 1), b = img.at(y, x, 2);
+      const double out[3] = {
+          (0.29901792 * e + 0.70096) * r + (0.58697404 * e - 0.58701) * g + (0.11399476 * e - 0.11395) * b +
+              18.6304 * e - 18.634,
+          (0.29901792 * e - 0.299) * r + (0.58697404 * e + 0.41304) * g + (0.11399476 * e - 0.11403) * b + 18.6304 * e -
+              18.639,
+          (0.29901792 * e - 0.29895) * r + (0.58697404 * e - 0.58701) * g + (0.11399476 * e + 0.88595) * b +
+              18.6304 * e - 18.635,
+      };
+      for (unsigned c = 0; c < 3; ++c) img.at(y, x, c) = uint8_t(out[c] > 255 ? 255 : out[c] > 0 ? out[c] : 0);
+    }
+}
+
+// A still at another size than the video is corrected over its whole area,
+// about its own centre: it equals the camera's road of the grey frame the
+// sensor sent at the still size with the correction in place of the colour
+// matrix and curve (both off), within one level of rounding. After it the
+// device, which crops in hardware, has the video frame size again.
+TEST_F(KorveSnap, VignettingCorrectsTheWholeStillAboutItsOwnCentre) {
+  sim.sensor->SetScene(std::make_shared<GreyScene>(RowOf(sim.Model())->bayer, 120));
+  const HVaskcam h = sim.h;
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_CURVE, 0), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_COLORMATRIX, 0), BRISOMATCAM_S_OK);
+  ASSERT_GE(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_DEMOSAIC, 0), 0);
+  ASSERT_EQ(Brisomatcam_put_VignetAmountInt(h, 60), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_VignetMidPointInt(h, 40), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_VignetEnable(h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(StartNotified(), BRISOMATCAM_S_OK);
+  ASSERT_EQ(sim.Dev().FrameWidth(), 0u);
+  ASSERT_EQ(Brisomatcam_Snap(h, 1), BRISOMATCAM_S_OK);
+  VaskcamFrameInfoV4 info{};
+  PullVideoUntilStills(1, [&] { Pull(false, 24, 0, &info); });
+  ASSERT_EQ(Pull(true, 24, 0, &info), BRISOMATCAM_S_OK);
+  ASSERT_EQ(info.width, 1600u);
+  ASSERT_EQ(info.height, 1200u);
+  ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
+  // The unit crops in hardware: the still's end gave it the video size back.
+  ASSERT_NE(sim.Dev().modelFlags & MODEL_FLAG_ROI_HARDWARE, 0u);
+  EXPECT_EQ(sim.Dev().FrameWidth(), 800u);
+  EXPECT_EQ(sim.Dev().FrameHeight(), 600u);
+
+  const ModelRow& row = *RowOf(sim.Model());
+  test::ColourLook look = test::DefaultLook(row);
+  look.matrix = false;
+  look.logCurve = false;
+  const uint32_t w = info.width, hgt = info.height;
+  std::vector<uint8_t> plane = GreyScene(row.bayer, 120).Frame(0, w, hgt);
+  test::ApplyRawWb(look, row.bayer, 255, w, hgt, plane);
+  plane = test::Looked(std::move(plane), CKORVE06::DefaultLinearTable());
+  test::Rgb<uint8_t> want = test::ReferenceBilinear(plane, w, hgt, row.bayer, 8);
+  VignetReference(want, 60 * (std::numbers::pi / 180 * 0.6), 40 * 0.0025);
+  const std::vector<uint8_t> out = test::OutputImage<uint8_t>(want, test::OutputLayout{}, 0, 0, 0);
+  size_t off = 0;
+  int worst = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const int d = std::abs(int(pixels[i]) - int(out[i]));
+    worst = std::max(worst, d);
+    off += d > 1;
+  }
+  EXPECT_EQ(off, 0u) << "worst " << worst;
+  // The corners are raised alike, the centre is not.
+  const size_t stride = test::PaddedRowBytes(w, 3, 1);
+  EXPECT_GT(pixels[1], pixels[stride * (hgt / 2) + size_t(w / 2) * 3 + 1] + 20);
+  EXPECT_EQ(pixels[1], pixels[stride * (hgt - 1) + size_t(w - 1) * 3 + 1]);
 }
 
 }  // namespace

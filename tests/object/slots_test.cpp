@@ -45,18 +45,18 @@ int64_t CallZero(R(BRISOMATCAM_CALL* fn)(void*, A...), void* self) {
 }
 
 // Operations with an answer of their own (every other slot answers E_NOTIMPL
-// and logs "<name>: notimpl" until its operation is built).
+// and logs "<name>: notimpl": this camera lacks their features).
 const std::
     set<int>
         kOwnAnswers = {80,  81,  134, 140, 163, 164,  // the region of interest
                        3,   4,   5,   6,   9,   10,  11,  12,  13,  15,  16,  27,  28,  29,  30,  31,  32,  33,
                        34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  51,
                        52,  53,  54,  55,  56,  57,  58,  59,  60,  68,  69,  70,  71,  72,  73,  74,  75,  76,
-                       77,  78,  82,  84,  86,  87,  89,  90,  91,  92,  93,  94,  95,  96,  97,  102, 103, 104,
-                       105, 107, 108, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 127, 128, 129,
-                       130, 131, 132, 133, 137, 138, 139, 141, 142, 143, 146, 147, 149, 150, 153, 154, 155, 156,
-                       157, 158, 159, 160, 161, 162, 165, 167, 169, 171, 172, 176, 177, 184, 185, 186, 187, 192,
-                       193, 194, 109, 144, 145, 170, 189, 190, 191, 195, 196};  // I/O lines, self trigger, values by name, the store
+                       77,  78,  79,  82,  84,  86,  87,  89,  90,  91,  92,  93,  94,  95,  96,  97,  102, 103,
+                       104, 105, 107, 108, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 127, 128,
+                       129, 130, 131, 132, 133, 137, 138, 139, 141, 142, 143, 146, 147, 149, 150, 153, 154, 155,
+                       156, 157, 158, 159, 160, 161, 162, 165, 167, 169, 171, 172, 176, 177, 184, 185, 186, 187,
+                       192, 193, 194, 109, 144, 145, 170, 189, 190, 191, 195, 196};  // I/O lines, self trigger, values by name, the store
 // The balance and histogram slots.
 const std::set<int> kBalanceAnswers = {8, 14, 17, 18, 25, 26, 61, 62, 67, 98, 99, 100, 101, 166};
 // The vignetting slots answer through the parameter layer.

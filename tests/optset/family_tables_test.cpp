@@ -110,7 +110,7 @@ TEST(OptionFamilies, ImageProcessing) {
       {OPTION_DENOISE, 0, CAM_CAP_DENOISE, 10, SF, OK, NI, NI},
       {OPTION_DEFECT_PIXEL, 0, 0, 0, OK, OK, OK, OK},
       {OPTION_DYNAMIC_DEFECT, 0, 0, 0x00050005, NI, OK, NI, OK},  // the device has no dynamic defect
-      {OPTION_ISP, MODEL_FLAG_ISP, 0, 1, NI, OK, NI, NI},
+      {OPTION_ISP, MODEL_FLAG_ISP, 0, 1, OK, OK, NI, NI},
       {OPTION_PSEUDO_COLOR_START, 0, 0, 0x123456, OK, OK, OK, OK},
       {OPTION_PSEUDO_COLOR_END, 0, 0, 0x123456, OK, OK, OK, OK},
       {OPTION_PSEUDO_COLOR_ENABLE, 0, 0, 3, OK, OK, OK, OK},
@@ -143,7 +143,7 @@ TEST(OptionFamilies, ExposureGainAndAutoExposure) {
       {OPTION_HDR_THRESHOLD, MODEL_FLAG_CGHDR, CAM_CAP_HDR, 100, NI, OK, NI, NI},
       {OPTION_LOW_POWERCONSUMPTION, 0, CAM_CAP_LOW_POWER, 1, SF, OK, NI, NI},
       {OPTION_LOW_POWER_EXPOTIME, 0, 0, 1000, NI, OK, NI, OK},  // the row has no low-power time
-      {OPTION_DIGITAL_GAIN, 0, 0, 100, NI, NI, NI, NI, kDeviceGet},
+      {OPTION_DIGITAL_GAIN, 0, 0, 100, NI, NI, NI, NI},         // the device decides, before the pointer
       {OPTION_HDR_GAIN, 0, 0, 1 << 16 | 2, NI, IA, NI, IA},
       {OPTION_SEQUENCER_ONOFF, 0, CAM_CAP_SEQUENCER, 1, NI, NI, NI, NI, kDeviceGet},
       {OPTION_SEQUENCER_NUMBER, 0, CAM_CAP_SEQUENCER, 3, OK, OK, NI, NI},
@@ -170,7 +170,7 @@ TEST(OptionFamilies, CoolingLightLensAndTrigger) {
       {OPTION_FOCUSPOS, MODEL_FLAG_FOCUSMOTOR, 0, 10, NI, NI, NI, NI, kDeviceGet},
       {OPTION_AFMODE, MODEL_FLAG_AUTOFOCUS, 0, 1, NI, NI, NI, NI},  // no lens controller
       {OPTION_AFSTATUS, MODEL_FLAG_AUTOFOCUS, 0, 1, NI, NI, NI, NI},
-      {OPTION_LENSSTATE, MODEL_FLAG_AUTOFOCUS, 0, 1, NI, IA, NI, IA},
+      {OPTION_LENSSTATE, MODEL_FLAG_AUTOFOCUS, 0, 1, UX, IA, NI, IA},  // no lens controller: unexpected
       {OPTION_MOTOR_NUMBER, 0, 0, 2, OK, OK, OK, OK},
       {OPTION_MOTOR_POS, 0, 0, 5, IA, IA, IA, IA},  // no motors yet
       {OPTION_TRIGGER, 0, 0, 1, OK, OK, OK, OK},
@@ -210,12 +210,12 @@ TEST(OptionFamilies, SensorModesReadingsAndMaintenance) {
       {OPTION_ANTI_BLOOMING, 0, 0, 1, NI, NI, NI, NI},
       {OPTION_ANTI_BLOOMING_MAX, 0, 0, 0, IA, NI, IA, NI},
       {OPTION_LINE_LENGTH, 0, 0, 5, UX, NI, UX, NI},
-      {OPTION_SCAN_DIRECTION, 0, 0, 1, NI, NI, NI, NI, kDeviceGet},
+      {OPTION_SCAN_DIRECTION, 0, 0, 1, NI, NI, NI, NI},
       {OPTION_LINE_TIME, 0, 0, 0, NI, NI, NI, NI},
       {OPTION_USER_SET, 0, 0, 1, NI, NI, NI, NI},
-      {OPTION_POWER, 0, 0, 0, NI, NI, NI, NI, kDeviceGet},
-      {OPTION_CHAMBER_HT, 0, 0, 0, NI, NI, NI, NI, kDeviceGet},
-      {OPTION_ENV_HT, 0, 0, 0, NI, NI, NI, NI, kDeviceGet},
+      {OPTION_POWER, 0, 0, 0, NI, NI, NI, NI},
+      {OPTION_CHAMBER_HT, 0, 0, 0, NI, NI, NI, NI},
+      {OPTION_ENV_HT, 0, 0, 0, NI, NI, NI, NI},
       {OPTION_DEVICE_READING_A, 0, 0, 0, NI, NI, NI, NI},
       {OPTION_DEVICE_READING_B, 0, 0, 0, NI, NI, NI, NI},
       {OPTION_DEVICE_READING_C, 0, 0, 0, NI, NI, NI, NI},

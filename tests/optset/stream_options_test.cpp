@@ -110,8 +110,9 @@ TEST_F(StreamOptions, ACallbackCannotRestartItsOwnStream) {
   int32_t v = -1;
   EXPECT_EQ(Brisomatcam_get_Option(h, OPTION_ROTATE, &v), BRISOMATCAM_S_OK);
   EXPECT_EQ(v, 0);  // unchanged
-  onFrame = nullptr;
+  // The callback runs on the pipeline thread until the stop has joined it.
   ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
+  onFrame = nullptr;
 }
 
 TEST_F(StreamOptions, TheLibrarysOwnTriggerGivesOneFramePerTrigger) {

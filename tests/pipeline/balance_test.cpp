@@ -128,7 +128,7 @@ TEST(BalanceMeasure, RectangleRules) {
   const std::vector<uint8_t> frame = Mosaic<uint8_t>(40, 32, 1, rgb);
   // One pixel: only its channel counts; the others get level 0, and the
   // white balance (channels that counted nothing) stays neutral.
-  p->abbRect = p->awbRect = {0, 31, 1, 32};  // memory row 0, column 0: red for code 1
+  p->abbRect = p->awbRect = {0, 0, 1, 1};  // memory row 0, column 0: red for code 1
   BBInitRaw(*p, frame.data(), nullptr, 1);
   EXPECT_EQ(p->settings.blackLevel[0], 30);
   EXPECT_EQ(p->settings.blackLevel[1], 0);
@@ -163,22 +163,19 @@ TEST(BalanceMeasure, RectangleRules) {
   EXPECT_EQ(binned.width, 20);
 }
 
-// The rectangle counts from the frame's last memory row: its top rows are
-// the sensor rows H - bottom .. H - top - 1, the rows a camera's own
-// statistics measure for the same rectangle (y = H - bottom, height
-// bottom - top).
-TEST(BalanceMeasure, RectangleRowsAreTheCamerasRows) {
+// The rectangle counts rows from the picture's top, the camera's first row:
+// rectangle row y is memory row y of the raw frame.
+TEST(BalanceMeasure, RectangleRowsCountFromThePicturesTop) {
   auto row = MakeRow(0);
   auto p = ColourPipeline<uint8_t>(*row, 32, 32, 1);
   std::vector<uint8_t> frame(32 * 32, 10);
   for (size_t i = 16 * 32; i < frame.size(); ++i) frame[i] = 50;  // memory rows 16..31
-  p->abbRect = {4, 2, 12, 10};  // off-centre, in the upper part of the rectangle space
-  BBInitRaw(*p, frame.data(), nullptr, 1);
-  // Camera rows 32 - 10 = 22 .. 29: the second half of the frame.
-  EXPECT_EQ(p->settings.blackLevel[1], 50);
-  p->abbRect = {4, 22, 12, 30};
+  p->abbRect = {4, 2, 12, 10};                                    // off-centre, in the upper half
   BBInitRaw(*p, frame.data(), nullptr, 1);
   EXPECT_EQ(p->settings.blackLevel[1], 10);
+  p->abbRect = {4, 22, 12, 30};
+  BBInitRaw(*p, frame.data(), nullptr, 1);
+  EXPECT_EQ(p->settings.blackLevel[1], 50);
 }
 
 TEST(BalanceMeasure, CameraStatisticsBlock) {

@@ -250,12 +250,13 @@ TEST(Histogram, FullDepthCountsAndTheirGate) {
 TEST(Histogram, OverlayBlinksInsideTheRectangle) {
   auto row = MakeRow(0);
   auto p = NewPipeline<uint8_t>(MakeConfig(*row, PIXELFORMAT_RAW8, kPlOutputRgb24, 4, 4));
-  p->aeRect = {1, 0, 3, 1};  // image row 0 is memory row 3
+  p->aeRect = {1, 0, 3, 1};  // the picture's top row: memory row 3 bottom-up, row 0 top-down
   std::vector<bool> drawn;
   for (int f = 1; f <= 9; ++f) {
+    const bool topDown = f % 2 == 0;
     std::vector<uint8_t> img = Uniform<uint8_t>(4, 4, 3, 10);
-    AeRectOverlay(*p, img.data(), 4, 4);
-    const size_t inside = RowStride8(4, 3) * 3 + 3;
+    AeRectOverlay(*p, img.data(), 4, 4, topDown);
+    const size_t inside = RowStride8(4, 3) * (topDown ? 0 : 3) + 3;
     drawn.push_back(img[inside] == 245);
     int changed = 0;
     for (uint8_t v : img) changed += v != 10;
@@ -265,7 +266,7 @@ TEST(Histogram, OverlayBlinksInsideTheRectangle) {
   // An empty rectangle draws nothing.
   p->aeRect = {2, 0, 2, 4};
   std::vector<uint8_t> img = Uniform<uint8_t>(4, 4, 3, 10);
-  AeRectOverlay(*p, img.data(), 4, 4);
+  AeRectOverlay(*p, img.data(), 4, 4, false);
   EXPECT_EQ(img, Uniform<uint8_t>(4, 4, 3, 10));
 }
 

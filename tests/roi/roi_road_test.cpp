@@ -185,5 +185,61 @@ TEST_F(RoiRoad, ChangesRacingAStopLeaveTheStreamUsable) {
   ExpectFrames(b.x, b.y, b.w, b.h, mark);
 }
 
+// A black-balance rectangle inside a region measures that area of the
+// picture, its rows counted from the picture's top, whether the sensor or
+// the host cut the region and in both row orders: its levels are the
+// channel means of the background there, not of the patches below.
+TEST_F(RoiRoad, BalanceRectangleInsideARegionMeasuresThatAreaOfThePicture) {
+  ModelRow soft = *RowOf(FindModelByPid(unittest::kUnitModels[0].pid));
+  soft.model.flag &= ~MODEL_FLAG_ROI_HARDWARE;
+  const RoadCase cases[] = {
+      {"sensor window", true, false},
+      {"sensor window, bottom-up rows", true, true},
+      {"host crop", false, false},
+      {"host crop, bottom-up rows", false, true},
+  };
+  // The picture's rows 0 .. 399; a rectangle of background above the patches.
+  const BrisomatcamRect rect{200, 60, 600, 180};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.hardware ? nullptr : &soft.model, c.bottomUp);
+    ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_RAW, -1), OK);  // the pipeline runs beside raw output
+    // Bottom-up rows count the region's rows from the frame's last row.
+    ASSERT_EQ(Brisomatcam_put_Roi(h, 0, c.bottomUp ? kH - 400 : 0, kW, 400), OK);
+    ASSERT_EQ(Brisomatcam_put_ABBAuxRect(h, &rect), OK);
+    struct Levels {
+      std::atomic<int> calls{0};
+      unsigned short level[3] = {};
+    } got;
+    ASSERT_EQ(Brisomatcam_AbbOnce(
+                  h,
+                  [](const unsigned short l[3], void* ctx) {
+                    auto* self = static_cast<Levels*>(ctx);
+                    std::copy(l, l + 3, self->level);
+                    self->calls.fetch_add(1);
+                  },
+                  &got),
+              OK);
+    for (int i = 0; i < 40 && got.calls.load() == 0; ++i) {
+      VaskcamFrameInfoV4 info{};
+      ASSERT_EQ(Brisomatcam_WaitImageV4(h, 10000, pixels.data(), 0, 0, 0, &info), OK);
+    }
+    ASSERT_EQ(got.calls.load(), 1);
+    // The channel means of the area in the picture the sensor draws (the
+    // background's texture changes from frame to frame: within a level).
+    const std::vector<uint8_t> picture = scene->Window(0, {0, 0, kW, kH}, 0, 0, kW, kH);
+    double sum[3] = {}, n[3] = {};
+    for (int32_t y = rect.top; y < rect.bottom; ++y)
+      for (int32_t x = rect.left; x < rect.right; ++x) {
+        const unsigned k = scene->SiteColour(uint32_t(x), uint32_t(y));
+        sum[k] += picture[size_t(y) * kW + size_t(x)];
+        n[k] += 1;
+      }
+    for (unsigned k = 0; k < 3; ++k) EXPECT_NEAR(got.level[k], sum[k] / n[k], 1.5) << k;
+    ASSERT_EQ(Brisomatcam_Stop(h), OK);
+    sim.reset();
+  }
+}
+
 }  // namespace
 }  // namespace bcam::roitest

@@ -50,6 +50,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::reset_Defect() {  // 173
   HRESULT loaded = BRISOMATCAM_E_FAIL;
   const HRESULT hr = RestartAround(*this, "reset_Defect", nullptr, [&] {
     layer_->DefectClear();
+    ResetModelDefect();
     layer_->InitDefect();
     loaded = layer_->defectLoaded ? BRISOMATCAM_S_OK : BRISOMATCAM_E_FAIL;
   });

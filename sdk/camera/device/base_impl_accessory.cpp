@@ -10,7 +10,7 @@ namespace bcam {
 
 HRESULT BRISOMATCAM_CALL BaseImpl::AAF(int action, int value, void* out) {  // 174
   IAAF* adapter = (model_->flag & MODEL_FLAG_AF_ADAPTER) != 0 ? dynamic_cast<IAAF*>(device_) : nullptr;
-  if (adapter == nullptr) return NotBuilt("AAF");
+  if (adapter == nullptr) return Unsupported("AAF");
   return adapter->AAF(action, value, static_cast<int32_t*>(out));
 }
 
@@ -25,14 +25,14 @@ HRESULT BaseImpl::PutAccessoryOption(uint32_t option, int32_t value) {
     return BRISOMATCAM_E_NOTIMPL;
   }
   if (filterWheel_ == nullptr) filterWheel_ = dynamic_cast<IFILTERWHEEL*>(device_);
-  if (filterWheel_ == nullptr) return NotBuilt(kName);
+  if (filterWheel_ == nullptr) return Unsupported(kName);
   return option == OPTION_FILTERWHEEL_SLOT ? filterWheel_->SetSlot(value) : filterWheel_->SetPosition(value);
 }
 
 HRESULT BaseImpl::GetAccessoryOption(uint32_t option, int32_t* value) {
   if ((model_->flag & MODEL_FLAG_FILTERWHEEL) == 0) return BRISOMATCAM_E_NOTIMPL;
   if (filterWheel_ == nullptr) filterWheel_ = dynamic_cast<IFILTERWHEEL*>(device_);
-  if (filterWheel_ == nullptr) return NotBuilt("getAccessoryOption");
+  if (filterWheel_ == nullptr) return Unsupported("getAccessoryOption");
   if (option != OPTION_FILTERWHEEL_SLOT && option != OPTION_FILTERWHEEL_POSITION) return BRISOMATCAM_E_NOTIMPL;
   if (value == nullptr) return BRISOMATCAM_E_POINTER;
   if (option == OPTION_FILTERWHEEL_SLOT) {

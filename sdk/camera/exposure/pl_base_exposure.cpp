@@ -61,7 +61,10 @@ bool PlBase::HasSensorKind() const {
 }
 
 bool PlBase::PipelineExpo(uint32_t* time, uint16_t* gain) const {
+  // The grab thread's auto exposure writes the applied pair under the
+  // auto-exposure lock.
   return OnActivePipeline(*this, [&](auto& p) {
+    std::lock_guard<std::mutex> hold(p.ae.lock);
     if (time != nullptr) *time = p.expoTime;
     if (gain != nullptr) *gain = static_cast<uint16_t>(p.aGain);
   });

@@ -78,6 +78,12 @@ HRESULT PlBase::SetSequencerExpotime(uint32_t index, uint32_t time) {
   return BRISOMATCAM_S_OK;
 }
 
+void PlBase::ResendSequencerTimes() {
+  if (!deviceReady || device == nullptr) return;
+  const std::vector<uint32_t>& list = sequencerLists[kSeqTimes];
+  for (size_t k = 0; k < list.size(); ++k) device->bSetSequencerExpoTime(uint8_t(k + 1), list[k]);
+}
+
 HRESULT PlBase::SetSequencerExpogain(uint32_t index, uint16_t gain) {
   BCAM_LOG_DEBUG("SetSequencerExpogain", "%u, %u", index, unsigned(gain));
   std::vector<uint32_t>& list = sequencerLists[kSeqGains];

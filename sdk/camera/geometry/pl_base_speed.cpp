@@ -74,8 +74,10 @@ void PlBase::SetPrecise(uint32_t v) {
     if (device != nullptr) device->bSetFrameRate(preciseFrameRateValue);
     return;
   }
-  // USB cameras: the timing follows the exposure time.
+  // USB cameras: the timing follows the exposure time, and the sequencer
+  // times a precise-rate device held back until now go out with it.
   ExpoTime(true);
+  ResendSequencerTimes();
 }
 
 HRESULT PlBase::SetPreciseLoose(uint32_t v) {

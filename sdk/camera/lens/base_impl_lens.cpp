@@ -90,7 +90,7 @@ bool BaseImpl::NetworkAfEvent(uint32_t event, const void* data, uint32_t length)
 // ---- ICam autofocus methods ----
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_LensInfo(VaskcamLensInfo* info) {  // 178
-  if (lensController_ == nullptr) return NotBuilt("get_LensInfo");
+  if (lensController_ == nullptr) return Unsupported("get_LensInfo");
   if (info == nullptr) return BRISOMATCAM_E_POINTER;
   const LensInfoBlock b = lensController_->Info();
   VaskcamLensInfo out{};
@@ -104,7 +104,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_LensInfo(VaskcamLensInfo* info) {  // 178
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_AFState(VaskcamAFState* state) {  // 179
-  if (lensController_ == nullptr) return NotBuilt("get_AFState");
+  if (lensController_ == nullptr) return Unsupported("get_AFState");
   if (state == nullptr) return BRISOMATCAM_E_POINTER;
   state->mode = lensController_->Mode();
   state->status = lensController_->Result();
@@ -113,7 +113,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_AFState(VaskcamAFState* state) {  // 179
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_AFMode(unsigned mode, int fixed, unsigned nearPos, unsigned farPos) {  // 180
-  if (lensController_ == nullptr) return NotBuilt("put_AFMode");
+  if (lensController_ == nullptr) return Unsupported("put_AFMode");
   if (mode > kMaxAfMode) {
     BCAM_LOG_ERROR("put_AFMode", "mode %u", mode);
     return BRISOMATCAM_E_INVALIDARG;
@@ -124,7 +124,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_AFMode(unsigned mode, int fixed, unsigned
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_AFRoi(unsigned x, unsigned y, unsigned width, unsigned height) {  // 181
-  if (lensController_ == nullptr) return NotBuilt("put_AFRoi");
+  if (lensController_ == nullptr) return Unsupported("put_AFRoi");
   if (!running.load()) return BRISOMATCAM_E_UNEXPECTED;
   if (x == 0 && y == 0 && width == 0) {
     lensController_->ClearRegion();
@@ -149,7 +149,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_AFRoi(unsigned x, unsigned y, unsigned wi
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::get_AFRoi(unsigned* x, unsigned* y, unsigned* width, unsigned* height) {  // 188
-  if (lensController_ == nullptr) return NotBuilt("get_AFRoi");
+  if (lensController_ == nullptr) return Unsupported("get_AFRoi");
   const uint64_t r = lensController_->Region();
   uint32_t w = 0, h = 0;
   FrameSize(w, h);
@@ -162,7 +162,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::get_AFRoi(unsigned* x, unsigned* y, unsigned*
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_AFAperture(int aperture) {  // 182
-  if (lensController_ == nullptr) return NotBuilt("put_AFAperture");
+  if (lensController_ == nullptr) return Unsupported("put_AFAperture");
   if (!running.load()) return BRISOMATCAM_E_UNEXPECTED;
   BCAM_LOG_DEBUG("AF_Set_Aperture", "%u", unsigned(aperture));
   lensController_->SetApertureIndex(uint8_t(aperture));
@@ -170,7 +170,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_AFAperture(int aperture) {  // 182
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::put_AFFMPos(int position) {  // 183
-  if (lensController_ == nullptr) return NotBuilt("put_AFFMPos");
+  if (lensController_ == nullptr) return Unsupported("put_AFFMPos");
   if (!running.load()) return BRISOMATCAM_E_UNEXPECTED;
   BCAM_LOG_DEBUG("AF_Set_FMPos", "%d", position);
   lensController_->SetTarget(position + lensController_->Info().nearEnd);

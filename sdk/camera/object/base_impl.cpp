@@ -61,7 +61,7 @@ void BaseImpl::LinkParts(Cam* device, CUsb* usbDevice, PlBase* layer) {
 
 const ModelRow& BaseImpl::Row() const { return *RowOf(model_); }
 
-HRESULT BaseImpl::NotBuilt(const char* name) {
+HRESULT BaseImpl::Unsupported(const char* name) {
   BCAM_LOG_DEBUG(name, "notimpl");
   return BRISOMATCAM_E_NOTIMPL;
 }

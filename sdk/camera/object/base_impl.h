@@ -128,6 +128,10 @@ class BaseImpl : public ImplBase,
   HRESULT BRISOMATCAM_CALL SwitchStillRes(unsigned resolution, int enter, int raw) override;
   HRESULT BRISOMATCAM_CALL GrabStill(void* output, void* raw, int isp, int bits, void* abortEvent, unsigned resolution,
                                      uint8_t* pixelFormat, VaskcamFrameHeader* header) override;
+  // The model's own defect state dropped, between clearing the defect
+  // tables and reading them again (reset_Defect); no model keeps one by
+  // default.
+  virtual void ResetModelDefect() {}
 
   // ---- IStillImage ----
   HRESULT BRISOMATCAM_CALL put_StillSize(int width, int height) override;
@@ -242,6 +246,11 @@ class BaseImpl : public ImplBase,
   // unchanged; E_UNEXPECTED while started.
   HRESULT PutRgbOption(int value);
   HRESULT GetRgbOption(int* value) const;
+  // OPTION_ISP (camera/colour/base_impl_isp.cpp): the configuration record's
+  // ISP setting (1 on, -1 off, other values leave the choice to the
+  // record), read by the device at its next start. E_NOTIMPL without a
+  // hardware ISP, E_UNEXPECTED while started, S_FALSE when unchanged.
+  HRESULT IspEnable(int32_t value);
   // The raw output mode as OPTION_RAW gives it.
   int RawOutputMode() const;
   // The option lock as a caller's thread takes it (empty on the camera's own threads).
@@ -305,6 +314,8 @@ class BaseImpl : public ImplBase,
   // the store disables autofocus); stopped and freed at close.
   void MakeLensController();
   void DestroyLensController();
+  // The controller, or null (no motorised lens, or none made yet).
+  iLensAutoFocus* LensController() const { return lensController_; }
   // An AF event record from the camera's event path (code 3 lens, 4 focus),
   // handed to the lens controller: the USB event thread calls it with the
   // event pipe's packets, the event callback of a network camera with the
@@ -474,9 +485,10 @@ class BaseImpl : public ImplBase,
   const CamTextList& BinMethods();
 
  protected:
-  // Answer of a slot whose operation is not built into this camera object:
-  // logged under its name, E_NOTIMPL.
-  static HRESULT NotBuilt(const char* name);
+  // Answer of a slot whose feature this camera lacks (no lens controller,
+  // no USB device part, no model hook): "notimpl" logged under its name,
+  // E_NOTIMPL.
+  static HRESULT Unsupported(const char* name);
 
  private:
   // One pull attempt (single try: report E_PENDING loudly).

@@ -50,7 +50,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::fw_Busy(unsigned area) {
 
 HRESULT BRISOMATCAM_CALL BaseImpl::fw_Enter(unsigned value) {
   CUsb* usb = UsbDevice();
-  if (!usb) return NotBuilt("fw_Enter");
+  if (!usb) return Unsupported("fw_Enter");
   return usb->VenReq(UsbRequest{USB_OUT, FWREQ_ENTER, 0, uint16_t(value & 0xFF)}, nullptr, 0, nullptr, true);
 }
 
@@ -60,7 +60,7 @@ HRESULT BRISOMATCAM_CALL BaseImpl::fw_Device(unsigned a, unsigned b, unsigned c)
 
 HRESULT BRISOMATCAM_CALL BaseImpl::fw_Leave() {
   CUsb* usb = UsbDevice();
-  if (!usb) return NotBuilt("fw_Leave");
+  if (!usb) return Unsupported("fw_Leave");
   port::SleepMs(30);
   return usb->VenReq(UsbRequest{USB_OUT, FWREQ_LEAVE, 0, 0}, nullptr, 0, nullptr, true);
 }
@@ -124,21 +124,21 @@ static HRESULT FwChunks(CUsb& usb, bool read, unsigned length, uint8_t* image) {
 
 HRESULT BRISOMATCAM_CALL BaseImpl::fw_Write(unsigned length, const void* image) {
   CUsb* usb = UsbDevice();
-  if (!usb) return NotBuilt("fw_Write");
+  if (!usb) return Unsupported("fw_Write");
   BCAM_LOG_DEBUG("fw_Write", "%u", length);
   return FwChunks(*usb, false, length, static_cast<uint8_t*>(const_cast<void*>(image)));
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::fw_Read(unsigned length, void* image) {
   CUsb* usb = UsbDevice();
-  if (!usb) return NotBuilt("fw_Read");
+  if (!usb) return Unsupported("fw_Read");
   BCAM_LOG_DEBUG("fw_Read", "%u", length);
   return FwChunks(*usb, true, length, static_cast<uint8_t*>(image));
 }
 
 HRESULT BRISOMATCAM_CALL BaseImpl::fw_Program(unsigned action, const void* image, unsigned length) {
   CUsb* usb = UsbDevice();
-  if (!usb) return NotBuilt("fw_Program");
+  if (!usb) return Unsupported("fw_Program");
   return bcam::fw_Program(*usb, uint8_t(action), static_cast<const uint8_t*>(image), length, programProgress_,
                           programUser_);
 }

@@ -16,9 +16,11 @@
 //   HRESULT HookSwitchStillRes(unsigned resolution, int enter, int raw);
 //   HRESULT HookGrabStill(void* output, void* raw, int isp, int bits, void* abortEvent,
 //                         unsigned resolution, uint8_t* pixelFormat, VaskcamFrameHeader* header);
+//   void HookResetDefect();  // drops a defect state of the model's own
 // Missing start and stop hooks answer E_NOTIMPL; missing still hooks keep
-// BaseImpl's forms (no switch; a failed grab). The USB units take their
-// still grab from UnitDevice (the layer's single-frame path).
+// BaseImpl's forms (no switch; a failed grab); a missing defect hook does
+// nothing. The USB units take their still grab from UnitDevice (the layer's
+// single-frame path).
 #pragma once
 
 #include <type_traits>
@@ -57,13 +59,13 @@ class Impl : public BaseImpl, public DeviceT, public LayerT {
     if constexpr (requires(DeviceT & d) { d.HookStartStream(resolution, openResult); })
       return DeviceT::HookStartStream(resolution, openResult);
     else
-      return NotBuilt("StartStream");
+      return Unsupported("StartStream");
   }
   HRESULT BRISOMATCAM_CALL StopStream() override {
     if constexpr (requires(DeviceT & d) { d.HookStopStream(); })
       return DeviceT::HookStopStream();
     else
-      return NotBuilt("StopStream");
+      return Unsupported("StopStream");
   }
   HRESULT BRISOMATCAM_CALL SwitchStillRes(unsigned resolution, int enter, int raw) override {
     if constexpr (requires(DeviceT & d) { d.HookSwitchStillRes(resolution, enter, raw); })
@@ -79,6 +81,9 @@ class Impl : public BaseImpl, public DeviceT, public LayerT {
       return DeviceT::HookGrabStill(output, raw, isp, bits, abortEvent, resolution, pixelFormat, header);
     else
       return BaseImpl::GrabStill(output, raw, isp, bits, abortEvent, resolution, pixelFormat, header);
+  }
+  void ResetModelDefect() override {
+    if constexpr (requires(DeviceT & d) { d.HookResetDefect(); }) DeviceT::HookResetDefect();
   }
 
  private:

@@ -741,6 +741,10 @@ class PlBase : public Preset {
   HRESULT SetSequencerNumber(uint32_t n);
   HRESULT SetSequencerExpotime(uint32_t index, uint32_t time);
   HRESULT SetSequencerExpogain(uint32_t index, uint16_t gain);
+  // The recorded sequencer exposure times (list element k as entry k + 1)
+  // sent to a ready device again, after a new precise frame rate; the
+  // device's answers are not looked at.
+  void ResendSequencerTimes();
   HRESULT SetTimedTriggerNum(uint32_t n);
   HRESULT SetTimedTriggerLow(uint32_t index, uint32_t low);
   HRESULT SetTimedTriggerHigh(uint32_t index, uint32_t high);

@@ -86,6 +86,19 @@ HRESULT GiveRead(int32_t* out, Read&& read) {
   return hr;
 }
 
+// A value only the device knows whether it has: the device is asked first,
+// so that its E_NOTIMPL answers before a null place gives E_POINTER; then
+// the answer is returned (the value written only on success).
+template <typename T, typename Read>
+HRESULT GiveAsked(int32_t* out, Read&& read) {
+  T x{};
+  const HRESULT hr = read(&x);
+  if (hr == BRISOMATCAM_E_NOTIMPL) return hr;
+  if (out == nullptr) return BRISOMATCAM_E_POINTER;
+  if (hr >= 0) *out = int32_t(x);
+  return hr;
+}
+
 // An on/off switch that a frame thread reads: equal S_FALSE, else stored
 // atomically.
 HRESULT PutSharedSwitch(OptionCall& c, uint8_t& field, int32_t value);

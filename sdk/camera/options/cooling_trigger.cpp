@@ -2,6 +2,7 @@
 // set, with the trigger-mode change.
 #include <mutex>
 
+#include "camera/lens/lens_auto_focus.h"
 #include "camera/object/base_impl.h"
 #include "camera/object/pl_base.h"
 #include "camera/options/branch.h"
@@ -13,6 +14,7 @@
 #include "foundation/models/table.h"
 #include "foundation/config/option_ids.h"
 #include "usb/device/cam.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 
@@ -53,6 +55,10 @@ HRESULT PutTecVoltageMax(OptionCall& c, int32_t v) {
 HRESULT GetTecVoltage(OptionCall& c, int32_t* out) {
   if (!Tec(c)) return BRISOMATCAM_E_NOTIMPL;
   if (out == nullptr) return BRISOMATCAM_E_POINTER;
+  // A USB device whose requests have been failing is not asked, as for the
+  // temperature.
+  const CUsb* usb = c.cam.UsbDevice();
+  if (usb != nullptr && usb->controlTimeoutCount.load() != 0) return BRISOMATCAM_E_UNEXPECTED;
   const HRESULT open = c.Layer().CheckOpen();
   if (open < 0) return open;
   const HRESULT v = c.Device().bGetTecVoltage();
@@ -93,12 +99,38 @@ HRESULT GetFocusPos(OptionCall& c, int32_t* out) {
   return GiveRead<uint16_t>(out, [&](uint16_t* p) { return c.Device().bGetFocusPos(p); });
 }
 
-// The lens controller answers these once it is part of the build.
-HRESULT PutLens(OptionCall& c, int32_t) {
+// The autofocus options reach the lens controller, which only a motorised
+// lens model has, and only once its first open made it.
+iLensAutoFocus* Lens(const OptionCall& c) { return Has(c, MODEL_FLAG_AUTOFOCUS) ? c.cam.LensController() : nullptr; }
+
+HRESULT PutAfMode(OptionCall& c, int32_t v) {
   if (!Has(c, MODEL_FLAG_AUTOFOCUS)) return c.NotImpl();
-  return BRISOMATCAM_E_NOTIMPL;
+  iLensAutoFocus* lens = Lens(c);
+  if (lens == nullptr) return BRISOMATCAM_E_NOTIMPL;
+  if (!c.Started()) return c.Unexpected();
+  if (v < 0 || v > int32_t(kAfIdle)) return c.Invalid(v);
+  c.Acting(v);
+  lens->AF_Set_Mode(uint32_t(v), false, 0, 0);
+  return BRISOMATCAM_S_OK;
 }
-HRESULT GetLens(OptionCall&, int32_t*) { return BRISOMATCAM_E_NOTIMPL; }
+HRESULT GetAfMode(OptionCall& c, int32_t* out) {
+  const iLensAutoFocus* lens = Lens(c);
+  return lens != nullptr ? Give(out, lens->Mode()) : BRISOMATCAM_E_NOTIMPL;
+}
+HRESULT GetAfStatus(OptionCall& c, int32_t* out) {
+  const iLensAutoFocus* lens = Lens(c);
+  return lens != nullptr ? Give(out, lens->Result()) : BRISOMATCAM_E_NOTIMPL;
+}
+
+// 1 saves the lens state to the camera; any other value loads it back and
+// checks that the same lens is fitted.
+HRESULT PutLensState(OptionCall& c, int32_t v) {
+  if (!Has(c, MODEL_FLAG_AUTOFOCUS)) return c.NotImpl();
+  iLensAutoFocus* lens = Lens(c);
+  if (lens == nullptr) return c.Unexpected();
+  c.Acting(v);
+  return lens->LensState(v);
+}
 
 // ---- Trigger mode ----
 HRESULT PutTrigger(OptionCall& c, int32_t v) {
@@ -244,9 +276,9 @@ constexpr OptionBranch kCoolingTrigger[] = {
      },
      [](OptionCall& c, int32_t* o) { return GiveIf(Has(c, MODEL_FLAG_LIGHTSOURCE), o, c.Layer().lightSource); }},
     {OPTION_FOCUSPOS, "focuspos", 'd', PutFocusPos, GetFocusPos},
-    {OPTION_AFMODE, "afmode", 'd', PutLens, GetLens},
-    {OPTION_AFSTATUS, nullptr, 'd', nullptr, GetLens},
-    {OPTION_LENSSTATE, "lensstate", 'd', PutLens, nullptr},
+    {OPTION_AFMODE, "afmode", 'd', PutAfMode, GetAfMode},
+    {OPTION_AFSTATUS, nullptr, 'd', nullptr, GetAfStatus},
+    {OPTION_LENSSTATE, "lensstate", 'd', PutLensState, nullptr},
     {OPTION_MOTOR_NUMBER, "motor number", 'd', PutMotorNumber,
      [](OptionCall& c, int32_t* o) { return Give(o, int64_t(c.Layer().motorPositions.size())); }},
     {OPTION_MOTOR_POS, "motor pos", 'u', PutMotorPos, GetMotorPos},

@@ -15,6 +15,7 @@
 #include "pipeline/runs/api.h"
 #include "port/clock.h"
 #include "usb/device/cam.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 
@@ -170,15 +171,22 @@ HRESULT GetFrameRate(OptionCall& c, int32_t* out) {
 
 HRESULT PutBinning(OptionCall& c, int32_t v) {
   const uint32_t factor = uint32_t(v) & 0xF, method = uint32_t(v) & 0xF0;
-  if (factor == 0 || factor > 8 || (uint32_t(v) & ~0xFFu) != 0 || (method != 0x00 && method != 0x40 && method != 0x80))
-    return c.Invalid(v);
+  if (factor == 0 || factor > 8 || (uint32_t(v) & ~0xFFu) != 0) return c.Invalid(v);
   if (method == 0x40 && !c.cam.RawOutput()) return c.NotImpl();
+  // Factor 1 is no binning, whatever method bits come with it.
+  if (factor != 1 && method != 0x00 && method != 0x40 && method != 0x80) return c.Invalid(v);
   const uint8_t value = factor == 1 ? 1 : method == 0x00 ? uint8_t(factor) : uint8_t(v);
   if (c.Device().binning == value) return c.SFalse(v);
   c.Acting(v);
-  // The correction tables belong to the old geometry; they go with their
-  // subsystem's status setters once it is built.
-  return RestartAround(c.cam, kPutOption, c.word, [&] { c.Device().binning = value; });
+  // The correction tables belong to the old frame size: they go with the
+  // change, as with a new region.
+  return RestartAround(c.cam, kPutOption, c.word, [&] {
+    c.Device().binning = value;
+    PlBase& l = c.Layer();
+    l.SetFfcStatus(-1);
+    l.SetDfcStatus(-1);
+    l.SetFpncStatus(-1);
+  });
 }
 
 HRESULT PutRotate(OptionCall& c, int32_t v) {
@@ -305,6 +313,14 @@ HRESULT GetEventHardware(OptionCall& c, int32_t* out) {
   return BRISOMATCAM_S_OK;
 }
 
+// The bulk blocks the USB device received since the stream started; other
+// back-ends keep no such count.
+HRESULT GetPacketCount(OptionCall& c, int32_t* out) {
+  const CUsb* usb = c.cam.UsbDevice();
+  if (usb == nullptr) return BRISOMATCAM_E_NOTIMPL;
+  return Give(out, usb->packetCount.load(std::memory_order_relaxed));
+}
+
 constexpr OptionBranch kDelivery[] = {
     {OPTION_NOFRAME_TIMEOUT, "noframe timeout", 'd', PutNoFrameTimeout,
      [](OptionCall& c, int32_t* o) {
@@ -359,8 +375,7 @@ constexpr OptionBranch kDelivery[] = {
      [](OptionCall& c, int32_t* o) {
        return o ? Give(o, int64_t(c.cam.Back().Size(BackBuffers::Video))) : BRISOMATCAM_E_POINTER;
      }},
-    // The bulk-block count of USB devices is not kept by the USB device class.
-    {OPTION_PACKET_COUNT, nullptr, 'd', nullptr, [](OptionCall&, int32_t*) { return BRISOMATCAM_E_NOTIMPL; }},
+    {OPTION_PACKET_COUNT, nullptr, 'd', nullptr, GetPacketCount},
     {OPTION_GIGE_TIMEOUT, "gige timeout", 'd', PutGigeTimeout,
      [](OptionCall& c, int32_t* o) { return GiveIf(Network(c), o, c.Layer().gigeTimeoutOption); }},
     {OPTION_GVCP_TIMEOUT, "gvcp timeout", 'd',

@@ -285,7 +285,7 @@ constexpr OptionBranch kExposure[] = {
        return c.Device().bSetDigitalGain(uint16_t(v));
      },
      [](OptionCall& c, int32_t* o) {
-       return GiveRead<uint16_t>(o, [&](uint16_t* g) { return c.Device().bGetDigitalGain(g); });
+       return GiveAsked<uint16_t>(o, [&](uint16_t* g) { return c.Device().bGetDigitalGain(g); });
      }},
     {OPTION_HDR_GAIN, "hdr gain", 'd',
      [](OptionCall& c, int32_t v) {

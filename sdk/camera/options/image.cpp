@@ -26,10 +26,6 @@ constexpr const char* kPutOption = "putOption";
 
 bool Mono(const OptionCall& c) { return (c.Flags() & MODEL_FLAG_MONO) != 0; }
 
-// An option whose subsystem is not part of this build yet: the answer of
-// that subsystem's entry point until it lands.
-HRESULT NotYet(OptionCall& c) { return c.NotImpl(); }
-
 // The demosaic methods live in the pipeline's settings, which the pipeline
 // thread reads at every frame: read and written atomically.
 uint8_t LoadMethod(uint8_t& m) { return std::atomic_ref<uint8_t>(m).load(std::memory_order_relaxed); }
@@ -42,11 +38,12 @@ HRESULT PutDemosaic(OptionCall& c, int32_t v, int which) {
     BCAM_LOG_DEBUG(kPutOption, "%s, sfalse, mono", c.word);
     return BRISOMATCAM_S_FALSE;
   }
-  PlSettings* s = c.Layer().ActiveSettings();
-  const bool videoSame = s != nullptr && LoadMethod(s->videoDemosaic) == uint8_t(v);
-  const bool stillSame = s != nullptr && LoadMethod(s->stillDemosaic) == uint8_t(v);
-  if (((which & kVideo) == 0 || videoSame) && ((which & kStill) == 0 || stillSame)) return c.SFalse(v);
+  // The range first: a method is a whole number, not its low byte.
   if (v < 0 || v > 4) return c.Invalid(v);
+  PlSettings* s = c.Layer().ActiveSettings();
+  const bool videoSame = s != nullptr && LoadMethod(s->videoDemosaic) == v;
+  const bool stillSame = s != nullptr && LoadMethod(s->stillDemosaic) == v;
+  if (((which & kVideo) == 0 || videoSame) && ((which & kStill) == 0 || stillSame)) return c.SFalse(v);
   if (s == nullptr) return c.Unexpected();
   c.Acting(v);
   if (which & kVideo) StoreMethod(s->videoDemosaic, uint8_t(v));
@@ -287,7 +284,7 @@ constexpr OptionBranch kImage[] = {
        const PlSettings* s = c.Layer().ActiveSettings();
        return Give(o, s == nullptr ? 0 : int64_t(uint32_t(s->defectT1) << 16 | s->defectT2));
      }},
-    {OPTION_ISP, nullptr, 'd', [](OptionCall& c, int32_t) { return NotYet(c); },
+    {OPTION_ISP, nullptr, 'd', [](OptionCall& c, int32_t v) { return c.cam.IspEnable(v); },
      [](OptionCall& c, int32_t* o) {
        return GiveIf((c.Flags() & MODEL_FLAG_ISP) != 0, o, c.cam.Cfg() != nullptr ? c.cam.Cfg()->ispenable : 0);
      }},

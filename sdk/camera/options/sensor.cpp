@@ -137,12 +137,14 @@ HRESULT GetUserSet(OptionCall& c, int32_t* out) {
 }
 
 // Two readings of the device into one value (humidity high, temperature low).
+// Two 16-bit readings in one value (first << 16 | second).
 HRESULT GetPair(OptionCall& c, int32_t* out, HRESULT (Cam::*read)(int32_t*, int32_t*)) {
-  if (out == nullptr) return BRISOMATCAM_E_POINTER;
-  int32_t a = 0, b = 0;
-  const HRESULT hr = (c.Device().*read)(&a, &b);
-  if (hr >= 0) *out = int32_t(uint32_t(a) << 16 | (uint32_t(b) & 0xFFFF));
-  return hr;
+  return GiveAsked<uint32_t>(out, [&](uint32_t* v) {
+    int32_t a = 0, b = 0;
+    const HRESULT hr = (c.Device().*read)(&a, &b);
+    *v = uint32_t(a) << 16 | (uint32_t(b) & 0xFFFF);
+    return hr;
+  });
 }
 
 HRESULT GetReading(int32_t* out, int32_t v, int32_t none) {
@@ -214,7 +216,7 @@ constexpr OptionBranch kSensor[] = {
        return c.Device().bSetScanDirection(uint8_t(v));
      },
      [](OptionCall& c, int32_t* o) {
-       return GiveRead<uint8_t>(o, [&](uint8_t* d) { return c.Device().bGetScanDirection(d); });
+       return GiveAsked<uint8_t>(o, [&](uint8_t* d) { return c.Device().bGetScanDirection(d); });
      }},
     {OPTION_LINE_TIME, nullptr, 'd', nullptr,
      [](OptionCall& c, int32_t* o) {
@@ -224,7 +226,7 @@ constexpr OptionBranch kSensor[] = {
     {OPTION_USER_SET, "user set", 'u', PutUserSet, GetUserSet},
     {OPTION_POWER, nullptr, 'd', nullptr,
      [](OptionCall& c, int32_t* o) {
-       return GiveRead<uint32_t>(o, [&](uint32_t* p) { return c.Device().bGetPower(p); });
+       return GiveAsked<uint32_t>(o, [&](uint32_t* p) { return c.Device().bGetPower(p); });
      }},
     {OPTION_CHAMBER_HT, nullptr, 'd', nullptr,
      [](OptionCall& c, int32_t* o) { return GetPair(c, o, &Cam::bGetChamberHT); }},

@@ -189,7 +189,25 @@ HRESULT BRISOMATCAM_CALL BaseImpl::apply_Preset(int index) {
     stopStep();
   }
 
+  // Without a restart the stream is parked around the apply: the settings
+  // header is rewritten whole, which neither the grab thread's exposure and
+  // defect steps nor a frame run may read half-way. Grab first, pipeline
+  // second; the pipeline goes on first.
+  const bool park = wasRunning && kind == Restart::None;
+  if (park) {
+    interrupt_grab(true);
+    if (pipelineThread.joinable()) {
+      pipelineGate.Hold();
+      frameFilled.Set();  // a loop waiting for a frame comes round to the gate
+      Back().WakeAll();
+      pipelineGate.WaitParked();
+    }
+  }
   const int applied = layer_->ApplyPreset(index);
+  if (park) {
+    if (pipelineThread.joinable()) pipelineGate.Resume();
+    interrupt_grab(false);
+  }
   if (applied < 0) {
     BCAM_LOG_ERROR("apply_Preset", "%d, failed", index);
     return applied;

@@ -17,6 +17,7 @@
 #include "foundation/models/table.h"
 #include "kernels/demosaic/bayer.h"
 #include "usb/device/cam.h"
+#include "usb/device/cusb.h"
 
 namespace bcam {
 
@@ -152,8 +153,12 @@ void BaseImpl::SnapPutBack() {
 void BaseImpl::end_to_still_grab(uint8_t oldResolution, bool flush) {
   BCAM_LOG_DEBUG("end_to_still_grab", "oldRes = %hhu, ddrflush = %d", oldResolution, flush ? 1 : 0);
   SwitchStillRes(oldResolution, 0, 0);
-  // Devices that crop in hardware would get the video frame size back here
-  // (the USB device class has no such request yet).
+  // A USB device that crops in hardware takes the video frame size back.
+  if (usbDevice_ != nullptr && (model_->flag & MODEL_FLAG_ROI_HARDWARE) != 0) {
+    uint32_t w, h;
+    FrameSize(w, h);
+    usbDevice_->SetFrameSize(w, h);
+  }
   lastFrameTick = 0;
   lastAttemptTick = 0;
   interrupt_grab(false);

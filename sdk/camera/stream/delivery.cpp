@@ -238,7 +238,10 @@ bool BaseImpl::DeliverFrame(FrontBuffer* f, BackBuffer& r, uint8_t* out, void* r
     release_front(f);
     return false;
   }
-  const CamRect* regionArg = f->roiFlag ? &region : nullptr;
+  // The pipeline measures its rectangles in the picture's rows from the top:
+  // it gets where the frame was cut from the sensor's frame, whatever rows
+  // the raw callback is told.
+  const CamRect* regionArg = f->roiFlag ? &f->roi : nullptr;
   const uint32_t bpp = PixelFormatBytes(f->pixelFormat);
   const bool deep = PixelFormatDepth(f->pixelFormat) > 8;
   const uint32_t e = layer_->rgbFormat < 6 ? layer_->rgbFormat : 0;

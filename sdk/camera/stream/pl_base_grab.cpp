@@ -119,19 +119,11 @@ void PlBase::RunAutoExposure(FrontBuffer* b) {
   if (!std::atomic_ref<uint8_t>(aeInTrigger).load(std::memory_order_relaxed) && device != nullptr &&
       device->triggerMode != 0)
     return;
-  CamRect rect{};
-  if (b->sensorFlag) {
-    rect = b->sensor;
-    if (upsideDown) {
-      uint32_t w, h;
-      CurrentFrameSize(w, h);
-      rect.top = int32_t(h) - b->sensor.bottom;
-      rect.bottom = int32_t(h) - b->sensor.top;
-    }
-  }
   if (device != nullptr && (device->GetCaps() & CAM_CAP_DEVICE_AE) != 0) return;
   const uint8_t depth = PixelFormatDepth(b->pixelFormat);
-  const CamRect* r = b->sensorFlag ? &rect : nullptr;
+  // The window the sensor read, in the picture's rows from the top (the
+  // rows the exposure rectangle counts), whatever the output row order.
+  const CamRect* r = b->sensorFlag ? &b->sensor : nullptr;
   if (Row().max_bit_depth > 8 && HasPipeline(true) && depth > 8)
     PipelineAutoExposure(true, b->data, r, &b->header);
   else if (HasPipeline(false) && depth <= 8)

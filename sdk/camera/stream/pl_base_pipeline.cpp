@@ -17,7 +17,6 @@
 #include "foundation/log/log.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
-#include "pipeline/runs/pending_steps.h"
 #include "pipeline/runs/settings_store.h"
 #include "pipeline/runs/api.h"
 #include "pipeline/statistics/histogram.h"

@@ -5,7 +5,6 @@
 // on the grab thread; the pipeline objects themselves change only while
 // those threads are stopped (pl_base_pipeline.cpp).
 #include "camera/object/pl_base.h"
-#include "pipeline/runs/pending_steps.h"
 #include "pipeline/corrections/defect.h"
 #include "pipeline/runs/api.h"
 #include "pipeline/exposure/auto_exposure.h"

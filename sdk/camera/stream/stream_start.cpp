@@ -122,7 +122,9 @@ HRESULT BRISOMATCAM_CALL BaseImpl::start(BrisomatcamPushCallback push1, Brisomat
     callbacks.chrome = nullptr;
     callbacks.chromeCtx = nullptr;
   }
-  // Call point: the pipeline's exposure-rectangle overlay switch is cleared here.
+  // Every start begins without the exposure-rectangle overlay (no pipeline
+  // yet: nothing to clear).
+  layer_->SetShowAeRect(false);
   layer_->notifyEvent = [this](uint32_t event, uint32_t length, const void* data) { EvtCallback(event, data, length); };
   layer_->notifyExpoChanged = [this] { OnExpoChanged(); };
   layer_->notifyChromeChanged = [this] { OnChrome(); };

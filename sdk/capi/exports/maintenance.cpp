@@ -51,9 +51,8 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Enable(const BrisomatcamCha
   return bcam::UsbEnableById(m.bare, enable != 0);
 }
 
-// GigE ids: the GigE back-end's busy test is not part of this build yet, so
-// they answer as a camera the back-end does not know; GenTL and frame-grabber
-// ids likewise until those back-ends exist.
+// GigE ids ask the GigE list (an unknown camera: E_INVALIDARG); GenTL and
+// frame-grabber ids have no busy test and answer E_INVALIDARG.
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllIsBusy(const BrisomatcamChar* id) {
   if (id == nullptr || id[0] == 0) return BRISOMATCAM_E_INVALIDARG;
   const bcam::MaintId m = bcam::ClassifyMaintId(id);

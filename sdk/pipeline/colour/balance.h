@@ -37,8 +37,8 @@ MeasureArea BinArea(const MeasureArea& area, uint8_t bin);
 // The channel sums (red, green, blue) and counts of one measurement over
 // `rect`: from the camera's statistics block (three signed 64-bit sums at
 // `statsOffset` of the block after the frame's pixel data) when `isp`, else
-// counted in software, rows from the frame's last memory row as the
-// camera's statistics count them. The lines "isp" or "software" go out
+// counted in software: rectangle row y is row y of the frame, which holds
+// the camera's rows top first. The lines "isp" or "software" go out
 // under `name`. False when the rectangle does not fit or is empty.
 struct BalanceSums {
   double sum[3] = {};

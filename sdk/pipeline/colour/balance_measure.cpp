@@ -77,10 +77,9 @@ bool MeasureRaw(const Pipeline<T>& p, const PlRect& rect, const T* frame, const 
   const uint8_t pattern = region ? BayerShift(p.bayer, region->left, region->top) : p.bayer;
   const MeasureArea b = BinArea(a, bin);
   for (int32_t y = b.top; y < b.bottom; ++y) {
-    const int32_t row = b.height - 1 - y;
-    const T* line = frame + size_t(row) * size_t(b.width);
+    const T* line = frame + size_t(y) * size_t(b.width);
     for (int32_t x = b.left; x < b.right; ++x) {
-      const BayerColour c = BayerColourAt(pattern, uint32_t(row), uint32_t(x));
+      const BayerColour c = BayerColourAt(pattern, uint32_t(y), uint32_t(x));
       out.sum[c] += line[x];
       ++out.count[c];
     }
@@ -106,7 +105,7 @@ bool MeasureBmp(const Pipeline8& p, const PlRect& rect, const uint8_t* image, co
   const int red = p.colorBgr ? 2 : 0, blue = 2 - red;
   uint32_t n = 0;
   for (int32_t y = b.top; y < b.bottom; ++y) {
-    const uint8_t* line = image + stride * size_t(b.height - 1 - y);
+    const uint8_t* line = image + stride * size_t(y);
     for (int32_t x = b.left; x < b.right; ++x, ++n) {
       const uint8_t* px = line + size_t(x) * ch;
       out.sum[0] += px[red];

@@ -59,7 +59,7 @@ void BBInitMono(Pipeline<T>& p, const T* frame, const PlRect* region, uint8_t bi
   } else {
     const MeasureArea b = BinArea(a, bin);
     for (int32_t y = b.top; y < b.bottom; ++y) {
-      const T* line = frame + size_t(b.height - 1 - y) * size_t(b.width);
+      const T* line = frame + size_t(y) * size_t(b.width);
       for (int32_t x = b.left; x < b.right; ++x) sum += line[x];
       count += uint32_t(b.right > b.left ? b.right - b.left : 0);
     }

@@ -83,6 +83,29 @@ void VignetStep(Pipeline<T>& p, T* image, int32_t w, int32_t rows, uint32_t firs
 }
 
 template <class T>
+void VignetStillStep(Pipeline<T>& p, T* image, int32_t w, int32_t h, unsigned ch) {
+  if (!Enabled(p) || image == nullptr || w < 1 || h < 1) return;
+  double amount, mid;
+  {
+    std::lock_guard<std::mutex> lock(p.settingsMutex);
+    amount = p.settings.vignetAmount;
+    mid = p.settings.vignetMidPoint;
+  }
+  VignetMap map;
+  try {
+    BuildVignetMap(uint32_t(w), uint32_t(h), amount, mid, map);
+  } catch (const std::bad_alloc&) {
+    BCAM_LOG_ERROR("BuildVignetMap", "out of memory, %d x %d", w, h);
+    return;
+  }
+  if constexpr (sizeof(T) == 1) {
+    VignetRows8(image, uint32_t(w), uint32_t(h), 0, ch, p.colorBgr != 0, map);
+  } else {
+    VignetRows16(image, uint32_t(w), uint32_t(h), 0, ch, p.colorBgr != 0, p.depth, map);
+  }
+}
+
+template <class T>
 uint32_t BandFirstRow(const Pipeline<T>& p, const T* start, int32_t w) {
   const uint8_t* at = reinterpret_cast<const uint8_t*>(start);
   const size_t rowBytes = RowStride<T>(w, p.channels) * sizeof(T);
@@ -97,6 +120,7 @@ uint32_t BandFirstRow(const Pipeline<T>& p, const T* start, int32_t w) {
   template void RebuildVignetLocked<T>(Pipeline<T>&);                                  \
   template bool VignetOn<T>(Pipeline<T>&);                                             \
   template void VignetStep<T>(Pipeline<T>&, T*, int32_t, int32_t, uint32_t, unsigned); \
+  template void VignetStillStep<T>(Pipeline<T>&, T*, int32_t, int32_t, unsigned);      \
   template uint32_t BandFirstRow<T>(const Pipeline<T>&, const T*, int32_t);
 BCAM_PL_VIGNET(uint8_t)
 BCAM_PL_VIGNET(uint16_t)

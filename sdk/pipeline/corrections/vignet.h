@@ -37,6 +37,12 @@ bool VignetOn(Pipeline<T>& p);
 // `channels` samples per pixel.
 template <class T>
 void VignetStep(Pipeline<T>& p, T* image, int32_t width, int32_t rows, uint32_t firstRow, unsigned channels);
+// A still of any size while the enable byte is set: both tables built for
+// the still's own width x height from the current amount and mid point,
+// applied to the whole image and freed (the published tables belong to the
+// pipeline's frame size). Out of memory: logged, the image left as it is.
+template <class T>
+void VignetStillStep(Pipeline<T>& p, T* image, int32_t width, int32_t height, unsigned channels);
 // The frame row of a band's first row in the image the bands split.
 template <class T>
 uint32_t BandFirstRow(const Pipeline<T>& p, const T* start, int32_t width);

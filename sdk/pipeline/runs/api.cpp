@@ -16,7 +16,6 @@
 #include "pipeline/core/band_workers.h"
 #include "kernels/demosaic/bayer.h"
 #include "pipeline/runs/frame_steps.h"
-#include "pipeline/runs/pending_steps.h"
 #include "pipeline/runs/settings_store.h"
 #include "pipeline/core/processors.h"
 #include "pipeline/colour/tone.h"

@@ -15,7 +15,6 @@
 #include "pipeline/core/kit_lut.h"
 #include "pipeline/runs/frame_steps.h"
 #include "pipeline/colour/lut_kernels.h"
-#include "pipeline/runs/pending_steps.h"
 #include "pipeline/colour/balance.h"
 #include "pipeline/corrections/corrections.h"
 #include "pipeline/corrections/dynamic_defect.h"
@@ -211,6 +210,16 @@ void RawCorrections(Pipeline<T>& p, T* raw, const RunGeometry& g, uint8_t still,
     BCAM_STOP_TEST();
     CallProcess(p, kStageFlat, still, w, h, raw);
   }
+  // The dark field goes first: the flat field is learnt from and applied to
+  // frames without their dark signal, (raw - dark) x gain.
+  BCAM_STOP_TEST();
+  if (CorrectionCapturing(p, PlKind::Dfc) && DarkGateOpen(p, header))
+    DfcAccumulateRaw(p, raw, w, h, mono ? uint8_t(4) : g.pattern);
+  BCAM_STOP_TEST();
+  if (CorrectionActive(p, PlKind::Dfc)) {
+    DfcSubtract(p, raw, w, h);
+    DfcHotPixelFix(p, raw, w, h);
+  }
   BCAM_STOP_TEST();
   if (CorrectionCapturing(p, PlKind::Ffc)) {
     if (mono)
@@ -220,14 +229,6 @@ void RawCorrections(Pipeline<T>& p, T* raw, const RunGeometry& g, uint8_t still,
   }
   BCAM_STOP_TEST();
   if (CorrectionActive(p, PlKind::Ffc)) FfcApply(p, raw, w, h);
-  BCAM_STOP_TEST();
-  if (CorrectionCapturing(p, PlKind::Dfc) && DarkGateOpen(p, header))
-    DfcAccumulateRaw(p, raw, w, h, mono ? uint8_t(4) : g.pattern);
-  BCAM_STOP_TEST();
-  if (CorrectionActive(p, PlKind::Dfc)) {
-    DfcSubtract(p, raw, w, h);
-    DfcHotPixelFix(p, raw, w, h);
-  }
   BCAM_STOP_TEST();
   if (CorrectionCapturing(p, PlKind::Fpnc)) {
     if (mono)
@@ -307,7 +308,7 @@ void RunRaw(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRect
   UsmStep(p, work, w, h, ch);
   BCAM_STOP_TEST();
   if (!p.Mono() && !p.device.hwDefect) DynamicDefectRgb(p, work, w, h, ch);
-  if (p.aeOverlay) AeRectOverlay(p, work, w, h);
+  if (p.aeOverlay) AeRectOverlay(p, work, w, h, p.upsideDown != 0);
 
   FinishRun(p, work, out8, out16, w, h, ch, mono, p.outputFormat != kPlOutputRgb48 && p.outputFormat != kPlOutputRgb64);
 }
@@ -363,7 +364,7 @@ void RunMono(Pipeline<T>& p, T* raw, uint8_t* out8, uint16_t* out16, const PlRec
   LevelStep(p, true, work, w, h, ch, 0, true);
   BCAM_STOP_TEST();
   UsmStep(p, work, w, h, ch);
-  if (p.aeOverlay) AeRectOverlay(p, work, w, h);
+  if (p.aeOverlay) AeRectOverlay(p, work, w, h, p.upsideDown != 0);
 
   FinishRun(p, work, out8, out16, w, h, ch, true, !IsOutput16(p.outputFormat));
 }
@@ -580,13 +581,13 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
   const unsigned ch = p.channels;
   const bool bgr = p.colorBgr != 0;
   BCAM_STOP_TEST();
-  if (CorrectionCapturing(p, PlKind::Ffc)) FfcAccumulateBmp(p, image, w, h);
-  BCAM_STOP_TEST();
-  if (CorrectionActive(p, PlKind::Ffc)) FfcApplyBmp(p, image, w, h);
-  BCAM_STOP_TEST();
   if (CorrectionCapturing(p, PlKind::Dfc) && DarkGateOpen(p, header)) DfcAccumulateBmp(p, image, w, h);
   BCAM_STOP_TEST();
   if (CorrectionActive(p, PlKind::Dfc)) DfcSubtractBmp(p, image, w, h);
+  BCAM_STOP_TEST();
+  if (CorrectionCapturing(p, PlKind::Ffc)) FfcAccumulateBmp(p, image, w, h);
+  BCAM_STOP_TEST();
+  if (CorrectionActive(p, PlKind::Ffc)) FfcApplyBmp(p, image, w, h);
   BCAM_STOP_TEST();
   if (CorrectionCapturing(p, PlKind::Fpnc)) FpncAccumulateBmp(p, image, w, h);
   BCAM_STOP_TEST();
@@ -633,7 +634,7 @@ void PL_RunRgb8(Pipeline8* pp, uint8_t* image, const PlRect* region, uint8_t bin
   BCAM_STOP_TEST();
   if (!p.device.hwDefect) DynamicDefectRgb(p, image, w, h, ch);
   BCAM_STOP_TEST();
-  if (p.aeOverlay) AeRectOverlay(p, image, w, h);
+  if (p.aeOverlay) AeRectOverlay(p, image, w, h, true);
   BCAM_STOP_TEST();
   OutputStep(p, image, nullptr, w, h, ch, mono);
   (void)raw;
@@ -703,7 +704,7 @@ bool PL_ProcessFrame(Pipeline<T>* pp, T* raw, void* out, int bits, int32_t w, in
       Demosaic(p, 1, p.bayer, raw, work, w, h, ch);
     }
   }
-  if (VignetOn(p)) VignetStep(p, work, w, h, 0u, ch);
+  VignetStillStep(p, work, w, h, ch);
   // A grey image has the grey level table and the grey output step, as in
   // the monochrome runs.
   const bool mono = ch == 1 || MonoMode(p);

@@ -267,7 +267,7 @@ void FullHistogramStep(Pipeline<T>& p, const T* image, int32_t w, int32_t h, boo
 }
 
 template <class T>
-void AeRectOverlay(Pipeline<T>& p, T* image, int32_t w, int32_t h) {
+void AeRectOverlay(Pipeline<T>& p, T* image, int32_t w, int32_t h, bool topDown) {
   if (++p.overlayCounter % 4 == 1) return;
   const PlRect r = p.aeRect;
   const unsigned ch = p.channels;
@@ -276,7 +276,7 @@ void AeRectOverlay(Pipeline<T>& p, T* image, int32_t w, int32_t h) {
   const int32_t left = std::max(r.left, 0), right = std::min(r.right, w);
   const int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, h);
   for (int32_t y = top; y < bottom; ++y) {
-    T* line = image + stride * size_t(h - 1 - y);
+    T* line = image + stride * size_t(topDown ? y : h - 1 - y);
     for (int32_t x = left; x < right; ++x)
       for (unsigned c = 0; c < inverted; ++c) line[size_t(x) * ch + c] = static_cast<T>(~line[size_t(x) * ch + c]);
   }
@@ -307,7 +307,7 @@ void PL_SetHistogramV2(Pipeline<T>* p, BrisomatcamHistogramCallbackV2 callback, 
   template void HistogramAdd<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool, uint32_t(*)[256]);  \
   template void HistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool);                   \
   template void FullHistogramStep<T>(Pipeline<T>&, const T*, int32_t, int32_t, bool);               \
-  template void AeRectOverlay<T>(Pipeline<T>&, T*, int32_t, int32_t);                               \
+  template void AeRectOverlay<T>(Pipeline<T>&, T*, int32_t, int32_t, bool);                         \
   template void PL_SetHistogram<T>(Pipeline<T>*, BrisomatcamHistogramCallback, void*, uint32_t);    \
   template void PL_SetHistogramV2<T>(Pipeline<T>*, BrisomatcamHistogramCallbackV2, void*);
 BCAM_HISTOGRAM(uint8_t)

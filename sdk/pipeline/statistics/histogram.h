@@ -34,9 +34,11 @@ void HistogramStep(Pipeline<T>& p, const T* image, int32_t width, int32_t height
 template <class T>
 void FullHistogramStep(Pipeline<T>& p, const T* image, int32_t width, int32_t height, bool mono);
 // Inverts the first samples of every pixel inside the AE rectangle on three
-// frames out of four (the frame is bottom-up).
+// frames out of four. The rectangle counts rows from the picture's top:
+// rectangle row y is image row y of a `topDown` image, else image row
+// height - 1 - y.
 template <class T>
-void AeRectOverlay(Pipeline<T>& p, T* image, int32_t width, int32_t height);
+void AeRectOverlay(Pipeline<T>& p, T* image, int32_t width, int32_t height, bool topDown);
 
 // The histogram request: callback, context and request word (bit 0: this
 // frame only; any other bit: every frame). A null callback stops it.

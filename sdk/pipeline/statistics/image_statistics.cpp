@@ -23,10 +23,11 @@ bool ClipRect(const char* name, int32_t width, int32_t height, const PlRect& r, 
   return false;
 }
 
-// Row y of the rectangle in a bottom-up frame of `stride` elements per row.
+// Row y of the rectangle in a frame of `stride` elements per row, top row
+// first.
 template <class T>
-const T* RowOf(const T* data, int32_t height, int32_t y, size_t stride) {
-  return data + size_t(height - 1 - y) * stride;
+const T* RowOf(const T* data, int32_t y, size_t stride) {
+  return data + size_t(y) * stride;
 }
 
 int32_t Limit(int64_t v) { return int32_t(std::min<int64_t>(v, 255)); }
@@ -49,10 +50,10 @@ uint64_t PeakSum(const C* histogram, size_t bins, uint64_t n) {
 
 // The sum of the rectangle's bytes; 64 bits wide, so that a rectangle of
 // more than 16 million pixels cannot wrap it.
-uint64_t ByteSum(const uint8_t* data, int32_t width, int32_t height, const Clip& c) {
+uint64_t ByteSum(const uint8_t* data, int32_t width, const Clip& c) {
   uint64_t sum = 0;
   for (int32_t y = c.y0; y < c.y1; ++y) {
-    const uint8_t* row = RowOf(data, height, y, size_t(width));
+    const uint8_t* row = RowOf(data, y, size_t(width));
     uint32_t rowSum = 0;  // at most 255 x 2^24 before it is folded in
     for (int32_t x = c.x0; x < c.x1; ++x) rowSum += row[x];
     sum += rowSum;
@@ -70,7 +71,7 @@ int32_t AvgIntensityByte(int32_t width, int32_t height, const PlRect& rect, cons
   static constexpr const char* kName = "AvgIntensityByte";
   Clip c;
   if (!ClipRect(kName, width, height, rect, c)) return -1;
-  const uint64_t figure = ByteSum(data, width, height, c) / uint64_t(c.Pixels());
+  const uint64_t figure = ByteSum(data, width, c) / uint64_t(c.Pixels());
   BCAM_LOG_DEBUG(kName, "%u", unsigned(figure));
   return Limit(int64_t(figure));
 }
@@ -81,7 +82,7 @@ int32_t AvgIntensityUshort(int32_t width, int32_t height, const PlRect& rect, ui
   if (!ClipRect(kName, width, height, rect, c)) return -1;
   int64_t sum = 0;
   for (int32_t y = c.y0; y < c.y1; ++y) {
-    const uint16_t* row = RowOf(data, height, y, size_t(width));
+    const uint16_t* row = RowOf(data, y, size_t(width));
     for (int32_t x = c.x0; x < c.x1; ++x) sum += row[x];
   }
   const int64_t figure = sum / c.Pixels();
@@ -96,7 +97,7 @@ int32_t PeakAverageIntensityByte(uint8_t percent, int32_t width, int32_t height,
   if (!ClipRect(kName, width, height, rect, c)) return -1;
   std::memset(histogram, 0, 256 * sizeof(int32_t));
   for (int32_t y = c.y0; y < c.y1; ++y) {
-    const uint8_t* row = RowOf(data, height, y, size_t(width));
+    const uint8_t* row = RowOf(data, y, size_t(width));
     for (int32_t x = c.x0; x < c.x1; ++x) ++histogram[row[x]];
   }
   const uint64_t n = PeakCount(c, percent);
@@ -114,7 +115,7 @@ int32_t PeakAverageIntensityUshort(uint8_t percent, int32_t width, int32_t heigh
   const size_t bins = size_t{1} << std::clamp<uint8_t>(depth, 8, 16);
   std::memset(histogram, 0, bins * sizeof(uint32_t));
   for (int32_t y = c.y0; y < c.y1; ++y) {
-    const uint16_t* row = RowOf(data, height, y, size_t(width));
+    const uint16_t* row = RowOf(data, y, size_t(width));
     for (int32_t x = c.x0; x < c.x1; ++x) ++histogram[std::min<size_t>(row[x], bins - 1)];
   }
   const uint64_t n = PeakCount(c, percent);
@@ -131,7 +132,7 @@ int32_t AvgIntensityYuv(int32_t width, int32_t height, const PlRect& rect, const
   if (!ClipRect(kName, width, height, rect, c)) return -1;
   uint64_t sum = 0;
   for (int32_t y = c.y0; y < c.y1; ++y) {
-    const uint8_t* row = RowOf(data, height, y, size_t(width) * 2);
+    const uint8_t* row = RowOf(data, y, size_t(width) * 2);
     if (pixelFormat == PIXELFORMAT_VUYY) {
       // Whole groups from the one holding x0; an odd span takes one more.
       for (int32_t x = c.x0 & ~1; x < c.x1; x += 2) {
@@ -151,7 +152,7 @@ int32_t AvgIntensityGmcy(int32_t width, int32_t height, const PlRect& rect, cons
   static constexpr const char* kName = "AvgIntensityGmcy";
   Clip c;
   if (!ClipRect(kName, width, height, rect, c)) return -1;
-  const uint64_t figure = ByteSum(data, width, height, c) * 3 / 2 / uint64_t(c.Pixels());
+  const uint64_t figure = ByteSum(data, width, c) * 3 / 2 / uint64_t(c.Pixels());
   BCAM_LOG_DEBUG(kName, "%u", unsigned(std::min<uint64_t>(figure, UINT32_MAX)));
   return Limit(int64_t(figure));
 }

@@ -1,8 +1,8 @@
 // Brightness figures (0..255) of a rectangle of a frame, one for each family
 // of pixel layouts: what auto exposure steers by.
 //
-// Frames are bottom-up (rectangle row y lies at buffer row height - 1 - y)
-// without row padding; the rectangle is left, top, right, bottom with right
+// Frames are the camera's own, top row first (rectangle row y lies at
+// buffer row y), without row padding; the rectangle is left, top, right, bottom with right
 // and bottom exclusive, clipped to the image. An empty clipped rectangle
 // gives -1 (logged as "bad") and leaves the histogram untouched. 16-bit
 // samples hold `depth` bits (9..16); their figures are divided by

@@ -130,6 +130,11 @@ class CUsb : public Cam {
   // bridge-protocol flag is set and the size is unchanged); clears the
   // ROI-pending flag.
   void ApplyRoi(uint32_t width, uint32_t height);
+  // The frame size the device delivers, given back to a model that crops in
+  // hardware when a still at another size ends (0 x 0 until then).
+  void SetFrameSize(uint32_t width, uint32_t height);
+  uint32_t FrameWidth() const { return frameWidth_.load(std::memory_order_relaxed); }
+  uint32_t FrameHeight() const { return frameHeight_.load(std::memory_order_relaxed); }
   // ISP switches used by the units' pipeline hooks.
   HRESULT IspEnWB();
   HRESULT IspEnMatrix();
@@ -292,6 +297,7 @@ class CUsb : public Cam {
 
   const ModelRow* row_ = nullptr;
   Implcfg* cfg_ = nullptr;
+  std::atomic<uint32_t> frameWidth_{0}, frameHeight_{0};
   uint32_t bufferCount_ = 0;
   uint32_t blockSize_ = 0;
   uint8_t endpoint_ = 0;

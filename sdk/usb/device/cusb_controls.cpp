@@ -59,6 +59,12 @@ HRESULT CUsb::bWriteRoiN(const CamRect* list, uint32_t count, const CamRect* com
   return WriteSensorRegion(*this, "bWriteRoi", [&] { return ApplySensorRoiN(list, count); });
 }
 
+void CUsb::SetFrameSize(uint32_t width, uint32_t height) {
+  BCAM_LOG_DEBUG("SetFrameSize", "%u x %u", width, height);
+  frameWidth_.store(width, std::memory_order_relaxed);
+  frameHeight_.store(height, std::memory_order_relaxed);
+}
+
 HRESULT CUsb::bDeviceReset(uint32_t, uint32_t, uint32_t) {
   return VenReq(UsbRequest{USB_OUT, USBREQ_DEVICE_RESET, 0, 0}, nullptr, 0, nullptr, true);
 }

@@ -25,8 +25,6 @@ enum : uint8_t {
 // A command word given whole (code in the high byte).
 HRESULT Cmd(CUsb& d, uint16_t word, uint16_t value) { return d.WriteCmd(uint8_t(word >> 8), uint8_t(word), value); }
 
-const char* TrueFalse(bool b) { return b ? "true" : "false"; }
-
 // Range and spatial sigmas of the bilateral filter by level (1..255), in
 // steps of ten levels; 91 and above take the last row.
 struct BilateralSigma {
@@ -136,18 +134,13 @@ HRESULT CUsb::bIspInit(uint16_t bayer, uint16_t demosaic) {
   // The store's ISP setting: 1 on, -1 off, 0 on unless the configuration's
   // flag pair says otherwise (this store keeps no such pair: on).
   const int32_t setting = cfg_ != nullptr ? cfg_->ispenable : 0;
-  const bool on = setting != -1;
-  BCAM_LOG_DEBUG("bIspEn", "%s", TrueFalse(on));
-  HRESULT hr = Cmd(*this, 0xf200, on ? 1 : 0);
+  HRESULT hr = CUsb::bIspEn(setting != -1 ? 1 : 0);
   if (hr < 0) return hr;
-  BCAM_LOG_DEBUG("IspEnGamma", "%s", "true");
-  hr = Cmd(*this, 0xfa00, 1);
+  hr = IspEnGamma();
   if (hr < 0) return hr;
-  BCAM_LOG_DEBUG("IspSetBayer", "%d", int(bayer));
-  hr = Cmd(*this, 0xf400, bayer);
+  hr = IspSetBayer(bayer);
   if (hr < 0) return hr;
-  BCAM_LOG_DEBUG("IspSetDebayer", "%d", int(demosaic));
-  return Cmd(*this, 0xf600, demosaic);
+  return IspSetDebayer(demosaic);
 }
 
 HRESULT CUsb::CalcBilateralTable(uint32_t level, uint16_t* range, uint16_t* spatial) {

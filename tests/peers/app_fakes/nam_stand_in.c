@@ -16,9 +16,20 @@ static void FakeNamRecord(unsigned char* record, const char* id, const char* nam
 
 FAKE_EXPORT const char* DllPrefix(void) { return "Fakenam"; }
 
-FAKE_EXPORT unsigned Fakenam_Enum(unsigned char* table, unsigned capacity) {
+FAKE_EXPORT int Fakenam_Enum(unsigned char* table, unsigned capacity) {
   unsigned filled = 0;
   if (filled < capacity) FakeNamRecord(table + kRecordBytes * filled++, "nam-1", "Bench <b>one</b>", 0x860);
   if (filled < capacity) FakeNamRecord(table + kRecordBytes * filled++, "nam-2", "Bench two", 0x20);
-  return filled;
+  return (int)filled;
 }
+
+/* The cameras are listed only: no events, no camera opens. */
+FAKE_EXPORT void Fakenam_EventCallback(void (*callback)(unsigned, unsigned, void*), void* ctx) {
+  (void)callback;
+  (void)ctx;
+}
+FAKE_EXPORT void* Fakenam_Open(const unsigned char* record) {
+  (void)record;
+  return 0;
+}
+FAKE_EXPORT void Fakenam_Close(void* handle) { (void)handle; }

@@ -1,0 +1,55 @@
+#include "camera/camera.h"
+
+#include "base/map_loader.h"
+
+void RegisterCameraTypes() {
+  qRegisterMetaType<eEvent>();
+  qRegisterMetaType<eTriggerType>();
+  qRegisterMetaType<eAdvMode>();
+  qRegisterMetaType<eErrors>();
+  qRegisterMetaType<eWarnings>();
+}
+
+KjCamera::KjCamera(QObject* parent) : QObject(parent) { RegisterCameraTypes(); }
+
+KjCamera::~KjCamera() = default;
+
+QString KjCamera::tempInfo(bool withLabel) const {
+  const int tenths = temperatureTenths();
+  if (tenths == kNoTemperature) return {};
+  QString text = QString::number(tenths / 10.0, 'f', 1) + MapLoader::value("ids_ucelsius");
+  if (withLabel) text.prepend(MapLoader::value("ids_stemp") + QStringLiteral(": "));
+  return text;
+}
+
+void KjCamera::getRects(QRect& abb, QRect& ae, QRect& awb) const {
+  abb = QRect();
+  ae = QRect();
+  awb = QRect();
+}
+
+double KjCamera::getResolutionRatio(unsigned) const { return 1.0; }
+
+void KjCamera::doProcess(eAdvMode) {}
+
+void KjCamera::onPanelHideStatusChanged(int) {}
+
+QString KjCamera::settingsGroup() const {
+  QString group = displayName();
+  // A name is outside text: '/' and '\' would nest groups.
+  group.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+  return group.isEmpty() ? QStringLiteral("Camera") : group;
+}
+
+void KjCamera::takeDefaults(const CameraParam& defaults) {
+  defaults_ = defaults;
+  current_ = LoadCameraParam(settingsGroup(), defaults);
+}
+
+void KjCamera::storeCurrent() const { SaveCameraParam(settingsGroup(), current_); }
+
+void KjCamera::onAfRectChanged(QPointF) {}
+
+void KjCamera::onAuxRectChanged(QRect, eAuxRectType) {}
+
+void KjCamera::onAuxRectChangedFini(QRect, eAuxRectType) {}

@@ -1,0 +1,42 @@
+#include "camera/camera_param.h"
+
+#include "base/settings.h"
+
+namespace {
+struct ParamEntry {
+  ParamId id;
+  const char* name;
+  bool stored;
+};
+constexpr std::array<ParamEntry, size_t(ParamId::Count)> kParamEntries = {{
+    {ParamId::PreviewResolution, "PreviewResolution", true},
+    {ParamId::SnapResolution, "SnapResolution", true},
+    {ParamId::BitDepth, "BitDepth", true},
+    {ParamId::TriggerSwitch, "TriggerSwitch", false},
+    {ParamId::TriggerSource, "TriggerSource", true},
+    {ParamId::TriggerNumber, "TriggerNumber", true},
+    {ParamId::ModelFlags, "ModelFlags", false},
+}};
+}  // namespace
+
+const char* ParamName(ParamId id) { return kParamEntries[size_t(id)].name; }
+
+bool ParamStored(ParamId id) { return kParamEntries[size_t(id)].stored; }
+
+void SaveCameraParam(const QString& group, const CameraParam& current) {
+  const QByteArray name = group.toUtf8();
+  for (const ParamEntry& entry : kParamEntries) {
+    if (entry.stored) cfgWrite(name.constData(), entry.name, current[entry.id].value);
+  }
+}
+
+CameraParam LoadCameraParam(const QString& group, const CameraParam& defaults) {
+  const QByteArray name = group.toUtf8();
+  CameraParam current = defaults;
+  for (const ParamEntry& entry : kParamEntries) {
+    if (!entry.stored) continue;
+    stParam& p = current[entry.id];
+    p.value = cfgRead(name.constData(), entry.name, p.value, p.min, p.max);
+  }
+  return current;
+}

@@ -1,0 +1,50 @@
+// CameraParam: a camera's parameter block. Each entry holds a value, its
+// range and a flag (supported, or enabled); the entries are named by the
+// settings keys under which a camera keeps them. A camera has two blocks:
+// the default one, as the camera built it at open, and the current one, the
+// default with the camera's stored settings applied. The current block's
+// stored entries are written to the settings group of the camera at close
+// and read back at the next open (a stored value outside the entry's range
+// is ignored).
+#pragma once
+
+#include <array>
+
+#include <QString>
+
+struct stParam {
+  long long value = 0;
+  long long min = 0;
+  long long max = 0;
+  unsigned char flag = 0;  // supported, or enabled
+};
+
+// The entries, by their settings keys. The panels that use an entry fill it.
+enum class ParamId {
+  PreviewResolution,
+  SnapResolution,
+  BitDepth,
+  TriggerSwitch,
+  TriggerSource,
+  TriggerNumber,
+  ModelFlags,
+  Count,
+};
+
+struct CameraParam {
+  std::array<stParam, size_t(ParamId::Count)> entries{};
+
+  stParam& operator[](ParamId id) { return entries[size_t(id)]; }
+  const stParam& operator[](ParamId id) const { return entries[size_t(id)]; }
+};
+
+// The settings key of an entry ("PreviewResolution").
+const char* ParamName(ParamId id);
+// Whether the entry is kept in the settings between opens.
+bool ParamStored(ParamId id);
+
+// Writes the stored entries of `current` into the settings group `group`.
+void SaveCameraParam(const QString& group, const CameraParam& current);
+// The stored values of `group` applied to a copy of `defaults`: an entry
+// keeps its default value when nothing valid is stored for it.
+CameraParam LoadCameraParam(const QString& group, const CameraParam& defaults);

@@ -1,0 +1,57 @@
+// The UVC manager: the application's list of UVC cameras, their hot-plug
+// notice and the devices it opens. The system's own interfaces for UVC
+// cameras exist on macOS only; this build's manager lists none. Tests give
+// a scripted manager of their own (SetUvcManagerFactory).
+//
+// One process-wide instance (KjSCameraF::m_pSCam), made on first use; GUI
+// thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+// A UVC camera as the manager lists it.
+struct tagKJHAVRODev {
+  QString id;
+  QString name;
+};
+
+// An opened UVC device.
+class KjHavroDevice {
+ public:
+  virtual ~KjHavroDevice() = default;
+  // 3, or 4 to 6 for the models the manager recognises by their USB ids.
+  virtual int modelCode() const = 0;
+  // The device offers UVC extension-unit control.
+  virtual bool xuCtrl() const = 0;
+};
+
+class KJHAVROCAMERAMAC : public QObject {
+  Q_OBJECT
+
+ public:
+  ~KJHAVROCAMERAMAC() override = default;
+  // The attached UVC cameras.
+  virtual QVector<tagKJHAVRODev> enumHAVRODevice() = 0;
+  // Opens the camera of `id`; null when it cannot.
+  virtual std::unique_ptr<KjHavroDevice> openDevice(const QString& id) = 0;
+
+ signals:
+  // A UVC camera was plugged in or out.
+  void havroHotPlug(const QString& id);
+};
+
+// Holder of the process-wide manager.
+struct KjSCameraF {
+  // Made on first use by the factory (this build's: one that lists nothing).
+  static KJHAVROCAMERAMAC* instance();
+  static std::unique_ptr<KJHAVROCAMERAMAC> m_pSCam;
+};
+
+// Tests: the manager made on next first use (an empty function restores
+// this build's); the present one is dropped.
+void SetUvcManagerFactory(std::function<std::unique_ptr<KJHAVROCAMERAMAC>()> factory);

@@ -1,0 +1,130 @@
+// The control dock: construction, layout, enabling, the collapse states and
+// the re-layout after the dock bar.
+#include "panels/dock/ctrl_panel.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "base/settings.h"
+#include "base/shell_host.h"
+#include "base/style.h"
+#include "camera/camera.h"
+
+namespace {
+constexpr int kDockMinWidth = 320;
+constexpr int kDockMaxWidth = 640;
+}  // namespace
+
+KjCtrlPanel::KjCtrlPanel(QWidget* parent)
+    : QWidget(parent),
+      sdkTable_(std::make_unique<std::array<VaskcamDeviceV2, kSdkTableSize + 1>>()),
+      namTable_(std::make_unique<std::array<VasknamDevice, kNamTableSize + 1>>()) {
+  RegisterCameraTypes();
+  setObjectName(QStringLiteral("ctrlPanel"));
+  initSubPanels();
+  initPanel();
+  enablePanels(false);
+  // Both tables start zeroed (value-initialised above).
+  enumCamList(true);
+  connect(this, &KjCtrlPanel::eventHotPlug, this, &KjCtrlPanel::onEventHotPlug);
+}
+
+KjCtrlPanel::~KjCtrlPanel() { shutdown(); }
+
+void KjCtrlPanel::shutdown() {
+  if (!camera_) return;
+  disConnectSignals();
+  camera_->closeDevice();
+  delete camera_;
+  camera_ = nullptr;
+  delete infoTimer_;
+  infoTimer_ = nullptr;
+}
+
+void KjCtrlPanel::initSubPanels() {
+  for (size_t i = 0; i < PanelRowCount(); ++i) {
+    const PanelRow& row = PanelRows()[i];
+    KjPanel* made = row.make(this);
+    panels_[size_t(row.role)] = made;
+    if (row.start == PanelStart::Hidden) made->setVisible(false);
+    if (row.start == PanelStart::Collapsed) made->changePanelStatus();
+  }
+  camListPanel_ = static_cast<KjCamListPanel*>(panel(PanelRole::CamList));
+  connect(camListPanel_, &KjCamListPanel::camClicked, this, &KjCtrlPanel::onCamClicked);
+  size_t count = 0;
+  const PanelRole* shown = ShownPanelOrder(&count);
+  for (size_t i = 0; i < count; ++i) shownPanels_.append(panel(shown[i]));
+  const PanelRole* all = AllPanelOrder(&count);
+  for (size_t i = 0; i < count; ++i) allPanels_.append(panel(all[i]));
+}
+
+void KjCtrlPanel::initPanel() {
+  scrollArea_ = new QScrollArea(this);
+  scrollArea_->setObjectName(QStringLiteral("dockScrollArea"));
+  auto* inner = new QWidget;
+  panelLayout_ = new QVBoxLayout(inner);
+  for (KjPanel* p : allPanels_) panelLayout_->addWidget(p);
+  panelLayout_->addStretch(1);
+  panelLayout_->setSizeConstraint(QLayout::SetMinimumSize);
+  panelLayout_->setContentsMargins(1, 1, 1, 1);
+  panelLayout_->setSpacing(1);
+  inner->setContentsMargins(0, 0, 0, 0);
+  scrollArea_->setWidget(inner);
+  scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scrollArea_->setWidgetResizable(true);
+  scrollArea_->setMinimumWidth(DpiScale(kDockMinWidth));
+  scrollArea_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, inner, qOverload<>(&QWidget::repaint));
+  auto* own = new QVBoxLayout(this);
+  own->addWidget(scrollArea_);
+  own->setContentsMargins(1, 1, 1, 1);
+  setMaximumWidth(DpiScale(kDockMaxWidth));
+}
+
+void KjCtrlPanel::enablePanels(bool on) {
+  for (size_t i = 0; i < PanelRowCount(); ++i) {
+    const PanelRow& row = PanelRows()[i];
+    if (row.enable == PanelEnable::WithOn) panel(row.role)->setEnable(on);
+  }
+}
+
+void KjCtrlPanel::savePanelsStatus() {
+  for (size_t i = 0; i < PanelRowCount(); ++i) {
+    const PanelRow& row = PanelRows()[i];
+    if (row.statusKey) cfgWrite(kPanelStatusGroup, row.statusKey, panel(row.role)->isCollapse() ? 1 : 0);
+  }
+}
+
+void KjCtrlPanel::loadPanelsStatus() {
+  for (size_t i = 0; i < PanelRowCount(); ++i) {
+    const PanelRow& row = PanelRows()[i];
+    if (!row.statusKey) continue;
+    KjPanel* p = panel(row.role);
+    const bool collapsed = cfgRead(kPanelStatusGroup, row.statusKey, row.statusDefault, 0, 1) != 0;
+    if (p->isCollapse() != collapsed) p->changePanelStatus();
+  }
+  enablePanels(true);
+}
+
+void KjCtrlPanel::reLayoutPanels() {
+  for (auto it = allPanels_.crbegin(); it != allPanels_.crend(); ++it) panelLayout_->insertWidget(0, *it);
+  for (auto it = shownPanels_.crbegin(); it != shownPanels_.crend(); ++it) (*it)->setVisible(true);
+}
+
+void KjCtrlPanel::closeView(eViewType type) {
+  if (type == VIEW_VIDEO) {
+    closeDevice();
+  } else if (type == VIEW_PROCESS) {
+    if (ShellHost* host = CurrentShellHost()) host->resetAdvStatus(camera_ != nullptr);
+  }
+}
+
+void KjCtrlPanel::onProcess(eAdvMode mode) {
+  if (camera_) camera_->doProcess(mode);
+}
+
+void KjCtrlPanel::onHistPanelHideStatusChanged(int) {
+  // The histogram panel installs and removes the histogram callback here.
+}

@@ -1,0 +1,155 @@
+// KjCtrlPanel: the control dock, the content of the main window's camera
+// dock. It owns the camera list and every control panel, keeps at most one
+// open camera (it owns it), decides which panels a camera shows, links the
+// panels' signals to the camera and to itself and the camera's signals back
+// (the link table, links.cpp), turns the camera's events into panel updates
+// (the event table, events.cpp) and remembers which panels the user
+// collapsed (settings group "PanelStatus").
+//
+// The panels are data: the panel table (panel_table.cpp) gives each panel's
+// maker, how it starts and its status key; the shown-panel list and the
+// all-panel list are orders of its roles. The camera list is its first row;
+// every panel added to the dock adds its row.
+//
+// GUI thread only. From other threads come only the signal eventHotPlug
+// (the SDK's hot-plug callback; its automatic connection queues it) and the
+// camera signals a camera emits on its own threads (queued the same way).
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include "base/errors.h"
+#include "brisomatcam.h"
+#include "camera/events.h"
+#include "camera/uvc_manager.h"
+#include "panels/camlist/cam_list_panel.h"
+#include "panels/dock/panel_table.h"
+#include "sdk/lib_loader.h"
+#include "views/view.h"
+
+class KjCamera;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+
+class KjCtrlPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit KjCtrlPanel(QWidget* parent = nullptr);
+  ~KjCtrlPanel() override;
+
+  // Enables or disables the panels (the camera list stays enabled).
+  void enablePanels(bool on);
+  // Puts every panel back into the dock's layout in order and shows the
+  // shown ones (after the dock bar had them).
+  void reLayoutPanels();
+  // The collapse state of the panels with a status key.
+  void savePanelsStatus();
+  void loadPanelsStatus();
+  // A view tab was closed: the live view's closes the camera.
+  void closeView(eViewType type);
+  // Closes the open camera without a message (the window is closing).
+  void shutdown();
+
+  // Tests: makes the camera of a clicked entry in place of the kind's own
+  // class (null: the kind's own); the entry's record is copied first.
+  using CameraMaker = std::function<KjCamera*(const KJCamList& entry, QObject* parent)>;
+  void setCameraMaker(CameraMaker maker) { cameraMaker_ = std::move(maker); }
+
+  // The panels of the dock for the current camera, in display order, and
+  // every panel in layout order.
+  const QList<KjPanel*>& shownPanels() const { return shownPanels_; }
+  const QList<KjPanel*>& allPanels() const { return allPanels_; }
+  KjPanel* panel(PanelRole role) const { return panels_[size_t(role)]; }
+  KjCamListPanel* camListPanel() const { return camListPanel_; }
+  KjCamera* camera() const { return camera_; }
+  QTimer* infoTimer() const { return infoTimer_; }
+  QScrollArea* scrollArea() const { return scrollArea_; }
+
+  // The table of records of each kind (read by the removal rule).
+  static constexpr int kSdkTableSize = KJLibLoader::kMaxSdkCameras;
+  static constexpr int kNamTableSize = KJLibLoader::kMaxNamCameras;
+
+ signals:
+  void notifyFpsInfo(const QString& text);
+  void notifyTempInfo(const QString& text);
+  void notifyRecordInfo(const QString& text);
+  void notifyAutoCapInfo(const QString& text);
+  // Raised by the SDK's hot-plug callback, on the SDK's thread.
+  void eventHotPlug(const QString& id = QString());
+  void eventTrigger(eTriggerType type);
+  void errorOccured(eErrors error);
+  void warnOccured(eWarnings warning);
+  void openTriggerOptionDlg();
+  void autoCaptureFinished();
+  void saveDone(const QString& path);
+  // The shown-panel list was rebuilt: the main window rebuilds its dock bar
+  // from it (reLayoutActions), at once.
+  void shownPanelsChanged(const QList<KjPanel*>& panels);
+
+ public slots:
+  // A camera event (the open camera's sendEvent); an event that does not
+  // come from the open camera through that link is dropped.
+  void handleEvent(eEvent event, int value);
+  void onProcess(eAdvMode mode);
+  // A network event (the main window relays the library's callback).
+  void notifyEvent(unsigned event, unsigned value);
+
+ private slots:
+  void onCamClicked(KJCamList entry);
+  void onShowVideoInfo();
+  void onEventEnum();
+  void onEventHotPlug(const QString& id);
+  void onHistPanelHideStatusChanged(int type);
+  void onAuxRectChanged();
+
+ private:
+  friend struct DockEvents;
+
+  void initSubPanels();
+  void initPanel();
+  void enumCamList(bool atConstruction);
+  void enumUCamList();
+  void enumNCamList();
+  void enumSCamList();
+  void openCamera();
+  void closeDevice();
+  void reConfigPanels();
+  void reSetParamRange();
+  void connectSignals();
+  void disConnectSignals();
+  // Whether the open camera's id is in the newest list of its kind.
+  bool openCameraListed() const;
+  void onEventError(int value);
+  void onEventWarning(int value);
+
+  std::array<KjPanel*, size_t(PanelRole::Count)> panels_{};
+  KjCamListPanel* camListPanel_ = nullptr;
+  QList<KjPanel*> shownPanels_;
+  QList<KjPanel*> allPanels_;
+  QVBoxLayout* panelLayout_ = nullptr;
+  QScrollArea* scrollArea_ = nullptr;
+
+  KjCamera* camera_ = nullptr;
+  int openKind_ = 0;  // the list kind the open camera came from
+  QTimer* infoTimer_ = nullptr;
+  bool triggerSupported_ = false;
+
+  std::unique_ptr<std::array<VaskcamDeviceV2, kSdkTableSize + 1>> sdkTable_;
+  unsigned sdkCount_ = 0;
+  std::unique_ptr<std::array<VasknamDevice, kNamTableSize + 1>> namTable_;
+  unsigned namCount_ = 0;
+  QVector<tagKJHAVRODev> uvcList_;
+  QString openUvcId_;
+  QString openUvcName_;
+  CameraMaker cameraMaker_;
+};

@@ -1,0 +1,41 @@
+// The control dock's handling of the camera's events (handleEvent): a table
+// of event codes and what each does to the panels. Codes without a row do
+// nothing; the panels add their rows as they join the dock.
+#include <array>
+
+#include "camera/camera.h"
+#include "panels/dock/ctrl_panel.h"
+
+struct DockEvents {
+  using Handler = void (KjCtrlPanel::*)(int value);
+  struct Row {
+    eEvent event;
+    Handler handler;  // null: the code has no effect
+  };
+  static constexpr std::array<Row, 4> kRows = {{
+      {EVENT_ERROR, &KjCtrlPanel::onEventError},
+      {EVENT_WARNING, &KjCtrlPanel::onEventWarning},
+      {EVENT_RESERVED_10, nullptr},
+      {EVENT_RESERVED_13, nullptr},
+  }};
+};
+
+void KjCtrlPanel::handleEvent(eEvent event, int value) {
+  // Only the open camera's events count: one queued from a camera's thread
+  // before that camera was closed arrives without a sender (its links are
+  // gone) and is dropped.
+  if (!camera_ || sender() != camera_) return;
+  for (const DockEvents::Row& row : DockEvents::kRows) {
+    if (row.event != event) continue;
+    if (row.handler) (this->*row.handler)(value);
+    return;
+  }
+}
+
+void KjCtrlPanel::onEventError(int value) {
+  // Closed first: the message is shown with the dock already without camera.
+  closeDevice();
+  emit errorOccured(eErrors(value));
+}
+
+void KjCtrlPanel::onEventWarning(int value) { emit warnOccured(eWarnings(value)); }

@@ -1,0 +1,40 @@
+// The dock's panel table: each panel the dock builds, in construction
+// order, with how it starts and the key under which its collapse state is
+// kept; the shown-panel order and the all-panel (layout) order of the
+// roles. Data only: a panel added to the dock adds a row and its places.
+#pragma once
+
+#include <cstddef>
+
+class KjPanel;
+class QWidget;
+
+enum class PanelRole {
+  CamList,
+  Count,
+};
+
+// How a panel starts: shown and expanded, hidden, or collapsed.
+enum class PanelStart { Expanded, Hidden, Collapsed };
+// What enablePanels does with a panel: never disabled, or enabled with the
+// dock's argument.
+enum class PanelEnable { Never, WithOn };
+
+struct PanelRow {
+  PanelRole role;
+  KjPanel* (*make)(QWidget* dock);
+  PanelStart start;
+  PanelEnable enable;
+  const char* statusKey;  // in "PanelStatus"; null: not kept
+  int statusDefault;      // 1 collapsed, 0 expanded
+};
+
+const PanelRow* PanelRows();
+size_t PanelRowCount();
+// The roles of the shown-panel list after construction, and of the
+// all-panel list (the order on screen).
+const PanelRole* ShownPanelOrder(size_t* count);
+const PanelRole* AllPanelOrder(size_t* count);
+
+// The settings group of the collapse states.
+inline constexpr char kPanelStatusGroup[] = "PanelStatus";

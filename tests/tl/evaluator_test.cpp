@@ -1,0 +1,184 @@
+// A real GenICam file, the fake camera's of a GenICam camera library in
+// Debian, built into a model and compared node by node with that library's
+// own GenApi evaluator (genapi_evaluator.py): for every feature the table
+// lists, the evaluator writes a value through the file's node graph into a
+// fake device, and the bytes that change are the register the file means.
+// The model must name the same address and length and the byte order in
+// which those bytes hold the value, and the same enumeration entries; the
+// features it drops are the expected ones. Native Linux builds only (the
+// evaluator runs under the system's Python).
+#include <gtest/gtest.h>
+
+#include "support/library_copy.h"
+#include "tl_fixture.h"
+
+#if defined(BCAM_PYTHON3)
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace bcam {
+namespace {
+
+struct Measured {
+  std::string kind;  // the evaluator's node class
+  bool hasRegister = false;
+  uint64_t address = 0;
+  uint32_t length = 0;
+  std::vector<uint8_t> bytes;
+  std::string written;  // the integer written, or "-"
+  std::vector<std::pair<std::string, int64_t>> entries;
+};
+
+std::string RunEvaluator(const std::string& args) {
+  const std::string cmd = std::string(BCAM_PYTHON3) + " '" + BCAM_GENAPI_EVALUATOR + "' " + args;
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << cmd;
+  } else {
+    ADD_FAILURE() << cmd;
+  }
+  return out;
+}
+
+std::map<std::string, Measured> Evaluate(const std::filesystem::path& xml, const std::filesystem::path& dir) {
+  std::string names;
+  for (const auto& [name, kind] : CameraFeatureList) names += name + "\n";
+  test::WriteFile(dir / "names.txt", names);
+  std::istringstream out(RunEvaluator("measure '" + xml.string() + "' '" + (dir / "names.txt").string() + "'"));
+  std::map<std::string, Measured> features;
+  for (std::string line; std::getline(out, line);) {
+    std::istringstream in(line);
+    std::string what, name;
+    in >> what >> name;
+    Measured& m = features[name];
+    if (what == "feature") {
+      in >> m.kind;
+    } else if (what == "register") {
+      std::string hex;
+      in >> m.address >> m.length >> hex >> m.written;
+      m.hasRegister = true;
+      for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        m.bytes.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    } else if (what == "entry") {
+      std::string entry;
+      int64_t value = 0;
+      in >> entry >> value;
+      m.entries.emplace_back(entry, value);
+    }
+  }
+  return features;
+}
+
+uint64_t Decode(const std::vector<uint8_t>& bytes, bool littleEndian) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) v = v << 8 | bytes[littleEndian ? bytes.size() - 1 - i : i];
+  return v;
+}
+
+uint64_t Truncated(int64_t value, uint32_t length) {
+  return length >= 8 ? uint64_t(value) : uint64_t(value) & ((uint64_t(1) << (8 * length)) - 1);
+}
+
+// Every feature the evaluator knows is a node of the same register, or one
+// of `dropped`; every node is one the evaluator knows.
+void ExpectModelMatches(const TLXml& model, const std::map<std::string, Measured>& evaluated,
+                        const std::set<std::string>& dropped) {
+  for (const auto& [name, m] : evaluated) {
+    SCOPED_TRACE(name + " (" + m.kind + ")");
+    const TLNode* node = model.FindNode(name);
+    if (dropped.count(name)) {
+      EXPECT_EQ(node, nullptr);
+      continue;
+    }
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(m.hasRegister);
+    EXPECT_EQ(node->address, m.address);
+    EXPECT_EQ(node->length, m.length);
+    if (node->kind == NodeKind::String) continue;
+    // The value written, in the node's byte order, is what the bytes hold.
+    const int64_t value =
+        m.written == "-" ? (node->kind == NodeKind::Command ? node->command.commandValue : 1) : std::stoll(m.written);
+    EXPECT_EQ(Decode(m.bytes, node->littleEndian != 0), Truncated(value, node->length));
+    if (node->kind == NodeKind::Enumeration) {
+      std::vector<std::pair<std::string, int64_t>> ours;
+      for (uint32_t i = 0; i < node->enumeration.count; ++i)
+        ours.emplace_back(node->enumeration.entryNames[i], node->enumeration.entryValues[i]);
+      auto theirs = m.entries;
+      std::sort(ours.begin(), ours.end());
+      std::sort(theirs.begin(), theirs.end());
+      EXPECT_EQ(ours, theirs);
+    }
+  }
+  for (const auto& [name, node] : model.nodes()) EXPECT_TRUE(evaluated.count(name)) << name;
+}
+
+class OutsideDescription : public testing::Test {
+ protected:
+  void SetUp() override {
+    RunEvaluator("extract '" + xml_.string() + "'");
+    text_ = test::ReadFile(xml_);
+    ASSERT_FALSE(text_.empty());
+  }
+  test::TempDir dir_;
+  std::filesystem::path xml_ = dir_.path() / "fake-camera.xml";
+  std::string text_;
+};
+
+TEST_F(OutsideDescription, ModelAgreesWithTheEvaluator) {
+  test::LogCapture log;
+  const TLXml model(text_, CameraFeatureList);
+  ASSERT_EQ(model.status(), BRISOMATCAM_S_OK);
+  // The shapes the file shows: a StringReg, an Integer through pValue to a
+  // big-endian IntReg, an Enumeration taken as a Boolean.
+  ASSERT_TRUE(model.HasNode("DeviceModelName"));
+  EXPECT_EQ(model.FindNode("DeviceModelName")->address, 0x68u);
+  EXPECT_EQ(model.FindNode("DeviceModelName")->length, 32u);
+  EXPECT_EQ(model.FindNode("Width")->address, 0x100u);
+  EXPECT_EQ(model.FindNode("TriggerMode")->address, 0x300u);
+  EXPECT_EQ(model.FindNode("TriggerMode")->kind, NodeKind::Boolean);
+  EXPECT_EQ(model.FindNode("OffsetX")->integer.inc, 1);
+  // A Float in the file where the table says Integer.
+  EXPECT_TRUE(tltest::HasLine(log.Lines(), "parse: type mismatch, AcquisitionFrameRate"));
+  ExpectModelMatches(model, Evaluate(xml_, dir_.path()), {"AcquisitionFrameRate"});
+  // Over the device module's table, the three features it lists.
+  EXPECT_EQ(TLXml(text_, DeviceFeatureList).NodeCount(), 3u);
+}
+
+TEST_F(OutsideDescription, PatchedRegistersAgreeWithTheEvaluator) {
+  // Gain behind a 2-byte little-endian IntReg; Fan behind a MaskedIntReg,
+  // which the model drops rather than guess its register.
+  const std::string patch =
+      "<Integer Name=\"Gain\"><pValue>GainRegister</pValue></Integer>\n"
+      "<IntReg Name=\"GainRegister\"><Address>0x140</Address><Length>2</Length><AccessMode>RW</AccessMode>"
+      "<pPort>Device</pPort><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></IntReg>\n"
+      "<Integer Name=\"Fan\"><pValue>FanRegister</pValue></Integer>\n"
+      "<MaskedIntReg Name=\"FanRegister\"><Address>0x144</Address><Length>4</Length><AccessMode>RW</AccessMode>"
+      "<pPort>Device</pPort><Bit>3</Bit><Endianess>BigEndian</Endianess></MaskedIntReg>\n";
+  std::string patched = text_;
+  const size_t end = patched.rfind("</RegisterDescription>");
+  ASSERT_NE(end, std::string::npos);
+  patched.insert(end, patch);
+  const auto file = dir_.path() / "patched.xml";
+  test::WriteFile(file, patched);
+  test::LogCapture log;
+  const TLXml model(patched, CameraFeatureList);
+  ASSERT_EQ(model.status(), BRISOMATCAM_S_OK);
+  const auto evaluated = Evaluate(file, dir_.path());
+  ASSERT_TRUE(evaluated.count("Gain") && evaluated.count("Fan"));
+  EXPECT_EQ(evaluated.at("Gain").bytes, (std::vector<uint8_t>{0x34, 0x12}));
+  EXPECT_TRUE(evaluated.at("Fan").hasRegister);
+  EXPECT_TRUE(tltest::HasLine(log.Lines(), "checkNode: Fan, pValue FanRegister not usable"));
+  ExpectModelMatches(model, evaluated, {"AcquisitionFrameRate", "Fan"});
+  EXPECT_EQ(model.FindNode("Gain")->littleEndian, 1u);
+}
+
+}  // namespace
+}  // namespace bcam
+#endif
