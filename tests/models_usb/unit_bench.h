@@ -80,13 +80,15 @@ class UnitBench {
   const VaskcamModelV2* Model() const { return road.model; }
   const test::SimModel& Row() const { return *road.sim; }
 
-  // Builds the camera through the row's factory, as the open path does.
-  HVaskcam Open() {
-    EXPECT_NE(Model(), nullptr);
+  // Builds the camera through the row's factory, as the open path does;
+  // `model` stands in for the model row where a test changes a copy of it.
+  HVaskcam Open(const VaskcamModelV2* model = nullptr) {
+    if (model == nullptr) model = Model();
+    EXPECT_NE(model, nullptr);
     EXPECT_NE(road.sim, nullptr);
-    if (Model() == nullptr || road.sim == nullptr) return nullptr;
+    if (model == nullptr || road.sim == nullptr) return nullptr;
     const IdText id = SimulatedId(productId_);
-    return Took(OpenByFactory(road.sim->factory, Model(), id.c_str()));
+    return Took(OpenByFactory(road.sim->factory, model, id.c_str()));
   }
   // Opens the camera by its simulated id, as a host does.
   HVaskcam OpenById() { return Took(Brisomatcam_Open(SimulatedId(productId_).c_str())); }
@@ -166,8 +168,8 @@ class UnitSim : public UnitBench<CKorveSensor> {
   explicit UnitSim(const UnitModel& m = kUnitModels[0], const usbsim::SimSensorConfig& sensorConfig = {},
                    uint16_t revision = 0x0001)
       : UnitBench(m.pid, FixturePeer(&test::PeerOptions::sensor, sensorConfig), revision) {}
-  HVaskcam Open() {
-    UnitBench::Open();
+  HVaskcam Open(const VaskcamModelV2* model = nullptr) {
+    UnitBench::Open(model);
     if (h != nullptr) parts = UnitParts{object, device, layer};
     return h;
   }

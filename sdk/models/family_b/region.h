@@ -20,10 +20,10 @@
 namespace bcam {
 
 struct RegionRule {
-  int32_t stepX, stepY;            // left/right and top/bottom steps
-  int32_t minWidth, minHeight;     // widened to these
-  int32_t fullWidth, fullHeight;   // the full window of the mode
-  bool widen = true;               // false: the steps only
+  int32_t stepX, stepY;           // left/right and top/bottom steps
+  int32_t minWidth, minHeight;    // widened to these
+  int32_t fullWidth, fullHeight;  // the full window of the mode
+  bool widen = true;              // false: the steps only
 };
 
 CamRect AdjustRegion(const CamRect* requested, const RegionRule& rule);

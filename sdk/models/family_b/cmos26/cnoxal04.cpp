@@ -326,7 +326,7 @@ HRESULT CNOXAL04::bSetTecEnable(uint8_t on) {
     return BRISOMATCAM_S_OK;
   }
   const RegPair cooler[] = {
-      {kSleepReg, 20}, {kNoxal04CoolerB, 0},    {kSleepReg, 20}, {kNoxal04CoolerD, 0},
+      {kSleepReg, 20}, {kNoxal04CoolerB, 0},   {kSleepReg, 20}, {kNoxal04CoolerD, 0},
       {kSleepReg, 20}, {kNoxal04TecPower, 48}, {kSleepReg, 20},
   };
   const HRESULT hr = WalkTable(Sensor(), cooler);

@@ -39,8 +39,8 @@ constexpr FamilyBIdentity kNoxalV4Identity = {
 
 constexpr uint16_t kNoxalV4VideoWords[] = {0xec29};
 constexpr IoUnitForm kNoxalV4Io = {
-    24.0, TriggerBracket::Pause, FamilyBChannel::Pairs, kNoxalV4VideoWords, false,
-    FamilyBChannel::Triples, {1024, 0x5a00, 0x5c00},
+    24.0,  TriggerBracket::Pause,   FamilyBChannel::Pairs,  kNoxalV4VideoWords,
+    false, FamilyBChannel::Triples, {1024, 0x5a00, 0x5c00},
 };
 
 // 24 ticks per us: the frame-rate arithmetic's 24 x 10^7.

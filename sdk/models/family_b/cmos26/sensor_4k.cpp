@@ -7,14 +7,10 @@ namespace bcam {
 namespace {
 
 constexpr WindowField kSensor4kRows[] = {
-    SensorField(0x303c, WindowQuantity::X),
-    SensorField(0x303d, WindowQuantity::X, 0, 8, 0x1f),
-    SensorField(0x303e, WindowQuantity::Width, 48),
-    SensorField(0x303f, WindowQuantity::Width, 48, 8, 0x1f),
-    SensorField(0x3044, WindowQuantity::Y),
-    SensorField(0x3045, WindowQuantity::Y, 0, 8, 0x1f),
-    SensorField(0x3046, WindowQuantity::Height, 48),
-    SensorField(0x3047, WindowQuantity::Height, 48, 8, 0x1f),
+    SensorField(0x303c, WindowQuantity::X),          SensorField(0x303d, WindowQuantity::X, 0, 8, 0x1f),
+    SensorField(0x303e, WindowQuantity::Width, 48),  SensorField(0x303f, WindowQuantity::Width, 48, 8, 0x1f),
+    SensorField(0x3044, WindowQuantity::Y),          SensorField(0x3045, WindowQuantity::Y, 0, 8, 0x1f),
+    SensorField(0x3046, WindowQuantity::Height, 48), SensorField(0x3047, WindowQuantity::Height, 48, 8, 0x1f),
 };
 
 constexpr double kSensor4kCodesPerDecade = 200.0 / 3.0;  // 0.3 dB steps

@@ -46,14 +46,10 @@ constexpr uint32_t kFenri01OtherLine = 2400;
 // The window: bank 3 rows only (the columns are the bridge's), then the
 // bridge window words.
 constexpr WindowField kFenri01Window[] = {
-    BankField(3, 0x00, WindowQuantity::Fixed, 2),
-    BankField(3, 0x03, WindowQuantity::Y),
-    BankField(3, 0x04, WindowQuantity::Y, 0, 8),
-    BankField(3, 0x07, WindowQuantity::Height, 16),
-    BankField(3, 0x08, WindowQuantity::Height, 16, 8),
-    BridgeField(0xa200, WindowQuantity::Width),
-    BridgeField(0xa400, WindowQuantity::Height),
-    BridgeField(0xa600, WindowQuantity::X, 8),
+    BankField(3, 0x00, WindowQuantity::Fixed, 2),      BankField(3, 0x03, WindowQuantity::Y),
+    BankField(3, 0x04, WindowQuantity::Y, 0, 8),       BankField(3, 0x07, WindowQuantity::Height, 16),
+    BankField(3, 0x08, WindowQuantity::Height, 16, 8), BridgeField(0xa200, WindowQuantity::Width),
+    BridgeField(0xa400, WindowQuantity::Height),       BridgeField(0xa600, WindowQuantity::X, 8),
     BridgeField(0xa800, WindowQuantity::Fixed, 0x13),
 };
 

@@ -26,17 +26,14 @@ enum : uint16_t {
 };
 
 constexpr FamilyBIdentity kFenriV3Identity = {
-    0xffff,
-    {"OpenUSB", CFENRI01V3::kChipId, 0xffff, 100, true, 1999, false, true, true},
-    0xfeff,
-    VersionByte::None,
+    0xffff, {"OpenUSB", CFENRI01V3::kChipId, 0xffff, 100, true, 1999, false, true, true}, 0xfeff, VersionByte::None,
     false,  // the FPGA word is taken as read; its failure does not fail the open
 };
 
 constexpr uint16_t kFenriV3VideoWords[] = {0xec29, 0xec50};
 constexpr IoUnitForm kFenriV3Io = {
-    50.0, TriggerBracket::LegacyInit, FamilyBChannel::Commands, kFenriV3VideoWords, true,
-    FamilyBChannel::Pairs, {1024, 0x5c00, 0x5e00},
+    50.0, TriggerBracket::LegacyInit, FamilyBChannel::Commands, kFenriV3VideoWords,
+    true, FamilyBChannel::Pairs,      {1024, 0x5c00, 0x5e00},
 };
 
 // Exposure: 50 ticks per us counted from 14 us, margin 10, the frame length
