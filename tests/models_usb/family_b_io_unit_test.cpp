@@ -86,12 +86,15 @@ TEST(FamilyBIoUnits, BandwidthLineLengthAndFrameRates) {
     uint8_t percent;
     uint32_t line;
   } cases[] = {
-      {240, 100, 240}, {240, 1, 24000}, {240, 11, 2182},  // 2181 raised to even
-      {2700 * 2, 1, 0xfffe},                                // 540,000 clamped
-      {0, 50, 2},                                           // 0 becomes 2
-      {240, 0, 24000},                                      // no share counts as 1 %
+      {240, 100, 240},
+      {240, 1, 24000},
+      {240, 11, 2182},        // 2181 raised to even
+      {2700 * 2, 1, 0xfffe},  // 540,000 clamped
+      {0, 50, 2},             // 0 becomes 2
+      {240, 0, 24000},        // no share counts as 1 %
   };
-  for (const Case& c : cases) EXPECT_EQ(BandwidthLineLength(c.base, c.percent), c.line) << c.base << " " << int(c.percent);
+  for (const Case& c : cases)
+    EXPECT_EQ(BandwidthLineLength(c.base, c.percent), c.line) << c.base << " " << int(c.percent);
   EXPECT_EQ(MaxFrameRate(240000000, 2250, 240), 444u);
   EXPECT_EQ(MaxFrameRate(240000000, 0, 240), 0u);  // never a division by zero
   EXPECT_EQ(MinFrameRate(240000000, 240), 1u);
@@ -149,8 +152,11 @@ TEST(FamilyBIoUnits, WindowsCountXFromTheRightWhereTheSensorDoes) {
   struct Bad {
     uint16_t pid;
     CamRect rect;
-  } bad[] = {{kFenriV3, {100, 100, 100, 300}}, {kFenriV3, {0, 0, 1921, 1200}}, {kNoxal04, {0, 0, 3840, 2161}},
-             {kNoxal04V4, {10, 10, 5, 20}},    {kFenri01, {0, 0, 1920, 1201}}};
+  } bad[] = {{kFenriV3, {100, 100, 100, 300}},
+             {kFenriV3, {0, 0, 1921, 1200}},
+             {kNoxal04, {0, 0, 3840, 2161}},
+             {kNoxal04V4, {10, 10, 5, 20}},
+             {kFenri01, {0, 0, 1920, 1201}}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.pid);
     Opened<FamilyBDevice> cam(b.pid);
