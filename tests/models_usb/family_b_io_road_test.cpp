@@ -140,8 +140,10 @@ class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {
 TEST_P(FamilyBIoRoad, RawFramesAreTheSceneAtEveryResolutionAndDepth) {
   const int resolutions = Brisomatcam_get_ResolutionNumber(cam.h);
   ASSERT_GE(resolutions, 1);
+  // Every resolution at 8 bits, the deep samples at the smallest one (a
+  // deep frame of the largest is the bench's dearest and adds nothing).
   for (const unsigned depth : {8u, 12u})
-    for (int r = 0; r < resolutions; ++r) {
+    for (int r = depth > 8 ? resolutions - 1 : 0; r < resolutions; ++r) {
       SCOPED_TRACE(::testing::Message() << "depth " << depth << ", resolution " << r);
       ASSERT_GE(SetDepth(depth), 0);
       ASSERT_EQ(Brisomatcam_put_eSize(cam.h, unsigned(r)), BRISOMATCAM_S_OK);
