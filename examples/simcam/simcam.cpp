@@ -18,8 +18,14 @@ namespace bcam::simcam {
 
 namespace {
 
-// The models whose sensor the simulated firmware plays, by model class.
-constexpr const char* kModels[] = {"KORVE06", "KORVE07", "KORVE08", "NOXAL01", "NOXAL02"};
+// The models whose sensor the simulated firmware plays and films, by model
+// class: the rows of the simulated cameras with a sensor model.
+std::vector<const char*> FilmedModels() {
+  std::vector<const char*> out;
+  for (const test::SimModel& m : test::kSimModels)
+    if (test::SimModelFilms(m)) out.push_back(m.modelClass);
+  return out;
+}
 
 // Ranges of the sensor's options.
 constexpr double kMaxDark = 255, kMaxFixedPattern = 127, kMaxNoise = 64;
@@ -112,7 +118,7 @@ std::string Offers(const ModelRow& row) {
 }
 
 void ListModels() {
-  for (const char* cls : kModels) {
+  for (const char* cls : FilmedModels()) {
     const VaskcamModelV2* m = ModelOfClass(cls);
     if (m == nullptr) continue;
     std::printf("C%s  %s  0547:%04x ", cls, NarrowName(m->name).c_str(), unsigned(RowOf(m)->pid[0]));
@@ -276,7 +282,7 @@ int ParseOptions(int argc, char** argv, Options& o, int& program) {
   std::string cls = Upper(modelName);
   if (cls.size() > 1 && cls[0] == 'C' && ModelOfClass(cls) == nullptr) cls.erase(0, 1);
   const VaskcamModelV2* model = nullptr;
-  for (const char* known : kModels)
+  for (const char* known : FilmedModels())
     if (cls == known) model = ModelOfClass(known);
   if (model == nullptr) return Say("no simulated model " + modelName + " (see --list-models)"), kExitUsage;
   o.modelClass = cls;

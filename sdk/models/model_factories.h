@@ -43,10 +43,10 @@
   F(X, DALMO02, NONE)           \
   F(X, DALMO02V2, NONE)         \
   F(X, QX03, UNIT)              \
-  F(X, FENRI01, NONE)           \
-  F(X, FENRI01V3, NONE)         \
-  F(X, NOXAL04, NONE)           \
-  F(X, NOXAL04V4, NONE)         \
+  F(X, FENRI01, UNIT)           \
+  F(X, FENRI01V3, UNIT)         \
+  F(X, NOXAL04, UNIT)           \
+  F(X, NOXAL04V4, UNIT)         \
   F(X, NOXAL01, UNIT)           \
   F(X, NOXAL01V4, NONE)         \
   F(X, NOXAL02, UNIT)           \

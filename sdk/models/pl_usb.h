@@ -8,7 +8,8 @@
 //   slot 3  ReadFrame         one frame of C::FrameBytes(width, height) and
 //                             the level-range trailer of a model applying
 //                             the range itself, or with the trailer
-//                             C::kTrailer (family B)
+//                             C::kTrailer (family B), or the unit's own
+//                             framing (HookReadFrame)
 //   slot 4  InitIsp           the ISP's white balance and matrix on
 //   slot 5  IsDefectLate      the device's bridge-protocol flag
 //   slot 6  PutLightFrequency the layer's light-frequency setter
@@ -46,7 +47,9 @@ class PlUsb : public PlBase {
       return PlBase::tSetSpeed(level, force);
   }
   int32_t ReadFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop) override {
-    if constexpr (requires { C::kTrailer; })
+    if constexpr (requires(C & d) { d.HookReadFrame(*this, buffer, width, height, stop); })
+      return Dev().HookReadFrame(*this, buffer, width, height, stop);
+    else if constexpr (requires { C::kTrailer; })
       return GrabTrailerFrame(*this, Dev(), buffer, width, height, stop, C::kTrailer);
     else
       return GrabUnitFrame(*this, Dev(), buffer, C::FrameBytes(width, height) + LevelRangeTrailer(buffer), stop);

@@ -28,7 +28,7 @@
 
 #include "examples/host_program.h"
 #include "image_scene.h"
-#include "models/ckorve06.h"
+#include "models/ccmos16/ckorve06.h"
 #include "support/library_copy.h"
 #include "support/road_firmware.h"
 #include "support/scene_checks.h"
@@ -240,12 +240,17 @@ std::array<double, 3> PatchMean(const simcam::Picture& p, unsigned i) {
   else
     cropH = double(kChartW) * p.height / p.width;
   const double sx = p.width / cropW, sy = p.height / cropH;
-  const double cx = ((i % 4) * 200 + 100 - (kChartW - cropW) / 2) * sx;
-  const double cy = ((i / 4) * 150 + 75 - (kChartH - cropH) / 2) * sy;
+  // The part of the patch inside the crop (a wide frame cuts the top and
+  // bottom rows), in chart pixels, less 10 at each side.
+  const double ox = (kChartW - cropW) / 2, oy = (kChartH - cropH) / 2;
+  const double x0 = std::max<double>((i % 4) * 200, ox), x1 = std::min<double>((i % 4) * 200 + 200, kChartW - ox);
+  const double y0 = std::max<double>((i / 4) * 150, oy), y1 = std::min<double>((i / 4) * 150 + 150, kChartH - oy);
+  const double cx = ((x0 + x1) / 2 - ox) * sx, cy = ((y0 + y1) / 2 - oy) * sy;
+  const double hx = std::min(40.0, (x1 - x0) / 2 - 10) * sx, hy = std::min(30.0, (y1 - y0) / 2 - 10) * sy;
   std::array<double, 3> sum{};
   size_t n = 0;
-  for (int y = int(cy - 30 * sy); y <= int(cy + 30 * sy); ++y)
-    for (int x = int(cx - 40 * sx); x <= int(cx + 40 * sx); ++x) {
+  for (int y = std::max(0, int(cy - hy)); y <= std::min(int(p.height) - 1, int(cy + hy)); ++y)
+    for (int x = std::max(0, int(cx - hx)); x <= std::min(int(p.width) - 1, int(cx + hx)); ++x) {
       if (uint32_t(y) < counter.counterY + 2 * counter.block + 2 &&
           uint32_t(x) < counter.counterX + usbsim::SimScene::kCounterBits * counter.block + 2)
         continue;
@@ -266,7 +271,7 @@ TEST_P(Examples, AChartComesBackInItsOwnColours) {
   const std::string chart = Path("chart.png");
   WriteChart(chart);
   std::vector<uint16_t> models = {0x6801};
-  if (std::string(GetParam().name) == "c") models = {0x6801, 0x6901, 0x6010, 0x124B, 0x124F};
+  if (std::string(GetParam().name) == "c") models = {0x6801, 0x6901, 0x6010, 0x124B, 0x124F, 0x1144, 0x14D2};
   for (const uint16_t pid : models) {
     const VaskcamModelV2* model = FindModelByPid(pid);
     ASSERT_NE(model, nullptr);
@@ -539,7 +544,9 @@ TEST_F(Runner, ListsItsModelsAndTheHotPixels) {
   ProgramRun r = RunProgram({Built(BCAM_SIMCAM), "--list-models"}, dir_.string());
   ASSERT_EQ(r.exitCode, 0);
   const std::vector<std::string> lines = LinesOf(r.out);
-  ASSERT_EQ(lines.size(), 5u) << r.out;
+  size_t filmed = 0;  // every row of the simulated cameras with a sensor model, in the table's order
+  for (const SimModel& m : kSimModels) filmed += SimModelFilms(m) ? 1 : 0;
+  ASSERT_EQ(lines.size(), filmed) << r.out;
   EXPECT_EQ(lines[0],
             "CKORVE06  Brisomat KV8000  0547:6801  3264x2448 1600x1200 800x600  colour, 8 bits, bin/skip; reference "
             "exposure 60000 us at gain 100");

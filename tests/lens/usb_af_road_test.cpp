@@ -19,7 +19,7 @@
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
 #include "lens/lens_fixture.h"
-#include "models/family_b/cnoxal01.h"
+#include "models/family_b/noxal/cnoxal01.h"
 #include "models/impl_usb.h"
 #include "peers/usb_sim/sim_family_b.h"
 #include "peers/usb_sim/sim_firmware.h"

@@ -2,7 +2,7 @@
 // of a family-A unit, seen from the simulated firmware and its processor.
 #include <numeric>
 
-#include "models_usb/unit_fixture.h"
+#include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_isp.h"
 
 namespace bcam::unittest {

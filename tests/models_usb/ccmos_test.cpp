@@ -1,6 +1,6 @@
 // CCmos: the request codes of the sensor registers, the window writer and
 // the device controls, seen from the simulated firmware.
-#include "models_usb/unit_fixture.h"
+#include "models_usb/unit_bench.h"
 
 #include "support/cam_default_rows.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "brisomatcam.h"
-#include "models_usb/unit_fixture.h"
+#include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
 #include "pipeline/corrections/corrections.h"
 #include "support/library_copy.h"

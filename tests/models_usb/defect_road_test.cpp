@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "models_usb/unit_fixture.h"
+#include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_defects.h"
 #include "support/scene_checks.h"
 

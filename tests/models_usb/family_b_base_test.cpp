@@ -7,7 +7,7 @@
 #include "foundation/log/log.h"
 #include "models/family_b/family_b_timing.h"
 #include "models/family_b_trailer.h"
-#include "models_usb/family_b_fixture.h"
+#include "models_usb/unit_bench.h"
 
 namespace bcam::unittest {
 namespace {

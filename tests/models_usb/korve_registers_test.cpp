@@ -1,6 +1,6 @@
 // The register programs of CKORVE06, CKORVE07 and CKORVE08 as the sensor
 // receives them: window and timing, mode programs, exposure, gain, start-up.
-#include "models_usb/unit_fixture.h"
+#include "models_usb/unit_bench.h"
 
 #include "brisomatcam.h"
 #include "models/exposure_timing.h"

@@ -5,7 +5,7 @@
 // sent at that size (a second pipeline built for it); the video stream goes
 // on at its own size afterwards, each frame the pipeline's video output.
 // Output forms no pipeline can give a still in are refused by the snap.
-#include "models_usb/unit_fixture.h"
+#include "models_usb/unit_bench.h"
 
 #include <chrono>
 #include <cmath>

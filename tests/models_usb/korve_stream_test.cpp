@@ -2,7 +2,7 @@
 // sensor at every resolution of its table, in pull and in push mode; changes
 // of speed and bin/skip made on the caller's thread reach the sensor with the
 // next frame on the grab thread, exposure and gain at once.
-#include "models_usb/unit_fixture.h"
+#include "models_usb/unit_bench.h"
 
 #include <atomic>
 #include <chrono>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "models_usb/family_b_fixture.h"
+#include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
 
 namespace bcam::unittest {

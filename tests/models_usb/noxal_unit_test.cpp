@@ -7,8 +7,8 @@
 
 #include "foundation/log/log.h"
 #include "models/chip_id_poll.h"
-#include "models/family_b/cnoxal01_tables.h"
-#include "models_usb/family_b_fixture.h"
+#include "models/family_b/noxal/cnoxal01_tables.h"
+#include "models_usb/unit_bench.h"
 #include "support/log_capture.h"
 
 namespace bcam::unittest {

@@ -1,7 +1,7 @@
 // The factory builds a whole camera object over the simulated firmware:
 // the device opens inside the constructor, the parts are linked, the default
 // linear table is installed, and close takes the object down in order.
-#include "models_usb/unit_fixture.h"
+#include "models_usb/unit_bench.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,7 +7,7 @@
 
 #include "brisomatcam.h"
 #include "models/restart_family/restart_tables.h"
-#include "models_usb/restart_fixture.h"
+#include "models_usb/unit_bench.h"
 
 namespace bcam::unittest {
 namespace {

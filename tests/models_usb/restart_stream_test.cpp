@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "models_usb/restart_fixture.h"
+#include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
 #include "usb/device/cam.h"
 

@@ -11,7 +11,7 @@
 #include "foundation/config/option_ids.h"
 #include "foundation/models/flags.h"
 #include "foundation/store/implcfg.h"
-#include "models_usb/unit_fixture.h"
+#include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_isp.h"
 
 namespace bcam::unittest {
@@ -23,13 +23,7 @@ using C = usbsim::SimCommand;
 struct FlaggedUnit : UnitSim {
   explicit FlaggedUnit(uint64_t flags) : row(*RowOf(FindModelByPid(kUnitModels[0].pid))) {
     row.model.flag |= flags;
-    h = OpenByFactory(kUnitModels[0].factory, &row.model, UNIT_TEST_PATH);
-    EXPECT_NE(h, nullptr);
-    if (h != nullptr) {
-      BaseImpl* object = BaseImpl::FromHandle(h);
-      parts = UnitParts{object, static_cast<CKorveSensor*>(object->UsbDevice()), object->Layer()};
-      sensor->SetBlockSize(parts.device->BlockSize());
-    }
+    EXPECT_NE(Open(&row.model), nullptr);
   }
   ~FlaggedUnit() { Close(); }
   ModelRow row;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
-#include "models_usb/unit_fixture.h"
+#include "models_usb/unit_bench.h"
 #include "roi/window_scene.h"
 
 namespace bcam::roitest {

@@ -1,9 +1,10 @@
-// RoadFirmware: the simulated camera of a model's product id, as the whole
-// road of a host and the simulated-camera runner attach it to a bus:
-// firmware with a sensor that draws a SimScene under the model's Bayer
-// pattern at 8 bits and sends frames in the block size the model's device
-// class reads; the family-B models (CNOXAL01, CNOXAL02) behind their bridge
-// (SimFamilyB). Free of the test framework.
+// RoadFirmware: the simulated camera of a model's product id, as the unit
+// bench, the whole road of a host and the simulated-camera runner attach
+// it to a bus: firmware with the peer the model's row of the simulated
+// cameras names (support/sim_models.h): the family-A sensor drawing a
+// SimScene under the model's Bayer pattern at 8 bits, the C2630 bridge, or
+// the family-B bridge with the profile of its class; frames in the block
+// size the model's device class reads. Free of the test framework.
 //
 // By default each frame is the scene drawn at the output size, as every
 // road test checks it. Film() puts the sensor model between the scene and
@@ -14,20 +15,21 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "brisomatcam.h"
 #include "foundation/models/table.h"
-#include "models/ckorve06.h"
+#include "models/ccmos16/ckorve06.h"
 #include "peers/sensor_model/sensor_model.h"
+#include "peers/usb_sim/family_b/profile.h"
+#include "peers/usb_sim/sim_c2630.h"
 #include "peers/usb_sim/sim_family_b.h"
 #include "peers/usb_sim/sim_filming.h"
 #include "peers/usb_sim/sim_firmware.h"
 #include "peers/usb_sim/sim_korve_readout.h"
-#include "peers/usb_sim/sim_noxal_readout.h"
 #include "peers/usb_sim/sim_scene.h"
 #include "peers/usb_sim/sim_sensor.h"
+#include "support/sim_models.h"
 
 namespace bcam::test {
 
@@ -39,30 +41,68 @@ struct FilmOptions {
   uint64_t seed = 1;
 };
 
+// What a test changes of the simulated peer before it is built.
+struct PeerOptions {
+  usbsim::SimConfig firmware;  // the product id is the model's
+  usbsim::SimSensorConfig sensor;
+  usbsim::SimC2630Config c2630;
+  usbsim::SimFamilyBConfig familyB;  // the profile is the class's
+  bool testScene = true;  // a peer without a scene of its own draws the test scene (else the firmware's stamp)
+};
+
+// Whether the sensor model films the sensor of a row: a family-A sensor
+// with a read-out of its class, a family-B bridge with a profile.
+inline bool SimModelFilms(const SimModel& m) {
+  if (m.peer == SimPeer::FamilyB) return usbsim::FamilyBProfileOf(m.modelClass) != nullptr;
+  return m.peer == SimPeer::Sensor && usbsim::KorveSensorOf(m.modelClass) != nullptr;
+}
+
 // `model` is null for an unknown product (the firmware then has no sensor).
 struct RoadFirmware {
-  explicit RoadFirmware(uint16_t productId) : model(FindModelByPid(productId)) {
-    usbsim::SimConfig cfg;
-    cfg.productId = productId;
-    firmware = std::make_shared<usbsim::SimFirmware>(cfg);
+  explicit RoadFirmware(uint16_t productId, PeerOptions options = DefaultPeer())
+      : model(FindModelByPid(productId)), sim(SimModelOfProduct(productId)) {
+    options.firmware.productId = productId;
+    if (sim != nullptr && sim->peer == SimPeer::C2630) options.firmware.c2630 = true;
+    firmware = std::make_shared<usbsim::SimFirmware>(options.firmware);
     if (model == nullptr) return;
     const ModelRow& row = *RowOf(model);
     blockSize = row.usb_block_size;
     scene = std::make_shared<usbsim::SimScene>(row.bayer, 8);
     if (FamilyB()) {
-      usbsim::SimFamilyBConfig bridgeConfig;
-      bridgeConfig.blockSize = blockSize;
-      bridgeConfig.scene = scene;
-      bridgeConfig.coolingPerSecond = 1.0;
-      bridge = std::make_shared<usbsim::SimFamilyB>(bridgeConfig);
+      usbsim::SimFamilyBConfig& c = options.familyB;
+      c.blockSize = blockSize;
+      TakeScene(c.scene, options.testScene);
+      c.profile = usbsim::FamilyBProfileOf(row.model_class);
+      bridge = std::make_shared<usbsim::SimFamilyB>(c);
       firmware->AttachFamilyB(bridge);
       return;
     }
-    usbsim::SimSensorConfig sensorConfig;
-    sensorConfig.blockSize = blockSize;
-    sensorConfig.scene = scene;
-    sensor = std::make_shared<usbsim::SimSensor>(sensorConfig);
+    if (sim != nullptr && sim->peer == SimPeer::C2630) {
+      usbsim::SimC2630Config& c = options.c2630;
+      c.blockSize = blockSize;
+      TakeScene(c.scene, options.testScene);
+      c2630 = std::make_shared<usbsim::SimC2630>(c);
+      firmware->AttachC2630(c2630);
+      return;
+    }
+    usbsim::SimSensorConfig& c = options.sensor;
+    c.blockSize = blockSize;
+    TakeScene(c.scene, options.testScene);
+    sensor = std::make_shared<usbsim::SimSensor>(c);
     firmware->AttachSensor(sensor);
+  }
+  // The peer's scene: the one the options give, else the test scene.
+  void TakeScene(std::shared_ptr<const usbsim::SimScene>& given, bool testScene) {
+    if (given)
+      scene = given;
+    else if (testScene)
+      given = scene;
+  }
+  // The peer of the road: a cooler that cools at 1 degC a second.
+  static PeerOptions DefaultPeer() {
+    PeerOptions o;
+    o.familyB.coolingPerSecond = 1.0;
+    return o;
   }
   // Another picture in place of the test scene.
   void SetScene(std::shared_ptr<const usbsim::SimScene> picture) {
@@ -72,10 +112,9 @@ struct RoadFirmware {
     if (bridge) bridge->SetScene(std::move(picture));
   }
   // Whether the model's sensor sits behind the family-B bridge.
-  bool FamilyB() const {
-    const char* cls = model != nullptr ? RowOf(model)->model_class : nullptr;
-    return cls != nullptr && (std::strcmp(cls, "NOXAL01") == 0 || std::strcmp(cls, "NOXAL02") == 0);
-  }
+  bool FamilyB() const { return sim != nullptr && sim->peer == SimPeer::FamilyB; }
+  // Whether the sensor model can film this model's sensor.
+  bool Films() const { return model != nullptr && sim != nullptr && SimModelFilms(*sim); }
   // The sensor model's data for this model: its default look, pattern and
   // the reference exposure (the row's default time and gain).
   sensormodel::SensorSpec Spec(const FilmOptions& o) const {
@@ -96,20 +135,20 @@ struct RoadFirmware {
   // Films the scene through the sensor model from the next frame on; false
   // for a model whose sensor has no read-out here.
   bool Film(const FilmOptions& o) {
-    if (model == nullptr) return false;
-    const usbsim::KorveSensorData* korve = usbsim::KorveSensorOf(RowOf(model)->model_class);
-    if (!FamilyB() && korve == nullptr) return false;
+    if (!Films()) return false;
     filming = std::make_shared<usbsim::SimFilming>(scene, Spec(o));
     if (FamilyB())
-      usbsim::FilmNoxal(*bridge, filming, usbsim::kNoxalSensor, Reference());
+      usbsim::FilmFamilyB(*bridge, filming, Reference());
     else
-      usbsim::FilmKorve(*sensor, filming, *korve, Reference());
+      usbsim::FilmKorve(*sensor, filming, *usbsim::KorveSensorOf(sim->modelClass), Reference());
     return true;
   }
   const VaskcamModelV2* model;
+  const SimModel* sim;  // the model's row of the simulated cameras, or null
   uint32_t blockSize = 0;
   std::shared_ptr<usbsim::SimFirmware> firmware;
   std::shared_ptr<usbsim::SimSensor> sensor;   // family A
+  std::shared_ptr<usbsim::SimC2630> c2630;     // family A behind the C2630 bridge
   std::shared_ptr<usbsim::SimFamilyB> bridge;  // family B
   std::shared_ptr<const usbsim::SimScene> scene;
   std::shared_ptr<usbsim::SimFilming> filming;  // after Film()

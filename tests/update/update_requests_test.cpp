@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "models_usb/unit_fixture.h"
+#include "models_usb/unit_bench.h"
 #include "update/test_packer.h"
 
 namespace bcam::updatetest {

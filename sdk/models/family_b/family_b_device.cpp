@@ -24,9 +24,17 @@ HRESULT FamilyBDevice::GetChipVersion(uint16_t* version) {
 }
 
 HRESULT FamilyBDevice::Identify(const FamilyBIdentity& id) {
+  if (id.version == VersionByte::BeforePoll) (void)ReadDeviceVersion();
   const HRESULT hr = PollChipId(id.check, [this, &id](uint16_t& value) { return ReadReg(id.chipIdReg, &value); });
   if (hr < 0) return hr;
-  return ReadReg(id.fpgaReg, &chipVersion);
+  if (id.version == VersionByte::AfterPoll) (void)ReadDeviceVersion();
+  if (id.fpgaReg == 0) return BRISOMATCAM_S_OK;
+  const HRESULT read = ReadReg(id.fpgaReg, &chipVersion);
+  if (read < 0 && !id.fpgaReadCounts) {
+    BCAM_LOG_ERROR("OpenUSB", "fpga version, hr = 0x%08x", unsigned(read));
+    return BRISOMATCAM_S_OK;
+  }
+  return read;
 }
 
 HRESULT FamilyBDevice::ReadFpgaVersionLive(uint16_t* version) { return ReadReg(kFpgaLiveReg, version); }

@@ -21,11 +21,17 @@
 
 namespace bcam {
 
-// The identity a unit polls for at open.
+// The identity a unit polls for at open: the chip id, the device version
+// byte (request 0x10) before or after the poll or not at all, and the FPGA
+// version word (none: register 0), whose read failure is the open's result
+// or only logged.
+enum class VersionByte : uint8_t { None, BeforePoll, AfterPoll };
 struct FamilyBIdentity {
   uint16_t chipIdReg;  // 0xffff or 0xff00
   ChipIdCheck check;
-  uint16_t fpgaReg;  // 0xfeff or 0xfe00
+  uint16_t fpgaReg;  // 0xfeff or 0xfe00; 0: no read
+  VersionByte version = VersionByte::None;
+  bool fpgaReadCounts = true;
 };
 
 class FamilyBDevice : public UnitDevice<CSonyCmos, SonyCommandPort> {
@@ -37,8 +43,9 @@ class FamilyBDevice : public UnitDevice<CSonyCmos, SonyCommandPort> {
 
   HRESULT GetChipVersion(uint16_t* version) override;  // slot 172; aka GetFpgaVersion (form 1)
 
-  // The chip-id poll and the FPGA version read into chipVersion; the poll's
-  // failure, else the version read's result.
+  // The chip-id poll, the version byte and the FPGA version read into
+  // chipVersion as `id` says; the poll's failure, else the FPGA read's
+  // result where it counts.
   HRESULT Identify(const FamilyBIdentity& id);
   // GetFpgaVersion form 2: register 0xfeff read now.
   HRESULT ReadFpgaVersionLive(uint16_t* version);
@@ -54,6 +61,15 @@ class FamilyBDevice : public UnitDevice<CSonyCmos, SonyCommandPort> {
   // The temperature slot's answer for `degC`: E_FAIL at -2730.0 or below
   // (nothing stored), else S_OK with the value in 0.1 degC.
   static HRESULT TemperatureAnswer(float degC, int16_t* tenths);
+
+ protected:
+  // Whether the output is deeper than 8 bits (the model's depth above 8 and
+  // the pixel format deeper).
+  bool Deep() const { return layer != nullptr && layer->IsHighBitFormat(); }
+  std::unique_lock<std::recursive_mutex> Program() { return std::unique_lock<std::recursive_mutex>(program_); }
+
+ private:
+  std::recursive_mutex program_;
 };
 
 }  // namespace bcam

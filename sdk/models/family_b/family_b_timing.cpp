@@ -30,11 +30,52 @@ int32_t GainTenthDb(uint16_t percent) {
   return int32_t(std::trunc(200.0 * std::log10(percent * 0.01)));
 }
 
-TransferBlocks CalcTransferBlocks(uint16_t width, uint16_t height, bool deep) {
-  const uint16_t r = deep ? uint16_t((width >> 2) & 0x3f) : uint16_t((width >> 3) & 0x3f);
-  const uint16_t q = deep ? uint16_t(width >> 8) : uint16_t(width >> 9);
-  const uint16_t blocks = r != 0 ? uint16_t(q + 1) : q;
-  return {uint16_t((r << 8) | q), uint16_t(uint32_t(height) * blocks)};
+namespace {
+
+struct TransferLineBlocks {
+  uint32_t q, r;
+};
+
+TransferLineBlocks TransferBlocksOfLine(uint16_t width, bool deep, uint32_t blockBytes) {
+  const uint32_t bytes = uint32_t(width) * (deep ? 2 : 1);
+  return {bytes / blockBytes, (bytes % blockBytes) / (blockBytes / 64)};
+}
+
+}  // namespace
+
+TransferBlocks CalcTransferBlocks(uint16_t width, uint16_t height, bool deep, uint32_t blockBytes) {
+  const TransferLineBlocks b = TransferBlocksOfLine(width, deep, blockBytes);
+  return {uint16_t((b.r << 8) | b.q), uint16_t(TransferBlockTotal(width, height, deep, blockBytes))};
+}
+
+uint32_t TransferBlockTotal(uint16_t width, uint16_t height, bool deep, uint32_t blockBytes) {
+  const TransferLineBlocks b = TransferBlocksOfLine(width, deep, blockBytes);
+  return uint32_t(height) * (b.r != 0 ? b.q + 1 : b.q);
+}
+
+double ExposureTicksAt(uint32_t us, uint32_t offsetUs, double clock) {
+  const uint32_t t = us > offsetUs ? us - offsetUs : 0;
+  return double(t) * clock;
+}
+
+uint32_t ExposureTickWord(uint32_t us, uint32_t offsetUs, double clock) {
+  const double ticks = ExposureTicksAt(us, offsetUs, clock);
+  return ticks >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(ticks);
+}
+
+ExposurePlan PlanExposure(uint32_t us, const ExposureForm& form, uint32_t lineLength, uint32_t minFrame) {
+  ExposurePlan p;
+  p.ticks = ExposureTicksAt(us, form.offsetUs, form.clock);
+  const double q = lineLength == 0 ? 0.0 : p.ticks / lineLength + 0.5;
+  p.lines = q >= 4294967296.0 || q < 1.0 ? 1u : uint32_t(q);
+  p.tickWord = ExposureTickWord(us, form.offsetUs, form.clock);
+  p.fs = FrameAndShutter(p.lines, minFrame, form.margin, form.limit);
+  return p;
+}
+
+uint32_t PreciseFrameBound(uint32_t clockTimes1e7, uint32_t lineLength, uint32_t precise) {
+  const uint32_t den = lineLength * precise;
+  return den == 0 ? 0 : clockTimes1e7 / den;
 }
 
 }  // namespace bcam

@@ -1,6 +1,9 @@
-// The register port of the family-B units: a table pair {word, data} is one
-// scrambled bridge command (bank writes included); a read is ReadReg's
-// 16-bit answer, high byte first.
+// The register ports of the family-B units. SonyCommandPort: a table pair
+// {word, data} is one scrambled bridge command (bank writes included); a
+// read is ReadReg's 16-bit answer, high byte first. SonySensorPort: a pair
+// {register, value} is one scrambled sensor write of request 0x26 (the
+// 16-bit address, the low 8 bits of the value), for the sensors written
+// that way; it reads as the command port does.
 #pragma once
 
 #include "models/register_table.h"
@@ -21,6 +24,16 @@ class SonyCommandPort final : public RegisterPort {
     reply[2] = 0;
     return hr;
   }
+
+ private:
+  CSonyCmos& device_;
+};
+
+class SonySensorPort final : public RegisterPort {
+ public:
+  explicit SonySensorPort(CSonyCmos& device) : device_(device) {}
+  HRESULT Write(uint16_t reg, uint16_t value) override { return device_.SensorWrite(reg, uint8_t(value)); }
+  HRESULT Read(uint16_t reg, uint8_t reply[3]) override { return SonyCommandPort(device_).Read(reg, reply); }
 
  private:
   CSonyCmos& device_;

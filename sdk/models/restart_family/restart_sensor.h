@@ -20,10 +20,10 @@
 #include <cstdint>
 #include <mutex>
 
-#include "models/c2630_bridge_port.h"
-#include "models/c2630_restart.h"
+#include "models/family_a/c2630_bridge_port.h"
+#include "models/family_a/c2630_restart.h"
 #include "models/chip_id_poll.h"
-#include "models/cmos_register_port.h"
+#include "models/family_a/cmos_register_port.h"
 #include "models/unit_device.h"
 #include "usb/sensors/c2630.h"
 

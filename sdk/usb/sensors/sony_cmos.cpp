@@ -15,6 +15,7 @@ constexpr uint16_t kFanOffB = 0xf000;
 // TEC voltage registers of the old and the newer devices.
 constexpr uint16_t kTecVoltageOld = 0x7200;
 constexpr uint16_t kTecVoltage = 0x4600;
+constexpr uint8_t kVersionRequest = 0x10;
 
 }  // namespace
 
@@ -64,12 +65,23 @@ float CSonyCmos::ReadTempSensor() {
   return float(raw) * 0.125f;
 }
 
-HRESULT CSonyCmos::bSetFanSpeed(uint16_t speed) {
+HRESULT CSonyCmos::ReadDeviceVersion() {
+  uint8_t version = 0;
+  const HRESULT hr = VenReq(UsbRequest{USB_IN, kVersionRequest, 0, 0}, &version, 1, nullptr, true);
+  if (hr < 0) {
+    BCAM_LOG_ERROR("ReadDeviceVersion", "hr = 0x%08x", unsigned(hr));
+    return hr;
+  }
+  deviceVersion = version;
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT CSonyCmos::FanSequence(uint16_t speed, uint16_t modeCommand, bool offFailureAnswered) {
   port::SleepMs(20);
   if (speed != 0) return Command(kFanOn, 0);
   port::SleepMs(20);
   sensorMode = 0;
-  HRESULT hr = Command(kSensorModeCommand, 0);
+  HRESULT hr = Command(modeCommand, 0);
   if (hr < 0) {
     BCAM_LOG_ERROR("SetFan", "hr = 0x%08x", unsigned(hr));
     return hr;
@@ -80,11 +92,13 @@ HRESULT CSonyCmos::bSetFanSpeed(uint16_t speed) {
     hr = Command(word, 0);
     if (hr < 0) {
       BCAM_LOG_ERROR("SetFan", "0x%04hx, hr = 0x%08x", word, unsigned(hr));
-      break;
+      return offFailureAnswered ? hr : BRISOMATCAM_S_OK;
     }
   }
   return BRISOMATCAM_S_OK;
 }
+
+HRESULT CSonyCmos::bSetFanSpeed(uint16_t speed) { return FanSequence(speed, kSensorModeCommand, false); }
 
 HRESULT CSonyCmos::bGetTecVoltage() {
   // The old devices: revision below 0x100 on a row without the new command set.

@@ -48,8 +48,16 @@ class CSonyCmos : public CSony {
   uint32_t ReadSensorReg(uint16_t address);
   // Waits 20 ms, stores the mode, sends `command` = mode, waits 100 ms.
   HRESULT SetSensorMode(uint8_t mode, uint16_t command);
+  // The fan: on (speed non-zero): 20 ms, 0xb000 = 0. Off: 20 ms, 20 ms,
+  // the sensor-mode byte 0 with `modeCommand` = 0 (its failure answered),
+  // 100 ms, then 20 ms, 0xe000 = 0, 20 ms, 0xf000 = 0 (a failure ends
+  // them; answered when `offFailureAnswered`, else S_OK).
+  HRESULT FanSequence(uint16_t speed, uint16_t modeCommand, bool offFailureAnswered);
   // The temperature sensor of request 0x28 in degC, kNoTemperature on failure.
   float ReadTempSensor();
+  // The device version byte (vendor IN request 0x10, one byte) into
+  // deviceVersion; a failed read leaves it and answers the failure.
+  HRESULT ReadDeviceVersion();
 
   // ---- Cam slots ----
   HRESULT bSetFanSpeed(uint16_t speed) override;  // slot 35; aka SetFan

@@ -15,17 +15,15 @@ namespace {
 
 enum : uint16_t {
   kBankWords = 0x1000,  // 0x1000 | bank
-  kGate = 0x0a00,
   kDepth = 0x0200,
   kStreamStop = 0xb200,
   kSleepWord = 0xffff,
-  kCoolerPower = 0xa000,
-  kCoolerOff = 0xf000,
-  kCoolerTarget = 0x2600,
+  kSensorStandby = 0x3000,
 };
 constexpr uint16_t kGateFree = 0xffff;
 constexpr uint16_t kWrongId = 0x1234;
 enum : uint8_t { kCommandRequest = 0x0b, kPairRequest = 0xda, kTripleRequest = 0x22 };
+constexpr uint32_t kLeadWordBytes = 4;
 enum : uint16_t { kTargetBridge = 0x02ba };
 
 void PutLe(uint8_t* p, uint64_t v, int bytes) {
@@ -39,18 +37,63 @@ bool TakeFailure(std::map<uint16_t, bool>& failing, uint16_t key) {
   return true;
 }
 
+// The framing word of a frame (any value the host cannot mistake for the
+// last one of another frame).
+uint32_t FramingWord(uint32_t frame) { return 0xa5000000u ^ (frame * 0x9e3779b1u); }
+
+SimFamilyBConfig WithProfile(SimFamilyBConfig c) {
+  if (c.profile == nullptr) return c;
+  c.chipIdReg = c.profile->chipIdReg;
+  c.chipId = c.profile->chipId;
+  c.fpgaReg = c.profile->fpgaReg;
+  c.temperatureReg = c.profile->temperatureReg;
+  return c;
+}
+
+// The raw form of the sensor model for a scene: its samples are the raw samples.
+std::shared_ptr<const SimFilming> RawFilming(std::shared_ptr<const SimScene> scene) {
+  if (!scene) return nullptr;
+  sensormodel::SensorSpec spec;
+  spec.pattern = scene->Pattern();
+  spec.raw = true;
+  return std::make_shared<SimFilming>(std::move(scene), spec);
+}
+
 }  // namespace
+
+SimFamilyB::SimFamilyB(const SimFamilyBConfig& config)
+    : config_(WithProfile(config)),
+      profile_(config.profile != nullptr ? *config.profile : NoxalProfile()),
+      sceneFilming_(RawFilming(config.scene)) {}
+
+void SimFamilyB::ReleaseLocked(uint32_t frames) {
+  if (frames == 0) return;
+  released_ += frames;
+  double us = 0;
+  if (profile_.decode != nullptr) us = profile_.decode(StateLocked(), FilmReference{0, 100}).exposureUs;
+  releases_.push_back(SimRelease{frames, us});
+}
 
 void SimFamilyB::ApplyLocked(uint16_t word, uint16_t data) {
   if ((word & 0xff00) == kBankWords) {
     bank_[uint16_t(((word & 0xff) << 8) | (data >> 8))] = uint8_t(data);
     return;
   }
-  if (word == kCoolerPower || word == kCoolerOff || word == kCoolerTarget) CoolLocked();
+  const SimCoolerWords& cooler = profile_.cooler;
+  const bool coolerWord = cooler.power != 0 && (word == cooler.power || word == cooler.off || word == cooler.target);
+  if (coolerWord) CoolLocked();
   bridge_[word] = data;
-  if (word == kGate) gate_ = data;
-  if (word == kCoolerPower) coolerOn_ = data != 0;
-  if (word == kCoolerOff) coolerOn_ = false;
+  if (word == profile_.gateWord) {
+    gate_ = data;
+    if (data != 0 && data != kGateFree) ReleaseLocked(data);
+  }
+  ReleaseLocked(trigger_.OnWord(word, data));
+  if (word == kStreamStop && data != 0) {
+    dropped_ += released_;
+    released_ = 0;
+  }
+  if (coolerWord && word == cooler.power) coolerOn_ = data != 0;
+  if (coolerWord && word == cooler.off) coolerOn_ = false;
 }
 
 void SimFamilyB::CoolLocked() const {
@@ -59,7 +102,7 @@ void SimFamilyB::CoolLocked() const {
   const double passed = cooledAtMs_ < 0 ? 0.0 : double(now - cooledAtMs_) / 1000.0;
   cooledAtMs_ = now;
   if (config_.coolingPerSecond <= 0) return;
-  const auto target = bridge_.find(kCoolerTarget);
+  const auto target = bridge_.find(profile_.cooler.target);
   const double goal = coolerOn_ && target != bridge_.end() ? int16_t(target->second) * 0.1 : config_.temperature * 0.1;
   const double step = config_.coolingPerSecond * passed;
   temperature_ = temperature_ < goal ? std::min(goal, temperature_ + step) : std::max(goal, temperature_ - step);
@@ -80,6 +123,11 @@ bool SimFamilyB::OnWrite(uint8_t request, uint16_t word, uint16_t data) {
   else
     sensor_[word] = data;
   return true;
+}
+
+uint8_t SimFamilyB::OnVersion() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return config_.versionByte;
 }
 
 bool SimFamilyB::OnTempSensor(uint16_t& word) const {
@@ -141,8 +189,47 @@ std::pair<uint32_t, uint32_t> SimFamilyB::WindowLocked() const {
     const auto it = bank_.find(uint16_t(0x0300 | r));
     return it == bank_.end() ? 0 : it->second;
   };
-  const uint32_t wp = reg(0x24) | reg(0x25) << 8, hp = reg(0x26) | reg(0x27) << 8;
-  return {wp > 16 ? wp - 16 : 0, hp > 8 ? hp - 8 : 0};
+  auto word = [&](uint16_t w) -> uint32_t {
+    const auto it = bridge_.find(w);
+    return it == bridge_.end() ? 0 : it->second;
+  };
+  switch (profile_.size) {
+    case SimFrameSize::Bank3: {
+      const uint32_t wp = reg(0x24) | reg(0x25) << 8, hp = reg(0x26) | reg(0x27) << 8;
+      return {wp > 16 ? wp - 16 : 0, hp > 8 ? hp - 8 : 0};
+    }
+    case SimFrameSize::BridgeA2:
+      return {word(0xa200), word(0xa400)};
+    case SimFrameSize::BridgeA2Quarter:
+      return {word(0xa200) * 4, word(0xa400)};
+    case SimFrameSize::BridgeV4:
+      return {word(0x0800) * 4, word(0x0900)};
+  }
+  return {0, 0};
+}
+
+bool SimFamilyB::AwakeLocked() const {
+  if (profile_.standby == SimStandby::Sensor3000) {
+    const auto it = sensor_.find(kSensorStandby);
+    return it != sensor_.end() && it->second == 0;
+  }
+  const auto standby = bank_.find(0x0200);
+  return standby != bank_.end() && standby->second == 0;
+}
+
+bool SimFamilyB::FreeRunLocked() const { return gate_ == kGateFree && !trigger_.Enabled(); }
+
+uint32_t SimFamilyB::LeadLocked() const {
+  return profile_.framing == SimFraming::LeadWord && config_.versionByte >= 1 ? kLeadWordBytes : 0;
+}
+
+uint32_t SimFamilyB::TailLocked() const {
+  return profile_.framing == SimFraming::LeadWord ? kLeadWordBytes : kSimTrailerBytes;
+}
+
+SimFamilyBState SimFamilyB::StateLocked() const {
+  const auto [w, h] = WindowLocked();
+  return SimFamilyBState{bank_, bridge_, sensor_, w, h, BytesPerSampleLocked()};
 }
 
 uint32_t SimFamilyB::BytesPerSampleLocked() const {
@@ -153,44 +240,57 @@ uint32_t SimFamilyB::BytesPerSampleLocked() const {
 bool SimFamilyB::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto [w, h] = WindowLocked();
-  frameBytes = w * h * BytesPerSampleLocked() + kSimTrailerBytes;
+  frameBytes = LeadLocked() + w * h * BytesPerSampleLocked() + TailLocked();
   blockSize = config_.blockSize;
-  const auto standby = bank_.find(0x0200);
-  const bool awake = standby != bank_.end() && standby->second == 0;
   const auto stop = bridge_.find(kStreamStop);
   const bool stopped = stop != bridge_.end() && stop->second != 0;
-  return awake && !stopped && gate_ != 0 && w != 0 && h != 0;
+  return AwakeLocked() && !stopped && (FreeRunLocked() || released_ != 0) && w != 0 && h != 0;
 }
 
 bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
-  std::shared_ptr<const SimScene> scene;
-  uint32_t w, h, bps;
+  std::shared_ptr<const SimFilming> scene;
+  uint32_t w, h, bps, lead, tail;
   uint64_t ticks;
   Readout readout;
   SimFamilyBState state;
+  bool broken;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (gate_ != kGateFree && gate_ != 0) --gate_;
+    if (!FreeRunLocked() && released_ != 0) --released_;
     ++framesSent_;
     std::tie(w, h) = WindowLocked();
     bps = BytesPerSampleLocked();
-    scene = config_.scene;
+    lead = LeadLocked();
+    tail = TailLocked();
+    scene = sceneFilming_;
     ticks = TicksOf(frame);
     readout = readout_;
-    if (readout) state = SimFamilyBState{bank_, bridge_, w, h, bps};
+    if (readout || scene) state = StateLocked();
+    broken = brokenFraming_.count(frame) != 0;
   }
   const size_t samples = size_t(w) * h * bps;
-  out.assign(samples + kSimTrailerBytes, 0);
+  out.assign(lead + samples + tail, 0);
+  uint8_t* pixels = out.data() + lead;
   if (readout)
-    readout(frame, state, out.data());
-  else if (scene && scene->BytesPerSample() == bps)
-    scene->Draw(frame, w, h, out.data());
+    readout(frame, state, pixels);
+  else if (scene)
+    scene->Draw(frame, profile_.decode(state, FilmReference{0, 100}), pixels);
   else
-    for (size_t i = 0; i < samples; ++i) out[i] = SimStampByte(frame, uint32_t(i / 4096), uint32_t(i % 4096));
+    for (size_t i = 0; i < samples; ++i) pixels[i] = SimStampByte(frame, uint32_t(i / 4096), uint32_t(i % 4096));
   uint8_t* end = out.data() + out.size();
-  PutLe(end - 20, frame, 4);
-  PutLe(end - 12, ticks, 8);
+  if (profile_.framing == SimFraming::Trailer68) {
+    PutLe(end - 20, frame, 4);
+    PutLe(end - 12, ticks, 8);
+  } else if (lead != 0) {
+    PutLe(out.data(), FramingWord(frame), 4);
+    PutLe(end - 4, FramingWord(frame) ^ (broken ? 0x00010000u : 0u), 4);
+  }
   return true;
+}
+
+void SimFamilyB::BreakFraming(uint32_t frame) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  brokenFraming_[frame] = true;
 }
 
 void SimFamilyB::FailWrite(uint16_t word, bool sticky) {
@@ -215,6 +315,7 @@ void SimFamilyB::SetReadout(Readout readout) {
 
 void SimFamilyB::SetScene(std::shared_ptr<const SimScene> scene) {
   std::lock_guard<std::mutex> lock(mutex_);
+  sceneFilming_ = RawFilming(scene);
   config_.scene = std::move(scene);
 }
 
@@ -248,6 +349,27 @@ uint16_t SimFamilyB::Bridge(uint16_t word) const {
   return it == bridge_.end() ? 0 : it->second;
 }
 
+uint16_t SimFamilyB::SensorReg(uint16_t reg) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = sensor_.find(reg);
+  return it == sensor_.end() ? 0 : it->second;
+}
+
+std::vector<SimRelease> SimFamilyB::Releases() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return releases_;
+}
+
+uint32_t SimFamilyB::Dropped() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return dropped_;
+}
+
+SimFamilyBState SimFamilyB::State() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return StateLocked();
+}
+
 uint32_t SimFamilyB::IdReads() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return idReads_;
@@ -266,6 +388,14 @@ std::pair<uint32_t, uint32_t> SimFamilyB::WindowSize() const {
 void SimFamilyB::ClearTrace() {
   std::lock_guard<std::mutex> lock(mutex_);
   writes_.clear();
+}
+
+void FilmFamilyB(SimFamilyB& bridge, std::shared_ptr<const SimFilming> filming, const FilmReference& reference) {
+  const SimFamilyBDecode decode = bridge.Profile().decode;
+  bridge.SetReadout(
+      [filming = std::move(filming), decode, reference](uint32_t frame, const SimFamilyBState& state, uint8_t* out) {
+        filming->Draw(frame, decode(state, reference), out);
+      });
 }
 
 }  // namespace bcam::usbsim

@@ -1,33 +1,44 @@
 // SimFamilyB: the bridge and sensor of a family-B camera behind the
 // simulated firmware (SimFirmware::AttachFamilyB).
 //
-// It takes every decoded bridge command word (request 0x0b) with its data:
-// bank writes (words 0x1000 | bank) set the sensor's 8-bit bank registers,
-// every other word is kept as the bridge's value of that word. Sensor writes
-// of request 0x26 and the entries of bulk data (pairs of request 0xda,
-// triples of request 0x22) reach the same state; bulk data is data to the
-// device, a 0xffff entry in it is kept like any other and nothing waits for
-// it. Register reads (ReadReg, request 0x0a) answer the chip id (wrong for a
+// It plays one model's profile (family_b/profile.h; CNOXAL01/02 unless the
+// configuration names another, whose identity registers then replace the
+// configuration's). It takes every decoded bridge command word (request
+// 0x0b) with its data: bank writes (words 0x1000 | bank) set the sensor's
+// 8-bit bank registers, every other word is kept as the bridge's value of
+// that word. Sensor writes of request 0x26 set the sensor's registers of
+// 16-bit address; the entries of bulk data (pairs of request 0xda, triples
+// of request 0x22: target 0x02ba a bridge word, any other a sensor
+// register) reach the same state; bulk data is data to the device, a 0xffff
+// entry in it is kept like any other and nothing waits for it. Register
+// reads (ReadReg, request 0x0a) answer the chip id (wrong for a
 // configurable number of polls, or always), the FPGA version, the
 // temperature register, the configured registers and otherwise the
-// bridge's value of the word; request 0x28 answers the temperature sensor.
+// bridge's value of the word; request 0x28 answers the temperature sensor,
+// request 0x10 the device version byte.
 //
-// Frames flow while the sensor is out of standby (bank 2 register 0x00 = 0),
-// the stream is not stopped (word 0xb200 = 0) and the frame gate (word
-// 0x0a00) is open: 0xffff lets frames run freely, 0 holds them and n
-// releases n frames. A frame is the window of bank 3 (width = registers
-// 0x24/0x25 - 16, height = 0x26/0x27 - 8) in one byte per sample, two when
-// word 0x0200 is 1, followed by a 68-byte trailer: the device frame number
-// as 32-bit sequence number 20 bytes and the 64-bit tick counter 12 bytes before its end
-// (little-endian). The pixels are the scene's when its sample size matches,
-// else a pattern of the frame number (SimStampByte); with a read-out
-// (SetReadout) the read-out draws them from the bridge's state.
+// Frames flow while the sensor is out of standby (the profile's standby
+// register 0), the stream is not stopped (word 0xb200 = 0) and frames are
+// due: the frame gate (the profile's word) lets them run freely at 0xffff
+// unless the I/O block's trigger is enabled, and n releases n frames; so
+// does each pulse of the I/O block (family_b/trigger_release.h). Released
+// frames wait in the frame memory until they are sent; stopping the stream
+// (0xb200 = 1) drops them. A frame is the window the profile's size words
+// give in one byte per sample, two when word 0x0200 is 1, framed as the
+// profile says (the 68-byte trailer: the device frame number as 32-bit
+// sequence number 20 bytes and the 64-bit tick counter 12 bytes before its
+// end, little-endian). The pixels are the scene's raw form through the
+// sensor model (peers/sensor_model: the whole frame's samples cut at the
+// window the profile's read-out decodes), else a pattern of the frame
+// number (SimStampByte); with a read-out (SetReadout, or FilmFamilyB with
+// the profile's decoder and a model of its own) the read-out draws them.
 //
 // The temperature register answers the configured temperature; with a
-// cooling rate the sensor cools: while the cooler is powered (word 0xa000
-// non-zero, until a write of 0xf000) the temperature moves toward the
-// target (word 0x2600, 0.1 degC) at that rate on the library's clock, and
-// back toward the configured temperature while it is off.
+// cooling rate the sensor cools: while the cooler is powered (the profile's
+// power word non-zero, until a write of its off word) the temperature moves
+// toward the target (its target word, 0.1 degC) at that rate on the
+// library's clock, and back toward the configured temperature while it is
+// off.
 //
 // Thread-safe: one mutex guards everything.
 #pragma once
@@ -40,6 +51,9 @@
 #include <utility>
 #include <vector>
 
+#include "peers/usb_sim/family_b/profile.h"
+#include "peers/usb_sim/family_b/trigger_release.h"
+#include "peers/usb_sim/sim_filming.h"
 #include "peers/usb_sim/sim_scene.h"
 
 namespace bcam::usbsim {
@@ -60,14 +74,24 @@ struct SimFamilyBConfig {
   bool tempSensorFails = false;
   std::map<uint16_t, uint16_t> registers;  // further values reads answer (writes leave them)
   std::shared_ptr<const SimScene> scene;
-  double coolingPerSecond = 0;  // degC per second; 0: the temperature stays put
+  double coolingPerSecond = 0;                 // degC per second; 0: the temperature stays put
+  const SimFamilyBProfile* profile = nullptr;  // null: CNOXAL01/02
+  uint8_t versionByte = 1;                     // request 0x10
 };
 
 // What a read-out sees of the bridge at a frame's start.
 struct SimFamilyBState {
   std::map<uint16_t, uint8_t> bank;  // bank << 8 | register
   std::map<uint16_t, uint16_t> bridge;
+  std::map<uint16_t, uint16_t> sensor;  // 16-bit addresses
   uint32_t width, height, bytesPerSample;
+};
+
+// Frames the bridge released (the gate's n, an I/O pulse's burst count)
+// with the exposure the read-out decodes at that moment.
+struct SimRelease {
+  uint32_t frames;
+  double exposureUs;
 };
 
 inline constexpr uint32_t kSimTrailerBytes = 68;
@@ -84,13 +108,15 @@ struct SimBridgeWrite {
 
 class SimFamilyB {
  public:
-  explicit SimFamilyB(const SimFamilyBConfig& config = {}) : config_(config) {}
+  explicit SimFamilyB(const SimFamilyBConfig& config = {});
 
   // ---- Firmware side ----
   // A decoded command word or sensor write; false makes the transfer fail.
   bool OnWrite(uint8_t request, uint16_t word, uint16_t data);
   // The temperature sensor's 2-byte word (request 0x28); false makes it fail.
   bool OnTempSensor(uint16_t& word) const;
+  // The device version byte (request 0x10).
+  uint8_t OnVersion() const;
   // One read of ReadReg; false makes the transfer fail.
   bool OnRead(uint16_t reg, uint16_t& value);
   // The data of one bulk OUT request (0xda or 0x22).
@@ -113,6 +139,9 @@ class SimFamilyB {
   void SetReadout(Readout readout);
   // The temperature the register answers now, 0.1 degC.
   int16_t Temperature() const;
+  // Device frame `frame` goes out with a last framing word unlike its
+  // first (LeadWord framing).
+  void BreakFraming(uint32_t frame);
 
   // ---- What it saw ----
   std::vector<SimBridgeWrite> Writes(size_t from = 0) const;
@@ -120,7 +149,12 @@ class SimFamilyB {
   // The (word, data) pairs of the commands (request 0x0b) from write `from` on.
   std::vector<std::pair<uint16_t, uint16_t>> Commands(size_t from = 0) const;
   uint8_t BankReg(uint8_t bank, uint8_t reg) const;
-  uint16_t Bridge(uint16_t word) const;  // last data of the word (0 when never written)
+  uint16_t Bridge(uint16_t word) const;      // last data of the word (0 when never written)
+  uint16_t SensorReg(uint16_t reg) const;    // 0 when never written
+  std::vector<SimRelease> Releases() const;  // in order
+  uint32_t Dropped() const;                  // released frames a stream stop dropped
+  const SimFamilyBProfile& Profile() const { return profile_; }
+  SimFamilyBState State() const;
   uint32_t IdReads() const;
   uint32_t FramesSent() const;
   std::pair<uint32_t, uint32_t> WindowSize() const;
@@ -130,26 +164,46 @@ class SimFamilyB {
 
  private:
   void ApplyLocked(uint16_t word, uint16_t data);
+  void ReleaseLocked(uint32_t frames);
   // Moves the temperature on to the clock's time.
   void CoolLocked() const;
   uint32_t BytesPerSampleLocked() const;
   std::pair<uint32_t, uint32_t> WindowLocked() const;
+  bool AwakeLocked() const;
+  bool FreeRunLocked() const;
+  // The framing bytes before and after the samples.
+  uint32_t LeadLocked() const;
+  uint32_t TailLocked() const;
+  SimFamilyBState StateLocked() const;
 
   mutable std::mutex mutex_;
   SimFamilyBConfig config_;
+  const SimFamilyBProfile& profile_;
   std::map<uint16_t, uint8_t> bank_;  // bank << 8 | register
   std::map<uint16_t, uint16_t> bridge_;
   std::map<uint16_t, uint16_t> sensor_;  // request 0x26 and triple sensor targets
   uint16_t gate_ = 0;
+  uint32_t released_ = 0;  // frames due in the frame memory
+  uint32_t dropped_ = 0;
+  std::vector<SimRelease> releases_;
+  SimTriggerRelease trigger_;
+  std::map<uint32_t, bool> brokenFraming_;
   uint32_t idReads_ = 0;
   uint32_t framesSent_ = 0;
   std::map<uint16_t, bool> failingWrites_;
   std::map<uint16_t, bool> failingReads_;
   std::vector<SimBridgeWrite> writes_;
   Readout readout_;
+  std::shared_ptr<const SimFilming> sceneFilming_;  // the scene's raw form
   bool coolerOn_ = false;
   mutable double temperature_ = 0;  // degC
   mutable int64_t cooledAtMs_ = -1;
 };
+
+// Puts `filming` behind the bridge through its profile's read-out: from the
+// next frame on each frame is the scene cut at the window the registers
+// select (mirrored where the sensor counts from the far edge), exposed and
+// gained as they say.
+void FilmFamilyB(SimFamilyB& bridge, std::shared_ptr<const SimFilming> filming, const FilmReference& reference);
 
 }  // namespace bcam::usbsim

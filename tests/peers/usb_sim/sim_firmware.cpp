@@ -16,6 +16,7 @@ uint8_t RotateLeft8(uint8_t v, unsigned n) { return uint8_t(n == 0 ? v : (v << n
 // Firmware request codes (the device's own list).
 enum : uint8_t {
   kLegacyInit = 0x01,
+  kVersionByte = 0x10,
   kReadReg = 0x0A,
   kCommand = 0x0B,
   kReadFpga = 0x0C,
@@ -180,6 +181,7 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
       if (!familyB_->OnTempSensor(v)) return {UsbIoStatus::Stall, 0};
       return answer({uint8_t(v >> 8), uint8_t(v)});
     }
+    if (s.request == kVersionByte && in) return answer({familyB_->OnVersion()});
     if ((s.request == kRegBulk || s.request == kHwBulk) && !in) {
       familyB_->OnBulk(s.request, data, s.length);
       return {UsbIoStatus::Ok, s.length};
@@ -457,6 +459,8 @@ bool SimFirmware::OnIoBlock(const UsbSetup& s, uint8_t* data, bool in, Answer& a
   const uint16_t word = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
   if (s.request == kCommand && io_->OnCommand(word, value, registers_)) {
     commands_.push_back(SimCommand{s.request, in, uint8_t(word >> 8), uint8_t(word & 0xFF), value});
+    // A family-B bridge's I/O words reach its trigger too.
+    if (familyB_) (void)familyB_->OnWrite(s.request, word, value);
     ioAnswer_ = in ? answer({0}) : SimXfer{};
     return true;
   }

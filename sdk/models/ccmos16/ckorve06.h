@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "models/cmos_register_port.h"
+#include "models/family_a/cmos_register_port.h"
 #include "models/unit_device.h"
 #include "usb/sensors/ccmos.h"
 

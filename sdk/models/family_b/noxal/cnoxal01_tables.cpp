@@ -1,7 +1,7 @@
 // Data of the CNOXAL01 and CNOXAL02 start-up.
 // Rows of register data stay as written.
 // clang-format off
-#include "models/family_b/cnoxal01_tables.h"
+#include "models/family_b/noxal/cnoxal01_tables.h"
 
 #include <iterator>
 

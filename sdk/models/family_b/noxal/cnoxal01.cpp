@@ -1,10 +1,12 @@
-#include "models/family_b/cnoxal01.h"
+#include "models/family_b/noxal/cnoxal01.h"
 
 #include <algorithm>
 
 #include "foundation/log/log.h"
-#include "models/family_b/cnoxal01_tables.h"
+#include "models/family_b/noxal/cnoxal01_tables.h"
 #include "models/family_b/family_b_timing.h"
+#include "models/family_b/region.h"
+#include "models/family_b/window_fields.h"
 #include "models/impl_usb.h"
 #include "models/register_table.h"
 #include "port/clock.h"
@@ -62,10 +64,18 @@ constexpr RegPair kNoxalHoldOn = Bank(0x02, 0x34, 1);
 constexpr RegPair kHoldOff = Bank(0x02, 0x34, 0);
 
 // Region steps and minimum.
-constexpr int32_t kStepX = 8, kStepY = 4, kMinSide = 64;
+constexpr RegionRule kNoxalRegion = {8, 4, 64, 64, CNoxalSensor::kFullWidth, CNoxalSensor::kFullHeight};
 
-int32_t Down(int32_t v, int32_t step) { return v / step * step; }
-int32_t Up(int32_t v, int32_t step) { return v % step == 0 || v < 0 ? Down(v, step) : Down(v, step) + step; }
+// The window: bank 3 columns and rows, then the bridge window words.
+constexpr WindowField kNoxalWindow[] = {
+    BankField(3, 0x04, WindowQuantity::Fixed, 3),           BankField(3, 0x20, WindowQuantity::X),
+    BankField(3, 0x21, WindowQuantity::X, 0, 8, 0x1f),      BankField(3, 0x22, WindowQuantity::Y),
+    BankField(3, 0x23, WindowQuantity::Y, 0, 8, 0x0f),      BankField(3, 0x24, WindowQuantity::Width, 16),
+    BankField(3, 0x25, WindowQuantity::Width, 16, 8, 0x1f), BankField(3, 0x26, WindowQuantity::Height, 8),
+    BankField(3, 0x27, WindowQuantity::Height, 8, 8, 0x0f), BridgeField(kCmdWindowWidth, WindowQuantity::Width, 0, 2),
+    BridgeField(kCmdWindowHeight, WindowQuantity::Height),  BridgeField(kCmdWindowA6, WindowQuantity::Fixed, 2),
+    BridgeField(kCmdWindowA8, WindowQuantity::Fixed, 0x23),
+};
 
 constexpr FamilyBIdentity kIdentity = {
     0xffff, {"OpenUSB", CNoxalSensor::kChipId, 0xffff, 100, true, 2000, true, true, true, 30}, 0xfeff};
@@ -143,23 +153,9 @@ HRESULT CNoxalSensor::SetWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) 
   windowHeight = h;
   windowX = x;
   windowY = y;
-  const uint16_t wp = uint16_t(w + 16), hp = uint16_t(h + 8);
-  const RegPair window[] = {
-      Bank(0x03, 0x04, 0x03),
-      Bank(0x03, 0x20, uint8_t(x)),
-      Bank(0x03, 0x21, uint8_t((x >> 8) & 0x1f)),
-      Bank(0x03, 0x22, uint8_t(y)),
-      Bank(0x03, 0x23, uint8_t((y >> 8) & 0x0f)),
-      Bank(0x03, 0x24, uint8_t(wp)),
-      Bank(0x03, 0x25, uint8_t((wp >> 8) & 0x1f)),
-      Bank(0x03, 0x26, uint8_t(hp)),
-      Bank(0x03, 0x27, uint8_t((hp >> 8) & 0x0f)),
-      {kCmdWindowWidth, uint16_t(w / 4)},
-      {kCmdWindowHeight, h},
-      {kCmdWindowA6, 2},
-      {kCmdWindowA8, 0x23},
-  };
-  (void)WalkTable(Sensor(), window);  // a failure ends the list only
+  RegPair window[std::size(kNoxalWindow)];
+  const size_t n = WindowFieldPairs(kNoxalWindow, WindowRect{w, h, x, y}, window, std::size(window));
+  (void)WalkTable(Sensor(), std::span<const RegPair>(window, n));  // a failure ends the list only
   frameHeight = h;
   if (layer != nullptr) (void)layer->tSetSpeed(SpeedLevel(), true);
   (void)Command(kCmdStreamStop, 1);
@@ -175,44 +171,13 @@ HRESULT CNoxalSensor::SetTransferBlocks(uint16_t w, uint16_t h) {
 }
 
 CamRect* CNoxalSensor::bAdjustRoi(CamRect* out, const CamRect* requested) {
-  if (requested == nullptr) {
-    *out = CamRect{0, 0, kFullWidth, kFullHeight};
-    return out;
-  }
-  CamRect r = *requested;
-  r.top = Down(r.top, kStepY);
-  r.bottom = Up(r.bottom, kStepY);
-  r.left = Down(r.left, kStepX);
-  r.right = Up(r.right, kStepX);
-  if (r == CamRect{}) {
-    r.right = kFullWidth;
-    r.bottom = kFullHeight;
-    *out = r;
-    return out;
-  }
-  if ((r.left == 0 && r.right == 0) || r.right - r.left < kMinSide) {
-    if (kFullWidth - r.right > r.left)
-      r.right = r.left + kMinSide;
-    else
-      r.left = r.right - kMinSide;
-  }
-  if (r.bottom - r.top < kMinSide) {
-    if (kFullHeight - r.bottom > r.top)
-      r.bottom = r.top + kMinSide;
-    else
-      r.top = r.bottom - kMinSide;
-  }
-  *out = r;
+  *out = AdjustRegion(requested, kNoxalRegion);
   return out;
 }
 
 HRESULT CNoxalSensor::ApplySensorRoi(const CamRect& requested) {
-  CamRect r = requested;
-  if (r == CamRect{}) r = CamRect{0, 0, kFullWidth, kFullHeight};
-  if (r.right <= r.left || r.bottom <= r.top || r.left < 0 || r.top < 0) {
-    BCAM_LOG_ERROR("bApplyRoi", "%d, %d, %d, %d", r.left, r.top, r.right, r.bottom);
-    return BRISOMATCAM_E_INVALIDARG;
-  }
+  CamRect r;
+  if (!RegionWindow(requested, kFullWidth, kFullHeight, r, "bApplyRoi")) return BRISOMATCAM_E_INVALIDARG;
   return SetWindow(uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(r.left), uint16_t(r.top));
 }
 

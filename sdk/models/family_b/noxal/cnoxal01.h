@@ -76,7 +76,6 @@ class CNoxalSensor : public FamilyBDevice {
   std::atomic<uint16_t> windowWidth{0}, windowHeight{0}, windowX{0}, windowY{0};
 
  private:
-  bool Deep() const { return layer != nullptr && layer->IsHighBitFormat(); }
   uint32_t CurrentExposure() const;
 
   const NoxalUnitData& data_;

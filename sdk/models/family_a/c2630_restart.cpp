@@ -1,4 +1,4 @@
-#include "models/c2630_restart.h"
+#include "models/family_a/c2630_restart.h"
 
 #include "camera/object/pl_base.h"
 #include "models/chip_id_poll.h"

@@ -1,4 +1,4 @@
-#include "models/ckorve06.h"
+#include "models/ccmos16/ckorve06.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,0 +1,56 @@
+#include "models/family_b/cmos26/sensor_4k.h"
+
+#include <cmath>
+
+namespace bcam {
+
+namespace {
+
+constexpr WindowField kSensor4kRows[] = {
+    SensorField(0x303c, WindowQuantity::X),          SensorField(0x303d, WindowQuantity::X, 0, 8, 0x1f),
+    SensorField(0x303e, WindowQuantity::Width, 48),  SensorField(0x303f, WindowQuantity::Width, 48, 8, 0x1f),
+    SensorField(0x3044, WindowQuantity::Y),          SensorField(0x3045, WindowQuantity::Y, 0, 8, 0x1f),
+    SensorField(0x3046, WindowQuantity::Height, 48), SensorField(0x3047, WindowQuantity::Height, 48, 8, 0x1f),
+};
+
+constexpr double kSensor4kCodesPerDecade = 200.0 / 3.0;  // 0.3 dB steps
+
+}  // namespace
+
+const std::span<const WindowField> kSensor4kWindowRows(kSensor4kRows);
+
+std::vector<RegPair> ModePairs(std::span<const ModeValue> table, uint8_t mode) {
+  std::vector<RegPair> out;
+  out.reserve(table.size());
+  for (const ModeValue& m : table) out.push_back({m.reg, m.value[mode != 0 ? 1 : 0]});
+  return out;
+}
+
+void Sensor4kShutterPairs(uint32_t s, RegPair out[5]) {
+  out[0] = {kSensor4kHold, 1};
+  out[1] = {0x3050, uint16_t(s & 0xff)};
+  out[2] = {0x3051, uint16_t((s >> 8) & 0xff)};
+  out[3] = {0x3052, uint16_t((s >> 16) & 0x0f)};
+  out[4] = {kSensor4kHold, 0};
+}
+
+int32_t Sensor4kGainCode(uint16_t percent, double factor) {
+  if (percent == 0) return 0;
+  return int32_t(std::trunc(kSensor4kCodesPerDecade * std::log10(factor * percent / 100.0)));
+}
+
+RegionRule Sensor4kRegion(uint8_t mode, int32_t stepX, int32_t minWidth) {
+  RegionRule r{stepX, 4, minWidth, 372, int32_t(kSensor4kWidth), int32_t(kSensor4kHeight)};
+  r.widen = mode == 0;
+  return r;
+}
+
+uint32_t Sensor4kMinFrame(uint8_t mode, uint32_t windowHeight) {
+  return mode == 1 ? kSensor4kModeOneFrame : windowHeight + kSensor4kFrameAdd;
+}
+
+uint32_t Sensor4kOffsetX(uint8_t mode, const CamRect& window) {
+  return mode == 0 ? kSensor4kWidth - uint32_t(window.right) : uint32_t(window.left);
+}
+
+}  // namespace bcam

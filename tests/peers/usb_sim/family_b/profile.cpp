@@ -1,0 +1,80 @@
+#include "peers/usb_sim/family_b/profile.h"
+
+#include <cstring>
+
+#include "peers/usb_sim/family_b/readouts.h"
+#include "peers/usb_sim/sim_noxal_readout.h"
+
+namespace bcam::usbsim {
+
+namespace {
+
+sensormodel::SensorFrame DecodeNoxalProfile(const SimFamilyBState& state, const FilmReference& reference) {
+  return DecodeNoxalFrame(kNoxalSensor, state, reference);
+}
+
+constexpr SimCoolerWords kNoCooler = {0, 0, 0};
+
+const SimFamilyBProfile kProfiles[] = {
+    {"NOXAL01",
+     0xffff,
+     0x432A,
+     0xfeff,
+     0x6000,
+     0x0a00,
+     SimFrameSize::Bank3,
+     SimStandby::Bank2,
+     SimFraming::Trailer68,
+     {0xa000, 0xf000, 0x2600},
+     DecodeNoxalProfile},
+    {"NOXAL02",
+     0xffff,
+     0x432A,
+     0xfeff,
+     0x6000,
+     0x0a00,
+     SimFrameSize::Bank3,
+     SimStandby::Bank2,
+     SimFraming::Trailer68,
+     {0xa000, 0xf000, 0x2600},
+     DecodeNoxalProfile},
+    {"FENRI01", 0xffff, 0x230b, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2, SimStandby::Bank2, SimFraming::LeadWord,
+     kNoCooler, DecodeFenri01Frame},
+    {"FENRI01V3", 0xffff, 0x174a, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Quarter, SimStandby::Bank2,
+     SimFraming::Trailer68, kNoCooler, DecodeFenri01V3Frame},
+    {"NOXAL04",
+     0xffff,
+     0x485a,
+     0xfeff,
+     0x6100,
+     0x0a00,
+     SimFrameSize::BridgeA2Quarter,
+     SimStandby::Sensor3000,
+     SimFraming::Trailer68,
+     {0xa000, 0xf000, 0x4800},
+     DecodeNoxal04Frame},
+    {"NOXAL04V4",
+     0xff00,
+     0x585a,
+     0xfe00,
+     0x4000,
+     0x0100,
+     SimFrameSize::BridgeV4,
+     SimStandby::Sensor3000,
+     SimFraming::Trailer68,
+     {0x4200, 0x4500, 0x4300},
+     DecodeNoxal04V4Frame},
+};
+
+}  // namespace
+
+const SimFamilyBProfile* FamilyBProfileOf(const char* modelClass) {
+  if (modelClass == nullptr) return nullptr;
+  for (const SimFamilyBProfile& p : kProfiles)
+    if (std::strcmp(p.modelClass, modelClass) == 0) return &p;
+  return nullptr;
+}
+
+const SimFamilyBProfile& NoxalProfile() { return kProfiles[0]; }
+
+}  // namespace bcam::usbsim

@@ -1,0 +1,59 @@
+// What the simulated family-B bridge (SimFamilyB) plays of one model: the
+// identity registers it answers, the frame gate word, where the frame size
+// comes from, what takes the sensor out of standby, how frames are framed,
+// the cooler's words and the sensor's read-out (the window, exposure and
+// gain its registers select, for the sensor model).
+//
+//   size      Bank3: bank 3 registers 0x24/0x25 - 16 and 0x26/0x27 - 8;
+//             BridgeA2: bridge words 0xa200 = width, 0xa400 = height;
+//             BridgeA2Quarter: 0xa200 = width / 4, 0xa400 = height;
+//             BridgeV4: 0x0800 = width / 4, 0x0900 = height
+//   standby   Bank2: out of standby while bank 2 register 0x00 is 0;
+//             Sensor3000: while sensor register 0x3000 is 0
+//   framing   Trailer68: the samples, then 68 bytes with the frame number
+//             20 and the tick counter 12 bytes before the end;
+//             LeadWord: with the device version byte 1 or more a 32-bit
+//             word, the samples, the same word again; with version 0 the
+//             samples and 4 bytes
+#pragma once
+
+#include <cstdint>
+
+#include "peers/sensor_model/sensor_model.h"
+#include "peers/usb_sim/sim_korve_readout.h"
+
+namespace bcam::usbsim {
+
+struct SimFamilyBState;
+
+enum class SimFrameSize : uint8_t { Bank3, BridgeA2, BridgeA2Quarter, BridgeV4 };
+enum class SimStandby : uint8_t { Bank2, Sensor3000 };
+enum class SimFraming : uint8_t { Trailer68, LeadWord };
+
+struct SimCoolerWords {
+  uint16_t power;   // non-zero data: the cooler runs (0: no cooler)
+  uint16_t off;     // any write stops it
+  uint16_t target;  // 0.1 degC
+};
+
+using SimFamilyBDecode = sensormodel::SensorFrame (*)(const SimFamilyBState& state, const FilmReference& reference);
+
+struct SimFamilyBProfile {
+  const char* modelClass;
+  uint16_t chipIdReg, chipId;
+  uint16_t fpgaReg;
+  uint16_t temperatureReg;
+  uint16_t gateWord;
+  SimFrameSize size;
+  SimStandby standby;
+  SimFraming framing;
+  SimCoolerWords cooler;
+  SimFamilyBDecode decode;
+};
+
+// The profiles of the models the bridge plays; null for any other class.
+const SimFamilyBProfile* FamilyBProfileOf(const char* modelClass);
+// CNOXAL01 and CNOXAL02 (the bridge's defaults).
+const SimFamilyBProfile& NoxalProfile();
+
+}  // namespace bcam::usbsim

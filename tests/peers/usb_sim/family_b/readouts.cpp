@@ -1,0 +1,141 @@
+#include "peers/usb_sim/family_b/readouts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "peers/usb_sim/sim_family_b.h"
+
+namespace bcam::usbsim {
+
+namespace {
+
+// The values of the state, -1 for one never written.
+struct StateValues {
+  const SimFamilyBState& s;
+  int64_t Bank(uint8_t bank, uint8_t reg) const { return Find(s.bank, uint16_t(bank << 8 | reg)); }
+  int64_t Word(uint16_t w) const { return Find(s.bridge, w); }
+  int64_t Sensor(uint16_t r) const { return Find(s.sensor, r); }
+  // Two values as low and high part (the high one masked); -1 when the low one is missing.
+  static int64_t Pair(int64_t low, int64_t high, uint32_t highMask, unsigned shift = 8) {
+    if (low < 0) return -1;
+    return low | (int64_t(high < 0 ? 0 : high) & highMask) << shift;
+  }
+  template <class Map>
+  static int64_t Find(const Map& m, uint16_t key) {
+    const auto it = m.find(key);
+    return it == m.end() ? -1 : int64_t(it->second);
+  }
+};
+
+sensormodel::SensorFrame Frame(const SimFamilyBState& s, uint32_t fullWidth, uint32_t fullHeight) {
+  sensormodel::SensorFrame f;
+  f.fullWidth = fullWidth;
+  f.fullHeight = fullHeight;
+  f.width = s.width;
+  f.height = s.height;
+  f.depth = s.bytesPerSample == 2 ? 12 : 8;
+  return f;
+}
+
+// An offset that counts from the far edge, as an origin (0 when it points outside).
+uint32_t FromFarEdge(int64_t offset, uint32_t full, uint32_t size) {
+  const int64_t x = int64_t(full) - std::max<int64_t>(offset, 0) - size;
+  return x < 0 ? 0 : uint32_t(x);
+}
+
+// The gain of all sites relative to the reference: the code against the
+// reference's code, `perDecade` codes a factor of 10, `factor` the codes'
+// own factor.
+void GainOf(sensormodel::SensorFrame& f, int64_t code, double perDecade, const FilmReference& ref, double factor = 1) {
+  if (code < 0) return;
+  const double r = ref.gainPercent > 0 ? std::trunc(perDecade * std::log10(factor * ref.gainPercent / 100.0)) : 0;
+  const double g = std::pow(10.0, (double(code) - r) / perDecade);
+  f.gain[0] = f.gain[1] = f.gain[2] = g;
+}
+
+// The exposure of a tick count at `clock` ticks per us from `offsetUs`.
+void ExposureOfTicks(sensormodel::SensorFrame& f, int64_t ticks, double clock, double offsetUs,
+                     const FilmReference& ref) {
+  f.exposureUs = ticks < 0 ? ref.exposureUs : double(ticks) / clock + offsetUs;
+}
+
+int64_t Ticks(const StateValues& v, uint16_t high, uint16_t low) {
+  const int64_t h = v.Word(high), l = v.Word(low);
+  return h < 0 || l < 0 ? -1 : h << 16 | l;
+}
+
+}  // namespace
+
+sensormodel::SensorFrame DecodeFenri01Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  const StateValues v{s};
+  sensormodel::SensorFrame f = Frame(s, 1920, 1200);
+  const int64_t column = v.Word(0xa600);
+  f.x = column < 8 ? 0 : uint32_t(column - 8);
+  f.y = uint32_t(std::max<int64_t>(StateValues::Pair(v.Bank(3, 0x03), v.Bank(3, 0x04), 0xff), 0));
+  const int64_t high = v.Word(0x4000), low = v.Word(0x5000), line = v.Word(0x8000);
+  const int64_t shutter = StateValues::Pair(v.Bank(2, 0x9a), v.Bank(2, 0x9b), 0x0f);
+  if (high < 0 || low < 0 || line < 0 || shutter < 0)
+    f.exposureUs = ref.exposureUs;
+  else
+    f.exposureUs = double((high << 16 | low) - shutter) * double(line) / 49.7;
+  GainOf(f, StateValues::Pair(v.Bank(4, 0x04), v.Bank(4, 0x05), 1), 200, ref);
+  return f;
+}
+
+sensormodel::SensorFrame DecodeFenri01V3Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  const StateValues v{s};
+  sensormodel::SensorFrame f = Frame(s, 1920, 1200);
+  f.x = FromFarEdge(StateValues::Pair(v.Bank(3, 0x01), v.Bank(3, 0x02), 0x1f), f.fullWidth, f.width);
+  f.y = uint32_t(std::max<int64_t>(StateValues::Pair(v.Bank(3, 0x03), v.Bank(3, 0x04), 0x0f), 0));
+  ExposureOfTicks(f, Ticks(v, 0xec05, 0xec06), 50.0, 14, ref);
+  GainOf(f, StateValues::Pair(v.Bank(4, 0x04), v.Bank(4, 0x05), 1), 200, ref);
+  return f;
+}
+
+namespace {
+
+// The window of the 4k sensor: mode 0 the sensor's own (columns from the
+// right), mode 1 the bridge's crop of the 1920 x 1080 frame.
+struct Crop4k {
+  uint16_t modeWord, columnWord, rowWord;
+  uint32_t rowAdd;
+};
+
+sensormodel::SensorFrame Window4k(const SimFamilyBState& s, const Crop4k& crop) {
+  const StateValues v{s};
+  const bool one = v.Word(crop.modeWord) == 1;
+  sensormodel::SensorFrame f = one ? Frame(s, 1920, 1080) : Frame(s, 3840, 2160);
+  if (one) {
+    const int64_t column = v.Word(crop.columnWord), row = v.Word(crop.rowWord);
+    f.x = column < 1 ? 0 : uint32_t(column * 4 - 4);
+    f.y = row < int64_t(crop.rowAdd) ? 0 : uint32_t(row - crop.rowAdd);
+  } else {
+    f.x = FromFarEdge(StateValues::Pair(v.Sensor(0x303c), v.Sensor(0x303d), 0x1f), f.fullWidth, f.width);
+    f.y = uint32_t(std::max<int64_t>(StateValues::Pair(v.Sensor(0x3044), v.Sensor(0x3045), 0x1f), 0));
+  }
+  return f;
+}
+
+constexpr double kCodesPerDecade4k = 200.0 / 3.0;
+
+}  // namespace
+
+sensormodel::SensorFrame DecodeNoxal04Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  const StateValues v{s};
+  sensormodel::SensorFrame f = Window4k(s, Crop4k{0x2000, 0xa600, 0xa800, 6});
+  ExposureOfTicks(f, Ticks(v, 0xec05, 0xec06), 34.783, 0, ref);
+  GainOf(f, StateValues::Pair(v.Sensor(0x3084), v.Sensor(0x3085), 7), kCodesPerDecade4k, ref);
+  return f;
+}
+
+sensormodel::SensorFrame DecodeNoxal04V4Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  const StateValues v{s};
+  sensormodel::SensorFrame f = Window4k(s, Crop4k{0x0400, 0x0a00, 0x0b00, 9});
+  ExposureOfTicks(f, Ticks(v, 0xec06, 0xec10), 24.0, 0, ref);
+  const double factor = v.Sensor(0x3030) == 1 ? 1.67 : 1.0;
+  GainOf(f, StateValues::Pair(v.Sensor(0x306c), v.Sensor(0x306d), 7), kCodesPerDecade4k, ref, factor);
+  return f;
+}
+
+}  // namespace bcam::usbsim

@@ -1,0 +1,39 @@
+// The read-outs of the family-B sensors that the bridge plays besides
+// CNOXAL01/02 (sim_noxal_readout.h), decoded from the bridge's state as the
+// sensors act on it (the sensor's own register map, independent of the
+// library's units). A value never written counts as the reference.
+//
+// CFENRI01 (1920 x 1200): columns from bridge word 0xa600 - 8, rows from
+//   bank 3 registers 0x03/0x04; the exposure is the frame length (0x4000
+//   high, 0x5000 low) less the shutter (bank 2 registers 0x9a/0x9b, 12
+//   bits) in lines of the line length (0x8000) at 49.7 ticks per us; the
+//   gain bank 4 registers 0x04/0x05 (9 bits) in 0.1 dB.
+// CFENRI01V3 (1920 x 1200): the column offset bank 3 registers 0x01/0x02
+//   counts from the sensor's right edge, rows 0x03/0x04; the exposure the
+//   bridge's tick words 0xec05/0xec06 at 50 per us from 14 us; the gain as
+//   CFENRI01.
+// CNOXAL04 (3840 x 2160, mode 1 1920 x 1080; the mode in word 0x2000):
+//   mode 0 the sensor window 0x303c/0x303d (columns from the right edge)
+//   and 0x3044/0x3045; mode 1 the bridge's crop 0xa600 x 4 - 4 and 0xa800
+//   - 6; the exposure 0xec05/0xec06 at 34.783 per us; the gain sensor
+//   registers 0x3084/0x3085 in 0.3 dB.
+// CNOXAL04V4: as CNOXAL04 with the mode in word 0x0400, the mode-1 crop in
+//   0x0a00 x 4 - 4 and 0x0b00 - 9, the exposure in 0xec06/0xec10 at 24 per
+//   us and the gain in 0x306c/0x306d, whose codes carry the factor 1.67
+//   while conversion gain (0x3030) is on.
+// The depth: 12 bits in 16-bit words when word 0x0200 is 1, else 8 bits.
+#pragma once
+
+#include "peers/sensor_model/sensor_model.h"
+#include "peers/usb_sim/sim_korve_readout.h"
+
+namespace bcam::usbsim {
+
+struct SimFamilyBState;
+
+sensormodel::SensorFrame DecodeFenri01Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeFenri01V3Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeNoxal04Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeNoxal04V4Frame(const SimFamilyBState& state, const FilmReference& reference);
+
+}  // namespace bcam::usbsim

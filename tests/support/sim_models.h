@@ -1,0 +1,66 @@
+// The simulated cameras: one row per built model unit, the table that the
+// unit bench (tests/models_usb), the simulated camera of the whole road
+// (support/road_firmware.h) and the simulated-camera runner (examples/
+// simcam) read. A row names the model class, the product id of its main
+// model row (a USB 2 twin has its own id and the same class), the class's
+// factory and the simulated peer that plays its sensor and bridge:
+//   Sensor   the family-A sensor behind the firmware (peers/usb_sim/
+//            sim_sensor.h), filmed through the read-out of its class
+//            (sim_korve_readout.h)
+//   C2630    the C2630 bridge and its sensor (sim_c2630.h)
+//   FamilyB  the family-B bridge (sim_family_b.h) with the profile of its
+//            class (family_b/profile.h), filmed through the profile's
+//            read-out
+// A unit that is built adds its row here, and the profile or read-out its
+// peer needs.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "foundation/models/table.h"
+#include "models/model_factories.h"
+
+namespace bcam::test {
+
+enum class SimPeer : uint8_t { Sensor, C2630, FamilyB };
+
+struct SimModel {
+  const char* modelClass;
+  uint16_t productId;
+  ModelFactory factory;
+  SimPeer peer;
+};
+
+inline constexpr SimModel kSimModels[] = {
+    {"KORVE06", 0x6801, new_usb_KORVE06, SimPeer::Sensor},
+    {"KORVE07", 0x6901, new_usb_KORVE07, SimPeer::Sensor},
+    {"KORVE08", 0x6010, new_usb_KORVE08, SimPeer::Sensor},
+    {"KORVE06V4", 0x13A5, new_usb_KORVE06V4, SimPeer::C2630},
+    {"KORVE07V4", 0x13A6, new_usb_KORVE07V4, SimPeer::C2630},
+    {"KORVE08V4", 0x137E, new_usb_KORVE08V4, SimPeer::C2630},
+    {"QX02V4", 0x1349, new_usb_QX02V4, SimPeer::C2630},
+    {"QX03", 0x134A, new_usb_QX03, SimPeer::C2630},
+    {"NOXAL01", 0x124F, new_usb_NOXAL01, SimPeer::FamilyB},
+    {"NOXAL02", 0x124B, new_usb_NOXAL02, SimPeer::FamilyB},
+    {"FENRI01", 0x1144, new_usb_FENRI01, SimPeer::FamilyB},
+    {"FENRI01V3", 0x14D2, new_usb_FENRI01V3, SimPeer::FamilyB},
+    {"NOXAL04", 0x12F6, new_usb_NOXAL04, SimPeer::FamilyB},
+    {"NOXAL04V4", 0x1449, new_usb_NOXAL04V4, SimPeer::FamilyB},
+};
+
+// The row of a model class ("NOXAL04"), or null.
+inline const SimModel* SimModelOfClass(const char* modelClass) {
+  if (modelClass == nullptr) return nullptr;
+  for (const SimModel& m : kSimModels)
+    if (std::strcmp(m.modelClass, modelClass) == 0) return &m;
+  return nullptr;
+}
+
+// The row of the model a product id belongs to (main rows and twins), or null.
+inline const SimModel* SimModelOfProduct(uint16_t productId) {
+  const VaskcamModelV2* model = FindModelByPid(productId);
+  return model != nullptr ? SimModelOfClass(RowOf(model)->model_class) : nullptr;
+}
+
+}  // namespace bcam::test
