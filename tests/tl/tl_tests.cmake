@@ -18,3 +18,7 @@ if(NOT CMAKE_CROSSCOMPILING)
   target_compile_definitions(tl_tests PRIVATE BCAM_PYTHON3="${Python3_EXECUTABLE}"
     BCAM_GENAPI_EVALUATOR="${CMAKE_CURRENT_LIST_DIR}/genapi_evaluator.py")
 endif()
+# The feature access and camera description tests run over the simulated
+# feature camera (peers/feature_cam).
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/../peers/feature_cam ${CMAKE_CURRENT_BINARY_DIR}/peers/feature_cam)
+target_link_libraries(tl_tests PRIVATE brisomatcam_feature_cam)
