@@ -115,9 +115,14 @@ void TLCamXml::init(const PortReadFn& port) {
     SetStatus(BRISOMATCAM_E_NOTIMPL);
     return;
   }
-  for (const IdentityText& t : kIdentityTexts)
-    if (HasNode(t.feature)) TLReadString(port, this, t.feature, this->*t.member);
-  ReformatFpga(fpga);
+  bool fpgaRead = false;
+  for (const IdentityText& t : kIdentityTexts) {
+    if (!HasNode(t.feature)) continue;
+    const HRESULT hr = TLReadString(port, this, t.feature, this->*t.member);
+    if (t.member == &TLCamXml::fpga) fpgaRead = hr == BRISOMATCAM_S_OK;
+  }
+  // Only a version the camera sent is reformatted (not the NULs of a failed read).
+  if (fpgaRead) ReformatFpga(fpga);
   BCAM_LOG_DEBUG("init", "model = %s(%s), fpga = %s, hardware = %s, deviceid = %s, userid = %s, pdate = %s",
                  model.c_str(), cls.c_str(), fpga.c_str(), hardware.c_str(), deviceid.c_str(), userid.c_str(),
                  pdate.c_str());
