@@ -268,6 +268,47 @@ TEST(FeatureCamDescription, TheSdkWritesTheEvaluatorsBytes) {
   EXPECT_GE(compared, 40u);
 }
 
+
+std::string Joined(const std::vector<std::string_view>& names) {
+  std::string s;
+  for (const std::string_view n : names) s += (s.empty() ? "" : ",") + std::string(n);
+  return s;
+}
+
+// The simulated camera's model row, field by field, against what a short
+// ElementTree script reads from the same description (tl/camera_row.py).
+TEST(FeatureCamDescription, TheRowAgreesWithTheDescriptionsNumbers) {
+  const std::string cmd = std::string(BCAM_PYTHON3) + " '" + BCAM_CAMERA_ROW + "' '" + BCAM_FEATURE_CAM_XML + "'";
+  std::map<std::string, std::string> expected;
+  {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    ASSERT_EQ(pclose(p), 0);
+    std::istringstream in(out);
+    for (std::string field, value; in >> field >> value;) expected[field] = value;
+  }
+  featurecam::FeatureCam cam;
+  const TLCamXml d(tltest::FeatureCamXml(), cam.ReadPort());
+  ASSERT_EQ(d.status(), BRISOMATCAM_S_OK);
+  const TLNode* pixel = d.FindNode("PixelFormat");
+  ASSERT_NE(pixel, nullptr);
+  std::vector<std::string_view> pixelNames(pixel->enumeration.entryNames.begin(), pixel->enumeration.entryNames.end());
+  const std::map<std::string, std::string> ours = {
+      {"expo_min", std::to_string(d.row.expo_min)},     {"expo_max", std::to_string(d.row.expo_max)},
+      {"expo_def", std::to_string(d.row.expo_def)},     {"gain_min", std::to_string(d.row.gain_min)},
+      {"gain_max", std::to_string(d.row.gain_max)},     {"gain_def", std::to_string(d.row.gain_def)},
+      {"roi_count", std::to_string(d.row.roi_count)},   {"ioctrol", std::to_string(d.row.model.ioctrol)},
+      {"user_sets", std::to_string(d.UserSetCount())},  {"multi_roi_inc", std::to_string(d.multiRoiInc)},
+      {"sequencer_inc", std::to_string(d.sequencerInc)}, {"flash_zone_inc", std::to_string(d.flashZoneInc)},
+      {"io_inc", std::to_string(d.ioInc)},              {"bin", Joined(d.binNames)},
+      {"bin_mode", Joined(d.binModeNames)},             {"pixel_formats", Joined(pixelNames)},
+  };
+  EXPECT_EQ(ours, expected);
+}
+
 }  // namespace
 }  // namespace bcam
 #endif
