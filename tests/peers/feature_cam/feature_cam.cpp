@@ -97,7 +97,14 @@ const std::vector<Register>& FeatureCam::Registers() {
   return kRegisters;
 }
 
-FeatureCam::FeatureCam(std::string zip) : zip_(std::move(zip)), flash_(kFlashBytes, 0) {
+FeatureCam::~FeatureCam() = default;
+
+FeatureCam::FeatureCam(std::string zip, bool raw) : zip_(std::move(zip)), flash_(kFlashBytes, 0) {
+  sensormodel::SensorSpec spec;
+  spec.pattern = 1;
+  spec.referenceUs = 10000;
+  spec.raw = raw;
+  filming_ = std::make_unique<usbsim::SimFilming>(std::make_shared<usbsim::SimScene>(1, 12), spec);
   for (const Register& reg : Registers()) {
     Cell cell{&reg, std::vector<uint8_t>(reg.length, 0)};
     if (!IsText(reg)) Encode(reg.initial, reg, cell.bytes.data());
@@ -272,6 +279,68 @@ std::vector<JournalEntry> FeatureCam::Writes() const {
   for (const JournalEntry& e : journal_)
     if (e.write) w.push_back(e);
   return w;
+}
+
+}  // namespace bcam::featurecam
+
+namespace bcam::featurecam {
+
+FeatureCam::Frame FeatureCam::Capture(uint32_t counter) const {
+  Frame out;
+  out.pixelFormat = uint32_t(ValueByName("PixelFormat"));
+  const unsigned depth = out.pixelFormat == kBayerRG8 ? 8 : 12;
+  sensormodel::SensorFrame f;
+  f.fullWidth = uint32_t(ValueByName("SensorWidth"));
+  f.fullHeight = uint32_t(ValueByName("SensorHeight"));
+  f.x = uint32_t(ValueByName("OffsetX"));
+  f.y = uint32_t(ValueByName("OffsetY"));
+  f.width = uint32_t(ValueByName("Width"));
+  f.height = uint32_t(ValueByName("Height"));
+  f.depth = depth;
+  f.exposureUs = double(ValueByName("ExposureTime"));
+  const double gain = double(ValueByName("Gain")) / 100.0;
+  f.gain[0] = f.gain[1] = f.gain[2] = gain;
+  std::vector<uint8_t> drawn(sensormodel::SensorModel::FrameBytes(f));
+  filming_->Draw(counter, f, drawn.data());
+  const auto sample = [&](uint32_t x, uint32_t y) -> uint32_t {
+    const size_t i = size_t(y) * f.width + x;
+    return depth == 8 ? drawn[i] : uint32_t(drawn[2 * i] | drawn[2 * i + 1] << 8);
+  };
+  // Binned: output site (x, y) combines the sites of its colour in the 4 x 4
+  // block it belongs to, (4 (x / 2) + x % 2 + 2i, 4 (y / 2) + y % 2 + 2j).
+  const bool binned = ValueByName("Binning") == 2;
+  const bool sum = ValueByName("BinningMode") == 1;
+  const uint32_t maxSample = (1u << depth) - 1;
+  out.width = binned ? f.width / 2 : f.width;
+  out.height = binned ? f.height / 2 : f.height;
+  std::vector<uint32_t> samples(size_t(out.width) * out.height);
+  for (uint32_t y = 0; y < out.height; ++y)
+    for (uint32_t x = 0; x < out.width; ++x) {
+      uint32_t v = 0;
+      if (!binned) {
+        v = sample(x, y);
+      } else {
+        uint32_t total = 0, n = 0;
+        for (uint32_t j = 0; j < 2; ++j)
+          for (uint32_t i = 0; i < 2; ++i) {
+            const uint32_t sx = 4 * (x / 2) + x % 2 + 2 * i, sy = 4 * (y / 2) + y % 2 + 2 * j;
+            if (sx < f.width && sy < f.height) total += sample(sx, sy), ++n;
+          }
+        v = sum ? std::min(total, maxSample) : (n ? (total + n / 2) / n : 0);
+      }
+      samples[size_t(y) * out.width + x] = v;
+    }
+  if (out.pixelFormat == kBayerRG8) {
+    out.bytes.assign(samples.begin(), samples.end());
+  } else if (out.pixelFormat == kBayerRG12) {
+    for (const uint32_t v : samples) out.bytes.insert(out.bytes.end(), {uint8_t(v), uint8_t(v >> 8)});
+  } else {
+    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+      const uint32_t p0 = samples[i], p1 = samples[i + 1];
+      out.bytes.insert(out.bytes.end(), {uint8_t(p0), uint8_t((p0 >> 8 & 0xF) | (p1 & 0xF) << 4), uint8_t(p1 >> 4)});
+    }
+  }
+  return out;
 }
 
 }  // namespace bcam::featurecam

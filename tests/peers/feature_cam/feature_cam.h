@@ -14,6 +14,16 @@
 //   - commands act when their command value is written: acquisition start
 //     and stop, software triggers (counted), user-set save and load, flash
 //     erase (the erased bytes read 0xFF).
+// Frames: the scene (peers/usb_sim/sim_scene.h, RGGB mosaic) filmed through
+// the shared sensor model at the current registers: ExposureTime (10000 us is
+// the reference) and Gain (percent) act on the signal, the window is cut at
+// OffsetX, OffsetY, Width and Height, Binning 2x2 combines the four
+// same-colour sites of each 4 x 4 block (BinningMode: average or sum, held
+// at full scale), and the samples come in the PixelFormat register's format:
+// BayerRG8 one byte, BayerRG12 a little-endian 16-bit word, BayerRG12Packed
+// two samples in three bytes (b0 = p0 low byte, b1 = p0 bits 8-11 | p1 bits
+// 0-3 << 4, b2 = p1 bits 4-11). With `raw` the sensor model's raw form is
+// used: the samples are the scene's own, whatever the exposure and gain.
 // Every access goes to the journal (read or write, address, the bytes, the
 // result). Faults for tests: a result answered instead of the next access,
 // a cap on the bytes moved.
@@ -23,11 +33,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "brisomatcam.h"
+#include "peers/usb_sim/sim_filming.h"
 #include "tl/description/port.h"
 
 namespace bcam::featurecam {
@@ -51,7 +63,18 @@ struct JournalEntry {
 class FeatureCam {
  public:
   // `zip`: the archive of the description, served read-only at kDescriptionAddress.
-  explicit FeatureCam(std::string zip = {});
+  explicit FeatureCam(std::string zip = {}, bool raw = false);
+  ~FeatureCam();
+
+  // Pixel-format register values.
+  static constexpr uint32_t kBayerRG8 = 0x01080009, kBayerRG12 = 0x01100011, kBayerRG12Packed = 0x010C002B;
+  struct Frame {
+    uint32_t width = 0, height = 0;
+    uint32_t pixelFormat = 0;
+    std::vector<uint8_t> bytes;
+  };
+  // Frame number `counter` as the current registers make it.
+  Frame Capture(uint32_t counter) const;
 
   // The register port pair (they hold a pointer to this camera).
   PortReadFn ReadPort();
@@ -110,6 +133,7 @@ class FeatureCam {
   HRESULT Journaled(bool write, uint64_t address, const uint8_t* bytes, uint64_t size, HRESULT hr);
 
   std::map<uint64_t, Cell> cells_;
+  std::unique_ptr<usbsim::SimFilming> filming_;
   std::string zip_;
   std::vector<JournalEntry> journal_;
   std::optional<HRESULT> failNext_;
