@@ -29,21 +29,45 @@ struct WriteCase {
 
 TEST(FeatureAccess, IntegerWritesSendTheRegisterBytes) {
   const std::vector<WriteCase> cases = {
-      {"0x12345 on 2 bytes big-endian", 2, false, [](const FeatureAccess& a) { return a.put_integral<uint32_t>("Gain", 0x12345); },
-       {0x23, 0x45}, "WriteIntegral: Gain, ok, val = 74565, addr = 0x40"},
-      {"-1 on 8 bytes little-endian", 8, true, [](const FeatureAccess& a) { return a.put_integral<int32_t>("Gain", -1); },
-       std::vector<uint8_t>(8, 0xFF), "WriteIntegral: Gain, ok, val = 18446744073709551615, addr = 0x40"},
-      {"-2 on 4 bytes little-endian", 4, true, [](const FeatureAccess& a) { return a.put_integral<int32_t>("Gain", -2); },
-       {0xFE, 0xFF, 0xFF, 0xFF}, nullptr},
-      {"uint8 on 4 bytes big-endian", 4, false, [](const FeatureAccess& a) { return a.put_integral<uint8_t>("Gain", 0xAB); },
-       {0, 0, 0, 0xAB}, nullptr},
-      {"uint16 on 1 byte", 1, false, [](const FeatureAccess& a) { return a.put_integral<uint16_t>("Gain", 0xBEEF); }, {0xEF},
+      {"0x12345 on 2 bytes big-endian",
+       2,
+       false,
+       [](const FeatureAccess& a) { return a.put_integral<uint32_t>("Gain", 0x12345); },
+       {0x23, 0x45},
+       "WriteIntegral: Gain, ok, val = 74565, addr = 0x40"},
+      {"-1 on 8 bytes little-endian", 8, true,
+       [](const FeatureAccess& a) { return a.put_integral<int32_t>("Gain", -1); }, std::vector<uint8_t>(8, 0xFF),
+       "WriteIntegral: Gain, ok, val = 18446744073709551615, addr = 0x40"},
+      {"-2 on 4 bytes little-endian",
+       4,
+       true,
+       [](const FeatureAccess& a) { return a.put_integral<int32_t>("Gain", -2); },
+       {0xFE, 0xFF, 0xFF, 0xFF},
        nullptr},
-      {"uint64 on 8 bytes big-endian", 8, false,
+      {"uint8 on 4 bytes big-endian",
+       4,
+       false,
+       [](const FeatureAccess& a) { return a.put_integral<uint8_t>("Gain", 0xAB); },
+       {0, 0, 0, 0xAB},
+       nullptr},
+      {"uint16 on 1 byte",
+       1,
+       false,
+       [](const FeatureAccess& a) { return a.put_integral<uint16_t>("Gain", 0xBEEF); },
+       {0xEF},
+       nullptr},
+      {"uint64 on 8 bytes big-endian",
+       8,
+       false,
        [](const FeatureAccess& a) { return a.put_integral<uint64_t>("Gain", 0x0102030405060708ull); },
-       {1, 2, 3, 4, 5, 6, 7, 8}, nullptr},
-      {"offset selects the entry", 2, true, [](const FeatureAccess& a) { return a.put_integral<uint32_t>("Gain", 0x1234, 4); },
-       {0x34, 0x12}, "WriteIntegral: Gain, ok, val = 4660, addr = 0x44"},
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       nullptr},
+      {"offset selects the entry",
+       2,
+       true,
+       [](const FeatureAccess& a) { return a.put_integral<uint32_t>("Gain", 0x1234, 4); },
+       {0x34, 0x12},
+       "WriteIntegral: Gain, ok, val = 4660, addr = 0x44"},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,12 +199,20 @@ TEST(FeatureAccess, BooleansFollowTheNodeKind) {
   const Case cases[] = {
       {"uint8 2 on Integer", [](const FeatureAccess& a) { return a.put_bool<uint8_t>("Gain", 2); }, 0, {0, 0, 0, 2}},
       {"int32 2 on Integer", [](const FeatureAccess& a) { return a.put_bool<int32_t>("Gain", 2); }, 0, {0, 0, 0, 1}},
-      {"int32 0x100 on Integer", [](const FeatureAccess& a) { return a.put_bool<int32_t>("Gain", 0x100); }, 0, {0, 0, 0, 1}},
-      {"bool on Boolean-as-Integer", [](const FeatureAccess& a) { return a.put_bool<bool>("TriggerMode", true); }, 0, {0, 0, 0, 1}},
+      {"int32 0x100 on Integer",
+       [](const FeatureAccess& a) { return a.put_bool<int32_t>("Gain", 0x100); },
+       0,
+       {0, 0, 0, 1}},
+      {"bool on Boolean-as-Integer",
+       [](const FeatureAccess& a) { return a.put_bool<bool>("TriggerMode", true); },
+       0,
+       {0, 0, 0, 1}},
       {"uint8 2 on Boolean", [](const FeatureAccess& a) { return a.put_bool<uint8_t>("LowNoise", 2); }, 0, {0x5A}},
       {"int32 2 on Boolean", [](const FeatureAccess& a) { return a.put_bool<int32_t>("LowNoise", 2); }, 0, {0x5A}},
       {"off on Boolean", [](const FeatureAccess& a) { return a.put_bool<bool>("LowNoise", false); }, 0, {0xA5}},
-      {"Command node", [](const FeatureAccess& a) { return a.put_bool<bool>("SoftwareTrigger", true); }, BRISOMATCAM_E_INVALIDARG,
+      {"Command node",
+       [](const FeatureAccess& a) { return a.put_bool<bool>("SoftwareTrigger", true); },
+       BRISOMATCAM_E_INVALIDARG,
        {}},
   };
   for (const Case& c : cases) {
@@ -225,8 +257,8 @@ TEST(FeatureAccess, EnumerationsCommandsStringsAndArrays) {
   // A text of exactly the node length goes without its NUL; one more is refused.
   cam.ClearJournal();
   EXPECT_EQ(access.put_string("DeviceUserID", "0123456789ABCDEF"), BRISOMATCAM_S_OK);
-  EXPECT_EQ(cam.Writes()[0], Wrote(0x40, std::vector<uint8_t>(std::begin("0123456789ABCDEF"),
-                                                                std::end("0123456789ABCDEF") - 1)));
+  EXPECT_EQ(cam.Writes()[0],
+            Wrote(0x40, std::vector<uint8_t>(std::begin("0123456789ABCDEF"), std::end("0123456789ABCDEF") - 1)));
   EXPECT_EQ(access.put_string("DeviceUserID", "0123456789ABCDEFG"), BRISOMATCAM_E_INVALIDARG);
   EXPECT_TRUE(HasLine(log.Lines(), "TLWriteString: too long, DeviceUserID"));
   EXPECT_EQ(access.put_string("DeviceUserID", "cam"), BRISOMATCAM_S_OK);
@@ -269,8 +301,14 @@ TEST(FeatureAccess, AbsentFeaturesAndNoDescription) {
   };
   const int32_t pair[2] = {};
   const Op ops[] = {
-      {"get", [](const FeatureAccess& a) { int32_t v; return a.get("Fan", &v); }, nullptr},
-      {"put_integral", [](const FeatureAccess& a) { return a.put_integral<uint32_t>("Fan", 1); }, "TLWriteIntegral: notimpl, Fan"},
+      {"get",
+       [](const FeatureAccess& a) {
+         int32_t v;
+         return a.get("Fan", &v);
+       },
+       nullptr},
+      {"put_integral", [](const FeatureAccess& a) { return a.put_integral<uint32_t>("Fan", 1); },
+       "TLWriteIntegral: notimpl, Fan"},
       {"put_bool", [](const FeatureAccess& a) { return a.put_bool<bool>("Fan", true); }, "TLWriteBool: notimpl, Fan"},
       {"put_enum", [](const FeatureAccess& a) { return a.put_enum("Fan", "x"); }, "TLWriteEnum: notimpl, Fan"},
       {"put_command", [](const FeatureAccess& a) { return a.put_command("Fan"); }, "TLWriteCommand: notimpl, Fan"},
@@ -321,8 +359,8 @@ TEST(FeatureAccess, CallsHoldTheirDescriptions) {
 // grabber's device module.
 class MirroredAccess : public testing::Test {
  protected:
-  void Attach(const std::string& moduleBody, const FeatureTable& table, uint32_t rawFormats = 3,
-              bool magewell = false, bool withModule = true) {
+  void Attach(const std::string& moduleBody, const FeatureTable& table, uint32_t rawFormats = 3, bool magewell = false,
+              bool withModule = true) {
     FeatureSources s = CameraOnly(std::make_shared<const TLXml>(FeatureCamXml(), CameraFeatureList), cam_, rawFormats);
     s.mirrored = true;
     if (withModule) s.module = {Model(moduleBody, table), module_.ReadPort(), module_.WritePort()};

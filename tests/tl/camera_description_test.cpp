@@ -44,8 +44,9 @@ TEST(CameraDescription, TheSimulatedCamerasModel) {
   EXPECT_EQ(d.deviceid, "FC0001");
   EXPECT_EQ(d.userid, "");
   EXPECT_EQ(d.pdate, "");
-  EXPECT_TRUE(HasLine(log.Lines(), "init: model = FC2000C(fc2000c-sim), fpga = 1.2.03040506, hardware = rev B, "
-                                   "deviceid = FC0001, userid = , pdate = "));
+  EXPECT_TRUE(HasLine(log.Lines(),
+                      "init: model = FC2000C(fc2000c-sim), fpga = 1.2.03040506, hardware = rev B, "
+                      "deviceid = FC0001, userid = , pdate = "));
   EXPECT_TRUE(HasLine(log.Lines(), "init: sensorwidth = 2048, sensorheight = 1536"));
   EXPECT_TRUE(HasLine(log.Lines(), "initmodel: bin[1] = 2x2"));
   EXPECT_TRUE(HasLine(log.Lines(), "init: ok"));
@@ -126,8 +127,12 @@ struct PixelCase {
 TEST(CameraDescription, PixelFormatEntriesGiveRawFormats) {
   const uint64_t kPacked19 = ModelBit(57);
   const PixelCase cases[] = {
-      {{"BayerRG8", "BayerRG12", "BayerRG12Packed"}, 0, {0, 2, 12},
-       MODEL_FLAG_RAW8 | MODEL_FLAG_RAW12 | MODEL_FLAG_RAW12PACK, 1, nullptr},
+      {{"BayerRG8", "BayerRG12", "BayerRG12Packed"},
+       0,
+       {0, 2, 12},
+       MODEL_FLAG_RAW8 | MODEL_FLAG_RAW12 | MODEL_FLAG_RAW12PACK,
+       1,
+       nullptr},
       {{"Mono8", "Mono10Packed"}, 0, {0, 19}, MODEL_FLAG_MONO | MODEL_FLAG_RAW8 | kPacked19, 4, nullptr},
       {{"Mono12Packed", "Mono12"}, 0, {12, 2}, MODEL_FLAG_MONO | MODEL_FLAG_RAW12PACK | MODEL_FLAG_RAW12, 4, nullptr},
       {{"Mono8", "Mono8"}, 0, {0}, MODEL_FLAG_MONO | MODEL_FLAG_RAW8, 4, "rawflag: duplicated raw8"},
@@ -137,8 +142,8 @@ TEST(CameraDescription, PixelFormatEntriesGiveRawFormats) {
       {{"RGB8"}, BRISOMATCAM_E_INVALIDARG, {}, MODEL_FLAG_MONO, 4, "initmodel: pixelformat empty"},
       {{"Mono9", "Mono", "BayerRG"}, BRISOMATCAM_E_INVALIDARG, {}, MODEL_FLAG_MONO, 4, "initmodel: pixelformat empty"},
   };
-  const uint64_t kShown = MODEL_FLAG_MONO | MODEL_FLAG_RAW8 | MODEL_FLAG_RAW10 | MODEL_FLAG_RAW12 |
-                          MODEL_FLAG_RAW14 | MODEL_FLAG_RAW16 | MODEL_FLAG_RAW12PACK | kPacked19;
+  const uint64_t kShown = MODEL_FLAG_MONO | MODEL_FLAG_RAW8 | MODEL_FLAG_RAW10 | MODEL_FLAG_RAW12 | MODEL_FLAG_RAW14 |
+                          MODEL_FLAG_RAW16 | MODEL_FLAG_RAW12PACK | kPacked19;
   for (const PixelCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.entries));
     FeatureCam cam;
@@ -164,9 +169,9 @@ TEST(CameraDescription, LimitsDefaultsAndPresence) {
       Enum("Lane", {"1", "2", "4"}) + Int("VoltageBias", "<Min>1</Min><Max>9</Max>") +
       Int("VoltageBiasDef", "<Value>5</Value>") + Int("AutoExposureStep", "<Value>7</Value>") +
       Enum("ClConfiguration", {"Base"}) + Int("OffsetY", "") + Int("SensorTemperature", "") +
-      "<Float Name=\"PhysicalPixelWidth\"><Value>3.45</Value></Float>" + Enum("Binning", {"1x1"}) +
-      Int("Sharpen", "") + Int("CDS", "<Max>2</Max>") + Int("DynamicDefectT1", "") + Int("DynamicDefectT2", "") +
-      Enum("AEMode", {"Off"}) + Int("IOInc", "<Value>8</Value>");
+      "<Float Name=\"PhysicalPixelWidth\"><Value>3.45</Value></Float>" + Enum("Binning", {"1x1"}) + Int("Sharpen", "") +
+      Int("CDS", "<Max>2</Max>") + Int("DynamicDefectT1", "") + Int("DynamicDefectT2", "") + Enum("AEMode", {"Off"}) +
+      Int("IOInc", "<Value>8</Value>");
   FeatureCam cam;
   const TLCamXml d(Described(CameraBody({"BayerGB8"}, extra)), cam.ReadPort());
   ASSERT_EQ(d.status(), BRISOMATCAM_S_OK);
@@ -194,10 +199,10 @@ TEST(CameraDescription, LimitsDefaultsAndPresence) {
   EXPECT_FLOAT_EQ(r.model.pixelheight, 3.45f);
   EXPECT_EQ(r.bayer, 0);
   EXPECT_EQ(d.ioInc, 8u);
-  const uint64_t expected = MODEL_FLAG_SENSOR0 | MODEL_FLAG_BIT36 | MODEL_FLAG_RAW8 | MODEL_FLAG_HEAT |
-                            MODEL_FLAG_FAN | MODEL_FLAG_TEC_CONTROL | MODEL_FLAG_TEC | MODEL_FLAG_CG |
-                            MODEL_FLAG_CGHDR | MODEL_FLAG_ROI_HARDWARE | MODEL_FLAG_TEMPERATURE | MODEL_FLAG_BIT24 |
-                            MODEL_FLAG_DDR | MODEL_FLAG_PRECISE_FRAMERATE | ModelBit(51);
+  const uint64_t expected = MODEL_FLAG_SENSOR0 | MODEL_FLAG_BIT36 | MODEL_FLAG_RAW8 | MODEL_FLAG_HEAT | MODEL_FLAG_FAN |
+                            MODEL_FLAG_TEC_CONTROL | MODEL_FLAG_TEC | MODEL_FLAG_CG | MODEL_FLAG_CGHDR |
+                            MODEL_FLAG_ROI_HARDWARE | MODEL_FLAG_TEMPERATURE | MODEL_FLAG_BIT24 | MODEL_FLAG_DDR |
+                            MODEL_FLAG_PRECISE_FRAMERATE | ModelBit(51);
   EXPECT_EQ(r.model.flag, expected);
   EXPECT_TRUE(d.binNames.empty()) << "a single Binning entry";
   EXPECT_TRUE(d.binModeNames.empty());
@@ -257,8 +262,9 @@ TEST(CameraDescription, StatusRules) {
       {"size read refused", CameraBody({"Mono8"}), [](FeatureCam& c) { c.MoveAtMost(3); }, BRISOMATCAM_E_MORE_DATA,
        nullptr},
       {"no SensorType",
-       StringAt("DeviceModelName", 0x0, 32) + StringAt("ClsName", 0x20, 16) + IntegerAt("SensorWidth", 0x100, 4, false) +
-           IntegerAt("SensorHeight", 0x104, 4, false) + Enum("PixelFormat", {"Mono8"}),
+       StringAt("DeviceModelName", 0x0, 32) + StringAt("ClsName", 0x20, 16) +
+           IntegerAt("SensorWidth", 0x100, 4, false) + IntegerAt("SensorHeight", 0x104, 4, false) +
+           Enum("PixelFormat", {"Mono8"}),
        nullptr, BRISOMATCAM_E_INVALIDARG, nullptr},
       {"no SensorHeight node",
        StringAt("DeviceModelName", 0x0, 32) + StringAt("ClsName", 0x20, 16) + IntegerAt("SensorWidth", 0x100, 4, false),
@@ -279,14 +285,14 @@ TEST(CameraDescription, BoundsOnWhatTheDescriptionCounts) {
   std::vector<std::string> many;
   for (int i = 0; i < 100; ++i) many.push_back("B" + std::to_string(i));
   std::vector<std::string> ten(many.begin(), many.begin() + 10);
-  const std::string sensorPastEnd = "<Enumeration Name=\"SensorType\"><EnumEntry Name=\"ProgressiveCCD\"><Value>0</Value>"
-                                    "</EnumEntry><Value>5</Value></Enumeration>";
-  const std::string body = StringAt("DeviceModelName", 0x0, 32) + StringAt("ClsName", 0x20, 16) +
-                           IntegerAt("SensorWidth", 0x100, 4, false) + IntegerAt("SensorHeight", 0x104, 4, false) +
-                           sensorPastEnd + Enum("PixelFormat", {"Mono8"}) + Enum("Binning", many) +
-                           Enum("BinningMode", many) + Enum("Lane", ten) +
-                           Int("HorizontalMultiROINumber", "<Max>2147483647</Max>") +
-                           Int("VerticalMultiROINumber", "<Max>2147483647</Max>");
+  const std::string sensorPastEnd =
+      "<Enumeration Name=\"SensorType\"><EnumEntry Name=\"ProgressiveCCD\"><Value>0</Value>"
+      "</EnumEntry><Value>5</Value></Enumeration>";
+  const std::string body =
+      StringAt("DeviceModelName", 0x0, 32) + StringAt("ClsName", 0x20, 16) + IntegerAt("SensorWidth", 0x100, 4, false) +
+      IntegerAt("SensorHeight", 0x104, 4, false) + sensorPastEnd + Enum("PixelFormat", {"Mono8"}) +
+      Enum("Binning", many) + Enum("BinningMode", many) + Enum("Lane", ten) +
+      Int("HorizontalMultiROINumber", "<Max>2147483647</Max>") + Int("VerticalMultiROINumber", "<Max>2147483647</Max>");
   FeatureCam cam;
   cam.PokeText(0, std::string(32, 'M'));
   test::LogCapture log;
@@ -311,8 +317,9 @@ TEST(CameraDescription, BoundsOnWhatTheDescriptionCounts) {
     }
     return cam.Read(a, b, n);
   };
-  const TLCamXml wide(Described(StringAt("DeviceModelName", 0x1000, 200) + body.substr(body.find("<StringReg Name=\"ClsName\""))),
-                      port);
+  const TLCamXml wide(
+      Described(StringAt("DeviceModelName", 0x1000, 200) + body.substr(body.find("<StringReg Name=\"ClsName\""))),
+      port);
   ASSERT_EQ(wide.status(), BRISOMATCAM_S_OK);
   EXPECT_EQ(wide.model.size(), 200u);
   EXPECT_EQ(std::basic_string<BrisomatcamChar>(wide.row.model.name).size(), 127u);
@@ -332,9 +339,12 @@ TEST(CameraDescription, FlashZones) {
     uint32_t address, length;
     HRESULT hr;
   };
-  const Check checks[] = {{4000, 100, BRISOMATCAM_E_INVALIDARG}, {0, 4096, BRISOMATCAM_S_OK},
-                          {4095, 1, BRISOMATCAM_S_OK},          {4096, 0, BRISOMATCAM_E_INVALIDARG},
-                          {10, 0xFFFFFFFF, BRISOMATCAM_E_INVALIDARG}, {0xFFFFFFFF, 2, BRISOMATCAM_E_INVALIDARG}};
+  const Check checks[] = {{4000, 100, BRISOMATCAM_E_INVALIDARG},
+                          {0, 4096, BRISOMATCAM_S_OK},
+                          {4095, 1, BRISOMATCAM_S_OK},
+                          {4096, 0, BRISOMATCAM_E_INVALIDARG},
+                          {10, 0xFFFFFFFF, BRISOMATCAM_E_INVALIDARG},
+                          {0xFFFFFFFF, 2, BRISOMATCAM_E_INVALIDARG}};
   for (const Check& c : checks) EXPECT_EQ(d.FlashCheckSize(2, c.address, c.length, cam.ReadPort()), c.hr) << c.address;
   EXPECT_TRUE(HasLine(log.Lines(), "FlashCheckSize: invalidarg, size = 4096, addr = 4000, len = 100"));
   cam.FailNext(BRISOMATCAM_E_TIMEOUT);
@@ -345,20 +355,19 @@ TEST(CameraDescription, FlashZones) {
   EXPECT_EQ(cam.Writes(), (std::vector<JournalEntry>{Wrote(0x450, {0, 0, 0x80, 0x08}), Wrote(0x454, {0, 0, 0, 16}),
                                                      Wrote(0x458, {0, 0, 0, 1})}));
   EXPECT_EQ(cam.Journal()[0].address, 0x410u + 16);
-  for (size_t i = 0x8000; i < 0x8020; ++i)
-    EXPECT_EQ(cam.Flash()[i], (i >= 0x8008 && i < 0x8018) ? 0xFF : 0x00) << i;
+  for (size_t i = 0x8000; i < 0x8020; ++i) EXPECT_EQ(cam.Flash()[i], (i >= 0x8008 && i < 0x8018) ? 0xFF : 0x00) << i;
   // Missing or mistyped nodes.
   FeatureCam other;
   const TLCamXml noErase(Described(CameraBody({"Mono8"}, IntegerAt("FlashZoneAddress", 0x410, 4, false) +
-                                                            IntegerAt("FlashEraseAddress", 0x450, 4, false))),
+                                                             IntegerAt("FlashEraseAddress", 0x450, 4, false))),
                          other.ReadPort());
   EXPECT_EQ(noErase.FlashEraseZone(other.ReadPort(), other.WritePort(), 0, 0, 1), BRISOMATCAM_E_NOTIMPL);
   EXPECT_TRUE(HasLine(log.Lines(), "TLWriteIntegral: notimpl, FlashEraseSize"));
-  const TLCamXml intErase(Described(CameraBody({"Mono8"}, IntegerAt("FlashZoneAddress", 0x410, 4, false) +
-                                                             IntegerAt("FlashEraseAddress", 0x450, 4, false) +
-                                                             IntegerAt("FlashEraseSize", 0x454, 4, false) +
-                                                             IntegerAt("FlashErase", 0x458, 4, false))),
-                          other.ReadPort());
+  const TLCamXml intErase(
+      Described(CameraBody(
+          {"Mono8"}, IntegerAt("FlashZoneAddress", 0x410, 4, false) + IntegerAt("FlashEraseAddress", 0x450, 4, false) +
+                         IntegerAt("FlashEraseSize", 0x454, 4, false) + IntegerAt("FlashErase", 0x458, 4, false))),
+      other.ReadPort());
   // The table lists FlashErase as a Command: an Integer element of that name is no node.
   EXPECT_EQ(intErase.FlashEraseZone(other.ReadPort(), other.WritePort(), 0, 0, 1), BRISOMATCAM_E_NOTIMPL);
   EXPECT_TRUE(HasLine(log.Lines(), "TLWriteCommand: notimpl, FlashErase"));
@@ -370,11 +379,25 @@ TEST(PixelFormatNames, NamedCodesAndPatterns) {
     const char* name;
   };
   const Case cases[] = {
-      {14, 2, "HDR8HL"},   {14, 4, "HDR8HL"},   {18, 0, "HDR14HL"},         {3, 1, "BayerRG14"},
-      {0, 0, "BayerGB8"},  {1, 1, "BayerRG10"}, {4, 3, "BayerGR16"},        {12, 2, "BayerBG12Packed"},
-      {19, 0, "BayerGB10Packed"}, {19, 3, "BayerGR10Packed"}, {12, 4, "Mono12Packed"}, {19, 4, "Mono10Packed"},
-      {2, 4, "Mono12"},    {8, 1, nullptr},     {13, 4, nullptr},           {20, 4, nullptr},
-      {0, 5, nullptr},     {14, 5, nullptr},    {255, 255, nullptr},
+      {14, 2, "HDR8HL"},
+      {14, 4, "HDR8HL"},
+      {18, 0, "HDR14HL"},
+      {3, 1, "BayerRG14"},
+      {0, 0, "BayerGB8"},
+      {1, 1, "BayerRG10"},
+      {4, 3, "BayerGR16"},
+      {12, 2, "BayerBG12Packed"},
+      {19, 0, "BayerGB10Packed"},
+      {19, 3, "BayerGR10Packed"},
+      {12, 4, "Mono12Packed"},
+      {19, 4, "Mono10Packed"},
+      {2, 4, "Mono12"},
+      {8, 1, nullptr},
+      {13, 4, nullptr},
+      {20, 4, nullptr},
+      {0, 5, nullptr},
+      {14, 5, nullptr},
+      {255, 255, nullptr},
   };
   for (const Case& c : cases) {
     const char* got = PixelFormatEntryName(c.code, c.pattern);

@@ -182,7 +182,6 @@ TEST_F(OutsideDescription, PatchedRegistersAgreeWithTheEvaluator) {
   EXPECT_EQ(model.FindNode("Gain")->littleEndian, 1u);
 }
 
-
 TEST_F(OutsideDescription, TheCameraDescriptionOfTheRealFile) {
   // A standard description has no ClsName.
   test::LogCapture log;
@@ -195,7 +194,8 @@ TEST_F(OutsideDescription, TheCameraDescriptionOfTheRealFile) {
                  "<StringReg Name=\"ClsName\"><Address>0x2000</Address><Length>8</Length></StringReg>"
                  "<Enumeration Name=\"SensorType\"><EnumEntry Name=\"GlobalShutterCMOS\"><Value>0</Value></EnumEntry>"
                  "</Enumeration>\n");
-  std::map<uint64_t, std::string> registers = {{0x68, "Fake model"}, {0x2000, "fakecls"},
+  std::map<uint64_t, std::string> registers = {{0x68, "Fake model"},
+                                               {0x2000, "fakecls"},
                                                {0x11c, std::string("\0\0\x02\x80", 4)},
                                                {0x118, std::string("\0\0\x01\xe0", 4)}};
   const PortReadFn port = [&](uint64_t a, void* b, uint64_t* n) {
@@ -268,7 +268,6 @@ TEST(FeatureCamDescription, TheSdkWritesTheEvaluatorsBytes) {
   EXPECT_GE(compared, 40u);
 }
 
-
 std::string Joined(const std::vector<std::string_view>& names) {
   std::string s;
   for (const std::string_view n : names) s += (s.empty() ? "" : ",") + std::string(n);
@@ -297,14 +296,22 @@ TEST(FeatureCamDescription, TheRowAgreesWithTheDescriptionsNumbers) {
   ASSERT_NE(pixel, nullptr);
   std::vector<std::string_view> pixelNames(pixel->enumeration.entryNames.begin(), pixel->enumeration.entryNames.end());
   const std::map<std::string, std::string> ours = {
-      {"expo_min", std::to_string(d.row.expo_min)},     {"expo_max", std::to_string(d.row.expo_max)},
-      {"expo_def", std::to_string(d.row.expo_def)},     {"gain_min", std::to_string(d.row.gain_min)},
-      {"gain_max", std::to_string(d.row.gain_max)},     {"gain_def", std::to_string(d.row.gain_def)},
-      {"roi_count", std::to_string(d.row.roi_count)},   {"ioctrol", std::to_string(d.row.model.ioctrol)},
-      {"user_sets", std::to_string(d.UserSetCount())},  {"multi_roi_inc", std::to_string(d.multiRoiInc)},
-      {"sequencer_inc", std::to_string(d.sequencerInc)}, {"flash_zone_inc", std::to_string(d.flashZoneInc)},
-      {"io_inc", std::to_string(d.ioInc)},              {"bin", Joined(d.binNames)},
-      {"bin_mode", Joined(d.binModeNames)},             {"pixel_formats", Joined(pixelNames)},
+      {"expo_min", std::to_string(d.row.expo_min)},
+      {"expo_max", std::to_string(d.row.expo_max)},
+      {"expo_def", std::to_string(d.row.expo_def)},
+      {"gain_min", std::to_string(d.row.gain_min)},
+      {"gain_max", std::to_string(d.row.gain_max)},
+      {"gain_def", std::to_string(d.row.gain_def)},
+      {"roi_count", std::to_string(d.row.roi_count)},
+      {"ioctrol", std::to_string(d.row.model.ioctrol)},
+      {"user_sets", std::to_string(d.UserSetCount())},
+      {"multi_roi_inc", std::to_string(d.multiRoiInc)},
+      {"sequencer_inc", std::to_string(d.sequencerInc)},
+      {"flash_zone_inc", std::to_string(d.flashZoneInc)},
+      {"io_inc", std::to_string(d.ioInc)},
+      {"bin", Joined(d.binNames)},
+      {"bin_mode", Joined(d.binModeNames)},
+      {"pixel_formats", Joined(pixelNames)},
   };
   EXPECT_EQ(ours, expected);
 }

@@ -94,8 +94,7 @@ HRESULT TLWriteData(const PortWriteFn& port, const TLXml* description, const cha
   return BRISOMATCAM_E_MORE_DATA;
 }
 
-HRESULT TLReadData(const PortReadFn& port, const TLXml* description, const char* name, void* buffer,
-                   uint32_t count) {
+HRESULT TLReadData(const PortReadFn& port, const TLXml* description, const char* name, void* buffer, uint32_t count) {
   if (description == nullptr) return BRISOMATCAM_E_UNEXPECTED;
   const TLNode* node = description->FindNode(name);
   if (node == nullptr) return BRISOMATCAM_E_NOTIMPL;

@@ -46,8 +46,7 @@ HRESULT WriteIntegral(const PortWriteFn& port, const TLNode& node, T value, uint
 }
 
 template <class T>
-HRESULT TLReadIntegral(const PortReadFn& port, const TLXml* description, const char* name, T* out,
-                       uint32_t offset) {
+HRESULT TLReadIntegral(const PortReadFn& port, const TLXml* description, const char* name, T* out, uint32_t offset) {
   static_assert(std::is_integral_v<T>);
   uint64_t bits = 0;
   const HRESULT hr = ReadIntegralBits(port, description, name, &bits, offset);
@@ -59,8 +58,7 @@ HRESULT TLReadIntegral(const PortReadFn& port, const TLXml* description, const c
 HRESULT TLWriteData(const PortWriteFn& port, const TLXml* description, const char* name, const void* buffer,
                     uint32_t count, uint32_t offset);
 // Up to `count` bytes at the node's address; the number moved on success.
-HRESULT TLReadData(const PortReadFn& port, const TLXml* description, const char* name, void* buffer,
-                   uint32_t count);
+HRESULT TLReadData(const PortReadFn& port, const TLXml* description, const char* name, void* buffer, uint32_t count);
 // The node's bytes into `text`, cut at the moved size and the first NUL.
 HRESULT TLReadString(const PortReadFn& port, const TLXml* description, const char* name, std::string& text);
 // `text` (null: empty) into a String node, NUL-padded to the node length; a

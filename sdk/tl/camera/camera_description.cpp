@@ -23,9 +23,9 @@ struct IdentityText {
   std::string TLCamXml::*member;
 };
 constexpr IdentityText kIdentityTexts[] = {
-    {"FPGAVersion", &TLCamXml::fpga},         {"DeviceModelName", &TLCamXml::model},
-    {"ClsName", &TLCamXml::cls},              {"HardwareVersion", &TLCamXml::hardware},
-    {"DeviceID", &TLCamXml::deviceid},        {"DeviceUserID", &TLCamXml::userid},
+    {"FPGAVersion", &TLCamXml::fpga},     {"DeviceModelName", &TLCamXml::model},
+    {"ClsName", &TLCamXml::cls},          {"HardwareVersion", &TLCamXml::hardware},
+    {"DeviceID", &TLCamXml::deviceid},    {"DeviceUserID", &TLCamXml::userid},
     {"ProductionDate", &TLCamXml::pdate},
 };
 
@@ -47,8 +47,8 @@ struct DepthFormat {
   uint64_t bit;
 };
 constexpr DepthFormat kDepthFormats[] = {
-    {8, kRaw8, MODEL_FLAG_RAW8},     {10, kRaw10, MODEL_FLAG_RAW10}, {12, kRaw12, MODEL_FLAG_RAW12},
-    {14, kRaw14, MODEL_FLAG_RAW14},  {16, kRaw16, MODEL_FLAG_RAW16},
+    {8, kRaw8, MODEL_FLAG_RAW8},    {10, kRaw10, MODEL_FLAG_RAW10}, {12, kRaw12, MODEL_FLAG_RAW12},
+    {14, kRaw14, MODEL_FLAG_RAW14}, {16, kRaw16, MODEL_FLAG_RAW16},
 };
 constexpr uint64_t kPackedOtherBit = ModelBit(57);
 
@@ -58,18 +58,33 @@ struct CapBit {
   unsigned bit;
 };
 constexpr CapBit kFeatureCaps[] = {
-    {"SoftwareTriggerAlwaysEnable", 1}, {"Sharpen", 3},           {"TailLight", 4},       {"DenoiseLevel", 5},
-    {"AntiShutter", 8},                 {"GlobalReset", 10},      {"LowPower", 12},       {"ReadoutMode", 13},
-    {"FPNCEnable", 15},                 {"DPCEnable", 16},        {"ExpoActiveMode", 18}, {"OemID", 19},
-    {"CDS", 20},                        {"ResetSeqTimestamp", 23}, {"MechanicalShutter", 25}, {"Uptime", 26},
-    {"BitRange", 27},                   {"SequencerMode", 28},    {"UARTEnable", 29},     {"BlacklevelAutoadjust", 32},
+    {"SoftwareTriggerAlwaysEnable", 1},
+    {"Sharpen", 3},
+    {"TailLight", 4},
+    {"DenoiseLevel", 5},
+    {"AntiShutter", 8},
+    {"GlobalReset", 10},
+    {"LowPower", 12},
+    {"ReadoutMode", 13},
+    {"FPNCEnable", 15},
+    {"DPCEnable", 16},
+    {"ExpoActiveMode", 18},
+    {"OemID", 19},
+    {"CDS", 20},
+    {"ResetSeqTimestamp", 23},
+    {"MechanicalShutter", 25},
+    {"Uptime", 26},
+    {"BitRange", 27},
+    {"SequencerMode", 28},
+    {"UARTEnable", 29},
+    {"BlacklevelAutoadjust", 32},
     {"AEMode", 34},
 };
 
 // Nodes whose presence is a model flag bit.
 constexpr CapBit kPresenceBits[] = {
-    {"LowNoise", 40}, {"OffsetX", 3}, {"OffsetY", 3}, {"SoftwareTrigger", 19}, {"SensorTemperature", 10},
-    {"LightSource", 43},
+    {"LowNoise", 40},          {"OffsetX", 3},      {"OffsetY", 3}, {"SoftwareTrigger", 19},
+    {"SensorTemperature", 10}, {"LightSource", 43},
 };
 
 struct FlashZoneName {
@@ -150,8 +165,10 @@ void TLCamXml::init(const PortReadFn& port) {
   if (const TLNode* w = FindNode("PhysicalPixelWidth")) row.model.pixelwidth = w->floating.value;
   const TLNode* h = FindNode("PhysicalPixelHeight");
   row.model.pixelheight = h != nullptr ? h->floating.value : row.model.pixelwidth;
-  const std::pair<const char*, uint32_t*> strides[] = {
-      {"MultiROIInc", &multiRoiInc}, {"SequencerInc", &sequencerInc}, {"IOInc", &ioInc}, {"FlashZoneInc", &flashZoneInc}};
+  const std::pair<const char*, uint32_t*> strides[] = {{"MultiROIInc", &multiRoiInc},
+                                                       {"SequencerInc", &sequencerInc},
+                                                       {"IOInc", &ioInc},
+                                                       {"FlashZoneInc", &flashZoneInc}};
   for (const auto& [name, stride] : strides)
     if (const TLNode* n = FindNode(name)) *stride = uint32_t(n->integer.value);
   BCAM_LOG_DEBUG("init", "ok");
@@ -373,8 +390,7 @@ uint16_t TLCamXml::LaneValues(uint8_t (&values)[kMaxLaneValues]) const {
   const TLNode* lane = FindNode("Lane");
   if (lane == nullptr) return 0;
   const auto& v = lane->enumeration.entryValues;
-  if (v.size() > kMaxLaneValues)
-    BCAM_LOG_DEBUG("LaneValues", "%zu lanes, %zu kept", v.size(), kMaxLaneValues);
+  if (v.size() > kMaxLaneValues) BCAM_LOG_DEBUG("LaneValues", "%zu lanes, %zu kept", v.size(), kMaxLaneValues);
   uint16_t n = 0;
   for (; n < v.size() && n < kMaxLaneValues; ++n) values[n] = uint8_t(v[n]);
   return n;
@@ -425,8 +441,8 @@ HRESULT TLCamXml::FlashCheckSize(int32_t zoneValue, uint32_t address, uint32_t l
   return BRISOMATCAM_E_INVALIDARG;
 }
 
-HRESULT TLCamXml::FlashEraseZone(const PortReadFn& read, const PortWriteFn& write, int32_t zoneValue,
-                                 uint32_t offset, uint32_t size) const {
+HRESULT TLCamXml::FlashEraseZone(const PortReadFn& read, const PortWriteFn& write, int32_t zoneValue, uint32_t offset,
+                                 uint32_t size) const {
   uint32_t zoneOffset = 0;
   if (!ZoneOffset(zoneValue, flashZoneInc, &zoneOffset)) {
     BCAM_LOG_DEBUG("FlashEraseZone", "invalidarg, zone = %d", int(zoneValue));

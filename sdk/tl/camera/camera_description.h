@@ -72,8 +72,8 @@ class TLCamXml : public TLXml {
   ResolutionEntry resolutions[kModelMaxResolutions] = {};
   std::vector<uint8_t> rawFormats;
   ModelRow row{};
-  uint8_t laneCount = 0;          // Lane entries
-  uint32_t tecVoltageRange = 0;   // TecVoltage max << 16 | min
+  uint8_t laneCount = 0;         // Lane entries
+  uint32_t tecVoltageRange = 0;  // TecVoltage max << 16 | min
   std::vector<std::string_view> binNames, binModeNames;
   uint32_t multiRoiInc = 64, sequencerInc = 16, ioInc = 4, flashZoneInc = 4;
 

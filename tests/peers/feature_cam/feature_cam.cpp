@@ -84,7 +84,8 @@ void Encode(uint64_t value, const Register& reg, uint8_t* out) {
 
 uint64_t Decode(const uint8_t* in, const Register& reg) {
   uint64_t v = 0;
-  for (uint32_t i = 0; i < reg.length && i < 8; ++i) v |= uint64_t(in[reg.littleEndian ? i : reg.length - 1 - i]) << (8 * i);
+  for (uint32_t i = 0; i < reg.length && i < 8; ++i)
+    v |= uint64_t(in[reg.littleEndian ? i : reg.length - 1 - i]) << (8 * i);
   return v;
 }
 

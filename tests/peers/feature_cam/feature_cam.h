@@ -115,8 +115,8 @@ class FeatureCam {
     bool littleEndian;
     Access access;
     uint64_t initial;
-    int64_t min, max, inc;           // integer rules (inc 0: none)
-    std::vector<int64_t> entries;    // enumeration values (empty: no check)
+    int64_t min, max, inc;         // integer rules (inc 0: none)
+    std::vector<int64_t> entries;  // enumeration values (empty: no check)
   };
   static const std::vector<Register>& Registers();
 
