@@ -8,7 +8,7 @@ namespace {
 
 // Rows by code 0..19; columns by pattern 0..4. Codes 14 to 18 (the HDR
 // formats) have one name for every pattern.
-constexpr const char* kPixelFormatNames[20][5] = {
+constexpr const char* kPixelFormatEntryNames[20][5] = {
     {"BayerGB8", "BayerRG8", "BayerBG8", "BayerGR8", "Mono8"},
     {"BayerGB10", "BayerRG10", "BayerBG10", "BayerGR10", "Mono10"},
     {"BayerGB12", "BayerRG12", "BayerBG12", "BayerGR12", "Mono12"},
@@ -34,8 +34,8 @@ constexpr const char* kPixelFormatNames[20][5] = {
 }  // namespace
 
 const char* PixelFormatEntryName(uint8_t code, uint8_t pattern) {
-  if (code >= std::size(kPixelFormatNames) || pattern >= std::size(kPixelFormatNames[0])) return nullptr;
-  return kPixelFormatNames[code][pattern];
+  if (code >= std::size(kPixelFormatEntryNames) || pattern >= std::size(kPixelFormatEntryNames[0])) return nullptr;
+  return kPixelFormatEntryNames[code][pattern];
 }
 
 }  // namespace bcam
