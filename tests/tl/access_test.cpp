@@ -181,6 +181,53 @@ TEST(FeatureAccess, IntegerOperationsRefuseOtherLengthsWithoutTraffic) {
   EXPECT_TRUE(cam.Journal().empty());
 }
 
+TEST(FeatureAccess, StringLengthsFromTheDescription) {
+  // A recording port: what was asked and what was sent, never past the buffer.
+  std::vector<std::pair<uint64_t, std::vector<uint8_t>>> sent;
+  const PortWriteFn write = [&](uint64_t a, const void* b, uint64_t* n) {
+    sent.emplace_back(a, std::vector<uint8_t>(static_cast<const uint8_t*>(b), static_cast<const uint8_t*>(b) + *n));
+    return 0;
+  };
+  size_t reads = 0;
+  const PortReadFn read = [&](uint64_t, void* b, uint64_t* n) {
+    ++reads;
+    std::memset(b, 'r', size_t(*n));
+    *n /= 2;
+    return 0;
+  };
+  FeatureAccess access;
+  FeatureSources s;
+  s.camera = {Model(StringAt("DeviceUserID", 0x40, 300) + StringAt("DeviceID", 0x1000, 2000000000)), read, write};
+  access.Attach(std::move(s));
+  const auto* model = access.Sources()->camera.description.get();
+  // Longer than the stack buffer: the whole node, NUL-padded.
+  const std::string text(299, 't');
+  EXPECT_EQ(access.put_string("DeviceUserID", text.c_str()), BRISOMATCAM_S_OK);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].second.size(), 300u);
+  EXPECT_EQ(sent[0].second[298], 't');
+  EXPECT_EQ(sent[0].second[299], 0);
+  // A short read shrinks the text to what came.
+  std::string got;
+  EXPECT_EQ(TLReadString(read, model, "DeviceUserID", got), BRISOMATCAM_S_OK);
+  EXPECT_EQ(got, std::string(150, 'r'));
+  // A node of 2 GB is refused before any traffic.
+  test::LogCapture log;
+  EXPECT_EQ(access.put_string("DeviceID", "x"), BRISOMATCAM_E_INVALIDARG);
+  EXPECT_EQ(TLReadString(read, model, "DeviceID", got), BRISOMATCAM_E_INVALIDARG);
+  EXPECT_TRUE(HasLine(log.Lines(), "TLReadString: DeviceID, too long, 2000000000"));
+  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(reads, 1u);
+  // A data read the port claims to have overfilled is refused.
+  char small[4];
+  const PortReadFn over = [](uint64_t, void*, uint64_t* n) {
+    *n += 1;
+    return 0;
+  };
+  EXPECT_EQ(TLReadData(over, model, "DeviceUserID", small, 4), BRISOMATCAM_E_MORE_DATA);
+  EXPECT_TRUE(HasLine(log.Lines(), "TLReadData: DeviceUserID, outlen = 5, length = 4"));
+}
+
 TEST(FeatureAccess, BooleansFollowTheNodeKind) {
   const std::string body = IntegerAt("TriggerMode", 0x300, 4, false) + IntegerAt("Gain", kScratch, 4, false) +
                            "<Boolean Name=\"LowNoise\"><pValue>LowNoiseR</pValue><OnValue>0x5A</OnValue>"
@@ -395,9 +442,19 @@ TEST_F(MirroredAccess, GrabberNamesAreFoundByTheSubstringRule) {
          GrabberFeatureList);
   EXPECT_EQ(access_.put_integral<uint32_t>("Width", 1024), BRISOMATCAM_S_OK);
   EXPECT_EQ(module_.Value(0x110), 1024u);
+  EXPECT_EQ(module_.Writes().back(), Wrote(0x110, {0, 0, 4, 0}));
   EXPECT_EQ(access_.put_enum("PixelFormat", "BayerRG8"), BRISOMATCAM_S_OK);
   EXPECT_EQ(cam_.Value(0x120), 0x01080009u);
   EXPECT_EQ(module_.Writes().back(), Wrote(kScratch, {0, 0, 0, 2}));
+}
+
+TEST_F(MirroredAccess, EnumerationReadBack) {
+  Attach(EnumAt("CLPixelFormat", kScratch, {"Mono8", "BayerRG8"}), GrabberFeatureList, 3, true);
+  Settings().ReadMagewell = true;
+  test::LogCapture log;
+  EXPECT_EQ(access_.put_enum("PixelFormat", "BayerRG8"), BRISOMATCAM_S_OK);
+  EXPECT_TRUE(HasLine(log.Lines(), "put_enum: PixelFormat, write = BayerRG8, read = 2"));
+  EXPECT_EQ(module_.Journal().size(), 2u);
 }
 
 TEST_F(MirroredAccess, ReadBackUnderTheSettingForAMagewellProducer) {

@@ -283,7 +283,7 @@ TEST(CameraDescription, StatusRules) {
 
 TEST(CameraDescription, BoundsOnWhatTheDescriptionCounts) {
   std::vector<std::string> many;
-  for (int i = 0; i < 100; ++i) many.push_back("B" + std::to_string(i));
+  for (int i = 0; i < 3000; ++i) many.push_back("B" + std::to_string(i));
   std::vector<std::string> ten(many.begin(), many.begin() + 10);
   const std::string sensorPastEnd =
       "<Enumeration Name=\"SensorType\"><EnumEntry Name=\"ProgressiveCCD\"><Value>0</Value>"
