@@ -3,8 +3,10 @@
 // by the bytes its journal recorded and the log lines they give.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "feature_cam_fixture.h"
 #include "foundation/config/dll_cfg.h"
@@ -379,6 +381,39 @@ TEST(FeatureAccess, AbsentFeaturesAndNoDescription) {
   access.Detach();
   EXPECT_EQ(access.get<uint32_t>("Gain", nullptr), BRISOMATCAM_E_POINTER);
   EXPECT_TRUE(cam.Journal().empty());
+}
+
+TEST(FeatureAccess, CallsRaceAttachAndDetach) {
+  std::atomic<uint32_t> written{0};
+  const PortWriteFn write = [&](uint64_t, const void*, uint64_t*) {
+    written.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+  };
+  const PortReadFn read = [](uint64_t, void* b, uint64_t* n) {
+    std::memset(b, 1, size_t(*n));
+    return 0;
+  };
+  const auto model = Model(IntegerAt("Width", 0x110, 4, false));
+  FeatureAccess access;
+  std::atomic<bool> stop{false};
+  std::thread closer([&] {
+    for (int i = 0; i < 500; ++i) {
+      access.Attach({{model, read, write}});
+      access.Detach();
+    }
+    stop = true;
+  });
+  uint32_t ok = 0, closed = 0;
+  while (!stop) {
+    const HRESULT hr = access.put_integral<uint32_t>("Width", 64);
+    uint32_t out = 0;
+    const HRESULT got = access.get("Width", &out);
+    ASSERT_TRUE(hr == BRISOMATCAM_S_OK || hr == BRISOMATCAM_E_UNEXPECTED) << hr;
+    ASSERT_TRUE(got == BRISOMATCAM_E_UNEXPECTED || (got == BRISOMATCAM_S_OK && out == 0x01010101u)) << got;
+    (hr == BRISOMATCAM_S_OK ? ok : closed) += 1;
+  }
+  closer.join();
+  EXPECT_EQ(written.load(), ok);
 }
 
 TEST(FeatureAccess, CallsHoldTheirDescriptions) {

@@ -310,7 +310,7 @@ TEST(CameraDescription, BoundsOnWhatTheDescriptionCounts) {
   EXPECT_EQ(std::basic_string<BrisomatcamChar>(d.row.model.name).size(), 32u);
   // A name longer than the row keeps: a 200-byte register behind the model name.
   const std::string longName(200, 'N');
-  const PortReadFn port = [&](uint64_t a, void* b, uint64_t* n) {
+  const PortReadFn port = [&](uint64_t a, void* b, uint64_t* n) -> int32_t {
     if (a == 0x1000 && *n == 200) {
       std::memcpy(b, longName.data(), 200);
       return 0;

@@ -339,7 +339,9 @@ bool TLCamXml::initmodel() {
   if (def != 0 && std::find(rawFormats.begin(), rawFormats.end(), def) != rawFormats.end())
     row.default_pixel_format = uint8_t(def);
 
-  const KeptRowTexts kept = KeepRowTexts(cls.empty() ? model : cls, model, resolutions);
+  // As texts: a string whose read failed holds only NULs and counts as empty.
+  const std::string_view clsText = cls.c_str(), modelText = model.c_str();
+  const KeptRowTexts kept = KeepRowTexts(clsText.empty() ? modelText : clsText, modelText, resolutions);
   row.model.name = kept.name;
   row.model_class = kept.modelClass;
   row.res = kept.resolutions;

@@ -178,7 +178,7 @@ uint64_t FeatureCam::ValueByName(const char* name) const {
 }
 
 HRESULT FeatureCam::Check(const Register& reg, uint64_t value) const {
-  const int64_t v = reg.length == 8 ? int64_t(value) : int64_t(value);
+  const int64_t v = int64_t(value);
   if (!reg.entries.empty() && std::find(reg.entries.begin(), reg.entries.end(), v) == reg.entries.end())
     return BRISOMATCAM_E_INVALIDARG;
   if (v < reg.min || v > reg.max) return BRISOMATCAM_E_INVALIDARG;
