@@ -1,43 +1,57 @@
-// The receive rate of one GigE stream thread (not run by CI; needs root for
-// its network namespaces). A paced sender in the "cam" namespace sends a
-// stream of 640 x 480 8-bit frames over the veth, and the highest packet rate
-// at which every frame arrives whole is searched for two receivers in the
-// same run:
-//   - the one-socket engine (its receive thread, packet pool, baskets and
-//     delivery into front buffers), with no resend answered, so that a lost
-//     packet is a lost frame;
-//   - a bare recvmmsg loop on a plain socket with the same receive buffer,
-//     counting datagrams (no frame is lost when every datagram came).
-// Counters per MTU (1500: 1408-byte payloads; 9000: 8000-byte payloads): the
-// highest rate of each (packets/s), their ratio (goal >= 0.8), the CPU time
-// per received gigabit of each receiver, and the sender's own top rate (a
-// receiver at that rate is limited by the sender, not by itself; the
-// *_sender_bound counters say when the search ended there).
+// The receive engine of a GigE stream where it is the limit, beside a bare
+// recvmmsg loop in the same run (not run by CI; needs root for its network
+// namespaces). The sender of gige_stream_sender.h sends 2048 x 2048 8-bit
+// frames from the "cam" namespace over the veth, one lane per receive
+// socket by default (BCAM_BENCH_LANES), each frame after the one before
+// and its packets in order on each socket, as a camera sends them; for four
+// sockets in blocks of 64 packets round them. Receive packet steering on
+// the host end of the veth (BCAM_BENCH_STEER CPUs, default 1, or 2 for four
+// sockets) takes the kernel's receive work off the lanes, so that the
+// sender outruns the receivers. For each receiver the highest packet rate
+// at which nothing is lost is searched:
+//   - the engine: the one-socket engine, or the four-socket engine and its
+//     four threads (receive threads, packet pool, baskets, delivery into
+//     front buffers), no resend answered, so that a lost packet is a lost
+//     frame;
+//   - the bare loop: one thread per socket, each a blocking recvmmsg loop of
+//     64 datagrams on a plain socket with the same receive buffer, counting
+//     datagrams.
+// The receive threads are pinned to CPUs of their own, one each, and
+// scheduled first-in first-out above the machine's other work; then come
+// the steering CPUs and the lanes' CPUs, of those the process may use (run
+// it under taskset to choose them). Counters per MTU (1500: 1408-byte
+// payloads; 9000: 8000) and socket count: the highest rates (packets/s)
+// and their ratio (goal >= 0.9), the CPU time per received gigabit of each
+// receiver at one rate both take without loss (0.9 of the lower top rate)
+// and their ratio (goal <= 1.2), the sender's own top rate, whether a
+// search ended at the sender's pace, and the load average when the run
+// began. BCAM_BENCH_VERBOSE prints every trial.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/gige_stream_sender.h"
 #include "camera/buffers/front_buffers.h"
 #include "camera/stream/gige_front_buffers.h"
-#include "gige/stream/eng1.h"
 #include "gige/admission/flags.h"
 #include "gige/net/net.h"
+#include "gige/stream/eng1.h"
+#include "gige/stream/eng4.h"
 #include "peers/gige_sim/net_bench.h"
 #include "port/clock.h"
 
@@ -45,25 +59,14 @@ namespace {
 
 using namespace bcam;
 using namespace bcam::gigesim;
-using Clock = std::chrono::steady_clock;
+using namespace bcam::gigebench;
 
-constexpr uint32_t kWidth = 640, kHeight = 480;
+constexpr uint32_t kWidth = 2048, kHeight = 2048;
 constexpr uint32_t kFrameBytes = kWidth * kHeight;
 constexpr uint8_t kSession = 7;
-constexpr int kReceiveMiB = 8;  // the engine's buffer for this camera at 1 Gbit/s
-constexpr double kTrialSeconds = 0.4;
+constexpr int kReceiveMiB = 24;  // the engine's buffer for a four-socket camera (capped by rmem_max)
+constexpr double kTrialSeconds = 0.5;
 constexpr uint32_t kBatch = 64;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 sockaddr_in Address(const std::string& ip, uint16_t port) {
   sockaddr_in a{};
@@ -80,104 +83,34 @@ uint16_t PortOf(int fd) {
   return ntohs(a.sin_port);
 }
 
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+double LoadAverage() {
+  std::ifstream f("/proc/loadavg");
+  double one = 0;
+  f >> one;
+  return one;
 }
 
-// The camera's stream socket in the camera namespace: every datagram of a
-// frame made once, then sent at a paced rate in batches.
-class Sender {
- public:
-  Sender(const NetBench& net, uint32_t dsize) : dsize_(dsize) {
-    ScopedNetns in(net.CamNs());
-    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in a = Address(NetBench::Address(NetSide::Cam, 0), 0);
-    bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a);
-    const int big = 32 << 20;
-    setsockopt(fd_, SOL_SOCKET, SO_SNDBUFFORCE, &big, sizeof big);
-    packets_ = (kFrameBytes + dsize - 1) / dsize;
-    datagrams_.resize(size_t(packets_) * (16 + dsize));
-    for (uint32_t p = 0; p < packets_; ++p) {
-      uint8_t* d = Datagram(p);
-      d[0] = 'X';
-      d[1] = 'W';
-      d[2] = kSession;
-      d[3] = 'I';
-      PutLe32(d + 8, p);
-      PutLe32(d + 12, packets_);
-      for (uint32_t i = 0; i < Payload(p); ++i) d[16 + i] = uint8_t(p * 13 + i);
-    }
-  }
-  ~Sender() { close(fd_); }
-  uint16_t Port() const { return PortOf(fd_); }
-  uint32_t PacketsPerFrame() const { return packets_; }
-  uint32_t Payload(uint32_t p) const { return std::min(dsize_, kFrameBytes - p * dsize_); }
+// A receive thread on a CPU of its own, scheduled first-in first-out above
+// the machine's other work (a shared machine's builds would otherwise hold
+// it off its CPU for longer than a socket buffer lasts); `tid` 0: the
+// calling thread.
+void Dedicate(int cpu, int tid) {
+  if (cpu >= 0) PinTo(cpu, tid);
+  sched_param p{};
+  p.sched_priority = 1;
+  const int r = sched_setscheduler(tid, SCHED_FIFO, &p);
+  if (std::getenv("BCAM_BENCH_VERBOSE") != nullptr)
+    std::fprintf(stderr, "  thread %d on CPU %d: %s\n", tid, cpu, r == 0 ? "first-in first-out" : "refused");
+}
 
-  // Waits for the engine's start packet; its source is the receive socket.
-  bool WaitStart(sockaddr_in& to) {
-    for (int i = 0; i < 300; ++i) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 10) <= 0) continue;
-      uint8_t d[256];
-      socklen_t n = sizeof to;
-      const ssize_t got = recvfrom(fd_, d, sizeof d, 0, reinterpret_cast<sockaddr*>(&to), &n);
-      if (got >= 18 && d[3] == 'S') return true;
-    }
-    return false;
-  }
+// Dedicates the threads made since `before` to `cpus`, one each.
+void DedicateNewThreads(const std::vector<int>& before, const std::vector<int>& cpus) {
+  size_t k = 0;
+  for (int tid : ThreadIds())
+    if (!std::binary_search(before.begin(), before.end(), tid) && k < cpus.size()) Dedicate(cpus[k++], tid);
+}
 
-  // Sends `frames` frames (numbered from `first`) to `to` at `rate`
-  // packets per second; the rate reached (packets per second of the
-  // sending) and the sender's CPU time.
-  double Send(const sockaddr_in& to, uint32_t first, uint32_t frames, double rate, double& cpu) {
-    const double cpu0 = ThreadCpuSeconds();
-    mmsghdr msgs[kBatch];
-    iovec iov[kBatch];
-    const uint64_t total = uint64_t(frames) * packets_;
-    const auto t0 = Clock::now();
-    uint64_t sent = 0;
-    while (sent < total) {
-      const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
-      const uint64_t due = std::min<uint64_t>(total, uint64_t(elapsed * rate) + 1);
-      if (due <= sent) continue;  // ahead of the pace
-      // A batch ends with its frame: the datagrams of a frame are its own
-      // buffers, numbered with the frame as the batch is made.
-      const uint32_t n = uint32_t(std::min<uint64_t>({due - sent, kBatch, packets_ - sent % packets_}));
-      for (uint32_t i = 0; i < n; ++i) {
-        const uint64_t k = sent + i;
-        const uint32_t p = uint32_t(k % packets_);
-        uint8_t* d = Datagram(p);
-        PutLe32(d + 4, first + uint32_t(k / packets_));
-        iov[i] = iovec{d, 16 + Payload(p)};
-        msgs[i] = mmsghdr{};
-        msgs[i].msg_hdr.msg_name = const_cast<sockaddr_in*>(&to);
-        msgs[i].msg_hdr.msg_namelen = sizeof to;
-        msgs[i].msg_hdr.msg_iov = &iov[i];
-        msgs[i].msg_hdr.msg_iovlen = 1;
-      }
-      const int got = sendmmsg(fd_, msgs, n, 0);
-      if (got > 0) sent += uint64_t(got);
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    cpu = ThreadCpuSeconds() - cpu0;
-    Drain();
-    return seconds > 0 ? double(sent) / seconds : 0;
-  }
-
- private:
-  uint8_t* Datagram(uint32_t p) { return datagrams_.data() + size_t(p) * (16 + dsize_); }
-  // Acknowledgements and resend requests are read and left unanswered.
-  void Drain() {
-    uint8_t d[2048];
-    while (recv(fd_, d, sizeof d, MSG_DONTWAIT) > 0) {
-    }
-  }
-
-  int fd_ = -1;
-  uint32_t dsize_;
-  uint32_t packets_ = 0;
-  std::vector<uint8_t> datagrams_;
-};
+bool Verbose() { return std::getenv("BCAM_BENCH_VERBOSE") != nullptr; }
 
 // One trial's outcome.
 struct Trial {
@@ -187,10 +120,32 @@ struct Trial {
   bool senderBound = false;  // the sender fell behind its pace: the receiver kept up with it
 };
 
-// The one-socket engine in the host namespace, receiving from the sender.
+// The receiver's CPU time over a trial: the process's, less the sender's
+// lanes and the benchmark's own thread.
+class CpuMeter {
+ public:
+  CpuMeter() : process_(ProcessCpuSeconds()), self_(ThreadCpuSeconds()) {}
+  double Receiver(double sender) const {
+    return ProcessCpuSeconds() - process_ - (ThreadCpuSeconds() - self_) - sender;
+  }
+
+ private:
+  double process_, self_;
+};
+
+// Waits until `done()` or half a second passed, then a little more.
+template <typename Done>
+void Settle(Done&& done) {
+  const int64_t end = port::NowMs() + 500;
+  while (!done() && port::NowMs() < end) port::SleepMs(1);
+  port::SleepMs(20);
+}
+
+// The engine in the host namespace, its threads pinned.
 class EngineReceiver {
  public:
-  EngineReceiver(Sender& sender, uint32_t dsize) : sender_(sender) {
+  EngineReceiver(StreamSender& sender, uint32_t dsize, int sockets, uint32_t waitPercent, const std::vector<int>& cpus)
+      : sender_(sender) {
     FrontBufferSizeInput size;
     size.modelFlags = MODEL_FLAG_GIGE;
     size.width = size.width0 = kWidth;
@@ -207,12 +162,12 @@ class EngineReceiver {
     setup.camera = GigeEndpoint{{10, 77, 0, 2}, sender.Port()};
     setup.adapter.address = {10, 77, 0, 1};
     setup.adapter.prefix = 24;
-    setup.adapter.speed = 1000;
+    setup.adapter.speed = 10000;
     setup.session = kSession;
     setup.hsize = 16;
     setup.dsize = int(dsize);
     setup.extrabytes = 0;
-    setup.flags = MODEL_FLAG_GIGE;
+    setup.flags = MODEL_FLAG_GIGE | (sockets == 4 ? MODEL_FLAG_GIGE_FOUR_SOCKETS : 0);
     setup.resWidth = kWidth;
     setup.resHeight = kHeight;
     setup.frames = GigeFrameCallbacksOf({[this] { return store_.free_count(); },
@@ -224,11 +179,16 @@ class EngineReceiver {
     GigeStartArgs args;
     args.width = kWidth;
     args.height = kHeight;
-    args.waitPercent = 1;
+    args.waitPercent = waitPercent;
     args.bufferCount = 16;
     if (!ok_) return;
-    engine_ = std::make_unique<GEng1>(std::move(setup), args);
-    ok_ = engine_->status() >= 0 && sender.WaitStart(to_);
+    const std::vector<int> before = ThreadIds();
+    if (sockets == 4)
+      engine_ = std::make_unique<GEng4>(std::move(setup), args);
+    else
+      engine_ = std::make_unique<GEng1>(std::move(setup), args);
+    DedicateNewThreads(before, cpus);
+    ok_ = engine_->status() >= 0 && sender.WaitStart(3000, to_);
     if (ok_) engine_->Progress(0);
   }
   ~EngineReceiver() {
@@ -241,75 +201,96 @@ class EngineReceiver {
   Trial Run(double rate) {
     const uint32_t frames = std::max<uint32_t>(20, uint32_t(rate * kTrialSeconds / sender_.PacketsPerFrame()));
     const uint32_t before = whole_.load();
-    const double cpu0 = ProcessCpuSeconds();
-    double senderCpu = 0;
-    Trial t;
-    t.rate = sender_.Send(to_, next_, frames, rate, senderCpu);
-    next_ += frames + 8;  // a gap: the last frames of a failed trial are stale
-    const int64_t end = port::NowMs() + 500;
-    while (whole_.load() - before < frames && port::NowMs() < end) port::SleepMs(1);
-    port::SleepMs(20);
+    const CpuMeter cpu;
+    const SendReport s = sender_.Send(to_, next_, frames, rate);
+    Settle([&] { return whole_.load() - before >= frames; });
     const uint32_t got = whole_.load() - before;
-    const double cpu = ProcessCpuSeconds() - cpu0 - senderCpu;
+    Trial t;
+    t.rate = s.pps;
     t.whole = got >= frames;
-    t.cpuPerGbit = cpu / (double(got) * kFrameBytes * 8 / 1e9);
+    t.cpuPerGbit = cpu.Receiver(s.cpuSeconds) / (double(got) * kFrameBytes * 8 / 1e9);
+    if (Verbose()) {
+      const StreamStats c = engine_->Counters();
+      std::fprintf(
+          stderr, "  engine: %u of %u frames, recv %llu (sent %llu), calls %llu, discard %u, dup %llu, overflow %llu\n",
+          got, frames, (unsigned long long)(c.recv - recv_), (unsigned long long)s.packets,
+          (unsigned long long)(engine_->ReceiveCalls() - calls_), c.discard, (unsigned long long)c.duplicated,
+          (unsigned long long)c.overflow);
+      recv_ = c.recv;
+      calls_ = engine_->ReceiveCalls();
+    }
+    // The frames of a failed trial are given up before the next one.
+    next_ += frames;
+    engine_->Option(GIGE_ENGINE_FLUSH, 0);
+    port::SleepMs(20);
     return t;
   }
 
  private:
-  Sender& sender_;
+  StreamSender& sender_;
   FrontBufferImpl store_;
-  std::unique_ptr<GEng1> engine_;
-  sockaddr_in to_{};
+  std::unique_ptr<GSock> engine_;
+  std::vector<sockaddr_in> to_;
   std::atomic<uint32_t> whole_{0};
   uint32_t next_ = 1;
   bool ok_ = false;
+  uint64_t recv_ = 0, calls_ = 0;
 };
 
-// A plain socket in the host namespace and a thread receiving batches.
+// Plain sockets in the host namespace, one thread receiving batches on each.
 class BareReceiver {
  public:
-  explicit BareReceiver(Sender& sender, uint32_t dsize) : sender_(sender), dsize_(dsize) {
-    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in a = Address(NetBench::Address(NetSide::Host, 0), 0);
-    bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a);
-    const sockaddr_in c = Address(NetBench::Address(NetSide::Cam, 0), sender.Port());
-    connect(fd_, reinterpret_cast<const sockaddr*>(&c), sizeof c);
-    const int want = kReceiveMiB << 20;
-    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &want, sizeof want);
-    timeval tv{0, 20000};
-    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    to_ = Address(NetBench::Address(NetSide::Host, 0), PortOf(fd_));
-    thread_ = std::thread([this] { Loop(); });
+  BareReceiver(StreamSender& sender, uint32_t dsize, int sockets, const std::vector<int>& cpus)
+      : sender_(sender), dsize_(dsize) {
+    for (int i = 0; i < sockets; ++i) {
+      const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      const sockaddr_in a = Address(NetBench::Address(NetSide::Host, 0), 0);
+      bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+      const sockaddr_in c = Address(NetBench::Address(NetSide::Cam, 0), sender.Port());
+      connect(fd, reinterpret_cast<const sockaddr*>(&c), sizeof c);
+      const int want = kReceiveMiB << 20;
+      setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &want, sizeof want);
+      timeval tv{0, 20000};
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+      fds_.push_back(fd);
+      to_.push_back(Address(NetBench::Address(NetSide::Host, 0), PortOf(fd)));
+    }
+    for (size_t i = 0; i < fds_.size(); ++i) {
+      const int cpu = i < cpus.size() ? cpus[i] : -1;
+      threads_.emplace_back([this, i, cpu] {
+        Dedicate(cpu, 0);
+        Loop(fds_[i]);
+      });
+    }
   }
   ~BareReceiver() {
     quit_ = true;
-    thread_.join();
-    close(fd_);
+    for (std::thread& t : threads_) t.join();
+    for (int fd : fds_) close(fd);
   }
 
-  const sockaddr_in& To() const { return to_; }
+  const std::vector<sockaddr_in>& To() const { return to_; }
 
   Trial Run(double rate) {
     const uint32_t frames = std::max<uint32_t>(20, uint32_t(rate * kTrialSeconds / sender_.PacketsPerFrame()));
     const uint64_t want = uint64_t(frames) * sender_.PacketsPerFrame();
     const uint64_t before = got_.load();
-    const double cpu0 = ProcessCpuSeconds();
-    double senderCpu = 0;
-    Trial t;
-    t.rate = sender_.Send(to_, 1, frames, rate, senderCpu);
-    const int64_t end = port::NowMs() + 500;
-    while (got_.load() - before < want && port::NowMs() < end) port::SleepMs(1);
-    port::SleepMs(20);
+    const CpuMeter cpu;
+    const SendReport s = sender_.Send(to_, 1, frames, rate);
+    Settle([&] { return got_.load() - before >= want; });
     const uint64_t got = got_.load() - before;
-    const double cpu = ProcessCpuSeconds() - cpu0 - senderCpu;
+    if (Verbose())
+      std::fprintf(stderr, "  bare: got %llu of %llu, sent %llu\n", (unsigned long long)got, (unsigned long long)want,
+                   (unsigned long long)s.packets);
+    Trial t;
+    t.rate = s.pps;
     t.whole = got >= want;
-    t.cpuPerGbit = cpu / (double(got) * dsize_ * 8 / 1e9);
+    t.cpuPerGbit = cpu.Receiver(s.cpuSeconds) / (double(got) * dsize_ * 8 / 1e9);
     return t;
   }
 
  private:
-  void Loop() {
+  void Loop(int fd) {
     std::vector<uint8_t> buffers(size_t(kBatch) * 9000);
     mmsghdr msgs[kBatch];
     iovec iov[kBatch];
@@ -320,25 +301,30 @@ class BareReceiver {
         msgs[i].msg_hdr.msg_iov = &iov[i];
         msgs[i].msg_hdr.msg_iovlen = 1;
       }
-      const int n = recvmmsg(fd_, msgs, kBatch, MSG_WAITFORONE, nullptr);
+      const int n = recvmmsg(fd, msgs, kBatch, MSG_WAITFORONE, nullptr);
       if (n > 0) got_.fetch_add(uint64_t(n), std::memory_order_relaxed);
     }
   }
 
-  Sender& sender_;
+  StreamSender& sender_;
   uint32_t dsize_;
-  int fd_ = -1;
-  sockaddr_in to_{};
+  std::vector<int> fds_;
+  std::vector<sockaddr_in> to_;
   std::atomic<uint64_t> got_{0};
   std::atomic<bool> quit_{false};
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
-// The highest rate of `run` with every frame whole: doubling from `start`
-// until a trial fails, then halving the interval. The trial of that rate.
+// The highest rate of `run` with nothing lost: doubling from `start` until
+// a trial fails, then halving the interval. The trial of that rate.
 template <typename Run>
-Trial Highest(Run&& run, double start, double ceiling) {
+Trial Highest(Run&& runTrial, double start, double ceiling) {
   Trial best;
+  auto run = [&](double r) {
+    const Trial t = runTrial(r);
+    if (Verbose()) std::fprintf(stderr, "  trial %.0f pps: sent %.0f pps, %s\n", r, t.rate, t.whole ? "whole" : "lost");
+    return t;
+  };
   double lo = 0, hi = 0;
   for (double r = start; r <= ceiling * 2; r *= 2) {
     const Trial t = run(r);
@@ -357,7 +343,7 @@ Trial Highest(Run&& run, double start, double ceiling) {
   for (int i = 0; i < 6; ++i) {
     const double mid = (lo + hi) / 2;
     Trial t = run(mid);
-    // A failure may be a passing hiccup: asked once more.
+    // A failure may be a passing hiccup of a shared machine: asked once more.
     if (!t.whole) t = run(mid);
     if (t.whole) {
       best = t;
@@ -369,13 +355,45 @@ Trial Highest(Run&& run, double start, double ceiling) {
   return best;
 }
 
+// A count from the environment, or `fallback`.
+int EnvCount(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && std::atoi(v) >= 0 ? std::atoi(v) : fallback;
+}
+
+// Receive packet steering on the host end of the veth: the kernel's
+// receive work of the stream (up to the socket queues) runs on `cpus`
+// instead of on the sending lanes, which then send alone.
+bool SteerReceive(const NetBench& net, const std::vector<int>& cpus) {
+  uint64_t mask = 0;
+  for (int c : cpus) mask |= uint64_t{1} << c;
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "%llx", (unsigned long long)mask);
+  const std::string script =
+      std::string("for q in /sys/class/net/h0/queues/rx-*; do echo ") + hex + " > $q/rps_cpus || exit 1; done";
+  return RunProgram({"ip", "netns", "exec", net.HostNs(), "sh", "-c", script}) == 0;
+}
+
 void BM_GigeStreamReceive(benchmark::State& state) {
   const int mtu = int(state.range(0));
+  const int sockets = int(state.range(1));
   const uint32_t dsize = mtu >= 9000 ? 8000 : 1408;
+  const double load = LoadAverage();
   if (const std::string why = NetBenchUnavailable(); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
   }
+  const std::vector<int> cpus = AllowedCpus();
+  if (cpus.size() < size_t(sockets) + 1) {
+    state.SkipWithError("too few CPUs for the receive threads and a sender");
+    return;
+  }
+  // CPUs: one per receive thread, then the steering CPUs (BCAM_BENCH_STEER,
+  // default 1 for one socket and 2 for four; 0: none), then the lanes.
+  const int steer = std::min<int>(EnvCount("BCAM_BENCH_STEER", sockets == 4 ? 2 : 1), int(cpus.size()) - sockets - 1);
+  const std::vector<int> receiveCpus(cpus.begin(), cpus.begin() + sockets);
+  const std::vector<int> steerCpus(cpus.begin() + sockets, cpus.begin() + sockets + std::max(steer, 0));
+  const std::vector<int> sendCpus(cpus.begin() + sockets + std::max(steer, 0), cpus.end());
   NetBenchOptions o;
   o.mtu = mtu;
   NetBench net(o);
@@ -383,9 +401,31 @@ void BM_GigeStreamReceive(benchmark::State& state) {
     state.SkipWithError(net.error().c_str());
     return;
   }
-  Sender sender(net, dsize);
-  Trial engine, bare;
-  double senderTop = 0;
+  if (!steerCpus.empty() && !SteerReceive(net, steerCpus)) {
+    state.SkipWithError("no receive packet steering on the veth");
+    return;
+  }
+  SenderOptions so;
+  so.netns = net.CamNs();
+  so.ip = NetBench::Address(NetSide::Cam, 0);
+  so.frameBytes = kFrameBytes;
+  so.dsize = dsize;
+  so.session = kSession;
+  so.sockets = sockets;
+  so.lanes = std::max(1, EnvCount("BCAM_BENCH_LANES", 1));
+  // A four-socket camera sends a frame round its sockets before the next.
+  so.window = sockets == 4 ? 1 : 3;
+  so.cpus = sendCpus;
+  so.segmentation = std::getenv("BCAM_BENCH_SENDMMSG") == nullptr;
+  StreamSender sender(so);
+  if (!sender.ok()) {
+    state.SkipWithError(sender.error().c_str());
+    return;
+  }
+  // Lanes interleave whole frames: the engine keeps them in frame order.
+  const uint32_t waitPercent = so.lanes > 1 ? 100 : 1;
+  Trial engine, bare, engineAt, bareAt;
+  SendReport top;
   for (auto _ : state) {
     ScopedNetns in(net.HostNs());
     if (!RequireTestNamespace().empty() || gigeos::Startup() != 0) {
@@ -394,34 +434,52 @@ void BM_GigeStreamReceive(benchmark::State& state) {
     }
     {
       // The sender unpaced into the bare receiver: its top rate.
-      BareReceiver sink(sender, dsize);
-      double cpu = 0;
-      senderTop = sender.Send(sink.To(), 1, 400, 1e12, cpu);
+      BareReceiver sink(sender, dsize, sockets, receiveCpus);
+      top = sender.Send(sink.To(), 1, 200, 0);
     }
-    const double start = mtu >= 9000 ? 20000 : 50000;
-    {
-      EngineReceiver e(sender, dsize);
-      if (!e.ok()) {
-        state.SkipWithError("the engine did not start");
-        return;
-      }
-      engine = Highest([&](double r) { return e.Run(r); }, start, senderTop);
+    const double start = mtu >= 9000 ? 50000 : 100000;
+    EngineReceiver e(sender, dsize, sockets, waitPercent, receiveCpus);
+    if (!e.ok()) {
+      state.SkipWithError("the engine did not start");
+      return;
     }
-    {
-      BareReceiver b(sender, dsize);
-      bare = Highest([&](double r) { return b.Run(r); }, start, senderTop);
-    }
+    engine = Highest([&](double r) { return e.Run(r); }, start, top.pps);
+    BareReceiver b(sender, dsize, sockets, receiveCpus);
+    bare = Highest([&](double r) { return b.Run(r); }, start, top.pps);
+    // The CPU of each at one rate both take.
+    const double common = 0.9 * std::min(engine.rate, bare.rate);
+    engineAt = e.Run(common);
+    bareAt = b.Run(common);
   }
   state.counters["engine_pps"] = engine.rate;
   state.counters["bare_pps"] = bare.rate;
   state.counters["engine_to_bare"] = bare.rate > 0 ? engine.rate / bare.rate : 0;
-  state.counters["engine_cpu_s_per_gbit"] = engine.cpuPerGbit;
-  state.counters["bare_cpu_s_per_gbit"] = bare.cpuPerGbit;
-  state.counters["sender_top_pps"] = senderTop;
+  state.counters["engine_cpu_s_per_gbit"] = engineAt.cpuPerGbit;
+  state.counters["bare_cpu_s_per_gbit"] = bareAt.cpuPerGbit;
+  state.counters["cpu_engine_to_bare"] = bareAt.cpuPerGbit > 0 ? engineAt.cpuPerGbit / bareAt.cpuPerGbit : 0;
+  state.counters["common_lossless"] = engineAt.whole && bareAt.whole;
+  state.counters["sender_top_pps"] = top.pps;
+  state.counters["sender_lanes"] = double(so.lanes * sockets);
+  state.counters["steering_cpus"] = double(steerCpus.size());
+  state.counters["sender_segmented"] = top.segmented;
   state.counters["engine_sender_bound"] = engine.senderBound;
   state.counters["bare_sender_bound"] = bare.senderBound;
+  state.counters["load_1min"] = load;
+  std::fprintf(stderr,
+               "mtu %d, %d socket(s), load %.2f: engine %.0f pps, bare %.0f pps (%.2f); CPU s/Gbit engine %.4f, "
+               "bare %.4f (%.2fx); sender %.0f pps top (%d lanes, %s, %zu steering CPUs)\n",
+               mtu, sockets, load, engine.rate, bare.rate, bare.rate > 0 ? engine.rate / bare.rate : 0,
+               engineAt.cpuPerGbit, bareAt.cpuPerGbit,
+               bareAt.cpuPerGbit > 0 ? engineAt.cpuPerGbit / bareAt.cpuPerGbit : 0, top.pps, so.lanes * sockets,
+               top.segmented ? "segmented" : "sendmmsg", steerCpus.size());
 }
-BENCHMARK(BM_GigeStreamReceive)->Arg(1500)->Arg(9000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_GigeStreamReceive)
+    ->Args({1500, 1})
+    ->Args({9000, 1})
+    ->Args({1500, 4})
+    ->Args({9000, 4})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

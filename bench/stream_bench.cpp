@@ -6,7 +6,7 @@
 //    at rising frame rates with 0, 1 and 3 band workers (1, 2 and 4 bands):
 //    the highest rate with no dropped frame, beside the single-thread
 //    OpenCV demosaic of the same frames (its frames per second and the
-//    ratio);
+//    ratio); every rate tried is printed on stderr with its losses;
 //  - one frame run on its own with 0, 1 and 3 workers, and the demosaic's
 //    share of it (the part before the split);
 //  - a 20-megapixel RGB24 pull with a row pitch against memcpy of the same
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -103,12 +104,19 @@ BENCHMARK(BM_Stream20MpAtRate)->Arg(10)->Arg(20)->Iterations(1)->Unit(benchmark:
 
 // ---- Whole pipeline at rising rates ----
 
-// What a paced stream delivered. A frame counts as dropped when its number
-// is missing (a gap), when the grab thread found no free buffer for it, or
-// when it was read more than one frame interval after the device had it
-// ready: a real sensor would have overwritten it by then.
+// What a paced stream delivered once it had settled. A frame counts as
+// dropped when its number is missing (a gap), when the grab thread found no
+// free buffer for it, or when it was read more than one frame interval
+// after the device had it ready: a real sensor would have overwritten it by
+// then. The first frames of a stream are not counted: they pay for the
+// first touch of every new buffer of the stream (page faults), which a
+// stream pays once when it starts, and each rate of the search starts a new
+// stream.
+constexpr double kSettleSeconds = 0.5;
+
 struct PacedRun {
   std::mutex mutex;
+  bool counting = false;
   int64_t intervalUs = 0;
   uint32_t first = 0xFFFFFFFFu, last = 0xFFFFFFFFu;
   int64_t firstUs = 0;
@@ -119,6 +127,7 @@ void BRISOMATCAM_CALL OnPacedFrame(const void* data, const VaskcamFrameHeader* h
   if (data == nullptr || header == nullptr) return;
   auto* r = static_cast<PacedRun*>(ctx);
   std::lock_guard<std::mutex> hold(r->mutex);
+  if (!r->counting) return;
   ++r->delivered;
   if (r->first == 0xFFFFFFFFu) {
     r->first = header->seq;
@@ -134,8 +143,9 @@ void BRISOMATCAM_CALL OnPacedFrame(const void* data, const VaskcamFrameHeader* h
 // Band workers of a pipeline started on `processors` logical processors.
 unsigned ProcessorsFor(unsigned workers) { return workers == 0 ? 2 : workers == 1 ? 4 : 8; }
 
-// Streams the 20 MP colour camera at `fps` for `seconds` through the whole
-// pipeline into RGB24; answers the frames dropped (and the workers that ran).
+// Streams the 20 MP colour camera at `fps` through the whole pipeline into
+// RGB24, counting for `seconds` after it settled; answers the frames
+// dropped (and the workers that ran).
 // `fps` 0: the device has every frame ready at once.
 uint32_t DroppedAt(double fps, unsigned workers, double seconds, unsigned& ran, uint32_t& delivered) {
   SetProcessorCount(ProcessorsFor(workers));
@@ -149,14 +159,28 @@ uint32_t DroppedAt(double fps, unsigned workers, double seconds, unsigned& ran, 
   PacedRun r;
   r.intervalUs = interval > 0 ? interval : INT64_MAX / 4;
   Brisomatcam_StartPushModeV4(h, &OnPacedFrame, &r, nullptr, nullptr);
+  std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+  uint32_t overflow0, bad0;
+  {
+    std::lock_guard<std::mutex> hold(r.mutex);
+    r.counting = true;
+    overflow0 = cam->frontOverflow.load();
+    bad0 = cam->badFrames.load();
+  }
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   ran = cam->Layer()->pipeline8 != nullptr ? cam->Layer()->pipeline8->workers.Count() : 0;
   Brisomatcam_Stop(h);
   uint32_t dropped;
   {
     std::lock_guard<std::mutex> hold(r.mutex);
-    dropped = r.gaps + r.late + cam->frontOverflow.load() + cam->badFrames.load();
+    r.counting = false;
+    const uint32_t overflow = cam->frontOverflow.load() - overflow0, bad = cam->badFrames.load() - bad0;
+    dropped = r.gaps + r.late + overflow + bad;
     delivered = r.delivered;
+    // Each step of the search, so that a rate is never taken or refused
+    // unseen: what was delivered and which kind of loss refused it.
+    std::fprintf(stderr, "  %u workers, %6.2f fps%s: delivered %u, gaps %u, late %u, no free buffer %u, bad %u\n",
+                 workers, fps, fps > 0 ? "" : " (unpaced)", r.delivered, r.gaps, r.late, overflow, bad);
   }
   Brisomatcam_Close(h);
   SetProcessorCount(0);

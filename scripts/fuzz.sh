@@ -23,7 +23,7 @@ done
 shift $((OPTIND - 1))
 NAMES=("$@")
 if [ ${#NAMES[@]} -eq 0 ]; then
-  NAMES=(cfg store camera_id usb_frame usb_storage gige tl_xml)
+  NAMES=(cfg store camera_id usb_frame usb_storage gige gige_stream tl_xml)
 fi
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/brisomatcam/ccache}"

@@ -216,6 +216,9 @@ void GImpl::OnFrame(FrontBuffer* b, uint32_t length, bool driver) {
     GigeTrailerValues values;
     DecodeGigeTrailer(d->frameinfo, d->tsclock, b->data + (length - b->trailerLength), b->trailerLength, ParseGps, info,
                       values);
+    // The mean and peak values end the full frame header.
+    if (values.hasMean) info.chunkH = values.mean;
+    if (values.hasPeak) info.chunkI = values.peak;
   }
   if (LogVerboseOn()) {
     if (info.flag & FRAME_FLAG_POSITION) {

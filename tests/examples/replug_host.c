@@ -30,11 +30,26 @@ static void sleep_ms(unsigned ms) {
 #define EVENT_DISCONNECTED 0x81
 
 static atomic_int g_hotplugs;
+static atomic_int g_hotplugsGone, g_hotplugsBack; /* of them, the calls that found the camera gone, listed */
 static atomic_uint g_event;
 
 #if !defined(_WIN32)
+static BrisomatcamChar g_id[64];
+static atomic_int g_idKnown;
+
+/* As an application does: enumerate again, and see whether the camera is
+ * still there. The camera is back on the bus only well after the call for
+ * its unplug has come, so a call that finds it gone is the unplug's, however
+ * late this program looks at the count. */
 static void BRISOMATCAM_CALL on_hotplug(void* ctx) {
   (void)ctx;
+  static VaskcamDeviceV2 seen[128];
+  if (atomic_load(&g_idKnown)) {
+    const unsigned n = Brisomatcam_EnumV2(seen);
+    int listed = 0;
+    for (unsigned k = 0; k < n && !listed; ++k) listed = memcmp(seen[k].id, g_id, sizeof g_id) == 0;
+    atomic_fetch_add(listed ? &g_hotplugsBack : &g_hotplugsGone, 1);
+  }
   atomic_fetch_add(&g_hotplugs, 1);
 }
 #endif
@@ -49,16 +64,18 @@ static int failed(const char* what) {
   return 1;
 }
 
-/* Waits up to `ms` for `n` hot-plug callbacks (Linux; elsewhere none come). */
-static int await_hotplugs(int n, unsigned ms) {
+/* Waits up to `ms` for a hot-plug callback of `which` and prints the number
+ * of `shown` (Linux; elsewhere none come). */
+static int await_hotplug(atomic_int* which, atomic_int* shown, unsigned ms) {
 #if defined(_WIN32)
-  (void)n;
+  (void)which;
+  (void)shown;
   (void)ms;
   return 1;
 #else
-  for (unsigned t = 0; t < ms && atomic_load(&g_hotplugs) < n; t += 20) sleep_ms(20);
-  printf("hot-plug callbacks: %d\n", atomic_load(&g_hotplugs));
-  return atomic_load(&g_hotplugs) >= n;
+  for (unsigned t = 0; t < ms && atomic_load(which) < 1; t += 20) sleep_ms(20);
+  printf("hot-plug callbacks: %d\n", atomic_load(shown));
+  return atomic_load(which) >= 1;
 #endif
 }
 
@@ -73,6 +90,10 @@ int main(int argc, char** argv) {
   if (Brisomatcam_EnumV2(list) == 0) return failed("no camera listed");
   BrisomatcamChar id[64];
   memcpy(id, list[0].id, sizeof id);
+#if !defined(_WIN32)
+  memcpy(g_id, id, sizeof id);
+  atomic_store(&g_idKnown, 1);
+#endif
   printf("camera " TEXT_FMT "\n", id);
 
   HVaskcam h = Brisomatcam_Open(id);
@@ -94,11 +115,15 @@ int main(int argc, char** argv) {
     }
     break;
   }
-  for (int i = 0; i < 100 && !atomic_load(&g_event); ++i) sleep_ms(20);
+  /* The pulls are refused at once; the event follows when the pipeline
+   * thread has finished the frame in hand, which under a sanitizer on a
+   * loaded machine takes seconds. */
+  for (int i = 0; i < 500 && !atomic_load(&g_event); ++i) sleep_ms(20);
   if (!atomic_load(&g_event)) return failed("the stream ended without the disconnect event");
   printf("disconnected after %u frames\n", frames);
   Brisomatcam_Close(h);
-  if (!await_hotplugs(1, 10000)) return failed("no hot-plug callback for the unplug");
+  /* The calls for the unplug: those that found the camera gone. */
+  if (!await_hotplug(&g_hotplugsGone, &g_hotplugsGone, 10000)) return failed("no hot-plug callback for the unplug");
 
   /* Back on the bus: listed again, the same id opens and streams. */
   h = NULL;
@@ -124,7 +149,8 @@ int main(int argc, char** argv) {
   printf("frames after the replug: %u\n", again);
   Brisomatcam_Stop(h);
   Brisomatcam_Close(h);
-  if (!await_hotplugs(2, 10000)) return failed("no hot-plug callback for the replug");
+  /* All calls, once the replug's has come. */
+  if (!await_hotplug(&g_hotplugsBack, &g_hotplugs, 10000)) return failed("no hot-plug callback for the replug");
 #if !defined(_WIN32)
   Brisomatcam_HotPlug(NULL, NULL);
   printf("replug while closed: 0x%08x\n", (unsigned)Brisomatcam_Replug(id));

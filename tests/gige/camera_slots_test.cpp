@@ -1,20 +1,25 @@
 // The parameter map of the GigE camera object against the simulated camera:
 // every slot puts its para with its values cut to their widths, or answers
 // E_NOTIMPL without traffic when its gate fails; range checks, reads and
-// the storage transfers against the camera's memory.
-#if defined(__linux__)
+// the storage transfers against the camera's memory. The table itself is
+// checked on every build, the slots against the camera on Linux.
 #include <functional>
 #include <map>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "camera/object/base_impl.h"
+#include "camera/object/pl_base.h"
 #include "camera_fixture.h"
 #include "gige/camera/param_map.h"
+#include "peers/gige_sim/sim_profile.h"
+#include "usb/device/cam.h"
 
 namespace bcam {
 namespace {
 
 using namespace gigesim;
-using test::WaitUntil;
 
 // A camera that lists every gated para and has every gating flag.
 SimCameraProfile EverythingCamera() {
@@ -33,128 +38,179 @@ SimCameraProfile EverythingCamera() {
   return p;
 }
 
-// One call of a slot and the values it must put.
+constexpr uint64_t Bit(unsigned b) { return uint64_t{1} << b; }
+
+// One slot of the parameter map as the camera's protocol defines it: the
+// para it puts, its gate and the width of each value (written from the
+// protocol's table of slots, not from the SDK's), one call of the slot and
+// the values that call must put. `nth` is the put of the call that is this
+// slot's (SetHdrKB puts two paras).
 struct SlotCase {
   GigeSlot slot;
+  uint32_t para;
+  GigeGate gate;
+  uint64_t arg;   // the para listed, or the flag or capability bits
+  uint32_t arg2;  // the para listed beside a model bit
+  std::vector<uint8_t> widths;
   std::function<HRESULT(Cam&)> call;
   std::vector<int32_t> values;
+  size_t nth = 0;
 };
+
+using G = GigeGate;
+using S = GigeSlot;
 
 std::vector<SlotCase> Cases() {
   const int32_t wb[3] = {0x10203, -5, 300};
   const uint16_t bb[3] = {1, 2, 0xfffe};
   // clang-format off
   // The arguments carry bits above each value's width where the slot's
-  // own types let them through.
+  // own types let them through. The frame rate's second value is the
+  // minimum line time of the camera's first resolution in RAW8 (line
+  // length 800, frame-rate factor 10, 640 columns at 100 MHz: (640 x 1e8
+  // + 4000) / 8000 = 8000000, above its hmin of 100).
   return {
-      {GigeSlot::Reset, [](Cam& c) { return c.bDeviceReset(7, 8, 9); }, {1}},
-      {GigeSlot::IspEnable, [](Cam& c) { return c.bIspEn(1); }, {1}},
-      {GigeSlot::ExposureTime, [](Cam& c) { return c.bSetExpoTime(0x12345678); }, {0x12345678}},
-      {GigeSlot::ExpoGain, [](Cam& c) { return c.bSetExpoGain(0xabcd); }, {0xabcd}},
-      {GigeSlot::ExpoBoth, [](Cam& c) { return c.bSetExpoBoth(70000, 0x1234); }, {70000, 0x1234}},
-      {GigeSlot::Speed, [](Cam& c) { return c.bSetSpeed(3); }, {3}},
-      {GigeSlot::SoftTrigger, [](Cam& c) { return c.bSoftTrigger(0xffff); }, {0xffff}},
-      {GigeSlot::Led, [](Cam& c) { return c.bSetLed(1, 2, 3); }, {1, 2, 3}},
-      {GigeSlot::Heat, [](Cam& c) { return c.bSetHeat(5); }, {5}},
-      {GigeSlot::TecEnable, [](Cam& c) { return c.bSetTecEnable(1); }, {1}},
-      {GigeSlot::TecTarget, [](Cam& c) { return c.bSetTecTarget(-150); }, {-150}},
-      {GigeSlot::Fan, [](Cam& c) { return c.bSetFanSpeed(2); }, {2}},
-      {GigeSlot::ConvGain, [](Cam& c) { return c.bSetConversionGain(3); }, {3}},
-      {GigeSlot::BlackLevel, [](Cam& c) { return c.bSetBlackLevel(0x1ff); }, {0x1ff}},
-      {GigeSlot::WhiteBalance, [wb](Cam& c) { return c.bIspSetWB(wb); }, {0x10203, -5, 300}},
-      {GigeSlot::BlackBalance, [bb](Cam& c) { return c.bIspSetBB(bb); }, {1, 2, 0xfffe}},
-      {GigeSlot::AwbRect, [](Cam& c) { return c.bIspSetAWBRect(1, 20, 3, 40); }, {1, 3, 20, 40}},
-      {GigeSlot::AeRect, [](Cam& c) { return c.bIspSetAERect(5, 60, 7, 80); }, {5, 7, 60, 80}},
-      {GigeSlot::AbbRect, [](Cam& c) { return c.bIspSetABBRect(9, 10, 11, 12); }, {9, 11, 10, 12}},
-      {GigeSlot::Pause, [](Cam& c) { return c.bPause(1); }, {1}},
-      {GigeSlot::Flush, [](Cam& c) { return c.bFlush(); }, {1}},
-      {GigeSlot::Realtime, [](Cam& c) { return c.bSetRealtime(2); }, {2}},
-      {GigeSlot::Bandwidth, [](Cam& c) { return c.bSetBandwidth(80, 0); }, {80}},
-      {GigeSlot::Sharpen, [](Cam& c) { return c.bSetSharpen(0x1234, 2, 3); }, {0x1234}},
-      {GigeSlot::Denoise, [](Cam& c) { return c.bSetDenoise(1, 9); }, {9}},
-      {GigeSlot::AePercent, [](Cam& c) { return c.bSetHwPercent(50); }, {50}},
-      {GigeSlot::AntiShutter, [](Cam& c) { return c.bSetAntiShutter(1); }, {1}},
-      {GigeSlot::ExpoPostDelay, [](Cam& c) { return c.bSetExposurePostDelay(0x10001); }, {0x10001}},
-      {GigeSlot::ExpoPreDelay, [](Cam& c) { return c.bSetExposurePreDelay(0x10002); }, {0x10002}},
-      {GigeSlot::LinePostDelay, [](Cam& c) { return c.bSetLinePostDelay(11); }, {11}},
-      {GigeSlot::LinePreDelay, [](Cam& c) { return c.bSetLinePreDelay(12); }, {12}},
-      {GigeSlot::GlobalReset, [](Cam& c) { return c.bGlobalReset(1); }, {1}},
-      {GigeSlot::Sequencer, [](Cam& c) { return c.bSetSequencerMode(1); }, {1}},
-      {GigeSlot::SequencerNumber, [](Cam& c) { return c.bSetSequencerNumber(4); }, {4}},
-      {GigeSlot::SequencerExpoTime, [](Cam& c) { return c.bSetSequencerExpoTime(2, 90000); }, {2, 90000}},
-      {GigeSlot::SequencerExpoGain, [](Cam& c) { return c.bSetSequencerGain(3, 0x321); }, {3, 0x321}},
-      {GigeSlot::HwEvent, [](Cam& c) { return c.bSetHwEvent(0x1234, 1, 0); }, {0x1234, 1}},
-      {GigeSlot::TestPattern, [](Cam& c) { return c.bSetTestPattern(7); }, {7}},
-      {GigeSlot::TecVoltageMax, [](Cam& c) { return c.bSetTecVoltageMax(120); }, {120}},
-      {GigeSlot::LightSource, [](Cam& c) { return c.bSetLightSource(0x2222); }, {0x2222}},
-      {GigeSlot::HdrThreshold, [](Cam& c) { return c.bSetHdrThreshold(0x3333); }, {0x3333}},
-      {GigeSlot::HdrGain, [](Cam& c) { return c.bSetHdrGain(4, 5); }, {4, 5}},
-      {GigeSlot::OverClock, [](Cam& c) { return c.bSetOverClock(200); }, {200}},
-      {GigeSlot::BitRange, [](Cam& c) { return c.bSetBitRange(2); }, {2}},
-      {GigeSlot::ModeSeqTimestamp, [](Cam& c) { return c.bSetModeSeqTimestamp(1); }, {1}},
-      {GigeSlot::ResetSensor, [](Cam& c) { return c.bResetSensor(); }, {1}},
-      {GigeSlot::ResetSeqTimestamp, [](Cam& c) { return c.bResetSeqTimestamp(); }, {1}},
-      {GigeSlot::XY, [](Cam& c) { return c.bSetXY(-3, 70000); }, {-3, 70000}},
-      {GigeSlot::ResetDefect, [](Cam& c) { return c.bResetDefect(); }, {1}},
-      {GigeSlot::LowPower, [](Cam& c) { return c.bSetLowPower(1); }, {1}},
-      {GigeSlot::WriteFpgaReg, [](Cam& c) { return c.bRawCommand(0x1234, 0x5678); }, {0x1234, 0x5678}},
-      {GigeSlot::DefectHW, [](Cam& c) { return c.bSetDefectCorrection(1); }, {2}},
-      {GigeSlot::ReadoutMode, [](Cam& c) { return c.bSetReadoutMode(2); }, {2}},
-      {GigeSlot::TailLight, [](Cam& c) { return c.bSetTailLight(0); }, {0}},
-      {GigeSlot::Cds, [](Cam& c) { return c.bSetCds(1); }, {1}},
-      {GigeSlot::TriggerCancelMode, [](Cam& c) { return c.bSetTriggerCancelMode(1); }, {1}},
-      {GigeSlot::MechanicalShutter, [](Cam& c) { return c.bSetMechanicalShutter(1); }, {1}},
-      {GigeSlot::LineLength, [](Cam& c) { return c.bSetLineLength(0x12345); }, {0x12345}},
-      {GigeSlot::Lane, [](Cam& c) { return c.bSetLane(2); }, {2}},
-      {GigeSlot::VoltageBias, [](Cam& c) { return c.bSetVoltageBias(0x4444); }, {0x4444}},
-      {GigeSlot::AntiBlooming, [](Cam& c) { return c.bSetAntiBlooming(3); }, {3}},
-      {GigeSlot::DynamicDefect, [](Cam& c) { return c.bSetDynamicDefect(6, 7); }, {6, 7}},
-      {GigeSlot::AEMode, [](Cam& c) { return c.bSetAEMode(1); }, {1}},
-      {GigeSlot::AETarget, [](Cam& c) { return c.bSetAETarget(0x5555); }, {0x5555}},
-      {GigeSlot::AEPolicy, [](Cam& c) { return c.bSetAEPolicy(2); }, {2}},
-      {GigeSlot::AETimeRange, [](Cam& c) { return c.bSetAETime(10, 100000); }, {10, 100000}},
-      {GigeSlot::AEGainRange, [](Cam& c) { return c.bSetAEGain(100, 0x6666); }, {100, 0x6666}},
-      {GigeSlot::AEThreshold, [](Cam& c) { return c.bSetAEThreshold(0x1ff); }, {0xff}},
-      {GigeSlot::AEPeak, [](Cam& c) { return c.bSetAEPeak(0x2ff); }, {0xff}},
-      {GigeSlot::AEDamp, [](Cam& c) { return c.bSetAEDamp(4, 5); }, {4, 5}},
-      {GigeSlot::AEOverThreshold, [](Cam& c) { return c.bSetAEOverThreshold(0x7777); }, {0x7777}},
-      {GigeSlot::AEOverPolicy, [](Cam& c) { return c.bSetAEOverPolicy(3); }, {3}},
-      {GigeSlot::Hz, [](Cam& c) { return c.bSetHz(1); }, {1}},
+      {S::Reset, 3, G::None, 0, 0, {32}, [](Cam& c) { return c.bDeviceReset(7, 8, 9); }, {1}},
+      {S::IspEnable, 61, G::None, 0, 0, {8}, [](Cam& c) { return c.bIspEn(1); }, {1}},
+      {S::ExposureTime, 11, G::None, 0, 0, {32}, [](Cam& c) { return c.bSetExpoTime(0x12345678); }, {0x12345678}},
+      {S::ExpoGain, 12, G::None, 0, 0, {16}, [](Cam& c) { return c.bSetExpoGain(0xabcd); }, {0xabcd}},
+      {S::ExpoBoth, 47, G::None, 0, 0, {32, 16}, [](Cam& c) { return c.bSetExpoBoth(70000, 0x1234); }, {70000, 0x1234}},
+      {S::Speed, 15, G::None, 0, 0, {16}, [](Cam& c) { return c.bSetSpeed(3); }, {3}},
+      {S::SoftTrigger, 8233, G::None, 0, 0, {16}, [](Cam& c) { return c.bSoftTrigger(0xffff); }, {0xffff}},
+      {S::Led, 27, G::Listed, 27, 0, {16, 16, 16}, [](Cam& c) { return c.bSetLed(1, 2, 3); }, {1, 2, 3}},
+      // The layer's bin or skip mode goes out, not an argument.
+      {S::BinSkip, 25, G::None, 0, 0, {32}, [](Cam& c) { return c.bSetBinSkipMode(); }, {1}},
+      {S::Heat, 32, G::Listed, 32, 0, {16}, [](Cam& c) { return c.bSetHeat(5); }, {5}},
+      {S::TecEnable, 4125, G::DescBit, Bit(17), 0, {32}, [](Cam& c) { return c.bSetTecEnable(1); }, {1}},
+      {S::TecTarget, 4126, G::Listed, 4126, 0, {32}, [](Cam& c) { return c.bSetTecTarget(-150); }, {-150}},
+      {S::Fan, 4124, G::Listed, 4124, 0, {16}, [](Cam& c) { return c.bSetFanSpeed(2); }, {2}},
+      {S::ConvGain, 19, G::ModelBitListed, Bit(26) | Bit(35), 19, {8}, [](Cam& c) { return c.bSetConversionGain(3); }, {3}},
+      {S::BlackLevel, 18, G::Listed, 18, 0, {16}, [](Cam& c) { return c.bSetBlackLevel(0x1ff); }, {0x1ff}},
+      // The layer's low-noise state (off: no para 22 default) goes out, not the argument.
+      {S::LowNoise, 22, G::DescBit, Bit(40), 0, {32}, [](Cam& c) { return c.bSetLowNoise(1); }, {0}},
+      {S::WhiteBalance, 48, G::None, 0, 0, {32, 32, 32}, [wb](Cam& c) { return c.bIspSetWB(wb); }, {0x10203, -5, 300}},
+      {S::BlackBalance, 49, G::None, 0, 0, {16, 16, 16}, [bb](Cam& c) { return c.bIspSetBB(bb); }, {1, 2, 0xfffe}},
+      {S::AwbRect, 44, G::None, 0, 0, {16, 16, 16, 16}, [](Cam& c) { return c.bIspSetAWBRect(1, 20, 3, 40); }, {1, 3, 20, 40}},
+      {S::AeRect, 45, G::None, 0, 0, {16, 16, 16, 16}, [](Cam& c) { return c.bIspSetAERect(5, 60, 7, 80); }, {5, 7, 60, 80}},
+      {S::AbbRect, 46, G::None, 0, 0, {16, 16, 16, 16}, [](Cam& c) { return c.bIspSetABBRect(9, 10, 11, 12); }, {9, 11, 10, 12}},
+      {S::Pause, 8, G::None, 0, 0, {8}, [](Cam& c) { return c.bPause(1); }, {1}},
+      {S::Flush, 42, G::None, 0, 0, {32}, [](Cam& c) { return c.bFlush(); }, {1}},
+      {S::Realtime, 43, G::None, 0, 0, {8}, [](Cam& c) { return c.bSetRealtime(2); }, {2}},
+      {S::FrameRate, 4113, G::ModelBit, Bit(38), 0, {32, 32}, [](Cam& c) { return c.bSetFrameRate(250); }, {250, 8000000}},
+      {S::Bandwidth, 4112, G::ModelBit, Bit(38), 0, {8}, [](Cam& c) { return c.bSetBandwidth(80, 0); }, {80}},
+      {S::Sharpen, 20, G::Listed, 20, 0, {16}, [](Cam& c) { return c.bSetSharpen(0x1234, 2, 3); }, {0x1234}},
+      {S::Denoise, 21, G::Listed, 21, 0, {8}, [](Cam& c) { return c.bSetDenoise(1, 9); }, {9}},
+      {S::AePercent, 24, G::Listed, 24, 0, {8}, [](Cam& c) { return c.bSetHwPercent(50); }, {50}},
+      {S::AntiShutter, 26, G::Listed, 26, 0, {8}, [](Cam& c) { return c.bSetAntiShutter(1); }, {1}},
+      {S::ExpoPostDelay, 8272, G::Caps, 0x200, 0, {32}, [](Cam& c) { return c.bSetExposurePostDelay(0x10001); }, {0x10001}},
+      {S::ExpoPreDelay, 8273, G::Caps, 0x200, 0, {32}, [](Cam& c) { return c.bSetExposurePreDelay(0x10002); }, {0x10002}},
+      {S::LinePostDelay, 8275, G::Caps, 0x200, 0, {32}, [](Cam& c) { return c.bSetLinePostDelay(11); }, {11}},
+      {S::LinePreDelay, 8275, G::Caps, 0x200, 0, {32}, [](Cam& c) { return c.bSetLinePreDelay(12); }, {12}},
+      {S::GlobalReset, 23, G::Listed, 23, 0, {32}, [](Cam& c) { return c.bGlobalReset(1); }, {1}},
+      {S::Sequencer, 8276, G::Listed, 8276, 0, {8}, [](Cam& c) { return c.bSetSequencerMode(1); }, {1}},
+      {S::SequencerNumber, 8277, G::Listed, 8276, 0, {32}, [](Cam& c) { return c.bSetSequencerNumber(4); }, {4}},
+      {S::SequencerExpoTime, 8278, G::Listed, 8276, 0, {32, 32}, [](Cam& c) { return c.bSetSequencerExpoTime(2, 90000); }, {2, 90000}},
+      {S::SequencerExpoGain, 8279, G::Listed, 8276, 0, {32, 32}, [](Cam& c) { return c.bSetSequencerGain(3, 0x321); }, {3, 0x321}},
+      {S::HwEvent, 51, G::ModelBit, Bit(42), 0, {16, 8}, [](Cam& c) { return c.bSetHwEvent(0x1234, 1, 0); }, {0x1234, 1}},
+      {S::TestPattern, 38, G::Listed, 38, 0, {32}, [](Cam& c) { return c.bSetTestPattern(7); }, {7}},
+      {S::TecVoltageMax, 4127, G::Listed, 4127, 0, {32}, [](Cam& c) { return c.bSetTecVoltageMax(120); }, {120}},
+      {S::LightSource, 33, G::ModelBitListed, Bit(43), 33, {16}, [](Cam& c) { return c.bSetLightSource(0x2222); }, {0x2222}},
+      // One call, two puts in order: k first, then b.
+      {S::HdrK, 54, G::None, 0, 0, {16}, [](Cam& c) { return c.bSetHdr(0x1111, 0x2222); }, {0x1111}},
+      {S::HdrB, 55, G::None, 0, 0, {16}, [](Cam& c) { return c.bSetHdr(0x1111, 0x2222); }, {0x2222}, 1},
+      {S::HdrThreshold, 56, G::None, 0, 0, {16}, [](Cam& c) { return c.bSetHdrThreshold(0x3333); }, {0x3333}},
+      {S::HdrGain, 74, G::Listed, 74, 0, {16, 16}, [](Cam& c) { return c.bSetHdrGain(4, 5); }, {4, 5}},
+      {S::OverClock, 63, G::Listed, 63, 0, {8}, [](Cam& c) { return c.bSetOverClock(200); }, {200}},
+      {S::BitRange, 88, G::Listed, 88, 0, {8}, [](Cam& c) { return c.bSetBitRange(2); }, {2}},
+      {S::ModeSeqTimestamp, 89, G::Listed, 89, 0, {8}, [](Cam& c) { return c.bSetModeSeqTimestamp(1); }, {1}},
+      {S::ResetSensor, 64, G::Listed, 64, 0, {32}, [](Cam& c) { return c.bResetSensor(); }, {1}},
+      {S::ResetSeqTimestamp, 84, G::Listed, 84, 0, {32}, [](Cam& c) { return c.bResetSeqTimestamp(); }, {1}},
+      {S::XY, 65, G::Listed, 65, 0, {32, 32}, [](Cam& c) { return c.bSetXY(-3, 70000); }, {-3, 70000}},
+      {S::ResetDefect, 66, G::Caps, 0x10000, 0, {32}, [](Cam& c) { return c.bResetDefect(); }, {1}},
+      {S::LowPower, 67, G::Listed, 67, 0, {8}, [](Cam& c) { return c.bSetLowPower(1); }, {1}},
+      {S::WriteFpgaReg, 68, G::None, 0, 0, {16, 16}, [](Cam& c) { return c.bRawCommand(0x1234, 0x5678); }, {0x1234, 0x5678}},
+      {S::DefectHW, 66, G::None, 0, 0, {32}, [](Cam& c) { return c.bSetDefectCorrection(1); }, {2}},
+      {S::ReadoutMode, 71, G::Listed, 71, 0, {8}, [](Cam& c) { return c.bSetReadoutMode(2); }, {2}},
+      {S::TailLight, 72, G::Listed, 72, 0, {32}, [](Cam& c) { return c.bSetTailLight(0); }, {0}},
+      {S::Cds, 81, G::Listed, 81, 0, {8}, [](Cam& c) { return c.bSetCds(1); }, {1}},
+      {S::TriggerCancelMode, 85, G::Listed, 85, 0, {8}, [](Cam& c) { return c.bSetTriggerCancelMode(1); }, {1}},
+      {S::MechanicalShutter, 86, G::Listed, 86, 0, {8}, [](Cam& c) { return c.bSetMechanicalShutter(1); }, {1}},
+      {S::LineLength, 96, G::Listed, 96, 0, {32}, [](Cam& c) { return c.bSetLineLength(0x12345); }, {0x12345}},
+      {S::Lane, 90, G::None, 0, 0, {8}, [](Cam& c) { return c.bSetLane(2); }, {2}},
+      {S::VoltageBias, 91, G::None, 0, 0, {16}, [](Cam& c) { return c.bSetVoltageBias(0x4444); }, {0x4444}},
+      {S::AntiBlooming, 95, G::None, 0, 0, {8}, [](Cam& c) { return c.bSetAntiBlooming(3); }, {3}},
+      {S::DynamicDefect, 98, G::None, 0, 0, {32, 32}, [](Cam& c) { return c.bSetDynamicDefect(6, 7); }, {6, 7}},
+      {S::AEMode, 100, G::None, 0, 0, {8}, [](Cam& c) { return c.bSetAEMode(1); }, {1}},
+      {S::AETarget, 101, G::None, 0, 0, {16}, [](Cam& c) { return c.bSetAETarget(0x5555); }, {0x5555}},
+      {S::AEPolicy, 102, G::None, 0, 0, {8}, [](Cam& c) { return c.bSetAEPolicy(2); }, {2}},
+      {S::AETimeRange, 103, G::None, 0, 0, {32, 32}, [](Cam& c) { return c.bSetAETime(10, 100000); }, {10, 100000}},
+      {S::AEGainRange, 104, G::None, 0, 0, {16, 16}, [](Cam& c) { return c.bSetAEGain(100, 0x6666); }, {100, 0x6666}},
+      {S::AEThreshold, 105, G::None, 0, 0, {8}, [](Cam& c) { return c.bSetAEThreshold(0x1ff); }, {0xff}},
+      {S::AEPeak, 106, G::None, 0, 0, {8}, [](Cam& c) { return c.bSetAEPeak(0x2ff); }, {0xff}},
+      {S::AEDamp, 107, G::None, 0, 0, {16, 16}, [](Cam& c) { return c.bSetAEDamp(4, 5); }, {4, 5}},
+      {S::AEOverThreshold, 108, G::None, 0, 0, {16}, [](Cam& c) { return c.bSetAEOverThreshold(0x7777); }, {0x7777}},
+      {S::AEOverPolicy, 109, G::None, 0, 0, {16}, [](Cam& c) { return c.bSetAEOverPolicy(3); }, {3}},
+      {S::Hz, 110, G::None, 0, 0, {8}, [](Cam& c) { return c.bSetHz(1); }, {1}},
   };
   // clang-format on
 }
+
+// The SDK's table of slots holds the protocol's para, gate and value widths
+// of every slot, and every slot has a case here.
+TEST(GigeSlotTable, EveryRowHoldsTheProtocolsParaGateAndWidths) {
+  const std::vector<SlotCase> cases = Cases();
+  std::vector<bool> covered(size_t(GigeSlot::Count), false);
+  for (const SlotCase& c : cases) {
+    const GigeSlotRow& row = GigeSlotOf(c.slot);
+    SCOPED_TRACE(row.name);
+    covered[size_t(c.slot)] = true;
+    EXPECT_EQ(row.para, c.para);
+    EXPECT_EQ(row.gate, c.gate);
+    if (c.gate != G::None) EXPECT_EQ(row.arg, c.arg);
+    if (c.gate == G::ModelBitListed) EXPECT_EQ(row.arg2, c.arg2);
+    std::vector<uint8_t> widths;
+    for (uint8_t w : row.widths)
+      if (w != 0) widths.push_back(w);
+    EXPECT_EQ(widths, c.widths);
+  }
+  for (size_t i = 0; i < covered.size(); ++i) EXPECT_TRUE(covered[i]) << "no case for " << GigeSlotTable()[i].name;
+}
+
+#if defined(__linux__)
+using test::WaitUntil;
 
 class GigeCameraSlots : public test::GigeCameraNet {};
 
 TEST_F(GigeCameraSlots, EverySlotPutsItsParaWithItsValues) {
   Cam* cam = Open(EverythingCamera());
   ASSERT_NE(cam, nullptr);
+  PlBase* layer = BaseImpl::FromHandle(h_)->Layer();
+  layer->skip = 1;
   for (const SlotCase& c : Cases()) {
-    const GigeSlotRow& row = GigeSlotOf(c.slot);
-    SCOPED_TRACE(row.name);
+    SCOPED_TRACE(GigeSlotOf(c.slot).name);
     sim_->ClearJournal();
     EXPECT_GE(c.call(*cam), 0);
     auto sent = Commands();
     // Copies of the software trigger of the case before may still arrive
     // after the journal was cleared.
-    const uint32_t trigger = GigeSlotOf(GigeSlot::SoftTrigger).para;
     if (c.slot != GigeSlot::SoftTrigger)
-      std::erase_if(sent, [trigger](const gigesim::SimJournalEntry& e) { return e.para == trigger; });
-    // The slot's command comes first (the software trigger may go out in
-    // several copies, the overclock applies the frame rate after it).
-    ASSERT_GE(sent.size(), 1u);
-    EXPECT_EQ(sent[0].type, 'P');
-    EXPECT_EQ(sent[0].para, row.para);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(sent[0].val[i], i < c.values.size() ? c.values[i] : 0) << "value " << i;
+      std::erase_if(sent, [](const gigesim::SimJournalEntry& e) { return e.para == 8233; });
+    // The slot's command comes in its place (the software trigger may go
+    // out in several copies, the overclock applies the frame rate after it).
+    ASSERT_GT(sent.size(), c.nth);
+    const gigesim::SimJournalEntry& e = sent[c.nth];
+    EXPECT_EQ(e.type, 'P');
+    EXPECT_EQ(e.para, c.para);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(e.val[i], i < c.values.size() ? c.values[i] : 0) << "value " << i;
   }
-  // Two puts in one slot, in order.
+  // The bin or skip mode follows the layer.
+  layer->skip = 0;
   sim_->ClearJournal();
-  EXPECT_EQ(cam->bSetHdr(0x1111, 0x2222), 0);
-  const auto hdr = Commands();
-  ASSERT_EQ(hdr.size(), 2u);
-  EXPECT_EQ(hdr[0].para, 54u);
-  EXPECT_EQ(hdr[1].para, 55u);
-  EXPECT_EQ(hdr[1].val[0], 0x2222);
+  EXPECT_EQ(cam->bSetBinSkipMode(), 0);
+  const auto sent = Commands();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].para, 25u);
+  EXPECT_EQ(sent[0].val[0], 0);
 }
 
 TEST_F(GigeCameraSlots, AFailedGateAnswersNotImplementedWithoutTraffic) {
@@ -163,9 +219,8 @@ TEST_F(GigeCameraSlots, AFailedGateAnswersNotImplementedWithoutTraffic) {
   ASSERT_NE(cam, nullptr);
   int gated = 0;
   for (const SlotCase& c : Cases()) {
-    const GigeSlotRow& row = GigeSlotOf(c.slot);
-    if (row.gate == GigeGate::None) continue;
-    SCOPED_TRACE(row.name);
+    if (c.gate == G::None) continue;
+    SCOPED_TRACE(GigeSlotOf(c.slot).name);
     ++gated;
     sim_->ClearJournal();
     EXPECT_EQ(c.call(*cam), BRISOMATCAM_E_NOTIMPL);
@@ -240,6 +295,7 @@ TEST_F(GigeCameraSlots, MultiRoiTakesTheCamerasSteps) {
   EXPECT_EQ(cam->bCalcRoiN(misaligned, 2, &combined), BRISOMATCAM_E_INVALIDARG) << "left off its step of 8";
 }
 
+#endif  // __linux__
+
 }  // namespace
 }  // namespace bcam
-#endif  // __linux__

@@ -1,7 +1,9 @@
 // The socket stream engines against a scripted camera (stream_rig.h): the
 // baskets, the resend requests the engine sends for each script, pacing,
 // reports, the receive errors, the gate and the engine options.
+#include <algorithm>
 #include <future>
+#include <random>
 #include <set>
 
 #include "foundation/config/dll_cfg.h"
@@ -94,6 +96,7 @@ TEST_F(StreamRig, NothingIsAcknowledgedWhileTheCandidateIsNegative) {
 TEST_F(StreamRig, AtWaitPercent100FramesNeverSeenAreAskedWhole) {
   RigStream s = OnePacketFrames();
   s.waitPercent = 100;
+  s.buffers = 20;  // frame 30 lies within the 24 frames the host can hold ahead of frame 10
   Start(s);
   for (uint32_t f = 1; f <= 10; ++f) SendPackets(f, {0});
   Replies();
@@ -269,10 +272,10 @@ INSTANTIATE_TEST_SUITE_P(Ranges, StreamRigForward, testing::Bool());
 TEST_F(StreamRig, FourSocketsAskForMissingBlocksOfTheSameSocket) {
   RigStream s;
   s.flags = MODEL_FLAG_GIGE | MODEL_FLAG_GIGE_FOUR_SOCKETS;
-  s.width = 64;
+  s.width = 128;
   s.height = 74;
-  s.extrabytes = 64;
-  s.dsize = 8;  // 600 packets a frame
+  s.extrabytes = 128;
+  s.dsize = 16;  // 600 packets a frame, a report fits a packet buffer
   Start(s);
   ASSERT_EQ(Total(), 600u);
   EXPECT_EQ(engine_->StartPacket().length, 24u) << "the ports of sockets 1 to 3 follow";
@@ -289,6 +292,57 @@ TEST_F(StreamRig, FourSocketsAskForMissingBlocksOfTheSameSocket) {
   SendPackets(4, {0, 128});
   EXPECT_REPLIES(Replies());
 }
+
+// Payloads go straight to their places in the frame where packets come as
+// expected; out of order, interleaved with another frame's, duplicated or
+// beside reports, the frames still come out whole.
+class StreamRigPlacement : public StreamRig, public testing::WithParamInterface<bool> {};
+
+TEST_P(StreamRigPlacement, FramesComeOutWholeWhereverThePayloadsLanded) {
+  RigStream s;
+  if (GetParam()) s.flags |= MODEL_FLAG_GIGE_FOUR_SOCKETS;
+  s.width = 128;
+  s.height = 74;
+  s.extrabytes = 128;
+  s.dsize = 16;  // 600 packets a frame, a report fits a packet buffer
+  Start(s);
+  ASSERT_EQ(Total(), 600u);
+  SendRun(1, 0, 100);  // in order: the places of the packets after them are expected
+  Replies();
+  ASSERT_TRUE(engine_->InterruptGrab(true));
+  std::vector<uint32_t> shuffled;
+  for (uint32_t p = 100; p < 300; ++p)
+    if (p != 150) shuffled.push_back(p);
+  std::mt19937 rng(7);
+  std::shuffle(shuffled.begin(), shuffled.end(), rng);
+  for (size_t i = 0; i < 200; ++i) {
+    if (i < shuffled.size()) Send(Packet(1, shuffled[i]));
+    Send(Packet(2, uint32_t(i)));
+    if (i == 40) Send(Packet(1, 5));  // a duplicate
+    if (i == 80) Report('A', 1);
+  }
+  ASSERT_TRUE(engine_->InterruptGrab(false));
+  Replies();
+  SendRun(1, 300, 600);
+  Send(Packet(1, 150));
+  SendRun(2, 200, 600);
+  Replies();
+  const auto frames = DeliveredFrames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].tag, 1u);
+  EXPECT_EQ(frames[0].bytes, Frame(1));
+  EXPECT_EQ(frames[1].tag, 2u);
+  EXPECT_EQ(frames[1].bytes, Frame(2));
+  EXPECT_GE(engine_->Counters().duplicated, 1u);
+  if (gigeos::StreamSplitsDatagrams()) {
+    EXPECT_GT(engine_->Landed(), 0u) << "in-order packets land in the frame";
+    if (gigeos::StreamBatchLimit() > 1) EXPECT_GT(engine_->Moved(), 0u) << "others are moved out of the way";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sockets, StreamRigPlacement, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "Four" : "One");
+});
 
 TEST_F(StreamRig, AFlushGivesUpTheFramesAndAcknowledgesNothing) {
   Start(RigStream{});

@@ -126,7 +126,9 @@ class Filmed {
   std::vector<uint8_t> Next(int bits, uint32_t& w, uint32_t& ht) {
     std::vector<uint8_t> frame(size_t(kW) * kH * 3 + 4 * kH);
     VaskcamFrameInfoV4 info{};
-    EXPECT_EQ(Brisomatcam_WaitImageV4(h, 10000, frame.data(), 0, bits, 0, &info), OK);
+    const HRESULT hr = Brisomatcam_WaitImageV4(h, 10000, frame.data(), 0, bits, 0, &info);
+    EXPECT_EQ(hr, OK);
+    delivered_ = hr == OK;
     w = info.width;
     ht = info.height;
     return frame;
@@ -150,12 +152,14 @@ class Filmed {
     ADD_FAILURE() << "no frame drawn after frame " << mark;
     return frame;
   }
-  // The first frame of a covered lens (no light: no counter either).
+  // The first frame of a covered lens (no light: no counter either). A wait
+  // that failed shows no counter but is no frame: lit frames may still be
+  // queued behind it.
   void Dark() {
     for (int i = 0; i < 60; ++i) {
       uint32_t w = 0, ht = 0;
       const std::vector<uint8_t> frame = Next(24, w, ht);
-      if (!CounterOf(frame, 24, w, ht)) return;
+      if (delivered_ && !CounterOf(frame, 24, w, ht)) return;
     }
     ADD_FAILURE() << "no dark frame";
   }
@@ -167,6 +171,7 @@ class Filmed {
  private:
   usbsim::SimUsbTransport::Installed installed_;
   bool topDown_ = false;
+  bool delivered_ = false;  // the last wait delivered a frame
 };
 
 // The signal of each colour over the lower half of a raw frame: the raw

@@ -105,11 +105,15 @@ void Close(GigeSocket& s);
 
 // ---- Stream sockets ----
 // One datagram slot of a stream receive call.
+// With `rest` the datagram is split: its first `capacity` bytes go to
+// `data`, the next `restCapacity` bytes to `rest` (StreamSplitsDatagrams).
 struct RecvSlot {
   uint8_t* data = nullptr;
   uint32_t capacity = 0;
-  uint32_t length = 0;     // bytes received (at most capacity)
-  bool truncated = false;  // the datagram was longer than `capacity` and was cut
+  uint32_t length = 0;     // bytes received (at most capacity + restCapacity)
+  bool truncated = false;  // the datagram was longer than the slot and was cut
+  uint8_t* rest = nullptr;
+  uint32_t restCapacity = 0;
 };
 // A stream socket: non-blocking, bound to `local` at a system-chosen port
 // (read back into `bound`), connected to `camera` so that only its
@@ -129,6 +133,8 @@ int ReceiveStream(GigeSocket s, std::span<RecvSlot> slots, int& error);
 uint32_t StreamBatchLimit();
 // The system's error number for a datagram larger than its buffer.
 int MessageTooLongError();
+// Whether ReceiveStream splits a datagram over two places (a slot's `rest`).
+bool StreamSplitsDatagrams();
 
 // Waits at most `timeoutMs` of real time until one of `sockets` can be
 // read; sets readable[i] for each that can. Sockets equal to

@@ -54,16 +54,6 @@ void GEng1::loop() {
 
 bool GEng1::InterruptGrab(bool enter) { return gate_.Interrupt(enter, std::this_thread::get_id() == threadId_); }
 
-// The packet just received (or the total, when the camera reports the frame
-// sent) shows the packets missing right before it.
-void GEng1::backward_resend(Basket& k, uint32_t p) {
-  if (p <= 1) return;
-  const uint32_t i = p - 1;
-  if (Present(k, i)) return;
-  uint32_t first = i;
-  while (first > 0 && !Present(k, first - 1)) --first;
-  CountBackward(k, i - first + 1);
-  SendRange(k.fno, first, i);
-}
+void GEng1::backward_resend(Basket& k, uint32_t p) { ResendBehind(k, p); }
 
 }  // namespace bcam

@@ -4,15 +4,6 @@
 
 namespace bcam {
 
-namespace {
-
-constexpr uint32_t kBlock = 64;
-// The packet sent on the same socket before a block start: 3 blocks and one
-// packet back.
-constexpr uint32_t kSameSocketBack = 3 * kBlock + 1;
-
-}  // namespace
-
 GEng4::GEng4(GigeStreamSetup setup, const GigeStartArgs& args) : GSock(std::move(setup), args) {
   if (status_ < 0) return;
   const int mib = GigeReceiveBufferMiB(setup_.flags, setup_.adapter.speed);
@@ -78,7 +69,7 @@ void GEng4::loop(int index) {
   if (index == 0) {
     for (int i = 1; i < kSockets; ++i)
       if (threads_[i].joinable()) threads_[i].join();
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<EngineLock> lock(mutex_);
     DropAll();
   }
   LogLoopEnd("loopsock", index);
@@ -92,30 +83,6 @@ void GEng4::loop(int index) {
 
 bool GEng4::InterruptGrab(bool enter) { return gate_.Interrupt(enter, OnReceiveThread()); }
 
-// The packet sent before `p` on the same socket is p - 1 inside a block
-// and p - 193 at a block start; missing runs are followed back across
-// block starts on that socket, eight ranges to a request.
-void GEng4::backward_resend(Basket& k, uint32_t p) {
-  const bool blockStart = p % kBlock == 0;
-  if (blockStart && p < 4 * kBlock) return;
-  uint32_t i = blockStart ? p - kSameSocketBack : p - 1;
-  if (Present(k, i)) return;
-  GigeRange ranges[kGigeResendRanges];
-  size_t used = 0;
-  for (;;) {
-    const uint32_t start = i / kBlock * kBlock;
-    uint32_t first = i;
-    while (first > start && !Present(k, first - 1)) --first;
-    CountBackward(k, i - first + 1);
-    ranges[used++] = GigeRange{first, i};
-    if (used == kGigeResendRanges) {
-      SendRanges(k.fno, ranges);
-      used = 0;
-    }
-    if (first % kBlock != 0 || first < 4 * kBlock || Present(k, first - kSameSocketBack)) break;
-    i = first - kSameSocketBack;
-  }
-  if (used != 0) SendRanges(k.fno, std::span<const GigeRange>(ranges, used));
-}
+void GEng4::backward_resend(Basket& k, uint32_t p) { ResendBehindBlocks(k, p); }
 
 }  // namespace bcam

@@ -3,7 +3,7 @@
 // the sockets in blocks of 64 packets (block k on socket k mod 4) and
 // sends its reports to socket 0.
 //
-// Lock: the engine mutex guards the free list, the baskets and the frame
+// Lock: the engine mutex guards the free buffers, the baskets and the frame
 // numbers; a thread holds it while it takes or returns buffers, handles
 // what it received and runs the flush and pause passes, never during the
 // receive call. The front-buffer callbacks run with it held. It is never
@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "gige/stream/engine_lock.h"
 #include "gige/stream/gsock.h"
 #include "gige/stream/gate.h"
 
@@ -39,7 +40,7 @@ class GEng4 final : public GSock {
   GigeSocket rsock_[kSockets] = {kGigeNoSocket, kGigeNoSocket, kGigeNoSocket, kGigeNoSocket};
   GigeEndpoint local_[kSockets];
   GigeRandom lossRandom_[kSockets];
-  std::mutex mutex_;
+  EngineLock mutex_;
   GigeStreamGate gate_{kSockets};
   std::thread threads_[kSockets];  // 1 to 3 are joined by thread 0
   std::atomic<std::thread::id> ids_[kSockets];

@@ -55,7 +55,7 @@ GEng::GEng(GigeStreamSetup setup, const GigeStartArgs& args)
 
   // Acknowledgements and resend requests: unicast to the stream port of a
   // camera on the adapter's subnet, broadcast to one outside it.
-  ackSock_ = gigeos::OpenUdp(setup_.adapter.address, true, "socknew");
+  if (!setup_.toCamera) ackSock_ = gigeos::OpenUdp(setup_.adapter.address, true, "socknew");
   if (ackSock_ != kGigeNoSocket) {
     const bool unicast = setup_.adapter.OnSubnet(setup_.camera.ip);
     const GigeEndpoint to = unicast ? setup_.camera : GigeEndpoint{{255, 255, 255, 255}, setup_.camera.port};
@@ -71,6 +71,10 @@ GEng::GEng(GigeStreamSetup setup, const GigeStartArgs& args)
 GEng::~GEng() { gigeos::Close(ackSock_); }
 
 void GEng::SendToCamera(const GigeDatagram& d) {
+  if (setup_.toCamera) {
+    setup_.toCamera(d.data(), d.WireLength());
+    return;
+  }
   int err = 0;
   if (gigeos::Send(ackSock_, d.data(), d.WireLength(), err) <= 0 && LogErrorOn())
     LogPrintf("%s: errno = %u, len = %u", "socksend", unsigned(err), d.WireLength());

@@ -46,6 +46,10 @@ struct GigeStreamSetup {
   // The simulated loss and blockage sources by index (0-3 the loss of each
   // receive socket, 4 the blockage); empty: generators seeded from the clock.
   std::function<GigeRandom(int index)> random;
+  // Where acknowledgements and resend requests go instead of the
+  // acknowledgement socket (an engine driven without a network); empty: the
+  // socket.
+  std::function<void(const uint8_t* data, size_t length)> toCamera;
 };
 
 // The setup of `cam` for a stream at `args`; false (logged) when the

@@ -8,6 +8,7 @@
 
 #include "foundation/config/dll_cfg.h"
 #include "foundation/log/log.h"
+#include "gige/admission/flags.h"
 #include "gige/wire/bytes.h"
 #include "port/clock.h"
 
@@ -21,14 +22,20 @@ uint32_t Now01ms() { return uint32_t(port::NowNs() / 100000); }
 
 GSock::GSock(GigeStreamSetup setup, const GigeStartArgs& args)
     : GEng(std::move(setup), args),
+      split_(gigeos::StreamSplitsDatagrams()),
       forwardWindow_(GigeForwardLostWindow()),
       catchup_(GigeCatchup()),
-      checkPacket_(Settings().GvspCheckPacket) {
-  freeHead_.next = freeHead_.prev = &freeHead_;
-}
+      checkPacket_(Settings().GvspCheckPacket),
+      horizon_(baskets_ + std::min<uint32_t>(args.bufferCount, 1u << 16)) {}
 
 GSock::~GSock() {
   DropAll();
+  // No receive call runs any more.
+  for (Parked& p : parked_) {
+    if (p.buffer == nullptr) continue;
+    p.pins = 1;
+    Unpark(p.buffer);
+  }
   const StreamStats s = Counters();
   BCAM_LOG_DEBUG("~GSock",
                  "%s, totalframe = %u, dropbasket = %u, recv = %llu, backwardlost = %llu, forwardlost = %llu, "
@@ -37,6 +44,7 @@ GSock::~GSock() {
                  (unsigned long long)s.backwardlost, (unsigned long long)s.forwardlost, pct100lost_, s.ack, s.drop,
                  s.discard, (unsigned long long)s.duplicated, (unsigned long long)s.beind,
                  (unsigned long long)s.overflow);
+  BCAM_LOG_DEBUG("~GSock", "skipped = %u, beyond = %u, horizon = %u", Skipped(), Beyond(), horizon_);
 }
 
 // ---- Pool ------------------------------------------------------------------
@@ -48,12 +56,14 @@ void GSock::initbasket() {
     pool_.reset(new (std::nothrow) uint8_t[size_t(bytes)]);
     bufs_.reset(new (std::nothrow) PacketBuf[size_t(count)]);
     tables_.reset(new (std::nothrow) PacketBuf*[size_t(count)]());
+    freeStack_.reset(new (std::nothrow) PacketBuf*[size_t(count)]);
   }
-  if (!pool_ || !bufs_ || !tables_) {
+  if (!pool_ || !bufs_ || !tables_ || !freeStack_) {
     BCAM_LOG_ERROR("initbasket", "out of memory, size = %u", uint32_t(bytes));
     pool_.reset();
     bufs_.reset();
     tables_.reset();
+    freeStack_.reset();
     status_ = BRISOMATCAM_E_OUTOFMEMORY;
     return;
   }
@@ -68,21 +78,9 @@ void GSock::initbasket() {
   for (uint32_t k = 0; k < baskets_; ++k) basket_[k].table = tables_.get() + size_t(k) * sizes_.maxnum;
 }
 
-GSock::PacketBuf* GSock::TakeFree() {
-  PacketBuf* b = freeHead_.next;
-  if (b == &freeHead_) return nullptr;
-  freeHead_.next = b->next;
-  b->next->prev = &freeHead_;
-  b->next = b->prev = nullptr;
-  return b;
-}
+GSock::PacketBuf* GSock::TakeFree() { return free_ != 0 ? freeStack_[--free_] : nullptr; }
 
-void GSock::GiveBack(PacketBuf* b) {
-  b->prev = &freeHead_;
-  b->next = freeHead_.next;
-  freeHead_.next->prev = b;
-  freeHead_.next = b;
-}
+void GSock::GiveBack(PacketBuf* b) { freeStack_[free_++] = b; }
 
 // ---- Classification -------------------------------------------------------
 
@@ -103,7 +101,7 @@ void GSock::Classify(PacketBuf* b, uint32_t n, int socket) {
   if (n > uint32_t(setup_.hsize) && h[0] == kGigeMagic0 && h[1] == kGigeMagic1) {
     const uint32_t pno = GigeLoad32(h + 8), tot = GigeLoad32(h + 12);
     if (tot <= sizes_.maxnum && pno < tot) {
-      datapkt(b, n);
+      datapkt(b, n, std::max(socket, 0));
       return;
     }
   }
@@ -125,7 +123,7 @@ uint32_t GSock::FreeBaskets() const {
   return n;
 }
 
-void GSock::datapkt(PacketBuf* b, uint32_t n) {
+void GSock::datapkt(PacketBuf* b, uint32_t n, int socket) {
   if (Paused()) {
     Discard(b);
     return;
@@ -137,6 +135,16 @@ void GSock::datapkt(PacketBuf* b, uint32_t n) {
     GiveBack(b);
     return;
   }
+  // The first data after a start or a flush sets the newest frame.
+  if (!based_) {
+    based_ = true;
+    newest_ = fno;
+  } else if (BeyondHorizon(fno)) {
+    BCAM_LOG_ERROR("datapkt", "beyond, fno = %u, pno = %u, newest = %u, lastfno = %u", fno, pno, newest_, lastfno_);
+    Discard(b);
+    return;
+  }
+  newest_ = std::max(newest_, fno);
   b->length = int32_t(n) - setup_.hsize;
   if (Basket* k = Holding(fno)) {
     if (pno >= k->tot) {
@@ -147,7 +155,7 @@ void GSock::datapkt(PacketBuf* b, uint32_t n) {
       Bump(stats_.duplicated, uint64_t{1});
       GiveBack(b);
     } else {
-      FilePacket(*k, pno, b);
+      FilePacket(*k, pno, b, socket);
     }
     return;
   }
@@ -188,7 +196,9 @@ void GSock::datapkt(PacketBuf* b, uint32_t n) {
   k->stamp = Now01ms();
   k->fno = fno;
   k->tot = tot;
-  FilePacket(*k, pno, b);
+  ++k->gen;
+  k->irregular = k->misfit = false;
+  FilePacket(*k, pno, b, socket);
   pct100_lost(fno - 1, tot);
 }
 
@@ -201,8 +211,29 @@ void GSock::check_packet(const Basket& k, uint32_t pno, const PacketBuf* b) cons
     LogPrintf("%s: ret = %d, type = %02hhx, fno = %u, pno = %u", "check_packet", ret, b->header[3], k.fno, pno);
 }
 
-void GSock::FilePacket(Basket& k, uint32_t pno, PacketBuf* b) {
+uint32_t GSock::NextOnSocket(uint32_t pno) const {
+  if ((setup_.flags & MODEL_FLAG_GIGE_FOUR_SOCKETS) == 0 || (pno + 1) % 64 != 0) return pno + 1;
+  return pno + 1 + 3 * 64;  // the socket's next block
+}
+
+void GSock::Place(Basket& k, uint32_t pno, PacketBuf* b) {
+  const uint32_t n = uint32_t(b->length);
+  if (n != uint32_t(setup_.dsize) && pno + 1 != k.tot) k.irregular = true;
+  if (b->inFrame) return;
+  const uint64_t at = uint64_t(pno) * uint32_t(setup_.dsize);
+  if (k.fb.data == nullptr || at + n > k.fb.capacity) {
+    k.misfit = true;  // it stays in its pool buffer
+    return;
+  }
+  std::memcpy(k.fb.data + at, b->payload, n);
+  b->payload = k.fb.data + at;
+  b->inFrame = true;
+}
+
+void GSock::FilePacket(Basket& k, uint32_t pno, PacketBuf* b, int socket) {
   if (checkPacket_ && pixfmt_ == 0) check_packet(k, pno, b);
+  Place(k, pno, b);
+  expect_[socket & 3] = Expect{&k, k.gen, NextOnSocket(pno)};
   k.table[pno] = b;
   ++k.num;
   if (k.num < k.tot) {
@@ -232,8 +263,10 @@ bool GSock::check_frame(const Basket& k) {
     }
   }
   if (wait < 100 || ackfno_ == 0 || lastfno_ == 0) return true;
+  // Frames between are asked whole, at most a horizon of them.
   bool ready = true;
-  for (uint32_t f = lastfno_ + 1; f < k.fno; ++f) {
+  const uint32_t last = uint32_t(std::min<uint64_t>(uint64_t(k.fno) - 1, uint64_t(lastfno_) + horizon_));
+  for (uint32_t f = lastfno_ + 1; f <= last; ++f) {
     if (Holding(f) != nullptr) continue;
     BCAM_LOG_VERBOSE("check_frame", "pct100 lost, fno = %u", f);
     SendRange(f, 0, 0);
@@ -270,25 +303,32 @@ void GSock::deliver(Basket& k) {
                    end.length);
     end.length = end.trailer = 0;
   }
-  uint32_t copied = 0;
-  for (uint32_t p = 0; p < k.tot && copied < end.length; ++p) {
-    const PacketBuf* b = k.table[p];
-    const uint32_t n = std::min(uint32_t(b->length), end.length - copied);
-    std::memcpy(fb.data + copied, b->payload, n);
-    copied += n;
+  // The payloads are at their places: the frame is whole as it lies, unless
+  // a short packet or one that did not fit makes the payloads close up in
+  // packet order (each moves towards the start, so none is overwritten
+  // before it has moved).
+  if (end.length != 0 && (k.irregular || k.misfit)) {
+    uint32_t copied = 0;
+    for (uint32_t p = 0; p < k.tot && copied < end.length; ++p) {
+      const PacketBuf* b = k.table[p];
+      const uint32_t n = std::min(uint32_t(b->length), end.length - copied);
+      std::memmove(fb.data + copied, b->payload, n);
+      copied += n;
+    }
+    end.length = copied;
   }
-  end.length = copied;
   if (setup_.frames.done) setup_.frames.done(fb.buffer, end);
 }
 
 void GSock::FreePackets(Basket& k) {
   for (uint32_t p = 0; p < k.tot; ++p) {
     if (PacketBuf* b = k.table[p]) {
-      GiveBack(b);
+      if (b != &reservedMark_) GiveBack(b);
       k.table[p] = nullptr;
     }
   }
   k.num = k.tot = k.fno = 0;
+  ++k.gen;
 }
 
 void GSock::drop_basket(Basket& k) {
@@ -298,10 +338,38 @@ void GSock::drop_basket(Basket& k) {
                  "fno = %u, num = %u, tot = %u, backwardlost = %u, forwardlost = %u, lastfno = %u, ackfno = %u, "
                  "recvfno = %u, dropbasket = %u",
                  k.fno, k.num, k.tot, k.backwardlost, k.forwardlost, lastfno_, ackfno_, recvfno_, dropbasket_);
+  const uint32_t fno = k.fno;
   FreePackets(k);
+  ReleaseBuffer(k, fno);
+}
+
+void GSock::ReleaseBuffer(Basket& k, uint32_t fno) {
   const GigeFrameSlot fb = k.fb;
   k.fb = GigeFrameSlot{};
-  if (fb.buffer != nullptr && setup_.frames.done) setup_.frames.done(fb.buffer, GigeFrameEnd{0, 0, k.fno, false});
+  const uint32_t pins = k.reserved;
+  k.reserved = 0;
+  if (fb.buffer == nullptr) return;
+  if (pins != 0) {
+    for (Parked& p : parked_)
+      if (p.buffer == nullptr) {
+        p = Parked{fb.buffer, fno, pins};
+        return;
+      }
+    BCAM_LOG_ERROR("drop_basket", "no room to park, fno = %u", fno);  // more receive threads than places
+  }
+  if (setup_.frames.done) setup_.frames.done(fb.buffer, GigeFrameEnd{0, 0, fno, false});
+}
+
+void GSock::Unpark(FrontBuffer* buffer) {
+  for (Parked& p : parked_) {
+    if (p.buffer != buffer || p.pins == 0) continue;
+    if (--p.pins == 0) {
+      const Parked done = p;
+      p = Parked{};
+      if (setup_.frames.done) setup_.frames.done(done.buffer, GigeFrameEnd{0, 0, done.frame, false});
+    }
+    return;
+  }
 }
 
 void GSock::DropStale() {

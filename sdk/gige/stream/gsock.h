@@ -1,11 +1,11 @@
 // GSock: the stream engine on ordinary UDP sockets (base of GEng1 and GEng4).
 //
-// A fixed pool of packet buffers (maxnum x 4, made at construction) takes
-// every datagram; four baskets each gather one frame in progress, indexed
-// by packet number. Complete frames are copied once, in packet order, into
-// the front buffer taken with their first packet and handed on in frame
-// order (the wait percent decides how long a complete frame waits for
-// older ones); frames that cannot be completed are given up. Missing
+// A fixed pool of packet buffers (maxnum x 4, made at construction, the
+// free ones on a stack) takes every datagram; four baskets each gather one
+// frame in progress, indexed by packet number, into the front buffer taken
+// with its first packet (placement below). Complete frames are handed on
+// in frame order (the wait percent decides how long a complete frame waits
+// for older ones); frames that cannot be completed are given up. Missing
 // packets are asked again behind a newer packet (backward resend, per
 // derived class), by a scan of stale frames on camera reports (forward
 // resend) and, at wait percent 100, as whole frames. Acknowledgements let
@@ -19,13 +19,40 @@
 // discarded, so that a full basket always holds packets 0 to total - 1.
 // Everything else goes to the report handler.
 //
+// Placement: every payload ends at its place in the frame's front buffer
+// (packet p at p x dsize) as soon as it is filed, and the receive call puts
+// most of them there itself: for the packets a socket is expected to bring
+// next (the ones after the last it brought of the frame in progress, in
+// the order the camera sends them on that socket), the datagram is split,
+// its header into a pool buffer and its payload straight into the frame.
+// Those places are reserved while the call runs (another socket's packet
+// for one counts as a duplicate), a payload that landed at another
+// packet's place is moved to its pool buffer before anything is filed, and
+// a frame given up while places of it are reserved keeps its front buffer
+// until the calls that may still write there have returned. Delivery then
+// copies nothing, unless a packet other than the last is short (the
+// payloads are closed up in packet order) or did not fit its place.
+//
+// Frame numbers from the network are believed only up to a horizon: the
+// frames the host can hold at once (the four baskets and the front
+// buffers of the stream) ahead of the newest frame the engine has data
+// for or has finished, whichever is later. The camera is paced by the
+// acknowledgement, which never passes the newest finished frame, so its
+// own frames and reports stay within that; the first data packet after a
+// start or a flush sets the newest frame afresh. A data packet or a report
+// ('A', 'D') beyond the horizon is counted in discard and changes nothing,
+// so that no datagram can move the frame numbers by more than the horizon,
+// and every loop over frame numbers (catch-up, whole-frame requests) is
+// bounded by it.
+//
 // Threads: the frame state (pool, baskets, frame numbers) belongs to the
-// receive thread (GEng1) or is used under the engine mutex (GEng4): the
+// receive thread (GEng1) or is used under the engine lock (GEng4): the
 // derived class makes every call below from there. Counters are atomics
 // written by that one owner and read anywhere; the acknowledgement request
 // and the lost-accounting switch are atomics set by other threads. The
 // front-buffer callbacks are called from the same place (GEng4: with the
-// mutex held).
+// lock held). A receive call writes into a frame's front buffer without
+// the lock, at places reserved for it under the lock.
 #pragma once
 
 #include <atomic>
@@ -35,6 +62,7 @@
 #include <span>
 #include <type_traits>
 
+#include "gige/stream/engine_lock.h"
 #include "gige/stream/geng.h"
 
 namespace bcam {
@@ -66,15 +94,24 @@ class GSock : public GEng {
   GigeStreamStats Stats() override;
   StreamStats Counters() const;
   uint64_t ReceiveCalls() const { return recvnum_.load(std::memory_order_relaxed); }
+  // Frames the catch-up passed over without delivery, and datagrams
+  // refused for a frame number beyond the horizon (also counted in discard).
+  uint32_t Skipped() const { return skipped_.load(std::memory_order_relaxed); }
+  // Payloads the receive call put at their places, and payloads that landed
+  // at another packet's place and were moved back to their pool buffers.
+  uint64_t Landed() const { return landed_.load(std::memory_order_relaxed); }
+  uint64_t Moved() const { return moved_.load(std::memory_order_relaxed); }
+  uint32_t Beyond() const { return beyond_.load(std::memory_order_relaxed); }
+  // Frames a frame number may lie ahead of the newest one known.
+  uint32_t Horizon() const { return horizon_; }
 
  protected:
   struct PacketBuf {
-    PacketBuf* next = nullptr;  // free-list links
-    PacketBuf* prev = nullptr;
     uint8_t* datagram = nullptr;  // room for one datagram of the packet size
     uint8_t* header = nullptr;    // the data header: the datagram, or 2 bytes in
     uint8_t* payload = nullptr;   // the datagram + hsize
     int32_t length = 0;           // payload bytes, set when filed
+    bool inFrame = false;         // the payload is at its place in the frame (`payload` points there)
   };
   struct Basket {
     uint32_t fno = 0;  // 0: free
@@ -85,6 +122,22 @@ class GSock : public GEng {
     uint32_t backwardlost = 0;
     uint32_t forwardlost = 0;
     GigeFrameSlot fb;
+    uint32_t gen = 0;        // changes whenever the basket takes or gives up a frame
+    uint32_t reserved = 0;   // places reserved for receive calls in progress
+    bool irregular = false;  // a packet other than the last is short
+    bool misfit = false;     // a payload did not fit its place
+  };
+  // The places of one receive call: its first `predicted` slots land in the
+  // frame of `basket` (as it was at generation `gen`) at the places of
+  // packets pno[0..predicted-1].
+  struct BatchPlan {
+    Basket* basket = nullptr;
+    uint32_t gen = 0;
+    uint32_t fno = 0;
+    FrontBuffer* buffer = nullptr;
+    uint8_t* data = nullptr;
+    uint32_t predicted = 0;
+    uint32_t pno[64];
   };
 
   GSock(GigeStreamSetup setup, const GigeStartArgs& args);
@@ -94,13 +147,13 @@ class GSock : public GEng {
   void initbasket();
   uint32_t PacketSize() const { return uint32_t(setup_.hsize + setup_.dsize); }
 
-  // The free list (a stack): null when empty.
+  // The free buffers (a stack): null when none is free.
   PacketBuf* TakeFree();
   void GiveBack(PacketBuf* b);
   // A receive call was made.
   void CountCall() { Bump(recvnum_, 1); }
   // A datagram received into `b`: counted, then the simulated loss
-  // (`draw`) may throw it away; false (and `b` back on the free list) then.
+  // (`draw`) may throw it away; false (and `b` free again) then.
   bool Received(PacketBuf* b, const GigeRandom& draw);
   // Classifies and handles the datagram of `n` bytes in `b` from receive
   // socket `socket`: `b` is filed or goes back.
@@ -109,6 +162,22 @@ class GSock : public GEng {
   void Discard(PacketBuf* b);
   // A receive error: `oversized` for a datagram longer than the packet size.
   void errpkt(int error, bool oversized);
+
+  // One receive call on socket `socket` (0 to 3) into the `k` buffers of
+  // `taken`, in three steps. Prepare (frame state held): the slots, split
+  // into the frame where packets are expected, their places reserved.
+  // Rescue (no lock needed: the places are reserved): payloads that landed
+  // at another packet's place move to their pool buffers. Finish (frame
+  // state held): the places are released and the `got` datagrams counted,
+  // passed through the simulated loss (`draw`) and blockage, and filed;
+  // the buffers after them stay the caller's.
+  void Prepare(int socket, PacketBuf* const* taken, uint32_t k, gigeos::RecvSlot* slots, BatchPlan& plan);
+  void Rescue(PacketBuf* const* taken, const gigeos::RecvSlot* slots, int got, BatchPlan& plan);
+  void Finish(int socket, PacketBuf* const* taken, const gigeos::RecvSlot* slots, uint32_t k, int got,
+              const BatchPlan& plan, const GigeRandom& draw, GigeBlockage* blockage);
+  // Whether datagrams are split into their frames (the system's receive
+  // call can; a driver without a network may say so itself).
+  bool split_;
   bool AnyReceived() const { return stats_.recv.load(std::memory_order_relaxed) != 0; }
 
   // Where one receive thread runs: its socket (index -1 for the only socket
@@ -121,7 +190,7 @@ class GSock : public GEng {
     GigeSocket first = kGigeNoSocket;
     const GigeRandom* draw = nullptr;
     GigeBlockage* blockage = nullptr;
-    std::mutex* mutex = nullptr;
+    EngineLock* mutex = nullptr;
     GigeStreamGate* gate = nullptr;
   };
   // The receive loop of one thread, until the gate stops or the fatal
@@ -143,6 +212,12 @@ class GSock : public GEng {
   // Asks again for the packets missing before packet `p` (p = tot when the
   // camera reports the frame as sent).
   virtual void backward_resend(Basket& b, uint32_t p) = 0;
+  // The two rules: one socket (the run of missing packets right before p),
+  // four sockets (blocks of 64 packets round the sockets: the packets
+  // missing before p on its own socket, followed back across block starts).
+  void ResendBehind(Basket& b, uint32_t p);
+  void ResendBehindBlocks(Basket& b, uint32_t p);
+  // A packet filed, or its place reserved for a receive call in progress.
   bool Present(const Basket& b, uint32_t pno) const { return b.table[pno] != nullptr; }
   void CountBackward(Basket& b, uint32_t n);
   void SendRange(uint32_t frame, uint32_t first, uint32_t last);
@@ -155,7 +230,15 @@ class GSock : public GEng {
     std::atomic<uint64_t> duplicated{0}, beind{0}, overflow{0};
   };
   // Counters have one writer at a time (the owner of the frame state).
-  void ReceiveStep(const ReceivePlace& place, uint32_t batch);
+  // The free buffers a receive thread keeps at hand: taken from the shared
+  // list in one go, those a call left empty kept for the next call.
+  struct BufferCache {
+    PacketBuf* at[64];
+    uint32_t count = 0;
+    gigeos::RecvSlot slots[64];  // the slots and places of its calls, kept to be filled anew
+    BatchPlan plan;
+  };
+  void ReceiveStep(const ReceivePlace& place, uint32_t batch, BufferCache& cache);
   void nopkt(const ReceivePlace& place);
 
   template <class T>
@@ -163,8 +246,8 @@ class GSock : public GEng {
     c.store(c.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
   }
 
-  void datapkt(PacketBuf* b, uint32_t n);
-  void FilePacket(Basket& k, uint32_t pno, PacketBuf* b);
+  void datapkt(PacketBuf* b, uint32_t n, int socket);
+  void FilePacket(Basket& k, uint32_t pno, PacketBuf* b, int socket);
   void check_packet(const Basket& k, uint32_t pno, const PacketBuf* b) const;
   bool ackpkt(PacketBuf* b, uint32_t n);
   void force_ackfno();
@@ -181,30 +264,71 @@ class GSock : public GEng {
   void DeliverReady();
   void SendAck();
   void SendWholeFrame(uint32_t frame, uint32_t tot);
+  // Whether frame number `f` from the network lies beyond the horizon
+  // (counted when it does).
+  bool BeyondHorizon(uint32_t f);
   Basket* Holding(uint32_t fno);
   uint32_t FreeBaskets() const;
   void FreePackets(Basket& k);
+  // The packet a socket brings after `pno` (four sockets: blocks of 64 round them).
+  uint32_t NextOnSocket(uint32_t pno) const;
+  // Puts a filed payload at its place in the frame (unless it is there).
+  void Place(Basket& k, uint32_t pno, PacketBuf* b);
+  // The frame given up or its buffer kept until the receive calls writing
+  // into it have returned (Unpark).
+  void ReleaseBuffer(Basket& k, uint32_t fno);
+  void Unpark(FrontBuffer* buffer);
 
   // Settings taken when the engine is built.
   const uint32_t forwardWindow_;  // GvspForwardLost, 0.1 ms
   const bool catchup_;            // GvspCatchup
   const bool checkPacket_;        // GvspCheckPacket
+  const uint32_t horizon_;        // baskets + front buffers
 
   std::unique_ptr<uint8_t[]> pool_;
   std::unique_ptr<PacketBuf[]> bufs_;
   std::unique_ptr<PacketBuf*[]> tables_;
-  PacketBuf freeHead_;  // sentinel of the free list
+  // The free buffers, a stack: taken from the top and given back to it. An
+  // array rather than links through the buffers, so that a receive call's
+  // buffers come without one miss after the other on buffers another
+  // thread gave back.
+  std::unique_ptr<PacketBuf*[]> freeStack_;
+  uint32_t free_ = 0;
+  PacketBuf reservedMark_;  // table entry of a reserved place
   Basket basket_[4];
+  // Per socket: the packet it is expected to bring next and its frame.
+  struct Expect {
+    Basket* basket = nullptr;
+    uint32_t gen = 0;
+    uint32_t next = 0;
+  };
+  Expect expect_[4];
+  // Front buffers of frames given up while receive calls may still write
+  // into them, with the count of places those calls reserved. One receive
+  // call reserves places in one frame, so there are never more than there
+  // are receive threads.
+  struct Parked {
+    FrontBuffer* buffer = nullptr;
+    uint32_t frame = 0;
+    uint32_t pins = 0;
+  };
+  Parked parked_[4];
 
   uint32_t lastfno_ = 0;
   uint32_t ackfno_ = 0;
   uint32_t recvfno_ = 0;
+  uint32_t newest_ = 0;       // the newest frame with data since the start or the last flush
+  bool based_ = false;        // newest_ is set
   uint32_t lastForward_ = 0;  // 0.1 ms
   uint32_t dropbasket_ = 0;
   uint32_t pct100lost_ = 0;
   uint64_t oversized_ = 0;
   std::atomic<uint8_t> ackRequest_{0};
   std::atomic<bool> lostAccounting_{false};
+  std::atomic<uint32_t> skipped_{0};
+  std::atomic<uint64_t> landed_{0};
+  std::atomic<uint64_t> moved_{0};
+  std::atomic<uint32_t> beyond_{0};
   Counters64 stats_;
   std::atomic<uint64_t> recvnum_{0};
 };

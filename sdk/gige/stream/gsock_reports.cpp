@@ -17,6 +17,11 @@ namespace {
 uint32_t Now01ms() { return uint32_t(port::NowNs() / 100000); }
 
 constexpr int kSmallPacket = 1408;
+// Four-socket cameras send blocks of 64 packets round their sockets; the
+// packet sent before a block start on the same socket is 3 blocks and one
+// packet back.
+constexpr uint32_t kBlock = 64;
+constexpr uint32_t kSameSocketBack = 3 * kBlock + 1;
 
 }  // namespace
 
@@ -49,6 +54,11 @@ bool GSock::ackpkt(PacketBuf* b, uint32_t n) {
   const uint8_t* d = b->datagram;
   if (d[0] != kGigeMagic0 || d[1] != kGigeMagic1) {
     Bump(stats_.discard, 1u);
+  } else if ((d[3] == GIGE_TYPE_DROP || d[3] == GIGE_TYPE_ACK) && BeyondHorizon(GigeLoad32(d + 4))) {
+    // A frame the camera cannot have reached: refused, nothing changes.
+    BCAM_LOG_ERROR("ackpkt", "beyond, type = %c, fno = %u, newest = %u, lastfno = %u", char(d[3]), GigeLoad32(d + 4),
+                   newest_, lastfno_);
+    return false;
   } else if (d[3] == GIGE_TYPE_DROP) {
     const uint32_t f = GigeLoad32(d + 4);
     Bump(stats_.drop, 1u);
@@ -157,6 +167,46 @@ uint32_t GSock::forward_lost(Basket& k) {
   return packets;
 }
 
+// ---- Backward resend -------------------------------------------------------
+
+// The packet just received (or the total, when the camera reports the frame
+// sent) shows the packets missing right before it.
+void GSock::ResendBehind(Basket& k, uint32_t p) {
+  if (p <= 1) return;
+  const uint32_t i = p - 1;
+  if (Present(k, i)) return;
+  uint32_t first = i;
+  while (first > 0 && !Present(k, first - 1)) --first;
+  CountBackward(k, i - first + 1);
+  SendRange(k.fno, first, i);
+}
+
+// The packet sent before `p` on the same socket is p - 1 inside a block
+// and p - 193 at a block start; missing runs are followed back across
+// block starts on that socket, eight ranges to a request.
+void GSock::ResendBehindBlocks(Basket& k, uint32_t p) {
+  const bool blockStart = p % kBlock == 0;
+  if (blockStart && p < 4 * kBlock) return;
+  uint32_t i = blockStart ? p - kSameSocketBack : p - 1;
+  if (Present(k, i)) return;
+  GigeRange ranges[kGigeResendRanges];
+  size_t used = 0;
+  for (;;) {
+    const uint32_t start = i / kBlock * kBlock;
+    uint32_t first = i;
+    while (first > start && !Present(k, first - 1)) --first;
+    CountBackward(k, i - first + 1);
+    ranges[used++] = GigeRange{first, i};
+    if (used == kGigeResendRanges) {
+      SendRanges(k.fno, ranges);
+      used = 0;
+    }
+    if (first % kBlock != 0 || first < 4 * kBlock || Present(k, first - kSameSocketBack)) break;
+    i = first - kSameSocketBack;
+  }
+  if (used != 0) SendRanges(k.fno, std::span<const GigeRange>(ranges, used));
+}
+
 // ---- Pacing -----------------------------------------------------------------
 
 void GSock::update_ackfno() {
@@ -177,13 +227,28 @@ void GSock::update_ackfno() {
   SendAck();
 }
 
+// The frames after lastfno up to the camera's newest report that no basket
+// holds are given up, in one step: lastfno moves to the frame before the
+// oldest one a basket holds, or to the report.
 void GSock::catchup_lastfno() {
   if (!catchup_ || waitPercent_.load(std::memory_order_relaxed) >= 100) return;
+  if (lastfno_ >= recvfno_) return;
   const uint32_t old = lastfno_;
-  while (lastfno_ < recvfno_ && Holding(lastfno_ + 1) == nullptr) ++lastfno_;
-  if (lastfno_ == old) return;
+  uint32_t end = recvfno_;
+  for (const Basket& k : basket_)
+    if (k.fno > old && k.fno <= end) end = k.fno - 1;
+  if (end == old) return;
+  lastfno_ = end;
+  skipped_.store(skipped_.load(std::memory_order_relaxed) + (end - old), std::memory_order_relaxed);
   BCAM_LOG_VERBOSE("catchup_lastfno", "lastfno = %u, old = %u, recvfno = %u", lastfno_, old, recvfno_);
   update_ackfno();
+}
+
+bool GSock::BeyondHorizon(uint32_t f) {
+  const uint64_t newest = std::max(based_ ? newest_ : 0u, lastfno_);
+  if (uint64_t(f) <= newest + horizon_) return false;
+  beyond_.store(beyond_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  return true;
 }
 
 void GSock::pct100_lost(uint32_t n, uint32_t tot) {
@@ -210,6 +275,7 @@ void GSock::FlushPass() {
   BCAM_LOG_DEBUG("loopsock", "flush");
   DropAll();
   ackfno_ = 0;
+  based_ = false;  // the next data sets the newest frame afresh
   SendAck();
   flush_.store(false, std::memory_order_release);
 }

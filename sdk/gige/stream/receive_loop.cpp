@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <mutex>
 
+#include <cstring>
+
 #include "foundation/log/log.h"
 #include "gige/stream/gsock.h"
+#include "gige/wire/bytes.h"
 #include "gige/stream/gate.h"
 #include "port/clock.h"
 
@@ -21,7 +24,7 @@ constexpr uint32_t kBlockPeriodMs = 65535;
 // Holds the engine mutex where there is one (GEng4).
 class Guard {
  public:
-  explicit Guard(std::mutex* m) : m_(m) {
+  explicit Guard(EngineLock* m) : m_(m) {
     if (m_ != nullptr) m_->lock();
   }
   ~Guard() {
@@ -31,7 +34,7 @@ class Guard {
   Guard& operator=(const Guard&) = delete;
 
  private:
-  std::mutex* m_;
+  EngineLock* m_;
 };
 
 }  // namespace
@@ -61,6 +64,7 @@ void GSock::RunLoop(const ReceivePlace& p) {
   }
   const uint32_t batch = std::clamp<uint32_t>(gigeos::StreamBatchLimit(), 1, kMaxBatch);
   int priority = -1;
+  BufferCache cache;
   while (!Fatal()) {
     ApplyPriority(priority);
     {
@@ -73,48 +77,144 @@ void GSock::RunLoop(const ReceivePlace& p) {
       Guard g(p.mutex);
       PausePass();
     }
-    ReceiveStep(p, batch);
+    ReceiveStep(p, batch, cache);
+  }
+  {
+    Guard g(p.mutex);
+    for (uint32_t i = 0; i < cache.count; ++i) GiveBack(cache.at[i]);
   }
   p.gate->Leave();
 }
 
-void GSock::ReceiveStep(const ReceivePlace& p, uint32_t batch) {
-  PacketBuf* taken[kMaxBatch];
-  gigeos::RecvSlot slots[kMaxBatch];
+void GSock::ReceiveStep(const ReceivePlace& p, uint32_t batch, BufferCache& cache) {
+  gigeos::RecvSlot* slots = cache.slots;
+  BatchPlan& plan = cache.plan;
+  const int socket = std::max(p.index, 0);
   uint32_t k = 0;
   {
     Guard g(p.mutex);
-    for (; k < batch; ++k)
-      if ((taken[k] = TakeFree()) == nullptr) break;
+    while (cache.count < batch) {
+      PacketBuf* b = TakeFree();
+      if (b == nullptr) break;
+      cache.at[cache.count++] = b;
+    }
+    k = cache.count;
+    if (k != 0) Prepare(socket, cache.at, k, slots, plan);
   }
   if (k == 0) {
     port::SleepMs(kNoBufferSleepMs);
     return;
   }
-  for (uint32_t i = 0; i < k; ++i) slots[i] = gigeos::RecvSlot{taken[i]->datagram, PacketSize(), 0, false};
   int error = 0;
   const int got = gigeos::ReceiveStream(p.sock, std::span<gigeos::RecvSlot>(slots, k), error);
+  Rescue(cache.at, slots, got, plan);
   {
     Guard g(p.mutex);
     CountCall();
-    const int socket = std::max(p.index, 0);
-    for (uint32_t i = 0; i < k; ++i) {
-      PacketBuf* b = taken[i];
-      if (int(i) >= got) {
-        GiveBack(b);
-      } else if (slots[i].truncated) {
-        GiveBack(b);
-        errpkt(gigeos::MessageTooLongError(), true);
-      } else if (Received(b, *p.draw)) {
-        if (p.blockage != nullptr && p.blockage->Blocked())
-          Discard(b);
-        else
-          Classify(b, slots[i].length, socket);
-      }
-    }
+    Finish(socket, cache.at, slots, k, got, plan, *p.draw, p.blockage);
     if (got < 0) errpkt(error, false);
   }
+  // The buffers the call left empty stay for the next one.
+  const uint32_t used = got > 0 ? uint32_t(got) : 0;
+  std::copy(cache.at + used, cache.at + k, cache.at);
+  cache.count = k - used;
   if (got == 0) nopkt(p);
+}
+
+void GSock::Prepare(int socket, PacketBuf* const* taken, uint32_t k, gigeos::RecvSlot* slots, BatchPlan& plan) {
+  plan.basket = nullptr;
+  plan.buffer = nullptr;
+  plan.data = nullptr;
+  plan.predicted = 0;
+  for (uint32_t i = 0; i < k; ++i) {
+    taken[i]->inFrame = false;
+    taken[i]->payload = taken[i]->datagram + setup_.hsize;
+  }
+  const Expect& e = expect_[socket & 3];
+  Basket* basket = e.basket;
+  if (split_ && basket != nullptr && basket->gen == e.gen && basket->fno != 0 && basket->fb.data != nullptr) {
+    const uint32_t dsize = uint32_t(setup_.dsize);
+    plan.basket = basket;
+    plan.gen = basket->gen;
+    plan.fno = basket->fno;
+    plan.buffer = basket->fb.buffer;
+    plan.data = basket->fb.data;
+    // The packets the socket brings next, while their places are free and
+    // within the buffer.
+    uint32_t pno = e.next;
+    for (uint32_t i = 0; i < k && i < kMaxBatch; ++i) {
+      if (pno >= basket->tot || Present(*basket, pno) || uint64_t(pno + 1) * dsize > basket->fb.capacity) break;
+      basket->table[pno] = &reservedMark_;
+      ++basket->reserved;
+      plan.pno[i] = pno;
+      slots[i] = gigeos::RecvSlot{
+          taken[i]->datagram, uint32_t(setup_.hsize), 0, false, plan.data + size_t(pno) * dsize, dsize};
+      plan.predicted = i + 1;
+      pno = NextOnSocket(pno);
+    }
+  }
+  for (uint32_t i = plan.predicted; i < k; ++i) slots[i] = gigeos::RecvSlot{taken[i]->datagram, PacketSize(), 0, false};
+}
+
+void GSock::Rescue(PacketBuf* const* taken, const gigeos::RecvSlot* slots, int got, BatchPlan& plan) {
+  const uint32_t hsize = uint32_t(setup_.hsize);
+  const uint32_t received = std::min<uint32_t>(plan.predicted, got > 0 ? uint32_t(got) : 0);
+  uint64_t landed = 0, moved = 0;
+  for (uint32_t i = 0; i < received; ++i) {
+    PacketBuf* b = taken[i];
+    const uint32_t n = slots[i].length;
+    if (n <= hsize) continue;  // nothing reached the frame
+    const uint8_t* h = b->header;
+    uint8_t* place = plan.data + size_t(plan.pno[i]) * uint32_t(setup_.dsize);
+    if (h[0] == kGigeMagic0 && h[1] == kGigeMagic1 && GigeLoad32(h + 4) == plan.fno &&
+        GigeLoad32(h + 8) == plan.pno[i]) {
+      b->inFrame = true;
+      b->payload = place;
+      ++landed;
+    } else {
+      std::memcpy(b->datagram + hsize, place, n - hsize);  // another datagram: back to its own buffer
+      ++moved;
+    }
+  }
+  // Counted by the one thread of the call; other receive threads add to them too.
+  if (landed != 0) landed_.fetch_add(landed, std::memory_order_relaxed);
+  if (moved != 0) moved_.fetch_add(moved, std::memory_order_relaxed);
+}
+
+void GSock::Finish(int socket, PacketBuf* const* taken, const gigeos::RecvSlot* slots, uint32_t k, int got,
+                   const BatchPlan& plan, const GigeRandom& draw, GigeBlockage* blockage) {
+  // The reserved places are free again (or, where the frame was given up
+  // meanwhile, its kept buffer a place less busy: its payloads are copied
+  // out first, the buffer goes once no call writes into it any more).
+  if (plan.predicted != 0) {
+    const bool same = plan.basket->gen == plan.gen;
+    for (uint32_t i = 0; i < plan.predicted; ++i) {
+      PacketBuf* b = taken[i];
+      if (same) {
+        plan.basket->table[plan.pno[i]] = nullptr;
+        --plan.basket->reserved;
+      } else if (b->inFrame) {
+        std::memcpy(b->datagram + setup_.hsize, b->payload, slots[i].length - uint32_t(setup_.hsize));
+        b->payload = b->datagram + setup_.hsize;
+        b->inFrame = false;
+      }
+    }
+    if (!same)
+      for (uint32_t i = 0; i < plan.predicted; ++i) Unpark(plan.buffer);
+  }
+  const uint32_t received = got > 0 ? std::min(uint32_t(got), k) : 0;
+  for (uint32_t i = 0; i < received; ++i) {
+    PacketBuf* b = taken[i];
+    if (slots[i].truncated) {
+      GiveBack(b);
+      errpkt(gigeos::MessageTooLongError(), true);
+    } else if (Received(b, draw)) {
+      if (blockage != nullptr && blockage->Blocked())
+        Discard(b);
+      else
+        Classify(b, slots[i].length, socket);
+    }
+  }
 }
 
 void GSock::nopkt(const ReceivePlace& p) {

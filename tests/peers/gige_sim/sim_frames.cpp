@@ -2,6 +2,7 @@
 #include "peers/gige_sim/sim_frames.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "peers/gige_sim/sim_bytes.h"
 
@@ -91,19 +92,93 @@ uint64_t TrailerValue(const SimCameraProfile& p, uint16_t id, uint32_t frame) {
   return (uint64_t(id) << 40) ^ (uint64_t(frame) * 0x9E3779B1u) ^ 0x1234u;
 }
 
+unsigned SampleBits(uint8_t f) { return Bits(f); }
+
+SimFilm::SimFilm(uint8_t pattern, unsigned depth, uint32_t sensorWidth, uint32_t sensorHeight, uint32_t left,
+                 uint32_t top, SimRawResponse response)
+    : usbsim::SimScene(pattern >= kMono ? kMono : uint8_t(pattern ^ (left & 1) ^ ((top & 1) << 1)), depth),
+      scene_(pattern >= kMono ? kMono : pattern, depth),
+      sensorWidth_(sensorWidth),
+      sensorHeight_(sensorHeight),
+      left_(left),
+      top_(top),
+      response_(std::move(response)) {}
+
+std::vector<uint16_t> SimFilm::Sensor(uint32_t counter) const {
+  std::vector<uint16_t> s = response_ ? response_(scene_, counter, sensorWidth_, sensorHeight_)
+                                      : scene_.Samples(counter, sensorWidth_, sensorHeight_);
+  s.resize(size_t(sensorWidth_) * sensorHeight_, 0);
+  return s;
+}
+
+void SimFilm::Draw(uint32_t counter, uint32_t width, uint32_t height, uint8_t* out) const {
+  if (!response_) {
+    // The scene's own samples: its rows cut to the window.
+    const size_t bps = BytesPerSample();
+    const std::vector<uint8_t> whole = scene_.Frame(counter, sensorWidth_, sensorHeight_);
+    for (uint32_t y = 0; y < height; ++y) {
+      uint8_t* row = out + size_t(y) * width * bps;
+      const uint64_t sy = uint64_t(top_) + y;
+      const size_t inside = sy < sensorHeight_ && left_ < sensorWidth_ ? std::min(width, sensorWidth_ - left_) : 0;
+      if (inside != 0) std::memcpy(row, whole.data() + (size_t(sy) * sensorWidth_ + left_) * bps, inside * bps);
+      std::memset(row + inside * bps, 0, (width - inside) * bps);
+    }
+    return;
+  }
+  const std::vector<uint16_t> sensor = Sensor(counter);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint64_t sx = uint64_t(left_) + x, sy = uint64_t(top_) + y;
+      const uint32_t v = sx < sensorWidth_ && sy < sensorHeight_ ? sensor[size_t(sy) * sensorWidth_ + size_t(sx)] : 0;
+      Put(out, size_t(y) * width + x, std::min(v, Max()));
+    }
+}
+
+SimFilm FilmOf(const SimCameraProfile& p, const SimStreamSetup& s) {
+  const uint32_t w = s.res < p.res.size() ? p.res[s.res].width : 0;
+  const uint32_t h = s.res < p.res.size() ? p.res[s.res].height : 0;
+  const bool roi = s.roiWidth != 0 && s.roiHeight != 0;
+  return SimFilm(p.bayer, Bits(s.pixfmt), w, h, roi ? s.roiLeft : 0, roi ? s.roiTop : 0, p.response);
+}
+
+std::vector<uint16_t> FrameSamples(const SimCameraProfile& p, const SimStreamSetup& s, uint32_t frame) {
+  const auto [w, h] = FrameSize(p, s);
+  return FilmOf(p, s).Samples(frame, w, h);
+}
+
 std::vector<uint8_t> FrameImage(const SimCameraProfile& p, const SimStreamSetup& s, uint32_t frame) {
   const auto [w, h] = FrameSize(p, s);
-  const uint64_t pixels = uint64_t(w) * h;
-  std::vector<uint8_t> img(ImageBytes(s.pixfmt, pixels));
-  if (TwoBytesPerSample(s.pixfmt)) {
-    const uint32_t mask = (1u << Bits(s.pixfmt)) - 1;
-    for (size_t i = 0; i + 1 < img.size(); i += 2) {
-      const uint32_t v = uint32_t(i / 2 * 37 + frame * 101 + (i >> 11)) & mask;
-      img[i] = uint8_t(v);
-      img[i + 1] = uint8_t(v >> 8);
+  // Formats of one sample a pixel in the scene's own layout: its frame as it is.
+  const uint8_t f0 = s.pixfmt;
+  const bool plain = f0 < 20 && f0 != 5 && f0 != 6 && f0 != 7 && f0 != 8 && f0 != 11 && f0 != 12 && f0 != 19;
+  if (plain) return FilmOf(p, s).Frame(frame, w, h);
+  const std::vector<uint16_t> v = FrameSamples(p, s, frame);
+  std::vector<uint8_t> img(ImageBytes(s.pixfmt, uint64_t(w) * h), 0);
+  const uint8_t f = s.pixfmt;
+  if (f == 12) {
+    for (size_t i = 0; i + 1 < v.size(); i += 2) {
+      uint8_t* b = img.data() + i / 2 * 3;
+      b[0] = uint8_t(v[i]);
+      b[1] = uint8_t((v[i] >> 8) & 0xF) | uint8_t((v[i + 1] & 0xF) << 4);
+      b[2] = uint8_t(v[i + 1] >> 4);
+    }
+  } else if (f == 19) {
+    for (size_t i = 0; i + 3 < v.size(); i += 4) {
+      uint64_t word = 0;
+      for (int k = 0; k < 4; ++k) word |= uint64_t(v[i + size_t(k)] & 0x3FF) << (10 * k);
+      uint8_t* b = img.data() + i / 4 * 5;
+      for (int k = 0; k < 5; ++k) b[k] = uint8_t(word >> (8 * (4 - k)));
+    }
+  } else if (TwoBytesPerSample(f) && Bits(f) > 8) {
+    for (size_t i = 0; i < v.size() && 2 * i + 1 < img.size(); ++i) {
+      img[2 * i] = uint8_t(v[i]);
+      img[2 * i + 1] = uint8_t(v[i] >> 8);
     }
   } else {
-    for (size_t i = 0; i < img.size(); ++i) img[i] = uint8_t(i * 7 + frame * 13 + (i >> 9));
+    // One byte a sample, or the camera processor's pixel of 2 or 3 bytes.
+    const size_t per = v.empty() ? 1 : std::max<size_t>(1, img.size() / v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+      for (size_t k = 0; k < per && i * per + k < img.size(); ++k) img[i * per + k] = uint8_t(v[i]);
   }
   return img;
 }

@@ -7,10 +7,22 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+namespace bcam::usbsim {
+class SimScene;
+}
+
 namespace bcam::gigesim {
+
+// What a sensor reads off the scene: the raw samples of frame `counter`
+// over the whole sensor (`width` x `height`, row 0 first) at the scene's
+// depth. A sensor model is one such function; without one the camera sends
+// the scene's own samples.
+using SimRawResponse = std::function<std::vector<uint16_t>(const usbsim::SimScene& scene, uint32_t counter,
+                                                           uint32_t width, uint32_t height)>;
 
 // A text field: `cap` bytes on the wire (-1: the text's length), or the
 // absent mark.
@@ -119,6 +131,8 @@ struct SimCameraProfile {
   std::vector<uint8_t> positionBlock;
   // Answer of the repeated-copies probe (para 82).
   uint32_t takesCopies = 1;
+  // The sensor's reading of the scene (empty: the scene's own samples).
+  SimRawResponse response;
 };
 
 // A colour camera that every rule accepts: two resolutions, RAW8 and RAW12,

@@ -5,6 +5,8 @@
 // Linux cuts a datagram longer than the buffer without an error; the
 // receive asks for the real length (MSG_TRUNC) and marks such a datagram
 // truncated, so that the engine counts it as the oversized datagram it is.
+// A slot may split its datagram over two places (the header into a packet
+// buffer, the payload straight into its frame).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -121,23 +123,29 @@ int ReceiveStream(GigeSocket s, std::span<RecvSlot> slots, int& error) {
   const RecvMmsgFn batch = GigeRecvMmsg();
   if (slots.size() == 1 || batch == nullptr) {
     RecvSlot& slot = slots[0];
-    const ssize_t n = recv(fd, slot.data, slot.capacity, MSG_TRUNC);
+    iovec iov[2] = {{slot.data, slot.capacity}, {slot.rest, slot.restCapacity}};
+    msghdr m{};
+    m.msg_iov = iov;
+    m.msg_iovlen = slot.rest != nullptr ? 2 : 1;
+    const ssize_t n = recvmsg(fd, &m, MSG_TRUNC);
     if (n < 0) {
       error = errno;
       return WouldBlock(error) ? 0 : -1;
     }
-    slot.truncated = size_t(n) > slot.capacity;
-    slot.length = slot.truncated ? slot.capacity : uint32_t(n);
+    const uint32_t room = slot.capacity + (slot.rest != nullptr ? slot.restCapacity : 0);
+    slot.truncated = size_t(n) > room;
+    slot.length = slot.truncated ? room : uint32_t(n);
     return 1;
   }
   const uint32_t count = std::min<uint32_t>(uint32_t(slots.size()), kMaxBatch);
   mmsghdr msgs[kMaxBatch];
-  iovec iov[kMaxBatch];
+  iovec iov[kMaxBatch][2];
   for (uint32_t i = 0; i < count; ++i) {
-    iov[i] = iovec{slots[i].data, slots[i].capacity};
+    iov[i][0] = iovec{slots[i].data, slots[i].capacity};
+    iov[i][1] = iovec{slots[i].rest, slots[i].restCapacity};
     msgs[i] = mmsghdr{};
-    msgs[i].msg_hdr.msg_iov = &iov[i];
-    msgs[i].msg_hdr.msg_iovlen = 1;
+    msgs[i].msg_hdr.msg_iov = iov[i];
+    msgs[i].msg_hdr.msg_iovlen = slots[i].rest != nullptr ? 2 : 1;
   }
   timespec timeout{0, 2000000};
   const int got = batch(fd, msgs, count, MSG_TRUNC, &timeout);
@@ -148,8 +156,9 @@ int ReceiveStream(GigeSocket s, std::span<RecvSlot> slots, int& error) {
   for (int i = 0; i < got; ++i) {
     RecvSlot& slot = slots[size_t(i)];
     const uint32_t n = msgs[i].msg_len;
-    slot.truncated = (msgs[i].msg_hdr.msg_flags & MSG_TRUNC) != 0 || n > slot.capacity;
-    slot.length = std::min(n, slot.capacity);
+    const uint32_t room = slot.capacity + (slot.rest != nullptr ? slot.restCapacity : 0);
+    slot.truncated = (msgs[i].msg_hdr.msg_flags & MSG_TRUNC) != 0 || n > room;
+    slot.length = std::min(n, room);
   }
   return got;
 }
@@ -160,5 +169,7 @@ uint32_t StreamBatchLimit() {
 }
 
 int MessageTooLongError() { return EMSGSIZE; }
+
+bool StreamSplitsDatagrams() { return true; }
 
 }  // namespace bcam::gigeos

@@ -99,4 +99,7 @@ uint32_t StreamBatchLimit() { return 1; }
 
 int MessageTooLongError() { return WSAEMSGSIZE; }
 
+// One buffer a datagram here: the engines copy what they file.
+bool StreamSplitsDatagrams() { return false; }
+
 }  // namespace bcam::gigeos
