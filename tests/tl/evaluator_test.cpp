@@ -9,12 +9,15 @@
 // evaluator runs under the system's Python).
 #include <gtest/gtest.h>
 
+#include "feature_cam_fixture.h"
 #include "support/library_copy.h"
+#include "tl/camera/camera_description.h"
 #include "tl_fixture.h"
 
 #if defined(BCAM_PYTHON3)
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -177,6 +180,140 @@ TEST_F(OutsideDescription, PatchedRegistersAgreeWithTheEvaluator) {
   EXPECT_TRUE(tltest::HasLine(log.Lines(), "checkNode: Fan, pValue FanRegister not usable"));
   ExpectModelMatches(model, evaluated, {"AcquisitionFrameRate", "Fan"});
   EXPECT_EQ(model.FindNode("Gain")->littleEndian, 1u);
+}
+
+TEST_F(OutsideDescription, TheCameraDescriptionOfTheRealFile) {
+  // A standard description has no ClsName.
+  test::LogCapture log;
+  EXPECT_EQ(TLCamXml(text_, [](uint64_t, void*, uint64_t*) { return 0; }).status(), BRISOMATCAM_E_NOTIMPL);
+  EXPECT_TRUE(tltest::HasLine(log.Lines(), "init: no cls"));
+  // Patched with a class name and a sensor type, over a port holding a model
+  // name at the file's 0x68 and a sensor size at 0x11c and 0x118.
+  std::string patched = text_;
+  patched.insert(patched.rfind("</RegisterDescription>"),
+                 "<StringReg Name=\"ClsName\"><Address>0x2000</Address><Length>8</Length></StringReg>"
+                 "<Enumeration Name=\"SensorType\"><EnumEntry Name=\"GlobalShutterCMOS\"><Value>0</Value></EnumEntry>"
+                 "</Enumeration>\n");
+  std::map<uint64_t, std::string> registers = {{0x68, "Fake model"},
+                                               {0x2000, "fakecls"},
+                                               {0x11c, std::string("\0\0\x02\x80", 4)},
+                                               {0x118, std::string("\0\0\x01\xe0", 4)}};
+  const PortReadFn port = [&](uint64_t a, void* b, uint64_t* n) {
+    std::memset(b, 0, size_t(*n));
+    if (registers.count(a)) std::memcpy(b, registers[a].data(), std::min<size_t>(registers[a].size(), size_t(*n)));
+    return 0;
+  };
+  test::LogCapture patchedLog;
+  const TLCamXml d(patched, port);
+  ASSERT_EQ(d.status(), BRISOMATCAM_S_OK);
+  EXPECT_EQ(d.model, "Fake model");
+  EXPECT_EQ(d.resolutions[0].width, 640u);
+  EXPECT_EQ(d.resolutions[0].height, 480u);
+  EXPECT_EQ(d.rawFormats, (std::vector<uint8_t>{0}));
+  EXPECT_EQ(d.row.bayer, 1) << "the last Bayer entry, BayerRG8";
+  const auto lines = patchedLog.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "rawflag: duplicated raw8"), 3);
+}
+
+// The simulated feature camera's description against the evaluator: for
+// every Integer, Boolean, Enumeration and Command node with a register, the
+// bytes the SDK sends for the evaluator's value are the bytes the
+// evaluator's own GenApi writes into its fake device.
+TEST(FeatureCamDescription, TheSdkWritesTheEvaluatorsBytes) {
+  test::TempDir dir;
+  const auto xml = dir.path() / "feature_cam.xml";
+  const std::string text = tltest::FeatureCamXml();
+  test::WriteFile(xml, text);
+  const auto evaluated = Evaluate(xml, dir.path());
+  auto model = std::make_shared<const TLXml>(text, CameraFeatureList);
+  ASSERT_EQ(model->status(), BRISOMATCAM_S_OK);
+  size_t compared = 0;
+  std::set<std::string> constants;
+  for (const auto& [name, node] : model->nodes()) {
+    if (!IsIntegral(node.kind)) continue;
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(evaluated.count(name));
+    const Measured& m = evaluated.at(name);
+    if (!m.hasRegister) {
+      constants.insert(name);
+      continue;
+    }
+    featurecam::FeatureCam cam;
+    FeatureAccess access;
+    access.Attach(tltest::CameraOnly(model, cam));
+    switch (node.kind) {
+      case NodeKind::Integer:
+        access.put_integral<uint32_t>(name.c_str(), uint32_t(std::stoll(m.written)));
+        break;
+      case NodeKind::Boolean:
+        access.put_bool<bool>(name.c_str(), true);
+        break;
+      case NodeKind::Command:
+        access.put_command(name.c_str());
+        break;
+      default: {
+        std::string entry;
+        for (const auto& [e, value] : m.entries)
+          if (std::to_string(value) == m.written) entry = e;
+        access.put_enum(name.c_str(), entry.c_str());
+      }
+    }
+    const auto writes = cam.Writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].address, m.address);
+    EXPECT_EQ(writes[0].bytes, m.bytes);
+    ++compared;
+  }
+  EXPECT_EQ(constants, (std::set<std::string>{"FlashZoneInc", "MultiROIInc", "SequencerInc"}));
+  EXPECT_GE(compared, 40u);
+}
+
+std::string Joined(const std::vector<std::string_view>& names) {
+  std::string s;
+  for (const std::string_view n : names) s += (s.empty() ? "" : ",") + std::string(n);
+  return s;
+}
+
+// The simulated camera's model row, field by field, against what a short
+// ElementTree script reads from the same description (tl/camera_row.py).
+TEST(FeatureCamDescription, TheRowAgreesWithTheDescriptionsNumbers) {
+  const std::string cmd = std::string(BCAM_PYTHON3) + " '" + BCAM_CAMERA_ROW + "' '" + BCAM_FEATURE_CAM_XML + "'";
+  std::map<std::string, std::string> expected;
+  {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    ASSERT_EQ(pclose(p), 0);
+    std::istringstream in(out);
+    for (std::string field, value; in >> field >> value;) expected[field] = value;
+  }
+  featurecam::FeatureCam cam;
+  const TLCamXml d(tltest::FeatureCamXml(), cam.ReadPort());
+  ASSERT_EQ(d.status(), BRISOMATCAM_S_OK);
+  const TLNode* pixel = d.FindNode("PixelFormat");
+  ASSERT_NE(pixel, nullptr);
+  std::vector<std::string_view> pixelNames(pixel->enumeration.entryNames.begin(), pixel->enumeration.entryNames.end());
+  const std::map<std::string, std::string> ours = {
+      {"expo_min", std::to_string(d.row.expo_min)},
+      {"expo_max", std::to_string(d.row.expo_max)},
+      {"expo_def", std::to_string(d.row.expo_def)},
+      {"gain_min", std::to_string(d.row.gain_min)},
+      {"gain_max", std::to_string(d.row.gain_max)},
+      {"gain_def", std::to_string(d.row.gain_def)},
+      {"roi_count", std::to_string(d.row.roi_count)},
+      {"ioctrol", std::to_string(d.row.model.ioctrol)},
+      {"user_sets", std::to_string(d.UserSetCount())},
+      {"multi_roi_inc", std::to_string(d.multiRoiInc)},
+      {"sequencer_inc", std::to_string(d.sequencerInc)},
+      {"flash_zone_inc", std::to_string(d.flashZoneInc)},
+      {"io_inc", std::to_string(d.ioInc)},
+      {"bin", Joined(d.binNames)},
+      {"bin_mode", Joined(d.binModeNames)},
+      {"pixel_formats", Joined(pixelNames)},
+  };
+  EXPECT_EQ(ours, expected);
 }
 
 }  // namespace

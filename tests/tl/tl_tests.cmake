@@ -16,5 +16,10 @@ add_dependencies(tl_tests tl_zips)
 target_compile_definitions(tl_tests PRIVATE BCAM_TL_ZIPS="${_tl_zips}")
 if(NOT CMAKE_CROSSCOMPILING)
   target_compile_definitions(tl_tests PRIVATE BCAM_PYTHON3="${Python3_EXECUTABLE}"
-    BCAM_GENAPI_EVALUATOR="${CMAKE_CURRENT_LIST_DIR}/genapi_evaluator.py")
+    BCAM_GENAPI_EVALUATOR="${CMAKE_CURRENT_LIST_DIR}/genapi_evaluator.py"
+    BCAM_CAMERA_ROW="${CMAKE_CURRENT_LIST_DIR}/camera_row.py")
 endif()
+# The feature access and camera description tests run over the simulated
+# feature camera (peers/feature_cam).
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/../peers/feature_cam ${CMAKE_CURRENT_BINARY_DIR}/peers/feature_cam)
+target_link_libraries(tl_tests PRIVATE brisomatcam_feature_cam)

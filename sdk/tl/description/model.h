@@ -57,6 +57,10 @@ class TLXml {
   // name order, whose name contains `name`; else none. The text lives in the model.
   std::optional<std::string_view> MatchNodeName(std::string_view name) const;
 
+ protected:
+  // For descriptions that add steps of their own after the walk.
+  void SetStatus(HRESULT status) { status_ = status; }
+
  private:
   const FeatureTable& table_;
   HRESULT status_ = BRISOMATCAM_E_FAIL;
