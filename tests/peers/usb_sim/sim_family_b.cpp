@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <tuple>
 
+#include "peers/usb_sim/family_b/image_processor.h"
 #include "peers/usb_sim/sim_bytes.h"
 #include "peers/usb_sim/sim_firmware.h"
 #include "port/clock.h"
@@ -163,6 +164,13 @@ bool SimFamilyB::OnRead(uint16_t reg, uint16_t& value) {
   return true;
 }
 
+void SimFamilyB::OnToneBlock(uint16_t index, const uint8_t* data, uint32_t length) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<uint16_t>& block = tone_[index];
+  block.resize(length / 2);
+  for (uint32_t i = 0; i + 2 <= length; i += 2) block[i / 2] = Le16(data + i);
+}
+
 void SimFamilyB::OnBulk(uint8_t request, const uint8_t* data, uint32_t length) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (request == kPairRequest) {
@@ -229,7 +237,7 @@ uint32_t SimFamilyB::TailLocked() const {
 
 SimFamilyBState SimFamilyB::StateLocked() const {
   const auto [w, h] = WindowLocked();
-  return SimFamilyBState{bank_, bridge_, sensor_, w, h, BytesPerSampleLocked()};
+  return SimFamilyBState{bank_, bridge_, sensor_, w, h, BytesPerSampleLocked(), tone_};
 }
 
 uint32_t SimFamilyB::BytesPerSampleLocked() const {
@@ -392,10 +400,13 @@ void SimFamilyB::ClearTrace() {
 
 void FilmFamilyB(SimFamilyB& bridge, std::shared_ptr<const SimFilming> filming, const FilmReference& reference) {
   const SimFamilyBDecode decode = bridge.Profile().decode;
-  bridge.SetReadout(
-      [filming = std::move(filming), decode, reference](uint32_t frame, const SimFamilyBState& state, uint8_t* out) {
-        filming->Draw(frame, decode(state, reference), out);
-      });
+  const unsigned toneDepth = bridge.Profile().toneDepth;
+  bridge.SetReadout([filming = std::move(filming), decode, reference, toneDepth](
+                        uint32_t frame, const SimFamilyBState& state, uint8_t* out) {
+    const sensormodel::SensorFrame f = decode(state, reference);
+    filming->Draw(frame, f, out);
+    if (toneDepth != 0) ProcessInCamera(state, toneDepth, filming->Model(), f, out);
+  });
 }
 
 }  // namespace bcam::usbsim

@@ -31,7 +31,11 @@
 // sensor model (peers/sensor_model: the whole frame's samples cut at the
 // window the profile's read-out decodes), else a pattern of the frame
 // number (SimStampByte); with a read-out (SetReadout, or FilmFamilyB with
-// the profile's decoder and a model of its own) the read-out draws them.
+// the profile's decoder and a model of its own) the read-out draws them,
+// and FilmFamilyB's frames of a camera with an image processor (the
+// profile's tone depth) pass through it (family_b/image_processor.h) with
+// the settings the library wrote, the tone-table blocks of request 0xd9
+// among them.
 //
 // The temperature register answers the configured temperature; with a
 // cooling rate the sensor cools: while the cooler is powered (the profile's
@@ -85,6 +89,7 @@ struct SimFamilyBState {
   std::map<uint16_t, uint16_t> bridge;
   std::map<uint16_t, uint16_t> sensor;  // 16-bit addresses
   uint32_t width, height, bytesPerSample;
+  std::map<uint16_t, std::vector<uint16_t>> tone;  // the tone-table blocks (request 0xd9) by index
 };
 
 // Frames the bridge released (the gate's n, an I/O pulse's burst count)
@@ -121,6 +126,8 @@ class SimFamilyB {
   bool OnRead(uint16_t reg, uint16_t& value);
   // The data of one bulk OUT request (0xda or 0x22).
   void OnBulk(uint8_t request, const uint8_t* data, uint32_t length);
+  // One tone-table block (request 0xd9: 16-bit entries) at its index.
+  void OnToneBlock(uint16_t index, const uint8_t* data, uint32_t length);
   bool Streaming(uint32_t& frameBytes, uint32_t& blockSize) const;
   // The frame that starts now (device frame `frame`): pixels and trailer.
   // Counts the frame against the gate.
@@ -181,6 +188,7 @@ class SimFamilyB {
   const SimFamilyBProfile& profile_;
   std::map<uint16_t, uint8_t> bank_;  // bank << 8 | register
   std::map<uint16_t, uint16_t> bridge_;
+  std::map<uint16_t, std::vector<uint16_t>> tone_;
   std::map<uint16_t, uint16_t> sensor_;  // request 0x26 and triple sensor targets
   uint16_t gate_ = 0;
   uint32_t released_ = 0;  // frames due in the frame memory

@@ -30,6 +30,7 @@ enum : uint8_t {
   kTempSensor = 0x28,
   kEepromSize = 0x2B,
   kRegBulk = 0xDA,
+  kToneTable = 0xD9,
   kEepromWrite = 0xEE,
   kEepromRead = 0xEF,
 };
@@ -184,6 +185,10 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     if (s.request == kVersionByte && in) return answer({familyB_->OnVersion()});
     if ((s.request == kRegBulk || s.request == kHwBulk) && !in) {
       familyB_->OnBulk(s.request, data, s.length);
+      return {UsbIoStatus::Ok, s.length};
+    }
+    if (s.request == kToneTable && !in) {
+      familyB_->OnToneBlock(s.index, data, s.length);
       return {UsbIoStatus::Ok, s.length};
     }
   }

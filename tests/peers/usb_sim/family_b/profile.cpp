@@ -52,7 +52,8 @@ const SimFamilyBProfile kProfiles[] = {
      SimStandby::Sensor3000,
      SimFraming::Trailer68,
      {0xa000, 0xf000, 0x4800},
-     DecodeNoxal04Frame},
+     DecodeNoxal04Frame,
+     12},
     {"NOXAL04V4",
      0xff00,
      0x585a,
@@ -63,7 +64,8 @@ const SimFamilyBProfile kProfiles[] = {
      SimStandby::Sensor3000,
      SimFraming::Trailer68,
      {0x4200, 0x4500, 0x4300},
-     DecodeNoxal04V4Frame},
+     DecodeNoxal04V4Frame,
+     12},
 };
 
 }  // namespace

@@ -49,6 +49,9 @@ struct SimFamilyBProfile {
   SimFraming framing;
   SimCoolerWords cooler;
   SimFamilyBDecode decode;
+  // The depth of the tone table of the camera's image processor
+  // (family_b/image_processor.h); 0: the camera has none.
+  unsigned toneDepth = 0;
 };
 
 // The profiles of the models the bridge plays; null for any other class.
