@@ -49,6 +49,13 @@ target_compile_definitions(app_sdk_tests PRIVATE
 add_dependencies(app_sdk_tests brisomatcam app_fake_sdk_noprefix app_fake_sdk_noenum app_fake_sdk_otherprefix
                  app_fake_nam)
 
+# The application over the in-process simulated camera bound into the
+# loader table: the RGB48 road at 12 bits, its files read back by an outside
+# reader against a reference pipeline.
+brisomatlite_test(app_sim)
+target_include_directories(app_sim_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(app_sim_tests PRIVATE brisomatcam_sim brisomatcam_objects)
+
 # The main window's frame, its screenshot, and the program's refused starts.
 brisomatlite_test(app_shell)
 target_compile_definitions(app_shell_tests PRIVATE

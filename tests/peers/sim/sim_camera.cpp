@@ -120,6 +120,7 @@ HVaskcam NewSimCamera(const OpenContext* ctx, Implcfg* cfg, const VaskcamModelV2
   // The pipeline the first open builds; the rest of the first open is left
   // to the tests that look at it.
   camera->PLNew(nullptr);
+  camera->FollowLayer(static_cast<SimLayer*>(camera));
   camera->ClearCalls();
   return camera->Handle();
 }

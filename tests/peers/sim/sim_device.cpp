@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "camera/buffers/frame_buffers.h"
+#include "camera/object/pl_base.h"
 
 namespace bcam::sim {
 
@@ -126,6 +127,34 @@ void SimDevice::SetGeometry(uint32_t width, uint32_t height, uint8_t pixelFormat
   config_.bitDepth = bitDepth;
 }
 
+void SimDevice::FollowLayer(PlBase* layer) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  layer_ = layer;
+}
+
+void SimDevice::FollowLayerDepthLocked() {
+  if (layer_ == nullptr) return;
+  const uint8_t format = layer_->pixelFormat;
+  const uint8_t depth = PixelFormatDepth(format);
+  if (depth == 0 || PixelFormatBytes(format) == 0) return;
+  if ((depth > 8) == (config_.bitDepth > 8)) return;
+  config_.pixelFormat = format;
+  config_.bitDepth = depth;
+}
+
+void SimDevice::BuildLayerPipelineOfItsDepth() {
+  PlBase* layer;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    layer = layer_;
+  }
+  if (layer == nullptr) return;
+  const bool deep = PixelFormatDepth(layer->pixelFormat) > 8;
+  const bool other = deep ? layer->pipeline16 == nullptr && layer->pipeline8 != nullptr
+                          : layer->pipeline8 == nullptr && layer->pipeline16 != nullptr;
+  if (other) layer->PLInit(layer->pixelFormat, false);
+}
+
 void SimDevice::SetGrabDefault(int result) {
   std::lock_guard<std::mutex> hold(mutex_);
   grabDefault_ = result;
@@ -196,6 +225,11 @@ int SimDevice::GrabFrame(uint8_t* buffer, uint32_t capacity, FrameHeader* header
   if (result == 1 && (buffer == nullptr || capacity < bytes)) result = -1;
   if (result == 1) {
     Stamp(buffer, bytes, n);
+    if (PixelFormatBytes(cfg.pixelFormat) == 2 && cfg.bitDepth > 8 && cfg.bitDepth < 16) {
+      // Little-endian words: the depth's bits above the low byte stay.
+      const uint8_t high = uint8_t((1u << (cfg.bitDepth - 8)) - 1);
+      for (uint32_t i = 1; i < bytes; i += 2) buffer[i] &= high;
+    }
     if (header) {
       *header = FrameHeader{};
       header->width = garbage ? 0xFFFFFFFFu : cfg.width;
@@ -212,12 +246,14 @@ int SimDevice::GrabFrame(uint8_t* buffer, uint32_t capacity, FrameHeader* header
 // ---- Model hooks ----
 
 HRESULT SimDevice::HookStartStream(unsigned resolution, HRESULT openResult) {
+  BuildLayerPipelineOfItsDepth();
   {
     std::lock_guard<std::mutex> hold(mutex_);
     if (config_.followResolution && model != nullptr && resolution < model->preview) {
       config_.width = model->res[resolution].width;
       config_.height = model->res[resolution].height;
     }
+    FollowLayerDepthLocked();
   }
   return Answer(kSimHookStartStream, "StartStream", Fmt("%u, 0x%08x", resolution, unsigned(openResult)),
                 BRISOMATCAM_S_OK);
@@ -425,6 +461,16 @@ HRESULT SimDevice::bSetSequencerGain(uint8_t index, uint16_t gain) {
 
 HRESULT SimDevice::bSetSpeed(uint16_t level) {
   return Answer(16, "bSetSpeed", Fmt("%u", unsigned(level)), BRISOMATCAM_S_OK);
+}
+
+HRESULT SimDevice::bSetHighDepth(uint32_t deep) {
+  bool injected;
+  const HRESULT hr = Answer(20, "bSetHighDepth", Fmt("%u", deep), BRISOMATCAM_S_OK, &injected);
+  if (!injected) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    FollowLayerDepthLocked();
+  }
+  return hr;
 }
 
 HRESULT SimDevice::bReadDefect(std::vector<uint8_t>& table) {

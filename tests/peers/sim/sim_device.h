@@ -8,7 +8,10 @@
 // Frame stamp: every complete little-endian 32-bit word of a frame's pixel
 // bytes equals the frame's sequence number; a tail of fewer than 4 bytes
 // holds the low bytes of that number. So a dropped, repeated, reordered or
-// mixed frame shows in any part of its pixels. Frame n (0-based count of
+// mixed frame shows in any part of its pixels. In a frame of 16-bit words
+// deeper than 8 bits each word keeps the low bits of the bit depth only, as
+// a real sensor's samples do (12-bit samples: 0..4095); below 2^depth the
+// stamp is the same. Frame n (0-based count of
 // GrabFrame calls) has sequence number n; a call whose result is scripted
 // (0, -1, -2, -3) delivers nothing and its number is lost, so the next
 // frame shows a gap of one.
@@ -33,6 +36,10 @@
 #include "camera/buffers/frame_header.h"
 #include "port/event.h"
 #include "usb/device/cam.h"
+
+namespace bcam {
+class PlBase;
+}
 
 namespace bcam::sim {
 
@@ -126,6 +133,14 @@ class SimDevice : public Cam {
   uint32_t FrameBytes() const;
   uint32_t GrabCalls() const;
   void SetGeometry(uint32_t width, uint32_t height, uint8_t pixelFormat, uint8_t bitDepth);
+  // The camera's parameter layer, which the device follows as a real unit
+  // follows the depth its camera programs: each stream start and each depth
+  // change (slot 20) take the layer's pixel format and bit depth when the
+  // layer is deeper than 8 bits and the frames are not, or the other way
+  // round (a frame form a test set at the same depth stays); a start also
+  // builds the layer's pipeline of that depth when it has the other one, as
+  // a unit's start does. Null: never followed.
+  void FollowLayer(PlBase* layer);
   // Stamp helpers for tests.
   static void Stamp(uint8_t* frame, size_t bytes, uint32_t seq);
   static bool HasStamp(const uint8_t* frame, size_t bytes, uint32_t seq);
@@ -172,6 +187,7 @@ class SimDevice : public Cam {
   HRESULT bSetSequencerExpoTime(uint8_t index, uint32_t us) override;
   HRESULT bSetSequencerGain(uint8_t index, uint16_t gain) override;
   HRESULT bSetSpeed(uint16_t level) override;
+  HRESULT bSetHighDepth(uint32_t deep) override;
   HRESULT bReadDefect(std::vector<uint8_t>& table) override;
   HRESULT bSetTrigger(uint8_t previousMode) override;
   HRESULT bSoftTrigger(uint16_t count) override;
@@ -214,6 +230,10 @@ class SimDevice : public Cam {
   // EEPROM read (to) or write (from): moves what fits, answers the count.
   HRESULT EepromMove(int slot, const char* name, uint32_t address, uint8_t* to, const uint8_t* from, uint32_t length);
   void Record(int slot, const char* name, const std::string& args, int64_t answer);
+  // Takes the layer's pixel format when its depth class differs (mutex_ held).
+  void FollowLayerDepthLocked();
+  // The layer's pipeline of its format's depth (no lock held).
+  void BuildLayerPipelineOfItsDepth();
 
   mutable std::mutex mutex_;
   SimConfig config_;
@@ -225,6 +245,7 @@ class SimDevice : public Cam {
   int grabDefault_ = 1;
   uint32_t blockFrom_ = 0xFFFFFFFFu;
   bool garbageHeader_ = false;
+  PlBase* layer_ = nullptr;
   int64_t nextDueUs_ = -1;
   std::vector<uint8_t> eeprom_;
   std::vector<uint8_t> defect_;
