@@ -333,13 +333,15 @@ TEST_P(GigeStreamLoss, TheScriptedFaultGivesItsResendRequests) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want);
   } else {
-    // On a slow (sanitized) build a scan of stale frames may ask again
-    // before the resent packets are back: the requests in order, a repeat
-    // of the one before left out; such repeats count as forward requests.
+    // On a slow (sanitized or emulated) build a scan of stale frames may ask
+    // again before the resent packets are back, or ask first, before the
+    // next packet shows the gap: the requests in order, a repeat of the one
+    // before left out; such requests count as forward requests, so a lost
+    // packet is counted backward or forward, never in neither.
     got.erase(std::unique(got.begin(), got.end()), got.end());
     EXPECT_EQ(got, row.resends);
-    EXPECT_EQ(st.backwardlost, row.backwardlost);
-    EXPECT_GE(st.forwardlost, row.forwardlost);
+    EXPECT_LE(st.backwardlost, row.backwardlost);
+    EXPECT_GE(st.backwardlost + st.forwardlost, row.backwardlost + row.forwardlost);
   }
   resends.erase(row.frame);
   EXPECT_TRUE(resends.empty()) << "no other frame was asked again";
