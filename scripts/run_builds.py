@@ -30,15 +30,23 @@ BCAM_CI_TEST_JOBS override the job counts; BCAM_NET_LOCK (default
 build/net.lock) is the file lock the suites that time real network traffic
 hold, so that no two presets run them at once.
 
+BCAM_CI_FREE_BUILDS=1 (set by .ci/run) removes each preset's build tree once
+its tests have finished (once it is built, for a preset without tests): a CI
+machine then holds at most two build trees at a time (the one under test and
+the one being built) beside the compiler cache. The logs and test reports stay
+(they are in the logs folder). Every stage's report gives the disk space left.
+
 --plan FILE replaces the presets' commands by those of a JSON file (the
 runner's own test): {"presets": [{"name": ..., "setup": [argv], "configure":
-[argv], "build": [argv], "test": [argv] or null, "junit": path or null}]}.
+[argv], "build": [argv], "test": [argv] or null, "junit": path or null,
+"free": folder or null}]}; "free" is the folder removed when the preset ends.
 """
 
 import argparse
 import ctypes
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -79,6 +87,7 @@ def default_plan(names, build_jobs, test_jobs, logs):
             "test": None if p in NO_TESTS else
                     ["ctest", "--preset", p, "-j", str(test_jobs), "--output-junit", junit],
             "junit": None if p in NO_TESTS else junit,
+            "free": os.path.join(ROOT, "build", p) if os.environ.get("BCAM_CI_FREE_BUILDS") == "1" else None,
         })
     return plan
 
@@ -257,6 +266,20 @@ class Runner:
     def say(self, text):
         print(f"[{time.monotonic() - self.t0:7.1f}s] {text}", flush=True)
 
+    def disk_left(self):
+        try:
+            return f"{shutil.disk_usage(ROOT).free / 2**30:.1f} GiB free"
+        except OSError as e:
+            return f"disk space unknown ({e})"
+
+    def free(self, entry):
+        """Removes the preset's build tree once nothing of the run needs it."""
+        folder = entry.get("free")
+        if not folder or not os.path.isdir(folder):
+            return
+        shutil.rmtree(folder, ignore_errors=True)
+        self.say(f"{entry['name']}: build tree removed ({self.disk_left()})")
+
     def log_path(self, preset, stage):
         return os.path.join(self.logs, preset, f"{stage}.log")
 
@@ -285,6 +308,8 @@ class Runner:
             self.failures.append((preset, "test"))
             failed = f": {', '.join(res[3])}" if res and res[3] else ""
             self.say(f"{preset}: TESTS FAILED (exit {s.rc}, {s.seconds():.0f} s{counts}){failed}")
+        if not self.interrupted:
+            self.free(entry)
 
     def run_stage(self, preset, name, argv, nice=0):
         s = Stage(preset, name, argv, self.log_path(preset, name), nice)
@@ -314,7 +339,7 @@ class Runner:
                     self.say(f"{p}: {name} FAILED (exit {s.rc}) after {s.seconds():.0f} s")
                     ok = False
                     break
-                self.say(f"{p}: {name} done in {s.seconds():.0f} s")
+                self.say(f"{p}: {name} done in {s.seconds():.0f} s ({self.disk_left()})")
             if not ok:
                 break
             if entry.get("test"):
@@ -325,6 +350,8 @@ class Runner:
                 s.launch()
                 self.running_tests.append(s)
                 self.say(f"{p}: tests started")
+            else:
+                self.free(entry)
         # The test phases already running always finish and report.
         while self.running_tests and not self.interrupted:
             self.check_tests()

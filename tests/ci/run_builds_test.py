@@ -150,6 +150,20 @@ class RunBuilds(unittest.TestCase):
         self.assertTrue(next(l for l in table.splitlines() if l.startswith("b ")).endswith("build failed"))
         self.assertTrue(next(l for l in table.splitlines() if l.startswith("c ")).endswith("not started"))
 
+    def test_each_build_tree_is_removed_once_its_tests_are_done_and_not_before(self):
+        tree_a, tree_b = self.path("build-a"), self.path("build-b")
+        a = preset("a", fake("stamp", os.path.join(tree_a, "built"), 0), fake("stamp", os.path.join(tree_a, "tested"), 1))
+        b = preset("b", fake("stamp", os.path.join(tree_b, "built"), 0.2))  # no tests: removed once built
+        for entry, tree in ((a, tree_a), (b, tree_b)):
+            os.makedirs(tree)
+            entry["free"] = tree
+        r = run(self.tmp, [a, b])
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)  # a's tests wrote into its tree while it stood
+        self.assertFalse(os.path.exists(tree_a))
+        self.assertFalse(os.path.exists(tree_b))
+        self.assertIn("a: build tree removed", r.stdout)
+        self.assertIn("GiB free", r.stdout)
+
     def test_an_interrupted_run_leaves_no_process_behind(self):
         mark_test, mark_build = "313.25", "313.75"  # sleep times nothing else on the machine uses
         runner = subprocess.Popen([sys.executable, RUNNER, "--logs", self.path("logs"), "--plan", plan_file(
