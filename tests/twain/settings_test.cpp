@@ -27,9 +27,9 @@ class Settings : public testing::Test {
   }
   void Store(DWORD type, const void* bytes, DWORD size) {
     HKEY key;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        ::RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     ASSERT_EQ(::RegSetValueExW(key, L"V", 0, type, static_cast<const BYTE*>(bytes), size), ERROR_SUCCESS);
     ::RegCloseKey(key);
   }
