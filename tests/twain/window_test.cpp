@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/window.h"
+#include "window_shot.h"
 
 namespace bcam::test {
 namespace {
@@ -125,6 +126,49 @@ TEST(WindowLayer, DialogsFromResources) {
   EXPECT_EQ(modal.okText, L"start");
   EXPECT_TRUE(modal.finished);
   EXPECT_EQ(modal.DoModal(::GetModuleHandleW(nullptr), 999, nullptr), -1) << "no such template";
+}
+
+}  // namespace
+}  // namespace bcam::test
+
+namespace bcam::test {
+namespace {
+
+// A screenshot holds the caption and the children, and its PNG reads back
+// the same pixels.
+TEST(WindowShots, CaptionAndChildrenLandInThePng) {
+  EditDialog dialog;
+  ASSERT_TRUE(dialog.Create(::GetModuleHandleW(nullptr), 200, nullptr));
+  ::SetWindowPos(dialog.hwnd(), HWND_TOP, 10, 10, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  ::UpdateWindow(dialog.hwnd());
+  const WindowShot shot = CaptureWindow(dialog.hwnd());
+  RECT r;
+  ::GetWindowRect(dialog.hwnd(), &r);
+  ASSERT_EQ(shot.width, r.right - r.left);
+  ASSERT_EQ(shot.height, r.bottom - r.top);
+  // The caption bar's colour differs from the dialog's face below it, and
+  // the edit field's white shows inside the client area.
+  RECT edit;
+  ::GetWindowRect(::GetDlgItem(dialog.hwnd(), 1001), &edit);
+  const int ex = (edit.left + edit.right) / 2 - r.left, ey = (edit.top + edit.bottom) / 2 - r.top;
+  const int caption = ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2;
+  const uint8_t* face = shot.At(shot.width / 2, shot.height - 5);
+  const uint8_t* bar = shot.At(shot.width / 2, caption);
+  EXPECT_NE(std::vector<uint8_t>(face, face + 3), std::vector<uint8_t>(bar, bar + 3));
+  const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+  const uint8_t* field = shot.At(ex + 20, ey);
+  EXPECT_EQ(field[0], GetRValue(window));
+  EXPECT_EQ(field[1], GetGValue(window));
+  EXPECT_EQ(field[2], GetBValue(window));
+
+  const std::string path = std::string(BRISOMATCAM_BINARY_DIR) + "/tests/twain/enter_dialog.png";
+  ASSERT_TRUE(WritePng(shot, path));
+  WindowShot back;
+  ASSERT_TRUE(ReadPng(path, back));
+  EXPECT_EQ(back.width, shot.width);
+  EXPECT_EQ(back.height, shot.height);
+  EXPECT_EQ(back.rgb, shot.rgb);
+  dialog.Destroy();
 }
 
 }  // namespace
