@@ -2,6 +2,7 @@
 // condition code, events, other applications, the dialog and the
 // connection's lifetime, and the notifications the source sends.
 #include <cstring>
+#include <string>
 
 #include "child_process.h"
 #include "source_host.h"
@@ -152,8 +153,27 @@ TEST(Child, DISABLED_FileNameOfAFullBlock) {
     TW_SETUPFILEXFER setup;
     char guard[64];
   } block;
+  char path[MAX_PATH];
+  ::GetTempPathA(MAX_PATH, path);
   std::memset(&block, 'x', sizeof(block));
+  std::memcpy(block.setup.FileName, path, std::strlen(path));
+  const std::string kept(block.setup.FileName, 255);
+  ::DeleteFileA(kept.c_str());
   EXPECT_EQ(host.Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &block.setup), TWRC_SUCCESS);
+  EXPECT_NE(::GetFileAttributesA(kept.c_str()), INVALID_FILE_ATTRIBUTES);
+  ::DeleteFileA(kept.c_str());
+  // A file that is not there yet is made; one that is stays as it is.
+  ::GetTempPathA(MAX_PATH, path);
+  std::strcat(path, "twain-setup-test.bmp");
+  ::DeleteFileA(path);
+  std::memset(&block.setup, 0, sizeof(block.setup));
+  std::strcpy(block.setup.FileName, path);
+  EXPECT_EQ(host.Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &block.setup), TWRC_SUCCESS);
+  EXPECT_NE(::GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(host.Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &block.setup), TWRC_SUCCESS);
+  ::DeleteFileA(path);
+  std::strcpy(block.setup.FileName, "Z:\\no\\such\\folder\\image.bmp");
+  EXPECT_EQ(host.Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &block.setup), TWRC_FAILURE);
   EXPECT_EQ(host.Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, nullptr), TWRC_FAILURE);
   EXPECT_EQ(host.Status(), TWCC_BADVALUE);
   EXPECT_EQ(host.Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_QUERYSUPPORT, &block.setup), TWRC_FAILURE);

@@ -162,6 +162,20 @@ TEST(EditSubclass, EnterNotifiesOnceAndPressesNoDefaultButton) {
   ::DestroyWindow(dialog);
 }
 
+TEST(PageControls, EnabledByTheListOnly) {
+  HWND dialog = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(200), nullptr, EnterDialogProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  static const int kList[] = {1001, 4242, 0};  // 4242: no such control
+  EnablePageControls(dialog, kList, false);
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, 1001)));
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, IDOK)));
+  EnablePageControls(dialog, nullptr, true);  // a page without a list
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, 1001)));
+  EnablePageControls(dialog, kList, true);
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, 1001)));
+  ::DestroyWindow(dialog);
+}
+
 TEST(ExpoSlider, CubicPositionsBetweenTheEnds) {
   struct Row {
     uint32_t t, tmin, tmax, position;

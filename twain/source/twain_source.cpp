@@ -150,9 +150,21 @@ TW_UINT16 TwainSource::Dispatch(const TwainRequest& r) {
         if (!r.data) return Fail(TWCC_BADVALUE);
         // The host's name may fill all 256 bytes without a terminator.
         const auto* setup = static_cast<const TW_SETUPFILEXFER*>(r.data);
+        char name[256];
         const size_t n = strnlen(setup->FileName, 255);
-        std::memcpy(connection_->fileName, setup->FileName, n);
-        connection_->fileName[n] = 0;
+        std::memcpy(name, setup->FileName, n);
+        name[n] = 0;
+        // The file must be there to be written, or be made.
+        HANDLE file = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+          file = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+        }
+        if (file == INVALID_HANDLE_VALUE) {
+          BCAM_LOG_ERROR("OnSetupFileXfer", "%s: %lu", name, ::GetLastError());
+          return TWRC_FAILURE;
+        }
+        ::CloseHandle(file);
+        std::memcpy(connection_->fileName, name, n + 1);
         return TWRC_SUCCESS;
       }
       case DAT_STATUS: {
