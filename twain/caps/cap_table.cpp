@@ -84,6 +84,21 @@ constexpr TW_UINT16 kSupported[] = {0x1005, 0x111F, 0x0103, 0x1120, 0x0100, 0x11
                                     0x1113, 0x112B, 0x0101, 0x112C, 0x111C, 0x1109, 0x1123, 0x1114, 0x111A,
                                     0x1116, 0x1117, 0x0001, 0x110C, 0x112D, 0x100B, 0x100E, 0x1122};
 
+// Fills the next slots with numeric records.
+void AddNumeric(CapTable& table, size_t& slot, std::initializer_list<NumericRow> rows) {
+  for (const NumericRow& row : rows) {
+    CapRecord& r = table.slots[slot++];
+    r.cap = row.cap;
+    r.itemType = row.type;
+    r.getContainer = row.get;
+    r.currentContainer = TWON_ONEVALUE;
+    r.allowedMessages = row.messages;
+    r.allowed = Numbers(row.type, row.allowed);
+    r.defaults = Numbers(row.type, {row.defaultValue});
+    r.current = Numbers(row.type, {row.currentValue});
+  }
+}
+
 constexpr TW_UINT16 E = TWON_ENUMERATION;
 constexpr TW_UINT16 O = TWON_ONEVALUE;
 constexpr TW_UINT16 R = TWON_RANGE;
@@ -136,42 +151,32 @@ void InitCapTable(CapTable& table) {
     supported.defaults = supported.allowed;
     supported.current = supported.allowed;
   }
-  const NumericRow rows[] = {
-      {0x111F, TWTY_UINT16, E, kAll, {0, 1}, 0, 0},              // ICAP_PIXELFLAVOR
-      {0x0103, TWTY_UINT16, E, kAll, {0, 1, 2}, 0, 0},           // ICAP_XFERMECH
-      {0x1120, TWTY_UINT16, E, kRead, {0}, 0, 0},                // ICAP_PLANARCHUNKY
-      {0x0100, TWTY_UINT16, E, kAll, {0}, 0, 0},                 // ICAP_COMPRESSION
-      {0x1131, TWTY_FIX32, O, kRead, {1.0}, 1.0, 1.0},           // ICAP_MINIMUMWIDTH
-      {0x1130, TWTY_FIX32, O, kRead, {1.0}, 1.0, 1.0},           // ICAP_MINIMUMHEIGHT
-      {0x1111, TWTY_FIX32, O, kRead, {8.5}, 8.5, 8.5},           // ICAP_PHYSICALWIDTH
-      {0x1112, TWTY_FIX32, O, kRead, {11.0}, 11.0, 11.0},        // ICAP_PHYSICALHEIGHT
-      {0x0102, TWTY_UINT16, E, kAll, {0, 1, 5}, 0, 0},           // ICAP_UNITS
-      {0x100F, TWTY_BOOL, O, kRead, {1, 0}, 1, 1},               // CAP_DEVICEONLINE
-      {0x1007, TWTY_BOOL, O, kRead, {1, 0}, 0, 0},               // CAP_AUTOFEED
-      {0x1003, TWTY_BOOL, O, kRead, {0, 1}, 0, 0},               // CAP_FEEDERLOADED
-      {0x1100, TWTY_BOOL, O, kAll, {1, 0}, 0, 0},                // ICAP_AUTOBRIGHT
-      {0x1101, TWTY_FIX32, R, kAll, {-1000, 1000, 1000}, 0, 0},  // ICAP_BRIGHTNESS
-      {0x1103, TWTY_FIX32, R, kAll, {-1000, 1000, 1000}, 0, 0},  // ICAP_CONTRAST
-      {0x110A, TWTY_FIX32, R, kAll, {0, 255, 1}, 128, 128},      // ICAP_HIGHLIGHT
-      {0x1110, TWTY_UINT16, E, kAll, {0}, 0, 0},                 // ICAP_ORIENTATION
-      {0x1113, TWTY_FIX32, R, kAll, {0, 255, 1}, 128, 128},      // ICAP_SHADOW
-      {kBitDepthStoredId, TWTY_UINT16, E, kAll, {24}, 24, 24},   // ICAP_BITDEPTH
-      {0x0101, TWTY_UINT16, E, kAll, {2, 2}, 2, 2},              // ICAP_PIXELTYPE
-      {0x112C, TWTY_UINT16, E, kAll, {0, 1, 3}, 0, 0},           // ICAP_BITDEPTHREDUCTION
-      {0x111C, TWTY_UINT16, E, kRead, {1, 0}, 1, 1},             // ICAP_BITORDER
-      {0x1123, TWTY_FIX32, R, kAll, {0, 255, 1}, 128, 128},      // ICAP_THRESHOLD
-  };
-  for (const NumericRow& row : rows) {
-    CapRecord& r = table.slots[slot++];
-    r.cap = row.cap;
-    r.itemType = row.type;
-    r.getContainer = row.get;
-    r.currentContainer = TWON_ONEVALUE;
-    r.allowedMessages = row.messages;
-    r.allowed = Numbers(row.type, row.allowed);
-    r.defaults = Numbers(row.type, {row.defaultValue});
-    r.current = Numbers(row.type, {row.currentValue});
-  }
+  AddNumeric(table, slot,
+             {
+                 {0x111F, TWTY_UINT16, E, kAll, {0, 1}, 0, 0},              // ICAP_PIXELFLAVOR
+                 {0x0103, TWTY_UINT16, E, kAll, {0, 1, 2}, 0, 0},           // ICAP_XFERMECH
+                 {0x1120, TWTY_UINT16, E, kRead, {0}, 0, 0},                // ICAP_PLANARCHUNKY
+                 {0x0100, TWTY_UINT16, E, kAll, {0}, 0, 0},                 // ICAP_COMPRESSION
+                 {0x1131, TWTY_FIX32, O, kRead, {1.0}, 1.0, 1.0},           // ICAP_MINIMUMWIDTH
+                 {0x1130, TWTY_FIX32, O, kRead, {1.0}, 1.0, 1.0},           // ICAP_MINIMUMHEIGHT
+                 {0x1111, TWTY_FIX32, O, kRead, {8.5}, 8.5, 8.5},           // ICAP_PHYSICALWIDTH
+                 {0x1112, TWTY_FIX32, O, kRead, {11.0}, 11.0, 11.0},        // ICAP_PHYSICALHEIGHT
+                 {0x0102, TWTY_UINT16, E, kAll, {0, 1, 5}, 0, 0},           // ICAP_UNITS
+                 {0x100F, TWTY_BOOL, O, kRead, {1, 0}, 1, 1},               // CAP_DEVICEONLINE
+                 {0x1007, TWTY_BOOL, O, kRead, {1, 0}, 0, 0},               // CAP_AUTOFEED
+                 {0x1003, TWTY_BOOL, O, kRead, {0, 1}, 0, 0},               // CAP_FEEDERLOADED
+                 {0x1100, TWTY_BOOL, O, kAll, {1, 0}, 0, 0},                // ICAP_AUTOBRIGHT
+                 {0x1101, TWTY_FIX32, R, kAll, {-1000, 1000, 1000}, 0, 0},  // ICAP_BRIGHTNESS
+                 {0x1103, TWTY_FIX32, R, kAll, {-1000, 1000, 1000}, 0, 0},  // ICAP_CONTRAST
+                 {0x110A, TWTY_FIX32, R, kAll, {0, 255, 1}, 128, 128},      // ICAP_HIGHLIGHT
+                 {0x1110, TWTY_UINT16, E, kAll, {0}, 0, 0},                 // ICAP_ORIENTATION
+                 {0x1113, TWTY_FIX32, R, kAll, {0, 255, 1}, 128, 128},      // ICAP_SHADOW
+                 {kBitDepthStoredId, TWTY_UINT16, E, kAll, {24}, 24, 24},   // ICAP_BITDEPTH
+                 {0x0101, TWTY_UINT16, E, kAll, {2, 2}, 2, 2},              // ICAP_PIXELTYPE
+                 {0x112C, TWTY_UINT16, E, kAll, {0, 1, 3}, 0, 0},           // ICAP_BITDEPTHREDUCTION
+                 {0x111C, TWTY_UINT16, E, kRead, {1, 0}, 1, 1},             // ICAP_BITORDER
+                 {0x1123, TWTY_FIX32, R, kAll, {0, 255, 1}, 128, 128},      // ICAP_THRESHOLD
+             });
   {
     CapRecord& halftones = table.slots[slot++];  // ICAP_HALFTONES
     halftones.cap = 0x1109;
@@ -196,31 +201,20 @@ void InitCapTable(CapTable& table) {
     frames.defaults = frames.allowed;
     frames.current = frames.allowed;
   }
-  const NumericRow tail[] = {
-      {0x111A, TWTY_UINT16, O, kRead, {1}, 1, 1},             // ICAP_MAXFRAMES
-      {0x1116, TWTY_FIX32, O, kRead, {100.0}, 100.0, 100.0},  // ICAP_XNATIVERESOLUTION
-      {0x1117, TWTY_FIX32, O, kRead, {100.0}, 100.0, 100.0},  // ICAP_YNATIVERESOLUTION
-      {0x0001, TWTY_INT16, O, kAll, {-1}, -1, -1},            // CAP_XFERCOUNT (1..25 below)
-      {0x110C, TWTY_UINT16, E, kAll, {2}, 2, 2},              // ICAP_IMAGEFILEFORMAT
-      {0x112D, TWTY_BOOL, O, kAll, {0, 1}, 0, 0},             // ICAP_UNDEFINEDIMAGESIZE
-      {0x100B, TWTY_BOOL, O, kAll, {1, 0}, 1, 1},             // CAP_INDICATORS
-      {0x100E, TWTY_BOOL, O, kRead, {1, 0}, 1, 1},            // CAP_UICONTROLLABLE
-      {0x1122, TWTY_UINT16, E, kAll, {3}, 3, 3},              // ICAP_SUPPORTEDSIZES (US letter)
-  };
-  for (const NumericRow& row : tail) {
-    CapRecord& r = table.slots[slot++];
-    r.cap = row.cap;
-    r.itemType = row.type;
-    r.getContainer = row.get;
-    r.currentContainer = TWON_ONEVALUE;
-    r.allowedMessages = row.messages;
-    r.allowed = Numbers(row.type, row.allowed);
-    if (row.cap == 0x0001) {
-      for (int n = 1; n <= 25; ++n) AppendNumber(r.allowed, TWTY_INT16, n);
-    }
-    r.defaults = Numbers(row.type, {row.defaultValue});
-    r.current = Numbers(row.type, {row.currentValue});
-  }
+  AddNumeric(table, slot,
+             {
+                 {0x111A, TWTY_UINT16, O, kRead, {1}, 1, 1},             // ICAP_MAXFRAMES
+                 {0x1116, TWTY_FIX32, O, kRead, {100.0}, 100.0, 100.0},  // ICAP_XNATIVERESOLUTION
+                 {0x1117, TWTY_FIX32, O, kRead, {100.0}, 100.0, 100.0},  // ICAP_YNATIVERESOLUTION
+                 {0x0001, TWTY_INT16, O, kAll, {-1}, -1, -1},            // CAP_XFERCOUNT (1..25 below)
+                 {0x110C, TWTY_UINT16, E, kAll, {2}, 2, 2},              // ICAP_IMAGEFILEFORMAT
+                 {0x112D, TWTY_BOOL, O, kAll, {0, 1}, 0, 0},             // ICAP_UNDEFINEDIMAGESIZE
+                 {0x100B, TWTY_BOOL, O, kAll, {1, 0}, 1, 1},             // CAP_INDICATORS
+                 {0x100E, TWTY_BOOL, O, kRead, {1, 0}, 1, 1},            // CAP_UICONTROLLABLE
+                 {0x1122, TWTY_UINT16, E, kAll, {3}, 3, 3},              // ICAP_SUPPORTEDSIZES (US letter)
+             });
+  CapRecord* count = FindCap(table, 0x0001);
+  for (int n = 1; n <= 25; ++n) AppendNumber(count->allowed, TWTY_INT16, n);
 }
 
 CapRecord* FindCap(CapTable& table, TW_UINT16 id) {
