@@ -187,3 +187,21 @@ TEST(Twain, FileNameOfAFullBlock) { RunChild("FileNameOfAFullBlock"); }
 
 }  // namespace
 }  // namespace bcam::test
+
+namespace bcam::test {
+namespace {
+
+// A host that ends with the source enabled and its dialog shown: the
+// source's detach at the process's end takes nothing down with it.
+TEST(Child, DISABLED_EndsWithTheDialogOpen) {
+  SourceHost host;
+  ASSERT_TRUE(host.loaded());
+  ASSERT_EQ(host.Open(), TWRC_SUCCESS);
+  ASSERT_EQ(host.Enable(true), TWRC_SUCCESS);
+  ASSERT_NE(SourceDialog(), nullptr);
+}
+
+TEST(Twain, ProcessEndsWithTheDialogOpen) { RunChild("EndsWithTheDialogOpen"); }
+
+}  // namespace
+}  // namespace bcam::test

@@ -20,8 +20,10 @@ class SourceHost {
   SourceHost() {
     dsm_ = ::LoadLibraryA(BCAM_TWAIN_DSM);
     ds_ = ::LoadLibraryA(BCAM_TWAIN_DS);
-    if (dsm_) take_ = reinterpret_cast<TakeRecordedDsmCallsProc>(::GetProcAddress(dsm_, "TakeRecordedDsmCalls"));
-    if (ds_) entry_ = reinterpret_cast<DSENTRYPROC>(::GetProcAddress(ds_, "DS_Entry"));
+    if (dsm_)
+      take_ = reinterpret_cast<TakeRecordedDsmCallsProc>(
+          reinterpret_cast<void*>(::GetProcAddress(dsm_, "TakeRecordedDsmCalls")));
+    if (ds_) entry_ = reinterpret_cast<DSENTRYPROC>(reinterpret_cast<void*>(::GetProcAddress(ds_, "DS_Entry")));
     app.Id = 0;
     app.ProtocolMajor = 2;
     app.ProtocolMinor = 4;

@@ -172,7 +172,8 @@ TEST(Translation, TablesMergedByHand) { RunChild("TablesMergedByHand", {{"LC_ALL
 
 TEST(Translation, UnescapesInOrder) {
   const std::pair<std::wstring, std::wstring> rows[] = {
-      {L"a\\r\\nb\\tc", L"a\r\nb\tc"}, {L"\\", L"\\"}, {L"\\x", L"\\x"}, {L"\\\\n", L"\\\n"}, {L"", L""},
+      {L"a\\r\\nb\\tc", L"a\r\nb\tc"},  {L"\\", L"\\"}, {L"\\x", L"\\x"}, {L"\\\\n", L"\\\n"},
+      {std::wstring(), std::wstring()},
   };
   for (const auto& [in, out] : rows) EXPECT_EQ(UnescapeMuiText(in), out);
 }

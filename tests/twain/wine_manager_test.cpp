@@ -29,7 +29,8 @@ class ManagerHost {
       return false;
     }
     manager_ = ::LoadLibraryW(L"twain_32.dll");
-    if (manager_) entry_ = reinterpret_cast<DSMENTRYPROC>(::GetProcAddress(manager_, "DSM_Entry"));
+    if (manager_)
+      entry_ = reinterpret_cast<DSMENTRYPROC>(reinterpret_cast<void*>(::GetProcAddress(manager_, "DSM_Entry")));
     window_ =
         ::CreateWindowW(L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
     app.ProtocolMajor = 2;

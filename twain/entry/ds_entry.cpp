@@ -24,8 +24,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     return bcam::twain::AttachSource(instance) ? TRUE : FALSE;
   }
   if (reason == DLL_PROCESS_DETACH) {
-    bcam::twain::DetachSource();
     // A non-null `reserved`: the process is ending, nothing is waited for.
+    bcam::twain::DetachSource(reserved != nullptr);
     bcam::FiniDll(reserved != nullptr);
   }
   return TRUE;

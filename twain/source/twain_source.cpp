@@ -416,7 +416,7 @@ int TwainSource::NotifyDsm(TW_UINT16 msg) {
     BCAM_LOG_ERROR("NotifyDsm", "no source manager loaded");
     return 1;
   }
-  auto entry = reinterpret_cast<DSMENTRYPROC>(::GetProcAddress(manager, "DSM_Entry"));
+  auto entry = reinterpret_cast<DSMENTRYPROC>(reinterpret_cast<void*>(::GetProcAddress(manager, "DSM_Entry")));
   if (!entry) {
     BCAM_LOG_ERROR("NotifyDsm", "no DSM_Entry");
     return 1;
@@ -426,14 +426,13 @@ int TwainSource::NotifyDsm(TW_UINT16 msg) {
   return 0;
 }
 
-void TwainSource::Shutdown() {
+void TwainSource::Shutdown(bool processExit) {
   SourceGlobals& g = Globals();
-  if (g.dialog) {
-    // The window object goes first; the dialog's own messages then find none.
-    if (connection_) connection_->window.reset();
-    ::DestroyWindow(g.dialog);
-    g.dialog = nullptr;
-  }
+  // The window object goes first; the dialog's own messages then find none.
+  if (connection_) connection_->window.reset();
+  // At the process's end its windows and their thread are gone already.
+  if (g.dialog && !processExit) ::DestroyWindow(g.dialog);
+  g.dialog = nullptr;
   connection_.reset();
   caps_.reset();
 }
@@ -483,9 +482,9 @@ bool AttachSource(HMODULE module) {
   return true;
 }
 
-void DetachSource() {
+void DetachSource(bool processExit) {
   if (auto& source = SourceSlot()) {
-    source->Shutdown();
+    source->Shutdown(processExit);
     source.reset();
   }
 }

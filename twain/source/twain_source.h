@@ -50,7 +50,7 @@ class TwainSource {
   // MSG_DISABLEDS: the window object's DestroyUI, the dialog destroyed.
   void DisableUI();
   // Process detach: the connection (window first), then the table.
-  void Shutdown();
+  void Shutdown(bool processExit);
 
   int state() const { return state_; }
   TwainConnection* connection() { return connection_.get(); }
@@ -89,7 +89,8 @@ SourceGlobals& Globals();
 TwainSource* Source();
 // Library attach and detach: create and destroy the object.
 bool AttachSource(HMODULE module);
-void DetachSource();
+// `processExit`: the process is ending (its windows are gone).
+void DetachSource(bool processExit);
 
 INT_PTR CALLBACK TwainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -64,9 +64,11 @@ INT_PTR CALLBACK LayerDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 bool Window::Create(const wchar_t* className, HWND parent, const wchar_t* title, DWORD style, DWORD exStyle,
                     const RECT& rect, HMENU idOrMenu) {
   HINSTANCE module = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW known = {sizeof(known)};
+  WNDCLASSEXW known{};
+  known.cbSize = sizeof(known);
   if (!::GetClassInfoExW(module, className, &known)) {
-    WNDCLASSEXW wc = {sizeof(wc)};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
     wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     wc.lpfnWndProc = LayerWindowProc;
     wc.hInstance = module;
