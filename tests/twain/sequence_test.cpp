@@ -1,6 +1,7 @@
 // Sequences of triplets through the data source's entry: the stored
 // condition code, events, other applications, the dialog and the
 // connection's lifetime, and the notifications the source sends.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -202,6 +203,63 @@ TEST(Child, DISABLED_EndsWithTheDialogOpen) {
 }
 
 TEST(Twain, ProcessEndsWithTheDialogOpen) { RunChild("EndsWithTheDialogOpen"); }
+
+}  // namespace
+}  // namespace bcam::test
+
+namespace bcam::test {
+namespace {
+
+// Where the shown dialog goes: centred on a visible parent (which owns it),
+// kept inside the work area; centred on the work area without a parent.
+TEST(Child, DISABLED_DialogPlacement) {
+  SourceHost host;
+  ASSERT_TRUE(host.loaded());
+  RECT work;
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  struct Row {
+    const char* what;
+    int x, y;  // the parent's place; -1: no parent
+    bool visible;
+    bool minimised = false;
+  };
+  const Row rows[] = {
+      {"inside", 100, 80, true},
+      {"past the right and bottom edges", work.right - 50, work.bottom - 30, true},
+      {"past the left and top edges", work.left - 550, work.top - 350, true},
+      {"hidden parent", 100, 80, false},
+      {"minimised parent", 100, 80, true, true},
+      {"no parent", -1, -1, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    HWND parent = nullptr;
+    if (row.x != -1) {
+      parent = ::CreateWindowW(L"STATIC", L"parent", WS_POPUP | WS_CAPTION, row.x, row.y, 600, 400, nullptr, nullptr,
+                               nullptr, nullptr);
+      if (row.visible) ::ShowWindow(parent, row.minimised ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
+    }
+    ASSERT_EQ(host.Open(), TWRC_SUCCESS);
+    TW_USERINTERFACE ui = {1, 0, parent};
+    ASSERT_EQ(host.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+    HWND dialog = SourceDialog();
+    ASSERT_NE(dialog, nullptr);
+    RECT box, ref = work;
+    ::GetWindowRect(dialog, &box);
+    if (parent && row.visible && !row.minimised) ::GetWindowRect(parent, &ref);
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    int x = (ref.left + ref.right) / 2 - w / 2, y = (ref.top + ref.bottom) / 2 - h / 2;
+    x = std::min(std::max(x, int(work.left)), int(work.right) - w);
+    y = std::min(std::max(y, int(work.top)), int(work.bottom) - h);
+    EXPECT_EQ(box.left, x);
+    EXPECT_EQ(box.top, y);
+    EXPECT_EQ(::GetWindow(dialog, GW_OWNER), row.visible ? parent : nullptr);
+    EXPECT_EQ(host.Close(), TWRC_SUCCESS);
+    if (parent) ::DestroyWindow(parent);
+  }
+}
+
+TEST(Twain, DialogPlacement) { RunChild("DialogPlacement"); }
 
 }  // namespace
 }  // namespace bcam::test
