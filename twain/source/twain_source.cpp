@@ -111,7 +111,11 @@ TW_UINT16 TwainSource::Entry(TW_IDENTITY* origin, TW_UINT32 dg, TW_UINT16 dat, T
     return TWRC_NOTDSEVENT;
   }
   if (!(dg == DG_CONTROL && dat == DAT_STATUS)) cc_ = TWCC_SUCCESS;
-  return Dispatch({origin, dg, dat, msg, data});
+  const TW_UINT16 rc = Dispatch({origin, dg, dat, msg, data});
+  if (rc == TWRC_FAILURE) {
+    BCAM_LOG_ERROR("DS_Entry", "dg %u dat 0x%04x msg 0x%04x in state %d: cc %u", dg, dat, msg, state_, cc_);
+  }
+  return rc;
 }
 
 TW_UINT16 TwainSource::Dispatch(const TwainRequest& r) {
