@@ -85,7 +85,7 @@ bool TwainSource::Init() {
   hostExe_[259] = 0;
   wchar_t setting[300];
   swprintf(setting, 300, L"BGR%ls", hostExe_);
-  Globals().swapRedBlue = RegReadBool(setting, SameName(hostExe_, kHostQuirks.swapExecutable)) != 0;
+  Globals().swapRedBlue = winshared::RegReadBool(setting, SameName(hostExe_, kHostQuirks.swapExecutable)) != 0;
 
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
@@ -118,176 +118,6 @@ TW_UINT16 TwainSource::Entry(TW_IDENTITY* origin, TW_UINT32 dg, TW_UINT16 dat, T
   return rc;
 }
 
-TW_UINT16 TwainSource::Dispatch(const TwainRequest& r) {
-  const auto in = [this](int lo, int hi) { return state_ >= lo && state_ <= hi; };
-  if (r.dg == DG_CONTROL) {
-    switch (r.dat) {
-      case DAT_CAPABILITY:
-        return OnCapability(r);
-      case DAT_IDENTITY:
-        return OnIdentity(r);
-      case DAT_PENDINGXFERS:
-        return OnPendingXfers(r);
-      case DAT_SETUPMEMXFER: {
-        if (!in(4, 6)) return Fail(TWCC_SEQERROR);
-        if (r.msg != MSG_GET) return Fail(TWCC_BADPROTOCOL);
-        if (!r.data) return Fail(TWCC_BADVALUE);
-        uint32_t w = 0, h = 0;
-        if (connection_ && connection_->window) connection_->window->GetImageSize(w, h);
-        auto* setup = static_cast<TW_SETUPMEMXFER*>(r.data);
-        const uint64_t bytes = static_cast<uint64_t>(w) * h * 3;
-        if (bytes == 0 || bytes > 0xFFFFFFFFu) {
-          *setup = {16384, 65535, 65535};
-        } else {
-          const auto b = static_cast<TW_UINT32>(bytes);
-          *setup = {b, b, b};
-        }
-        return TWRC_SUCCESS;
-      }
-      case DAT_SETUPFILEXFER: {
-        if (!in(4, 6)) return Fail(TWCC_SEQERROR);
-        if (r.msg != MSG_SET) {
-          // Choosing the file with the user belongs to the image transfers.
-          return Fail(r.msg == MSG_GET || r.msg == MSG_GETCURRENT || r.msg == MSG_GETDEFAULT ? TWCC_OPERATIONERROR
-                                                                                             : TWCC_BADPROTOCOL);
-        }
-        if (!r.data) return Fail(TWCC_BADVALUE);
-        // The host's name may fill all 256 bytes without a terminator.
-        const auto* setup = static_cast<const TW_SETUPFILEXFER*>(r.data);
-        char name[256];
-        const size_t n = strnlen(setup->FileName, 255);
-        std::memcpy(name, setup->FileName, n);
-        name[n] = 0;
-        // The file must be there to be written, or be made.
-        HANDLE file = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-          file = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
-        }
-        if (file == INVALID_HANDLE_VALUE) {
-          BCAM_LOG_ERROR("OnSetupFileXfer", "%s: %lu", name, ::GetLastError());
-          return TWRC_FAILURE;
-        }
-        ::CloseHandle(file);
-        std::memcpy(connection_->fileName, name, n + 1);
-        return TWRC_SUCCESS;
-      }
-      case DAT_STATUS: {
-        if (r.msg != MSG_GET) return Fail(TWCC_BADPROTOCOL);
-        if (!r.data) return Fail(TWCC_BADVALUE);
-        auto* status = static_cast<TW_STATUS*>(r.data);
-        status->ConditionCode = cc_;
-        status->Data = 0;
-        cc_ = TWCC_SUCCESS;
-        return TWRC_SUCCESS;
-      }
-      case DAT_USERINTERFACE:
-        return OnUserInterface(r);
-      case DAT_XFERGROUP:
-        switch (r.msg) {
-          case MSG_GET:
-          case MSG_GETCURRENT:
-          case MSG_GETDEFAULT:
-          case MSG_RESET: {
-            if (!r.data) return Fail(TWCC_BADVALUE);
-            const TW_UINT32 group = DG_IMAGE;
-            std::memcpy(r.data, &group, sizeof(group));
-            return TWRC_SUCCESS;
-          }
-          case MSG_SET:
-            return TWRC_SUCCESS;
-        }
-        return Fail(TWCC_BADPROTOCOL);
-    }
-    return Fail(TWCC_BADPROTOCOL);
-  }
-  if (r.dg == DG_IMAGE) return OnImage(r);
-  return Fail(TWCC_BADPROTOCOL);
-}
-
-TW_UINT16 TwainSource::OnPendingXfers(const TwainRequest& r) {
-  auto* pending = static_cast<TW_PENDINGXFERS*>(r.data);
-  switch (r.msg) {
-    case MSG_GET:
-      if (state_ < 4) return Fail(TWCC_SEQERROR);
-      if (!pending) return Fail(TWCC_BADVALUE);
-      pending->Count = 0;
-      return TWRC_SUCCESS;
-    case MSG_RESET:
-      if (state_ != 6 && state_ != 7) return Fail(TWCC_SEQERROR);
-      if (!pending) return Fail(TWCC_BADVALUE);
-      pending->Count = 0;
-      state_ = 5;
-      return TWRC_SUCCESS;
-    case MSG_ENDXFER:
-      if (pending) pending->Count = 0;
-      if (state_ != 7) return Fail(TWCC_SEQERROR);
-      if (!pending) return Fail(TWCC_BADVALUE);
-      state_ = 6;
-      return TWRC_SUCCESS;
-  }
-  return Fail(TWCC_BADPROTOCOL);
-}
-
-TW_UINT16 TwainSource::OnImage(const TwainRequest& r) {
-  CTWAIN* window = connection_ ? connection_->window.get() : nullptr;
-  uint32_t w = 0, h = 0;
-  if (window) window->GetImageSize(w, h);
-  switch (r.dat) {
-    case DAT_IMAGEINFO: {
-      if (state_ != 6) return Fail(TWCC_SEQERROR);
-      if (r.msg != MSG_GET) return Fail(TWCC_BADPROTOCOL);
-      if (!r.data) return Fail(TWCC_BADVALUE);
-      if (w == 0 || h == 0) return Fail(TWCC_OPERATIONERROR);
-      auto* info = static_cast<TW_IMAGEINFO*>(r.data);
-      *info = {};
-      info->ImageWidth = static_cast<TW_INT32>(w);
-      info->ImageLength = static_cast<TW_INT32>(h);
-      info->SamplesPerPixel = 3;
-      for (int i = 0; i < 4; ++i) info->BitsPerSample[i] = 8;
-      info->BitsPerPixel = 24;
-      info->PixelType = 2;
-      return TWRC_SUCCESS;
-    }
-    case DAT_IMAGELAYOUT:
-      switch (r.msg) {
-        case MSG_GET:
-        case MSG_GETCURRENT:
-        case MSG_GETDEFAULT: {
-          if (!r.data) return Fail(TWCC_BADVALUE);
-          auto* layout = static_cast<TW_IMAGELAYOUT*>(r.data);
-          *layout = {};
-          layout->Frame.Right = ToFix32(w);
-          layout->Frame.Bottom = ToFix32(h);
-          return TWRC_SUCCESS;
-        }
-        case MSG_SET:
-        case MSG_RESET:
-          return TWRC_SUCCESS;
-      }
-      return Fail(TWCC_BADPROTOCOL);
-    case DAT_IMAGEMEMXFER:
-      if (state_ != 6) return Fail(TWCC_BADPROTOCOL);
-      // No camera in the window: there is no image to hand over.
-      return Fail(TWCC_OPERATIONERROR);
-    case DAT_IMAGENATIVEXFER:
-      if (state_ != 6) return Fail(TWCC_SEQERROR);
-      if (r.msg != MSG_GET) return Fail(TWCC_BADPROTOCOL);
-      return Fail(TWCC_OPERATIONERROR);
-    case DAT_IMAGEFILEXFER:
-      if (r.msg != MSG_GET) return Fail(TWCC_BADPROTOCOL);
-      return Fail(TWCC_OPERATIONERROR);
-    case DAT_PALETTE8: {
-      if (!(state_ >= 4 && state_ <= 6)) return Fail(TWCC_SEQERROR);
-      if (r.msg != MSG_GET) return Fail(TWCC_BADPROTOCOL);
-      if (!r.data) return Fail(TWCC_BADVALUE);
-      const TW_UINT16 head[2] = {0, 2};  // NumColors 0, PaletteType 2
-      std::memcpy(r.data, head, sizeof(head));
-      return TWRC_SUCCESS;
-    }
-  }
-  return Fail(TWCC_BADPROTOCOL);
-}
-
 TW_UINT16 TwainSource::OnCapability(const TwainRequest& r) {
   return NegotiateCapability(*caps_, static_cast<TW_CAPABILITY*>(r.data), r.msg, app_.ProtocolMajor, app_.ProtocolMinor,
                              cc_);
@@ -317,7 +147,8 @@ TW_UINT16 TwainSource::OnIdentity(const TwainRequest& r) {
         connection_->caps = caps_.get();
         if (EnsureWindow() != TWCC_SUCCESS) {
           BCAM_LOG_ERROR("OnIdentity", "no acquisition window");
-          MuiMessageBox(UiLanguageId(), nullptr, L"Failed to open.", nullptr, MB_ICONWARNING | MB_OK);
+          winshared::MuiMessageBox(winshared::UiLanguageId(), nullptr, L"Failed to open.", nullptr,
+                                   MB_ICONWARNING | MB_OK);
           connection_.reset();
           return Fail(TWCC_SEQERROR);
         }
@@ -345,91 +176,6 @@ TW_UINT16 TwainSource::OnIdentity(const TwainRequest& r) {
   return Fail(TWCC_BADPROTOCOL);
 }
 
-void TwainSource::DisableUI() {
-  SourceGlobals& g = Globals();
-  if (g.dialog) {
-    if (connection_ && connection_->window) connection_->window->DestroyUI(false);
-    HWND dialog = g.dialog;
-    ::DestroyWindow(dialog);
-    g.dialog = nullptr;
-  }
-  state_ = 4;
-}
-
-void TwainSource::DialogDestroyed() {
-  Globals().dialog = nullptr;
-  if (connection_) connection_->window.reset();
-}
-
-TW_UINT16 TwainSource::OnUserInterface(const TwainRequest& r) {
-  SourceGlobals& g = Globals();
-  switch (r.msg) {
-    case MSG_ENABLEDS: {
-      if (state_ != 4) return Fail(TWCC_SEQERROR);
-      if (!r.data) return Fail(TWCC_BADVALUE);
-      const auto* ui = static_cast<const TW_USERINTERFACE*>(r.data);
-      g.parent = static_cast<HWND>(ui->hParent);
-      if (EnsureWindow() != TWCC_SUCCESS) return Fail(TWCC_LOWMEMORY);
-      HWND owner = g.parent && ::IsWindowVisible(g.parent) ? g.parent : nullptr;
-      HWND dialog = ::CreateDialogParamW(g.module, MAKEINTRESOURCEW(kAcquisitionDialog), owner, TwainDlgProc, 0);
-      if (!dialog) {
-        BCAM_LOG_ERROR("OnUserInterface", "CreateDialogParam: %lu", ::GetLastError());
-        return Fail(TWCC_LOWMEMORY);
-      }
-      g.dialog = dialog;
-      state_ = 5;
-      if (!ui->ShowUI) {
-        NotifyDsm(MSG_XFERREADY);
-        return TWRC_SUCCESS;
-      }
-      RECT work = {};
-      ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-      RECT ref = work;
-      if (g.parent && ::IsWindowVisible(g.parent) && !::IsIconic(g.parent)) ::GetWindowRect(g.parent, &ref);
-      RECT box = {};
-      ::GetWindowRect(dialog, &box);
-      const int w = box.right - box.left, h = box.bottom - box.top;
-      int x = (ref.left + ref.right) / 2 - w / 2;
-      int y = (ref.top + ref.bottom) / 2 - h / 2;
-      if (x < work.left) x = work.left;
-      if (x + w > work.right) x = work.right - w;
-      if (y < work.top) y = work.top;
-      if (y + h > work.bottom) y = work.bottom - h;
-      ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
-      ::ShowWindow(dialog, SW_SHOW);
-      return TWRC_SUCCESS;
-    }
-    case MSG_DISABLEDS:
-      if (state_ < 5 || state_ > 7) return Fail(TWCC_SEQERROR);
-      DisableUI();
-      return TWRC_SUCCESS;
-  }
-  return Fail(TWCC_BADPROTOCOL);
-}
-
-int TwainSource::NotifyDsm(TW_UINT16 msg) {
-  // Only a manager already in the process can have loaded this source; one
-  // loaded here by bare name would reach no host.
-  static const wchar_t* const kManagers[] = {L"twaindsm.dll", L"twain_64.dll", L"twain_32.dll"};
-  HMODULE manager = nullptr;
-  for (const wchar_t* name : kManagers) {
-    manager = ::GetModuleHandleW(name);
-    if (manager) break;
-  }
-  if (!manager) {
-    BCAM_LOG_ERROR("NotifyDsm", "no source manager loaded");
-    return 1;
-  }
-  auto entry = reinterpret_cast<DSMENTRYPROC>(reinterpret_cast<void*>(::GetProcAddress(manager, "DSM_Entry")));
-  if (!entry) {
-    BCAM_LOG_ERROR("NotifyDsm", "no DSM_Entry");
-    return 1;
-  }
-  if (msg == MSG_XFERREADY) state_ = 6;
-  entry(&source_, &app_, DG_CONTROL, DAT_NULL, msg, nullptr);
-  return 0;
-}
-
 void TwainSource::Shutdown(bool processExit) {
   SourceGlobals& g = Globals();
   // The window object goes first; the dialog's own messages then find none.
@@ -439,34 +185,6 @@ void TwainSource::Shutdown(bool processExit) {
   g.dialog = nullptr;
   connection_.reset();
   caps_.reset();
-}
-
-INT_PTR CALLBACK TwainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  TwainSource* source = Source();
-  TwainConnection* connection = source ? source->connection() : nullptr;
-  CTWAIN* window = connection ? connection->window.get() : nullptr;
-  switch (message) {
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDCANCEL) {
-        if (source && (!window || window->LeaveFullScreen() == 0)) source->NotifyDsm(MSG_CLOSEDSREQ);
-        return TRUE;
-      }
-      break;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_CLOSE && window) window->CloseCamera();
-      return FALSE;
-    case WM_DESTROY:
-      if (window) window->DestroyUI(true);
-      return FALSE;
-    case WM_NCDESTROY:
-      if (source && Globals().dialog == dialog) source->DialogDestroyed();
-      if (source && connection) connection->window.reset();
-      return FALSE;
-    case kXferReadyMessage:
-      if (source) source->NotifyDsm(MSG_XFERREADY);
-      return TRUE;
-  }
-  return window ? window->OnMessage(dialog, message, wParam, lParam) : 0;
 }
 
 bool AttachSource(HMODULE module) {

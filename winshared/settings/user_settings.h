@@ -26,8 +26,3 @@ DWORD RegReadDword(const wchar_t* name, DWORD defaultValue, DWORD minimum, DWORD
 void WriteSettingDword(const wchar_t* name, DWORD value);
 
 }  // namespace bcam::winshared
-
-using bcam::winshared::RegReadBool;
-using bcam::winshared::RegReadDword;
-using bcam::winshared::WriteSettingBool;
-using bcam::winshared::WriteSettingDword;

@@ -39,7 +39,3 @@ void ErrorMessageBox(HWND owner, HRESULT hr);
 bool SameConversions(const wchar_t* a, const wchar_t* b);
 
 }  // namespace bcam::winshared
-
-using bcam::winshared::MuiMessageBox;
-using bcam::winshared::Translate;
-using bcam::winshared::UiLanguageId;
