@@ -1,5 +1,6 @@
 #include "caps/cap_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>

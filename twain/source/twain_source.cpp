@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <string_view>
 
 #include "caps/negotiate.h"
 #include "foundation/log/log.h"
