@@ -1,0 +1,26 @@
+# cmake -DOBJCOPY=... -DAR=... -DOUT=<archive> -DOBJECTS=<a|b|...> -P HiddenEntry.cmake
+# Copies the library's export objects without their export directives (the
+# .drectve section) into a static archive: a deliverable that carries the SDK
+# core links from it only what the core calls, and exports none of it.
+string(REPLACE "|" ";" OBJECTS "${OBJECTS}")
+file(REMOVE ${OUT})
+get_filename_component(_dir ${OUT} DIRECTORY)
+set(_work ${_dir}/hidden_entry)
+file(REMOVE_RECURSE ${_work})
+file(MAKE_DIRECTORY ${_work})
+set(_copies)
+set(_n 0)
+foreach(obj IN LISTS OBJECTS)
+  get_filename_component(_name ${obj} NAME)
+  set(_copy ${_work}/${_n}_${_name})
+  execute_process(COMMAND ${OBJCOPY} --remove-section=.drectve ${obj} ${_copy} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "objcopy failed on ${obj}")
+  endif()
+  list(APPEND _copies ${_copy})
+  math(EXPR _n "${_n} + 1")
+endforeach()
+execute_process(COMMAND ${AR} rcs ${OUT} ${_copies} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ar failed on ${OUT}")
+endif()
