@@ -56,7 +56,7 @@
   F(X, GARPO01, NONE)           \
   F(X, GARPO06, NONE)           \
   F(X, GARPO02, NONE)           \
-  F(X, GARPO07, NONE)           \
+  F(X, GARPO07, UNIT)           \
   F(X, WERTO01, NONE)           \
   F(X, WERTO01V2, NONE)         \
   F(X, GARPO05, NONE)           \

@@ -47,6 +47,7 @@ inline constexpr SimModel kSimModels[] = {
     {"FENRI01V3", 0x14D2, new_usb_FENRI01V3, SimPeer::FamilyB},
     {"NOXAL04", 0x12F6, new_usb_NOXAL04, SimPeer::FamilyB},
     {"NOXAL04V4", 0x1449, new_usb_NOXAL04V4, SimPeer::FamilyB},
+    {"GARPO07", 0x1328, new_usb_GARPO07, SimPeer::FamilyB},
 };
 
 // The row of a model class ("NOXAL04"), or null.

@@ -138,4 +138,26 @@ sensormodel::SensorFrame DecodeNoxal04V4Frame(const SimFamilyBState& s, const Fi
   return f;
 }
 
+sensormodel::SensorFrame DecodeGarpo07Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  static constexpr uint32_t kFull[3][2] = {{5440, 3648}, {2736, 1824}, {1824, 1216}};
+  static constexpr double kOffsetTicks[3] = {209, 157, 135};
+  const StateValues v{s};
+  const int64_t mode = v.Word(0x2000);
+  const size_t m = mode < 0 || mode > 2 ? 0 : size_t(mode);
+  sensormodel::SensorFrame f = Frame(s, kFull[m][0], kFull[m][1]);
+  const int64_t frame = Ticks(v, 0x4000, 0x5000), line = v.Word(0x8000);
+  const int64_t shutter = StateValues::Pair(v.Bank(0, 0x0b), v.Bank(0, 0x0c), 0xff);
+  if (frame < 0 || line < 0 || shutter < 0 || frame < shutter)
+    f.exposureUs = ref.exposureUs;
+  else
+    f.exposureUs = (double(frame - shutter) * double(line) + kOffsetTicks[m]) / 48.0;
+  const int64_t code = StateValues::Pair(v.Bank(0, 0x09), v.Bank(0, 0x0a), 7);
+  if (code >= 0 && code < 2048) {
+    const double percent = 204800.0 / double(2048 - code);
+    const double g = percent / (ref.gainPercent > 0 ? ref.gainPercent : 100.0);
+    f.gain[0] = f.gain[1] = f.gain[2] = g;
+  }
+  return f;
+}
+
 }  // namespace bcam::usbsim

@@ -21,6 +21,12 @@
 //   0x0a00 x 4 - 4 and 0x0b00 - 9, the exposure in 0xec06/0xec10 at 24 per
 //   us and the gain in 0x306c/0x306d, whose codes carry the factor 1.67
 //   while conversion gain (0x3030) is on.
+// CGARPO07 (5440 x 3648, mode 1 2736 x 1824, mode 2 1824 x 1216; the mode
+//   in word 0x2000): the whole frame of the mode; the exposure the frame
+//   length (0x4000 high, 0x5000 low) less the shutter (bank 0 registers
+//   0x0b/0x0c) in lines of the line length (0x8000) at 48 ticks per us, with
+//   the mode's offset (209, 157, 135 ticks); the gain code of bank 0
+//   registers 0x09/0x0a (11 bits) is 2048 - 204800 / g for g in percent.
 // The depth: 12 bits in 16-bit words when word 0x0200 is 1, else 8 bits.
 #pragma once
 
@@ -35,5 +41,6 @@ sensormodel::SensorFrame DecodeFenri01Frame(const SimFamilyBState& state, const 
 sensormodel::SensorFrame DecodeFenri01V3Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeNoxal04Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeNoxal04V4Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeGarpo07Frame(const SimFamilyBState& state, const FilmReference& reference);
 
 }  // namespace bcam::usbsim
