@@ -31,9 +31,9 @@ struct IoRoadCase {
 };
 
 const IoRoadCase kIoRoads[] = {
-    {"FENRI01", 0x1144, 0, 1},     {"FENRI01_version0", 0x1144, 0, 0}, {"FENRI01V3", 0x14D2, 103.33, 1},
-    {"NOXAL04", 0x12F6, 100.0, 1}, {"NOXAL04V4", 0x1449, 100.0, 1},
-    {"GARPO07", 0x1328, 107.0, 1, false},  // no region of its own: the layer crops
+    {"FENRI01", 0x1144, 0, 1},        {"FENRI01_version0", 0x1144, 0, 0},
+    {"FENRI01V3", 0x14D2, 103.33, 1}, {"NOXAL04", 0x12F6, 100.0, 1},
+    {"NOXAL04V4", 0x1449, 100.0, 1},  {"GARPO07", 0x1328, 107.0, 1, false},  // no region of its own: the layer crops
 };
 
 class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {

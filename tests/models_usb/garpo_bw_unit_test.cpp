@@ -40,6 +40,7 @@ TEST(Garpo07, BandwidthGivesTheLineLengthAndTheFrameRateRange) {
       {kGarpo07, BRISOMATCAM_PIXELFORMAT_RAW8, 33, 640, 1940, 3000},  // 1939 made even
       {kGarpo07, BRISOMATCAM_PIXELFORMAT_RAW12, 100, 1280, 1280, 3000},
       {kGarpo07Usb2, BRISOMATCAM_PIXELFORMAT_RAW12, 1, 14716, 0xfffe, 30000},  // 1,471,600 limited
+      {kGarpo07Rgb, BRISOMATCAM_PIXELFORMAT_RGB888, 100, 1920, 1920, 3000},    // three bytes a pixel
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.pid << " format " << int(c.format) << " at " << int(c.percent));
@@ -76,10 +77,10 @@ TEST(Garpo07, ExposureLinesUnderThePreciseFrameRate) {
   struct Case {
     uint32_t precise, us, frame, shutter;
   } cases[] = {
-      {201, 10000, 3731, 2982},       {100, 10000, 7500, 6751},  {201, 1000000, 75014, 15},
-      {0, 10000, 3731, 2982},         // no precise rate: the fastest one
-      {5000, 10000, 3731, 2982},      // above the fastest: the fastest
-      {201, 4, 3731, 3727},           // at or below the offset: the least 4 lines
+      {201, 10000, 3731, 2982},  {100, 10000, 7500, 6751},
+      {201, 1000000, 75014, 15}, {0, 10000, 3731, 2982},  // no precise rate: the fastest one
+      {5000, 10000, 3731, 2982},                          // above the fastest: the fastest
+      {201, 4, 3731, 3727},                               // at or below the offset: the least 4 lines
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.precise << " " << c.us);
@@ -108,8 +109,8 @@ TEST(Garpo07, CapabilityBitsAndSharpeningByFpgaVersion) {
     uint16_t fpga;
     bool hardwareIsp;
     uint16_t sharpen;  // of 300
-  } cases[] = {{0x05ff, false, 100}, {0x0600, true, 100}, {0x0606, false, 100}, {0x06ff, true, 100},
-               {0x0700, true, 300}};
+  } cases[] = {
+      {0x05ff, false, 100}, {0x0600, true, 100}, {0x0606, false, 100}, {0x06ff, true, 100}, {0x0700, true, 300}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.fpga);
     Garpo07Bench cam(kGarpo07, c.fpga);
@@ -149,7 +150,7 @@ TEST(Garpo07, FrameMemoryAndTransferWordsOfBothForms) {
     Garpo07Bench cam(kGarpo07, 0x0600);
     cam.Format(BRISOMATCAM_PIXELFORMAT_RAW8);
     ASSERT_GE(cam.Dev().SetFrameTiming(5440, 3648), 0);
-    EXPECT_EQ(cam.bridge->Bridge(0x5c00), 0x1405u);      // 5 blocks and 20 sixteenths
+    EXPECT_EQ(cam.bridge->Bridge(0x5c00), 0x1405u);     // 5 blocks and 20 sixteenths
     EXPECT_EQ(cam.bridge->Bridge(0x5e00), 6u * 3648u);  // 6 blocks a line
   }
 }

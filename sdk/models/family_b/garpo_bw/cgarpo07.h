@@ -32,19 +32,19 @@ class CGARPO07 : public FamilyBDevice {
   CGARPO07(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path);
 
   // ---- Device slots ----
-  uint64_t GetCaps() override;                                                  // 3; aka GetCapsExtra
-  HRESULT bSetExpoTime(uint32_t us) override;                                   // 13
-  HRESULT bSetExpoGain(uint16_t gain) override;                                 // 14
-  HRESULT bSetHighDepth(uint32_t deep) override;                                // 20; aka bSetBitDepth
-  HRESULT bSetFormatMode(uint8_t previousFormat) override;                      // 21; aka bSetPixelFormat
-  CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;         // 25: the full frame
-  HRESULT bSetRealtime(uint8_t mode) override;                                  // 50
-  uint32_t GetMaxFrameRate() override;                                          // 51
-  uint32_t GetMinFrameRate() override;                                          // 52
-  HRESULT bSetBandwidth(uint8_t percent, uint8_t precise) override;             // 54
+  uint64_t GetCaps() override;                                                           // 3; aka GetCapsExtra
+  HRESULT bSetExpoTime(uint32_t us) override;                                            // 13
+  HRESULT bSetExpoGain(uint16_t gain) override;                                          // 14
+  HRESULT bSetHighDepth(uint32_t deep) override;                                         // 20; aka bSetBitDepth
+  HRESULT bSetFormatMode(uint8_t previousFormat) override;                               // 21; aka bSetPixelFormat
+  CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;                  // 25: the full frame
+  HRESULT bSetRealtime(uint8_t mode) override;                                           // 50
+  uint32_t GetMaxFrameRate() override;                                                   // 51
+  uint32_t GetMinFrameRate() override;                                                   // 52
+  HRESULT bSetBandwidth(uint8_t percent, uint8_t precise) override;                      // 54
   HRESULT bSetSharpen(uint16_t strength, uint16_t radius, uint16_t threshold) override;  // 55
-  HRESULT bSetDenoise(uint8_t on, uint8_t level) override;                      // 56
-  uint32_t GetLineLength() override;                                            // 132
+  HRESULT bSetDenoise(uint8_t on, uint8_t level) override;                               // 56
+  uint32_t GetLineLength() override;                                                     // 132
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
