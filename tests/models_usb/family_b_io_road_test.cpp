@@ -1,4 +1,4 @@
-// CFENRI01, CFENRI01V3, CNOXAL04, CNOXAL04V4 and CGARPO07 opened by their simulated
+// CFENRI01, CFENRI01V3, CNOXAL04, CNOXAL04V4, CGARPO07, CGARPO05 and CGARPO05V2 opened by their simulated
 // ids through the C interface, streaming over the simulated family-B bridge
 // whose frames the sensor model draws in its raw form: the delivered pixels
 // are the scene at every resolution and depth, cut at a region set while
@@ -31,9 +31,14 @@ struct IoRoadCase {
 };
 
 const IoRoadCase kIoRoads[] = {
-    {"FENRI01", 0x1144, 0, 1},        {"FENRI01_version0", 0x1144, 0, 0},
-    {"FENRI01V3", 0x14D2, 103.33, 1}, {"NOXAL04", 0x12F6, 100.0, 1},
-    {"NOXAL04V4", 0x1449, 100.0, 1},  {"GARPO07", 0x1328, 107.0, 1, false},  // no region of its own: the layer crops
+    {"FENRI01", 0x1144, 0, 1},
+    {"FENRI01_version0", 0x1144, 0, 0},
+    {"FENRI01V3", 0x14D2, 103.33, 1},
+    {"NOXAL04", 0x12F6, 100.0, 1},
+    {"NOXAL04V4", 0x1449, 100.0, 1},
+    {"GARPO07", 0x1328, 107.0, 1, false},  // no region of its own: the layer crops
+    {"GARPO05", 0x1217, 100.0, 1, false},
+    {"GARPO05V2", 0x134B, 100.0, 1, false},
 };
 
 class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {
@@ -56,10 +61,14 @@ class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {
     scene = std::make_shared<usbsim::SimScene>(RowOf(cam.Model())->bayer, depth);
     cam.road.SetScene(scene);
   }
-  HRESULT SetDepth(unsigned depth) {
-    UseScene(depth);
+  // 8 bits, or the row's deep format (RAW12, or RAW10 on the rows that have that).
+  HRESULT SetDepth(bool deep) {
+    const bool ten = (cam.Model()->flag & MODEL_FLAG_RAW12) == 0;
+    UseScene(!deep ? 8 : ten ? 10 : 12);
     return Brisomatcam_put_Option(cam.h, BRISOMATCAM_OPTION_PIXEL_FORMAT,
-                                  depth > 8 ? BRISOMATCAM_PIXELFORMAT_RAW12 : BRISOMATCAM_PIXELFORMAT_RAW8);
+                                  !deep ? BRISOMATCAM_PIXELFORMAT_RAW8
+                                  : ten ? BRISOMATCAM_PIXELFORMAT_RAW10
+                                        : BRISOMATCAM_PIXELFORMAT_RAW12);
   }
   HRESULT StartPull() {
     return Brisomatcam_StartPullModeWithCallback(
@@ -150,10 +159,10 @@ TEST_P(FamilyBIoRoad, RawFramesAreTheSceneAtEveryResolutionAndDepth) {
   ASSERT_GE(resolutions, 1);
   // Every resolution at 8 bits, the deep samples at the smallest one (a
   // deep frame of the largest is the bench's dearest and adds nothing).
-  for (const unsigned depth : {8u, 12u})
-    for (int r = depth > 8 ? resolutions - 1 : 0; r < resolutions; ++r) {
-      SCOPED_TRACE(::testing::Message() << "depth " << depth << ", resolution " << r);
-      ASSERT_GE(SetDepth(depth), 0);
+  for (const bool deep : {false, true})
+    for (int r = deep ? resolutions - 1 : 0; r < resolutions; ++r) {
+      SCOPED_TRACE(::testing::Message() << (deep ? "deep" : "8 bits") << ", resolution " << r);
+      ASSERT_GE(SetDepth(deep), 0);
       ASSERT_EQ(Brisomatcam_put_eSize(cam.h, unsigned(r)), BRISOMATCAM_S_OK);
       const auto [w, h] = Resolution(unsigned(r));
       ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
@@ -216,7 +225,7 @@ TEST_P(FamilyBIoRoad, EachSoftwareTriggerReleasesExactlyItsCount) {
 INSTANTIATE_TEST_SUITE_P(Units, FamilyBIoRoad, ::testing::ValuesIn(kIoRoads),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// CNOXAL04, CNOXAL04V4 and CGARPO07: a still at the full resolution between
+// CNOXAL04, CNOXAL04V4 and the GARPO units: a still at the full resolution between
 // video frames of the smallest one, the video going on at its own.
 class FamilyBStill : public FamilyBIoRoad {};
 
@@ -235,7 +244,8 @@ TEST_P(FamilyBStill, AStillAtTheOtherResolutionAndBack) {
   ASSERT_EQ(Brisomatcam_Stop(cam.h), BRISOMATCAM_S_OK);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, FamilyBStill, ::testing::Values(kIoRoads[3], kIoRoads[4], kIoRoads[5]),
+INSTANTIATE_TEST_SUITE_P(Units, FamilyBStill,
+                         ::testing::Values(kIoRoads[3], kIoRoads[4], kIoRoads[5], kIoRoads[6], kIoRoads[7]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // CFENRI01 with the framing word: a frame whose first and last words differ

@@ -1,10 +1,11 @@
-// The slots of CGARPO07, the first camera of the bandwidth design, on the
-// unit bench against what the simulated bridge was told: the line length
-// and frame-rate range of a bandwidth share by row, mode and format; the
-// frame and shutter lines of an exposure under the precise frame rate; the
-// gain codes; the capability bits and sharpening by FPGA version; both
-// forms of the frame memory and transfer words; the denoise tables; the
-// open that never finds its sensor.
+// The slots of CGARPO07, CGARPO05 and CGARPO05V2 on the unit bench against
+// what the simulated bridge was told: the line length and frame-rate range
+// of a bandwidth share by row, mode and format (of a speed level on
+// CGARPO05); the frame and shutter lines of an exposure under the precise
+// frame rate; the gain codes; the capability bits and sharpening by FPGA
+// version; the forms of the frame memory and transfer words; the denoise
+// tables; the window registers; the open that never finds its sensor.
+#include "models/family_b/garpo_bw/cgarpo05.h"
 #include "models/family_b/garpo_bw/cgarpo07.h"
 #include "models_usb/unit_bench.h"
 #include "usb/device/cusb.h"
@@ -177,6 +178,117 @@ TEST(Garpo07, ASensorThatNeverAnswersFailsTheOpen) {
   ASSERT_NE(cam.Open(), nullptr);
   EXPECT_EQ(cam.Dev().hrOpen, HRESULT(0x8007001F));
   EXPECT_GT(cam.bridge->IdReads(), 2u);
+}
+
+// ---- CGARPO05 and CGARPO05V2 ----
+
+constexpr uint16_t kGarpo05 = 0x1217, kGarpo05V2 = 0x134B;
+
+template <class Device>
+struct Garpo05Bench : FamilyBBench<Device> {
+  explicit Garpo05Bench(uint16_t pid, uint16_t fpga = 0x0500)
+      : FamilyBBench<Device>(pid, usbsim::SimFamilyBConfig{.fpgaVersion = fpga}) {
+    EXPECT_NE(this->Open(), nullptr);
+    EXPECT_EQ(this->Dev().hrOpen, BRISOMATCAM_S_OK);
+  }
+  void Format(uint8_t format) {
+    EXPECT_GE(Brisomatcam_put_Option(this->h, BRISOMATCAM_OPTION_RAW, 1), 0);
+    EXPECT_GE(Brisomatcam_put_Option(this->h, BRISOMATCAM_OPTION_PIXEL_FORMAT, format), 0);
+  }
+  uint16_t Sensor(uint16_t reg) const { return this->bridge->SensorReg(reg); }
+  uint32_t FrameLength() const { return uint32_t(this->bridge->Bridge(0x4000)) << 16 | this->bridge->Bridge(0x5000); }
+  uint32_t Shutter() const { return Sensor(0x3034) | uint32_t(Sensor(0x3035)) << 8 | uint32_t(Sensor(0x3036)) << 16; }
+};
+
+TEST(Garpo05, ExposureLinesOfBothUnits) {
+  {
+    Garpo05Bench<CGARPO05> cam(kGarpo05);
+    cam.Layer().resolutionIndex = 0;
+    ASSERT_GE(cam.Dev().SetWindow(3072, 2048, 0, 0), 0);
+    ASSERT_GE(cam.Dev().bSetSpeed(0), 0);  // L = 1020 on the USB 3 row
+    ASSERT_EQ(cam.Dev().GetLineLength(), 1020u);
+    ASSERT_GE(cam.Dev().bSetExpoTime(10000), 0);  // 424 lines
+    EXPECT_EQ(cam.FrameLength(), 2128u);
+    EXPECT_EQ(cam.Shutter(), 1704u);
+    EXPECT_EQ(cam.Sensor(0x3007), 0u);  // the hold released
+  }
+  Garpo05Bench<CGARPO05V2> cam(kGarpo05V2);
+  cam.Layer().resolutionIndex = 0;
+  cam.Format(BRISOMATCAM_PIXELFORMAT_RAW8);
+  ASSERT_GE(cam.Dev().bSetBandwidth(100, 0), 0);  // Lb = L = 340, Fmin = 2108
+  ASSERT_EQ(cam.Dev().GetLineLength(), 340u);
+  ASSERT_EQ(cam.Dev().MinFrameLength(), 2108u);
+  EXPECT_EQ(cam.Dev().GetMaxFrameRate(), 602u);
+  EXPECT_EQ(cam.Dev().GetMinFrameRate(), 10u);
+  struct Case {
+    uint32_t precise, frame, shutter;
+  } cases[] = {{300, 4235, 2964}, {602, 2110, 839}, {0, 2108, 837}};  // 0: the fastest, Fmin
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.precise);
+    cam.Layer().preciseFrameRateValue = c.precise;
+    ASSERT_GE(cam.Dev().bSetExpoTime(10000), 0);  // 1271 lines
+    EXPECT_EQ(cam.FrameLength(), c.frame);
+    EXPECT_EQ(cam.Shutter(), c.shutter);
+  }
+}
+
+TEST(Garpo05, GainAndBlackLevel) {
+  Garpo05Bench<CGARPO05> cam(kGarpo05);
+  for (const auto& [gain, code] : {std::pair{100, 0u}, {200, 60u}, {1000, 200u}}) {
+    ASSERT_GE(cam.Dev().bSetExpoGain(uint16_t(gain)), 0);
+    EXPECT_EQ(cam.Sensor(0x301f) | uint32_t(cam.Sensor(0x3020)) << 8, code) << gain;
+  }
+  ASSERT_GE(cam.Dev().bSetBlackLevel(0x2a), 0);  // 8-bit steps of the 12-bit level
+  EXPECT_EQ(cam.Sensor(0x3015) | uint32_t(cam.Sensor(0x3016)) << 8, 0x2a0u);
+}
+
+TEST(Garpo05, TransferBlocksAndFrameMemoryByFpga) {
+  struct Case {
+    uint16_t fpga;
+    bool deep;
+    uint32_t w, h;
+    uint16_t blocks, total;
+  } cases[] = {
+      {0x0500, false, 3072, 2048, 0x0003, 6144}, {0x0500, true, 3072, 2048, 0x0006, 12288},
+      {0x0500, false, 1000, 500, 0x3e00, 500},   {0x04ff, false, 1000, 500, 0x3d01, 1000},
+      {0x04ff, true, 1000, 500, 0x3a03, 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.fpga << " " << std::dec << c.w << (c.deep ? " deep" : ""));
+    Garpo05Bench<CGARPO05> cam(kGarpo05, c.fpga);
+    cam.Format(c.deep ? BRISOMATCAM_PIXELFORMAT_RAW10 : BRISOMATCAM_PIXELFORMAT_RAW8);
+    ASSERT_GE(cam.Dev().SetFrameTiming(c.w, c.h), 0);
+    EXPECT_EQ(cam.bridge->Bridge(0x5c00), c.blocks);
+    EXPECT_EQ(cam.bridge->Bridge(0x5e00), c.total);
+  }
+  // CGARPO05V2 from FPGA 0x608: the bridge's frame memory, RAW10 doubling the slot.
+  Garpo05Bench<CGARPO05V2> cam(kGarpo05V2, 0x0608);
+  cam.Format(BRISOMATCAM_PIXELFORMAT_RAW10);
+  ASSERT_GE(cam.Dev().SetFrameTiming(3072, 2048), 0);
+  EXPECT_EQ(cam.bridge->Bridge(0x1fb8), uint16_t((3072u * 2048u * 2u + 4096u) & 0xfff8));
+  EXPECT_EQ(cam.bridge->Bridge(0x1fb6), 512000000u / (3072u * 2048u * 2u + 4096u) - 1u);
+}
+
+TEST(Garpo05, WindowRegistersModesAndSharpening) {
+  Garpo05Bench<CGARPO05V2> cam(kGarpo05V2, 0x0606);
+  cam.Layer().resolutionIndex = 1;
+  cam.Dev().ApplyMode();
+  EXPECT_EQ(cam.bridge->Bridge(0xaa00), 1u);
+  EXPECT_EQ(cam.bridge->Bridge(0xac00), 1u);
+  cam.Layer().resolutionIndex = 0;
+  cam.Dev().ApplyMode();  // back to mode 0: 0xaa00 only
+  EXPECT_EQ(cam.bridge->Bridge(0xaa00), 0u);
+  EXPECT_EQ(cam.bridge->Bridge(0xac00), 1u);
+  EXPECT_EQ(cam.Sensor(0x31a0), 0x00u);  // 4096 - 0
+  EXPECT_EQ(cam.Sensor(0x31a1), 0x10u);
+  EXPECT_EQ(cam.Sensor(0x319e) | uint32_t(cam.Sensor(0x319f)) << 8, 3072u + 32u);
+  EXPECT_EQ(cam.bridge->Bridge(0xa600), 0u);  // CGARPO05 writes 2 here
+  ASSERT_GE(cam.Dev().bSetSharpen(300, 0, 0), 0);
+  EXPECT_EQ(cam.bridge->Bridge(0xbd00), 20u);
+  Garpo05Bench<CGARPO05V2> newer(kGarpo05V2, 0x0607);
+  ASSERT_GE(newer.Dev().bSetSharpen(300, 0, 0), 0);
+  EXPECT_EQ(newer.bridge->Bridge(0xbd00), 300u);
+  EXPECT_EQ((newer.Dev().GetCaps() & 0x28), 0x28u);
 }
 
 }  // namespace

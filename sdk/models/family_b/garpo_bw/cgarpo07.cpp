@@ -7,7 +7,7 @@
 #include "models/family_b/bandwidth.h"
 #include "models/family_b/bridge_list.h"
 #include "models/family_b/family_b_timing.h"
-#include "models/family_b/frame_memory.h"
+#include "models/family_b/garpo_bw/bridge_isp.h"
 #include "models/impl_usb.h"
 #include "models/register_table.h"
 #include "port/clock.h"
@@ -26,15 +26,9 @@ enum : uint16_t {
   kGarpo07BlockWord = 0x5c00,
   kGarpo07BlockTotal = 0x5e00,
   kGarpo07Line = 0x8000,
-  kGarpo07SharpenA = 0xbc00,
-  kGarpo07SharpenB = 0xbd00,
   kGarpo07Isp = 0xbe00,
   kGarpo07LinePace = 0xec28,
   kGarpo07Started = 0xee00,
-  kGarpo07SlotFirst = 0x1fb6,
-  kGarpo07BurstRest = 0x1f5a,
-  kGarpo07BurstLow = 0x1f5c,
-  kGarpo07BurstHigh = 0x1f5e,
 };
 constexpr uint16_t kGarpo07GateFree = 0xffff;
 constexpr uint16_t kGarpo07NewTiming = 0x0700;  // FPGA version of the slot form
@@ -124,25 +118,6 @@ constexpr RegPair kGarpo07Resume[] = {BCAM_GARPO07_RESUME};
 #undef BCAM_GARPO07_RESUME
 constexpr RegPair kGarpo07Standby = {0x1000, 0x0003};
 
-// Where the denoise words take the range table's entries (the first 22)
-// and the spatial table's (the next 6); the level follows.
-struct DenoiseWord {
-  uint16_t word;
-  bool spatial;
-  uint8_t index;
-};
-constexpr DenoiseWord kGarpo07Denoise[] = {
-    {0x3000, false, 0},  {0x9100, false, 1},  {0x9200, false, 2},  {0x9300, false, 3},  {0x9400, false, 4},
-    {0x9500, false, 5},  {0x9600, false, 6},  {0x9700, false, 7},  {0x9800, false, 8},  {0x9900, false, 9},
-    {0x9a00, false, 10}, {0x9b00, false, 13}, {0x9c00, false, 16}, {0x9d00, false, 19}, {0x9e00, false, 22},
-    {0x9f00, false, 25}, {0xc300, false, 28}, {0xc100, false, 31}, {0xc200, false, 36}, {0xb300, false, 41},
-    {0xc400, false, 46}, {0xb500, false, 51}, {0xc600, true, 0},   {0xb700, true, 1},   {0xb800, true, 6},
-    {0xb900, true, 10},  {0xba00, true, 11},  {0xbb00, true, 12},
-};
-constexpr uint16_t kGarpo07DenoiseLevel = 0xc500;
-
-uint8_t ModeIndex(uint8_t mode) { return mode < std::size(kGarpo07Modes) ? mode : 0; }
-
 }  // namespace
 
 CGARPO07::CGARPO07(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
@@ -227,18 +202,7 @@ void CGARPO07::ApplyMode() {
 
 HRESULT CGARPO07::SetFrameTiming(uint32_t w, uint32_t h) {
   auto hold = Program();
-  if (chipVersion >= kGarpo07NewTiming) {
-    const bool d12 = D12();
-    const uint32_t wide = Rgb() ? 3 * w : w;
-    const FrameSlots slots = PlanFrameSlots(wide, h, d12);
-    RegPair words[5];
-    FrameSlotWords(slots, realtime_, words, kGarpo07SlotFirst, 2);
-    (void)FamilyBList().Bridge(words).Send(*this, FamilyBChannel::Pairs);
-    const int32_t burst = int32_t(wide * h) / (d12 ? 8 : 16) + 4;
-    WriteIgnored(Sensor(), kGarpo07BurstRest, uint16_t((burst % 64) << 8));
-    WriteIgnored(Sensor(), kGarpo07BurstLow, uint16_t((burst / 64) & 0xffff));
-    return Command(kGarpo07BurstHigh, uint16_t((burst / 64) >> 16));
-  }
+  if (chipVersion >= kGarpo07NewTiming) return WriteBridgeFrameMemory(*this, Rgb() ? 3 * w : w, h, D12(), realtime_);
   const TransferBlocks t = CalcTransferBlocks(uint16_t(w), uint16_t(h), Deep(), 1024);
   WriteIgnored(Sensor(), kGarpo07BlockWord, t.blockWord);
   return Command(kGarpo07BlockTotal, t.totalWord);
@@ -358,20 +322,12 @@ HRESULT CGARPO07::bSetFormatMode(uint8_t) {
 
 HRESULT CGARPO07::bSetSharpen(uint16_t strength, uint16_t, uint16_t) {
   auto hold = Program();
-  const uint16_t v = chipVersion < kGarpo07NewTiming ? uint16_t(strength / 3) : strength;
-  WriteIgnored(Sensor(), kGarpo07SharpenA, v);
-  return Command(kGarpo07SharpenB, v);
+  return WriteBridgeSharpen(*this, chipVersion < kGarpo07NewTiming ? uint16_t(strength / 3) : strength);
 }
 
 HRESULT CGARPO07::bSetDenoise(uint8_t, uint8_t level) {
   auto hold = Program();
-  uint16_t range[64] = {}, spatial[25] = {};
-  (void)CalcBilateralTable(level, range, spatial);
-  RegPair words[std::size(kGarpo07Denoise) + 1];
-  size_t n = 0;
-  for (const DenoiseWord& d : kGarpo07Denoise) words[n++] = {d.word, d.spatial ? spatial[d.index] : range[d.index]};
-  words[n++] = {kGarpo07DenoiseLevel, level};
-  return FamilyBList().Bridge(std::span<const RegPair>(words, n)).Send(*this, FamilyBChannel::Pairs);
+  return WriteBridgeDenoise(*this, level);
 }
 
 BCAM_UNIT_FACTORY(GARPO07)
