@@ -53,7 +53,7 @@ TEST(Garpo07, BandwidthGivesTheLineLengthAndTheFrameRateRange) {
     EXPECT_EQ(cam.Dev().GetLineLength(), c.line);
     EXPECT_EQ(cam.bridge->Bridge(0x8000), c.line);
     EXPECT_EQ(cam.bridge->Bridge(0xec28), c.pace);
-    EXPECT_EQ(cam.Dev().FrameBase(), 3728u);
+    EXPECT_EQ(cam.Dev().MinFrameLength(), 3728u);
     if (c.line == 640) {
       EXPECT_EQ(cam.Dev().GetMaxFrameRate(), 201u);
       EXPECT_EQ(cam.Dev().GetMinFrameRate(), 12u);
@@ -64,7 +64,7 @@ TEST(Garpo07, BandwidthGivesTheLineLengthAndTheFrameRateRange) {
   for (const auto& [mode, base] : {std::pair{1, 3713u}, {2, 3744u}, {0, 3728u}}) {
     cam.Layer().resolutionIndex = uint8_t(mode);
     ASSERT_GE(cam.Dev().bSetBandwidth(100, 0), 0);
-    EXPECT_EQ(cam.Dev().FrameBase(), base) << mode;
+    EXPECT_EQ(cam.Dev().MinFrameLength(), base) << mode;
   }
   cam.bridge->FailWrite(0x8000);
   EXPECT_LT(cam.Dev().bSetBandwidth(50, 0), 0);

@@ -50,8 +50,8 @@ constexpr uint16_t kGarpo05Blocks1k = 0x0500;    // FPGA of 1024-byte transfer b
 constexpr uint16_t kGarpo05V2Memory = 0x0608;    // FPGA of the frame-memory form
 constexpr uint32_t kGarpo05V2Clock = 432000000;  // 43.2 ticks per us, tenths of a frame per second
 constexpr uint32_t kGarpo05V2LongestFrame = 131070;
-constexpr double kGarpo05TicksPerUs = 43.2;
-constexpr uint32_t kGarpo05Margin = 8;
+// 43.2 ticks per us from no offset, a margin of 8 lines.
+constexpr ExposureForm kGarpo05Exposure = {43.2, 0, 8, 0xFFFFFFFFu};
 
 constexpr FamilyBIdentity kGarpo05Identity = {
     0xffff,
@@ -94,7 +94,7 @@ constexpr RegPair kGarpo05Awake[] = {{0x3000, 0x06}, {kSleepReg, 5}, {0x3000, 0x
 
 CGarpo05Sensor::CGarpo05Sensor(const Garpo05Form& form, const VaskcamModelV2* model, Implcfg* cfg,
                                const BrisomatcamChar* path)
-    : FamilyBDevice(model, cfg, path), form_(form) {}
+    : FamilyBBandwidthDevice({kGarpo05V2Clock, kGarpo05V2LongestFrame}, 1020, 2108, model, cfg, path), form_(form) {}
 
 bool CGarpo05Sensor::Rgb() const { return layer != nullptr && layer->pixelFormat == BRISOMATCAM_PIXELFORMAT_RGB888; }
 
@@ -269,11 +269,6 @@ uint32_t CGarpo05Sensor::BaseLineLength() {
   return base;
 }
 
-uint32_t CGarpo05Sensor::MinFrameLength() {
-  auto hold = Program();
-  return minFrame_;
-}
-
 HRESULT CGarpo05Sensor::Bandwidth(uint8_t percent, bool applyPrecise) {
   auto hold = Program();
   minFrame_ = (Mode() == 1 ? 2 * height_ : height_) + 60;
@@ -296,54 +291,28 @@ HRESULT CGarpo05Sensor::bSetBandwidth(uint8_t percent, uint8_t precise) {
 }
 
 uint32_t CGarpo05Sensor::GetMaxFrameRate() {
-  if (!form_.bandwidth) return FamilyBDevice::GetMaxFrameRate();
-  auto hold = Program();
-  return MaxFrameRate(kGarpo05V2Clock, minFrame_, lineLength_);
+  return form_.bandwidth ? FamilyBBandwidthDevice::GetMaxFrameRate() : FamilyBDevice::GetMaxFrameRate();
 }
 
 uint32_t CGarpo05Sensor::GetMinFrameRate() {
-  if (!form_.bandwidth) return FamilyBDevice::GetMinFrameRate();
-  auto hold = Program();
-  const uint32_t longest = line100_ * kGarpo05V2LongestFrame;
-  return (longest == 0 ? 0 : kGarpo05V2Clock / longest) + 1;
-}
-
-uint32_t CGarpo05Sensor::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
-}
-
-HRESULT CGarpo05Sensor::bSetRealtime(uint8_t mode) {
-  auto hold = Program();
-  realtime_ = mode != 0;
-  return FamilyBDevice::bSetRealtime(mode);
+  return form_.bandwidth ? FamilyBBandwidthDevice::GetMinFrameRate() : FamilyBDevice::GetMinFrameRate();
 }
 
 // ---- Exposure, gain, depth, format, black level, bridge ISP ----
 
 HRESULT CGarpo05Sensor::bSetExpoTime(uint32_t us) {
   auto hold = Program();
-  const int32_t l = int32_t(lineLength_ != 0 ? lineLength_ : 2);
-  const uint64_t counted = uint64_t(double(us) * kGarpo05TicksPerUs / double(l) + 0.5);
-  uint32_t lines = counted >= (uint64_t(1) << 32) ? 0 : uint32_t(counted);
-  if (lines == 0) lines = 1;
+  const uint32_t l = lineLength_;
   uint32_t f0;
   if (!form_.bandwidth) {
     f0 = (Mode() == 1 ? 2 * height_ : height_) + 80;
   } else {
     // A precise value of 0 counts as the fastest rate: the shortest frame.
     const uint32_t precise = layer != nullptr ? layer->preciseFrameRateValue : 0;
-    const uint32_t per = uint32_t(l) * precise;
-    f0 = std::max(minFrame_, per == 0 ? 0 : kGarpo05V2Clock / per);
+    f0 = std::max(minFrame_, PreciseFrameBound(kGarpo05V2Clock, l, precise));
   }
-  uint32_t frame, shutter;
-  if (f0 > kGarpo05Margin - 1 && lines < f0 - (kGarpo05Margin - 1)) {
-    frame = f0;
-    shutter = f0 - lines;
-  } else {
-    shutter = kGarpo05Margin;
-    frame = lines >= 0xfffffff7u ? 0xffffffffu : lines + kGarpo05Margin;
-  }
+  const ExposurePlan p = PlanExposure(us, kGarpo05Exposure, l, f0);
+  const uint32_t lines = p.lines, frame = p.fs.frameLength, shutter = p.fs.shutter;
   if (LogVerboseOn()) LogPrintf("%s: lines = %u, frame = %u, shutter = %u", "bSetExpoTime", lines, frame, shutter);
   const HRESULT hr = Held({{kGarpo05ShutterLow, uint16_t(shutter & 0xff)},
                            {kGarpo05ShutterMid, uint16_t((shutter >> 8) & 0xff)},

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "models/family_b/family_b_device.h"
+#include "models/family_b/garpo_bw/bandwidth_device.h"
 #include "models/family_b/sony_command_port.h"
 #include "models/family_b_trailer.h"
 
@@ -34,7 +34,7 @@ struct Garpo05Form {
   uint16_t sharpenDivisorAt;  // FPGA versions up to this one sharpen at strength / 15 (0: none)
 };
 
-class CGarpo05Sensor : public FamilyBDevice {
+class CGarpo05Sensor : public FamilyBBandwidthDevice {
  public:
   static constexpr FrameTrailer kTrailer = {68, 20, 100.0};
   static constexpr uint16_t kChipId = 0x230b;
@@ -50,13 +50,11 @@ class CGarpo05Sensor : public FamilyBDevice {
   HRESULT bSetFormatMode(uint8_t previousFormat) override;                               // 21; aka bSetPixelFormat
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;                  // 25
   HRESULT bSetBlackLevel(uint16_t level) override;                                       // 37
-  HRESULT bSetRealtime(uint8_t mode) override;                                           // 50
   uint32_t GetMaxFrameRate() override;                                                   // 51
   uint32_t GetMinFrameRate() override;                                                   // 52
   HRESULT bSetBandwidth(uint8_t percent, uint8_t precise) override;                      // 54
   HRESULT bSetSharpen(uint16_t strength, uint16_t radius, uint16_t threshold) override;  // 55
   HRESULT bSetDenoise(uint8_t on, uint8_t level) override;                               // 56
-  uint32_t GetLineLength() override;                                                     // 132
   HRESULT ApplySensorRoi(const CamRect& rect) override;                                  // 183; aka bApplyRoi
 
   // ---- Camera-object hooks ----
@@ -72,7 +70,6 @@ class CGarpo05Sensor : public FamilyBDevice {
   HRESULT SetFrameTiming(uint32_t width, uint32_t height);
   HRESULT SetFrameGate(uint16_t value);
   HRESULT Bandwidth(uint8_t percent, bool applyPrecise);
-  uint32_t MinFrameLength();
   uint32_t BaseLineLength();
 
  private:
@@ -86,12 +83,9 @@ class CGarpo05Sensor : public FamilyBDevice {
 
   const Garpo05Form& form_;
   SonySensorPort sensor26_{*this};
-  // Guarded by the program lock.
-  uint32_t lineLength_ = 1020;
+  // Guarded by the program lock (the line lengths, Fmin and the real-time
+  // flag are the base's).
   uint32_t width_ = 3072, height_ = 2048;
-  uint32_t minFrame_ = 2108;
-  uint32_t line100_ = 1020;
-  bool realtime_ = false;
 };
 
 extern const Garpo05Form kGarpo05Form;

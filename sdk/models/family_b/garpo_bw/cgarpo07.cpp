@@ -121,7 +121,7 @@ constexpr RegPair kGarpo07Standby = {0x1000, 0x0003};
 }  // namespace
 
 CGARPO07::CGARPO07(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-    : FamilyBDevice(model, cfg, path) {}
+    : FamilyBBandwidthDevice({kGarpo07Clock, kGarpo07LongestFrame}, 2320, 3728, model, cfg, path) {}
 
 bool CGARPO07::D12() const {
   return (layer != nullptr && layer->pixelFormat == BRISOMATCAM_PIXELFORMAT_RAW12) || Deep();
@@ -218,15 +218,10 @@ uint32_t CGARPO07::BaseLineLength() {
   return base;
 }
 
-uint32_t CGARPO07::FrameBase() {
-  auto hold = Program();
-  return frameBase_;
-}
-
 HRESULT CGARPO07::Bandwidth(uint8_t percent, bool applyPrecise) {
   auto hold = Program();
   const uint8_t m = Mode();
-  frameBase_ = m == 1 || m == 2 ? kGarpo07FrameBase[m] : kGarpo07FrameBase[0];
+  minFrame_ = m == 1 || m == 2 ? kGarpo07FrameBase[m] : kGarpo07FrameBase[0];
   (void)SetFrameTiming(width_, height_);
   line100_ = BaseLineLength();
   lineLength_ = BandwidthLineLength(line100_, percent);
@@ -243,28 +238,6 @@ HRESULT CGARPO07::Bandwidth(uint8_t percent, bool applyPrecise) {
 
 HRESULT CGARPO07::bSetBandwidth(uint8_t percent, uint8_t precise) { return Bandwidth(percent, precise != 0); }
 
-uint32_t CGARPO07::GetMaxFrameRate() {
-  auto hold = Program();
-  return MaxFrameRate(kGarpo07Clock, frameBase_, lineLength_);
-}
-
-uint32_t CGARPO07::GetMinFrameRate() {
-  auto hold = Program();
-  const uint32_t longest = line100_ * kGarpo07LongestFrame;
-  return (longest == 0 ? 0 : kGarpo07Clock / longest) + 1;
-}
-
-uint32_t CGARPO07::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
-}
-
-HRESULT CGARPO07::bSetRealtime(uint8_t mode) {
-  auto hold = Program();
-  realtime_ = mode != 0;
-  return CUsb::bSetRealtime(mode);
-}
-
 // ---- Exposure, gain, formats, bridge ISP ----
 
 HRESULT CGARPO07::bSetExpoTime(uint32_t us) {
@@ -272,23 +245,17 @@ HRESULT CGARPO07::bSetExpoTime(uint32_t us) {
   const uint8_t m = Mode();
   const uint32_t offset = kGarpo07Offset[std::min<uint8_t>(m, 2)];
   const uint32_t l = lineLength_ != 0 ? lineLength_ : 2;
-  const uint32_t fastest = kGarpo07Clock / (l * frameBase_);
+  const uint32_t fastest = kGarpo07Clock / (l * minFrame_);
   uint32_t precise = layer != nullptr ? layer->preciseFrameRateValue : fastest;
   // A precise value of 0 counts as the fastest rate.
   if (precise == 0 || precise > fastest) precise = fastest;
-  const uint32_t f0 = precise == 0 ? frameBase_ : kGarpo07Clock / (precise * l);  // F0 >= the frame base
+  const uint32_t f0 = precise == 0 ? minFrame_ : kGarpo07Clock / (precise * l);  // F0 >= the frame base
   // An exposure at or below the offset reads as the least line count.
   const uint32_t ticks = us * 48;
   uint32_t lines = ticks > offset ? (ticks - offset) / l : 0;
   lines = std::max<uint32_t>(lines, m == 2 ? 8 : 4);
-  uint32_t frame, shutter;
-  if (f0 > kGarpo07Margin && lines < f0 - kGarpo07Margin) {
-    frame = f0;
-    shutter = f0 - lines;
-  } else {
-    shutter = kGarpo07Margin;
-    frame = lines >= 0xfffffff0u ? 0xffffffffu : lines + kGarpo07Margin;
-  }
+  const FrameShutter fs = FrameAndShutter(lines, f0, kGarpo07Margin, 0xFFFFFFFFu);
+  const uint32_t frame = fs.frameLength, shutter = fs.shutter;
   if (LogVerboseOn()) LogPrintf("%s: lines = %u, frame = %u, shutter = %u", "bSetExpoTime", lines, frame, shutter);
   const uint16_t list[] = {kGarpo07Bank0,     uint16_t(0x0b00 | (shutter & 0xff)),
                            kGarpo07Bank0,     uint16_t(0x0c00 | ((shutter >> 8) & 0xff)),

@@ -19,12 +19,12 @@
 
 #include <cstdint>
 
-#include "models/family_b/family_b_device.h"
+#include "models/family_b/garpo_bw/bandwidth_device.h"
 #include "models/family_b_trailer.h"
 
 namespace bcam {
 
-class CGARPO07 : public FamilyBDevice {
+class CGARPO07 : public FamilyBBandwidthDevice {
  public:
   static constexpr FrameTrailer kTrailer = {68, 20, 107.0};
   static constexpr uint16_t kChipId = 0x183a;
@@ -38,13 +38,9 @@ class CGARPO07 : public FamilyBDevice {
   HRESULT bSetHighDepth(uint32_t deep) override;                                         // 20; aka bSetBitDepth
   HRESULT bSetFormatMode(uint8_t previousFormat) override;                               // 21; aka bSetPixelFormat
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;                  // 25: the full frame
-  HRESULT bSetRealtime(uint8_t mode) override;                                           // 50
-  uint32_t GetMaxFrameRate() override;                                                   // 51
-  uint32_t GetMinFrameRate() override;                                                   // 52
   HRESULT bSetBandwidth(uint8_t percent, uint8_t precise) override;                      // 54
   HRESULT bSetSharpen(uint16_t strength, uint16_t radius, uint16_t threshold) override;  // 55
   HRESULT bSetDenoise(uint8_t on, uint8_t level) override;                               // 56
-  uint32_t GetLineLength() override;                                                     // 132
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
@@ -60,8 +56,7 @@ class CGARPO07 : public FamilyBDevice {
   // Bandwidth with or without re-applying the precise frame rate.
   HRESULT Bandwidth(uint8_t percent, bool applyPrecise);
 
-  // The state the programs left (for the bench).
-  uint32_t FrameBase();
+  // The line length at 100 percent for the row, mode and format.
   uint32_t BaseLineLength();
 
  private:
@@ -70,12 +65,9 @@ class CGARPO07 : public FamilyBDevice {
   bool Rgb() const;
   bool UsbTwoRow() const { return !FastRow(); }
 
-  // Guarded by the program lock.
-  uint32_t lineLength_ = 2320;
+  // Guarded by the program lock (the line lengths, the frame base as the
+  // minimum frame length and the real-time flag are the base's).
   uint32_t width_ = 5440, height_ = 3648;
-  uint32_t frameBase_ = 3728;
-  uint32_t line100_ = 2320;
-  bool realtime_ = false;
 };
 
 }  // namespace bcam
