@@ -173,6 +173,21 @@ TEST(Garpo07, DenoiseWritesTheBilateralTablesInOneBulkWrite) {
   EXPECT_EQ(writes.back(), (usbsim::SimBridgeWrite{0xda, 0, 0xc500, 5}));
 }
 
+// The start-up answers the failures it checks and passes over the writes
+// it does not.
+TEST(Garpo07, StartUpFailures) {
+  struct Case {
+    uint16_t word;
+    bool fails;
+  } cases[] = {{0x0a00, true}, {0xbe00, true}, {0xee00, true}, {0x1f01, false}, {0x0200, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.word);
+    Garpo07Bench cam;
+    cam.bridge->FailWrite(c.word, true);
+    EXPECT_EQ(cam.Dev().InitSensor() < 0, c.fails);
+  }
+}
+
 TEST(Garpo07, ASensorThatNeverAnswersFailsTheOpen) {
   FamilyBBench<CGARPO07> cam(kGarpo07, usbsim::SimFamilyBConfig{.neverIdentifies = true});
   ASSERT_NE(cam.Open(), nullptr);
