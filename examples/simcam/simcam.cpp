@@ -110,7 +110,10 @@ void Usage(FILE* out) {
 // What a model offers, from its row.
 std::string Offers(const ModelRow& row) {
   std::string out = row.model.flag & MODEL_FLAG_MONO ? "mono" : "colour";
-  out += row.model.flag & MODEL_FLAG_RAW12 ? ", 8 or 12 bits" : ", 8 bits";
+  out += row.model.flag & MODEL_FLAG_RAW12   ? ", 8 or 12 bits"
+         : row.model.flag & MODEL_FLAG_RAW10 ? ", 8 or 10 bits"
+                                             : ", 8 bits";
+  if (row.model.flag & MODEL_FLAG_RGB888) out += ", RGB888";
   if (row.model.flag & MODEL_FLAG_BINSKIP) out += ", bin/skip";
   if (row.model.flag & MODEL_FLAG_TEC) out += ", cooler";
   if (row.model.flag & MODEL_FLAG_TRIGGER_SOFTWARE) out += ", trigger";

@@ -56,11 +56,11 @@
   F(X, GARPO01, NONE)           \
   F(X, GARPO06, NONE)           \
   F(X, GARPO02, NONE)           \
-  F(X, GARPO07, NONE)           \
+  F(X, GARPO07, UNIT)           \
   F(X, WERTO01, NONE)           \
   F(X, WERTO01V2, NONE)         \
-  F(X, GARPO05, NONE)           \
-  F(X, GARPO05V2, NONE)         \
+  F(X, GARPO05, UNIT)           \
+  F(X, GARPO05V2, UNIT)         \
   F(X, GARPO03, NONE)           \
   F(X, GARPO08, NONE)           \
   F(X, GARPO04, NONE)           \

@@ -1,4 +1,4 @@
-// CFENRI01, CFENRI01V3, CNOXAL04 and CNOXAL04V4 opened by their simulated
+// CFENRI01, CFENRI01V3, CNOXAL04, CNOXAL04V4, CGARPO07, CGARPO05 and CGARPO05V2 opened by their simulated
 // ids through the C interface, streaming over the simulated family-B bridge
 // whose frames the sensor model draws in its raw form: the delivered pixels
 // are the scene at every resolution and depth, cut at a region set while
@@ -27,11 +27,18 @@ struct IoRoadCase {
   uint16_t pid;
   double tickUnit;      // ticks per time-stamp unit; 0: no trailer
   uint8_t versionByte;  // the device version byte
+  bool trigger = true;  // the unit has a software trigger
 };
 
 const IoRoadCase kIoRoads[] = {
-    {"FENRI01", 0x1144, 0, 1},     {"FENRI01_version0", 0x1144, 0, 0}, {"FENRI01V3", 0x14D2, 103.33, 1},
-    {"NOXAL04", 0x12F6, 100.0, 1}, {"NOXAL04V4", 0x1449, 100.0, 1},
+    {"FENRI01", 0x1144, 0, 1},
+    {"FENRI01_version0", 0x1144, 0, 0},
+    {"FENRI01V3", 0x14D2, 103.33, 1},
+    {"NOXAL04", 0x12F6, 100.0, 1},
+    {"NOXAL04V4", 0x1449, 100.0, 1},
+    {"GARPO07", 0x1328, 107.0, 1, false},  // no region of its own: the layer crops
+    {"GARPO05", 0x1217, 100.0, 1, false},
+    {"GARPO05V2", 0x134B, 100.0, 1, false},
 };
 
 class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {
@@ -54,10 +61,14 @@ class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {
     scene = std::make_shared<usbsim::SimScene>(RowOf(cam.Model())->bayer, depth);
     cam.road.SetScene(scene);
   }
-  HRESULT SetDepth(unsigned depth) {
-    UseScene(depth);
+  // 8 bits, or the row's deep format (RAW12, or RAW10 on the rows that have that).
+  HRESULT SetDepth(bool deep) {
+    const bool ten = (cam.Model()->flag & MODEL_FLAG_RAW12) == 0;
+    UseScene(!deep ? 8 : ten ? 10 : 12);
     return Brisomatcam_put_Option(cam.h, BRISOMATCAM_OPTION_PIXEL_FORMAT,
-                                  depth > 8 ? BRISOMATCAM_PIXELFORMAT_RAW12 : BRISOMATCAM_PIXELFORMAT_RAW8);
+                                  !deep ? BRISOMATCAM_PIXELFORMAT_RAW8
+                                  : ten ? BRISOMATCAM_PIXELFORMAT_RAW10
+                                        : BRISOMATCAM_PIXELFORMAT_RAW12);
   }
   HRESULT StartPull() {
     return Brisomatcam_StartPullModeWithCallback(
@@ -88,11 +99,17 @@ class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {
     EXPECT_EQ(info.height, h);
     if (info.width != w || info.height != h) return UINT32_MAX;
     const unsigned bps = scene->BytesPerSample();
-    const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, bps));
+    // A unit without a region of its own sends the whole frame, which the
+    // layer cuts: the frame's counter may lie outside the cut, the
+    // trailer's sequence number names the frame.
+    const bool hostCut = (cam.Model()->flag & MODEL_FLAG_ROI_HARDWARE) == 0 && GetParam().tickUnit > 0;
+    const std::optional<uint32_t> counter =
+        hostCut ? std::optional<uint32_t>(info.seq)
+                : usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, bps));
     EXPECT_TRUE(counter.has_value());
     if (!counter) return UINT32_MAX;
     const std::vector<uint8_t> whole = scene->Frame(*counter, fullW, fullH);
-    const bool cut = w != fullW || h != fullH;
+    const bool cut = !hostCut && (w != fullW || h != fullH);
     const usbsim::SceneLayout own = usbsim::SimScene::Layout(w, h);
     size_t mismatches = 0;
     for (uint32_t r = 0; r < h; ++r) {
@@ -142,10 +159,10 @@ TEST_P(FamilyBIoRoad, RawFramesAreTheSceneAtEveryResolutionAndDepth) {
   ASSERT_GE(resolutions, 1);
   // Every resolution at 8 bits, the deep samples at the smallest one (a
   // deep frame of the largest is the bench's dearest and adds nothing).
-  for (const unsigned depth : {8u, 12u})
-    for (int r = depth > 8 ? resolutions - 1 : 0; r < resolutions; ++r) {
-      SCOPED_TRACE(::testing::Message() << "depth " << depth << ", resolution " << r);
-      ASSERT_GE(SetDepth(depth), 0);
+  for (const bool deep : {false, true})
+    for (int r = deep ? resolutions - 1 : 0; r < resolutions; ++r) {
+      SCOPED_TRACE(::testing::Message() << (deep ? "deep" : "8 bits") << ", resolution " << r);
+      ASSERT_GE(SetDepth(deep), 0);
       ASSERT_EQ(Brisomatcam_put_eSize(cam.h, unsigned(r)), BRISOMATCAM_S_OK);
       const auto [w, h] = Resolution(unsigned(r));
       ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
@@ -174,6 +191,7 @@ TEST_P(FamilyBIoRoad, ARegionWhileStreamingIsTheSceneCutAtIt) {
 
 TEST_P(FamilyBIoRoad, EachSoftwareTriggerReleasesExactlyItsCount) {
   if (GetParam().versionByte == 0) GTEST_SKIP() << "the framing only differs";
+  if (!GetParam().trigger) GTEST_SKIP() << "no trigger";
   const Cut cut = SmallRegion();
   ASSERT_EQ(Brisomatcam_put_Option(cam.h, BRISOMATCAM_OPTION_TRIGGER, BRISOMATCAM_TRIGGER_SOFTWARE), BRISOMATCAM_S_OK);
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
@@ -207,25 +225,27 @@ TEST_P(FamilyBIoRoad, EachSoftwareTriggerReleasesExactlyItsCount) {
 INSTANTIATE_TEST_SUITE_P(Units, FamilyBIoRoad, ::testing::ValuesIn(kIoRoads),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// CNOXAL04 and CNOXAL04V4: a still at the other resolution between video
-// frames, the video going on at its own.
+// CNOXAL04, CNOXAL04V4 and the GARPO units: a still at the full resolution between
+// video frames of the smallest one, the video going on at its own.
 class FamilyBStill : public FamilyBIoRoad {};
 
 TEST_P(FamilyBStill, AStillAtTheOtherResolutionAndBack) {
-  ASSERT_EQ(Brisomatcam_get_ResolutionNumber(cam.h), 2);
-  const auto [vw, vh] = Resolution(1);  // video at 1920 x 1080
-  const auto [sw, sh] = Resolution(0);  // the still at 3840 x 2160
-  ASSERT_EQ(Brisomatcam_put_eSize(cam.h, 1), BRISOMATCAM_S_OK);
+  const int last = Brisomatcam_get_ResolutionNumber(cam.h) - 1;
+  ASSERT_GE(last, 1);
+  const auto [vw, vh] = Resolution(unsigned(last));  // video at the smallest size
+  const auto [sw, sh] = Resolution(0);               // the still at the full one
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.h, unsigned(last)), BRISOMATCAM_S_OK);
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
   ASSERT_NE(PullChecked(uint32_t(vw), uint32_t(vh), uint32_t(vw), uint32_t(vh)), UINT32_MAX);
   ASSERT_EQ(Brisomatcam_Snap(cam.h, 0), BRISOMATCAM_S_OK);
   ASSERT_NE(PullChecked(uint32_t(sw), uint32_t(sh), uint32_t(sw), uint32_t(sh), 0, 0, 1), UINT32_MAX);
   ASSERT_NE(PullChecked(uint32_t(vw), uint32_t(vh), uint32_t(vw), uint32_t(vh)), UINT32_MAX);
-  EXPECT_EQ(cam.Layer().resolutionIndex, 1);
+  EXPECT_EQ(cam.Layer().resolutionIndex, last);
   ASSERT_EQ(Brisomatcam_Stop(cam.h), BRISOMATCAM_S_OK);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, FamilyBStill, ::testing::Values(kIoRoads[3], kIoRoads[4]),
+INSTANTIATE_TEST_SUITE_P(Units, FamilyBStill,
+                         ::testing::Values(kIoRoads[3], kIoRoads[4], kIoRoads[5], kIoRoads[6], kIoRoads[7]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // CFENRI01 with the framing word: a frame whose first and last words differ

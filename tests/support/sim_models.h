@@ -47,6 +47,9 @@ inline constexpr SimModel kSimModels[] = {
     {"FENRI01V3", 0x14D2, new_usb_FENRI01V3, SimPeer::FamilyB},
     {"NOXAL04", 0x12F6, new_usb_NOXAL04, SimPeer::FamilyB},
     {"NOXAL04V4", 0x1449, new_usb_NOXAL04V4, SimPeer::FamilyB},
+    {"GARPO07", 0x1328, new_usb_GARPO07, SimPeer::FamilyB},
+    {"GARPO05", 0x1217, new_usb_GARPO05, SimPeer::FamilyB},
+    {"GARPO05V2", 0x134B, new_usb_GARPO05V2, SimPeer::FamilyB},
 };
 
 // The row of a model class ("NOXAL04"), or null.

@@ -13,13 +13,11 @@ FrameSlots PlanFrameSlots(uint32_t width, uint32_t height, bool deep) {
   return {d, uint16_t(fit == 0 ? 0 : fit - 1)};
 }
 
-void FrameSlotWords(const FrameSlots& slots, bool realtime, RegPair out[5]) {
+void FrameSlotWords(const FrameSlots& slots, bool realtime, RegPair out[5], uint16_t first, uint16_t step) {
   const uint32_t d = slots.slotBytes, all = uint32_t(slots.count) * d;
-  out[0] = {0xb600, realtime ? uint16_t(0) : slots.count};
-  out[1] = {0xb800, uint16_t(d & 0xfff8)};
-  out[2] = {0xba00, uint16_t(d >> 16)};
-  out[3] = {0xbc00, uint16_t(all & 0xffff)};
-  out[4] = {0xbe00, uint16_t(all >> 16)};
+  const uint16_t values[5] = {realtime ? uint16_t(0) : slots.count, uint16_t(d & 0xfff8), uint16_t(d >> 16),
+                              uint16_t(all & 0xffff), uint16_t(all >> 16)};
+  for (int i = 0; i < 5; ++i) out[i] = {uint16_t(first + i * step), values[i]};
 }
 
 }  // namespace bcam

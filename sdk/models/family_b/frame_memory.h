@@ -21,7 +21,9 @@ struct FrameSlots {
 
 FrameSlots PlanFrameSlots(uint32_t width, uint32_t height, bool deep);
 
-// The five slot words in their order; the count word is 0 in real time.
-void FrameSlotWords(const FrameSlots& slots, bool realtime, RegPair out[5]);
+// The five slot words in their order, from `first` in steps of `step`
+// (0xb600, 0xb800, ... on the I/O bridges); the count word is 0 in real time.
+void FrameSlotWords(const FrameSlots& slots, bool realtime, RegPair out[5], uint16_t first = 0xb600,
+                    uint16_t step = 0x200);
 
 }  // namespace bcam

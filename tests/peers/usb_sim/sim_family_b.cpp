@@ -8,6 +8,7 @@
 #include "peers/usb_sim/family_b/image_processor.h"
 #include "peers/usb_sim/sim_bytes.h"
 #include "peers/usb_sim/sim_firmware.h"
+#include "support/bilinear_reference.h"
 #include "port/clock.h"
 
 namespace bcam::usbsim {
@@ -26,6 +27,17 @@ constexpr uint16_t kWrongId = 0x1234;
 enum : uint8_t { kCommandRequest = 0x0b, kPairRequest = 0xda, kTripleRequest = 0x22 };
 constexpr uint32_t kLeadWordBytes = 4;
 enum : uint16_t { kTargetBridge = 0x02ba };
+
+// The bridge's RGB888 output of an 8-bit mosaic: the bilinear rules, B, G, R per pixel.
+void RgbFromMosaic(const uint8_t* mosaic, uint32_t w, uint32_t h, uint8_t pattern, uint8_t* out) {
+  const std::vector<uint8_t> m(mosaic, mosaic + size_t(w) * h);
+  const test::Rgb<uint8_t> rgb = test::ReferenceBilinear(m, w, h, pattern, 8);
+  for (size_t i = 0; i < size_t(w) * h; ++i) {
+    out[3 * i] = rgb.px[3 * i + 2];
+    out[3 * i + 1] = rgb.px[3 * i + 1];
+    out[3 * i + 2] = rgb.px[3 * i];
+  }
+}
 
 void PutLe(uint8_t* p, uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) p[i] = uint8_t(v >> (8 * i));
@@ -221,7 +233,7 @@ bool SimFamilyB::AwakeLocked() const {
     const auto it = sensor_.find(kSensorStandby);
     return it != sensor_.end() && it->second == 0;
   }
-  const auto standby = bank_.find(0x0200);
+  const auto standby = bank_.find(profile_.standby == SimStandby::Bank0 ? 0x0000 : 0x0200);
   return standby != bank_.end() && standby->second == 0;
 }
 
@@ -241,6 +253,10 @@ SimFamilyBState SimFamilyB::StateLocked() const {
 }
 
 uint32_t SimFamilyB::BytesPerSampleLocked() const {
+  if (profile_.rgbWord != 0) {
+    const auto rgb = bridge_.find(profile_.rgbWord);
+    if (rgb != bridge_.end() && rgb->second == 1) return 3;
+  }
   const auto it = bridge_.find(kDepth);
   return it != bridge_.end() && it->second == 1 ? 2 : 1;
 }
@@ -258,6 +274,7 @@ bool SimFamilyB::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
 bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
   std::shared_ptr<const SimFilming> scene;
   uint32_t w, h, bps, lead, tail;
+  uint8_t pattern;
   uint64_t ticks;
   Readout readout;
   SimFamilyBState state;
@@ -271,6 +288,7 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
     lead = LeadLocked();
     tail = TailLocked();
     scene = sceneFilming_;
+    pattern = config_.scene ? config_.scene->Pattern() : 1;
     ticks = TicksOf(frame);
     readout = readout_;
     if (readout || scene) state = StateLocked();
@@ -279,12 +297,17 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
   const size_t samples = size_t(w) * h * bps;
   out.assign(lead + samples + tail, 0);
   uint8_t* pixels = out.data() + lead;
-  if (readout)
+  if (readout) {
     readout(frame, state, pixels);
-  else if (scene)
+  } else if (scene && bps == 3) {
+    std::vector<uint8_t> mosaic(size_t(w) * h);
+    scene->Draw(frame, profile_.decode(state, FilmReference{0, 100}), mosaic.data());
+    RgbFromMosaic(mosaic.data(), w, h, pattern, pixels);
+  } else if (scene) {
     scene->Draw(frame, profile_.decode(state, FilmReference{0, 100}), pixels);
-  else
+  } else {
     for (size_t i = 0; i < samples; ++i) pixels[i] = SimStampByte(frame, uint32_t(i / 4096), uint32_t(i % 4096));
+  }
   uint8_t* end = out.data() + out.size();
   if (profile_.framing == SimFraming::Trailer68) {
     PutLe(end - 20, frame, 4);
@@ -404,6 +427,13 @@ void FilmFamilyB(SimFamilyB& bridge, std::shared_ptr<const SimFilming> filming, 
   bridge.SetReadout([filming = std::move(filming), decode, reference, toneDepth](
                         uint32_t frame, const SimFamilyBState& state, uint8_t* out) {
     const sensormodel::SensorFrame f = decode(state, reference);
+    if (state.bytesPerSample == 3) {
+      // The bridge demosaics the sensor's 8-bit samples itself.
+      std::vector<uint8_t> mosaic(sensormodel::SensorModel::FrameBytes(f));
+      filming->Draw(frame, f, mosaic.data());
+      RgbFromMosaic(mosaic.data(), f.width, f.height, filming->Model().Spec().pattern, out);
+      return;
+    }
     filming->Draw(frame, f, out);
     if (toneDepth != 0) ProcessInCamera(state, toneDepth, filming->Model(), f, out);
   });

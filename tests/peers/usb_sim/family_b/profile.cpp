@@ -66,6 +66,12 @@ const SimFamilyBProfile kProfiles[] = {
      {0x4200, 0x4500, 0x4300},
      DecodeNoxal04V4Frame,
      12},
+    {"GARPO05", 0xffff, 0x230b, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Quarter, SimStandby::Sensor3000,
+     SimFraming::Trailer68, kNoCooler, DecodeGarpo05Frame, 10},
+    {"GARPO05V2", 0xffff, 0x230b, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Quarter, SimStandby::Sensor3000,
+     SimFraming::Trailer68, kNoCooler, DecodeGarpo05Frame, 10, 0x1f01},
+    {"GARPO07", 0xffff, 0x183a, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Quarter, SimStandby::Bank0,
+     SimFraming::Trailer68, kNoCooler, DecodeGarpo07Frame, 12, 0x1f01},
 };
 
 }  // namespace

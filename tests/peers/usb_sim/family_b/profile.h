@@ -9,6 +9,7 @@
 //             BridgeA2Quarter: 0xa200 = width / 4, 0xa400 = height;
 //             BridgeV4: 0x0800 = width / 4, 0x0900 = height
 //   standby   Bank2: out of standby while bank 2 register 0x00 is 0;
+//             Bank0: while bank 0 register 0x00 is 0;
 //             Sensor3000: while sensor register 0x3000 is 0
 //   framing   Trailer68: the samples, then 68 bytes with the frame number
 //             20 and the tick counter 12 bytes before the end;
@@ -27,7 +28,7 @@ namespace bcam::usbsim {
 struct SimFamilyBState;
 
 enum class SimFrameSize : uint8_t { Bank3, BridgeA2, BridgeA2Quarter, BridgeV4 };
-enum class SimStandby : uint8_t { Bank2, Sensor3000 };
+enum class SimStandby : uint8_t { Bank2, Bank0, Sensor3000 };
 enum class SimFraming : uint8_t { Trailer68, LeadWord };
 
 struct SimCoolerWords {
@@ -52,6 +53,10 @@ struct SimFamilyBProfile {
   // The depth of the tone table of the camera's image processor
   // (family_b/image_processor.h); 0: the camera has none.
   unsigned toneDepth = 0;
+  // The bridge word whose 1 makes the bridge deliver RGB888 (three bytes
+  // per pixel, B, G, R: the sensor's 8-bit samples demosaicked by the
+  // bilinear rules); 0: the camera has no RGB output.
+  uint16_t rgbWord = 0;
 };
 
 // The profiles of the models the bridge plays; null for any other class.

@@ -138,4 +138,52 @@ sensormodel::SensorFrame DecodeNoxal04V4Frame(const SimFamilyBState& s, const Fi
   return f;
 }
 
+sensormodel::SensorFrame DecodeGarpo05Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  const StateValues v{s};
+  const bool binned = v.Word(0xaa00) == 1;
+  const uint32_t k = binned ? 2 : 1;
+  sensormodel::SensorFrame f = Frame(s, 3072 / k, 2048 / k);
+  if (s.bytesPerSample == 2) f.depth = 10;
+  const int64_t column = StateValues::Pair(v.Sensor(0x319c), v.Sensor(0x319d), 0xff);
+  const int64_t row = StateValues::Pair(v.Sensor(0x31a0), v.Sensor(0x31a1), 0xff);
+  f.x = column < 0 ? 0 : uint32_t(column) / k;
+  f.y = row < 0 || row > 4096 ? 0 : uint32_t(4096 - row) / k;
+  const int64_t frame = Ticks(v, 0x4000, 0x5000), line = v.Word(0x8000);
+  const int64_t low = v.Sensor(0x3034), mid = v.Sensor(0x3035), high = v.Sensor(0x3036);
+  const int64_t shutter = low < 0 ? -1 : low | std::max<int64_t>(mid, 0) << 8 | (std::max<int64_t>(high, 0) & 1) << 16;
+  if (frame < 0 || line < 0 || shutter < 0 || frame < shutter)
+    f.exposureUs = ref.exposureUs;
+  else
+    f.exposureUs = double(frame - shutter) * double(line) / 43.2;
+  const int64_t code = StateValues::Pair(v.Sensor(0x301f), v.Sensor(0x3020), 1);
+  if (code >= 0) {
+    const auto percent = [](double tenths) { return std::pow(10.0, (tenths / 10.0 + 3.0) / 20.0) / 0.0142; };
+    const double g = percent(double(code)) / percent(std::trunc((20 * std::log10(0.0142 * ref.gainPercent) - 3) * 10));
+    f.gain[0] = f.gain[1] = f.gain[2] = g;
+  }
+  return f;
+}
+
+sensormodel::SensorFrame DecodeGarpo07Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  static constexpr uint32_t kFull[3][2] = {{5440, 3648}, {2736, 1824}, {1824, 1216}};
+  static constexpr double kOffsetTicks[3] = {209, 157, 135};
+  const StateValues v{s};
+  const int64_t mode = v.Word(0x2000);
+  const size_t m = mode < 0 || mode > 2 ? 0 : size_t(mode);
+  sensormodel::SensorFrame f = Frame(s, kFull[m][0], kFull[m][1]);
+  const int64_t frame = Ticks(v, 0x4000, 0x5000), line = v.Word(0x8000);
+  const int64_t shutter = StateValues::Pair(v.Bank(0, 0x0b), v.Bank(0, 0x0c), 0xff);
+  if (frame < 0 || line < 0 || shutter < 0 || frame < shutter)
+    f.exposureUs = ref.exposureUs;
+  else
+    f.exposureUs = (double(frame - shutter) * double(line) + kOffsetTicks[m]) / 48.0;
+  const int64_t code = StateValues::Pair(v.Bank(0, 0x09), v.Bank(0, 0x0a), 7);
+  if (code >= 0 && code < 2048) {
+    const double percent = 204800.0 / double(2048 - code);
+    const double g = percent / (ref.gainPercent > 0 ? ref.gainPercent : 100.0);
+    f.gain[0] = f.gain[1] = f.gain[2] = g;
+  }
+  return f;
+}
+
 }  // namespace bcam::usbsim

@@ -21,6 +21,19 @@
 //   0x0a00 x 4 - 4 and 0x0b00 - 9, the exposure in 0xec06/0xec10 at 24 per
 //   us and the gain in 0x306c/0x306d, whose codes carry the factor 1.67
 //   while conversion gain (0x3030) is on.
+// CGARPO07 (5440 x 3648, mode 1 2736 x 1824, mode 2 1824 x 1216; the mode
+//   in word 0x2000): the whole frame of the mode; the exposure the frame
+//   length (0x4000 high, 0x5000 low) less the shutter (bank 0 registers
+//   0x0b/0x0c) in lines of the line length (0x8000) at 48 ticks per us, with
+//   the mode's offset (209, 157, 135 ticks); the gain code of bank 0
+//   registers 0x09/0x0a (11 bits) is 2048 - 204800 / g for g in percent.
+// CGARPO05 and CGARPO05V2 (3072 x 2048, mode 1 1536 x 1024 binned 2 x 2;
+//   the mode in word 0xaa00): the sensor window 0x319c/0x319d (x, 2x in
+//   mode 1) and 0x31a0/0x31a1 (4096 - y, 4096 - 2y in mode 1); the exposure
+//   the frame length (0x4000/0x5000) less the shutter (0x3034..0x3036, 17
+//   bits) in lines of the line length (0x8000) at 43.2 ticks per us; the
+//   gain 0x301f/0x3020 (9 bits) in 0.1 dB over 3 dB at 1 / 0.0142; 10-bit
+//   deep samples.
 // The depth: 12 bits in 16-bit words when word 0x0200 is 1, else 8 bits.
 #pragma once
 
@@ -35,5 +48,7 @@ sensormodel::SensorFrame DecodeFenri01Frame(const SimFamilyBState& state, const 
 sensormodel::SensorFrame DecodeFenri01V3Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeNoxal04Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeNoxal04V4Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeGarpo05Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeGarpo07Frame(const SimFamilyBState& state, const FilmReference& reference);
 
 }  // namespace bcam::usbsim
