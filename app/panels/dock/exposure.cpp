@@ -80,6 +80,9 @@ void KjCtrlPanel::reSetExposureRange() {
   capturePanel_->setExpGainValue(int(gain.value), int(gain.min), int(gain.max));
   capturePanel_->setAutoExp(aeOn);
   capturePanel_->showGain(gain.flag);
+  // setAutoExp enables the time and gain controls by auto exposure alone:
+  // the camera's support has the last word.
+  onAutoExpStateChanged(aeOn ? Qt::Checked : Qt::Unchecked);
 }
 
 void KjCtrlPanel::showExpSliderPos(int position) {
