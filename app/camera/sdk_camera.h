@@ -86,6 +86,8 @@ class KjUCamera : public KjCamera {
   void setStillTimeout(int ms) { stillTimeoutMs_ = ms; }
 
   bool isOpen() const { return handle_ != nullptr; }
+  // The SDK's handle of the open camera (null when closed).
+  HVaskcam handle() const { return handle_; }
   // Frames shown since the open.
   unsigned long long framesShown() const { return framesShown_; }
 
