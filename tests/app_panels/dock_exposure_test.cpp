@@ -311,17 +311,36 @@ TEST_F(DockExposure, TheExposureAreaShowsWithAutoExposureOnAndTheExpandedPanelAn
     exp()->changePanelStatus();
     Settle();
     EXPECT_FALSE(view->isAuxRectHidden(AUXRECT_AE));
-    // The region dragged on the view: the SDK takes it as it stands.
-    emit view->auxRectChanged(QRect(8, 6, 20, 12), AUXRECT_AE);
-    emit view->auxRectChangedFini(QRect(10, 8, 20, 12), AUXRECT_AE);
+    // The region dragged on the view with the mouse: the SDK takes it in
+    // the picture's coordinates as it stands, while it moves and at the end.
+    FakeSdk::instance().sendFrame(1);
     Settle();
-    const std::vector<BrisomatcamRect> rects = FakeSdk::instance().aeRectsPut();
-    ASSERT_EQ(rects.size(), 2u);
-    EXPECT_EQ(rects[1].left, 10);
-    EXPECT_EQ(rects[1].top, 8);
-    EXPECT_EQ(rects[1].right, 30);
-    EXPECT_EQ(rects[1].bottom, 20);
-    EXPECT_EQ(view->auxRect(AUXRECT_AE), QRect(10, 8, 20, 12));
+    ASSERT_EQ(view->image().size(), QSize(64, 48));
+    view->setScale(1.0);
+    QWidget* canvas = view->widget();
+    SendMouse(canvas, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseMove, QPoint(10, 9), Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseMove, QPoint(15, 13), Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(15, 13), Qt::NoButton);
+    Settle();
+    std::vector<BrisomatcamRect> rects = FakeSdk::instance().aeRectsPut();
+    ASSERT_GE(rects.size(), 2u);
+    EXPECT_EQ(rects.back().left, 10);
+    EXPECT_EQ(rects.back().top, 8);
+    EXPECT_EQ(rects.back().right, 42);
+    EXPECT_EQ(rects.back().bottom, 32);
+    EXPECT_EQ(view->auxRect(AUXRECT_AE), QRect(10, 8, 32, 24));
+    // Dragged past the picture's edge it stays inside; a press outside it drags nothing.
+    SendMouse(canvas, QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(200, 200), Qt::NoButton);
+    EXPECT_EQ(view->auxRect(AUXRECT_AE), QRect(32, 24, 32, 24));
+    rects = FakeSdk::instance().aeRectsPut();
+    const size_t sent = rects.size();
+    EXPECT_EQ(rects.back().right, 64);
+    EXPECT_EQ(rects.back().bottom, 48);
+    SendMouse(canvas, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(20, 20), Qt::NoButton);
+    EXPECT_EQ(FakeSdk::instance().aeRectsPut().size(), sent);
     ClickButton(exp()->aeCheckBox());
     Settle();
     EXPECT_TRUE(view->isAuxRectHidden(AUXRECT_AE));

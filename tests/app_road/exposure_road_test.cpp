@@ -317,15 +317,30 @@ TEST_F(AppRoadConversionGain, TheGainPanelOffersLcgAndHcgAndAutoExposureFollowsT
   auto* view = qobject_cast<KjVideoView*>(window_->videoView());
   ASSERT_NE(view, nullptr);
   ASSERT_FALSE(view->isAuxRectHidden(AUXRECT_AE));
+  // The region dragged with the mouse on the live view at 100 %: its
+  // centre to the middle of the left (dark) half, then of the right one.
   const int w = camera->frameWidth(), h = camera->frameHeight();
-  const QRect dark(w / 8, h * 3 / 8, w / 4, h / 4);
-  const QRect bright(w * 5 / 8, h * 3 / 8, w / 4, h / 4);
-  emit view->auxRectChanged(dark, AUXRECT_AE);
-  emit view->auxRectChangedFini(dark, AUXRECT_AE);
-  EXPECT_EQ(view->auxRect(AUXRECT_AE), dark);
+  view->setScale(1.0);
+  QCoreApplication::processEvents();
+  const QRect start = view->auxRect(AUXRECT_AE);
+  ASSERT_LT(start.width(), w / 2);
+  ASSERT_FALSE(start.isEmpty());
+  const auto dragTo = [&](QPoint centre) {
+    QWidget* canvas = view->widget();
+    const QPoint from = view->auxRect(AUXRECT_AE).center();
+    SendMouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i) SendMouse(canvas, QEvent::MouseMove, from + (centre - from) * i / 4, Qt::LeftButton);
+    SendMouse(canvas, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    QCoreApplication::processEvents();
+    const QRect now = view->auxRect(AUXRECT_AE);
+    EXPECT_LE((now.center() - centre).manhattanLength(), 2);
+    BrisomatcamRect held{};
+    sdk().get_AEAuxRect(handle(), &held);
+    EXPECT_EQ(QRect(QPoint(held.left, held.top), QSize(held.right - held.left, held.bottom - held.top)), now);
+  };
+  dragTo(QPoint(w / 4, h / 2));
   const unsigned overDark = SettledTime();
-  emit view->auxRectChangedFini(bright, AUXRECT_AE);
-  EXPECT_EQ(view->auxRect(AUXRECT_AE), bright);
+  dragTo(QPoint(w * 3 / 4, h / 2));
   const unsigned overBright = SettledTime();
   EXPECT_GT(overDark, overBright * 2) << overDark << " vs " << overBright;
   // The panel shows the time auto exposure reached.
