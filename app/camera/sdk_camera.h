@@ -33,6 +33,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include <QImage>
 
@@ -112,6 +113,10 @@ class KjUCamera : public KjCamera {
   void onExposureEvent();
   // The exposure region as the SDK holds it.
   void readAeRect();
+  // Entry `id` set to `value` kept inside its range: the label event sent,
+  // `put` writes it to the SDK, the entry keeps it unless refused.
+  void putExposureValue(ParamId id, int value, eEvent labelEvent, const char* op,
+                        const std::function<HRESULT(long long)>& put);
   // Starts pull mode in the current format; false when the SDK refuses.
   bool startPreview();
   // Ends a pending snapshot (its timer).

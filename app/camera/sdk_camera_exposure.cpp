@@ -3,6 +3,7 @@
 // exposure region, over the SDK's exports of the loader table.
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "base/app_log.h"
 #include "camera/sdk_camera.h"
@@ -145,43 +146,36 @@ void KjUCamera::onAutoExpStateChanged(int state) {
   emit auxRectChanged();
 }
 
-void KjUCamera::onExpTgtValueChanged(int value) {
-  stParam& p = current_[ParamId::AutoExposureTarget];
+void KjUCamera::putExposureValue(ParamId id, int value, eEvent labelEvent, const char* op,
+                                 const std::function<HRESULT(long long)>& put) {
+  stParam& p = current_[id];
   if (!handle_ || !p.flag) return;
+  // Kept inside the camera's range; the panels show it at once.
   const long long v = Clamped(p, value);
-  emit sendEvent(EVENT_AE_TARGET, int(v));
-  const HRESULT hr = CallSdk(sdk_.put_AutoExpoTarget, handle_, static_cast<unsigned short>(v));
+  emit sendEvent(labelEvent, int(v));
+  const HRESULT hr = put(v);
   if (hr < 0) {
-    LogRefused("onExpTgtValueChanged", deviceId(), hr);
+    LogRefused(op, deviceId(), hr);
     return;
   }
   p.value = v;
 }
 
+void KjUCamera::onExpTgtValueChanged(int value) {
+  putExposureValue(ParamId::AutoExposureTarget, value, EVENT_AE_TARGET, "onExpTgtValueChanged", [this](long long v) {
+    return CallSdk(sdk_.put_AutoExpoTarget, handle_, static_cast<unsigned short>(v));
+  });
+}
+
 void KjUCamera::onExpTimeValueChanged(int value) {
-  stParam& p = current_[ParamId::ExposureTime];
-  if (!handle_ || !p.flag) return;
-  const long long t = Clamped(p, value);
-  emit sendEvent(EVENT_EXPTIME_LABEL, int(t));
-  const HRESULT hr = CallSdk(sdk_.put_ExpoTime, handle_, unsigned(t));
-  if (hr < 0) {
-    LogRefused("onExpTimeValueChanged", deviceId(), hr);
-    return;
-  }
-  p.value = t;
+  putExposureValue(ParamId::ExposureTime, value, EVENT_EXPTIME_LABEL, "onExpTimeValueChanged",
+                   [this](long long v) { return CallSdk(sdk_.put_ExpoTime, handle_, unsigned(v)); });
 }
 
 void KjUCamera::onExpGainValueChanged(int value) {
-  stParam& p = current_[ParamId::ExposureAGain];
-  if (!handle_ || !p.flag) return;
-  const long long g = Clamped(p, value);
-  emit sendEvent(EVENT_GAIN_LABEL, int(g));
-  const HRESULT hr = CallSdk(sdk_.put_ExpoAGain, handle_, static_cast<unsigned short>(g));
-  if (hr < 0) {
-    LogRefused("onExpGainValueChanged", deviceId(), hr);
-    return;
-  }
-  p.value = g;
+  putExposureValue(ParamId::ExposureAGain, value, EVENT_GAIN_LABEL, "onExpGainValueChanged", [this](long long v) {
+    return CallSdk(sdk_.put_ExpoAGain, handle_, static_cast<unsigned short>(v));
+  });
 }
 
 void KjUCamera::onGainClicked(int mode, bool) {

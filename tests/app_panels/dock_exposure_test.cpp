@@ -30,22 +30,10 @@
 #include "panels/exposure/nexp_panel.h"
 #include "panels/gain/gain_panel.h"
 #include "panels/power/power_panel.h"
-#include "slider_mouse.h"
+#include "exposure_test_support.h"
 #include "views/video_view.h"
 
 namespace {
-
-// The reference of what the user must get: the cubic scale's time of a
-// position and the nearest multiple of the step inside the range.
-long long CubicTime(int p, long long min, long long max) {
-  const long long hi = max / 1000;
-  const long long lo = (long long)(std::cbrt(double(min) * double(max) * double(max)) / 1000) + 1;
-  if (p <= lo) return min;
-  if (p >= hi) return max;
-  const double f = double(p) / double(hi);
-  return std::clamp((long long)(f * f * f * double(hi) * 1000), min, max);
-}
-long long NearestMultiple(long long t, long long step) { return (t + step / 2) / step * step; }
 
 TEST(ExposureScales, TheThreeMappingsByTheirFormulas) {
   const struct {
@@ -146,7 +134,7 @@ TEST_F(DockExposure, DraggingTheTimeSliderLeavesTheAlignedTimeOfItsFinalPosition
     ASSERT_FALSE(moved.isEmpty());
     const int final = moved.last().at(0).toInt();
     EXPECT_NEAR(final, target, 20);
-    const long long expected = NearestMultiple(CubicTime(final, 100, 2000000), 10000);
+    const long long expected = AlignedReference(CubicTimeReference(final, 100, 2000000), 10000, 100, 2000000);
     EXPECT_EQ(FakeSdk::instance().expoTime(), unsigned(expected));
     EXPECT_EQ(p->timeButton()->text(), KjExpPanel::exposureTimeText(expected));
   }
@@ -158,22 +146,6 @@ TEST_F(DockExposure, DraggingTheTimeSliderLeavesTheAlignedTimeOfItsFinalPosition
     EXPECT_GE(t, 100u);
     EXPECT_LE(t, 2000000u);
   }
-}
-
-// Answers the exposure-time dialog the dock runs: types `typed` into its
-// milliseconds field and presses OK; then, when it is still open (refused),
-// presses Cancel.
-void AnswerTimeDialog(const QString& typed, bool* stayedOpen) {
-  QTimer::singleShot(0, [typed, stayedOpen] {
-    auto* d = dynamic_cast<KjExpTimeEditDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    QLineEdit* edit = d->msBox->findChild<QLineEdit*>();
-    edit->selectAll();
-    QTest::keyClicks(edit, typed);
-    QTest::mouseClick(d->okButton, Qt::LeftButton);
-    *stayedOpen = d->isVisible();
-    if (*stayedOpen) QTest::mouseClick(d->cancelButton, Qt::LeftButton);
-  });
 }
 
 TEST_F(DockExposure, ATypedTimeReachesTheSdkAlignedAndOneOutOfRangeIsRefusedWithTheSdkUnchanged) {
@@ -220,7 +192,7 @@ TEST_F(DockExposure, AutoExposureTheTargetFiftyHertzAndTheDefaultsReachTheSdk) {
   DragSlider(p->timeSlider(), 1200);
   Settle();
   const unsigned dragged = FakeSdk::instance().expoTime();
-  EXPECT_EQ(dragged, unsigned(CubicTime(p->timeSlider()->value(), 100, 2000000)));
+  EXPECT_EQ(dragged, unsigned(CubicTimeReference(p->timeSlider()->value(), 100, 2000000)));
 
   // 50 Hz: the mains setting, then the time on a multiple of 10 000 µs.
   Expand(power());
@@ -228,7 +200,7 @@ TEST_F(DockExposure, AutoExposureTheTargetFiftyHertzAndTheDefaultsReachTheSdk) {
   Settle();
   EXPECT_EQ(FakeSdk::instance().hz(), 1);
   EXPECT_EQ(dock_->exposureStep(), 10000);
-  EXPECT_EQ(FakeSdk::instance().expoTime(), unsigned(NearestMultiple(dragged, 10000)));
+  EXPECT_EQ(FakeSdk::instance().expoTime(), unsigned(AlignedReference(dragged, 10000, 100, 2000000)));
 
   // The defaults button: the camera's default time and gain.
   ClickButton(p->defaultsButton());
@@ -254,7 +226,7 @@ TEST_F(DockExposure, AutoExposureTheTargetFiftyHertzAndTheDefaultsReachTheSdk) {
   // Auto exposure moves the time and the gain: the panel follows.
   FakeSdk::instance().moveExposure(123456, 250);
   Settle();
-  const long long shown = NearestMultiple(123456, 10000);
+  const long long shown = AlignedReference(123456, 10000, 100, 2000000);
   EXPECT_EQ(p->timeButton()->text(), KjExpPanel::exposureTimeText(shown));
   EXPECT_EQ(p->getExpSliderPos(), camera->real2Slider(long(shown)));
   EXPECT_EQ(p->gainSlider()->value(), 250);

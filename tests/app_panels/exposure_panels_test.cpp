@@ -27,7 +27,7 @@
 #include "panels/exposure/nexp_panel.h"
 #include "panels/gain/gain_panel.h"
 #include "panels/power/power_panel.h"
-#include "slider_mouse.h"
+#include "exposure_test_support.h"
 
 namespace {
 

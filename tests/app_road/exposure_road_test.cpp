@@ -24,7 +24,7 @@
 #include <QDoubleSpinBox>
 #include <QTimer>
 
-#include "app_panels/slider_mouse.h"
+#include "app_panels/exposure_test_support.h"
 #include "app_test_support.h"
 #include "base/message_box.h"
 #include "camera/sdk_camera.h"
@@ -48,33 +48,6 @@ using namespace bcam;
 // their way come first.
 constexpr unsigned kSettleFrames = 10;
 
-bool ExpoWait(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
-
-// The cubic scale's time of a position and the alignment to the step: the
-// references of what the SDK must hold.
-long long ExpoCubicTime(int p, long long min, long long max) {
-  const long long hi = max / 1000;
-  const long long lo = (long long)(std::cbrt(double(min) * double(max) * double(max)) / 1000) + 1;
-  if (p <= lo) return min;
-  if (p >= hi) return max;
-  const double f = double(p) / double(hi);
-  return std::clamp((long long)(f * f * f * double(hi) * 1000), min, max);
-}
-long long ExpoAligned(long long t, long long step, long long min, long long max) {
-  long long u = (t + step / 2) / step * step;
-  if (u < min) u += step;
-  if (u > max) u -= step;
-  return std::clamp(u, min, max);
-}
-
 class ExposureRoad : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,7 +65,7 @@ class ExposureRoad : public ::testing::Test {
   // exposure panel expanded.
   KjUCamera* Open() {
     KjUCamera* camera = nullptr;
-    EXPECT_TRUE(ExpoWait(
+    EXPECT_TRUE(WaitFor(
         [&] {
           for (KjLabel* label : dock_->camListPanel()->findChildren<KjLabel*>()) {
             if (!label->isHidden() && label->text().startsWith(QStringLiteral("Brisomat"))) {
@@ -105,7 +78,7 @@ class ExposureRoad : public ::testing::Test {
         },
         10000));
     if (!camera) return nullptr;
-    EXPECT_TRUE(ExpoWait([&] { return camera->framesShown() >= 2; }, 30000));
+    EXPECT_TRUE(WaitFor([&] { return camera->framesShown() >= 2; }, 30000));
     if (exp()->isCollapse()) exp()->changePanelStatus();
     QCoreApplication::processEvents();
     // The user's own settings: auto exposure off to begin with.
@@ -130,7 +103,7 @@ class ExposureRoad : public ::testing::Test {
   void WaitFrames(unsigned n) {
     auto* camera = qobject_cast<KjUCamera*>(dock_->camera());
     const unsigned long long before = camera->framesShown();
-    ASSERT_TRUE(ExpoWait([&] { return camera->framesShown() >= before + n; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return camera->framesShown() >= before + n; }, 60000));
   }
   // The mean level of the live view's grey patches.
   double GreyLevel() const {
@@ -178,22 +151,6 @@ class ExposureRoad : public ::testing::Test {
 using AppRoadExposure = ExposureRoad;
 using AppRoadConversionGain = ExposureRoad;
 
-// Answers the time dialog the dock runs: `typed` milliseconds and OK; a
-// dialog still open after OK (refused) is cancelled.
-void ExpoAnswerDialog(const QString& typed, bool* stayedOpen) {
-  QTimer::singleShot(0, [typed, stayedOpen] {
-    auto* d = dynamic_cast<KjExpTimeEditDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    for (QSpinBox* box : {d->minutesBox, d->secondsBox}) box->setValue(0);
-    QLineEdit* edit = d->msBox->findChild<QLineEdit*>();
-    edit->selectAll();
-    QTest::keyClicks(edit, typed);
-    QTest::mouseClick(d->okButton, Qt::LeftButton);
-    *stayedOpen = d->isVisible();
-    if (*stayedOpen) QTest::mouseClick(d->cancelButton, Qt::LeftButton);
-  });
-}
-
 TEST_F(AppRoadExposure, TheSdkHoldsWhatThePanelShowsAndThePictureFollowsTimeAndGain) {
   KjUCamera* camera = Open();
   ASSERT_NE(camera, nullptr);
@@ -218,7 +175,7 @@ TEST_F(AppRoadExposure, TheSdkHoldsWhatThePanelShowsAndThePictureFollowsTimeAndG
   ASSERT_FALSE(moved.isEmpty()) << p->timeSlider()->isEnabled() << " " << p->timeSlider()->isVisible() << " "
                                 << p->timeSlider()->width() << " " << p->timeSlider()->minimum() << ".."
                                 << p->timeSlider()->maximum() << " at " << p->timeSlider()->value();
-  const long long halved = ExpoAligned(ExpoCubicTime(moved.last().at(0).toInt(), tMin, top), step, tMin, top);
+  const long long halved = AlignedReference(CubicTimeReference(moved.last().at(0).toInt(), tMin, top), step, tMin, top);
   EXPECT_EQ(SdkTime(), unsigned(halved));
   EXPECT_EQ(p->timeButton()->text(), KjExpPanel::exposureTimeText(halved));
   EXPECT_NEAR(double(halved), tDef / 2.0, tDef / 6.0);
@@ -238,15 +195,15 @@ TEST_F(AppRoadExposure, TheSdkHoldsWhatThePanelShowsAndThePictureFollowsTimeAndG
   // A typed time reaches the SDK aligned; one under the minimum is refused.
   ASSERT_TRUE(p->timeButton()->isEnabled());
   bool stayedOpen = true;
-  ExpoAnswerDialog(QStringLiteral("45.5"), &stayedOpen);
+  AnswerTimeDialog(QStringLiteral("45.5"), &stayedOpen);
   QTest::mouseClick(p->timeButton(), Qt::LeftButton);
   EXPECT_FALSE(stayedOpen);
-  const long long typed = ExpoAligned(45500, step, tMin, top);
+  const long long typed = AlignedReference(45500, step, tMin, top);
   EXPECT_EQ(SdkTime(), unsigned(typed));
   EXPECT_EQ(p->timeButton()->text(), KjExpPanel::exposureTimeText(typed));
   if (tMin > 0) {
     MessageBoxAnswers answers;
-    ExpoAnswerDialog(QStringLiteral("0"), &stayedOpen);
+    AnswerTimeDialog(QStringLiteral("0"), &stayedOpen);
     QTest::mouseClick(p->timeButton(), Qt::LeftButton);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(answers.asked().size(), 1);
@@ -275,7 +232,7 @@ TEST_F(AppRoadExposure, TheSdkHoldsWhatThePanelShowsAndThePictureFollowsTimeAndG
   // The defaults button: the default time (aligned) and gain in the SDK.
   ClickButton(p->defaultsButton());
   QCoreApplication::processEvents();
-  EXPECT_EQ(SdkTime(), unsigned(ExpoAligned(tDef, 10000, tMin, top)));
+  EXPECT_EQ(SdkTime(), unsigned(AlignedReference(tDef, 10000, tMin, top)));
   EXPECT_EQ(SdkGain(), gDef);
 
   // Auto exposure on: the SDK says so, the time and gain sliders are off,
@@ -347,7 +304,8 @@ TEST_F(AppRoadConversionGain, TheGainPanelOffersLcgAndHcgAndAutoExposureFollowsT
   QCoreApplication::processEvents();
   unsigned tMin = 0, tMax = 0, tDef = 0;
   ASSERT_GE(sdk().get_ExpTimeRange(handle(), &tMin, &tMax, &tDef), 0);
-  EXPECT_EQ(dock_->lastExposureTime(), ExpoAligned(SdkTime(), dock_->exposureStep(), tMin, dock_->exposureTimeMax()));
+  EXPECT_EQ(dock_->lastExposureTime(),
+            AlignedReference(SdkTime(), dock_->exposureStep(), tMin, dock_->exposureTimeMax()));
   EXPECT_EQ(exp()->timeButton()->text(), KjExpPanel::exposureTimeText(dock_->lastExposureTime()));
 }
 
