@@ -471,6 +471,15 @@ TEST_F(DockExposureKinds, EachKindGetsItsExposurePanelAndAlignsOnlyTheSdkAndNetw
     EXPECT_EQ(dynamic_cast<KjLLExpPanel*>(p) != nullptr, !xu);
     EXPECT_FALSE(p->isHidden());
     EXPECT_FALSE(p->msUnit);
+    // One collapse key for the group: the low-light panel opens as the
+    // normal one was left (collapsed).
+    EXPECT_TRUE(p->isCollapse());
+    if (auto* lowLight = dynamic_cast<KjLLExpPanel*>(p)) {
+      emit camera->sendEvent(EVENT_LOW_LIGHT, 1);
+      EXPECT_TRUE(lowLight->llcCheckBox()->isChecked());
+      emit camera->sendEvent(EVENT_LOW_LIGHT, 0);
+      EXPECT_FALSE(lowLight->llcCheckBox()->isChecked());
+    }
     // The logarithmic scale without, the cubic one with extension-unit control.
     EXPECT_EQ(p->timeSlider()->minimum(), xu ? 293 : 1);
     EXPECT_EQ(p->timeSlider()->maximum(), xu ? 5000 : 13);
