@@ -80,9 +80,11 @@ void KjCtrlPanel::reSetExposureRange() {
   capturePanel_->setExpGainValue(int(gain.value), int(gain.min), int(gain.max));
   capturePanel_->setAutoExp(aeOn);
   capturePanel_->showGain(gain.flag);
-  // setAutoExp enables the time and gain controls by auto exposure alone:
-  // the camera's support has the last word.
-  onAutoExpStateChanged(aeOn ? Qt::Checked : Qt::Unchecked);
+  // setAutoExp enables the time, gain and target controls by auto exposure
+  // alone: the camera's support has the last word.
+  expPanel_->enableExpTime(!aeOn && time.flag);
+  expPanel_->enableGain(!aeOn && gain.flag);
+  expPanel_->enableTarget(aeOn && target.flag);
 }
 
 void KjCtrlPanel::showExpSliderPos(int position) {

@@ -104,8 +104,11 @@ void KjExpPanel::onValueChangedExpGainCommon(int value) {
 }
 
 void KjExpPanel::enableExpTime(bool enable) {
-  expTimeSlider->setEnabled(enable && !isAutoExp());
-  expTimeButton->setEnabled(expTimeSlider->isEnabled() && expTimeEditable);
+  // The slider's own state: a disabled body (no camera) must not keep the
+  // button off once the body is enabled again.
+  const bool on = enable && !isAutoExp();
+  expTimeSlider->setEnabled(on);
+  expTimeButton->setEnabled(on && expTimeEditable);
 }
 
 void KjExpPanel::enableGain(bool enable) { expGainSlider->setEnabled(enable && !isAutoExp()); }
