@@ -584,3 +584,44 @@ TEST_F(DockExposureKinds, TheCamerasExposureEventsUpdateBothDisplaysOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The links of the exposure, power and gain panels reach a network camera
+// too, and the panels of an earlier camera's set keep none.
+TEST_F(DockExposureKinds, ThePanelsReachTheOpenCameraOnlyThroughTheCurrentSet) {
+  OpenWindow();
+  uvc_->exposures[QStringLiteral("u-1")] = ScriptedExposure{1000, 5000000, 20000, true};
+  uvc_->plug(QStringLiteral("u-1"), QStringLiteral("Uvc"));
+  Settle();
+  Click(QStringLiteral("Uvc"));
+  auto* lowLight = dynamic_cast<KjLLExpPanel*>(dock_->exposurePanel());
+  ASSERT_NE(lowLight, nullptr);
+  Close();
+
+  CameraParam param = Exposure(100, 2000000, 20000);
+  param[ParamId::PowerFrequency] = {2, 0, 2, 1};
+  param[ParamId::ConversionGain] = {0, 0, 1, 1};
+  FakeCamera* camera = Open(2, param);
+  ASSERT_NE(camera, nullptr);
+  auto* normal = dynamic_cast<KjNExpPanel*>(dock_->exposurePanel());
+  ASSERT_NE(normal, nullptr);
+  camera->notes.clear();
+  emit lowLight->stateAEChanged(2);  // no longer current: reaches nothing
+  emit lowLight->clickedExpDft(false);
+  EXPECT_TRUE(camera->notes.isEmpty()) << camera->notes.join(QStringLiteral(", ")).toStdString();
+
+  emit normal->sliderPressed();
+  emit normal->sliderReleased();
+  emit normal->stateAEChanged(2);
+  emit normal->valueAETgtChanged(99);
+  emit normal->valueExpGainChanged(222);
+  emit normal->valueExpTimeChanged(1000);  // the dock sends the aligned time
+  emit static_cast<KjPowerPanel*>(dock_->panel(PanelRole::Power))->clickedLightFrequency(1, true);
+  emit static_cast<KjGainPanel*>(dock_->panel(PanelRole::Gain))->clickedGain(1, true);
+  EXPECT_EQ(camera->notes, QStringList({"pressed", "released", "ae 2", "target 99", "gain 222",
+                                        QStringLiteral("time %1").arg(camera->slider2Real(1000)), "hz 1", "cg 1"}));
+  Close();
+}
+
+}  // namespace
