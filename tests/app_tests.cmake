@@ -78,7 +78,8 @@ add_dependencies(app_panels_tests nam_sim)
 # the live road, and the camera pulled out after 40 frames. Native builds
 # with the runner only; the program runs with umockdev's library preloaded
 # in front of the sanitizer runtimes.
-add_executable(app_road_tests ${CMAKE_CURRENT_SOURCE_DIR}/app_road/road_test.cpp)
+add_executable(app_road_tests ${CMAKE_CURRENT_SOURCE_DIR}/app_road/road_test.cpp
+                              ${CMAKE_CURRENT_SOURCE_DIR}/app_road/exposure_road_test.cpp)
 set_target_properties(app_road_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(app_road_tests PRIVATE brisomatlite_test_main brisomatcam_usb_sim)
 target_include_directories(app_road_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -95,5 +96,12 @@ add_test(NAME app_road_unplug COMMAND $<TARGET_FILE:simcam> --raw --unplug-after
 # A still asked for while the device stops answering.
 add_test(NAME app_road_still_gone COMMAND $<TARGET_FILE:simcam> --raw --fault gone@1 -- $<TARGET_FILE:app_road_tests>
          --gtest_filter=AppRoadStillGone.*)
-set_tests_properties(app_road_live app_road_unplug app_road_still_gone PROPERTIES ENVIRONMENT "${_app_road_environment}"
-                     TIMEOUT 300)
+# The exposure controls through the sensor model: the default camera, and
+# CNOXAL02 (conversion gain) filming a picture of a dark and a bright half.
+add_test(NAME app_road_exposure COMMAND $<TARGET_FILE:simcam> -- $<TARGET_FILE:app_road_tests>
+         --gtest_filter=AppRoadExposure.*)
+add_test(NAME app_road_exposure_cg COMMAND $<TARGET_FILE:simcam> -m CNOXAL02 --scene
+         ${CMAKE_CURRENT_SOURCE_DIR}/app_road/halves.png -- $<TARGET_FILE:app_road_tests>
+         --gtest_filter=AppRoadConversionGain.*)
+set_tests_properties(app_road_live app_road_unplug app_road_still_gone app_road_exposure app_road_exposure_cg
+                     PROPERTIES ENVIRONMENT "${_app_road_environment}" TIMEOUT 300)

@@ -65,3 +65,29 @@ void KjCamera::onAfRectChanged(QPointF) {}
 void KjCamera::onAuxRectChanged(QRect, eAuxRectType) {}
 
 void KjCamera::onAuxRectChangedFini(QRect, eAuxRectType) {}
+
+void KjCamera::_expSliderRange(long min, long max, int* lo, int* hi) {
+  expScale_ = ExposureScale(expScaleKind(), min, max);
+  if (lo) *lo = expScale_.lo();
+  if (hi) *hi = expScale_.hi();
+}
+
+void KjCamera::onAutoExpStateChanged(int) {}
+
+void KjCamera::onExpTgtValueChanged(int) {}
+
+void KjCamera::onExpTimeValueChanged(int) {}
+
+void KjCamera::onExpGainValueChanged(int) {}
+
+void KjCamera::onExpDftClicked(bool) {}
+
+void KjCamera::onLowLightCompStateChanged(int) {}
+
+void KjCamera::onSliderPressed() {}
+
+void KjCamera::onSliderReleased() {}
+
+void KjCamera::onGainClicked(int, bool) {}
+
+void KjCamera::onLightFrequencyClicked(int, bool) {}

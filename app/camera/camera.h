@@ -21,6 +21,7 @@
 #include "base/errors.h"
 #include "camera/camera_param.h"
 #include "camera/events.h"
+#include "camera/exposure_scale.h"
 #include "views/video_view.h"
 
 class KjCamera : public QObject {
@@ -81,12 +82,34 @@ class KjCamera : public QObject {
   const CameraParam& currentParam() const { return current_; }
   const CameraParam& defaultParam() const { return defaults_; }
 
+  // The exposure-time slider's mapping (exposure_scale.h): the range call
+  // keeps the exposure range and gives the slider's; the other two map by
+  // the scale of the last range call.
+  int real2Slider(long t) const { return _real2ExpSlider(t); }
+  long slider2Real(int p) const { return _expSlider2Real(p); }
+  void getExpSliderRange(long min, long max, int* lo, int* hi) { _expSliderRange(min, max, lo, hi); }
+
   // The temperature a camera reports when it has none.
   static constexpr int kNoTemperature = -999;
 
  public slots:
   // A panel was collapsed or expanded (its hide-status code).
   virtual void onPanelHideStatusChanged(int code);
+  // The exposure controls: auto exposure (the Qt check state, 2 on), its
+  // target, the exposure time (microseconds), the analogue gain, the
+  // defaults button, low-light compensation, a slider held and let go.
+  virtual void onAutoExpStateChanged(int state);
+  virtual void onExpTgtValueChanged(int value);
+  virtual void onExpTimeValueChanged(int value);
+  virtual void onExpGainValueChanged(int value);
+  virtual void onExpDftClicked(bool checked = false);
+  virtual void onLowLightCompStateChanged(int state);
+  virtual void onSliderPressed();
+  virtual void onSliderReleased();
+  // Conversion gain (0 LCG, 1 HCG, 2 the third mode; -1 none) and the
+  // mains frequency (0 60 Hz, 1 50 Hz, 2 DC).
+  virtual void onGainClicked(int mode, bool checked);
+  virtual void onLightFrequencyClicked(int code, bool checked);
   // The live view's press (the focus point) and its region rectangles
   // moved by the user, while and after dragging.
   virtual void onAfRectChanged(QPointF at);
@@ -121,6 +144,12 @@ class KjCamera : public QObject {
   void captureFailed(const QString& what);
 
  protected:
+  // The slider mapping's steps; the base keeps a scale of expScaleKind().
+  virtual int _real2ExpSlider(long t) const { return expScale_.position(t); }
+  virtual long _expSlider2Real(int p) const { return long(expScale_.time(p)); }
+  virtual void _expSliderRange(long min, long max, int* lo, int* hi);
+  virtual ExposureScaleKind expScaleKind() const { return ExposureScaleKind::Cubic; }
+
   // The temperature in tenths of a degree Celsius, or kNoTemperature.
   virtual int temperatureTenths() const { return kNoTemperature; }
   // The settings group of this camera: its name, made a plain group name.
@@ -140,6 +169,7 @@ class KjCamera : public QObject {
 
   CameraParam current_;
   CameraParam defaults_;
+  ExposureScale expScale_;
 
  private:
   int frameWidth_ = 0;

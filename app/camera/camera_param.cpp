@@ -16,6 +16,16 @@ constexpr std::array<ParamEntry, size_t(ParamId::Count)> kParamEntries = {{
     {ParamId::TriggerSource, "TriggerSource", true},
     {ParamId::TriggerNumber, "TriggerNumber", true},
     {ParamId::ModelFlags, "ModelFlags", false},
+    {ParamId::AutoExposureEnable, "AutoExposureEnable", true},
+    {ParamId::AutoExposureTarget, "AutoExposureTarget", true},
+    {ParamId::ExposureComp, "ExposureComp", true},
+    {ParamId::ExposureTime, "ExposureTime", true},
+    {ParamId::ExposureAGain, "ExposureAGain", true},
+    {ParamId::ExposureTimeEdit, "ExposureTimeEdit", false},
+    {ParamId::PowerFrequency, "PowerFrequency", true},
+    {ParamId::ConversionGain, "ConversionGain", true},
+    {ParamId::HdrGain, "HdrGain", true},
+    {ParamId::McgGain, "McgGain", true},
 }};
 }  // namespace
 

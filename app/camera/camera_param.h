@@ -28,6 +28,16 @@ enum class ParamId {
   TriggerSource,
   TriggerNumber,
   ModelFlags,
+  AutoExposureEnable,
+  AutoExposureTarget,
+  ExposureComp,
+  ExposureTime,  // microseconds
+  ExposureAGain,
+  ExposureTimeEdit,  // supported: the time may be typed in a dialog
+  PowerFrequency,    // 0 60 Hz, 1 50 Hz, 2 DC
+  ConversionGain,    // 0 LCG, 1 HCG, 2 the third mode
+  HdrGain,
+  McgGain,
   Count,
 };
 

@@ -15,6 +15,7 @@
 
 namespace {
 // The SDK's pull notifications (the event codes of its callback).
+constexpr unsigned kSdkEventExposure = 0x1;
 constexpr unsigned kSdkEventImage = 0x4;
 constexpr unsigned kSdkEventStillImage = 0x5;
 constexpr unsigned kSdkEventError = 0x80;
@@ -85,7 +86,9 @@ int KjUCamera::openDevice() {
   if (maxBits_ < 8) maxBits_ = 8;
   // The output format: 0 RGB24, 1 RGB48 (deep models).
   defaults[ParamId::BitDepth] = {0, 0, maxBits_ > 8 ? 1 : 0, static_cast<unsigned char>(maxBits_ > 8 ? 1 : 0)};
+  readExposure(defaults);
   takeDefaults(defaults);
+  writeExposure();
   const long long chosen = current_[ParamId::PreviewResolution].value;
   if (chosen != index && sdk_.put_eSize) sdk_.put_eSize(handle_, unsigned(chosen));
   deep_ = maxBits_ > 8 && current_[ParamId::BitDepth].value > 0;
@@ -307,6 +310,10 @@ void KjUCamera::enableQuickSave(bool on) {
 
 void KjUCamera::onStreamEvent(unsigned event) {
   if (!handle_) return;
+  if (event == kSdkEventExposure) {
+    onExposureEvent();
+    return;
+  }
   for (const StreamError& entry : kStreamErrors) {
     if (entry.sdkEvent != event) continue;
     AppLogWarning("onStreamEvent", QStringLiteral("%1: stream event 0x%2").arg(deviceId()).arg(event, 0, 16));

@@ -21,9 +21,19 @@
 // still event is queued as a frame is, the still is pulled on the GUI thread
 // and handed on as imageCaptured (deep in RGB48). A still that has not come
 // within kStillTimeoutMs ends the snapshot with captureFailed.
+//
+// Exposure (sdk_camera_exposure.cpp): the exposure entries are read from
+// the SDK's range calls at open (the defaults: the SDK's own), the stored
+// ones written back; every value the panels send is kept inside its range
+// before it reaches the SDK. The SDK's exposure event (auto exposure moved
+// the time or the gain) is queued as a frame is and becomes events 12 and
+// 11 for the dock when the time or the gain differ from the last known.
+// The exposure region is the SDK's, in the delivered picture's coordinates,
+// as the live view shows and drags it.
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include <QImage>
 
@@ -49,6 +59,19 @@ class KjUCamera : public KjCamera {
   void enableQuickSave(bool on) override;
   QVector<QSize> resolutionList() const override { return resolutions_; }
 
+  void getRects(QRect& abb, QRect& ae, QRect& awb) const override;
+  bool isEXPROISupp() const override { return handle_ != nullptr; }
+
+  void onPanelHideStatusChanged(int code) override;
+  void onAuxRectChanged(QRect rect, eAuxRectType type) override;
+  void onAuxRectChangedFini(QRect rect, eAuxRectType type) override;
+  void onAutoExpStateChanged(int state) override;
+  void onExpTgtValueChanged(int value) override;
+  void onExpTimeValueChanged(int value) override;
+  void onExpGainValueChanged(int value) override;
+  void onGainClicked(int mode, bool checked) override;
+  void onLightFrequencyClicked(int code, bool checked) override;
+
   void onCurPreviewResIndexChanged(int index) override;
   void onCurSnapResIndexChanged(int index) override;
   void onCurFormatIndexChanged(int index) override;
@@ -64,6 +87,8 @@ class KjUCamera : public KjCamera {
   void setStillTimeout(int ms) { stillTimeoutMs_ = ms; }
 
   bool isOpen() const { return handle_ != nullptr; }
+  // The SDK's handle of the open camera (null when closed).
+  HVaskcam handle() const { return handle_; }
   // Frames shown since the open.
   unsigned long long framesShown() const { return framesShown_; }
 
@@ -80,6 +105,18 @@ class KjUCamera : public KjCamera {
   void onStillReady();
   void onStillTimeout();
   void onStreamEvent(unsigned event);
+  // The exposure entries of the SDK into `defaults`; the current ones to
+  // the SDK (after the stored settings were applied).
+  void readExposure(CameraParam& defaults);
+  void writeExposure();
+  // Auto exposure moved the time or the gain.
+  void onExposureEvent();
+  // The exposure region as the SDK holds it.
+  void readAeRect();
+  // Entry `id` set to `value` kept inside its range: the label event sent,
+  // `put` writes it to the SDK, the entry keeps it unless refused.
+  void putExposureValue(ParamId id, int value, eEvent labelEvent, const char* op,
+                        const std::function<HRESULT(long long)>& put);
   // Starts pull mode in the current format; false when the SDK refuses.
   bool startPreview();
   // Ends a pending snapshot (its timer).
@@ -98,4 +135,5 @@ class KjUCamera : public KjCamera {
   class QTimer* stillTimer_ = nullptr;
   int stillTimeoutMs_ = kStillTimeoutMs;
   unsigned long long framesShown_ = 0;
+  QRect aeRect_;
 };

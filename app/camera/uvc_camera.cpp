@@ -1,5 +1,7 @@
 #include "camera/uvc_camera.h"
 
+#include <algorithm>
+
 #include "base/app_log.h"
 
 KjSCamera::KjSCamera(const tagKJHAVRODev& device, QObject* parent) : KjCamera(parent), record_(device) {}
@@ -13,7 +15,13 @@ int KjSCamera::openDevice() {
     AppLogWarning("openDevice", QStringLiteral("%1: the UVC manager does not open it").arg(record_.id));
     return -1;
   }
-  takeDefaults(CameraParam());
+  CameraParam defaults;
+  long long min = 0, max = 0, def = 0;
+  if (device_->exposureRange(&min, &max, &def)) {
+    if (min > max) std::swap(min, max);
+    defaults[ParamId::ExposureTime] = {std::clamp(def, min, max), min, max, 1};
+  }
+  takeDefaults(defaults);
   return 0;
 }
 
@@ -21,4 +29,21 @@ void KjSCamera::closeDevice() {
   if (!device_) return;
   device_.reset();
   storeCurrent();
+}
+
+ExposureScaleKind KjSCamera::expScaleKind() const {
+  if (xuCtrl()) return ExposureScaleKind::Cubic;
+  return camType() == 3 ? ExposureScaleKind::Log2 : ExposureScaleKind::Linear;
+}
+
+void KjSCamera::onExpTimeValueChanged(int value) {
+  stParam& p = current_[ParamId::ExposureTime];
+  if (!device_ || !p.flag) return;
+  const long long t = std::clamp<long long>(value, p.min, p.max);
+  emit sendEvent(EVENT_EXPTIME_LABEL, int(t));
+  if (!device_->putExposureTime(t)) {
+    AppLogWarning("onExpTimeValueChanged", QStringLiteral("%1: exposure time %2 refused").arg(record_.id).arg(t));
+    return;
+  }
+  p.value = t;
 }

@@ -23,6 +23,14 @@ class KjSCamera : public KjCamera {
   bool xuCtrl() const { return device_ && device_->xuCtrl(); }
   bool isOpen() const { return device_ != nullptr; }
 
+  // The exposure time in the device's unit, kept inside its range.
+  void onExpTimeValueChanged(int value) override;
+
+ protected:
+  // With extension-unit control the cubic scale; otherwise the logarithmic
+  // one for kind 3 and the linear one for the models 4 to 6.
+  ExposureScaleKind expScaleKind() const override;
+
  private:
   tagKJHAVRODev record_;
   std::unique_ptr<KjHavroDevice> device_;

@@ -28,6 +28,17 @@ class KjHavroDevice {
   virtual int modelCode() const = 0;
   // The device offers UVC extension-unit control.
   virtual bool xuCtrl() const = 0;
+  // The exposure time in the device's unit (microseconds; milliseconds for
+  // the models 4 to 6): its range and default, false when it has none; and
+  // setting it (false when refused).
+  virtual bool exposureRange(long long* min, long long* max, long long* def) const {
+    (void)min, (void)max, (void)def;
+    return false;
+  }
+  virtual bool putExposureTime(long long t) {
+    (void)t;
+    return false;
+  }
 };
 
 class KJHAVROCAMERAMAC : public QObject {

@@ -1,5 +1,8 @@
 #include "views/video_view.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QPainter>
 
 #include "views/view_canvas.h"
@@ -61,4 +64,35 @@ void KjVideoView::paintOverlay(QPainter& painter) {
   }
 }
 
-void KjVideoView::canvasPressed(const QPointF& at) { emit mousePress(at); }
+void KjVideoView::canvasPressed(const QPointF& at) {
+  dragged_ = 0;
+  for (eAuxRectType type : {AUXRECT_AE, AUXRECT_WB, AUXRECT_BB}) {
+    const AuxRect& a = aux_[size_t(SlotOf(type))];
+    if (a.hidden || a.rect.isEmpty() || !QRectF(a.rect).contains(at)) continue;
+    dragged_ = type;
+    dragOffset_ = at - QPointF(a.rect.topLeft());
+    break;
+  }
+  emit mousePress(at);
+}
+
+void KjVideoView::canvasMoved(const QPointF& at) {
+  if (dragged_ == 0) return;
+  AuxRect& a = aux_[size_t(SlotOf(eAuxRectType(dragged_)))];
+  const QPointF corner = at - dragOffset_;
+  // Kept inside the image (a region larger than the image at its origin).
+  const int x = std::clamp(int(std::lround(corner.x())), 0, std::max(0, image().width() - a.rect.width()));
+  const int y = std::clamp(int(std::lround(corner.y())), 0, std::max(0, image().height() - a.rect.height()));
+  if (a.rect.topLeft() == QPoint(x, y)) return;
+  a.rect.moveTo(x, y);
+  canvas()->update();
+  emit auxRectChanged(a.rect, eAuxRectType(dragged_));
+}
+
+void KjVideoView::canvasReleased(const QPointF& at) {
+  if (dragged_ == 0) return;
+  canvasMoved(at);
+  const eAuxRectType type = eAuxRectType(dragged_);
+  dragged_ = 0;
+  emit auxRectChangedFini(aux_[size_t(SlotOf(type))].rect, type);
+}

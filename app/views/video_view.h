@@ -1,7 +1,10 @@
 // The live view: the frames of the open camera, and over them the region
 // rectangles (white balance, black balance, exposure, focus) and the
 // autofocus state text. Every rectangle and the text start hidden; the
-// panels that use them show them.
+// panels that use them show them. A shown region (white balance, black
+// balance, exposure) is dragged by a left press inside it: it moves with the
+// mouse, kept inside the image, and reports auxRectChanged while it moves
+// and auxRectChangedFini when let go (image coordinates).
 #pragma once
 
 #include <array>
@@ -36,6 +39,8 @@ class KjVideoView : public KjView {
  protected:
   void paintOverlay(QPainter& painter) override;
   void canvasPressed(const QPointF& at) override;
+  void canvasMoved(const QPointF& at) override;
+  void canvasReleased(const QPointF& at) override;
 
  private:
   struct AuxRect {
@@ -44,6 +49,9 @@ class KjVideoView : public KjView {
   };
   static int SlotOf(eAuxRectType type);
   std::array<AuxRect, 4> aux_;
+  // The region being dragged (0: none) and where it was taken.
+  int dragged_ = 0;
+  QPointF dragOffset_;
   QString afText_;
   bool afHidden_ = true;
 };

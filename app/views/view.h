@@ -66,8 +66,11 @@ class KjView : public QScrollArea {
   void wheelEvent(QWheelEvent* event) override;
   // What a view draws over its image on the canvas, in canvas pixels.
   virtual void paintOverlay(QPainter& painter);
-  // A left press on the canvas, in image coordinates.
+  // A left press on the canvas, in image coordinates; the moves with the
+  // left button held and its release that follow it.
   virtual void canvasPressed(const QPointF& at);
+  virtual void canvasMoved(const QPointF&) {}
+  virtual void canvasReleased(const QPointF&) {}
   KjWidget* canvas() const { return canvas_; }
 
  private:

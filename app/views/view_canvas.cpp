@@ -30,3 +30,13 @@ void KjWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) view_->canvasPressed(QPointF(event->pos()) / view_->getScale());
   QWidget::mousePressEvent(event);
 }
+
+void KjWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) view_->canvasMoved(QPointF(event->pos()) / view_->getScale());
+  QWidget::mouseMoveEvent(event);
+}
+
+void KjWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) view_->canvasReleased(QPointF(event->pos()) / view_->getScale());
+  QWidget::mouseReleaseEvent(event);
+}

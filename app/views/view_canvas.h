@@ -1,6 +1,7 @@
 // KjWidget: the canvas a view paints its image on, at the view's zoom. A
 // live view's canvas also draws the view's shown region rectangles and its
-// autofocus text, and reports a left press in image coordinates.
+// autofocus text, and reports a left press, the moves with the left button
+// held and the release in image coordinates.
 #pragma once
 
 #include <QWidget>
@@ -14,6 +15,8 @@ class KjWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   KjView* view_;

@@ -17,6 +17,7 @@
 #include "camera/uvc_camera.h"
 #include "dock_test_support.h"
 #include "panels/capture/capture_panel.h"
+#include "panels/exposure/exp_panel.h"
 #include "fake_camera.h"
 #include "shell/dock_bar.h"
 #include "views/video_view.h"
@@ -486,7 +487,9 @@ namespace {
 TEST_F(DockTest, TheDockBarTakesTheShownPanelsAndGivesThemBackInTheirCollapseState) {
   OpenWindow();
   KjPanel* list = dock_->camListPanel();
-  ASSERT_EQ(dock_->shownPanels(), QList<KjPanel*>({list, dock_->capturePanel()}));
+  ASSERT_EQ(dock_->shownPanels(),
+            QList<KjPanel*>({list, dock_->capturePanel(), static_cast<KjPanel*>(dock_->exposurePanel()),
+                             dock_->panel(PanelRole::Power), dock_->panel(PanelRole::Gain)}));
   list->changePanelStatus();
   ASSERT_TRUE(list->isCollapse());
   QAction* sideDocks = window_->findChild<QAction*>(QStringLiteral("sideDocksAction"));

@@ -61,16 +61,6 @@ RoadScene ViewScene() {
   return road;
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
-
 class RoadBase : public ::testing::Test {
  protected:
   void SetUp() override {

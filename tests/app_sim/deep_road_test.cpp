@@ -66,16 +66,6 @@ SdkFunctions SimTable() {
   return t;
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
-
 // What the simulated device sends as frame `seq` at 12 bits: its stamp in
 // 16-bit words, each kept to its low 12 bits.
 std::vector<uint8_t> SentFrame(uint32_t seq, uint32_t w, uint32_t h) {

@@ -12,6 +12,7 @@
 #include "base/style.h"
 #include "camera/camera.h"
 #include "panels/capture/capture_panel.h"
+#include "panels/exposure/exp_panel.h"
 
 namespace {
 constexpr int kDockMinWidth = 320;
@@ -54,6 +55,7 @@ void KjCtrlPanel::initSubPanels() {
   }
   camListPanel_ = static_cast<KjCamListPanel*>(panel(PanelRole::CamList));
   capturePanel_ = static_cast<KjCapturePanel*>(panel(PanelRole::NCapture));
+  expPanel_ = static_cast<KjExpPanel*>(panel(PanelRole::NExp));
   connect(camListPanel_, &KjCamListPanel::camClicked, this, &KjCtrlPanel::onCamClicked);
   size_t count = 0;
   const PanelRole* shown = ShownPanelOrder(&count);
@@ -93,16 +95,33 @@ void KjCtrlPanel::enablePanels(bool on) {
     capturePanel_->enableUI(2, on && camera_ && camera_->stillMatchesPreview());
     for (int code : {3, 4, 9, 6, 7, 8, 15, 16}) capturePanel_->enableUI(code, on);
   }
+  // A group's rows stand for its current member, enabled once.
+  QList<KjPanel*> done;
   for (size_t i = 0; i < PanelRowCount(); ++i) {
     const PanelRow& row = PanelRows()[i];
-    if (row.enable == PanelEnable::WithOn) panel(row.role)->setEnable(on);
+    KjPanel* p = groupPanel(row);
+    if (row.enable != PanelEnable::WithOn || !p || done.contains(p)) continue;
+    p->setEnable(on);
+    done.append(p);
+  }
+}
+
+KjPanel* KjCtrlPanel::groupPanel(const PanelRow& row) const {
+  switch (row.group) {
+    case PanelGroup::Capture:
+      return capturePanel_;
+    case PanelGroup::Exposure:
+      return expPanel_;
+    case PanelGroup::None:
+    default:
+      return panel(row.role);
   }
 }
 
 void KjCtrlPanel::savePanelsStatus() {
   for (size_t i = 0; i < PanelRowCount(); ++i) {
     const PanelRow& row = PanelRows()[i];
-    if (row.statusKey) cfgWrite(kPanelStatusGroup, row.statusKey, panel(row.role)->isCollapse() ? 1 : 0);
+    if (row.statusKey) cfgWrite(kPanelStatusGroup, row.statusKey, groupPanel(row)->isCollapse() ? 1 : 0);
   }
 }
 
@@ -110,7 +129,7 @@ void KjCtrlPanel::loadPanelsStatus() {
   for (size_t i = 0; i < PanelRowCount(); ++i) {
     const PanelRow& row = PanelRows()[i];
     if (!row.statusKey) continue;
-    KjPanel* p = panel(row.role);
+    KjPanel* p = groupPanel(row);
     const bool collapsed = cfgRead(kPanelStatusGroup, row.statusKey, row.statusDefault, 0, 1) != 0;
     if (p->isCollapse() != collapsed) p->changePanelStatus();
   }

@@ -37,9 +37,14 @@
 
 class KjCamera;
 class KjCapturePanel;
+class KjExpPanel;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
+
+// A mains-frequency step in milliseconds as the exposure step: whole
+// microseconds, at least 1.
+long long ExposureStepUs(float ms);
 
 class KjCtrlPanel : public QWidget {
   Q_OBJECT
@@ -74,6 +79,21 @@ class KjCtrlPanel : public QWidget {
   KjCamListPanel* camListPanel() const { return camListPanel_; }
   // The capture panel of the open camera's set (the normal one without).
   KjCapturePanel* capturePanel() const { return capturePanel_; }
+  // The exposure panel of the open camera's set (the normal one without).
+  KjExpPanel* exposurePanel() const { return expPanel_; }
+  // The granularity exposure times are aligned to (microseconds, at least
+  // 1) and the exposure time last shown in the panels.
+  long long exposureStep() const { return expStep_; }
+  long long lastExposureTime() const { return lastExpTime_; }
+  // `t` aligned to the exposure step inside the open camera's exposure
+  // range (the UVC kinds 3 to 6: unaltered): the nearest multiple of the
+  // step, one step up below the minimum and one down above the maximum,
+  // and the bound when no multiple lies in the range.
+  long long alignExpTime(long long t) const;
+  // The largest exposure time the controls offer: the ExposureTime
+  // maximum, and no more than 5 s for a camera with a trigger.
+  long long exposureTimeMax() const;
+  static constexpr long long kTriggerExposureMax = 5000000;
   KjCamera* camera() const { return camera_; }
   QTimer* infoTimer() const { return infoTimer_; }
   QScrollArea* scrollArea() const { return scrollArea_; }
@@ -123,6 +143,13 @@ class KjCtrlPanel : public QWidget {
   void UpdateFormatContent(int bitdepth, int mode, bool ipf);
   // A snapshot or save of the camera failed: error 4.
   void onCaptureFailed(const QString& what);
+  // The exposure controls the dock handles itself (exposure.cpp).
+  void onAutoExpStateChanged(int state);
+  void onExpTimeStepChanged(float ms);
+  void onSliderExpTimeChanged(int position);
+  void onSliderExpTimeReleased();
+  void onValueExpTimeEdit();
+  void onExpDftClicked(bool checked = false);
 
  private:
   friend struct DockEvents;
@@ -145,6 +172,23 @@ class KjCtrlPanel : public QWidget {
   bool openCameraListed() const;
   void onEventError(int value);
   void onEventWarning(int value);
+  // Events 5 to 9, 11, 12 and 29 (exposure.cpp).
+  void onEventAutoExp(int value);
+  void onEventAeTarget(int value);
+  void onEventLowLight(int value);
+  void onEventExpTimeLabel(int value);
+  void onEventGainLabel(int value);
+  void onEventGain(int value);
+  void onEventExpTime(int value);
+  void onEventPowerFrequency(int value);
+  // Shows slider position p on both exposure displays.
+  void showExpSliderPos(int position);
+  // Sends `t` aligned to the camera and shows its position.
+  void applyAlignedExpTime(long long t, bool showPosition);
+  void updateExpTimeStep();
+  // The current member of a row's group, or the row's own panel.
+  KjPanel* groupPanel(const PanelRow& row) const;
+  void reSetExposureRange();
   // Events 28 and 39: the frame's size or format changed.
   void curPreviewResChanged(int value = 0);
   void curViewFormatChanged(int value = 0);
@@ -152,6 +196,7 @@ class KjCtrlPanel : public QWidget {
   std::array<KjPanel*, size_t(PanelRole::Count)> panels_{};
   KjCamListPanel* camListPanel_ = nullptr;
   KjCapturePanel* capturePanel_ = nullptr;
+  KjExpPanel* expPanel_ = nullptr;
   QList<KjPanel*> shownPanels_;
   QList<KjPanel*> allPanels_;
   QVBoxLayout* panelLayout_ = nullptr;
@@ -161,6 +206,8 @@ class KjCtrlPanel : public QWidget {
   int openKind_ = 0;  // the list kind the open camera came from
   QTimer* infoTimer_ = nullptr;
   bool triggerSupported_ = false;
+  long long expStep_ = 1;
+  long long lastExpTime_ = 0;
 
   std::unique_ptr<std::array<VaskcamDeviceV2, kSdkTableSize + 1>> sdkTable_;
   unsigned sdkCount_ = 0;

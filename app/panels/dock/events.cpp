@@ -12,9 +12,17 @@ struct DockEvents {
     eEvent event;
     Handler handler;  // null: the code has no effect
   };
-  static constexpr std::array<Row, 6> kRows = {{
+  static constexpr std::array<Row, 14> kRows = {{
       {EVENT_ERROR, &KjCtrlPanel::onEventError},
       {EVENT_WARNING, &KjCtrlPanel::onEventWarning},
+      {EVENT_AUTO_EXPOSURE, &KjCtrlPanel::onEventAutoExp},
+      {EVENT_AE_TARGET, &KjCtrlPanel::onEventAeTarget},
+      {EVENT_LOW_LIGHT, &KjCtrlPanel::onEventLowLight},
+      {EVENT_EXPTIME_LABEL, &KjCtrlPanel::onEventExpTimeLabel},
+      {EVENT_GAIN_LABEL, &KjCtrlPanel::onEventGainLabel},
+      {EVENT_GAIN, &KjCtrlPanel::onEventGain},
+      {EVENT_EXPTIME, &KjCtrlPanel::onEventExpTime},
+      {EVENT_POWER_FREQUENCY, &KjCtrlPanel::onEventPowerFrequency},
       {EVENT_RESERVED_10, nullptr},
       {EVENT_RESERVED_13, nullptr},
       {EVENT_PREVIEW_RESOLUTION, &KjCtrlPanel::curPreviewResChanged},

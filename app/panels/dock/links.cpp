@@ -4,13 +4,17 @@
 #include <array>
 
 #include "camera/camera.h"
+#include "camera/uvc_camera.h"
 #include "panels/capture/capture_panel.h"
 #include "panels/dock/ctrl_panel.h"
+#include "panels/exposure/exp_panel.h"
+#include "panels/gain/gain_panel.h"
+#include "panels/power/power_panel.h"
 #include "views/video_view.h"
 
 namespace {
 // Who takes part in a link.
-enum class LinkEnd { Camera, Dock, Capture };
+enum class LinkEnd { Camera, Dock, Capture, Exposure, Power, Gain };
 
 // One link of the table: a signal of one end to a slot or signal of the
 // other, by signature (SIGNAL()/SLOT() texts), as automatic connections.
@@ -24,7 +28,7 @@ struct LinkRow {
   bool sdkOnly;
 };
 // Not constexpr: SIGNAL() and SLOT() note their place in debug builds.
-const std::array<LinkRow, 11> kLinkRows = {{
+const auto kLinkRows = std::to_array<LinkRow>({
     {LinkEnd::Camera, SIGNAL(saveDone(QString)), LinkEnd::Dock, SIGNAL(saveDone(QString)), false},
     {LinkEnd::Camera, SIGNAL(getBitdepth(int, int, bool)), LinkEnd::Dock, SLOT(UpdateFormatContent(int, int, bool)),
      true},
@@ -39,7 +43,36 @@ const std::array<LinkRow, 11> kLinkRows = {{
     {LinkEnd::Capture, SIGNAL(curFormatIndexChanged(int)), LinkEnd::Camera, SLOT(onCurFormatIndexChanged(int)), false},
     {LinkEnd::Capture, SIGNAL(clickedBtnRecord(bool)), LinkEnd::Camera, SLOT(onRecordVideoClicked(bool)), false},
     {LinkEnd::Capture, SIGNAL(clickedBtnCapture(bool)), LinkEnd::Camera, SLOT(onCaptureImageClicked(bool)), false},
-}};
+    {LinkEnd::Capture, SIGNAL(sliderPressed()), LinkEnd::Camera, SLOT(onSliderPressed()), false},
+    {LinkEnd::Capture, SIGNAL(sliderReleased()), LinkEnd::Camera, SLOT(onSliderReleased()), false},
+    {LinkEnd::Capture, SIGNAL(aexpStateChanged(int)), LinkEnd::Camera, SLOT(onAutoExpStateChanged(int)), false},
+    {LinkEnd::Capture, SIGNAL(expPanelHideStatusChanged(int)), LinkEnd::Camera, SLOT(onPanelHideStatusChanged(int)),
+     false},
+    {LinkEnd::Capture, SIGNAL(aexpStateChanged(int)), LinkEnd::Dock, SLOT(onAutoExpStateChanged(int)), false},
+    {LinkEnd::Capture, SIGNAL(expTgtValueChanged(int)), LinkEnd::Camera, SLOT(onExpTgtValueChanged(int)), false},
+    {LinkEnd::Capture, SIGNAL(expTimeValueChanged(int)), LinkEnd::Dock, SLOT(onSliderExpTimeChanged(int)), false},
+    {LinkEnd::Capture, SIGNAL(expTimeSliderReleased()), LinkEnd::Dock, SLOT(onSliderExpTimeReleased()), false},
+    {LinkEnd::Capture, SIGNAL(expGainValueChanged(int)), LinkEnd::Camera, SLOT(onExpGainValueChanged(int)), false},
+    {LinkEnd::Capture, SIGNAL(valueExpTimeEdit()), LinkEnd::Dock, SLOT(onValueExpTimeEdit()), false},
+    {LinkEnd::Exposure, SIGNAL(sliderPressed()), LinkEnd::Camera, SLOT(onSliderPressed()), false},
+    {LinkEnd::Exposure, SIGNAL(sliderReleased()), LinkEnd::Camera, SLOT(onSliderReleased()), false},
+    {LinkEnd::Exposure, SIGNAL(stateAEChanged(int)), LinkEnd::Camera, SLOT(onAutoExpStateChanged(int)), false},
+    {LinkEnd::Exposure, SIGNAL(stateAEChanged(int)), LinkEnd::Dock, SLOT(onAutoExpStateChanged(int)), false},
+    {LinkEnd::Exposure, SIGNAL(stateLLCChanged(int)), LinkEnd::Camera, SLOT(onLowLightCompStateChanged(int)), false},
+    {LinkEnd::Exposure, SIGNAL(clickedExpDft(bool)), LinkEnd::Camera, SLOT(onExpDftClicked(bool)), false},
+    {LinkEnd::Exposure, SIGNAL(clickedExpDft(bool)), LinkEnd::Dock, SLOT(onExpDftClicked(bool)), false},
+    {LinkEnd::Exposure, SIGNAL(valueAETgtChanged(int)), LinkEnd::Camera, SLOT(onExpTgtValueChanged(int)), false},
+    {LinkEnd::Exposure, SIGNAL(valueExpTimeChanged(int)), LinkEnd::Dock, SLOT(onSliderExpTimeChanged(int)), false},
+    {LinkEnd::Exposure, SIGNAL(expTimeSliderReleased()), LinkEnd::Dock, SLOT(onSliderExpTimeReleased()), false},
+    {LinkEnd::Exposure, SIGNAL(valueExpGainChanged(int)), LinkEnd::Camera, SLOT(onExpGainValueChanged(int)), false},
+    {LinkEnd::Exposure, SIGNAL(expPanelHideStatusChanged(int)), LinkEnd::Camera, SLOT(onPanelHideStatusChanged(int)),
+     false},
+    {LinkEnd::Exposure, SIGNAL(valueExpTimeEdit()), LinkEnd::Dock, SLOT(onValueExpTimeEdit()), false},
+    {LinkEnd::Power, SIGNAL(clickedLightFrequency(int, bool)), LinkEnd::Camera,
+     SLOT(onLightFrequencyClicked(int, bool)), false},
+    {LinkEnd::Power, SIGNAL(expTimeStepChanged(float)), LinkEnd::Dock, SLOT(onExpTimeStepChanged(float)), false},
+    {LinkEnd::Gain, SIGNAL(clickedGain(int, bool)), LinkEnd::Camera, SLOT(onGainClicked(int, bool)), false},
+});
 
 // The mark of the format box's entries.
 const QString kResolutionText = QStringLiteral("%1 x %2");
@@ -51,6 +84,12 @@ QObject* KjCtrlPanel::linkEnd(int end) const {
       return camera_;
     case LinkEnd::Capture:
       return capturePanel_;
+    case LinkEnd::Exposure:
+      return expPanel_;
+    case LinkEnd::Power:
+      return panel(PanelRole::Power);
+    case LinkEnd::Gain:
+      return panel(PanelRole::Gain);
     case LinkEnd::Dock:
     default:
       return const_cast<KjCtrlPanel*>(this);
@@ -81,13 +120,33 @@ void KjCtrlPanel::disConnectSignals() {
 void KjCtrlPanel::reConfigPanels() {
   // 1: the members of the panel groups are hidden, then the camera's kind
   // chooses the current ones (the groups join with their panels).
-  panel(PanelRole::NCapture)->setVisible(false);
+  for (PanelRole role : {PanelRole::NCapture, PanelRole::NExp, PanelRole::LLExp}) panel(role)->setVisible(false);
   // 2: the normal capture panel for every kind until the trigger and
-  // custom-capture panels join.
+  // custom-capture panels join; the exposure panel by the kind.
   capturePanel_ = static_cast<KjCapturePanel*>(panel(PanelRole::NCapture));
-  triggerSupported_ = camera_ && camera_->currentParam()[ParamId::TriggerSwitch].flag != 0;
-  // 3
+  const int kind = camera_ ? camera_->camType() : 0;
+  auto* normalExp = static_cast<KjExpPanel*>(panel(PanelRole::NExp));
+  if (kind == 1 || kind == 2) {
+    expPanel_ = normalExp;
+    expPanel_->msUnit = false;
+  } else if (kind == 3) {
+    auto* uvc = qobject_cast<KjSCamera*>(camera_);
+    expPanel_ = uvc && uvc->xuCtrl() ? normalExp : static_cast<KjExpPanel*>(panel(PanelRole::LLExp));
+    expPanel_->msUnit = false;
+  } else if (kind >= 4 && kind <= 6) {
+    expPanel_ = normalExp;
+    expPanel_->msUnit = true;
+  }
+  const CameraParam none;
+  const CameraParam& param = camera_ ? camera_->currentParam() : none;
+  triggerSupported_ = param[ParamId::TriggerSwitch].flag != 0;
+  // 3: the exposure controls for every camera: the exposure panel is shown
+  // whenever the capture panel is not the trigger panel (which carries
+  // them), whatever the camera says of a trigger.
   capturePanel_->setVisible(true);
+  expPanel_->setVisible(true);
+  panel(PanelRole::Power)->setVisible(param[ParamId::PowerFrequency].flag != 0);
+  panel(PanelRole::Gain)->setVisible(param[ParamId::ConversionGain].flag != 0);
   // 4: both boxes hold the camera's resolution list.
   capturePanel_->clearComBox();
   if (camera_) {
@@ -120,7 +179,9 @@ void KjCtrlPanel::reSetParamRange() {
   if (!camera_ || !capturePanel_) return;
   const CameraParam& param = camera_->currentParam();
   // 1: capture.
-  capturePanel_->expTimeEditable = false;  // no exposure-time edit yet
+  const bool editable = param[ParamId::ExposureTimeEdit].flag != 0;
+  capturePanel_->expTimeEditable = editable;
+  expPanel_->expTimeEditable = editable;
   capturePanel_->enableUI(0, true);
   capturePanel_->enableUI(1, true);
   capturePanel_->setPreviewBoxIndex(int(param[ParamId::PreviewResolution].value));
@@ -130,6 +191,24 @@ void KjCtrlPanel::reSetParamRange() {
   capturePanel_->setRecordState(false);
   capturePanel_->enableUI(4, true);
   capturePanel_->enableUI(15, true);
+  // 2 to 4: exposure.
+  reSetExposureRange();
+  // 11: power. Its setter reports as a click does (when the button
+  // changes); the step follows the camera's light in any case, and a camera
+  // without a mains setting aligns to 1 µs.
+  const stParam& power = param[ParamId::PowerFrequency];
+  expStep_ = power.flag ? ExposureStepUs(KjPowerPanel::StepOf(int(power.value))) : 1;
+  if (power.flag) static_cast<KjPowerPanel*>(panel(PanelRole::Power))->setChecked(int(power.value), true);
+  // 14: conversion gain.
+  if (param[ParamId::ConversionGain].flag) {
+    auto* gain = static_cast<KjGainPanel*>(panel(PanelRole::Gain));
+    if (param[ParamId::HdrGain].flag)
+      gain->setGainMode(2, int(param[ParamId::HdrGain].value), true);
+    else if (param[ParamId::McgGain].flag)
+      gain->setGainMode(1, int(param[ParamId::McgGain].value), true);
+    else
+      gain->setGainMode(0, int(param[ParamId::ConversionGain].value), true);
+  }
 }
 
 void KjCtrlPanel::onAuxRectChanged() {
@@ -143,6 +222,17 @@ void KjCtrlPanel::onAuxRectChanged() {
   view->setAuxRect(AUXRECT_WB, awb);
   view->setAuxRect(AUXRECT_BB, abb);
   view->setAuxRect(AUXRECT_AF, focus);
-  // Until the panels that show them join the dock, every rectangle stays hidden.
-  for (eAuxRectType type : {AUXRECT_AE, AUXRECT_WB, AUXRECT_BB, AUXRECT_AF}) view->hideAuxRect(type, true);
+  // The exposure area follows the panel that carries the exposure
+  // controls: the capture panel for a camera with a trigger whose exposure
+  // panel is not shown, else the exposure panel (with the camera's region
+  // support).
+  bool hideAe = true;
+  if (triggerSupported_ && expPanel_->isHidden()) {
+    hideAe = capturePanel_->isCollapse() || capturePanel_->isTriggerMode() || !capturePanel_->isAutoExp();
+  } else {
+    hideAe = !(camera_->isEXPROISupp() && !expPanel_->isCollapse() && expPanel_->isAutoExp());
+  }
+  view->hideAuxRect(AUXRECT_AE, hideAe);
+  // Until the panels that show them join the dock, the other rectangles stay hidden.
+  for (eAuxRectType type : {AUXRECT_WB, AUXRECT_BB, AUXRECT_AF}) view->hideAuxRect(type, true);
 }

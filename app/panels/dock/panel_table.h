@@ -12,8 +12,16 @@ class QWidget;
 enum class PanelRole {
   CamList,
   NCapture,  // the normal capture panel
+  NExp,      // the normal exposure panel
+  LLExp,     // the low-light exposure panel
+  Power,
+  Gain,
   Count,
 };
+
+// The group whose current member a row's status key and enabling apply to
+// (None: the row's own panel).
+enum class PanelGroup { None, Capture, Exposure };
 
 // How a panel starts: shown and expanded, hidden, or collapsed.
 enum class PanelStart { Expanded, Hidden, Collapsed };
@@ -28,6 +36,7 @@ struct PanelRow {
   PanelEnable enable;
   const char* statusKey;  // in "PanelStatus"; null: not kept
   int statusDefault;      // 1 collapsed, 0 expanded
+  PanelGroup group;
 };
 
 const PanelRow* PanelRows();

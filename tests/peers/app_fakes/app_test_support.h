@@ -3,12 +3,15 @@
 // application looks for its libraries.
 #pragma once
 
+#include <functional>
 #include <ostream>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "base/settings.h"
 
@@ -49,3 +52,15 @@ class CapturedLog {
 bool CopyFileAs(const QString& from, const QString& folder, const QString& name);
 // Writes `bytes` to `folder`/`name`.
 bool WriteFileAs(const QByteArray& bytes, const QString& folder, const QString& name);
+
+// Runs the event loop until `done` holds (true) or `timeoutMs` has passed
+// (false).
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}

@@ -34,6 +34,27 @@ class FakeCamera : public KjCamera {
   bool isOpen() const { return open_; }
 
   void onPanelHideStatusChanged(int code) override { notes << QStringLiteral("hide %1").arg(code); }
+  // The exposure slots the dock's links and handlers reach.
+  void onAutoExpStateChanged(int state) override { notes << QStringLiteral("ae %1").arg(state); }
+  void onExpTgtValueChanged(int value) override { notes << QStringLiteral("target %1").arg(value); }
+  void onExpTimeValueChanged(int value) override { notes << QStringLiteral("time %1").arg(value); }
+  void onExpGainValueChanged(int value) override { notes << QStringLiteral("gain %1").arg(value); }
+  void onGainClicked(int mode, bool) override { notes << QStringLiteral("cg %1").arg(mode); }
+  void onLightFrequencyClicked(int code, bool) override { notes << QStringLiteral("hz %1").arg(code); }
+  void onSliderPressed() override { notes << QStringLiteral("pressed"); }
+  void onSliderReleased() override { notes << QStringLiteral("released"); }
+  // The default and current parameter blocks (before the open).
+  void setParam(const CameraParam& param) {
+    defaults_ = param;
+    current_ = param;
+  }
+  // The notes that start with `prefix`.
+  QStringList notesOf(const QString& prefix) const {
+    QStringList out;
+    for (const QString& n : notes)
+      if (n.startsWith(prefix)) out << n;
+    return out;
+  }
 
   // sendEvent from a thread of its own (queued to the dock), joined.
   void sendFromThread(eEvent event, int value) {

@@ -39,6 +39,8 @@ void FakeSdk::bind() {
   temperature_ = 215;
   holdStills_ = false;
   maxBitDepth_ = 8;
+  exposureScript_ = FakeExposure();
+  model_ = VaskcamModelV2{};
   SdkFunctions table;
   table.DllEnumCamera = &EnumCamera;
   table.Open = &Open;
@@ -58,6 +60,7 @@ void FakeSdk::bind() {
   table.get_MaxBitDepth = &GetMaxBitDepth;
   table.get_Temperature = &GetTemperature;
   table.HotPlug = &HotPlug;
+  bindExposure(table);
   KJLibLoader::instance().useSdk(table);
 }
 
@@ -84,6 +87,7 @@ unsigned FakeSdk::EnumCamera(VaskcamDeviceV2* table) {
     if (n >= 128) break;
     VaskcamDeviceV2& r = table[n++];
     std::memset(&r, 0, sizeof r);
+    if (f.model_.flag != 0) r.model = &f.model_;
     if (c.terminated) {
       std::strncpy(r.displayname, c.name.c_str(), sizeof r.displayname - 1);
       std::strncpy(r.id, c.id.c_str(), sizeof r.id - 1);
@@ -108,6 +112,7 @@ HVaskcam FakeSdk::Open(const BrisomatcamChar* id) {
   f.rgb_ = 0;
   f.optionsBeforeStart_.clear();
   f.frames_.clear();
+  f.resetExposure();
   ++f.opens_;
   return Handle();
 }
@@ -208,6 +213,11 @@ HRESULT FakeSdk::PutOption(HVaskcam h, unsigned option, int value) {
   if (!f.started_) f.optionsBeforeStart_.emplace_back(option, value);
   if (option == BRISOMATCAM_OPTION_UPSIDE_DOWN) f.upsideDown_ = value;
   if (option == BRISOMATCAM_OPTION_BYTEORDER) f.byteOrder_ = value;
+  if (option == BRISOMATCAM_OPTION_CG) {
+    if (value < 0 || value > 2) return BRISOMATCAM_E_INVALIDARG;
+    f.exposure_.cg = value;
+    f.cgPut_.push_back(value);
+  }
   if (option == BRISOMATCAM_OPTION_RGB) {
     if (f.started_ || (value == 5 && f.maxBitDepth_ <= 8)) return BRISOMATCAM_E_UNEXPECTED;
     f.rgb_ = value;
@@ -223,6 +233,8 @@ HRESULT FakeSdk::GetOption(HVaskcam h, unsigned option, int* value) {
     *value = f.upsideDown_;
   else if (option == BRISOMATCAM_OPTION_BYTEORDER)
     *value = f.byteOrder_;
+  else if (option == BRISOMATCAM_OPTION_CG)
+    *value = f.exposure_.cg;
   else
     return BRISOMATCAM_E_NOTIMPL;
   return BRISOMATCAM_S_OK;

@@ -14,6 +14,13 @@
 // (OPTION_RGB 5) frames and stills are pulled as 64 bits: R, G, B and 0 of
 // 16 bits, each the 8-bit value above times 16 plus (x + y) mod 16, so the
 // samples use all twelve bits.
+//
+// Exposure (fake_sdk_exposure.cpp): a range and default of the exposure
+// time and the gain, auto exposure with its target, the mains setting and
+// the conversion gain (option CG), the exposure region; put_ExpoTime and
+// put_ExpoAGain refuse values outside their ranges, as the SDK does, and
+// every time and gain accepted is kept in order. With a model flag word the
+// listed records point at a model of it.
 #pragma once
 
 #include <atomic>
@@ -32,6 +39,16 @@ struct FakeSdkCamera {
   std::string name;
   std::string id;
   bool terminated = true;  // false: name and id fill their 64 characters
+};
+
+struct FakeExposure {
+  unsigned timeMin = 100, timeMax = 2000000, timeDef = 20000;
+  unsigned short gainMin = 100, gainMax = 500, gainDef = 100;
+  bool hasRange = true;  // false: get_ExpTimeRange fails
+  int hz = 1;
+  int ae = 0;
+  unsigned short target = 120;
+  int cg = 0;
 };
 
 class FakeSdk {
@@ -82,6 +99,25 @@ class FakeSdk {
   std::vector<std::pair<unsigned, int>> optionsBeforeStart() const;
   std::string openedId() const;
 
+  // Exposure: the script (before the open), what the camera holds now, and
+  // every time, gain, mode and region accepted since the open.
+  void setExposure(const FakeExposure& script) { exposureScript_ = script; }
+  void setModelFlags(unsigned long long flags) { model_.flag = flags; }
+  unsigned expoTime() const;
+  unsigned short expoGain() const;
+  int autoExpo() const;
+  unsigned short autoExpoTarget() const;
+  int hz() const;
+  int cg() const;
+  std::vector<unsigned> timesPut() const;
+  std::vector<unsigned short> gainsPut() const;
+  std::vector<int> hzPut() const;
+  std::vector<int> cgPut() const;
+  std::vector<BrisomatcamRect> aeRectsPut() const;
+  // Auto exposure moved the time and the gain: the exposure event from a
+  // thread of the fake.
+  void moveExposure(unsigned time, unsigned short gain);
+
  private:
   struct Frame {
     uint32_t counter;
@@ -106,6 +142,22 @@ class FakeSdk {
   static HRESULT GetFrameRate(HVaskcam h, unsigned* frames, unsigned* timeMs, unsigned* total);
   static HRESULT GetTemperature(HVaskcam h, short* temperature);
   static void HotPlug(BrisomatcamHotPlugCallback callback, void* ctx);
+  void bindExposure(SdkFunctions& table);
+  void resetExposure();
+  static HRESULT GetAutoExpoEnable(HVaskcam h, int* mode);
+  static HRESULT PutAutoExpoEnable(HVaskcam h, int mode);
+  static HRESULT GetAutoExpoTarget(HVaskcam h, unsigned short* target);
+  static HRESULT PutAutoExpoTarget(HVaskcam h, unsigned short target);
+  static HRESULT GetExpoTime(HVaskcam h, unsigned* time);
+  static HRESULT PutExpoTime(HVaskcam h, unsigned time);
+  static HRESULT GetExpTimeRange(HVaskcam h, unsigned* min, unsigned* max, unsigned* def);
+  static HRESULT GetExpoAGain(HVaskcam h, unsigned short* gain);
+  static HRESULT PutExpoAGain(HVaskcam h, unsigned short gain);
+  static HRESULT GetExpoAGainRange(HVaskcam h, unsigned short* min, unsigned short* max, unsigned short* def);
+  static HRESULT GetHZ(HVaskcam h, int* mode);
+  static HRESULT PutHZ(HVaskcam h, int mode);
+  static HRESULT GetAEAuxRect(HVaskcam h, BrisomatcamRect* rect);
+  static HRESULT PutAEAuxRect(HVaskcam h, const BrisomatcamRect* rect);
 
   mutable std::mutex mutex_;
   std::vector<FakeSdkCamera> cameras_;
@@ -128,6 +180,18 @@ class FakeSdk {
   int rgb_ = 0;
   std::atomic<int> opens_{0}, closes_{0}, pulls_{0}, imageEvents_{0};
   std::atomic<short> temperature_{215};
+
+  FakeExposure exposureScript_;
+  FakeExposure exposure_;  // the open camera's
+  unsigned expoTime_ = 0;
+  unsigned short expoGain_ = 0;
+  BrisomatcamRect aeRect_{};
+  std::vector<unsigned> timesPut_;
+  std::vector<unsigned short> gainsPut_;
+  std::vector<int> hzPut_;
+  std::vector<int> cgPut_;
+  std::vector<BrisomatcamRect> aeRectsPut_;
+  VaskcamModelV2 model_{};
 
   std::mutex callbackMutex_;  // held while a callback runs
   BrisomatcamPullCallback pull_ = nullptr;

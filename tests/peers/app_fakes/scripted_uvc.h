@@ -3,19 +3,42 @@
 // a camera in or out.
 #pragma once
 
+#include <vector>
+
 #include <QMap>
 
 #include "camera/uvc_manager.h"
 
+// An exposure range of a scripted device (its unit: the device's).
+struct ScriptedExposure {
+  long long min = 0, max = 0, def = 0;
+  bool present = false;
+};
+
 class ScriptedUvcDevice : public KjHavroDevice {
  public:
-  ScriptedUvcDevice(int code, bool xu) : code_(code), xu_(xu) {}
+  ScriptedUvcDevice(int code, bool xu, ScriptedExposure exposure, std::vector<long long>* timesPut)
+      : code_(code), xu_(xu), exposure_(exposure), timesPut_(timesPut) {}
   int modelCode() const override { return code_; }
   bool xuCtrl() const override { return xu_; }
+  bool exposureRange(long long* min, long long* max, long long* def) const override {
+    if (!exposure_.present) return false;
+    *min = exposure_.min;
+    *max = exposure_.max;
+    *def = exposure_.def;
+    return true;
+  }
+  bool putExposureTime(long long t) override {
+    if (!exposure_.present) return false;
+    timesPut_->push_back(t);
+    return true;
+  }
 
  private:
   int code_;
   bool xu_;
+  ScriptedExposure exposure_;
+  std::vector<long long>* timesPut_;
 };
 
 class ScriptedUvc : public KJHAVROCAMERAMAC {
@@ -29,7 +52,9 @@ class ScriptedUvc : public KJHAVROCAMERAMAC {
   QVector<tagKJHAVRODev> enumHAVRODevice() override { return devices; }
   std::unique_ptr<KjHavroDevice> openDevice(const QString& id) override {
     for (const tagKJHAVRODev& d : devices) {
-      if (d.id == id) return std::make_unique<ScriptedUvcDevice>(modelCodes.value(id, 3), xu.value(id, false));
+      if (d.id == id)
+        return std::make_unique<ScriptedUvcDevice>(modelCodes.value(id, 3), xu.value(id, false), exposures.value(id),
+                                                   &timesPut);
     }
     return nullptr;
   }
@@ -47,4 +72,7 @@ class ScriptedUvc : public KJHAVROCAMERAMAC {
   QVector<tagKJHAVRODev> devices;
   QMap<QString, int> modelCodes;
   QMap<QString, bool> xu;
+  QMap<QString, ScriptedExposure> exposures;
+  // The exposure times the opened devices were given, in order.
+  std::vector<long long> timesPut;
 };
