@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -63,8 +64,13 @@ std::string StillRunDifference(const StillRun& run) {
 
 class GigeSnap : public test::GigeCameraNet {
  protected:
-  // Opens the camera, raw output; the model and the stream's film once started.
-  void OpenRaw(SimCameraOptions o) {
+  // Opens the stock camera (a frame every 5 ms, `edit` applied), raw
+  // output in RGB24 otherwise; the model and the streaming resolution.
+  void OpenRaw(const std::function<void(SimCameraOptions&)>& edit = {}) {
+    SimCameraOptions o;
+    o.profile = StillCamera();
+    o.frameIntervalMs = 5;
+    if (edit) edit(o);
     ASSERT_NE(Open(std::move(o)), nullptr);
     VaskcamDeviceV2 list[16];
     ASSERT_EQ(Brisomatcam_EnumV2(list), 1);
@@ -74,6 +80,11 @@ class GigeSnap : public test::GigeCameraNet {
     unsigned res = 0;
     ASSERT_EQ(Brisomatcam_get_eSize(h_, &res), 0);
     res_ = res;
+  }
+  void StartPull() {
+    ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
+                  h_, [](unsigned, void*) {}, nullptr),
+              0);
   }
   void Film() {
     ASSERT_TRUE(WaitUntil([&] { return sim_->Streaming(); }, 3000));
@@ -136,14 +147,9 @@ class GigeSnap : public test::GigeCameraNet {
 };
 
 TEST_F(GigeSnap, ProcessedStillsOfARawStreamAreTheReferencesOfTheFramesTaken) {
-  SimCameraOptions o;
-  o.profile = StillCamera();
-  o.frameIntervalMs = 5;
-  OpenRaw(o);
+  OpenRaw();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
-                h_, [](unsigned, void*) {}, nullptr),
-            0);
+  StartPull();
   Film();
   StillRun run;
   PullUntil(run, 0, 2);
@@ -186,16 +192,16 @@ struct SnapPushSink {
 };
 
 TEST_F(GigeSnap, PushedStillsComeWithTheSnapFlagAndTheStreamGoesOn) {
-  SimCameraOptions o;
-  o.profile = StillCamera();
-  o.frameIntervalMs = 5;
-  OpenRaw(o);
+  OpenRaw();
   if (HasFatalFailure()) return;
   SnapPushSink sink;
   ASSERT_EQ(Brisomatcam_StartPushModeV4(h_, &SnapPushSink::Frame, &sink, nullptr, nullptr), 0);
   Film();
-  sink.videoBytes = size_t(w_) * h_px_;
-  sink.stillBytes = StillBytes();
+  {
+    std::lock_guard<std::mutex> lock(sink.mutex);
+    sink.videoBytes = size_t(w_) * h_px_;
+    sink.stillBytes = StillBytes();
+  }
   ASSERT_TRUE(sink.Await(0, 2));
   ASSERT_EQ(Brisomatcam_SnapN(h_, res_, 3), 0);
   size_t videoNow;
@@ -214,16 +220,11 @@ TEST_F(GigeSnap, PushedStillsComeWithTheSnapFlagAndTheStreamGoesOn) {
 }
 
 TEST_F(GigeSnap, AStillOfARegionHoldsTheRegionsPixelsAtItsSize) {
-  SimCameraOptions o;
-  o.profile = StillCamera();
-  o.frameIntervalMs = 5;
-  OpenRaw(o);
+  OpenRaw();
   if (HasFatalFailure()) return;
   constexpr uint32_t kX = 96, kY = 64, kW = 160, kH = 120;
   ASSERT_EQ(Brisomatcam_put_Roi(h_, kX, kY, kW, kH), 0);
-  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
-                h_, [](unsigned, void*) {}, nullptr),
-            0);
+  StartPull();
   Film();
   ASSERT_EQ(w_, kW);
   ASSERT_EQ(h_px_, kH);
@@ -236,17 +237,12 @@ TEST_F(GigeSnap, AStillOfARegionHoldsTheRegionsPixelsAtItsSize) {
   ExpectStillsMatch(run);
 }
 
-TEST_F(GigeSnap, ASnapAtAnotherResolutionIsRefusedAndTheStreamGoesOn) {
-  SimCameraOptions o;
-  o.profile = StillCamera();
-  o.frameIntervalMs = 5;
-  OpenRaw(o);
+TEST_F(GigeSnap, RefusedSnapsLeaveTheStreamGoingOn) {
+  OpenRaw();
   if (HasFatalFailure()) return;
   ASSERT_GE(model_->preview, 2u);
   ASSERT_EQ(Brisomatcam_SnapN(h_, res_, 1), BRISOMATCAM_E_UNEXPECTED) << "not started";
-  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
-                h_, [](unsigned, void*) {}, nullptr),
-            0);
+  StartPull();
   Film();
   EXPECT_EQ(Brisomatcam_Snap(h_, res_ == 0 ? 1 : 0), BRISOMATCAM_E_NOTIMPL);
   EXPECT_EQ(Brisomatcam_SnapN(h_, res_, 0), BRISOMATCAM_E_INVALIDARG);
@@ -256,23 +252,21 @@ TEST_F(GigeSnap, ASnapAtAnotherResolutionIsRefusedAndTheStreamGoesOn) {
   EXPECT_TRUE(run.stills.empty());
   EXPECT_EQ(StillRunDifference(run), "");
   ExpectNeverStopped();
+  ASSERT_GE(Brisomatcam_put_Option(h_, BRISOMATCAM_OPTION_TRIGGER, 1), 0);
+  EXPECT_EQ(Brisomatcam_Snap(h_, res_), BRISOMATCAM_E_UNEXPECTED) << "trigger mode";
   ASSERT_EQ(Brisomatcam_Stop(h_), 0);
 }
 
 // The camera's own processor makes the stream: a raw still is refused
 // with its code (the camera is not switched), and the stream goes on.
 TEST_F(GigeSnap, ARawStillOfACameraThatProcessesItsStreamIsRefused) {
-  SimCameraOptions o;
-  o.profile = StillCamera();
-  o.profile.flags |= MODEL_FLAG_ISP;
-  o.profile.model = "GSIM-ISP";  // a row of its own: rows are made once per model text
-  o.frameIntervalMs = 5;
-  OpenRaw(o);
+  OpenRaw([](SimCameraOptions& o) {
+    o.profile.flags |= MODEL_FLAG_ISP;
+    o.profile.model = "GSIM-ISP";  // a row of its own: rows are made once per model text
+  });
   if (HasFatalFailure()) return;
   ASSERT_EQ(Brisomatcam_put_Option(h_, BRISOMATCAM_OPTION_RAW, 0), 0);
-  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
-                h_, [](unsigned, void*) {}, nullptr),
-            0);
+  StartPull();
   Film();
   sim_->ClearJournal();
   EXPECT_EQ(Brisomatcam_SnapR(h_, res_, 1), BRISOMATCAM_E_NOTIMPL);
@@ -291,14 +285,9 @@ TEST_F(GigeSnap, ARawStillOfACameraThatProcessesItsStreamIsRefused) {
 // A camera that sends nothing: the still waits until the stop ends it, and
 // the camera closes.
 TEST_F(GigeSnap, AStopWhileAStillWaitsEndsBoth) {
-  SimCameraOptions o;
-  o.profile = StillCamera();
-  o.freeRun = false;
-  OpenRaw(o);
+  OpenRaw([](SimCameraOptions& o) { o.freeRun = false; });
   if (HasFatalFailure()) return;
-  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
-                h_, [](unsigned, void*) {}, nullptr),
-            0);
+  StartPull();
   ASSERT_TRUE(WaitUntil([&] { return sim_->Streaming(); }, 3000));
   ASSERT_EQ(Brisomatcam_Snap(h_, res_), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -6,6 +6,7 @@
 // log line per change; an opened camera keeps its record until it closes.
 #if defined(__linux__)
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,14 +40,24 @@ class GigeDescriptionChange : public test::GigeManagerNet {
     const std::shared_ptr<GCam> c = manager_->Find("~sim-0001");
     return c ? c->Description().fwver + " " + c->Description().fpgaver : "none";
   }
+  // The stock camera listed by a manager whose log lines are captured.
+  // Null when the test network is not there.
+  SimGigeCamera* Listed() {
+    Start();
+    if (IsSkipped() || HasFatalFailure()) return nullptr;
+    log_ = std::make_unique<test::LogCapture>();
+    SimGigeCamera& cam = Camera();
+    Manager();
+    EXPECT_TRUE(Find("~sim-0001"));
+    return &cam;
+  }
+  std::vector<std::string> Lines() { return log_->Lines(); }
 };
 
 TEST_F(GigeDescriptionChange, NewVersionsReplaceTheRecordOnceAndARenameKeepsIt) {
-  Start();
-  test::LogCapture& log = Log();
-  SimGigeCamera& cam = Camera();
-  Manager();
-  ASSERT_TRUE(Find("~sim-0001"));
+  SimGigeCamera* listed = Listed();
+  if (listed == nullptr || HasFailure()) return;
+  SimGigeCamera& cam = *listed;
   ASSERT_TRUE(WaitUntil([&] { return callbacks_.load() >= 1; }, 2500));
   const std::string before = Versions();
   const GCam* old = Record();
@@ -57,7 +68,7 @@ TEST_F(GigeDescriptionChange, NewVersionsReplaceTheRecordOnceAndARenameKeepsIt) 
   EXPECT_TRUE(WaitUntil([&] { return callbacks_.load() >= 2; }, 1000));
   port::SleepMs(1500);  // later replies bring nothing new
   EXPECT_EQ(callbacks_.load(), 2);
-  EXPECT_EQ(LinesWith(log.Lines(), "discovery: update description, sid = sim-0001"), 1u);
+  EXPECT_EQ(LinesWith(Lines(), "discovery: update description, sid = sim-0001"), 1u);
 
   const GCam* updated = Record();
   cam.SetName("renamed");
@@ -69,8 +80,8 @@ TEST_F(GigeDescriptionChange, NewVersionsReplaceTheRecordOnceAndARenameKeepsIt) 
       kChangeMs));
   EXPECT_EQ(Record(), updated) << "a rename keeps the record";
   EXPECT_TRUE(WaitUntil([&] { return callbacks_.load() >= 3; }, 1000));
-  EXPECT_EQ(LinesWith(log.Lines(), "discovery: update name"), 1u);
-  EXPECT_EQ(LinesWith(log.Lines(), "update description"), 1u);
+  EXPECT_EQ(LinesWith(Lines(), "discovery: update name"), 1u);
+  EXPECT_EQ(LinesWith(Lines(), "update description"), 1u);
   EXPECT_NE(before, Versions());
 }
 
@@ -82,11 +93,9 @@ struct RefusedChange {
 
 // Each change also carries new versions, which a replaced record would show.
 TEST_F(GigeDescriptionChange, ARefusedChangeKeepsTheRecordWithOneLine) {
-  Start();
-  test::LogCapture& log = Log();
-  SimGigeCamera& cam = Camera();
-  Manager();
-  ASSERT_TRUE(Find("~sim-0001"));
+  SimGigeCamera* listed = Listed();
+  if (listed == nullptr || HasFailure()) return;
+  SimGigeCamera& cam = *listed;
   const SimCameraProfile original = cam.Profile();
   const std::string versions = Versions();
   const GCam* record = Record();
@@ -104,20 +113,51 @@ TEST_F(GigeDescriptionChange, ARefusedChangeKeepsTheRecordWithOneLine) {
   };
   for (const RefusedChange& c : cases) {
     SCOPED_TRACE(c.what);
-    const size_t lines = LinesWith(log.Lines(), c.line);
+    const size_t lines = LinesWith(Lines(), c.line);
     cam.ChangeProfile([&](SimCameraProfile& p) {
       p = original;
       p.fwver = "9.9.9";
       c.change(p);
     });
-    EXPECT_TRUE(WaitUntil([&] { return LinesWith(log.Lines(), c.line) > lines; }, kChangeMs));
+    EXPECT_TRUE(WaitUntil([&] { return LinesWith(Lines(), c.line) > lines; }, kChangeMs));
     port::SleepMs(1200);  // the next replies bring the same change
-    EXPECT_EQ(LinesWith(log.Lines(), c.line), lines + 1) << "one line per change";
+    EXPECT_EQ(LinesWith(Lines(), c.line), lines + 1) << "one line per change";
     EXPECT_EQ(Versions(), versions);
     EXPECT_EQ(Record(), record);
   }
-  EXPECT_EQ(LinesWith(log.Lines(), "update description"), 0u);
+  EXPECT_EQ(LinesWith(Lines(), "update description"), 0u);
   EXPECT_EQ(callbacks_.load(), 1) << "found once, never changed";
+}
+
+// Open descriptors of this process.
+size_t OpenDescriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// A camera that keeps switching between two descriptions: the record
+// follows at most once per reply and the connections it leaves behind
+// close.
+TEST_F(GigeDescriptionChange, AlternatingDescriptionsChangeTheRecordAtMostOncePerReplyAndLeakNothing) {
+  SimGigeCamera* listed = Listed();
+  if (listed == nullptr || HasFailure()) return;
+  SimGigeCamera& cam = *listed;
+  port::SleepMs(200);
+  const size_t descriptors = OpenDescriptors();
+  cam.ClearJournal();
+  for (int i = 0; i < 12; ++i) {
+    cam.SetVersions(i % 2 ? "1.0" : "2.0", "0.9");
+    port::SleepMs(250);
+  }
+  cam.SetVersions("3.0", "0.9");
+  EXPECT_TRUE(WaitUntil([&] { return Versions() == "3.0 0.9"; }, kChangeMs));
+  const size_t replies = cam.Journal(SimEvent::DiscoveryReply).size();
+  const size_t changes = LinesWith(Lines(), "update description");
+  EXPECT_GE(changes, 1u);
+  EXPECT_LE(changes, replies);
+  EXPECT_EQ(size_t(callbacks_.load()), 1 + changes);
+  EXPECT_EQ(OpenDescriptors(), descriptors) << "the replaced connections closed";
 }
 
 // Through the C interface: an opened camera keeps the texts it was opened
