@@ -135,7 +135,10 @@ class GigeSnap : public test::GigeCameraNet {
     EXPECT_EQ(StillRunDifference(run), "");
   }
   void ExpectNeverStopped() {
-    EXPECT_EQ(sim_->Journal(SimEvent::Start).size(), 1u);
+    // One stream started (a start packet the host sends again while the
+    // stream runs asks for the same stream).
+    const std::vector<SimJournalEntry> starts = sim_->Journal(SimEvent::Start);
+    EXPECT_EQ(std::count_if(starts.begin(), starts.end(), [](const SimJournalEntry& e) { return e.answered; }), 1);
     EXPECT_TRUE(sim_->Journal(SimEvent::Stop).empty()) << "the stream went on";
   }
 
