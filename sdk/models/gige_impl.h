@@ -8,7 +8,8 @@
 //            connection (it outlives camera objects), the grab priority and
 //            the real-time flag reach the running stream engine.
 //   ImplG    Impl<GImpl, PlGige>, built by new_gcam; the start and stop
-//            hooks and the front-buffer hooks of a network camera.
+//            hooks, the front-buffer hooks of a network camera and the
+//            still grab (the next frame of the running stream).
 //
 // After bClose every operation that needs the connection answers
 // E_UNEXPECTED (or its empty answer).
