@@ -4,6 +4,7 @@
 #include "models/gige_impl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "camera/buffers/frame_header.h"
@@ -20,6 +21,9 @@
 #include "gige/control/cam.h"
 #include "gige/stream/sizes.h"
 #include "gige/admission/trailer.h"
+#include "models/unit_slots.h"
+#include "port/clock.h"
+#include "port/event.h"
 
 namespace bcam {
 
@@ -27,6 +31,10 @@ namespace {
 
 constexpr uint32_t kParaPause = 8;
 constexpr uint32_t kParaIsp = 61;
+// A still grab looks at its stop event this often while it waits for the
+// stream's next frame; without a stop event it waits once, this long.
+constexpr int64_t kStillStopPollMs = 20;
+constexpr int64_t kStillWaitMs = 2000;
 
 std::string Narrow(const IdText& id) {
   std::string out;
@@ -120,6 +128,9 @@ class ImplG final : public Impl<GImpl, PlGige> {
       layer.blackLevel = uint16_t(uint16_t(p != nullptr ? p->def : 0) * BlackLevelScale(f));
     }
     std::copy(std::begin(d.ccm), std::end(d.ccm), layer.colorMatrix);
+    layer.descriptionAux[0] = d.aux1;
+    layer.descriptionAux[1] = d.aux2;
+    layer.descriptionAux[2] = d.aux3;
     if (!d.sn.empty() && d.sn.size() < 32) {
       std::copy(d.sn.begin(), d.sn.end(), layer.serialNumber);
       layer.serialNumber[d.sn.size()] = 0;
@@ -240,8 +251,71 @@ void GImpl::OnFrame(FrontBuffer* b, uint32_t length, bool driver) {
       LogPrintf("%s: len = %u", "onframe", length);
     }
   }
+  if (TakeForStill(b, length)) {
+    exchange_.done(b, false);
+    return;
+  }
   if ((GetCaps() & CAM_CAP_DEVICE_AE) == 0) layer->RunAutoExposure(b);
   exchange_.done(b, true);
+}
+
+// ---- Stills of the running stream --------------------------------------
+
+bool GImpl::TakeForStill(const FrontBuffer* b, uint32_t length) {
+  std::lock_guard<std::mutex> lock(still_.mutex);
+  FrontBuffer* record = still_.record;
+  if (record == nullptr || still_.done) return false;
+  if (record->data == nullptr || length > record->capacity) {
+    BCAM_LOG_ERROR("TakeStreamFrame", "too long, len = %u, capacity = %u", length,
+                   record->data != nullptr ? record->capacity : 0u);
+    return false;
+  }
+  std::memcpy(record->data, b->data, length);
+  record->trailerLength = b->trailerLength;
+  record->tag = b->tag;
+  record->header = b->header;
+  still_.done = true;
+  still_.taken.notify_all();
+  return true;
+}
+
+int32_t GImpl::TakeStreamFrame(FrontBuffer* record, port::Event* stop) {
+  if (record == nullptr) return BRISOMATCAM_E_POINTER;
+  if (C() == nullptr || !C()->Engine()) {
+    BCAM_LOG_ERROR("TakeStreamFrame", "not streaming");
+    return BRISOMATCAM_E_UNEXPECTED;
+  }
+  {
+    std::lock_guard<std::mutex> lock(still_.mutex);
+    still_.record = record;
+    still_.done = false;
+  }
+  interrupt_grab(false);
+  bool got = false;
+  {
+    std::unique_lock<std::mutex> lock(still_.mutex);
+    const auto done = [this] { return still_.done; };
+    if (stop == nullptr) {
+      port::WaitFor(still_.taken, lock, kStillWaitMs, done);
+    } else {
+      while (!still_.done && !stop->IsSet()) port::WaitFor(still_.taken, lock, kStillStopPollMs, done);
+    }
+    got = still_.done;
+    still_.record = nullptr;
+    still_.done = false;
+  }
+  interrupt_grab(true);
+  return got ? 1 : 0;
+}
+
+void GImpl::StreamFrameSize(uint32_t& width, uint32_t& height) const {
+  width = streamWidth_;
+  height = streamHeight_;
+}
+
+HRESULT GImpl::HookGrabStill(void* output, void* raw, int isp, int bits, void* abortEvent, unsigned resolution,
+                             uint8_t* pixelFormat, VaskcamFrameHeader* header) {
+  return GrabUnitStill(layer, output, raw, isp, bits, abortEvent, resolution, pixelFormat, header);
 }
 
 // ---- Start and stop ----------------------------------------------------
@@ -287,6 +361,9 @@ HRESULT GImpl::bStream(FrontBuffer* buffers, int32_t count) {
   args.bufferCount = uint32_t(count);
   const HRESULT hr = C()->start(args);
   if (hr < 0) return hr;
+  const bool region = args.roi.right > args.roi.left && args.roi.bottom > args.roi.top;
+  streamWidth_ = region ? uint32_t(args.roi.right - args.roi.left) : args.width;
+  streamHeight_ = region ? uint32_t(args.roi.bottom - args.roi.top) : args.height;
   SendRealtimeOption();
   EngineOption(GIGE_ENGINE_PRIORITY, layer->grabPriority);
   return hr;
@@ -437,6 +514,19 @@ void PlGige::OnDefectArea(const uint8_t* bytes, uint32_t count) {
 void PlGige::SetPriority(int32_t priority) {
   PlBase::SetPriority(priority);
   if (gige != nullptr) gige->EngineOption(GIGE_ENGINE_PRIORITY, priority);
+}
+
+int32_t PlGige::ReadFrame(FrontBuffer* buffer, uint32_t, uint32_t, port::Event* stop) {
+  return gige != nullptr ? gige->TakeStreamFrame(buffer, stop) : BRISOMATCAM_E_UNEXPECTED;
+}
+
+void PlGige::StillFrameSize(uint8_t, uint32_t& width, uint32_t& height) const {
+  width = height = 0;
+  if (gige != nullptr) gige->StreamFrameSize(width, height);
+}
+
+const char* PlGige::RawStillRefusal() const {
+  return (model->flag & MODEL_FLAG_ISP) != 0 && IspAllowed() ? "the camera's own processor makes the stream" : nullptr;
 }
 
 void PlGige::SetRealtime(int32_t mode) {

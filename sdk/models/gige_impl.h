@@ -8,14 +8,17 @@
 //            connection (it outlives camera objects), the grab priority and
 //            the real-time flag reach the running stream engine.
 //   ImplG    Impl<GImpl, PlGige>, built by new_gcam; the start and stop
-//            hooks and the front-buffer hooks of a network camera.
+//            hooks, the front-buffer hooks of a network camera and the
+//            still grab (the next frame of the running stream).
 //
 // After bClose every operation that needs the connection answers
 // E_UNEXPECTED (or its empty answer).
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "brisomatcam.h"
@@ -57,6 +60,20 @@ class GImpl : public Cam, public CIo {
   // The start and stop hooks of the joined camera object.
   HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
+  // The still grab of the joined camera object: the layer's single-frame
+  // path over a frame of the running stream (TakeStreamFrame).
+  HRESULT HookGrabStill(void* output, void* raw, int isp, int bits, void* abortEvent, unsigned resolution,
+                        uint8_t* pixelFormat, VaskcamFrameHeader* header);
+
+  // ---- Stills of the running stream ----
+  // Lets the engine (parked by the still grab) run until it completes a
+  // frame, copies that frame with its decoded trailer into `record` (the
+  // frame is not delivered as video) and parks the engine again. 1 a frame;
+  // 0 none before `stop` was set (or, without a stop event, within a
+  // while); E_UNEXPECTED without a running stream.
+  int32_t TakeStreamFrame(FrontBuffer* record, port::Event* stop);
+  // The frame size of the running stream (0 x 0 before the first start).
+  void StreamFrameSize(uint32_t& width, uint32_t& height) const;
 
   // ---- The parameter map ----
   HRESULT bDeviceReset(uint32_t a, uint32_t b, uint32_t c) override;
@@ -199,6 +216,8 @@ class GImpl : public Cam, public CIo {
   void OnFrame(FrontBuffer* b, uint32_t length, bool driver);
   void OnEvent(uint32_t event, const uint8_t* data, size_t length);
   HRESULT ReadNotification(uint32_t para, int32_t* out);
+  // A completed frame taken for a waiting still; false when none waits.
+  bool TakeForStill(const FrontBuffer* b, uint32_t length);
 
   std::shared_ptr<GCam> cam_;
   const GigeDescription* desc_ = nullptr;
@@ -206,6 +225,18 @@ class GImpl : public Cam, public CIo {
   Implcfg* cfg_;
   FrontBufferExchange exchange_;
   int32_t waitOverride_ = -1;
+  uint32_t streamWidth_ = 0, streamHeight_ = 0;  // of the last start
+
+  // A still waiting for the next completed frame. Lock: a leaf, taken on
+  // the engine's thread (a frame ends) and the pipeline thread (the still
+  // grab).
+  struct StillTake {
+    std::mutex mutex;
+    std::condition_variable taken;
+    FrontBuffer* record = nullptr;  // null: no still waits
+    bool done = false;
+  };
+  StillTake still_;
 };
 
 class PlGige : public PlBase {
@@ -217,7 +248,11 @@ class PlGige : public PlBase {
 
   void OnDefectArea(const uint8_t* bytes, uint32_t count) override;
   void SetPriority(int32_t priority) override;
-  void SetRealtime(int32_t mode) override;
+  void SetRealtime(int32_t mode) override;  // A still is a frame of the running stream.
+  int32_t ReadFrame(FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop) override;
+  void StillFrameSize(uint8_t resolution, uint32_t& width, uint32_t& height) const override;
+  // The camera's own processor makes the stream: no raw frame in it.
+  const char* RawStillRefusal() const override;
 };
 
 // The factory of a GigE id ("~sid", "ip:", "sn:", "name:", "mac:"): the

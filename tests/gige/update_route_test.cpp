@@ -6,7 +6,7 @@
 // clock: the FPGA image goes into the plain flash without read-back and the
 // camera is given a minute to reload it, the firmware image goes as the
 // named upload block and is read back, and the restarted camera reports
-// both new versions.
+// both new versions without a restart of the back-end.
 #if defined(__linux__)
 #include <algorithm>
 #include <atomic>
@@ -243,9 +243,13 @@ TEST_F(GigeUpdateOnClock, TheFpgaReloadsForAMinuteAndTheFirmwareGoesAsOneBlock) 
   for (int p : g_progress) EXPECT_LE(p, 100);
   EXPECT_EQ(g_progress.back(), 100);
 
-  // The host sees the restarted camera anew: it reports what it now runs.
-  gige_detail::ResetForTest();
-  ASSERT_TRUE(Listed());
+  // The restarted camera's replies describe what it now runs: the listed
+  // record follows them, and the camera object opened on it reports both.
+  EXPECT_TRUE(Await([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::shared_ptr<GCam> c = GigeFind(id_);
+    return c && c->Description().fwver == "1.3.0.9" && c->Description().fpgaver == "2.4";
+  }));
   EXPECT_EQ(Versions(), "1.3.0.9 2.4");
 }
 

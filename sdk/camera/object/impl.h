@@ -20,7 +20,8 @@
 // Missing start and stop hooks answer E_NOTIMPL; missing still hooks keep
 // BaseImpl's forms (no switch; a failed grab); a missing defect hook does
 // nothing. The USB units take their still grab from UnitDevice (the layer's
-// single-frame path).
+// single-frame path), the GigE camera object from the same path over a
+// frame of its running stream.
 #pragma once
 
 #include <type_traits>

@@ -105,6 +105,14 @@ class PlBase : public Preset {
   virtual void SetRealtime(int32_t mode);                             // slot 10
   virtual void SetReservedEeprom(uint32_t length, uint32_t address);  // slot 11
 
+  // The size of the frame a still grab reads at `resolution`: the
+  // resolution's own size; a network camera's is the size of its running
+  // stream (binned and cropped to the region the stream was started with).
+  virtual void StillFrameSize(uint8_t resolution, uint32_t& width, uint32_t& height) const;
+  // Why a raw still at the streaming resolution cannot be had while the
+  // stream is processed (null: it can).
+  virtual const char* RawStillRefusal() const { return nullptr; }
+
   // ---- Pipeline seam: what the grab and delivery steps need of the
   // software pipeline object (pl_base_runs.cpp): the runs and entry points
   // of pipeline8 / pipeline16. Virtual so that a test layer can stand in
@@ -540,6 +548,9 @@ class PlBase : public Preset {
   uint32_t lowPowerExpoTime = 0;
   uint32_t frameCounter = 0;
   double colorMatrix[9] = {};
+  // A network camera's three description values aux1 to aux3, copied
+  // unchanged at creation (0 for the other cameras).
+  uint16_t descriptionAux[3] = {};
   std::vector<uint32_t> sequencerLists[4];
   DefectTable defects[kDefectBanks][kDefectTables];
 

@@ -78,6 +78,12 @@ HRESULT BRISOMATCAM_CALL BaseImpl::snap(int resolution, unsigned count, int raw,
     if (model_->still == 0) return BRISOMATCAM_E_NOTIMPL;
     if (r >= model_->still) return BRISOMATCAM_E_INVALIDARG;
   }
+  if (raw != 0 && r == current && StreamModeValue() != 0) {
+    if (const char* why = layer_->RawStillRefusal()) {
+      BCAM_LOG_ERROR("snap", "cannot raw still, %s", why);
+      return BRISOMATCAM_E_NOTIMPL;
+    }
+  }
   // A processed still the pipeline cannot make in the output format would
   // never come: refused now rather than answered S_OK.
   if (raw == 0 && !RawOutput()) {
@@ -180,7 +186,11 @@ void BaseImpl::still_grab(const SnapRequest& q) {
   BCAM_LOG_DEBUG("still_grab", "size = %hhu, num = %u", q.resolution, q.count);
   const uint32_t w = model_->res[q.resolution].width;
   const uint32_t h = model_->res[q.resolution].height;
-  const bool rawStill = RawOutput() || q.raw;
+  // At the streaming resolution the grab runs because the stream's
+  // processing differs from the request's: the request's form is delivered
+  // (a processed still of a raw stream is processed). At a still resolution
+  // raw output keeps the still raw.
+  const bool rawStill = q.resolution == layer_->resolutionIndex ? q.raw != 0 : (RawOutput() || q.raw);
   const uint8_t format = layer_->pixelFormat;
   const uint32_t outBits = OutputFormatBits(layer_->rgbFormat);
   BrisomatcamBitmapInfoHeader bmi{};
@@ -269,14 +279,17 @@ void BaseImpl::still_grab(const SnapRequest& q) {
       }
     } else {
       BCAM_LOG_DEBUG("still_grab", "ret = %d", static_cast<int>(r));
-      uint32_t sw = w, sh = h;
+      // The frame read has the size the model's still grab gives it (a
+      // network camera's still is a frame of its stream).
+      uint32_t sw = header.width != 0 ? header.width : w, sh = header.height != 0 ? header.height : h;
+      const uint32_t rawBytes = sw * sh * PixelFormatBytes(format);
       if (!rawStill && (layer_->PipelineOutputFlags() & (kPlFlagRotate90 | kPlFlagRotate270))) std::swap(sw, sh);
       header.width = sw;
       header.height = sh;
       BrisomatcamBitmapInfoHeader shownBmi = bmi;
       shownBmi.biWidth = static_cast<int32_t>(sw);
       shownBmi.biHeight = static_cast<int32_t>(sh);
-      if (!rawStill) shownBmi.biSizeImage = RowStride(sw, outBits) * sh;
+      shownBmi.biSizeImage = rawStill ? rawBytes : RowStride(sw, outBits) * sh;
       const void* shown = output ? output : rawCopy;
       if (callbacks.pushBuffers) {
         const auto extras = PushExtras(stillFormat, shownBmi.biCompression, q.tag);

@@ -47,11 +47,23 @@ const char* PlBase::StillRefusal(uint8_t bits) const {
   return nullptr;
 }
 
+void PlBase::StillFrameSize(uint8_t resolution, uint32_t& width, uint32_t& height) const {
+  const uint8_t r = resolution < 16 ? resolution : 0;
+  width = model->res[r].width;
+  height = model->res[r].height;
+}
+
 SnapResult& PlBase::SnapProcess(SnapResult& result, uint8_t* rgb, uint8_t* raw, uint8_t selector, uint8_t bits,
                                 port::Event* stop, uint8_t resolution) {
   result = SnapResult{};
   const uint8_t r = resolution < 16 ? resolution : 0;
-  const uint32_t w = model->res[r].width, h = model->res[r].height;
+  uint32_t w = 0, h = 0;
+  StillFrameSize(r, w, h);
+  if (w == 0 || h == 0) {
+    BCAM_LOG_ERROR("SnapProcess", "no frame size, res = %hhu", r);
+    result.status = 0;
+    return result;
+  }
   const uint8_t format = pixelFormat;
   const uint32_t bpp = std::max<uint32_t>(PixelFormatBytes(format), 1);
 

@@ -29,7 +29,10 @@ void BaseImpl::thread_pipeline() {
     if (!pipelineGate.Check()) break;
     const bool stillGrab = SnapProcess();
     if (paused || stillGrab) {
-      while (FrontBuffer* f = pop_front()) release_front(f);
+      // A network camera's still is the next frame of its running stream:
+      // the frames before it stay queued as video.
+      if (paused || (model_->flag & MODEL_FLAGS_NETWORK) == 0)
+        while (FrontBuffer* f = pop_front()) release_front(f);
       if (stillGrab) RunDueStillGrab();
       // A flush that cut the still capture waits for this thread to park.
       if (!pipelineGate.Running()) continue;

@@ -232,8 +232,10 @@ HRESULT BaseImpl::startStep(bool s) {
   running = 1;
   grabResult = 1;
 
+  // The still grab also reads this gate (a network camera has no grab
+  // thread, but its stills end with a stop).
+  grabGate.Reset();
   if (usb) {
-    grabGate.Reset();
     if (!StartThread(grabThread, grabThreadId, &BaseImpl::thread_grab, this, "startStep"))
       return BRISOMATCAM_E_OUTOFMEMORY;
   }

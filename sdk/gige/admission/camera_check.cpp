@@ -354,6 +354,7 @@ bool AdmitGigeDescription(const uint8_t* body, size_t n, const GigeIpv4& from, i
   if (!fix_camera(d, from, ifindex)) return false;
   out.hsize = hsize;
   out.dsize = int(GigePacketSize(d.flags, d.flags2, hsize, mtu));
+  out.body = GigeBodyWithoutName(body, n);
   return true;
 }
 

@@ -55,6 +55,9 @@ struct GigeAdmission {
   GigeDescription description;
   int hsize = 0;
   int dsize = 0;
+  // The reply body it was decoded from, without the user name (a later
+  // reply that differs from it brings a changed description).
+  std::vector<uint8_t> body;
 };
 
 // Decodes the reply body (datagram byte 4 on, `n` bytes) from `from`,

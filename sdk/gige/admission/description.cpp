@@ -242,6 +242,21 @@ int DecodeGigeIdentity(const uint8_t* body, size_t n, GigeIdentity& out) {
   return c.ok() ? int(c.consumed()) : -1;
 }
 
+std::vector<uint8_t> GigeBodyWithoutName(const uint8_t* body, size_t n) {
+  Cursor c(body, n);
+  GigeIdentity id;
+  id.version = c.U8();
+  c.Field(DecodeGigeStr, id.sid);
+  c.Field(DecodeGigeStr, id.sn);
+  const size_t nameStart = c.consumed();
+  c.Field(DecodeGigeStr, id.name);
+  const size_t nameEnd = c.consumed();
+  if (!c.ok()) return {};
+  std::vector<uint8_t> out(body, body + nameStart);
+  out.insert(out.end(), body + nameEnd, body + n);
+  return out;
+}
+
 int DecodeGigeDescription(const uint8_t* body, size_t n, GigeDescription& d) {
   Cursor c(body, n);
   ReadIdentity(c, d);

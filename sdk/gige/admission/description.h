@@ -141,6 +141,9 @@ int DecodeGigeResList(const uint8_t* p, size_t left, uint8_t version, std::vecto
 
 // The identity part of a body of `n` bytes; the bytes consumed or -1.
 int DecodeGigeIdentity(const uint8_t* body, size_t n, GigeIdentity& out);
+// The body of `n` bytes without its user-name field (a rename changes
+// nothing else); empty when the identity part does not decode.
+std::vector<uint8_t> GigeBodyWithoutName(const uint8_t* body, size_t n);
 // The whole body (from datagram byte 4) of `n` bytes; the total length or
 // -1. At version 3 a missing or malformed `pixfmts` is skipped. The trailer
 // bytes are stored, not judged (AdmitGigeDescription judges them).

@@ -6,6 +6,7 @@
 #include "gige/admission/model.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -25,6 +26,7 @@ struct ModelStorage {
   std::basic_string<BrisomatcamChar> name;
   std::vector<ResolutionEntry> res;
   const VaskcamModelV2* record = nullptr;
+  std::vector<uint8_t> image;  // the row's bytes as the first description made them
 };
 
 struct Registry {
@@ -177,6 +179,32 @@ ModelRow RowImage(const GigeDescription& d, const ModelStorage& s) {
   return row;
 }
 
+std::vector<ResolutionEntry> ResolutionsOf(const GigeDescription& d) {
+  std::vector<ResolutionEntry> res;
+  const size_t n = std::min(d.res.size(), kModelMaxResolutions);
+  for (size_t i = 0; i < n; ++i) {
+    const GigeResDesc& r = d.res[i];
+    res.push_back(ResolutionEntry{r.width, r.height, r.maxframerate, r.num, r.den});
+  }
+  return res;
+}
+
+// The row of `d` over the storage `s` as bytes: the image a later
+// description of the model is compared with.
+std::vector<uint8_t> RowBytes(const GigeDescription& d, const ModelStorage& s) {
+  const ModelRow row = RowImage(d, s);
+  std::vector<uint8_t> bytes(sizeof(ModelRow), 0);
+  std::memcpy(bytes.data(), &row, sizeof row);
+  return bytes;
+}
+
+bool SameResolutions(const std::vector<ResolutionEntry>& a, const std::vector<ResolutionEntry>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ResolutionEntry& x, const ResolutionEntry& y) {
+    return x.width == y.width && x.height == y.height && x.framerate == y.framerate && x.ratio_num == y.ratio_num &&
+           x.ratio_den == y.ratio_den;
+  });
+}
+
 bool ListsDeepFormat(const GigeDescription& d) {
   return std::any_of(d.pixfmts.begin(), d.pixfmts.end(), [](uint8_t c) { return c >= 14 && c <= 18; });
 }
@@ -192,14 +220,20 @@ const VaskcamModelV2* RegisterGigeModel(const GigeDescription& d) {
   if (added) {
     s.modelClass = d.model;
     s.name = GigeWiden(d.oem.empty() ? d.model : d.oem);
-    const size_t n = std::min(d.res.size(), kModelMaxResolutions);
-    for (size_t i = 0; i < n; ++i) {
-      const GigeResDesc& r = d.res[i];
-      s.res.push_back(ResolutionEntry{r.width, r.height, r.maxframerate, r.num, r.den});
-    }
+    s.res = ResolutionsOf(d);
+    s.image = RowBytes(d, s);
   }
   s.record = FindOrAddModelByClass(s.modelClass.c_str(), RowImage(d, s), ListsDeepFormat(d));
   return s.record;
+}
+
+bool GigeModelRowFits(const GigeDescription& d) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  const auto it = registry.models.find(d.model);
+  if (it == registry.models.end()) return true;
+  const ModelStorage& s = it->second;
+  return SameResolutions(s.res, ResolutionsOf(d)) && s.image == RowBytes(d, s);
 }
 
 }  // namespace bcam

@@ -16,5 +16,10 @@ namespace bcam {
 // Thread-safe. Lock order: the GigE model registry's own mutex, then the
 // model table's.
 const VaskcamModelV2* RegisterGigeModel(const GigeDescription& d);
+// Whether `d` fits the row its model text already names (the same row
+// items and resolutions); true when no row has that model text yet. Rows
+// are never rewritten: a camera whose description no longer fits its
+// model's row cannot be served by that row.
+bool GigeModelRowFits(const GigeDescription& d);
 
 }  // namespace bcam

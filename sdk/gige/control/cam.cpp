@@ -41,6 +41,7 @@ GCam::GCam(GigeLoopLink& link, std::shared_ptr<GAdapter> adapter, const GigeAdmi
       model_(model),
       desc_(admission.description),
       record_(GigeDeviceRecord(admission.description, model)),
+      body_(admission.body),
       lastseen_(port::TickMs()),
       loss_(Settings().GvcpLost),
       random_(uint32_t(port::NowNs() / 1000000)) {

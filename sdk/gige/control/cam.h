@@ -75,6 +75,11 @@ class GCam : public GQueue {
   VaskcamDeviceV2 Record() const;
   // A new user name from a discovery reply: the display name follows.
   void Rename(const std::string& name);
+  // The reply body this record was made from, without the user name.
+  const std::vector<uint8_t>& Body() const { return body_; }
+  // The last changed body the checks refused (manager loop only), so that
+  // a refusal is logged once per change.
+  std::vector<uint8_t>& RefusedBody() { return refusedBody_; }
   bool Unreachable() const { return unreachable_; }
   uint8_t Session() const { return session_.load(); }
   // Whether control traffic goes unicast (the camera is on the adapter's subnet).
@@ -152,6 +157,8 @@ class GCam : public GQueue {
   const VaskcamModelV2* const model_;
   GigeDescription desc_;  // `name` changes under mutex_
   VaskcamDeviceV2 record_;
+  const std::vector<uint8_t> body_;
+  std::vector<uint8_t> refusedBody_;
 
   GigeSocket unicastSock_ = kGigeNoSocket;
   GigeSocket broadcastSock_ = kGigeNoSocket;

@@ -42,6 +42,7 @@ GMngr::~GMngr() {
   running_ = false;
   Wake();
   if (loop_.joinable()) loop_.join();
+  replacements_.clear();
   if (watch_) watch_->Stop();
   std::map<std::string, std::shared_ptr<GCam>> devices;
   std::vector<std::shared_ptr<GCam>> alive;
@@ -196,6 +197,7 @@ void GMngr::Loop() {
   std::vector<uint8_t> buffer(kGigeMaxDatagram);
   while (running_) {
     cams.clear();
+    ApplyReplacements();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       for (const auto& [sid, cam] : devices_) cams.push_back(cam);
@@ -311,11 +313,15 @@ void GMngr::Discovery(const std::shared_ptr<GAdapter>& a, const GigeEndpoint& fr
         return;
       }
       cam->Seen(now);
-      if (cam->Name() == id.name) return;
-      cam->Rename(id.name);
+      const bool renamed = cam->Name() != id.name;
+      if (renamed) cam->Rename(id.name);
       lock.unlock();
-      BCAM_LOG_DEBUG("discovery", "update name");
-      CallBack();
+      if (renamed) {
+        BCAM_LOG_DEBUG("discovery", "update name");
+        CallBack();
+      }
+      const std::vector<uint8_t> changed = GigeBodyWithoutName(body, n);
+      if (!changed.empty() && changed != cam->Body()) Redescribe(cam, a, from, body, n, changed);
       return;
     }
   }
@@ -338,6 +344,64 @@ void GMngr::Discovery(const std::shared_ptr<GAdapter>& a, const GigeEndpoint& fr
   }
   BCAM_LOG_DEBUG("discovery", "ok, sid = %s", cam->Sid().c_str());
   CallBack();
+}
+
+// A listed camera whose reply describes it otherwise than its record (new
+// firmware, say): the new description passes the checks of a new camera's
+// and then replaces the record, under the same sid, once no camera object
+// of this process holds the connection and no stream runs on it (until
+// then the old record serves, and a later reply makes the change). A
+// refused description leaves the record as it was, logged once per change.
+void GMngr::Redescribe(const std::shared_ptr<GCam>& cam, const std::shared_ptr<GAdapter>& a, const GigeEndpoint& from,
+                       const uint8_t* body, size_t n, const std::vector<uint8_t>& changed) {
+  if (cam->Session() != 0 || cam->Engine()) return;
+  std::vector<uint8_t>& refused = cam->RefusedBody();
+  if (refused == changed) return;
+  auto refuse = [&](const char* why) {
+    BCAM_LOG_ERROR("discovery", "keep description, %s, sid = %s", why, cam->Sid().c_str());
+    refused = changed;
+  };
+  GigeAdmission admission;
+  if (!AdmitGigeDescription(body, n, from.ip, a->info.ifindex, a->info.mtu, admission)) return refuse("refused");
+  if (admission.description.sid != cam->Sid()) return refuse("other sid");
+  // Model rows are never rewritten: the new record would stream at sizes
+  // its model's row does not give.
+  if (!GigeModelRowFits(admission.description)) return refuse("model row differs");
+  const VaskcamModelV2* model = RegisterGigeModel(admission.description);
+  if (model == nullptr) return refuse("model table full");
+  auto fresh = std::make_shared<GCam>(static_cast<GigeLoopLink&>(*this), a, admission, model);
+  fresh->Seen(cam->LastSeen());
+  // Made at the start of the next round, when the loop holds no copies of
+  // the map's connections.
+  for (Replacement& r : replacements_)
+    if (r.old == cam) {
+      r.fresh = std::move(fresh);
+      return;
+    }
+  replacements_.push_back(Replacement{cam, std::move(fresh)});
+}
+
+void GMngr::ApplyReplacements() {
+  if (replacements_.empty()) return;
+  std::vector<std::string> done;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Replacement& r : replacements_) {
+      const auto it = devices_.find(r.old->Sid());
+      // Held by the map and this entry alone: no camera object holds the
+      // connection and no finder has it (both take it under this mutex).
+      if (it == devices_.end() || it->second != r.old || r.old.use_count() > 2) continue;
+      if (r.old->Session() != 0) continue;
+      it->second = r.fresh;
+      made_.erase(std::remove_if(made_.begin(), made_.end(), [](const auto& w) { return w.expired(); }), made_.end());
+      made_.push_back(r.fresh);
+      done.push_back(r.fresh->Sid());
+    }
+  }
+  // The connections left over close here, outside the mutex.
+  replacements_.clear();
+  for (const std::string& sid : done) BCAM_LOG_DEBUG("discovery", "update description, sid = %s", sid.c_str());
+  if (!done.empty()) CallBack();
 }
 
 // ---- The manager's own commands ----------------------------------------

@@ -67,6 +67,10 @@ class GMngr final : public GQueue, private GigeLoopLink {
   void ReadAdapter(GAdapter& a, uint32_t now);
   void Discovery(const std::shared_ptr<GAdapter>& a, const GigeEndpoint& from, const uint8_t* body, size_t n,
                  uint32_t now);
+  void Redescribe(const std::shared_ptr<GCam>& cam, const std::shared_ptr<GAdapter>& a, const GigeEndpoint& from,
+                  const uint8_t* body, size_t n, const std::vector<uint8_t>& changed);
+  // Swaps the records that Redescribe made for their old ones.
+  void ApplyReplacements();
   void OnManagerReply(const GigeReceived& r, const GigeEndpoint& from, uint32_t now);
   void NextManagerCommand(uint32_t now);
   void SendManagerCommand(GCmd& cmd);
@@ -89,6 +93,12 @@ class GMngr final : public GQueue, private GigeLoopLink {
   std::vector<GigeAdapterInfo> adaptersCopy_;
   std::map<std::string, std::shared_ptr<GCam>> devices_;
   std::vector<std::weak_ptr<GCam>> made_;  // every connection made, for detaching
+  // Changed descriptions waiting for the next round (loop thread).
+  struct Replacement {
+    std::shared_ptr<GCam> old;
+    std::shared_ptr<GCam> fresh;
+  };
+  std::vector<Replacement> replacements_;
   std::atomic<uint32_t> notify_{0};
   std::unique_ptr<gigeos::SharedWord> shared_;
   uint32_t localWord_ = 0;

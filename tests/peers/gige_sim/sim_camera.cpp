@@ -656,6 +656,11 @@ void SimGigeCamera::SetVersions(const std::string& fwver, const std::string& fpg
   profile_.fpgaver = fpgaver;
 }
 
+void SimGigeCamera::ChangeProfile(const std::function<void(SimCameraProfile&)>& change) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  change(profile_);
+}
+
 void SimGigeCamera::SetSilent(bool silent) {
   std::lock_guard<std::mutex> lock(mutex_);
   silent_ = silent;

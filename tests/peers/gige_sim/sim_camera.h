@@ -165,6 +165,9 @@ class SimGigeCamera {
   void SetName(const std::string& name);
   // The firmware and FPGA versions that discovery reports from now on.
   void SetVersions(const std::string& fwver, const std::string& fpgaver);
+  // Any other change of what discovery reports from now on (new firmware
+  // with another description, say).
+  void ChangeProfile(const std::function<void(SimCameraProfile&)>& change);
   void SetSilent(bool silent);
   void AddFault(const SimFault& fault);
   // Sends the replies held by HoldReply rules.
