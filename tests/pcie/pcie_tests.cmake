@@ -1,0 +1,15 @@
+# The PCIe grabber channel against the simulated grabber (peers/pcie_sim):
+# in-process over its areas; on Linux also through the register window of a
+# umockdev device node mapped by the real calls, and the unit scan of a
+# private /dev (in a mount namespace of the test's own).
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/../peers/pcie_sim ${CMAKE_CURRENT_BINARY_DIR}/peers/pcie_sim)
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  brisomatcam_test(pcie WRAPPER ${UMOCKDEV_WRAPPER})
+  target_link_libraries(pcie_tests PRIVATE PkgConfig::UMOCKDEV)
+  set_tests_properties(pcie PROPERTIES ENVIRONMENT "ASAN_OPTIONS=verify_asan_link_order=0")
+else()
+  brisomatcam_test(pcie)
+endif()
+if(TARGET pcie_tests)
+  target_link_libraries(pcie_tests PRIVATE brisomatcam_pcie_sim)
+endif()
