@@ -2,6 +2,8 @@
 // of its class, each with its register file "<interface path>\user".
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 #include "pcie/channel/channels.h"
