@@ -7,9 +7,11 @@
 #include <windows.h>
 #include <setupapi.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
+#include "grabber_listing.h"
 #include "pcie/channel/blocks.h"
 #include "platform/windows/pcie/enum_pcie.h"
 #include "support/log_capture.h"
@@ -45,18 +47,20 @@ TEST(PcieChannelIds, CutFromInterfacePaths) {
 }
 
 constexpr GUID kSystemSetupClass = {0x4d36e97d, 0xe325, 0x11ce, {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
-constexpr wchar_t kGrabberInstance[] = L"PCI\\VEN_1234&DEV_ABCD&SUBSYS_00001234&REV_01\\4&1A2B3C4D&0&0010";
 constexpr wchar_t kDeviceClasses[] = L"System\\CurrentControlSet\\Control\\DeviceClasses\\";
 
 // The grabber's device with one present (linked) interface of the driver's
 // class in the prefix's device tables, for the life of the object.
 class ListedGrabber {
  public:
-  ListedGrabber() {
+  explicit ListedGrabber(const char* tail) {
+    std::wstring instance;
+    for (const char* p : {kGrabberInstancePrefix, tail})
+      for (; *p; ++p) instance.push_back(wchar_t(std::toupper(uint8_t(*p))));
     set_ = SetupDiCreateDeviceInfoList(nullptr, nullptr);
     dev_.cbSize = sizeof dev_;
-    if (SetupDiOpenDeviceInfoW(set_, kGrabberInstance, nullptr, 0, &dev_)) SetupDiRemoveDevice(set_, &dev_);
-    if (!SetupDiCreateDeviceInfoW(set_, kGrabberInstance, &kSystemSetupClass, nullptr, nullptr, 0, &dev_) ||
+    if (SetupDiOpenDeviceInfoW(set_, instance.c_str(), nullptr, 0, &dev_)) SetupDiRemoveDevice(set_, &dev_);
+    if (!SetupDiCreateDeviceInfoW(set_, instance.c_str(), &kSystemSetupClass, nullptr, nullptr, 0, &dev_) ||
         !SetupDiRegisterDeviceInfo(set_, &dev_, 0, nullptr, nullptr, nullptr)) {
       Fail("device");
       return;
@@ -106,6 +110,15 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// Whether the register file opens without sharing (nobody holds it).
+bool OpensAlone(const std::wstring& path) {
+  HANDLE f =
+      CreateFileW((path + L"\\user").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(f);
+  return true;
+}
+
 // Writes the fault control file of the simulated grabber's file system.
 void SetFault(const std::wstring& path, const char* what) {
   HANDLE f = CreateFileW((path + L"\\fault").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -121,15 +134,20 @@ TEST(PcieWineGuest, DISABLED_TheChannelOfTheDriversFiles) {
     pcie::EnumPcie(none);
     EXPECT_TRUE(none.empty()) << "with nothing registered nothing is listed";
   }
-  ListedGrabber grabber;
-  ASSERT_EQ(grabber.Error(), "");
+  ListedGrabber grabber(kGrabberTails[0]), long62(kGrabberTails[1]), long63(kGrabberTails[2]);
+  for (const ListedGrabber* g : {&grabber, &long62, &long63}) ASSERT_EQ(g->Error(), "");
   std::printf("guest: path=%ls\n", grabber.Path().c_str());
   test::LogCapture log;
   pcie::ChannelMap map;
   pcie::EnumPcie(map);
-  ASSERT_EQ(map.size(), 1u);
-  EXPECT_EQ(map.begin()->first, "1234&abcd&00001234&01#4&1a2b3c4d&0&0010");
-  pcie::PciBase& channel = *map.begin()->second;
+  // The id of 63 characters is refused and its file closed again; 62 fit.
+  const std::string id62 = std::string("1234&abcd&00001234&01#") + kGrabberTails[1];
+  ASSERT_EQ(map.size(), 2u);
+  ASSERT_EQ(map.count("1234&abcd&00001234&01#4&1a2b3c4d&0&0010"), 1u);
+  EXPECT_EQ(map.count(id62), 1u);
+  EXPECT_FALSE(OpensAlone(long62.Path()));
+  EXPECT_TRUE(OpensAlone(long63.Path()));
+  pcie::PciBase& channel = *map["1234&abcd&00001234&01#4&1a2b3c4d&0&0010"];
   EXPECT_EQ(channel.Path(), grabber.Path());
   // The driver's version control is not answered here: an empty text.
   EXPECT_EQ(channel.Version(), "");

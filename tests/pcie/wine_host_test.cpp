@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "channel_rig.h"
+#include "grabber_listing.h"
 #include "peers/pcie_sim/fuse_host.h"
 #include "support/library_copy.h"
 
@@ -26,23 +27,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kInterfaceFile[] =
-    "pci#ven_1234&dev_abcd&subsys_00001234&rev_01#4&1a2b3c4d&0&0010#{a8af2540-e35c-458a-b92c-7236b55ec8d9}";
-
 std::string MakeTempDir(const char* pattern) {
   std::string path = std::string("/tmp/") + pattern;
   return mkdtemp(path.data()) ? path : std::string();
 }
 
 // A prefix of its own over the shared one's Windows directory and a copy of
-// its registry (the device it registers is seen by no other program).
+// its registry (the device it registers is seen by no other program). The
+// channel under test leads to the grabber's file system, the two of long
+// ids to plain folders holding a register file.
 bool MakePrefix(const fs::path& shared, const fs::path& prefix, const std::string& mount) {
   std::error_code ec;
   fs::create_directories(prefix / "dosdevices", ec);
   fs::create_directory_symlink(shared / "drive_c", prefix / "drive_c", ec);
   fs::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:", ec);
   fs::create_directory_symlink("/", prefix / "dosdevices" / "z:", ec);
-  fs::create_directory_symlink(mount, prefix / "dosdevices" / kInterfaceFile, ec);
+  for (const char* tail : kGrabberTails) {
+    const std::string name = std::string(kGrabberFilePrefix) + tail + kGrabberFileSuffix;
+    fs::path target = mount;
+    if (tail != kGrabberTails[0]) {
+      target = prefix / (std::string("plain_") + tail);
+      fs::create_directories(target, ec);
+      test::WriteFile(target / "user", std::string(64, '\0'));
+    }
+    fs::create_directory_symlink(target, prefix / "dosdevices" / name, ec);
+  }
   for (const char* f : {"system.reg", "user.reg", "userdef.reg", ".update-timestamp"})
     if (!fs::copy_file(shared / f, prefix / f, ec)) return false;
   return true;
