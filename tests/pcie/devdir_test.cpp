@@ -8,7 +8,6 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "child_report.h"
 #include "platform/linux/pcie/enum_xdma.h"
 #include "support/log_capture.h"
 
@@ -59,45 +59,27 @@ bool Make(const Node& node) {
 // Runs the scan in a child over a fresh /dev holding `nodes` (made in this
 // order): the ids found, the windows left mapped and the log lines, as text.
 std::string ScanInPrivateDev(const std::vector<Node>& nodes) {
-  int out[2];
-  if (pipe(out) != 0) return "pipe failed";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(out[0]);
+  return ReportOfChild([&] {
     std::ostringstream report;
     unsetenv("UMOCKDEV_DIR");  // the real /dev of the namespace, not a testbed's
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", "/dev", "tmpfs", 0, "mode=755") != 0) {
-      report << "namespace failed";
-    } else {
-      bool made = true;
-      for (const Node& n : nodes) made &= Make(n);
-      if (!made) report << "nodes failed ";
-      {
-        test::LogCapture log;
-        const int before = ZeroWindows();
-        pcie::ChannelMap map;
-        pcie::EnumXdma(map);
-        for (const auto& [id, channel] : map) report << "id " << id << (channel->Id() == id ? "" : " mismatch") << "\n";
-        report << "windows " << ZeroWindows() - before << "\n";
-        for (const std::string& line : log.Lines())
-          if (line.rfind("EnumXdma", 0) == 0) report << line << "\n";
-        map.clear();
-        report << "left " << ZeroWindows() - before << "\n";
-      }
-    }
-    const std::string text = report.str();
-    (void)!write(out[1], text.data(), text.size());
-    _exit(0);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return text;
+        mount("tmpfs", "/dev", "tmpfs", 0, "mode=755") != 0)
+      return std::string("namespace failed");
+    bool made = true;
+    for (const Node& n : nodes) made &= Make(n);
+    if (!made) report << "nodes failed ";
+    test::LogCapture log;
+    const int before = ZeroWindows();
+    pcie::ChannelMap map;
+    pcie::EnumXdma(map);
+    for (const auto& [id, channel] : map) report << "id " << id << (channel->Id() == id ? "" : " mismatch") << "\n";
+    report << "windows " << ZeroWindows() - before << "\n";
+    for (const std::string& line : log.Lines())
+      if (line.rfind("EnumXdma", 0) == 0) report << line << "\n";
+    map.clear();
+    report << "left " << ZeroWindows() - before << "\n";
+    return report.str();
+  });
 }
 
 TEST(PcieUnitScan, TakesCharacterDevicesNamedForRegisterFilesOnly) {

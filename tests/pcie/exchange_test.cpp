@@ -247,5 +247,21 @@ TEST(PcieExchange, LogLinesCarryTheirTags) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want;
 }
 
+TEST(PcieExchange, TheBusyMarkHasOneHolder) {
+  ChannelRig rig;
+  pcie::BusySemaphore& busy = rig.channel->Busy();
+  EXPECT_TRUE(busy.TryTake());
+  EXPECT_FALSE(busy.TryTake());
+  // An open that meets a holder waits its time on the clock, then gives up.
+  rig.clock.SetStepMs(3000);
+  const int64_t start = rig.clock.Ms();
+  EXPECT_FALSE(busy.Take(3000));
+  EXPECT_EQ(rig.clock.Ms() - start, 3000);
+  busy.Give();
+  EXPECT_TRUE(busy.Take(3000));
+  EXPECT_FALSE(busy.TryTake());
+  busy.Give();
+}
+
 }  // namespace
 }  // namespace bcam::pcietest

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <sstream>
 
 #include "channel_rig.h"
+#include "child_report.h"
 #include "grabber_listing.h"
 #include "peers/pcie_sim/fuse_host.h"
 #include "support/library_copy.h"
@@ -67,11 +67,7 @@ std::string Fnv(const std::string& bytes) {
 
 // Runs the guest in the child; the report of what came back, as text.
 std::string RunGuest(const std::string& exe, const fs::path& shared) {
-  int out[2];
-  if (pipe(out) != 0) return "pipe failed";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(out[0]);
+  return ReportOfChild([&] {
     std::ostringstream report;
     unsetenv("LD_PRELOAD");
     unsetenv("UMOCKDEV_DIR");
@@ -113,18 +109,8 @@ std::string RunGuest(const std::string& exe, const fs::path& shared) {
     std::error_code ec;
     fs::remove_all(prefix, ec);  // links are removed, not followed
     fs::remove(mount, ec);
-    const std::string text = report.str();
-    (void)!write(out[1], text.data(), text.size());
-    _exit(0);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return text;
+    return report.str();
+  });
 }
 
 TEST(PcieWineHost, DISABLED_TheWindowsChannelOverTheDriversFiles) {
