@@ -37,7 +37,9 @@ class PcieWindow : public ::testing::Test {
                                "\nE: SUBSYSTEM=kjpcie\n";
     GError* error = nullptr;
     ASSERT_TRUE(umockdev_testbed_add_from_string(testbed_, record.c_str(), &error)) << error->message;
-    file_ = std::string(umockdev_testbed_get_root_dir(testbed_)) + "/dev/kjpciedrv0_user";
+    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    file_ = std::string(root) + "/dev/kjpciedrv0_user";
+    g_free(root);
     responder_ = std::make_unique<pciesim::WindowResponder>(sim_, file_);
     ASSERT_EQ(responder_->Error(), "");
     pcie::EnumXdma(channels_);
