@@ -19,6 +19,8 @@ NATIVE_PKGS=(
   googletest libgtest-dev libbenchmark-dev
   libopencv-dev libvips-dev
   umockdev libumockdev-dev
+  # the simulated grabber's register files under Wine
+  libfuse3-dev fuse3
   libdc1394-dev libraw-dev python3-skimage
   nftables iproute2
   clang libclang-rt-14-dev
