@@ -58,7 +58,7 @@
   F(X, GARPO02, NONE)           \
   F(X, GARPO07, UNIT)           \
   F(X, WERTO01, NONE)           \
-  F(X, WERTO01V2, NONE)         \
+  F(X, WERTO01V2, UNIT)         \
   F(X, GARPO05, UNIT)           \
   F(X, GARPO05V2, UNIT)         \
   F(X, GARPO03, NONE)           \
@@ -66,7 +66,7 @@
   F(X, GARPO04, NONE)           \
   F(X, GARPO04V2, NONE)         \
   F(X, JOLVI01, NONE)           \
-  F(X, WERTO02, NONE)           \
+  F(X, WERTO02, UNIT)           \
   F(X, GARPO09, NONE)           \
   F(X, DALMO01, NONE)
 // clang-format on

@@ -1,15 +1,18 @@
-// CFENRI01, CFENRI01V3, CNOXAL04, CNOXAL04V4, CGARPO07, CGARPO05 and CGARPO05V2 opened by their simulated
-// ids through the C interface, streaming over the simulated family-B bridge
+// The family-B units (CFENRI01, CFENRI01V3, CNOXAL04, CNOXAL04V4, CGARPO07,
+// CGARPO05, CGARPO05V2, CWERTO01V2, CWERTO02) opened by their simulated ids
+// through the C interface, streaming over the simulated family-B bridge
 // whose frames the sensor model draws in its raw form: the delivered pixels
 // are the scene at every resolution and depth, cut at a region set while
 // streaming (the units whose sensors count x from the right included); the
 // time stamps are the trailer's ticks over the unit's rate and the
-// sequence number the trailer's; each software trigger of n releases
+// sequence number the trailer's; through the sensor model a doubled
+// exposure doubles the raw signal; each software trigger of n releases
 // exactly n frames, 0xffff cancels and 0 re-arms without a burst; a still
 // at the other resolution comes between video frames; CFENRI01's framing
 // word drops a frame whose two words differ and delivers the next one
 // shifted to its samples.
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +42,8 @@ const IoRoadCase kIoRoads[] = {
     {"GARPO07", 0x1328, 107.0, 1, false},  // no region of its own: the layer crops
     {"GARPO05", 0x1217, 100.0, 1, false},
     {"GARPO05V2", 0x134B, 100.0, 1, false},
+    {"WERTO01V2", 0x15FF, 100.0, 1, false},
+    {"WERTO02", 0x1501, 88.0, 1, false},  // ticks at 88 on the older bridge
 };
 
 class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {
@@ -222,6 +227,30 @@ TEST_P(FamilyBIoRoad, EachSoftwareTriggerReleasesExactlyItsCount) {
   for (int i = 0; i < 3; ++i) ASSERT_NE(PullCut(cut), UINT32_MAX);
 }
 
+// Through the sensor model: a doubled exposure doubles the raw signal
+// (below saturation), at the smallest resolution.
+TEST_P(FamilyBIoRoad, ADoubledExposureDoublesTheRawSignal) {
+  if (GetParam().versionByte == 0) GTEST_SKIP() << "the framing only differs";
+  ASSERT_TRUE(cam.road.Film({}));
+  const int last = Brisomatcam_get_ResolutionNumber(cam.h) - 1;
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.h, unsigned(last)), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(cam.h, 0), BRISOMATCAM_S_OK);
+  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  const unsigned reference = RowOf(cam.Model())->expo_def;
+  std::vector<double> means;
+  for (const unsigned us : {reference / 4, reference / 2}) {
+    ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.h, us), BRISOMATCAM_S_OK);
+    VaskcamFrameInfoV4 info{};
+    pixels.resize(size_t(3840) * 2160 * 2);
+    for (int i = 0; i < 4; ++i)  // the frames under way pass
+      ASSERT_EQ(Brisomatcam_WaitImageV4(cam.h, 20000, pixels.data(), 0, 0, 0, &info), BRISOMATCAM_S_OK);
+    const size_t n = size_t(info.width) * info.height;
+    means.push_back(double(std::accumulate(pixels.begin(), pixels.begin() + n, uint64_t(0))) / double(n));
+  }
+  ASSERT_GT(means[0], 5.0);
+  EXPECT_NEAR(means[1] / means[0], 2.0, 0.06) << means[0] << " " << means[1];
+}
+
 INSTANTIATE_TEST_SUITE_P(Units, FamilyBIoRoad, ::testing::ValuesIn(kIoRoads),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -245,7 +274,8 @@ TEST_P(FamilyBStill, AStillAtTheOtherResolutionAndBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, FamilyBStill,
-                         ::testing::Values(kIoRoads[3], kIoRoads[4], kIoRoads[5], kIoRoads[6], kIoRoads[7]),
+                         ::testing::Values(kIoRoads[3], kIoRoads[4], kIoRoads[5], kIoRoads[6], kIoRoads[7], kIoRoads[8],
+                                           kIoRoads[9]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // CFENRI01 with the framing word: a frame whose first and last words differ

@@ -1,10 +1,8 @@
 // CGARPO07 through the C interface on the simulated bridge, beyond the
 // family-B roads it shares (family_b_io_road_test.cpp): the RGB888 row
-// delivers the bridge's own RGB frames byte for byte; through the sensor
-// model a doubled exposure doubles the raw signal; a speed change arrives as
-// a new line length, and the precise frame rate stays inside the range the
-// unit reports for it.
-#include <numeric>
+// delivers the bridge's own RGB frames byte for byte and shows the scene
+// processed; a speed change arrives as a new line length, and the precise
+// frame rate stays inside the range the unit reports for it.
 #include <vector>
 
 #include "brisomatcam.h"
@@ -96,25 +94,6 @@ TEST_F(Garpo07Road, TheRgb888RowShowsTheSceneWithProcessing) {
     EXPECT_NEAR(got.g, want.g, 8) << i;
     EXPECT_NEAR(got.b, want.b, 8) << i;
   }
-}
-
-TEST_F(Garpo07Road, ADoubledExposureDoublesTheRawSignal) {
-  Open(kRoadGarpo07);
-  ASSERT_TRUE(cam->road.Film({}));
-  ASSERT_EQ(Brisomatcam_put_eSize(cam->h, 2), BRISOMATCAM_S_OK);
-  ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(cam->h, 0), BRISOMATCAM_S_OK);
-  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
-  const unsigned reference = RowOf(cam->Model())->expo_def;
-  std::vector<double> means;
-  for (const unsigned us : {reference / 4, reference / 2}) {
-    ASSERT_EQ(Brisomatcam_put_ExpoTime(cam->h, us), BRISOMATCAM_S_OK);
-    VaskcamFrameInfoV4 info{};
-    for (int i = 0; i < 4; ++i) ASSERT_EQ(Pull(0, info), BRISOMATCAM_S_OK);  // the frames under way pass
-    const size_t n = size_t(info.width) * info.height;
-    means.push_back(double(std::accumulate(pixels.begin(), pixels.begin() + n, uint64_t(0))) / double(n));
-  }
-  ASSERT_GT(means[0], 5.0);
-  EXPECT_NEAR(means[1] / means[0], 2.0, 0.06) << means[0] << " " << means[1];
 }
 
 TEST_F(Garpo07Road, ASpeedChangeIsABandwidthChangeAndThePreciseRateStaysInItsRange) {

@@ -50,6 +50,8 @@ inline constexpr SimModel kSimModels[] = {
     {"GARPO07", 0x1328, new_usb_GARPO07, SimPeer::FamilyB},
     {"GARPO05", 0x1217, new_usb_GARPO05, SimPeer::FamilyB},
     {"GARPO05V2", 0x134B, new_usb_GARPO05V2, SimPeer::FamilyB},
+    {"WERTO01V2", 0x15FF, new_usb_WERTO01V2, SimPeer::FamilyB},
+    {"WERTO02", 0x1501, new_usb_WERTO02, SimPeer::FamilyB},
 };
 
 // The row of a model class ("NOXAL04"), or null.

@@ -229,6 +229,10 @@ std::pair<uint32_t, uint32_t> SimFamilyB::WindowLocked() const {
 }
 
 bool SimFamilyB::AwakeLocked() const {
+  if (profile_.standby == SimStandby::Sensor0100) {
+    const auto it = sensor_.find(0x0100);
+    return it != sensor_.end() && it->second == 1;
+  }
   if (profile_.standby == SimStandby::Sensor3000) {
     const auto it = sensor_.find(kSensorStandby);
     return it != sensor_.end() && it->second == 0;
@@ -237,14 +241,25 @@ bool SimFamilyB::AwakeLocked() const {
   return standby != bank_.end() && standby->second == 0;
 }
 
-bool SimFamilyB::FreeRunLocked() const { return gate_ == kGateFree && !trigger_.Enabled(); }
+bool SimFamilyB::FreeRunLocked() const {
+  // A camera without a frame gate streams whenever its sensor does.
+  return (profile_.gateWord == 0 || gate_ == kGateFree) && !trigger_.Enabled();
+}
 
 uint32_t SimFamilyB::LeadLocked() const {
   return profile_.framing == SimFraming::LeadWord && config_.versionByte >= 1 ? kLeadWordBytes : 0;
 }
 
 uint32_t SimFamilyB::TailLocked() const {
-  return profile_.framing == SimFraming::LeadWord ? kLeadWordBytes : kSimTrailerBytes;
+  switch (profile_.framing) {
+    case SimFraming::LeadWord:
+      return kLeadWordBytes;
+    case SimFraming::Trailer60:
+      return kSimShortTrailerBytes;
+    case SimFraming::Trailer68:
+      break;
+  }
+  return kSimTrailerBytes;
 }
 
 SimFamilyBState SimFamilyB::StateLocked() const {
@@ -309,7 +324,7 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
     for (size_t i = 0; i < samples; ++i) pixels[i] = SimStampByte(frame, uint32_t(i / 4096), uint32_t(i % 4096));
   }
   uint8_t* end = out.data() + out.size();
-  if (profile_.framing == SimFraming::Trailer68) {
+  if (profile_.framing == SimFraming::Trailer68 || profile_.framing == SimFraming::Trailer60) {
     PutLe(end - 20, frame, 4);
     PutLe(end - 12, ticks, 8);
   } else if (lead != 0) {

@@ -100,6 +100,7 @@ struct SimRelease {
 };
 
 inline constexpr uint32_t kSimTrailerBytes = 68;
+inline constexpr uint32_t kSimShortTrailerBytes = 60;
 
 // One bridge word as it arrived: a command (0x0b), a sensor write (0x26) or
 // an entry of bulk data (0xda pairs, 0x22 triples: target in `target`).

@@ -70,6 +70,10 @@ const SimFamilyBProfile kProfiles[] = {
      SimFraming::Trailer68, kNoCooler, DecodeGarpo05Frame, 10},
     {"GARPO05V2", 0xffff, 0x230b, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Quarter, SimStandby::Sensor3000,
      SimFraming::Trailer68, kNoCooler, DecodeGarpo05Frame, 10, 0x1f01},
+    {"WERTO01V2", 0xff00, 0x676c, 0xfe00, 0, 0, SimFrameSize::BridgeV4, SimStandby::Sensor0100, SimFraming::Trailer60,
+     kNoCooler, DecodeWerto01V2Frame, 12},
+    {"WERTO02", 0xff00, 0x676c, 0xfe00, 0, 0, SimFrameSize::BridgeV4, SimStandby::Sensor0100, SimFraming::Trailer60,
+     kNoCooler, DecodeWerto02Frame, 12},
     {"GARPO07", 0xffff, 0x183a, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Quarter, SimStandby::Bank0,
      SimFraming::Trailer68, kNoCooler, DecodeGarpo07Frame, 12, 0x1f01},
 };

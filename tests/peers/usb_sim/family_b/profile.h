@@ -10,9 +10,11 @@
 //             BridgeV4: 0x0800 = width / 4, 0x0900 = height
 //   standby   Bank2: out of standby while bank 2 register 0x00 is 0;
 //             Bank0: while bank 0 register 0x00 is 0;
-//             Sensor3000: while sensor register 0x3000 is 0
+//             Sensor3000: while sensor register 0x3000 is 0;
+//             Sensor0100: streaming while sensor register 0x0100 is 1
 //   framing   Trailer68: the samples, then 68 bytes with the frame number
 //             20 and the tick counter 12 bytes before the end;
+//             Trailer60: the same in 60 bytes;
 //             LeadWord: with the device version byte 1 or more a 32-bit
 //             word, the samples, the same word again; with version 0 the
 //             samples and 4 bytes
@@ -28,8 +30,8 @@ namespace bcam::usbsim {
 struct SimFamilyBState;
 
 enum class SimFrameSize : uint8_t { Bank3, BridgeA2, BridgeA2Quarter, BridgeV4 };
-enum class SimStandby : uint8_t { Bank2, Bank0, Sensor3000 };
-enum class SimFraming : uint8_t { Trailer68, LeadWord };
+enum class SimStandby : uint8_t { Bank2, Bank0, Sensor3000, Sensor0100 };
+enum class SimFraming : uint8_t { Trailer68, Trailer60, LeadWord };
 
 struct SimCoolerWords {
   uint16_t power;   // non-zero data: the cooler runs (0: no cooler)
@@ -44,7 +46,7 @@ struct SimFamilyBProfile {
   uint16_t chipIdReg, chipId;
   uint16_t fpgaReg;
   uint16_t temperatureReg;
-  uint16_t gateWord;
+  uint16_t gateWord;  // 0: no frame gate (frames flow while the sensor streams)
   SimFrameSize size;
   SimStandby standby;
   SimFraming framing;

@@ -138,6 +138,48 @@ sensormodel::SensorFrame DecodeNoxal04V4Frame(const SimFamilyBState& s, const Fi
   return f;
 }
 
+namespace {
+
+struct SmiaModes {
+  uint32_t full[3][2];
+  uint32_t offset[3][2];
+};
+constexpr SmiaModes kWerto01V2Modes = {{{4912, 3684}, {2456, 1842}, {1228, 922}}, {{104, 78}, {52, 39}, {666, 499}}};
+constexpr SmiaModes kWerto02Modes = {{{5120, 3840}, {2560, 1920}, {2560, 1920}}, {}};
+
+sensormodel::SensorFrame DecodeSmia(const SimFamilyBState& s, const FilmReference& ref, const SmiaModes& modes) {
+  const StateValues v{s};
+  const int64_t mode = v.Word(0x0400);
+  const size_t m = mode < 0 || mode > 2 ? 0 : size_t(mode);
+  sensormodel::SensorFrame f = Frame(s, modes.full[m][0], modes.full[m][1]);
+  const uint32_t k = m == 0 ? 1 : 2;
+  const int64_t xs = v.Sensor(0x0344), ys = v.Sensor(0x0346);
+  const int64_t xr = xs < 0 ? 0 : xs / k - modes.offset[m][0], y = ys < 0 ? 0 : ys / k - modes.offset[m][1];
+  f.x = FromFarEdge(xr, f.fullWidth, f.width);
+  f.y = y < 0 ? 0 : uint32_t(y);
+  const int64_t coarse = v.Sensor(0x0202), line = v.Sensor(0x0342);
+  const double clock = v.Sensor(0x0306) == 77 ? 1232.0 : 268.0;
+  f.exposureUs = coarse < 0 || line < 0 ? ref.exposureUs : double(coarse) * double(line) / clock;
+  const int64_t code = v.Sensor(0x3062);
+  if (code >= 0) {
+    constexpr double kPerDecade = 53.333333333333336;
+    const double r = ref.gainPercent > 0 ? std::trunc(kPerDecade * std::log10(ref.gainPercent / 100.0)) : 0;
+    const double g = std::pow(10.0, (double(int16_t(code)) - r) / kPerDecade);
+    f.gain[0] = f.gain[1] = f.gain[2] = g;
+  }
+  return f;
+}
+
+}  // namespace
+
+sensormodel::SensorFrame DecodeWerto01V2Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  return DecodeSmia(s, ref, kWerto01V2Modes);
+}
+
+sensormodel::SensorFrame DecodeWerto02Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  return DecodeSmia(s, ref, kWerto02Modes);
+}
+
 sensormodel::SensorFrame DecodeGarpo05Frame(const SimFamilyBState& s, const FilmReference& ref) {
   const StateValues v{s};
   const bool binned = v.Word(0xaa00) == 1;

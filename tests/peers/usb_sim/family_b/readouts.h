@@ -34,6 +34,15 @@
 //   bits) in lines of the line length (0x8000) at 43.2 ticks per us; the
 //   gain 0x301f/0x3020 (9 bits) in 0.1 dB over 3 dB at 1 / 0.0142; 10-bit
 //   deep samples.
+// CWERTO01V2 and CWERTO02 (4912 x 3684 with a 2 x 2 mode and that mode's
+//   1228 x 922 centre; 5120 x 3840 with a 2 x 2 mode; the mode in word
+//   0x0400): the address window's starts 0x0344 (x from the right edge)
+//   and 0x0346, in sensor pixels (twice the binned modes' pixels) beyond the
+//   sensor's margins (CWERTO01V2: 104/78 at full size, 52/39 and 666/499 in
+//   the binned pixels of modes 1 and 2; none on CWERTO02); the exposure
+//   the coarse time 0x0202 in lines of 0x0342 at the clock the PLL
+//   multiplier 0x0306 gives (77: 1232 ticks per us, else 268); the gain
+//   0x3062 at 160 / 3 codes a decade.
 // The depth: 12 bits in 16-bit words when word 0x0200 is 1, else 8 bits.
 #pragma once
 
@@ -48,6 +57,8 @@ sensormodel::SensorFrame DecodeFenri01Frame(const SimFamilyBState& state, const 
 sensormodel::SensorFrame DecodeFenri01V3Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeNoxal04Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeNoxal04V4Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeWerto01V2Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeWerto02Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeGarpo05Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeGarpo07Frame(const SimFamilyBState& state, const FilmReference& reference);
 
