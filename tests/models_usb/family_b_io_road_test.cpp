@@ -27,17 +27,26 @@ struct IoRoadCase {
   uint16_t pid;
   double tickUnit;      // ticks per time-stamp unit; 0: no trailer
   uint8_t versionByte;  // the device version byte
+  // Resolution 1 sums four sites (a binned mode whose exposure the unit
+  // scales by 4): the scene shows at a quarter of the default time.
+  bool summedBinning = false;
+  uint16_t fpgaVersion = 0x0102;
 };
 
 const IoRoadCase kIoRoads[] = {
-    {"FENRI01", 0x1144, 0, 1},     {"FENRI01_version0", 0x1144, 0, 0}, {"FENRI01V3", 0x14D2, 103.33, 1},
-    {"NOXAL04", 0x12F6, 100.0, 1}, {"NOXAL04V4", 0x1449, 100.0, 1},
+    {"FENRI01", 0x1144, 0, 1},        {"FENRI01_version0", 0x1144, 0, 0},
+    {"FENRI01V3", 0x14D2, 103.33, 1}, {"NOXAL04", 0x12F6, 100.0, 1},
+    {"NOXAL04V4", 0x1449, 100.0, 1},  {"NOXAL01V4", 0x14F3, 100.0, 1},
+    {"NOXAL02V4", 0x14F1, 100.0, 1},  {"NOXAL03", 0x1247, 100.41, 1, true},
+    {"NOXAL03V4", 0x13E6, 100.0, 1},  {"NOXAL03V4_loop_trigger", 0x13E6, 100.0, 1, false, 0x040b},
 };
 
 class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {
  protected:
   FamilyBIoRoad()
-      : cam(GetParam().pid, usbsim::SimFamilyBConfig{.idMisses = 2, .versionByte = GetParam().versionByte}) {}
+      : cam(GetParam().pid,
+            usbsim::SimFamilyBConfig{
+                .idMisses = 2, .fpgaVersion = GetParam().fpgaVersion, .versionByte = GetParam().versionByte}) {}
 
   void SetUp() override {
     UseScene(8);
@@ -62,6 +71,11 @@ class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {
   HRESULT StartPull() {
     return Brisomatcam_StartPullModeWithCallback(
         cam.h, [](unsigned, void*) {}, nullptr);
+  }
+  // The default exposure, a quarter of it at a summed binned resolution.
+  HRESULT ExposureFor(unsigned resolution) {
+    const uint32_t def = RowOf(cam.Model())->expo_def;
+    return Brisomatcam_put_ExpoTime(cam.h, GetParam().summedBinning && resolution == 1 ? def / 4 : def);
   }
   std::pair<int, int> Resolution(unsigned index) {
     int w = 0, h = 0;
@@ -147,6 +161,7 @@ TEST_P(FamilyBIoRoad, RawFramesAreTheSceneAtEveryResolutionAndDepth) {
       SCOPED_TRACE(::testing::Message() << "depth " << depth << ", resolution " << r);
       ASSERT_GE(SetDepth(depth), 0);
       ASSERT_EQ(Brisomatcam_put_eSize(cam.h, unsigned(r)), BRISOMATCAM_S_OK);
+      ASSERT_EQ(ExposureFor(unsigned(r)), BRISOMATCAM_S_OK);
       const auto [w, h] = Resolution(unsigned(r));
       ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
       ASSERT_NE(PullChecked(uint32_t(w), uint32_t(h), uint32_t(w), uint32_t(h)), UINT32_MAX);
@@ -162,8 +177,9 @@ TEST_P(FamilyBIoRoad, ARegionWhileStreamingIsTheSceneCutAtIt) {
   ASSERT_EQ(Brisomatcam_get_Option(cam.h, BRISOMATCAM_OPTION_UPSIDE_DOWN, &bottomUp), BRISOMATCAM_S_OK);
   const struct {
     uint32_t x, y, w, h;
-  } regions[] = {{288, 128, 528, 400}, {1056, 512, 672, 384}};  // on every unit's steps
+  } regions[] = {{288, 128, 528, 400}, {1056, 512, 672, 384}, {960, 640, 528, 400}};  // on every unit's steps
   for (const auto& r : regions) {
+    if (r.x + r.w > uint32_t(w) || r.y + r.h > uint32_t(h)) continue;
     SCOPED_TRACE(::testing::Message() << r.x << ", " << r.y << " " << r.w << " x " << r.h);
     ASSERT_EQ(Brisomatcam_put_Roi(cam.h, r.x, r.y, r.w, r.h), BRISOMATCAM_S_OK);
     // With bottom-up rows the region's rows count from the frame's last row.
@@ -216,6 +232,7 @@ TEST_P(FamilyBStill, AStillAtTheOtherResolutionAndBack) {
   const auto [vw, vh] = Resolution(1);  // video at 1920 x 1080
   const auto [sw, sh] = Resolution(0);  // the still at 3840 x 2160
   ASSERT_EQ(Brisomatcam_put_eSize(cam.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(ExposureFor(1), BRISOMATCAM_S_OK);
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
   ASSERT_NE(PullChecked(uint32_t(vw), uint32_t(vh), uint32_t(vw), uint32_t(vh)), UINT32_MAX);
   ASSERT_EQ(Brisomatcam_Snap(cam.h, 0), BRISOMATCAM_S_OK);
@@ -225,7 +242,32 @@ TEST_P(FamilyBStill, AStillAtTheOtherResolutionAndBack) {
   ASSERT_EQ(Brisomatcam_Stop(cam.h), BRISOMATCAM_S_OK);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, FamilyBStill, ::testing::Values(kIoRoads[3], kIoRoads[4]),
+INSTANTIATE_TEST_SUITE_P(Units, FamilyBStill, ::testing::Values(kIoRoads[3], kIoRoads[4], kIoRoads[7], kIoRoads[8]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// CNOXAL03 and CNOXAL03V4 in the binned mode: the sensor reads the whole
+// binned frame, the bridge cuts the region from it.
+class NoxalBinnedRegion : public FamilyBIoRoad {};
+
+TEST_P(NoxalBinnedRegion, ARegionWhileStreamingIsTheBridgesCutOfTheBinnedFrame) {
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(ExposureFor(1), BRISOMATCAM_S_OK);
+  const auto [w, h] = Resolution(1);
+  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  ASSERT_NE(PullChecked(uint32_t(w), uint32_t(h), uint32_t(w), uint32_t(h)), UINT32_MAX);
+  const struct { uint32_t x, y, w, h; } regions[] = {{16, 4, 512, 300}, {1040, 640, 544, 400}};
+  int bottomUp = 0;
+  ASSERT_EQ(Brisomatcam_get_Option(cam.h, BRISOMATCAM_OPTION_UPSIDE_DOWN, &bottomUp), BRISOMATCAM_S_OK);
+  for (const auto& r : regions) {
+    SCOPED_TRACE(::testing::Message() << r.x << ", " << r.y << " " << r.w << " x " << r.h);
+    ASSERT_EQ(Brisomatcam_put_Roi(cam.h, r.x, r.y, r.w, r.h), BRISOMATCAM_S_OK);
+    // With bottom-up rows the region's rows count from the frame's last row.
+    const uint32_t top = bottomUp != 0 ? uint32_t(h) - (r.y + r.h) : r.y;
+    ASSERT_NE(PullChecked(r.w, r.h, uint32_t(w), uint32_t(h), r.x, top), UINT32_MAX);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, NoxalBinnedRegion, ::testing::Values(kIoRoads[7], kIoRoads[8]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // CFENRI01 with the framing word: a frame whose first and last words differ

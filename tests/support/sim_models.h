@@ -47,6 +47,10 @@ inline constexpr SimModel kSimModels[] = {
     {"FENRI01V3", 0x14D2, new_usb_FENRI01V3, SimPeer::FamilyB},
     {"NOXAL04", 0x12F6, new_usb_NOXAL04, SimPeer::FamilyB},
     {"NOXAL04V4", 0x1449, new_usb_NOXAL04V4, SimPeer::FamilyB},
+    {"NOXAL01V4", 0x14F3, new_usb_NOXAL01V4, SimPeer::FamilyB},
+    {"NOXAL02V4", 0x14F1, new_usb_NOXAL02V4, SimPeer::FamilyB},
+    {"NOXAL03", 0x1247, new_usb_NOXAL03, SimPeer::FamilyB},
+    {"NOXAL03V4", 0x13E6, new_usb_NOXAL03V4, SimPeer::FamilyB},
 };
 
 // The row of a model class ("NOXAL04"), or null.

@@ -225,7 +225,13 @@ bool SimFamilyB::AwakeLocked() const {
   return standby != bank_.end() && standby->second == 0;
 }
 
-bool SimFamilyB::FreeRunLocked() const { return gate_ == kGateFree && !trigger_.Enabled(); }
+bool SimFamilyB::FreeRunLocked() const {
+  if (profile_.sensorTrigger) {
+    const auto held = bank_.find(0x0600);
+    return (held == bank_.end() || held->second != 1) && !trigger_.Enabled();
+  }
+  return gate_ == kGateFree && !trigger_.Enabled();
+}
 
 uint32_t SimFamilyB::LeadLocked() const {
   return profile_.framing == SimFraming::LeadWord && config_.versionByte >= 1 ? kLeadWordBytes : 0;

@@ -22,7 +22,9 @@
 // due: the frame gate (the profile's word) lets them run freely at 0xffff
 // unless the I/O block's trigger is enabled, and n releases n frames; so
 // does each pulse of the I/O block (family_b/trigger_release.h). Released
-// frames wait in the frame memory until they are sent; stopping the stream
+// frames wait in the frame memory until they are sent (a profile whose
+// sensor triggers itself has no gate: its frames run freely unless bank 6
+// register 0x00 is 1 or the I/O trigger is enabled); stopping the stream
 // (0xb200 = 1) drops them. A frame is the window the profile's size words
 // give in one byte per sample, two when word 0x0200 is 1, framed as the
 // profile says (the 68-byte trailer: the device frame number as 32-bit

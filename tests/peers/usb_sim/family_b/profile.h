@@ -52,6 +52,9 @@ struct SimFamilyBProfile {
   // The depth of the tone table of the camera's image processor
   // (family_b/image_processor.h); 0: the camera has none.
   unsigned toneDepth = 0;
+  // The sensor switches between free run and trigger mode itself (bank 6
+  // register 0x00 = 1 holds frames until a pulse); no frame gate.
+  bool sensorTrigger = false;
 };
 
 // The profiles of the models the bridge plays; null for any other class.

@@ -21,6 +21,17 @@
 //   0x0a00 x 4 - 4 and 0x0b00 - 9, the exposure in 0xec06/0xec10 at 24 per
 //   us and the gain in 0x306c/0x306d, whose codes carry the factor 1.67
 //   while conversion gain (0x3030) is on.
+// CNOXAL01V4/02V4 (1600 x 1100): the window of CNOXAL01's sensor (bank 3);
+//   the exposure the bridge's 48-bit tick words 0xec05/0xec06/0xec10 at 50
+//   per us from 5 us; the gain bank 7 registers 0x14/0x15 in 0.1 dB.
+// CNOXAL03 (3200 x 2200): bank 2 register 0x3c selects the readout: 0 the
+//   sensor's window (bank 3, as CNOXAL01), 0x02 the 2 x 2 summed binned
+//   1600 x 1100 frame (four sites' signal: the exposure counts four times)
+//   that the bridge crops at 0xa600 x 4 - 8 and 0xa800 - 18; the exposure
+//   0xec05/0xec06 at 20 per us from 5 us.
+// CNOXAL03V4: the same sensor with 0x3c = 0x11 the averaged binned frame,
+//   cropped at 0x0a00 x 4 - 4 and 0x0b00 - 16; in the sensor's window the
+//   row origin counts from the bottom; the exposure as CNOXAL01V4.
 // The depth: 12 bits in 16-bit words when word 0x0200 is 1, else 8 bits.
 #pragma once
 
@@ -35,5 +46,8 @@ sensormodel::SensorFrame DecodeFenri01Frame(const SimFamilyBState& state, const 
 sensormodel::SensorFrame DecodeFenri01V3Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeNoxal04Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeNoxal04V4Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeNoxalV4Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeNoxal03Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeNoxal03V4Frame(const SimFamilyBState& state, const FilmReference& reference);
 
 }  // namespace bcam::usbsim
