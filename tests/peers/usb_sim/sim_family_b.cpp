@@ -171,15 +171,22 @@ void SimFamilyB::OnToneBlock(uint16_t index, const uint8_t* data, uint32_t lengt
   for (uint32_t i = 0; i + 2 <= length; i += 2) block[i / 2] = Le16(data + i);
 }
 
-void SimFamilyB::OnBulk(uint8_t request, const uint8_t* data, uint32_t length) {
+bool SimFamilyB::OnBulk(uint8_t request, const uint8_t* data, uint32_t length) {
   std::lock_guard<std::mutex> lock(mutex_);
+  const uint32_t step = request == kPairRequest ? 4 : 6, at = request == kPairRequest ? 0 : 2;
+  for (uint32_t i = 0; i + step <= length; i += step) {
+    const auto failing = failingWrites_.find(Le16(data + i + at));
+    if (failing == failingWrites_.end()) continue;
+    if (!failing->second) failingWrites_.erase(failing);
+    return false;
+  }
   if (request == kPairRequest) {
     for (uint32_t i = 0; i + 4 <= length; i += 4) {
       const uint16_t word = Le16(data + i), value = Le16(data + i + 2);
       writes_.push_back(SimBridgeWrite{request, 0, word, value});
       if (word != kSleepWord) ApplyLocked(word, value);
     }
-    return;
+    return true;
   }
   for (uint32_t i = 0; i + 6 <= length; i += 6) {
     const uint16_t target = Le16(data + i), reg = Le16(data + i + 2), value = Le16(data + i + 4);
@@ -190,6 +197,7 @@ void SimFamilyB::OnBulk(uint8_t request, const uint8_t* data, uint32_t length) {
     else
       sensor_[reg] = value;
   }
+  return true;
 }
 
 std::pair<uint32_t, uint32_t> SimFamilyB::WindowLocked() const {

@@ -126,8 +126,9 @@ class SimFamilyB {
   uint8_t OnVersion() const;
   // One read of ReadReg; false makes the transfer fail.
   bool OnRead(uint16_t reg, uint16_t& value);
-  // The data of one bulk OUT request (0xda or 0x22).
-  void OnBulk(uint8_t request, const uint8_t* data, uint32_t length);
+  // The data of one bulk OUT request (0xda or 0x22); false makes the
+  // transfer fail (an entry of a failing word: nothing of it applies).
+  bool OnBulk(uint8_t request, const uint8_t* data, uint32_t length);
   // One tone-table block (request 0xd9: 16-bit entries) at its index.
   void OnToneBlock(uint16_t index, const uint8_t* data, uint32_t length);
   bool Streaming(uint32_t& frameBytes, uint32_t& blockSize) const;
@@ -136,7 +137,8 @@ class SimFamilyB {
   bool Render(uint32_t frame, std::vector<uint8_t>& out);
 
   // ---- Test controls ----
-  // The next write of `word` (every later one too while sticky) fails.
+  // The next write of `word` (every later one too while sticky) fails, as a
+  // command or as an entry of bulk data.
   void FailWrite(uint16_t word, bool sticky = false);
   // The next read of `reg` (every later one too while sticky) fails.
   void FailRead(uint16_t reg, bool sticky = false);

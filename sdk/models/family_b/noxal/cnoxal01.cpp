@@ -174,13 +174,6 @@ uint16_t CNoxalSensor::LineLengthFor(uint16_t level) const {
   return Deep() ? uint16_t(2 * line) : line;
 }
 
-uint32_t CNoxalSensor::CurrentExposure() const {
-  if (layer == nullptr) return 0;
-  uint32_t t = 0;
-  if (layer->GetRealExpoTime(&t) >= 0) return t;
-  return layer->AppliedExpoTime();
-}
-
 HRESULT CNoxalSensor::bSetSpeed(uint16_t level) {
   const uint16_t line = LineLengthFor(level);
   lineLength = line;
@@ -273,15 +266,7 @@ HRESULT CNoxalSensor::bSetTecTarget(int16_t target) {
   return Command(kCmdTecTarget, uint16_t(target));
 }
 
-HRESULT CNoxalSensor::bSetConversionGain(uint8_t on) {
-  const RegPair cg = Bank(kNoxalLevelBank, kNoxalConversionGainReg, on != 0 ? 1 : 0);
-  const HRESULT hr = Sensor().Write(cg.reg, cg.value);
-  if (hr < 0) {
-    BCAM_LOG_ERROR("bSetConversionGain", "hr = 0x%08x", unsigned(hr));
-    return hr;
-  }
-  return layer != nullptr ? layer->CallExpoGain() : BRISOMATCAM_S_OK;
-}
+HRESULT CNoxalSensor::bSetConversionGain(uint8_t on) { return SetNoxalConversionGain(Sensor(), layer, on); }
 
 HRESULT CNoxalSensor::bGetSensorTemperature(int16_t* temperature) {
   return TemperatureAnswer(ReadBridgeTemperature(kCmdTemperature), temperature);

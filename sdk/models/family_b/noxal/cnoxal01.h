@@ -91,7 +91,6 @@ class CNoxalSensor : public FamilyBDevice {
   std::atomic<uint16_t> windowWidth{0}, windowHeight{0}, windowX{0}, windowY{0};
 
  protected:
-  uint32_t CurrentExposure() const;
   // The exposure the last bSetExpoTime programmed.
   std::atomic<uint32_t> programmedUs_{0};
 

@@ -227,13 +227,6 @@ uint32_t CNoxalV4Sensor::GetLineLength() {
   return lineLength_;
 }
 
-uint32_t CNoxalV4Sensor::CurrentExposure() const {
-  if (layer == nullptr) return 0;
-  uint32_t t = 0;
-  if (layer->GetRealExpoTime(&t) >= 0) return t;
-  return layer->AppliedExpoTime();
-}
-
 // ---- Exposure, gain, depth, levels ----
 
 HRESULT CNoxalV4Sensor::bSetExpoTime(uint32_t us) {
@@ -295,13 +288,7 @@ HRESULT CNoxalV4Sensor::bSetHighDepth(uint32_t) {
 
 HRESULT CNoxalV4Sensor::bSetConversionGain(uint8_t on) {
   auto hold = Program();
-  const RegPair cg = Bank(kNoxalLevelBank, kNoxalConversionGainReg, on != 0 ? 1 : 0);
-  const HRESULT hr = Sensor().Write(cg.reg, cg.value);
-  if (hr < 0) {
-    BCAM_LOG_ERROR("bSetConversionGain", "hr = 0x%08x", unsigned(hr));
-    return hr;
-  }
-  return layer != nullptr ? layer->CallExpoGain() : BRISOMATCAM_S_OK;
+  return SetNoxalConversionGain(Sensor(), layer, on);
 }
 
 HRESULT CNoxalV4Sensor::bSetBlackLevel(uint16_t level) {

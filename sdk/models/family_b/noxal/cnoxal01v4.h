@@ -96,7 +96,6 @@ class CNoxalV4Sensor : public FamilyBV4Device {
   virtual HRESULT WriteLineLength(uint32_t line);
   virtual uint32_t MinFrameFor(uint32_t height) const;
   uint32_t Precise() const { return layer != nullptr ? layer->preciseFrameRateValue : 0; }
-  uint32_t CurrentExposure() const;
 
   const NoxalV4Data& data_;
   // Guarded by the program lock.

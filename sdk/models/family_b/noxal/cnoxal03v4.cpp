@@ -166,10 +166,12 @@ HRESULT CNOXAL03V4::bSetExpoTime(uint32_t us) {
   auto hold = Program();
   const uint32_t span = us > kNox3V4OffsetUs ? us - kNox3V4OffsetUs : 0;
   const uint64_t ticks = uint64_t(double(span) * kNox3V4Ticks);
-  // No precise rate counts as the highest one.
-  uint32_t precise = Precise();
-  if (precise == 0) precise = std::max<uint32_t>(MaxFrameRate(kNox3V4Clock1e7, minFrame_, lineLength_), 1);
-  const uint64_t frameTicks = uint64_t(double(10000000u / precise) * kNox3V4Ticks);
+  // No precise rate counts as the highest one: the shortest frame, and its
+  // frame time from that rate.
+  const uint32_t precise = Precise();
+  const uint32_t rate =
+      precise != 0 ? precise : std::max<uint32_t>(MaxFrameRate(kNox3V4Clock1e7, minFrame_, lineLength_), 1);
+  const uint64_t frameTicks = uint64_t(double(10000000u / rate) * kNox3V4Ticks);
   const uint32_t l = us > kNox3V4LongUs ? kNox3V4LongLine : lineLength_;
   const double exact = l == 0 ? 0 : double(span) * kNox3V4SensorClock / l + 0.5;
   uint32_t lines = exact >= 4294967296.0 ? 0 : uint32_t(uint64_t(exact));

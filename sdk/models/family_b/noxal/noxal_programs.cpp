@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "camera/object/pl_base.h"
 #include "foundation/log/log.h"
 #include "models/family_b/bridge_list.h"
 #include "models/family_b/noxal/cnoxal01_tables.h"
@@ -121,6 +122,16 @@ void NoxalGainPairs(int32_t v, RegPair out[4]) {
   out[1] = Bank(kNoxalLevelBank, 0x14, uint8_t(v & 0xff));
   out[2] = Bank(kNoxalLevelBank, 0x15, uint8_t((v >> 8) & 1));
   out[3] = Bank(kNoxalControlBank, kNoxalHoldReg, 0);
+}
+
+HRESULT SetNoxalConversionGain(RegisterPort& sensor, PlBase* layer, uint8_t on) {
+  const RegPair cg = Bank(kNoxalLevelBank, kNoxalConversionGainReg, on != 0 ? 1 : 0);
+  const HRESULT hr = sensor.Write(cg.reg, cg.value);
+  if (hr < 0) {
+    BCAM_LOG_ERROR("bSetConversionGain", "hr = 0x%08x", unsigned(hr));
+    return hr;
+  }
+  return layer != nullptr ? layer->CallExpoGain() : BRISOMATCAM_S_OK;
 }
 
 size_t NoxalWindowPairs(std::span<const WindowField> sensorRows, std::span<const WindowField> bridgeWords,

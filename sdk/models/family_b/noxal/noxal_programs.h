@@ -24,6 +24,7 @@
 namespace bcam {
 
 class CSonyCmos;
+class PlBase;
 
 enum class NoxalBridge : uint8_t { Pairs, PairList, Triples };
 
@@ -63,6 +64,10 @@ extern const std::span<const WindowField> kNoxalBinnedWindow;
 // The window program: the sensor rows, then the bridge's words.
 size_t NoxalWindowPairs(std::span<const WindowField> sensorRows, std::span<const WindowField> bridgeWords,
                         const WindowRect& window, RegPair* out, size_t capacity);
+
+// Conversion gain on or off (bank 7 register 0x10), then the gain applied
+// again for it; the register write's failure is the answer.
+HRESULT SetNoxalConversionGain(RegisterPort& sensor, PlBase* layer, uint8_t on);
 
 // The register hold, standby and the conversion-gain, black-level and gain
 // registers of the sensor.
