@@ -266,7 +266,17 @@ bool SimFamilyB::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
   blockSize = config_.blockSize;
   const auto stop = bridge_.find(kStreamStop);
   const bool stopped = stop != bridge_.end() && stop->second != 0;
+  if (profile_.quadCount && !QuadCountFitsLocked(w, h)) return false;
   return AwakeLocked() && !stopped && (FreeRunLocked() || released_ != 0) && w != 0 && h != 0;
+}
+
+bool SimFamilyB::QuadCountFitsLocked(uint32_t w, uint32_t h) const {
+  auto word = [&](uint16_t k) -> uint64_t {
+    const auto it = bridge_.find(k);
+    return it == bridge_.end() ? 0 : it->second;
+  };
+  const uint64_t q = (word(0x5a00) >> 8) + 64 * (word(0x5c00) | word(0x5e00) << 16);
+  return q == uint64_t(w) * h * BytesPerSampleLocked() / 16 + 4;
 }
 
 bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {

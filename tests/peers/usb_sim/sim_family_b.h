@@ -20,7 +20,9 @@
 // Frames flow while the sensor is out of standby (the profile's standby
 // register 0), the stream is not stopped (word 0xb200 = 0) and frames are
 // due: the frame gate (the profile's word) lets them run freely at 0xffff
-// unless the I/O block's trigger is enabled, and n releases n frames; so
+// unless the I/O block's trigger is enabled, and n releases n frames (a
+// profile with a quad count sends nothing while it does not fit the
+// window); so
 // does each pulse of the I/O block (family_b/trigger_release.h). Released
 // frames wait in the frame memory until they are sent (a profile whose
 // sensor triggers itself has no gate: its frames run freely unless bank 6
@@ -181,6 +183,8 @@ class SimFamilyB {
   uint32_t BytesPerSampleLocked() const;
   std::pair<uint32_t, uint32_t> WindowLocked() const;
   bool AwakeLocked() const;
+  // The profile's quad count against a window of w x h.
+  bool QuadCountFitsLocked(uint32_t w, uint32_t h) const;
   bool FreeRunLocked() const;
   // The framing bytes before and after the samples.
   uint32_t LeadLocked() const;

@@ -55,6 +55,9 @@ struct SimFamilyBProfile {
   // The sensor switches between free run and trigger mode itself (bank 6
   // register 0x00 = 1 holds frames until a pulse); no frame gate.
   bool sensorTrigger = false;
+  // The bridge sends a frame only when its quad count (0x5a00 = (q mod 64)
+  // << 8, 0x5c00/0x5e00 = q / 64) is the window's bytes / 16 + 4.
+  bool quadCount = false;
 };
 
 // The profiles of the models the bridge plays; null for any other class.
