@@ -18,6 +18,7 @@
 #include "models/family_b/family_b_device.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
+#include "port/clock.h"
 
 namespace bcam::unittest {
 namespace {
@@ -292,13 +293,17 @@ TEST_P(FenriFraming, AFrameWhoseWordsDifferIsDroppedAndTheNextDelivered) {
 INSTANTIATE_TEST_SUITE_P(Units, FenriFraming, ::testing::Values(kIoRoads[0]),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A sensor that never answers its id: the open fails with 0x8007001F, the
-// device closes and a start answers that failure.
+// A sensor that never answers its id: the open fails with 0x8007001F at the
+// poll's 2000 ms limit, the device closes and a start answers that failure.
 TEST(FamilyBIoOpen, ASensorThatNeverAnswersClosesTheDevice) {
   for (const IoRoadCase& c : kIoRoads) {
     SCOPED_TRACE(c.name);
     FamilyBBench<FamilyBDevice> cam(c.pid, usbsim::SimFamilyBConfig{.neverIdentifies = true});
+    const int64_t before = port::NowMs();
     ASSERT_NE(cam.OpenById(), nullptr);
+    // The poll gives up at its 2000 ms limit (on the bench's clock), not a round later.
+    EXPECT_GE(port::NowMs() - before, 2000);
+    EXPECT_LT(port::NowMs() - before, 2200);
     EXPECT_GT(cam.bridge->IdReads(), 2u);
     EXPECT_EQ(cam.Dev().hrOpen, HRESULT(0x8007001F));
     EXPECT_FALSE(cam.Dev().IsOpen());

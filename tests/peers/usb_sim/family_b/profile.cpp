@@ -15,6 +15,27 @@ sensormodel::SensorFrame DecodeNoxalProfile(const SimFamilyBState& state, const 
 
 constexpr SimCoolerWords kNoCooler = {0, 0, 0};
 
+// The NOXAL sensors behind the V4 bridge: ids at 0xff00/0xfe00, the gate
+// 0x0100, the window 0x0800/0x0900 and the frame's quad count, the V4
+// cooler block.
+constexpr SimFamilyBProfile NoxalV4Profile(const char* modelClass, uint16_t chipId, SimFamilyBDecode decode,
+                                           bool sensorTrigger) {
+  return {modelClass,
+          0xff00,
+          chipId,
+          0xfe00,
+          0x4000,
+          0x0100,
+          SimFrameSize::BridgeV4,
+          SimStandby::Bank2,
+          SimFraming::Trailer68,
+          {0x4200, 0x4500, 0x4300},
+          decode,
+          0,
+          sensorTrigger,
+          true};
+}
+
 const SimFamilyBProfile kProfiles[] = {
     {"NOXAL01",
      0xffff,
@@ -66,34 +87,8 @@ const SimFamilyBProfile kProfiles[] = {
      {0x4200, 0x4500, 0x4300},
      DecodeNoxal04V4Frame,
      12},
-    {"NOXAL01V4",
-     0xff00,
-     0x432A,
-     0xfe00,
-     0x4000,
-     0x0100,
-     SimFrameSize::BridgeV4,
-     SimStandby::Bank2,
-     SimFraming::Trailer68,
-     {0x4200, 0x4500, 0x4300},
-     DecodeNoxalV4Frame,
-     0,
-     false,
-     true},
-    {"NOXAL02V4",
-     0xff00,
-     0x432A,
-     0xfe00,
-     0x4000,
-     0x0100,
-     SimFrameSize::BridgeV4,
-     SimStandby::Bank2,
-     SimFraming::Trailer68,
-     {0x4200, 0x4500, 0x4300},
-     DecodeNoxalV4Frame,
-     0,
-     false,
-     true},
+    NoxalV4Profile("NOXAL01V4", 0x432A, DecodeNoxalV4Frame, false),
+    NoxalV4Profile("NOXAL02V4", 0x432A, DecodeNoxalV4Frame, false),
     {"NOXAL03",
      0xffff,
      0x428A,
@@ -105,20 +100,7 @@ const SimFamilyBProfile kProfiles[] = {
      SimFraming::Trailer68,
      {0xa000, 0xf000, 0x2600},
      DecodeNoxal03Frame},
-    {"NOXAL03V4",
-     0xff00,
-     0x428A,
-     0xfe00,
-     0x4000,
-     0x0100,
-     SimFrameSize::BridgeV4,
-     SimStandby::Bank2,
-     SimFraming::Trailer68,
-     {0x4200, 0x4500, 0x4300},
-     DecodeNoxal03V4Frame,
-     0,
-     true,
-     true},
+    NoxalV4Profile("NOXAL03V4", 0x428A, DecodeNoxal03V4Frame, true),
 };
 
 }  // namespace
