@@ -108,6 +108,36 @@ TEST(NoxalTables, EachDerivedTableFollowsItsRule) {
   EXPECT_FALSE(Has(t.aV4, Bank(0x04, 0x30, 0x31)));
 }
 
+TEST(NoxalOpenRevisions, IdPollVersionByteAndFpgaWord) {
+  struct Case {
+    uint16_t pid;
+    int64_t perMissMs;  // what each wrong id adds to the open
+    uint16_t fpga;      // the version the unit answers (0: read when asked, not at open)
+    uint8_t versionByte;
+  } cases[] = {
+      {kNox01V4, 100, 0x040b, 7},  // polled again at once: only the poll's own 100 ms
+      {kNox03V4, 100, 0x040b, 7},
+      {kNox03, 130, 0, 0},  // the plain bridge waits 30 ms more after a miss; no version byte
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pid);
+    int64_t took[2] = {};
+    for (const uint32_t misses : {0u, 3u}) {
+      FamilyBBench<FamilyBDevice> cam(
+          c.pid, usbsim::SimFamilyBConfig{.idMisses = misses, .fpgaVersion = 0x040b, .versionByte = 7});
+      const int64_t before = port::NowMs();
+      ASSERT_NE(cam.Open(), nullptr);
+      took[misses != 0] = port::NowMs() - before;
+      EXPECT_EQ(cam.Dev().hrOpen, BRISOMATCAM_S_OK);
+      EXPECT_EQ(cam.bridge->IdReads(), 2 * (misses + 1));
+      EXPECT_EQ(cam.Dev().deviceVersion, c.versionByte);
+      EXPECT_EQ(cam.Dev().chipVersion, c.fpga);
+    }
+    // The id reads themselves take a few ms of the bench's clock.
+    EXPECT_NEAR(double(took[1] - took[0]), double(3 * c.perMissMs), 9.0);
+  }
+}
+
 TEST(NoxalV4, StartUpBulksCarryTheSleepTriplesAndTheHostDoesNotWait) {
   FamilyBOpened<CNOXAL02V4> cam(kNox02V4);
   const NoxalTables& t = NoxalDerivedTables();
