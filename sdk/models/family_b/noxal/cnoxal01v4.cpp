@@ -29,6 +29,7 @@ enum : uint16_t {
   kNoxV4StreamStop = 0xb200,
   kNoxV4Started = 0xee00,
   kNoxV4TecVoltage = 0x4600,
+  kNoxV4TriggerEnable = 0xec00,
 };
 
 constexpr FamilyBIdentity kNoxV4Identity = {
@@ -118,7 +119,7 @@ HRESULT CNoxalV4Sensor::bPreStart() {
   auto hold = Program();
   HRESULT hr = BRISOMATCAM_S_OK;
   if (triggerMode != 0) {
-    if ((hr = Command(kGate, 0)) < 0 || (hr = bFlush()) < 0 || (hr = Command(0xec00, 1)) < 0) return hr;
+    if ((hr = Command(kGate, 0)) < 0 || (hr = bFlush()) < 0 || (hr = Command(kNoxV4TriggerEnable, 1)) < 0) return hr;
     // The software source, also for an external mode.
     (void)SetTriggerSource(5);
     port::SleepMs(5);
