@@ -330,6 +330,16 @@ TEST(Noxal03, StillSwitchScalesTheExposureByFour) {
     EXPECT_EQ(cam.bridge->BankReg(2, 0x3c), s.mode == 1 ? 0x02 : 0x00);
     EXPECT_EQ(cam.bridge->Bridge(0x0a00), 0xffff);  // the gate open again
   }
+  // A slow row settles 500 ms more.
+  int64_t took[2] = {};
+  for (const uint16_t pid : {kNox03, uint16_t(0x1248)}) {
+    FamilyBOpened<CNOXAL03> row(pid);
+    const int64_t before = port::NowMs();
+    ASSERT_EQ(row.Dev().HookSwitchStillRes(1, 1, 0), BRISOMATCAM_S_OK);
+    took[pid != kNox03] = port::NowMs() - before;
+  }
+  EXPECT_GE(took[1] - took[0], 500);
+  EXPECT_LT(took[1] - took[0], 560);
 }
 
 TEST(Noxal03, ModeRulesOfFrameRegionCropAndLineLength) {
