@@ -48,11 +48,11 @@
   F(X, NOXAL04, UNIT)           \
   F(X, NOXAL04V4, UNIT)         \
   F(X, NOXAL01, UNIT)           \
-  F(X, NOXAL01V4, NONE)         \
+  F(X, NOXAL01V4, UNIT)         \
   F(X, NOXAL02, UNIT)           \
-  F(X, NOXAL02V4, NONE)         \
-  F(X, NOXAL03, NONE)           \
-  F(X, NOXAL03V4, NONE)         \
+  F(X, NOXAL02V4, UNIT)         \
+  F(X, NOXAL03, UNIT)           \
+  F(X, NOXAL03V4, UNIT)         \
   F(X, GARPO01, NONE)           \
   F(X, GARPO06, NONE)           \
   F(X, GARPO02, NONE)           \

@@ -21,6 +21,7 @@
 #include "models/family_b/family_b_device.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
+#include "port/clock.h"
 
 namespace bcam::unittest {
 namespace {
@@ -30,6 +31,10 @@ struct IoRoadCase {
   uint16_t pid;
   double tickUnit;      // ticks per time-stamp unit; 0: no trailer
   uint8_t versionByte;  // the device version byte
+  // Resolution 1 sums four sites (a binned mode whose exposure the unit
+  // scales by 4): the scene shows at a quarter of the default time.
+  bool summedBinning = false;
+  uint16_t fpgaVersion = 0x0102;
   bool trigger = true;  // the unit has a software trigger
 };
 
@@ -39,17 +44,24 @@ const IoRoadCase kIoRoads[] = {
     {"FENRI01V3", 0x14D2, 103.33, 1},
     {"NOXAL04", 0x12F6, 100.0, 1},
     {"NOXAL04V4", 0x1449, 100.0, 1},
-    {"GARPO07", 0x1328, 107.0, 1, false},  // no region of its own: the layer crops
-    {"GARPO05", 0x1217, 100.0, 1, false},
-    {"GARPO05V2", 0x134B, 100.0, 1, false},
-    {"WERTO01V2", 0x15FF, 100.0, 1, false},
-    {"WERTO02", 0x1501, 88.0, 1, false},  // ticks at 88 on the older bridge
+    {"NOXAL01V4", 0x14F3, 100.0, 1},
+    {"NOXAL02V4", 0x14F1, 100.0, 1},
+    {"NOXAL03", 0x1247, 100.41, 1, true},
+    {"NOXAL03V4", 0x13E6, 100.0, 1},
+    {"NOXAL03V4_loop_trigger", 0x13E6, 100.0, 1, false, 0x040b},
+    {"GARPO07", 0x1328, 107.0, 1, false, 0x0102, false},  // no region of its own: the layer crops
+    {"GARPO05", 0x1217, 100.0, 1, false, 0x0102, false},
+    {"GARPO05V2", 0x134B, 100.0, 1, false, 0x0102, false},
+    {"WERTO01V2", 0x15FF, 100.0, 1, false, 0x0102, false},
+    {"WERTO02", 0x1501, 88.0, 1, false, 0x0102, false},  // ticks at 88 on the older bridge
 };
 
 class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {
  protected:
   FamilyBIoRoad()
-      : cam(GetParam().pid, usbsim::SimFamilyBConfig{.idMisses = 2, .versionByte = GetParam().versionByte}) {}
+      : cam(GetParam().pid,
+            usbsim::SimFamilyBConfig{
+                .idMisses = 2, .fpgaVersion = GetParam().fpgaVersion, .versionByte = GetParam().versionByte}) {}
 
   void SetUp() override {
     UseScene(8);
@@ -78,6 +90,11 @@ class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {
   HRESULT StartPull() {
     return Brisomatcam_StartPullModeWithCallback(
         cam.h, [](unsigned, void*) {}, nullptr);
+  }
+  // The default exposure, a quarter of it at a summed binned resolution.
+  HRESULT ExposureFor(unsigned resolution) {
+    const uint32_t def = RowOf(cam.Model())->expo_def;
+    return Brisomatcam_put_ExpoTime(cam.h, GetParam().summedBinning && resolution == 1 ? def / 4 : def);
   }
   std::pair<int, int> Resolution(unsigned index) {
     int w = 0, h = 0;
@@ -169,6 +186,7 @@ TEST_P(FamilyBIoRoad, RawFramesAreTheSceneAtEveryResolutionAndDepth) {
       SCOPED_TRACE(::testing::Message() << (deep ? "deep" : "8 bits") << ", resolution " << r);
       ASSERT_GE(SetDepth(deep), 0);
       ASSERT_EQ(Brisomatcam_put_eSize(cam.h, unsigned(r)), BRISOMATCAM_S_OK);
+      ASSERT_EQ(ExposureFor(unsigned(r)), BRISOMATCAM_S_OK);
       const auto [w, h] = Resolution(unsigned(r));
       ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
       ASSERT_NE(PullChecked(uint32_t(w), uint32_t(h), uint32_t(w), uint32_t(h)), UINT32_MAX);
@@ -184,8 +202,9 @@ TEST_P(FamilyBIoRoad, ARegionWhileStreamingIsTheSceneCutAtIt) {
   ASSERT_EQ(Brisomatcam_get_Option(cam.h, BRISOMATCAM_OPTION_UPSIDE_DOWN, &bottomUp), BRISOMATCAM_S_OK);
   const struct {
     uint32_t x, y, w, h;
-  } regions[] = {{288, 128, 528, 400}, {1056, 512, 672, 384}};  // on every unit's steps
+  } regions[] = {{288, 128, 528, 400}, {1056, 512, 672, 384}, {960, 640, 528, 400}};  // on every unit's steps
   for (const auto& r : regions) {
+    if (r.x + r.w > uint32_t(w) || r.y + r.h > uint32_t(h)) continue;
     SCOPED_TRACE(::testing::Message() << r.x << ", " << r.y << " " << r.w << " x " << r.h);
     ASSERT_EQ(Brisomatcam_put_Roi(cam.h, r.x, r.y, r.w, r.h), BRISOMATCAM_S_OK);
     // With bottom-up rows the region's rows count from the frame's last row.
@@ -236,7 +255,8 @@ TEST_P(FamilyBIoRoad, ADoubledExposureDoublesTheRawSignal) {
   ASSERT_EQ(Brisomatcam_put_eSize(cam.h, unsigned(last)), BRISOMATCAM_S_OK);
   ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(cam.h, 0), BRISOMATCAM_S_OK);
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
-  const unsigned reference = RowOf(cam.Model())->expo_def;
+  // A binned mode that sums four sites gathers four times the signal.
+  const unsigned reference = RowOf(cam.Model())->expo_def / (GetParam().summedBinning ? 4 : 1);
   std::vector<double> means;
   for (const unsigned us : {reference / 4, reference / 2}) {
     ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.h, us), BRISOMATCAM_S_OK);
@@ -264,6 +284,7 @@ TEST_P(FamilyBStill, AStillAtTheOtherResolutionAndBack) {
   const auto [vw, vh] = Resolution(unsigned(last));  // video at the smallest size
   const auto [sw, sh] = Resolution(0);               // the still at the full one
   ASSERT_EQ(Brisomatcam_put_eSize(cam.h, unsigned(last)), BRISOMATCAM_S_OK);
+  ASSERT_EQ(ExposureFor(unsigned(last)), BRISOMATCAM_S_OK);
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
   ASSERT_NE(PullChecked(uint32_t(vw), uint32_t(vh), uint32_t(vw), uint32_t(vh)), UINT32_MAX);
   ASSERT_EQ(Brisomatcam_Snap(cam.h, 0), BRISOMATCAM_S_OK);
@@ -274,8 +295,33 @@ TEST_P(FamilyBStill, AStillAtTheOtherResolutionAndBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, FamilyBStill,
-                         ::testing::Values(kIoRoads[3], kIoRoads[4], kIoRoads[5], kIoRoads[6], kIoRoads[7], kIoRoads[8],
-                                           kIoRoads[9]),
+                         ::testing::Values(kIoRoads[3], kIoRoads[4], kIoRoads[7], kIoRoads[8], kIoRoads[10],
+                                           kIoRoads[11], kIoRoads[12], kIoRoads[13], kIoRoads[14]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// CNOXAL03 and CNOXAL03V4 in the binned mode: the sensor reads the whole
+// binned frame, the bridge cuts the region from it.
+class NoxalBinnedRegion : public FamilyBIoRoad {};
+
+TEST_P(NoxalBinnedRegion, ARegionWhileStreamingIsTheBridgesCutOfTheBinnedFrame) {
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(ExposureFor(1), BRISOMATCAM_S_OK);
+  const auto [w, h] = Resolution(1);
+  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  ASSERT_NE(PullChecked(uint32_t(w), uint32_t(h), uint32_t(w), uint32_t(h)), UINT32_MAX);
+  const struct { uint32_t x, y, w, h; } regions[] = {{16, 4, 512, 300}, {1040, 640, 544, 400}};
+  int bottomUp = 0;
+  ASSERT_EQ(Brisomatcam_get_Option(cam.h, BRISOMATCAM_OPTION_UPSIDE_DOWN, &bottomUp), BRISOMATCAM_S_OK);
+  for (const auto& r : regions) {
+    SCOPED_TRACE(::testing::Message() << r.x << ", " << r.y << " " << r.w << " x " << r.h);
+    ASSERT_EQ(Brisomatcam_put_Roi(cam.h, r.x, r.y, r.w, r.h), BRISOMATCAM_S_OK);
+    // With bottom-up rows the region's rows count from the frame's last row.
+    const uint32_t top = bottomUp != 0 ? uint32_t(h) - (r.y + r.h) : r.y;
+    ASSERT_NE(PullChecked(r.w, r.h, uint32_t(w), uint32_t(h), r.x, top), UINT32_MAX);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, NoxalBinnedRegion, ::testing::Values(kIoRoads[7], kIoRoads[8]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // CFENRI01 with the framing word: a frame whose first and last words differ
@@ -300,13 +346,17 @@ TEST_P(FenriFraming, AFrameWhoseWordsDifferIsDroppedAndTheNextDelivered) {
 INSTANTIATE_TEST_SUITE_P(Units, FenriFraming, ::testing::Values(kIoRoads[0]),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A sensor that never answers its id: the open fails with 0x8007001F, the
-// device closes and a start answers that failure.
+// A sensor that never answers its id: the open fails with 0x8007001F at the
+// poll's 2000 ms limit, the device closes and a start answers that failure.
 TEST(FamilyBIoOpen, ASensorThatNeverAnswersClosesTheDevice) {
   for (const IoRoadCase& c : kIoRoads) {
     SCOPED_TRACE(c.name);
     FamilyBBench<FamilyBDevice> cam(c.pid, usbsim::SimFamilyBConfig{.neverIdentifies = true});
+    const int64_t before = port::NowMs();
     ASSERT_NE(cam.OpenById(), nullptr);
+    // The poll gives up at its 2000 ms limit (on the bench's clock), not a round later.
+    EXPECT_GE(port::NowMs() - before, 2000);
+    EXPECT_LT(port::NowMs() - before, 2200);
     EXPECT_GT(cam.bridge->IdReads(), 2u);
     EXPECT_EQ(cam.Dev().hrOpen, HRESULT(0x8007001F));
     EXPECT_FALSE(cam.Dev().IsOpen());

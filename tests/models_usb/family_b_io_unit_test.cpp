@@ -25,23 +25,6 @@ sensormodel::SensorFrame Decoded(const usbsim::SimFamilyB& bridge) {
   return bridge.Profile().decode(bridge.State(), usbsim::FilmReference{0, 100});
 }
 
-template <class Device>
-struct Opened : FamilyBBench<Device> {
-  explicit Opened(uint16_t pid) : FamilyBBench<Device>(pid) {
-    EXPECT_NE(this->Open(), nullptr);
-    EXPECT_EQ(this->Dev().hrOpen, BRISOMATCAM_S_OK);
-  }
-  // The output depth of the layer (12 bits in 16-bit samples, or 8), and
-  // the unit's depth program for it.
-  HRESULT SetDeep(uint32_t deep) {
-    EXPECT_GE(Brisomatcam_put_Option(this->h, BRISOMATCAM_OPTION_RAW, 1), 0);
-    EXPECT_GE(Brisomatcam_put_Option(this->h, BRISOMATCAM_OPTION_PIXEL_FORMAT,
-                                     deep != 0 ? BRISOMATCAM_PIXELFORMAT_RAW12 : BRISOMATCAM_PIXELFORMAT_RAW8),
-              0);
-    return this->Dev().bSetHighDepth(deep);
-  }
-};
-
 TEST(FamilyBIoUnits, LineLengthsByRowSpeedDepthAndWidth) {
   // CFENRI01's USB 2 rows follow the window width.
   struct FenriCase {
@@ -51,7 +34,7 @@ TEST(FamilyBIoUnits, LineLengthsByRowSpeedDepthAndWidth) {
   } fenri[] = {{kFenri01Usb2, 1920, 6144}, {kFenri01Usb2, 1000, 3200}};
   for (const FenriCase& c : fenri) {
     SCOPED_TRACE(c.width);
-    Opened<CFENRI01> cam(c.pid);
+    FamilyBOpened<CFENRI01> cam(c.pid);
     ASSERT_GE(cam.Dev().SetWindow(c.width, 1200, 0, 0), 0);
     EXPECT_EQ(cam.Dev().LineLengthFor(0), c.line);
   }
@@ -61,7 +44,7 @@ TEST(FamilyBIoUnits, LineLengthsByRowSpeedDepthAndWidth) {
   } v3[] = {{kFenriV3Usb2, 1320}, {kFenriV3, 660}};
   for (const V3Case& c : v3) {
     SCOPED_TRACE(c.pid);
-    Opened<CFENRI01V3> cam(c.pid);
+    FamilyBOpened<CFENRI01V3> cam(c.pid);
     ASSERT_GE(cam.SetDeep(1), 0);
     EXPECT_EQ(cam.Dev().LineLengthFor(5), c.line);
   }
@@ -73,7 +56,7 @@ TEST(FamilyBIoUnits, LineLengthsByRowSpeedDepthAndWidth) {
   } noxal[] = {{kNoxal04Usb2, 0, 1, 10200}, {kNoxal04, 1, 0, 380}};
   for (const NoxalCase& c : noxal) {
     SCOPED_TRACE(c.pid);
-    Opened<CNOXAL04> cam(c.pid);
+    FamilyBOpened<CNOXAL04> cam(c.pid);
     cam.Layer().resolutionIndex = c.mode;
     ASSERT_GE(cam.SetDeep(c.deep), 0);
     EXPECT_EQ(cam.Dev().LineLengthFor(2), c.line);
@@ -108,7 +91,7 @@ TEST(FamilyBIoUnits, BandwidthLineLengthAndFrameRates) {
   } units[] = {{kNoxal04V4, 0, 100, 240}, {kNoxal04V4, 0, 11, 2182}, {kNoxal04V4Usb2, 1, 1, 0xfffe}};
   for (const UnitCase& c : units) {
     SCOPED_TRACE(::testing::Message() << c.pid << " " << int(c.percent));
-    Opened<CNOXAL04V4> cam(c.pid);
+    FamilyBOpened<CNOXAL04V4> cam(c.pid);
     cam.Layer().resolutionIndex = 0;
     ASSERT_GE(cam.SetDeep(c.deep), 0);
     ASSERT_GE(cam.Dev().bSetBandwidth(c.percent, 0), 0);
@@ -118,14 +101,14 @@ TEST(FamilyBIoUnits, BandwidthLineLengthAndFrameRates) {
     EXPECT_EQ(cam.Dev().GetMinFrameRate(), 1u);
   }
   // A failing bandwidth word is the answer.
-  Opened<CNOXAL04V4> cam(kNoxal04V4);
+  FamilyBOpened<CNOXAL04V4> cam(kNoxal04V4);
   cam.bridge->FailWrite(0x0700);
   EXPECT_LT(cam.Dev().bSetBandwidth(50, 0), 0);
 }
 
 TEST(FamilyBIoUnits, WindowsCountXFromTheRightWhereTheSensorDoes) {
   {
-    Opened<CFENRI01V3> cam(kFenriV3);
+    FamilyBOpened<CFENRI01V3> cam(kFenriV3);
     ASSERT_GE(cam.Dev().ApplySensorRoi(CamRect{100, 0, 1100, 600}), 0);
     EXPECT_EQ(cam.bridge->WindowSize(), (std::pair<uint32_t, uint32_t>{1000, 600}));
     // Offset 820 from the right: the sensor cuts columns 100 to 1100.
@@ -135,7 +118,7 @@ TEST(FamilyBIoUnits, WindowsCountXFromTheRightWhereTheSensorDoes) {
     EXPECT_EQ(f.width, 1000u);
   }
   {
-    Opened<CNOXAL04> cam(kNoxal04);
+    FamilyBOpened<CNOXAL04> cam(kNoxal04);
     cam.Layer().resolutionIndex = 0;
     ASSERT_GE(cam.Dev().ApplySensorRoi(CamRect{0, 0, 1000, 500}), 0);
     EXPECT_EQ(cam.bridge->SensorReg(0x303c) | cam.bridge->SensorReg(0x303d) << 8, 2840);
@@ -159,7 +142,7 @@ TEST(FamilyBIoUnits, WindowsCountXFromTheRightWhereTheSensorDoes) {
              {kFenri01, {0, 0, 1920, 1201}}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.pid);
-    Opened<FamilyBDevice> cam(b.pid);
+    FamilyBOpened<FamilyBDevice> cam(b.pid);
     const size_t mark = cam.Mark();
     EXPECT_EQ(cam.Dev().ApplySensorRoi(b.rect), BRISOMATCAM_E_INVALIDARG);
     EXPECT_EQ(cam.Mark(), mark);
@@ -172,7 +155,7 @@ TEST(FamilyBIoUnits, FrameMemoryAndTransferBlocks) {
   EXPECT_EQ(slots.count, 220u);
   EXPECT_EQ(PlanFrameSlots(100000, 10000, true).count, 0u);  // larger than the memory
 
-  Opened<CFENRI01V3> v3(kFenriV3);
+  FamilyBOpened<CFENRI01V3> v3(kFenriV3);
   ASSERT_GE(v3.SetDeep(0), 0);
   ASSERT_GE(v3.Dev().SetFrameTiming(1920, 1200), 0);
   EXPECT_EQ(v3.Dev().SlotCount(), 220u);
@@ -189,7 +172,7 @@ TEST(FamilyBIoUnits, FrameMemoryAndTransferBlocks) {
   } cases[] = {{0, 0x2007, 17280, 0}, {1, 15, 32400, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.deep);
-    Opened<CNOXAL04> cam(kNoxal04);
+    FamilyBOpened<CNOXAL04> cam(kNoxal04);
     ASSERT_GE(cam.SetDeep(c.deep), 0);
     ASSERT_GE(cam.Dev().SetTransferBlocks(3840, 2160), 0);
     EXPECT_EQ(cam.bridge->Bridge(0x5a00), c.perLine);
@@ -201,14 +184,14 @@ TEST(FamilyBIoUnits, FrameMemoryAndTransferBlocks) {
 TEST(FamilyBIoUnits, ExposureGainAndBlackLevel) {
   {
     // 0 us: one line of the line length.
-    Opened<CFENRI01> cam(kFenri01);
+    FamilyBOpened<CFENRI01> cam(kFenri01);
     ASSERT_GE(cam.Dev().bSetSpeed(0), 0);
     ASSERT_GE(cam.Dev().bSetExpoTime(0), 0);
     EXPECT_NEAR(Decoded(*cam.bridge).exposureUs, cam.Dev().GetLineLength() / 49.7, 1e-6);
   }
   {
     // 100 %: gain code 0 for the sensor, 1 for the sequencer entry.
-    Opened<CFENRI01V3> cam(kFenriV3);
+    FamilyBOpened<CFENRI01V3> cam(kFenriV3);
     ASSERT_GE(cam.Dev().bSetExpoGain(300), 0);
     ASSERT_GE(cam.Dev().bSetExpoGain(100), 0);
     EXPECT_EQ(cam.bridge->BankReg(4, 0x04), 0);
@@ -221,7 +204,7 @@ TEST(FamilyBIoUnits, ExposureGainAndBlackLevel) {
     uint16_t code;
   } black[] = {{0, 64}, {1, 4}};
   for (const Black& b : black) {
-    Opened<CNOXAL04V4> cam(kNoxal04V4);
+    FamilyBOpened<CNOXAL04V4> cam(kNoxal04V4);
     ASSERT_GE(cam.SetDeep(b.deep), 0);
     ASSERT_GE(cam.Dev().bSetBlackLevel(16), 0);
     EXPECT_EQ(cam.bridge->SensorReg(0x30dc) | cam.bridge->SensorReg(0x30dd) << 8, b.code) << b.deep;
@@ -229,7 +212,7 @@ TEST(FamilyBIoUnits, ExposureGainAndBlackLevel) {
 }
 
 TEST(FamilyBIoUnits, HeaterWordsAndTheV4Temperature) {
-  Opened<CNOXAL04V4> cam(kNoxal04V4);
+  FamilyBOpened<CNOXAL04V4> cam(kNoxal04V4);
   struct Heat {
     uint16_t level, word, on;
   } heat[] = {{1, 350, 1}, {2, 250, 1}, {3, 150, 1}, {4, 0, 1}, {5, 350, 1}, {0, 0, 0}};

@@ -323,6 +323,25 @@ class FamilyBBench : public UnitBench<Device> {
   size_t Mark() const { return this->bridge->WriteCount(); }
 };
 
+// A family-B unit opened on the bench, with the layer's output depth at hand.
+template <class Device>
+struct FamilyBOpened : FamilyBBench<Device> {
+  explicit FamilyBOpened(uint16_t pid, const usbsim::SimFamilyBConfig& config = {})
+      : FamilyBBench<Device>(pid, config) {
+    EXPECT_NE(this->Open(), nullptr);
+    EXPECT_EQ(this->Dev().hrOpen, BRISOMATCAM_S_OK);
+  }
+  // The output depth of the layer (12 bits in 16-bit samples, or 8), and
+  // the unit's depth program for it.
+  HRESULT SetDeep(uint32_t deep) {
+    EXPECT_GE(Brisomatcam_put_Option(this->h, BRISOMATCAM_OPTION_RAW, 1), 0);
+    EXPECT_GE(Brisomatcam_put_Option(this->h, BRISOMATCAM_OPTION_PIXEL_FORMAT,
+                                     deep != 0 ? BRISOMATCAM_PIXELFORMAT_RAW12 : BRISOMATCAM_PIXELFORMAT_RAW8),
+              0);
+    return this->Dev().bSetHighDepth(deep);
+  }
+};
+
 class NoxalSim : public FamilyBBench<CNoxalSensor> {
  public:
   explicit NoxalSim(const NoxalModel& m = kNoxal01, const usbsim::SimFamilyBConfig& config = {},

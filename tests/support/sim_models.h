@@ -52,6 +52,10 @@ inline constexpr SimModel kSimModels[] = {
     {"GARPO05V2", 0x134B, new_usb_GARPO05V2, SimPeer::FamilyB},
     {"WERTO01V2", 0x15FF, new_usb_WERTO01V2, SimPeer::FamilyB},
     {"WERTO02", 0x1501, new_usb_WERTO02, SimPeer::FamilyB},
+    {"NOXAL01V4", 0x14F3, new_usb_NOXAL01V4, SimPeer::FamilyB},
+    {"NOXAL02V4", 0x14F1, new_usb_NOXAL02V4, SimPeer::FamilyB},
+    {"NOXAL03", 0x1247, new_usb_NOXAL03, SimPeer::FamilyB},
+    {"NOXAL03V4", 0x13E6, new_usb_NOXAL03V4, SimPeer::FamilyB},
 };
 
 // The row of a model class ("NOXAL04"), or null.

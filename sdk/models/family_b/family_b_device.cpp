@@ -39,6 +39,13 @@ HRESULT FamilyBDevice::Identify(const FamilyBIdentity& id) {
 
 HRESULT FamilyBDevice::ReadFpgaVersionLive(uint16_t* version) { return ReadReg(kFpgaLiveReg, version); }
 
+uint32_t FamilyBDevice::CurrentExposure() const {
+  if (layer == nullptr) return 0;
+  uint32_t t = 0;
+  if (layer->GetRealExpoTime(&t) >= 0) return t;
+  return layer->AppliedExpoTime();
+}
+
 bool FamilyBDevice::FastRow() const {
   if (model == nullptr) return true;
   return (modelFlags & (MODEL_FLAG_USB30 | MODEL_FLAG_USB32 | MODEL_FLAG_USB32_OVER_USB30)) != 0;

@@ -63,6 +63,9 @@ class FamilyBDevice : public UnitDevice<CSonyCmos, SonyCommandPort> {
   static HRESULT TemperatureAnswer(float degC, int16_t* tenths);
 
  protected:
+  // The exposure in force (us): the active pipeline's, else the one the
+  // layer applied last; 0 without a layer.
+  uint32_t CurrentExposure() const;
   // Whether the output is deeper than 8 bits (the model's depth above 8 and
   // the pixel format deeper).
   bool Deep() const { return layer != nullptr && layer->IsHighBitFormat(); }

@@ -117,6 +117,10 @@ HRESULT FamilyBIoDevice::SetFrameTiming(uint32_t width, uint32_t height) {
   RegPair words[5];
   FrameSlotWords(slots, realtime_, words);
   (void)FamilyBList().Bridge(words).Send(*this, form_.slotChannel);
+  return WriteTransferWords(width, height, deep);
+}
+
+HRESULT FamilyBIoDevice::WriteTransferWords(uint32_t width, uint32_t height, bool deep) {
   const TransferBlocks t = CalcTransferBlocks(uint16_t(width), uint16_t(height), deep, form_.blocks.blockBytes);
   (void)Command(form_.blocks.perLine, t.blockWord);
   return Command(form_.blocks.total, t.totalWord);

@@ -69,6 +69,10 @@ class FamilyBIoDevice : public FamilyBDevice, public CIoUsb {
   // words; the last write's result.
   HRESULT SetFrameTiming(uint32_t width, uint32_t height);
   uint16_t SlotCount();
+  // The words after the slot words that tell the bridge a frame's size
+  // (the form's transfer blocks unless a unit's bridge counts otherwise);
+  // the last write's result.
+  virtual HRESULT WriteTransferWords(uint32_t width, uint32_t height, bool deep);
 
  protected:
   // The bracket's two ends, each followed by 10 ms.

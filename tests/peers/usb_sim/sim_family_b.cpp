@@ -183,15 +183,22 @@ void SimFamilyB::OnToneBlock(uint16_t index, const uint8_t* data, uint32_t lengt
   for (uint32_t i = 0; i + 2 <= length; i += 2) block[i / 2] = Le16(data + i);
 }
 
-void SimFamilyB::OnBulk(uint8_t request, const uint8_t* data, uint32_t length) {
+bool SimFamilyB::OnBulk(uint8_t request, const uint8_t* data, uint32_t length) {
   std::lock_guard<std::mutex> lock(mutex_);
+  const uint32_t step = request == kPairRequest ? 4 : 6, at = request == kPairRequest ? 0 : 2;
+  for (uint32_t i = 0; i + step <= length; i += step) {
+    const auto failing = failingWrites_.find(Le16(data + i + at));
+    if (failing == failingWrites_.end()) continue;
+    if (!failing->second) failingWrites_.erase(failing);
+    return false;
+  }
   if (request == kPairRequest) {
     for (uint32_t i = 0; i + 4 <= length; i += 4) {
       const uint16_t word = Le16(data + i), value = Le16(data + i + 2);
       writes_.push_back(SimBridgeWrite{request, 0, word, value});
       if (word != kSleepWord) ApplyLocked(word, value);
     }
-    return;
+    return true;
   }
   for (uint32_t i = 0; i + 6 <= length; i += 6) {
     const uint16_t target = Le16(data + i), reg = Le16(data + i + 2), value = Le16(data + i + 4);
@@ -202,6 +209,7 @@ void SimFamilyB::OnBulk(uint8_t request, const uint8_t* data, uint32_t length) {
     else
       sensor_[reg] = value;
   }
+  return true;
 }
 
 std::pair<uint32_t, uint32_t> SimFamilyB::WindowLocked() const {
@@ -242,6 +250,10 @@ bool SimFamilyB::AwakeLocked() const {
 }
 
 bool SimFamilyB::FreeRunLocked() const {
+  if (profile_.sensorTrigger) {
+    const auto held = bank_.find(0x0600);
+    return (held == bank_.end() || held->second != 1) && !trigger_.Enabled();
+  }
   // A camera without a frame gate streams whenever its sensor does.
   return (profile_.gateWord == 0 || gate_ == kGateFree) && !trigger_.Enabled();
 }
@@ -283,7 +295,17 @@ bool SimFamilyB::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
   blockSize = config_.blockSize;
   const auto stop = bridge_.find(kStreamStop);
   const bool stopped = stop != bridge_.end() && stop->second != 0;
+  if (profile_.quadCount && !QuadCountFitsLocked(w, h)) return false;
   return AwakeLocked() && !stopped && (FreeRunLocked() || released_ != 0) && w != 0 && h != 0;
+}
+
+bool SimFamilyB::QuadCountFitsLocked(uint32_t w, uint32_t h) const {
+  auto word = [&](uint16_t k) -> uint64_t {
+    const auto it = bridge_.find(k);
+    return it == bridge_.end() ? 0 : it->second;
+  };
+  const uint64_t q = (word(0x5a00) >> 8) + 64 * (word(0x5c00) | word(0x5e00) << 16);
+  return q == uint64_t(w) * h * BytesPerSampleLocked() / 16 + 4;
 }
 
 bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {

@@ -20,9 +20,13 @@
 // Frames flow while the sensor is out of standby (the profile's standby
 // register 0), the stream is not stopped (word 0xb200 = 0) and frames are
 // due: the frame gate (the profile's word) lets them run freely at 0xffff
-// unless the I/O block's trigger is enabled, and n releases n frames; so
+// unless the I/O block's trigger is enabled, and n releases n frames (a
+// profile with a quad count sends nothing while it does not fit the
+// window); so
 // does each pulse of the I/O block (family_b/trigger_release.h). Released
-// frames wait in the frame memory until they are sent; stopping the stream
+// frames wait in the frame memory until they are sent (a profile whose
+// sensor triggers itself has no gate: its frames run freely unless bank 6
+// register 0x00 is 1 or the I/O trigger is enabled); stopping the stream
 // (0xb200 = 1) drops them. A frame is the window the profile's size words
 // give in one byte per sample, two when word 0x0200 is 1, framed as the
 // profile says (the 68-byte trailer: the device frame number as 32-bit
@@ -125,8 +129,9 @@ class SimFamilyB {
   uint8_t OnVersion() const;
   // One read of ReadReg; false makes the transfer fail.
   bool OnRead(uint16_t reg, uint16_t& value);
-  // The data of one bulk OUT request (0xda or 0x22).
-  void OnBulk(uint8_t request, const uint8_t* data, uint32_t length);
+  // The data of one bulk OUT request (0xda or 0x22); false makes the
+  // transfer fail (an entry of a failing word: nothing of it applies).
+  bool OnBulk(uint8_t request, const uint8_t* data, uint32_t length);
   // One tone-table block (request 0xd9: 16-bit entries) at its index.
   void OnToneBlock(uint16_t index, const uint8_t* data, uint32_t length);
   bool Streaming(uint32_t& frameBytes, uint32_t& blockSize) const;
@@ -135,7 +140,8 @@ class SimFamilyB {
   bool Render(uint32_t frame, std::vector<uint8_t>& out);
 
   // ---- Test controls ----
-  // The next write of `word` (every later one too while sticky) fails.
+  // The next write of `word` (every later one too while sticky) fails, as a
+  // command or as an entry of bulk data.
   void FailWrite(uint16_t word, bool sticky = false);
   // The next read of `reg` (every later one too while sticky) fails.
   void FailRead(uint16_t reg, bool sticky = false);
@@ -178,6 +184,8 @@ class SimFamilyB {
   uint32_t BytesPerSampleLocked() const;
   std::pair<uint32_t, uint32_t> WindowLocked() const;
   bool AwakeLocked() const;
+  // The profile's quad count against a window of w x h.
+  bool QuadCountFitsLocked(uint32_t w, uint32_t h) const;
   bool FreeRunLocked() const;
   // The framing bytes before and after the samples.
   uint32_t LeadLocked() const;

@@ -184,7 +184,7 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     }
     if (s.request == kVersionByte && in) return answer({familyB_->OnVersion()});
     if ((s.request == kRegBulk || s.request == kHwBulk) && !in) {
-      familyB_->OnBulk(s.request, data, s.length);
+      if (!familyB_->OnBulk(s.request, data, s.length)) return {UsbIoStatus::Stall, 0};
       return {UsbIoStatus::Ok, s.length};
     }
     if (s.request == kToneTable && !in) {

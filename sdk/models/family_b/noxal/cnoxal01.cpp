@@ -59,37 +59,16 @@ constexpr uint32_t kFrameLimit = 0xfffffff3u;
 constexpr uint16_t kSlowLine[3] = {1800, 1200, 900};
 constexpr uint16_t kOtherLine = 2000;
 
-// The register hold of the exposure, gain and readout writes.
-constexpr RegPair kNoxalHoldOn = Bank(0x02, 0x34, 1);
-constexpr RegPair kHoldOff = Bank(0x02, 0x34, 0);
-
 // Region steps and minimum.
 constexpr RegionRule kNoxalRegion = {8, 4, 64, 64, CNoxalSensor::kFullWidth, CNoxalSensor::kFullHeight};
 
-// The window: bank 3 columns and rows, then the bridge window words.
-constexpr WindowField kNoxalWindow[] = {
-    BankField(3, 0x04, WindowQuantity::Fixed, 3),           BankField(3, 0x20, WindowQuantity::X),
-    BankField(3, 0x21, WindowQuantity::X, 0, 8, 0x1f),      BankField(3, 0x22, WindowQuantity::Y),
-    BankField(3, 0x23, WindowQuantity::Y, 0, 8, 0x0f),      BankField(3, 0x24, WindowQuantity::Width, 16),
-    BankField(3, 0x25, WindowQuantity::Width, 16, 8, 0x1f), BankField(3, 0x26, WindowQuantity::Height, 8),
-    BankField(3, 0x27, WindowQuantity::Height, 8, 8, 0x0f), BridgeField(kCmdWindowWidth, WindowQuantity::Width, 0, 2),
-    BridgeField(kCmdWindowHeight, WindowQuantity::Height),  BridgeField(kCmdWindowA6, WindowQuantity::Fixed, 2),
-    BridgeField(kCmdWindowA8, WindowQuantity::Fixed, 0x23),
-};
+// The bridge's window words after the sensor's rows.
+constexpr WindowField kNoxalBridgeWindow[] = {
+    BridgeField(kCmdWindowWidth, WindowQuantity::Width, 0, 2), BridgeField(kCmdWindowHeight, WindowQuantity::Height),
+    BridgeField(kCmdWindowA6, WindowQuantity::Fixed, 2), BridgeField(kCmdWindowA8, WindowQuantity::Fixed, 0x23)};
 
 constexpr FamilyBIdentity kIdentity = {
     0xffff, {"OpenUSB", CNoxalSensor::kChipId, 0xffff, 100, true, 2000, true, true, true, 30}, 0xfeff};
-
-// Sends `pairs` as one command list.
-template <size_t N>
-HRESULT SendList(CUsb& device, const RegPair (&pairs)[N]) {
-  uint16_t words[2 * N];
-  for (size_t i = 0; i < N; ++i) {
-    words[2 * i] = pairs[i].reg;
-    words[2 * i + 1] = pairs[i].value;
-  }
-  return device.WriteCmdList(words, uint32_t(2 * N));
-}
 
 }  // namespace
 
@@ -120,7 +99,7 @@ HRESULT CNoxalSensor::InitSensor() {
   WriteIgnored(Sensor(), kCmdDepth, Deep() ? 1 : 0);
   hr = WalkTable(Sensor(), kNoxalTableC);
   if (hr < 0) return hr;
-  const RegPair cg = Bank(0x07, 0x10, layer != nullptr ? layer->GetCG() : 0);
+  const RegPair cg = Bank(kNoxalLevelBank, kNoxalConversionGainReg, layer != nullptr ? layer->GetCG() : 0);
   WriteIgnored(Sensor(), cg.reg, cg.value);
   (void)WalkTable(Sensor(), kNoxalTableD);  // a failure ends the table only
   const ResolutionEntry& mode = ModeEntry(model != nullptr && Mode() < model->preview ? Mode() : 0);
@@ -153,9 +132,10 @@ HRESULT CNoxalSensor::SetWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) 
   windowHeight = h;
   windowX = x;
   windowY = y;
-  RegPair window[std::size(kNoxalWindow)];
-  const size_t n = WindowFieldPairs(kNoxalWindow, WindowRect{w, h, x, y}, window, std::size(window));
-  (void)WalkTable(Sensor(), std::span<const RegPair>(window, n));  // a failure ends the list only
+  const WindowProgram form = WindowOfMode();
+  RegPair window[16];
+  const size_t n = NoxalWindowPairs(form.sensorRows, form.bridgeWords, {w, h, x, y}, window, std::size(window));
+  (void)SendNoxalProgram(*this, NoxalBridge::Pairs, {window, n});  // a failure ends the list only
   frameHeight = h;
   if (layer != nullptr) (void)layer->tSetSpeed(SpeedLevel(), true);
   (void)Command(kCmdStreamStop, 1);
@@ -170,14 +150,19 @@ HRESULT CNoxalSensor::SetTransferBlocks(uint16_t w, uint16_t h) {
   return Command(kCmdBlockTotal, t.totalWord);
 }
 
+CNoxalSensor::WindowProgram CNoxalSensor::WindowOfMode() const { return {kNoxalSensorWindow, kNoxalBridgeWindow}; }
+
+RegionRule CNoxalSensor::RegionOfMode() const { return kNoxalRegion; }
+
 CamRect* CNoxalSensor::bAdjustRoi(CamRect* out, const CamRect* requested) {
-  *out = AdjustRegion(requested, kNoxalRegion);
+  *out = AdjustRegion(requested, RegionOfMode());
   return out;
 }
 
 HRESULT CNoxalSensor::ApplySensorRoi(const CamRect& requested) {
+  const RegionRule rule = RegionOfMode();
   CamRect r;
-  if (!RegionWindow(requested, kFullWidth, kFullHeight, r, "bApplyRoi")) return BRISOMATCAM_E_INVALIDARG;
+  if (!RegionWindow(requested, rule.fullWidth, rule.fullHeight, r, "bApplyRoi")) return BRISOMATCAM_E_INVALIDARG;
   return SetWindow(uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(r.left), uint16_t(r.top));
 }
 
@@ -189,13 +174,6 @@ uint16_t CNoxalSensor::LineLengthFor(uint16_t level) const {
   return Deep() ? uint16_t(2 * line) : line;
 }
 
-uint32_t CNoxalSensor::CurrentExposure() const {
-  if (layer == nullptr) return 0;
-  uint32_t t = 0;
-  if (layer->GetRealExpoTime(&t) >= 0) return t;
-  return layer->AppliedExpoTime();
-}
-
 HRESULT CNoxalSensor::bSetSpeed(uint16_t level) {
   const uint16_t line = LineLengthFor(level);
   lineLength = line;
@@ -205,35 +183,29 @@ HRESULT CNoxalSensor::bSetSpeed(uint16_t level) {
 
 uint32_t CNoxalSensor::GetLineLength() { return lineLength; }
 
+FrameShutter CNoxalSensor::FrameFor(uint32_t lines) const {
+  return FrameAndShutter(lines, frameHeight + kNoxalFrameAdd, kMargin, kFrameLimit);
+}
+
 HRESULT CNoxalSensor::bSetExpoTime(uint32_t us) {
+  programmedUs_ = us;
   const uint64_t ticks = ExposureTicks(us, kExpoOffsetUs, kNoxalTicksPerUs);
-  const uint32_t lines = NearestLineCount(ticks, lineLength);
-  const FrameShutter fs = FrameAndShutter(lines, frameHeight + kNoxalFrameAdd, kMargin, kFrameLimit);
+  const FrameShutter fs = FrameFor(NearestLineCount(ticks, lineLength));
   const uint32_t word = ExposureWord(ticks);
-  const uint32_t s = fs.shutter, f = fs.frameLength;
-  const RegPair program[] = {
-      kNoxalHoldOn,
-      Bank(0x04, 0x40, uint8_t(s)),
-      Bank(0x04, 0x41, uint8_t(s >> 8)),
-      Bank(0x04, 0x42, uint8_t(s >> 16)),
-      kHoldOff,
-      {kCmdFrameHigh, uint16_t(f >> 16)},
-      {kCmdFrameLow, uint16_t(f)},
-      {kCmdExpoHigh, uint16_t(word >> 16)},
-      {kCmdExpoLow, uint16_t(word)},
-  };
-  return SendList(*this, program);
+  const uint32_t f = fs.frameLength;
+  RegPair program[9];
+  NoxalShutterPairs(fs.shutter, program);
+  program[5] = {kCmdFrameHigh, uint16_t(f >> 16)};
+  program[6] = {kCmdFrameLow, uint16_t(f)};
+  program[7] = {kCmdExpoHigh, uint16_t(word >> 16)};
+  program[8] = {kCmdExpoLow, uint16_t(word)};
+  return SendNoxalProgram(*this, NoxalBridge::PairList, program);
 }
 
 HRESULT CNoxalSensor::bSetExpoGain(uint16_t gain) {
-  const int32_t v = GainTenthDb(gain);
-  const RegPair program[] = {
-      kNoxalHoldOn,
-      Bank(0x07, 0x14, uint8_t(v & 0xff)),
-      Bank(0x07, 0x15, uint8_t((v >> 8) & 1)),
-      kHoldOff,
-  };
-  return SendList(*this, program);
+  RegPair program[4];
+  NoxalGainPairs(GainTenthDb(gain), program);
+  return SendNoxalProgram(*this, NoxalBridge::PairList, program);
 }
 
 HRESULT CNoxalSensor::bSetHighDepth(uint32_t deep) {
@@ -294,15 +266,7 @@ HRESULT CNoxalSensor::bSetTecTarget(int16_t target) {
   return Command(kCmdTecTarget, uint16_t(target));
 }
 
-HRESULT CNoxalSensor::bSetConversionGain(uint8_t on) {
-  const RegPair cg = Bank(0x07, 0x10, on != 0 ? 1 : 0);
-  const HRESULT hr = Sensor().Write(cg.reg, cg.value);
-  if (hr < 0) {
-    BCAM_LOG_ERROR("bSetConversionGain", "hr = 0x%08x", unsigned(hr));
-    return hr;
-  }
-  return layer != nullptr ? layer->CallExpoGain() : BRISOMATCAM_S_OK;
-}
+HRESULT CNoxalSensor::bSetConversionGain(uint8_t on) { return SetNoxalConversionGain(Sensor(), layer, on); }
 
 HRESULT CNoxalSensor::bGetSensorTemperature(int16_t* temperature) {
   return TemperatureAnswer(ReadBridgeTemperature(kCmdTemperature), temperature);

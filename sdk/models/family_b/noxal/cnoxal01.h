@@ -5,7 +5,9 @@
 //
 // The two units share every slot body and differ only in their data
 // (NoxalUnitData): the line lengths of the fast rows and how the start-up
-// leaves the frame gate.
+// leaves the frame gate. The sensor's programs are shared with the other
+// NOXAL units (noxal_programs.h); CNOXAL03 (cnoxal03.h) is this engine
+// with its modes.
 //
 // The window (slot 183) is written on the grab thread when the region is
 // marked pending, the other setters on the caller's thread; the stored line
@@ -16,6 +18,9 @@
 #include <cstdint>
 
 #include "models/family_b/family_b_device.h"
+#include "models/family_b/family_b_timing.h"
+#include "models/family_b/noxal/noxal_programs.h"
+#include "models/family_b/region.h"
 #include "models/family_b_trailer.h"
 
 namespace bcam {
@@ -62,22 +67,34 @@ class CNoxalSensor : public FamilyBDevice {
   HRESULT HookStopStream();
 
   // ---- Programs ----
-  HRESULT InitSensor();
+  virtual HRESULT InitSensor();
   // Programs the sensor window, the line timing and the transfer blocks.
   HRESULT SetWindow(uint16_t width, uint16_t height, uint16_t x, uint16_t y);
   HRESULT SetTransferBlocks(uint16_t width, uint16_t height);
   // Gate 0, then gate n (0xffff free run, 0 none, n frames).
   HRESULT SetFrameGate(uint16_t n);
   // The line length of a speed level for the row and output depth.
-  uint16_t LineLengthFor(uint16_t level) const;
+  virtual uint16_t LineLengthFor(uint16_t level) const;
+  // The window program's rows of the current mode: the sensor's, then the
+  // bridge's (both empty where a mode has none).
+  struct WindowProgram {
+    std::span<const WindowField> sensorRows, bridgeWords;
+  };
+  virtual WindowProgram WindowOfMode() const;
+  // F and S of a line count for the current window and mode.
+  virtual FrameShutter FrameFor(uint32_t lines) const;
+  // The region rule and full window of the current mode.
+  virtual RegionRule RegionOfMode() const;
 
   std::atomic<uint32_t> lineLength{2000};
   std::atomic<uint16_t> frameHeight{kFullHeight};
   std::atomic<uint16_t> windowWidth{0}, windowHeight{0}, windowX{0}, windowY{0};
 
- private:
-  uint32_t CurrentExposure() const;
+ protected:
+  // The exposure the last bSetExpoTime programmed.
+  std::atomic<uint32_t> programmedUs_{0};
 
+ private:
   const NoxalUnitData& data_;
 };
 

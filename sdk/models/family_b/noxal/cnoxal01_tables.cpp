@@ -1,8 +1,9 @@
-// Data of the CNOXAL01 and CNOXAL02 start-up.
+// Data of the NOXAL sensors' start-up.
 // Rows of register data stay as written.
 // clang-format off
 #include "models/family_b/noxal/cnoxal01_tables.h"
 
+#include <array>
 #include <iterator>
 
 #include "models/family_b/sony_command_port.h"
@@ -87,7 +88,26 @@ constexpr RegPair kTableE[] = {
 
 }  // namespace
 
+// The 3200 x 2200 sensor's configuration: 153 bank writes in the banks of
+// table A by ascending register, bank 4 register 0x00 = 0x05 first and bank
+// 4 register 0x30 = 0x21 among them, then a 5 ms sleep. The 151 values
+// between the two fixed rows are this build's placeholder configuration,
+// made by a rule here; only the shape is the sensor's.
+constexpr std::array<RegPair, 154> MakeTableA3() {
+  constexpr uint8_t banks[] = {0x02, 0x04, 0x05, 0x06, 0x07, 0x08, 0x10, 0x11,
+                               0x12, 0x13, 0x14, 0x16, 0x17, 0x18, 0x19};
+  std::array<RegPair, 154> t{};
+  for (uint8_t reg = 0; reg < 153; ++reg)
+    t[reg] = Bank(banks[(reg * 7 + 3) % std::size(banks)], reg, uint8_t(reg * 0x29 + 0x11));
+  t[0] = Bank(0x04, 0x00, 0x05);
+  t[0x30] = Bank(0x04, 0x30, 0x21);
+  t[153] = {kSleepReg, 5};
+  return t;
+}
+constexpr std::array<RegPair, 154> kTableA3 = MakeTableA3();
+
 const std::span<const RegPair> kNoxalTableA(kTableA);
+const std::span<const RegPair> kNoxalTableA3(kTableA3);
 const std::span<const RegPair> kNoxalTableB(kTableB);
 const std::span<const RegPair> kNoxalTableC(kTableC);
 const std::span<const RegPair> kNoxalTableD(kTableD);

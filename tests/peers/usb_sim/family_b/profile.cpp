@@ -15,6 +15,27 @@ sensormodel::SensorFrame DecodeNoxalProfile(const SimFamilyBState& state, const 
 
 constexpr SimCoolerWords kNoCooler = {0, 0, 0};
 
+// The NOXAL sensors behind the V4 bridge: ids at 0xff00/0xfe00, the gate
+// 0x0100, the window 0x0800/0x0900 and the frame's quad count, the V4
+// cooler block.
+constexpr SimFamilyBProfile NoxalV4Profile(const char* modelClass, uint16_t chipId, SimFamilyBDecode decode,
+                                           bool sensorTrigger) {
+  return {modelClass,
+          0xff00,
+          chipId,
+          0xfe00,
+          0x4000,
+          0x0100,
+          SimFrameSize::BridgeV4,
+          SimStandby::Bank2,
+          SimFraming::Trailer68,
+          {0x4200, 0x4500, 0x4300},
+          decode,
+          0,
+          sensorTrigger,
+          true};
+}
+
 const SimFamilyBProfile kProfiles[] = {
     {"NOXAL01",
      0xffff,
@@ -66,16 +87,30 @@ const SimFamilyBProfile kProfiles[] = {
      {0x4200, 0x4500, 0x4300},
      DecodeNoxal04V4Frame,
      12},
+    NoxalV4Profile("NOXAL01V4", 0x432A, DecodeNoxalV4Frame, false),
+    NoxalV4Profile("NOXAL02V4", 0x432A, DecodeNoxalV4Frame, false),
+    {"NOXAL03",
+     0xffff,
+     0x428A,
+     0xfeff,
+     0x6000,
+     0x0a00,
+     SimFrameSize::BridgeA2Quarter,
+     SimStandby::Bank2,
+     SimFraming::Trailer68,
+     {0xa000, 0xf000, 0x2600},
+     DecodeNoxal03Frame},
+    NoxalV4Profile("NOXAL03V4", 0x428A, DecodeNoxal03V4Frame, true),
     {"GARPO05", 0xffff, 0x230b, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Quarter, SimStandby::Sensor3000,
      SimFraming::Trailer68, kNoCooler, DecodeGarpo05Frame, 10},
     {"GARPO05V2", 0xffff, 0x230b, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Quarter, SimStandby::Sensor3000,
-     SimFraming::Trailer68, kNoCooler, DecodeGarpo05Frame, 10, 0x1f01},
+     SimFraming::Trailer68, kNoCooler, DecodeGarpo05Frame, 10, false, false, 0x1f01},
     {"WERTO01V2", 0xff00, 0x676c, 0xfe00, 0, 0, SimFrameSize::BridgeV4, SimStandby::Sensor0100, SimFraming::Trailer60,
      kNoCooler, DecodeWerto01V2Frame, 12},
     {"WERTO02", 0xff00, 0x676c, 0xfe00, 0, 0, SimFrameSize::BridgeV4, SimStandby::Sensor0100, SimFraming::Trailer60,
      kNoCooler, DecodeWerto02Frame, 12},
     {"GARPO07", 0xffff, 0x183a, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Quarter, SimStandby::Bank0,
-     SimFraming::Trailer68, kNoCooler, DecodeGarpo07Frame, 12, 0x1f01},
+     SimFraming::Trailer68, kNoCooler, DecodeGarpo07Frame, 12, false, false, 0x1f01},
 };
 
 }  // namespace

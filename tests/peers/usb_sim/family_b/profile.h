@@ -55,6 +55,12 @@ struct SimFamilyBProfile {
   // The depth of the tone table of the camera's image processor
   // (family_b/image_processor.h); 0: the camera has none.
   unsigned toneDepth = 0;
+  // The sensor switches between free run and trigger mode itself (bank 6
+  // register 0x00 = 1 holds frames until a pulse); no frame gate.
+  bool sensorTrigger = false;
+  // The bridge sends a frame only when its quad count (0x5a00 = (q mod 64)
+  // << 8, 0x5c00/0x5e00 = q / 64) is the window's bytes / 16 + 4.
+  bool quadCount = false;
   // The bridge word whose 1 makes the bridge deliver RGB888 (three bytes
   // per pixel, B, G, R: the sensor's 8-bit samples demosaicked by the
   // bilinear rules); 0: the camera has no RGB output.

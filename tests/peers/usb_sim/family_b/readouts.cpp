@@ -170,6 +170,30 @@ sensormodel::SensorFrame DecodeSmia(const SimFamilyBState& s, const FilmReferenc
   return f;
 }
 
+// The NOXAL sensor's own window (bank 3: column 13 bits, row 12 bits).
+void NoxalWindow(const StateValues& v, sensormodel::SensorFrame& f, bool rowsFromBottom) {
+  f.x = uint32_t(std::max<int64_t>(StateValues::Pair(v.Bank(3, 0x20), v.Bank(3, 0x21), 0x1f), 0));
+  const int64_t row = std::max<int64_t>(StateValues::Pair(v.Bank(3, 0x22), v.Bank(3, 0x23), 0x0f), 0);
+  f.y = rowsFromBottom ? FromFarEdge(row, f.fullHeight, f.height) : uint32_t(row);
+}
+
+int64_t Ticks48(const StateValues& v) {
+  const int64_t h = v.Word(0xec05), m = v.Word(0xec06), l = v.Word(0xec10);
+  return h < 0 || m < 0 || l < 0 ? -1 : h << 32 | m << 16 | l;
+}
+
+void NoxalGain(const StateValues& v, sensormodel::SensorFrame& f, const FilmReference& ref) {
+  GainOf(f, StateValues::Pair(v.Bank(7, 0x14), v.Bank(7, 0x15), 1), 200, ref);
+}
+
+// The binned frame's crop by the bridge: column word x 4 - columnAdd x 4, row word - rowAdd.
+void BridgeCrop(const StateValues& v, sensormodel::SensorFrame& f, uint16_t column, uint16_t row, int64_t columnAdd,
+                int64_t rowAdd) {
+  const int64_t c = v.Word(column), r = v.Word(row);
+  f.x = c < columnAdd ? 0 : uint32_t((c - columnAdd) * 4);
+  f.y = r < rowAdd ? 0 : uint32_t(r - rowAdd);
+}
+
 }  // namespace
 
 sensormodel::SensorFrame DecodeWerto01V2Frame(const SimFamilyBState& s, const FilmReference& ref) {
@@ -225,6 +249,43 @@ sensormodel::SensorFrame DecodeGarpo07Frame(const SimFamilyBState& s, const Film
     const double g = percent / (ref.gainPercent > 0 ? ref.gainPercent : 100.0);
     f.gain[0] = f.gain[1] = f.gain[2] = g;
   }
+  return f;
+}
+
+sensormodel::SensorFrame DecodeNoxalV4Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  const StateValues v{s};
+  sensormodel::SensorFrame f = Frame(s, 1600, 1100);
+  NoxalWindow(v, f, false);
+  ExposureOfTicks(f, Ticks48(v), 50.0, 5, ref);
+  NoxalGain(v, f, ref);
+  return f;
+}
+
+sensormodel::SensorFrame DecodeNoxal03Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  const StateValues v{s};
+  const bool binned = v.Bank(2, 0x3c) == 0x02;
+  sensormodel::SensorFrame f = binned ? Frame(s, 1600, 1100) : Frame(s, 3200, 2200);
+  if (binned)
+    BridgeCrop(v, f, 0xa600, 0xa800, 2, 18);
+  else
+    NoxalWindow(v, f, false);
+  const int64_t ticks = Ticks(v, 0xec05, 0xec06);
+  ExposureOfTicks(f, ticks, 20.0, 5, ref);
+  if (binned && ticks >= 0) f.exposureUs *= 4;  // four sites summed
+  NoxalGain(v, f, ref);
+  return f;
+}
+
+sensormodel::SensorFrame DecodeNoxal03V4Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  const StateValues v{s};
+  const bool binned = v.Bank(2, 0x3c) == 0x11;
+  sensormodel::SensorFrame f = binned ? Frame(s, 1600, 1100) : Frame(s, 3200, 2200);
+  if (binned)
+    BridgeCrop(v, f, 0x0a00, 0x0b00, 1, 16);
+  else
+    NoxalWindow(v, f, true);
+  ExposureOfTicks(f, Ticks48(v), 50.0, 5, ref);
+  NoxalGain(v, f, ref);
   return f;
 }
 

@@ -43,6 +43,17 @@
 //   the coarse time 0x0202 in lines of 0x0342 at the clock the PLL
 //   multiplier 0x0306 gives (77: 1232 ticks per us, else 268); the gain
 //   0x3062 at 160 / 3 codes a decade.
+// CNOXAL01V4/02V4 (1600 x 1100): the window of CNOXAL01's sensor (bank 3);
+//   the exposure the bridge's 48-bit tick words 0xec05/0xec06/0xec10 at 50
+//   per us from 5 us; the gain bank 7 registers 0x14/0x15 in 0.1 dB.
+// CNOXAL03 (3200 x 2200): bank 2 register 0x3c selects the readout: 0 the
+//   sensor's window (bank 3, as CNOXAL01), 0x02 the 2 x 2 summed binned
+//   1600 x 1100 frame (four sites' signal: the exposure counts four times)
+//   that the bridge crops at 0xa600 x 4 - 8 and 0xa800 - 18; the exposure
+//   0xec05/0xec06 at 20 per us from 5 us.
+// CNOXAL03V4: the same sensor with 0x3c = 0x11 the averaged binned frame,
+//   cropped at 0x0a00 x 4 - 4 and 0x0b00 - 16; in the sensor's window the
+//   row origin counts from the bottom; the exposure as CNOXAL01V4.
 // The depth: 12 bits in 16-bit words when word 0x0200 is 1, else 8 bits.
 #pragma once
 
@@ -61,5 +72,8 @@ sensormodel::SensorFrame DecodeWerto01V2Frame(const SimFamilyBState& state, cons
 sensormodel::SensorFrame DecodeWerto02Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeGarpo05Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeGarpo07Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeNoxalV4Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeNoxal03Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeNoxal03V4Frame(const SimFamilyBState& state, const FilmReference& reference);
 
 }  // namespace bcam::usbsim
