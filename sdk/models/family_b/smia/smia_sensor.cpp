@@ -18,9 +18,9 @@ const SmiaForm kWerto02Form = {{{0, 0}, {0, 0}, {0, 0}}, true, true, 88.0};
 namespace {
 
 enum : uint16_t {
-  kWide = 0x026c,    // sensor register, 16-bit value
-  kNarrow = 0x016c,  // sensor register, 8-bit value
-  kBridge = 0x02ba,  // bridge word
+  kSmiaWide = 0x026c,    // sensor register, 16-bit value
+  kSmiaNarrow = 0x016c,  // sensor register, 8-bit value
+  kSmiaBridge = 0x02ba,  // bridge word
 };
 enum : uint16_t {
   kSmiaStream = 0x0100,
@@ -32,8 +32,8 @@ enum : uint16_t {
   kSmiaMode = 0x0400,
   kSmiaStarted = 0xee00,
 };
-constexpr uint16_t kHoldOn[] = {kWide, kSmiaHold, 0x0100};
-constexpr uint16_t kHoldOff[] = {kWide, kSmiaHold, 0x0000};
+constexpr uint16_t kSmiaHoldOn[] = {kSmiaWide, kSmiaHold, 0x0100};
+constexpr uint16_t kSmiaHoldOff[] = {kSmiaWide, kSmiaHold, 0x0000};
 
 constexpr FamilyBIdentity kSmiaIdentity = {
     0xff00,
@@ -42,24 +42,24 @@ constexpr FamilyBIdentity kSmiaIdentity = {
     VersionByte::AfterPoll,
 };
 
-constexpr uint32_t kFrameBase = 3840;
-constexpr uint32_t kLongestCoarse = 65530;
-constexpr uint32_t kStretchRound = 32765;
+constexpr uint32_t kSmiaFrameBase = 3840;
+constexpr uint32_t kSmiaLongestCoarse = 65530;
+constexpr uint32_t kSmiaStretchRound = 32765;
 
 // Line lengths of the speed levels 0, 1, 2 (3 and above: 20000) by row and
 // mode, 8-bit and deep; {older bridge, new bridge} where they differ.
-struct SpeedLine {
+struct SmiaSpeedLine {
   uint16_t eight[2], deep[2];
 };
-constexpr SpeedLine kFastZero[3] = {
+constexpr SmiaSpeedLine kSmiaFastZero[3] = {
     {{42000, 33800}, {50000, 50000}}, {{30000, 25300}, {44400, 44400}}, {{21000, 16900}, {38600, 34900}}};
-constexpr SpeedLine kFastOther[3] = {
+constexpr SmiaSpeedLine kSmiaFastOther[3] = {
     {{24000, 24000}, {40000, 40000}}, {{18000, 18000}, {32000, 32000}}, {{12000, 9900}, {18000, 16500}}};
-constexpr SpeedLine kSlowZero[3] = {
+constexpr SmiaSpeedLine kSmiaSlowZero[3] = {
     {{50000, 50000}, {64000, 64000}}, {{45000, 45000}, {63000, 63000}}, {{40000, 40000}, {62000, 62000}}};
-constexpr SpeedLine kSlowOther[3] = {
+constexpr SmiaSpeedLine kSmiaSlowOther[3] = {
     {{45000, 45000}, {55000, 55000}}, {{38000, 38000}, {48000, 48000}}, {{30000, 30000}, {40000, 40000}}};
-constexpr uint16_t kTopSpeedLine = 20000;
+constexpr uint16_t kSmiaTopSpeedLine = 20000;
 
 // The main list: 672 sensor registers with 16-bit values between 0x3060
 // and 0x551e, each once, beginning with 0x4000..0x4006 and ending with
@@ -67,12 +67,12 @@ constexpr uint16_t kTopSpeedLine = 20000;
 // values are not known here: the list keeps its size, its single request
 // and its named entries, and writes 0 to registers the named ones leave
 // (0x3060.. and 0x4008.., two apart).
-constexpr size_t kMainCount = 672;
-constexpr std::array<uint16_t, kMainCount * 3> MainList() {
-  std::array<uint16_t, kMainCount * 3> t{};
+constexpr size_t kSmiaMainCount = 672;
+constexpr std::array<uint16_t, kSmiaMainCount * 3> SmiaMainList() {
+  std::array<uint16_t, kSmiaMainCount * 3> t{};
   size_t n = 0;
   auto put = [&](uint16_t reg, uint16_t value) {
-    t[n++] = kWide;
+    t[n++] = kSmiaWide;
     t[n++] = reg;
     t[n++] = value;
   };
@@ -80,25 +80,26 @@ constexpr std::array<uint16_t, kMainCount * 3> MainList() {
   put(0x4002, 0x1a25);
   put(0x4004, 0x3dff);
   put(0x4006, 0xffff);
-  const size_t middle = kMainCount - 6, upper = (0x44e2 - 0x4008) / 2 + 1;
+  const size_t middle = kSmiaMainCount - 6, upper = (0x44e2 - 0x4008) / 2 + 1;
   for (size_t i = 0; i < middle - upper; ++i) put(uint16_t(0x3062 + 2 * i), 0x0000);
   for (size_t i = 0; i < upper; ++i) put(uint16_t(0x4008 + 2 * i), 0x0000);
   put(0x44e4, 0x8000);
   put(0x44e6, 0x503f);
   return t;
 }
-constexpr std::array<uint16_t, kMainCount* 3> kMainList = MainList();
+constexpr std::array<uint16_t, kSmiaMainCount* 3> kSmiaMainList = SmiaMainList();
 
-constexpr uint16_t kOutputList[] = {
-    kWide, kSmiaHold, 0x0100, kWide,   0x0112, 0x0a0a, kNarrow, 0x0105,    0x01,   kNarrow, 0x0114, 0x03,
-    kWide, 0x3f06,    0x00c0, kWide,   0x3f0a, 0x8000, kWide,   0x3f0c,    0x000e, kWide,   0x3f20, 0x0808,
-    kWide, 0x32a4,    0x0000, kWide,   0x333c, 0x0001, kWide,   0x301a,    0x0000, kWide,   0x3600, 0x94df,
-    kWide, 0x3700,    0x0001, kWide,   0x3980, 0x0003, kWide,   0x36c0,    0x0001, kWide,   0x301a, 0x0008,
-    kWide, 0x3060,    0x0000, kWide,   0x3060, 0xff01, kWide,   0x3980,    0x0001, kWide,   0x3340, 0x1a10,
-    kWide, 0x36c0,    0x0001, kNarrow, 0x0101, 0x01,   kWide,   kSmiaHold, 0x0000,
+constexpr uint16_t kSmiaOutputList[] = {
+    kSmiaWide, kSmiaHold, 0x0100,    kSmiaWide,   0x0112,    0x0a0a,    kSmiaNarrow, 0x0105,    0x01,      kSmiaNarrow,
+    0x0114,    0x03,      kSmiaWide, 0x3f06,      0x00c0,    kSmiaWide, 0x3f0a,      0x8000,    kSmiaWide, 0x3f0c,
+    0x000e,    kSmiaWide, 0x3f20,    0x0808,      kSmiaWide, 0x32a4,    0x0000,      kSmiaWide, 0x333c,    0x0001,
+    kSmiaWide, 0x301a,    0x0000,    kSmiaWide,   0x3600,    0x94df,    kSmiaWide,   0x3700,    0x0001,    kSmiaWide,
+    0x3980,    0x0003,    kSmiaWide, 0x36c0,      0x0001,    kSmiaWide, 0x301a,      0x0008,    kSmiaWide, 0x3060,
+    0x0000,    kSmiaWide, 0x3060,    0xff01,      kSmiaWide, 0x3980,    0x0001,      kSmiaWide, 0x3340,    0x1a10,
+    kSmiaWide, 0x36c0,    0x0001,    kSmiaNarrow, 0x0101,    0x01,      kSmiaWide,   kSmiaHold, 0x0000,
 };
 
-HRESULT Send(CUsb& device, const std::vector<uint16_t>& triples) {
+HRESULT SendTriples(CUsb& device, const std::vector<uint16_t>& triples) {
   return device.bWriteHwBulk(uint32_t(triples.size() * 2), triples.data());
 }
 
@@ -108,10 +109,10 @@ CSmiaSensor::CSmiaSensor(const SmiaForm& form, const VaskcamModelV2* model, Impl
     : FamilyBDevice(model, cfg, path), form_(form) {}
 
 HRESULT CSmiaSensor::HeldTriples(std::initializer_list<uint16_t> triples) {
-  std::vector<uint16_t> all(std::begin(kHoldOn), std::end(kHoldOn));
+  std::vector<uint16_t> all(std::begin(kSmiaHoldOn), std::end(kSmiaHoldOn));
   all.insert(all.end(), triples);
-  all.insert(all.end(), std::begin(kHoldOff), std::end(kHoldOff));
-  return Send(*this, all);
+  all.insert(all.end(), std::begin(kSmiaHoldOff), std::end(kSmiaHoldOff));
+  return SendTriples(*this, all);
 }
 
 FrameTrailer CSmiaSensor::Trailer() const { return {60, 20, NewBridge() ? 100.0 : form_.oldBridgeTicks}; }
@@ -134,12 +135,13 @@ HRESULT CSmiaSensor::LoadClockTable() {
   const bool slow = UsbTwoRow();
   const uint16_t multiplier = slow ? 28 : 77, divider = slow ? 10 : 6;
   const uint16_t output = slow ? 0x0192 : NewBridge() ? 0x0247 : 0x01db;
-  return HeldTriples({kWide,   0x0304,  2,       kWide,   0x0306,  multiplier, kWide,   0x0300,  divider, kWide,
-                      0x0302,  1,       kWide,   0x030c,  14,      kWide,      0x030e,  output,  kWide,   0x0308,
-                      10,      kWide,   0x030a,  1,       kNarrow, 0x0800,     0x10,    kNarrow, 0x0801,  0x09,
-                      kNarrow, 0x0802,  0x11,    kNarrow, 0x0803,  0x0c,       kNarrow, 0x0804,  0x0f,    kNarrow,
-                      0x0805,  0x0a,    kNarrow, 0x0806,  0x34,    kNarrow,    0x0807,  0x0a,    kNarrow, 0x082a,
-                      0x15,    kNarrow, 0x082b,  0x11,    kNarrow, 0x082c,     0x13});
+  return HeldTriples({kSmiaWide,   0x0304, 2,    kSmiaWide,   0x0306, multiplier, kSmiaWide,   0x0300, divider,
+                      kSmiaWide,   0x0302, 1,    kSmiaWide,   0x030c, 14,         kSmiaWide,   0x030e, output,
+                      kSmiaWide,   0x0308, 10,   kSmiaWide,   0x030a, 1,          kSmiaNarrow, 0x0800, 0x10,
+                      kSmiaNarrow, 0x0801, 0x09, kSmiaNarrow, 0x0802, 0x11,       kSmiaNarrow, 0x0803, 0x0c,
+                      kSmiaNarrow, 0x0804, 0x0f, kSmiaNarrow, 0x0805, 0x0a,       kSmiaNarrow, 0x0806, 0x34,
+                      kSmiaNarrow, 0x0807, 0x0a, kSmiaNarrow, 0x082a, 0x15,       kSmiaNarrow, 0x082b, 0x11,
+                      kSmiaNarrow, 0x082c, 0x13});
 }
 
 HRESULT CSmiaSensor::InitSensor() {
@@ -148,12 +150,12 @@ HRESULT CSmiaSensor::InitSensor() {
   (void)SensorWrite(kSmiaStream, 0);
   HRESULT hr = LoadClockTable();
   if (hr < 0) return hr;
-  if ((hr = bWriteHwBulk(uint32_t(kMainList.size() * 2), kMainList.data())) < 0) return hr;
+  if ((hr = bWriteHwBulk(uint32_t(kSmiaMainList.size() * 2), kSmiaMainList.data())) < 0) return hr;
   WriteIgnored(Sensor(), kSmiaDepth, Deep() ? 1 : 0);
   ApplyMode();
-  (void)HeldTriples({kWide, 0x44d6, 0xf206});
+  (void)HeldTriples({kSmiaWide, 0x44d6, 0xf206});
   (void)SensorWrite(kSmiaStream, 0);
-  (void)bWriteHwBulk(uint32_t(std::size(kOutputList) * 2), kOutputList);
+  (void)bWriteHwBulk(uint32_t(std::size(kSmiaOutputList) * 2), kSmiaOutputList);
   (void)SensorWrite(kSmiaStream, 1);
   if ((hr = bIspInit(4, 1)) < 0) return hr;
   return Command(kSmiaStarted, 1);
@@ -174,10 +176,10 @@ void CSmiaSensor::ApplyMode() {
   const uint8_t m = Mode();
   WriteIgnored(Sensor(), kSmiaMode, m);
   if (m == 0)
-    (void)HeldTriples({kWide, 0x0380, 1, kWide, 0x0382, 1, kWide, 0x0384, 1, kWide, 0x0386, 1});
+    (void)HeldTriples({kSmiaWide, 0x0380, 1, kSmiaWide, 0x0382, 1, kSmiaWide, 0x0384, 1, kSmiaWide, 0x0386, 1});
   else
-    (void)HeldTriples({kNarrow, 0x0900, 1, kNarrow, 0x0901, 0x22, kWide, 0x0380, 1, kWide, 0x0382, 3, kWide, 0x0384, 1,
-                       kWide, 0x0386, 3});
+    (void)HeldTriples({kSmiaNarrow, 0x0900, 1, kSmiaNarrow, 0x0901, 0x22, kSmiaWide, 0x0380, 1, kSmiaWide, 0x0382, 3,
+                       kSmiaWide, 0x0384, 1, kSmiaWide, 0x0386, 3});
   const ResolutionEntry& e = ModeEntry(m < Row()->model.preview ? m : 0);
   (void)SetWindow(e.width, e.height, 0, 0);
 }
@@ -202,18 +204,18 @@ HRESULT CSmiaSensor::SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
       ys = 2 * (y + o.y);
       ye = ys + 2 * (h + 8) - 3;
     }
-    (void)Send(*this, {kWide,   kSmiaHold, 0x0100,
-                       kWide,   0x0344,    uint16_t(xs),
-                       kWide,   0x0348,    uint16_t(xe),
-                       kWide,   0x0346,    uint16_t(ys),
-                       kWide,   0x034a,    uint16_t(ye),
-                       kWide,   0x034c,    uint16_t(w + 4),
-                       kWide,   0x034e,    uint16_t(h + 8),
-                       kWide,   kSmiaHold, 0x0000,
-                       kBridge, 0x0800,    uint16_t(w >> 2),
-                       kBridge, 0x0900,    uint16_t(h),
-                       kBridge, 0x0a00,    1,
-                       kBridge, 0x0b00,    1});
+    (void)SendTriples(*this, {kSmiaWide,   kSmiaHold, 0x0100,
+                              kSmiaWide,   0x0344,    uint16_t(xs),
+                              kSmiaWide,   0x0348,    uint16_t(xe),
+                              kSmiaWide,   0x0346,    uint16_t(ys),
+                              kSmiaWide,   0x034a,    uint16_t(ye),
+                              kSmiaWide,   0x034c,    uint16_t(w + 4),
+                              kSmiaWide,   0x034e,    uint16_t(h + 8),
+                              kSmiaWide,   kSmiaHold, 0x0000,
+                              kSmiaBridge, 0x0800,    uint16_t(w >> 2),
+                              kSmiaBridge, 0x0900,    uint16_t(h),
+                              kSmiaBridge, 0x0a00,    1,
+                              kSmiaBridge, 0x0b00,    1});
   }
   return layer != nullptr ? layer->tSetSpeed(SpeedLevel(), true) : BRISOMATCAM_S_OK;
 }
@@ -243,12 +245,13 @@ uint32_t CSmiaSensor::BaseLineLength() {
 HRESULT CSmiaSensor::bSetSpeed(uint16_t level) {
   auto hold = Program();
   const bool zero = Mode() == 0;
-  const SpeedLine* table = UsbTwoRow() ? (zero ? kSlowZero : kSlowOther) : (zero ? kFastZero : kFastOther);
+  const SmiaSpeedLine* table =
+      UsbTwoRow() ? (zero ? kSmiaSlowZero : kSmiaSlowOther) : (zero ? kSmiaFastZero : kSmiaFastOther);
   const size_t bridge = NewBridge() ? 1 : 0;
-  const uint16_t line = level < 3 ? (Deep() ? table[level].deep : table[level].eight)[bridge] : kTopSpeedLine;
+  const uint16_t line = level < 3 ? (Deep() ? table[level].deep : table[level].eight)[bridge] : kSmiaTopSpeedLine;
   lineLength_ = line;
   baseLine_ = line;
-  return HeldTriples({kWide, kSmiaLine, line});
+  return HeldTriples({kSmiaWide, kSmiaLine, line});
 }
 
 HRESULT CSmiaSensor::bSetExpoTime(uint32_t us) {
@@ -268,8 +271,8 @@ HRESULT CSmiaSensor::bSetExpoTime(uint32_t us) {
     line = uint32_t(lineLength_);
     coarse = atLine;
   } else {
-    line = (ticks + kStretchRound) / kLongestCoarse;
-    coarse = kLongestCoarse;
+    line = (ticks + kSmiaStretchRound) / kSmiaLongestCoarse;
+    coarse = kSmiaLongestCoarse;
     if (line > 0xffff) {
       // The line register holds 16 bits: the longest exposure it allows.
       BCAM_LOG_ERROR("bSetExpoTime", "%u us beyond the longest line, line = 0xffff", us);
@@ -277,19 +280,19 @@ HRESULT CSmiaSensor::bSetExpoTime(uint32_t us) {
     }
   }
   if (line != uint64_t(uint32_t(lineLength_))) {
-    (void)HeldTriples({kWide, kSmiaLine, uint16_t(line)});
+    (void)HeldTriples({kSmiaWide, kSmiaLine, uint16_t(line)});
     lineLength_ = int32_t(line);
   }
   const uint8_t m = Mode();
-  const uint32_t base = form_.frameFromWindow ? windowHeight_ : kFrameBase;
+  const uint32_t base = form_.frameFromWindow ? windowHeight_ : kSmiaFrameBase;
   const uint32_t frame = base + (m == 1 || (!form_.frameFromWindow && m == 2) ? 100 : 60);
-  return HeldTriples({kWide, kSmiaFrame, uint16_t(frame), kWide, kSmiaCoarse, uint16_t(coarse)});
+  return HeldTriples({kSmiaWide, kSmiaFrame, uint16_t(frame), kSmiaWide, kSmiaCoarse, uint16_t(coarse)});
 }
 
 HRESULT CSmiaSensor::bSetExpoGain(uint16_t gain) {
   auto hold = Program();
   const int32_t v = gain == 0 ? 0 : int32_t(53.333333333333336 * std::log10(0.01 * gain));
-  return HeldTriples({kWide, 0x3062, uint16_t(v)});
+  return HeldTriples({kSmiaWide, 0x3062, uint16_t(v)});
 }
 
 HRESULT CSmiaSensor::bSetHighDepth(uint32_t deep) {
@@ -302,7 +305,7 @@ HRESULT CSmiaSensor::bSetHighDepth(uint32_t deep) {
 HRESULT CSmiaSensor::bSetBlackLevel(uint16_t level) {
   auto hold = Program();
   const uint16_t v = Deep() ? level : uint16_t(level << 4);
-  return Send(*this, {kWide, 0x301a, 0x0000, kWide, 0x36de, v, kWide, 0x301a, 0x0008});
+  return SendTriples(*this, {kSmiaWide, 0x301a, 0x0000, kSmiaWide, 0x36de, v, kSmiaWide, 0x301a, 0x0008});
 }
 
 uint32_t CSmiaSensor::GetLineLength() {
