@@ -26,6 +26,15 @@
 
 namespace bcam::test {
 
+// The file names of the producers of the vendor with a Camera Link set-up.
+#if defined(_WIN32)
+inline constexpr const char* kMagewellCxp = "cxplink_gentl.cti";
+inline constexpr const char* kMagewellCl = "cameralink_gentl.cti";
+#else
+inline constexpr const char* kMagewellCxp = "fg_cxp.cti";
+inline constexpr const char* kMagewellCl = "fg_cl.cti";
+#endif
+
 // The built producer file of a variant ("gentl_sim", "gentl_sim_no_TLClose", ...).
 std::filesystem::path BuiltProducer(const std::string& variant = "gentl_sim");
 // Copies a variant to `file` (making its directory) and returns `file`.
@@ -45,7 +54,8 @@ class SimProducer {
   const GentlSimControl* operator->() const { return control_; }
   // The journal's lines.
   std::vector<std::string> Journal() const;
-  // The journal's lines that begin with one of `names`.
+  // The journal's lines of the calls `names` (a name, or the beginning of a
+  // line with its parenthesis: "GCWritePort(IF0").
   std::vector<std::string> Calls(const std::vector<std::string>& names) const;
   // The loaded module's export (a GenTL function of this copy).
   void* Symbol(const char* name) const;
@@ -149,7 +159,7 @@ inline std::vector<std::string> SimProducer::Calls(const std::vector<std::string
   std::vector<std::string> out;
   for (const std::string& line : Journal())
     for (const std::string& name : names)
-      if (line.rfind(name + "(", 0) == 0) out.push_back(line);
+      if (line.rfind(name.find('(') == std::string::npos ? name + "(" : name, 0) == 0) out.push_back(line);
   return out;
 }
 

@@ -5,3 +5,5 @@ add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/../peers/gentl_sim ${CMAKE_CURRENT_BI
 add_dependencies(gentl_tests ${GENTL_SIM_TARGETS})
 target_include_directories(gentl_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../peers/gentl_sim)
 target_compile_definitions(gentl_tests PRIVATE BCAM_GENTL_SIM_DIR="$<TARGET_FILE_DIR:gentl_sim>")
+# The devices behind the producer's ports are simulated feature cameras.
+target_link_libraries(gentl_tests PRIVATE brisomatcam_feature_cam)

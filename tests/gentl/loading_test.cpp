@@ -10,7 +10,7 @@
 #include "brisomatcam.h"
 #include "foundation/config/dll_cfg.h"
 #include "foundation/startup/sequence.h"
-#include "gentl/loading/backend.h"
+#include "gentl/entry/backend.h"
 #include "gentl/loading/manager.h"
 #include "gentl/loading/protocol_map.h"
 #include "gentl/loading/search.h"
@@ -23,14 +23,6 @@ namespace bcam::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-#if defined(_WIN32)
-const char* const kMagewellCxp = "cxplink_gentl.cti";
-const char* const kMagewellCl = "cameralink_gentl.cti";
-#else
-const char* const kMagewellCxp = "fg_cxp.cti";
-const char* const kMagewellCl = "fg_cl.cti";
-#endif
 
 std::string Text(const fs::path& p) {
   const auto u8 = p.u8string();

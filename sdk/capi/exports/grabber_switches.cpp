@@ -8,7 +8,7 @@
 
 #include "foundation/config/dll_cfg.h"
 #include "foundation/log/log.h"
-#include "gentl/loading/backend.h"
+#include "gentl/entry/backend.h"
 
 namespace {
 

@@ -14,18 +14,24 @@ CtiModule::CtiModule(uint8_t index, const std::filesystem::path* path, const Cti
       tl_(tl),
       interfaces_(std::move(interfaces)) {
   BCAM_LOG_DEBUG("CtiModule", "vendor = %s", vendor());
-  if (vendor_.activeSilicon) WriteClProtocolMap();
+  if (vendor_.activeSilicon) {
+    WriteClProtocolMap();
+  } else if (vendor_.magewell) {
+    for (const auto& iface : interfaces_) cfgiface(*iface);
+  }
 }
 
 void CtiModule::Close() {
   if (LogDebugOn()) LogPrintf("%s", "~CtiModule");
+  {
+    std::lock_guard<std::mutex> lock(deviceLock_);
+    devices_.clear();
+  }
   if (KeptAtTeardown(vendor_)) return;
   if (table_.IFClose)
     for (const auto& iface : interfaces_) table_.IFClose(iface->handle);
   if (table_.TLClose) table_.TLClose(tl_);
   if (table_.GCCloseLib) table_.GCCloseLib();
 }
-
-bool CtiModule::loopiface() { return false; }
 
 }  // namespace bcam

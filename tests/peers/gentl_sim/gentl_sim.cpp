@@ -323,21 +323,27 @@ size_t CtlJournal(char* text, size_t size) {
   }
   return all.size() + 1;
 }
+Registers* ModuleOf(int iface, int device);
 size_t CtlModuleRegister(int iface, int device, uint64_t address, void* out, size_t size) {
   std::lock_guard<std::mutex> lock(S().mutex);
-  if (iface < 0 || size_t(iface) >= S().config.size()) return 0;
+  Registers* r = ModuleOf(iface, device);
+  return r != nullptr && ModuleRead(*r, address, out, size) == GC_ERR_SUCCESS ? size : 0;
+}
+
+Registers* ModuleOf(int iface, int device) {
+  if (iface < 0 || size_t(iface) >= S().config.size()) return nullptr;
   IfaceConfig& c = S().config[size_t(iface)];
-  Registers* r = &c.module;
-  if (device >= 0) {
-    if (size_t(device) >= c.devices.size()) return 0;
-    r = &c.devices[size_t(device)].module;
-  }
-  return ModuleRead(*r, address, out, size) == GC_ERR_SUCCESS ? size : 0;
+  if (device < 0) return &c.module;
+  return size_t(device) < c.devices.size() ? &c.devices[size_t(device)].module : nullptr;
+}
+void CtlSetModuleRegister(int iface, int device, uint64_t address, const void* bytes, size_t size) {
+  std::lock_guard<std::mutex> lock(S().mutex);
+  if (Registers* r = ModuleOf(iface, device)) ModuleWrite(*r, address, bytes, size);
 }
 
 const GentlSimControl kControl = {
-    1,          CtlReset,         CtlSetFault, CtlAddInterface, CtlAddDevice, CtlSetPresent, CtlSetFrames,
-    CtlJournal, CtlModuleRegister};
+    1,          CtlReset,          CtlSetFault,         CtlAddInterface, CtlAddDevice, CtlSetPresent, CtlSetFrames,
+    CtlJournal, CtlModuleRegister, CtlSetModuleRegister};
 
 // Fills queued buffers while acquiring, one per call (the lock held).
 void Produce(Stream* s) {

@@ -76,6 +76,9 @@ typedef struct GentlSimControl {
   /* The bytes written into a module register (interface `iface`, device
    * `device` or -1 for the interface itself), 0-filled; answers the count. */
   size_t (*moduleRegister)(int iface, int device, uint64_t address, void* out, size_t size);
+  /* Sets bytes of a module register (below the description), as a device
+   * would hold them at start. */
+  void (*setModuleRegister)(int iface, int device, uint64_t address, const void* bytes, size_t size);
 } GentlSimControl;
 
 typedef const GentlSimControl*(GC_CALLTYPE* PGentlSimGetControl)(void);

@@ -1,14 +1,18 @@
-#include "gentl/loading/backend.h"
+#include "gentl/entry/backend.h"
 
 #include "foundation/config/dll_cfg.h"
+#include "foundation/enumeration/enumeration.h"
 #include "foundation/log/log.h"
 #include "foundation/startup/sequence.h"
+#include "gentl/entry/lookup.h"
 
 namespace bcam {
 
 namespace {
 
 void FiniProcess() { cticam_fini(); }
+
+void EnumList(DeviceList& list) { CtiEnumList(list); }
 
 }  // namespace
 
@@ -42,11 +46,17 @@ CtiBackEnd& CtiProcess() {
 
 HRESULT cticam_init(const BrisomatcamChar* const* producers, std::function<void()> callback) {
   const HRESULT hr = CtiProcess().Init(producers, std::move(callback));
-  if (CtiProcess().Manager() != nullptr) Hooks().ctiFini = FiniProcess;
+  if (CtiProcess().Manager() != nullptr) {
+    EnumBackends().gentl = EnumList;
+    Hooks().ctiFini = FiniProcess;
+  }
   return hr;
 }
 
-void cticam_fini() { CtiProcess().Fini(); }
+void cticam_fini() {
+  EnumBackends().gentl = nullptr;
+  CtiProcess().Fini();
+}
 
 CtiMngr* CtiManager() { return CtiProcess().Manager(); }
 
