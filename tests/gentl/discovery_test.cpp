@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "discovery_fixture.h"
@@ -136,9 +138,11 @@ TEST(Discovery, DescriptionsFromAFileAndIdentifiersThatDoNotFit) {
   const std::string model = UniqueModel("GD");
   b.Camera(0, "file", model, "", "SF", "", FileUrl(HostPath(BCAM_FEATURE_CAM_XML)).c_str());
   const std::string longId(61, 'L');  // "^0^" + 61 characters: 64, one too many
+  const std::string longestId(255, 'X');
   const std::string fitId(60, 'F');
   b.Camera(0, longId, model, "", "SL");
   b.Camera(0, fitId, model, "", "SO");
+  b.Camera(0, longestId, model, "", "SX");
   b.Load();
   LogCapture log;
   EXPECT_TRUE(b.Pass());
@@ -147,6 +151,9 @@ TEST(Discovery, DescriptionsFromAFileAndIdentifiersThatDoNotFit) {
   EXPECT_EQ(listed, (std::vector<std::string>{"^0^" + fitId, "^0^file"}));
   const auto lines = log.Lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "newcam: id too long, ^0^" + longId), 1);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("newcam: id too long", 0) == 0; }),
+            2);
   EXPECT_EQ(Record(b, "^0^file")->Camera()->deviceid, "SF");
 }
 
@@ -357,6 +364,45 @@ TEST(Discovery, PowerCycleOfACoaXPressCamera) {
   other.Load();
   EXPECT_TRUE(other.Pass());
   EXPECT_EQ(other.Module().replug("^0^dev"), BRISOMATCAM_E_NOTIMPL);
+}
+
+TEST(Discovery, TheManagerListsAfterItsFirstPassAndCallsBackOncePerChangedPass) {
+  port::ManualClock clock;
+  port::ScopedClock scoped(clock);
+  Bench b;
+  b.Interface("if0", "CXP");
+  b.Interface("if1", "CXP");
+  const std::string model = UniqueModel("GN");
+  b.Camera(0, "a", model, "", "1");
+  b.Camera(1, "b", model, "", "2");
+  std::atomic<int> calls{0};
+  CtiMngr m(ProducerList{b.File()}, [&calls] { ++calls; });
+  m.Start();
+  ASSERT_TRUE(Eventually([&] { return m.Loaded(); }));
+  const auto listed = [&] {
+    std::vector<VaskcamDeviceV2> list;
+    CtiEnumList(m, list);
+    return list.size();
+  };
+  clock.AwaitWaiters(1);
+  clock.AdvanceMs(99);
+  clock.AwaitWaiters(1);
+  EXPECT_EQ(listed(), 0u);
+  clock.AdvanceMs(1);
+  ASSERT_TRUE(Eventually([&] { return m.Passes() == 1; }));
+  EXPECT_EQ(listed(), 2u);
+  EXPECT_EQ(calls.load(), 1);
+  b.Sim()->setPresent(0, "a", 0);
+  b.Sim()->setPresent(1, "b", 0);
+  clock.AwaitWaiters(1);
+  clock.AdvanceMs(3000);
+  ASSERT_TRUE(Eventually([&] { return m.Passes() == 2; }));
+  EXPECT_EQ(listed(), 0u);
+  EXPECT_EQ(calls.load(), 2) << "two devices gone in one pass: one call";
+  clock.AwaitWaiters(1);
+  clock.AdvanceMs(3000);
+  ASSERT_TRUE(Eventually([&] { return m.Passes() == 3; }));
+  EXPECT_EQ(calls.load(), 2);
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(_WIN32)
@@ -70,6 +72,13 @@ class SimProducer {
   void* handle_ = nullptr;
   const GentlSimControl* control_ = nullptr;
 };
+
+// Waits (on real time, briefly) for another thread's progress.
+template <class Pred>
+bool Eventually(Pred pred) {
+  for (int i = 0; i < 5000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return pred();
+}
 
 // Sets (or with nullopt removes) an environment variable for the object's life.
 class ScopedEnv {

@@ -377,13 +377,6 @@ TEST(ProducerLoading, TeardownClosesTheProducersOfOtherVendorsOnly) {
   }
 }
 
-// Waits (on real time, briefly) for another thread's progress.
-template <class Pred>
-bool Eventually(Pred pred) {
-  for (int i = 0; i < 5000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return pred();
-}
-
 TEST(ProducerManager, PassesRunOnTheClockAndTeardownEndsTheThreadAtOnce) {
   port::ManualClock clock;
   port::ScopedClock scoped(clock);

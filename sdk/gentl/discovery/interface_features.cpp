@@ -20,20 +20,6 @@ namespace {
 
 constexpr int64_t kReplugBusyMs = 100, kReplugGapMs = 30;
 
-// The command's value written to its node ("TLWriteCommand" lines).
-HRESULT RunCommand(const PortWriteFn& port, const TLXml& description, const char* name) {
-  const TLNode* node = description.FindNode(name);
-  if (node == nullptr) {
-    BCAM_LOG_DEBUG("TLWriteCommand", "notimpl, %s", name);
-    return BRISOMATCAM_E_NOTIMPL;
-  }
-  if (node->kind != NodeKind::Command) {
-    BCAM_LOG_DEBUG("TLWriteCommand", "invalidarg, %s", name);
-    return BRISOMATCAM_E_INVALIDARG;
-  }
-  return WriteIntegral<uint32_t>(port, *node, uint32_t(node->command.commandValue), 0);
-}
-
 }  // namespace
 
 std::string CtiModule::getxml(PORT_HANDLE port) const {
@@ -82,10 +68,10 @@ HRESULT CtiModule::replug(const std::string& identifier) {
     return BRISOMATCAM_E_TIMEOUT;
   }
   const PortWriteFn port = CtiWritePort(table_, iface->handle);
-  HRESULT hr = RunCommand(port, *model, "CxpPoCxpTurnOff");
+  HRESULT hr = WriteCommand(port, model.get(), "CxpPoCxpTurnOff");
   if (hr >= 0) {
     port::SleepMs(kReplugGapMs);
-    hr = RunCommand(port, *model, "CxpPoCxpAuto");
+    hr = WriteCommand(port, model.get(), "CxpPoCxpAuto");
   }
   iface->busy.Release();
   BCAM_LOG_DEBUG("replug", "%s, hr = 0x%08x", identifier.c_str(), unsigned(hr));

@@ -40,7 +40,7 @@ HRESULT CtiBackEnd::Init(const BrisomatcamChar* const* producers, std::function<
 void CtiBackEnd::Fini() { delete manager_.exchange(nullptr); }
 
 CtiBackEnd& CtiProcess() {
-  static CtiBackEnd backEnd;
+  static CtiBackEnd& backEnd = *new CtiBackEnd;
   return backEnd;
 }
 

@@ -19,10 +19,16 @@
 
 namespace bcam {
 
-// The state behind the two calls; the process has one (CtiProcess()), a
-// test may make its own.
+// The state behind the two calls; the process has one (CtiProcess(), never
+// destroyed: the library's unload ends it), a test may make its own (ended
+// with the object).
 class CtiBackEnd {
  public:
+  CtiBackEnd() = default;
+  ~CtiBackEnd() { Fini(); }
+  CtiBackEnd(const CtiBackEnd&) = delete;
+  CtiBackEnd& operator=(const CtiBackEnd&) = delete;
+
   HRESULT Init(const BrisomatcamChar* const* producers, std::function<void()> callback);
   void Fini();
   CtiMngr* Manager() const { return manager_.load(std::memory_order_acquire); }

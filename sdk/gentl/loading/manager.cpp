@@ -76,8 +76,8 @@ void CtiMngr::Run() {
   while (running_.load()) {
     bool changed = false;
     for (const auto& m : modules_) changed = m->loopiface() || changed;
-    passes_.fetch_add(1);
     if (changed && callback_) callback_();
+    passes_.fetch_add(1);
     if (!Wait(kPassPeriodMs)) return;
   }
 }

@@ -49,7 +49,7 @@ class CtiMngr {
   const std::vector<std::unique_ptr<CtiModule>>& Modules() const { return modules_; }
   const ProducerList& Producers() const { return producers_; }
   std::mutex& Lock() { return lock_; }
-  // Device passes run so far.
+  // Device passes finished so far (with their callbacks).
   uint32_t Passes() const { return passes_.load(); }
 
  private:
