@@ -39,6 +39,8 @@ HRESULT CtiBackEnd::Init(const BrisomatcamChar* const* producers, std::function<
 
 void CtiBackEnd::Fini() { delete manager_.exchange(nullptr); }
 
+CtiMngr* CtiBackEnd::Release() { return manager_.exchange(nullptr); }
+
 CtiBackEnd& CtiProcess() {
   static CtiBackEnd& backEnd = *new CtiBackEnd;
   return backEnd;
@@ -55,6 +57,11 @@ HRESULT cticam_init(const BrisomatcamChar* const* producers, std::function<void(
 
 void cticam_fini() {
   EnumBackends().gentl = nullptr;
+  if (startup_detail::ProcessExit()) {
+    // The process ends: its threads are gone, its producers may be too.
+    if (CtiMngr* m = CtiProcess().Release()) m->Abandon();
+    return;
+  }
   CtiProcess().Fini();
 }
 

@@ -31,6 +31,8 @@ class CtiBackEnd {
 
   HRESULT Init(const BrisomatcamChar* const* producers, std::function<void()> callback);
   void Fini();
+  // Hands the manager over (the pointer cleared), for an end without teardown.
+  CtiMngr* Release();
   CtiMngr* Manager() const { return manager_.load(std::memory_order_acquire); }
 
  private:

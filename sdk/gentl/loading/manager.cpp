@@ -69,6 +69,11 @@ void CtiMngr::Start() {
   thread_ = std::thread([this] { Run(); });
 }
 
+void CtiMngr::Abandon() {
+  running_.store(false);
+  if (thread_.joinable()) thread_.detach();
+}
+
 void CtiMngr::Run() {
   init();
   if (modules_.empty()) return;

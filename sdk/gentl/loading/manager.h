@@ -40,6 +40,9 @@ class CtiMngr {
   CtiMngr& operator=(const CtiMngr&) = delete;
 
   void Start();
+  // At the end of the process (its threads gone): lets the thread go without
+  // waiting for it; the manager is then left as it is, producers untouched.
+  void Abandon();
   // Loads every producer file (the first part of the thread; tests may run
   // it on their own thread instead of Start()).
   void init();
