@@ -90,6 +90,18 @@ TEST(Discovery, CameraLinkOnTheFirstPassOnlyAndBusyInterfacesKeepTheirRecords) {
   cxp.busy.Release();
   EXPECT_TRUE(b.Pass());
   EXPECT_EQ(b.Listed(), (std::vector<std::string>{"^0^c1", "^0^x2"}));
+
+  // An open camera holds its interface, which keeps its records current;
+  // closing it hands the interface back, and the next pass sweeps the
+  // record of a device gone meanwhile.
+  ASSERT_TRUE(cxp.busy.TryAcquire());
+  b.Sim()->setPresent(1, "x2", 0);
+  EXPECT_FALSE(b.Pass());
+  b.Module().release("^0^x2");
+  EXPECT_EQ(cxp.busy.Count(), 1);
+  EXPECT_EQ(b.Listed(), (std::vector<std::string>{"^0^c1", "^0^x2"})) << "marked current by the pass";
+  EXPECT_TRUE(b.Pass());
+  EXPECT_EQ(b.Listed(), std::vector<std::string>{"^0^c1"});
 }
 
 TEST(Discovery, DevicesThatCannotBeDescribedAreNeverListedAndChangeNothing) {
