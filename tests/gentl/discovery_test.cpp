@@ -169,6 +169,36 @@ TEST(Discovery, DescriptionsFromAFileAndIdentifiersThatDoNotFit) {
   EXPECT_EQ(Record(b, "^0^file")->Camera()->deviceid, "SF");
 }
 
+TEST(Discovery, ProducersThatLeaveTextsOpenOrLoseAnInterface) {
+  {
+    Bench b;
+    b.Interface("if0", "CXP");
+    const std::string model = UniqueModel("GO");
+    b.Camera(0, "dev", model, "", "S1");
+    b.Camera(0, std::string(300, 'Z'), model, "", "S2");
+    b.Sim()->setFault(GENTL_SIM_UNTERMINATED, 1);
+    b.Load();
+    LogCapture log;
+    EXPECT_TRUE(b.Pass());
+    EXPECT_EQ(b.Listed(), std::vector<std::string>{"^0^dev"});
+    EXPECT_TRUE(HasLine(log.Lines(), "newcam: id too long, ^0^" + std::string(255, 'Z')));
+  }
+  Bench b;
+  b.Interface("if0", "CXP");
+  b.Interface("if1", "CXP");
+  const std::string model = UniqueModel("GP");
+  b.Camera(0, "a", model, "", "S1");
+  b.Camera(1, "b", model, "", "S2");
+  b.Load();
+  EXPECT_TRUE(b.Pass());
+  b.Sim()->setFault(GENTL_SIM_LOST_INTERFACE, 1);
+  b.Camera(1, "c", model, "", "S3");
+  LogCapture log;
+  EXPECT_TRUE(b.Pass());
+  EXPECT_TRUE(HasLine(log.Lines(), "loopiface: IFUpdateDeviceList, err = -1006"));
+  EXPECT_EQ(b.Listed(), (std::vector<std::string>{"^0^b", "^0^c"})) << "the pass goes on with the next interface";
+}
+
 TEST(Discovery, DeviceModuleDescriptionAndPacketSizeByVendor) {
   const std::string moduleXml = ModuleXml(IntegerNode("Width", 0x10) + IntegerNode("CxpCtrlPktPayloadSize", 0x20));
   const struct {

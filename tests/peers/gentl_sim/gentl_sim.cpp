@@ -125,6 +125,11 @@ State& S() {
   return state;
 }
 
+bool Lost(const Object* o) {
+  const int64_t lost = S().faults[GENTL_SIM_LOST_INTERFACE];
+  return lost > 0 && o->kind == Kind::Iface && static_cast<const Iface*>(o)->index == size_t(lost - 1);
+}
+
 void Note(const char* format, ...) {
   char line[1024];
   va_list args;
@@ -134,10 +139,12 @@ void Note(const char* format, ...) {
   S().journal.emplace_back(line);
 }
 
+bool Lost(const Object* o);
+
 template <typename T>
 T* Live(void* handle, Kind kind) {
   auto* o = static_cast<Object*>(handle);
-  if (o == nullptr || S().live.count(o) == 0 || o->kind != kind) return nullptr;
+  if (o == nullptr || S().live.count(o) == 0 || o->kind != kind || Lost(o)) return nullptr;
   return static_cast<T*>(o);
 }
 
@@ -158,6 +165,13 @@ GC_ERROR PutBytes(const void* data, size_t n, void* buffer, size_t* size) {
 
 GC_ERROR PutText(const std::string& text, INFO_DATATYPE* type, void* buffer, size_t* size) {
   if (type != nullptr) *type = INFO_DATATYPE_STRING;
+  if (S().faults[GENTL_SIM_UNTERMINATED] != 0 && buffer != nullptr && size != nullptr) {
+    // A faulty producer: the bytes of the text alone, as many as fit.
+    const size_t n = std::min(*size, text.size());
+    std::memcpy(buffer, text.data(), n);
+    *size = n;
+    return GC_ERR_SUCCESS;
+  }
   return PutBytes(text.c_str(), text.size() + 1, buffer, size);
 }
 

@@ -54,7 +54,9 @@ enum GentlSimFault {
   GENTL_SIM_EVENT_FAIL_AFTER = 6,  /* > 0: EventGetData fails (GC_ERR_IO) after that many frames */
   GENTL_SIM_INCOMPLETE = 7,        /* non-zero: filled buffers are marked incomplete */
   GENTL_SIM_PAYLOAD_SIZE = 8,      /* STREAM_INFO_PAYLOAD_SIZE */
-  GENTL_SIM_FAULT_COUNT = 9
+  GENTL_SIM_UNTERMINATED = 9,      /* non-zero: texts come without their terminator, cut to the buffer */
+  GENTL_SIM_LOST_INTERFACE = 10,   /* n > 0: interface n - 1 is gone (its handle is refused) */
+  GENTL_SIM_FAULT_COUNT = 11
 };
 
 typedef struct GentlSimControl {
