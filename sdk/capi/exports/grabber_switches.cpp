@@ -1,17 +1,18 @@
-// The switches of the frame-grabber and GenTL back-ends. Neither back-end is
-// part of this build: the first call of each is the one that would start it
-// (0, or the number of producer files taken, none here), every later call
-// answers 1. A process-wide flag changed atomically decides which call is
-// the first.
+// The switches of the frame-grabber and GenTL back-ends. The frame-grabber
+// back-end is not part of this build: its first call is the one that would
+// start it (0), every later call answers 1, a process-wide flag changed
+// atomically deciding which call is the first. The GenTL switch starts the
+// GenTL back-end with the caller's callback (called with its context).
 #include <atomic>
+#include <functional>
 
 #include "foundation/config/dll_cfg.h"
 #include "foundation/log/log.h"
+#include "gentl/entry/backend.h"
 
 namespace {
 
 std::atomic<bool> g_pciStarted{false};
-std::atomic<bool> g_ctiStarted{false};
 
 }  // namespace
 
@@ -26,10 +27,11 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_PciEnable(BrisomatcamListCa
   return DllInitPci(callback, ctx);
 }
 
-BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitCti(const BrisomatcamChar* const*, BrisomatcamListCallback, void*) {
-  if (bcam::Settings().DisableCti) return BRISOMATCAM_E_NOTIMPL;
-  if (g_ctiStarted.exchange(true)) return 1;
-  return 0;
+BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitCti(const BrisomatcamChar* const* producers,
+                                                    BrisomatcamListCallback callback, void* ctx) {
+  std::function<void()> changed;
+  if (callback != nullptr) changed = [callback, ctx] { callback(ctx); };
+  return bcam::cticam_init(producers, std::move(changed));
 }
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_CtiEnable(BrisomatcamListCallback callback, void* ctx,
                                                                const BrisomatcamChar* const* producers) {

@@ -12,6 +12,8 @@
 #include "foundation/enumeration/open_dispatch.h"
 #include "gige/control/backend.h"
 #include "gige/control/cam.h"
+#include "gentl/entry/backend.h"
+#include "gentl/entry/lookup.h"
 #include "usb/device/identity.h"
 
 namespace {
@@ -29,6 +31,12 @@ void CopyText(const std::string& text, char* out, size_t size) {
 std::shared_ptr<bcam::GCam> GigeCamera(const bcam::IdText& bare) {
   if (bcam::GigeManager() == nullptr) return nullptr;
   return bcam::GigeFind(bare.c_str());
+}
+
+// The GenTL camera of the id, when the back-end runs and knows it.
+std::shared_ptr<bcam::CtiCam> GentlCamera(const bcam::IdText& bare) {
+  if (bcam::CtiManager() == nullptr) return nullptr;
+  return bcam::CtiFind(bcam::CtiNarrow(bare.c_str()));
 }
 
 }  // namespace
@@ -59,6 +67,10 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_get_Name(const BrisomatcamC
     CopyText(cam->Name(), name, bcam::kNameBytes);
     return BRISOMATCAM_S_OK;
   }
+  if (const auto cam = GentlCamera(bare)) {
+    CopyText(cam->Camera()->userid.c_str(), name, bcam::kNameBytes);
+    return BRISOMATCAM_S_OK;
+  }
   return bcam::ReadNameOnPath(bare.c_str(), name);
 }
 BCAM_DEFINE_ALIAS(HRESULT, DllgetName, Brisomatcam_get_Name, (const BrisomatcamChar* id, char* name))
@@ -69,6 +81,10 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_query_SerialNumber(const Br
   if (bare.empty()) return BRISOMATCAM_E_INVALIDARG;
   if (const auto cam = GigeCamera(bare)) {
     CopyText(cam->Sn(), sn, bcam::kSerialBytes);
+    return BRISOMATCAM_S_OK;
+  }
+  if (const auto cam = GentlCamera(bare)) {
+    CopyText(cam->Camera()->deviceid.c_str(), sn, bcam::kSerialBytes);
     return BRISOMATCAM_S_OK;
   }
   return bcam::ReadDefectOnPath(bare.c_str(), sn);

@@ -4,6 +4,7 @@
 #include "capi/open/export_frame.h"
 #include "foundation/log/log.h"
 #include "foundation/enumeration/maintenance.h"
+#include "gentl/entry/lookup.h"
 #include "models/gige_impl.h"
 #if !defined(_WIN32)
 #include "foundation/enumeration/hot_plug.h"
@@ -16,7 +17,7 @@ const BrisomatcamChar kEmpty[] = {0};
 const BrisomatcamChar* Shown(const BrisomatcamChar* id) { return id != nullptr ? id : kEmpty; }
 
 // The checks re-plug and enable share: null or empty ids are refused, GigE
-// and GenTL ids are not handled here (no GenTL back-end yet).
+// and GenTL ids are not handled here.
 HRESULT CheckMaintId(const BrisomatcamChar* id, bcam::MaintId& out) {
   if (id == nullptr || id[0] == 0) return BRISOMATCAM_E_INVALIDARG;
   out = bcam::ClassifyMaintId(id);
@@ -34,6 +35,8 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Replug(const BrisomatcamCha
   if (bcam::LogDebugOn()) bcam::LogApiArgs("Api_Replug", BCAM_FMT_WS, Shown(id));
   bcam::MaintId m;
   const HRESULT hr = CheckMaintId(id, m);
+  // A GenTL id is the power cycle of its CoaXPress camera.
+  if (m.target == bcam::MaintTarget::kGentl) return bcam::CtiReplug(id);
   if (hr != BRISOMATCAM_S_OK) return hr;
   // A frame-grabber id names no USB device.
   if (m.target == bcam::MaintTarget::kPcie) return BRISOMATCAM_E_INVALIDARG;
@@ -51,13 +54,15 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Enable(const BrisomatcamCha
   return bcam::UsbEnableById(m.bare, enable != 0);
 }
 
-// GigE ids ask the GigE list (an unknown camera: E_INVALIDARG); GenTL and
-// frame-grabber ids have no busy test and answer E_INVALIDARG.
+// GigE ids ask the GigE list (an unknown camera: E_INVALIDARG), GenTL ids
+// the GenTL back-end; frame-grabber ids have no busy test and answer
+// E_INVALIDARG.
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllIsBusy(const BrisomatcamChar* id) {
   if (id == nullptr || id[0] == 0) return BRISOMATCAM_E_INVALIDARG;
   const bcam::MaintId m = bcam::ClassifyMaintId(id);
   const bcam::IdText text(id);
   if (m.target == bcam::MaintTarget::kGige) return bcam::GigeIsBusy(text);
+  if (m.target == bcam::MaintTarget::kGentl) return bcam::CtiIsBusy(id);
   if (m.target != bcam::MaintTarget::kUsb) return BRISOMATCAM_E_INVALIDARG;
   // A "sn:" or "name:" id may name a GigE camera: the GigE list answers
   // first, a USB camera of that id otherwise.

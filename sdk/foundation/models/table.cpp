@@ -161,16 +161,10 @@ const VaskcamModelV2* FindModelByProductId(uint16_t vid, uint16_t pid) {
   return FindModelByPid(pid);
 }
 
-const VaskcamModelV2* FindOrAddModelByClass(const char* model_class, const ModelRow& image, bool deep) {
-  RegisterModels();
-  if (model_class == nullptr) return nullptr;
-  std::lock_guard<std::mutex> lock(g_add_lock);
-  size_t i = 0;
-  for (; i < kModelTableRows; ++i) {
-    const char* cls = g_rows[i].model_class;
-    if (cls == nullptr) break;
-    if (std::strcmp(cls, model_class) == 0) return &g_rows[i].model;
-  }
+namespace {
+
+// Fills free row i (the table's add lock held) from 'image'.
+const VaskcamModelV2* AddRowLocked(size_t i, const ModelRow& image, const char* model_class, bool deep) {
   if (i == kModelTableRows) {
     BCAM_LOG_ERROR("FindOrAddModelByClass", "model table full, %s", model_class);
     return nullptr;
@@ -183,6 +177,51 @@ const VaskcamModelV2* FindOrAddModelByClass(const char* model_class, const Model
   row = prepared;
   PublishClass(row, image.model_class != nullptr ? image.model_class : model_class);
   return &row.model;
+}
+
+}  // namespace
+
+const VaskcamModelV2* FindOrAddModelByClass(const char* model_class, const ModelRow& image, bool deep) {
+  RegisterModels();
+  if (model_class == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(g_add_lock);
+  size_t i = 0;
+  for (; i < kModelTableRows; ++i) {
+    const char* cls = g_rows[i].model_class;
+    if (cls == nullptr) break;
+    if (std::strcmp(cls, model_class) == 0) return &g_rows[i].model;
+  }
+  return AddRowLocked(i, image, model_class, deep);
+}
+
+const VaskcamModelV2* FindOrAddModelByName(const char* model_name, const ModelRow& image, bool deep) {
+  RegisterModels();
+  if (model_name == nullptr) return nullptr;
+  const char* image_class = image.model_class != nullptr ? image.model_class : model_name;
+  std::lock_guard<std::mutex> lock(g_add_lock);
+  {
+    const auto sameName = [model_name](const BrisomatcamChar* name) {
+      if (name == nullptr) return false;
+      size_t k = 0;
+      for (; model_name[k] != 0; ++k)
+        if (name[k] != BrisomatcamChar(static_cast<unsigned char>(model_name[k]))) return false;
+      return name[k] == 0;
+    };
+    const ModelRow* runTime = nullptr;
+    size_t i = 0;
+    for (; i < kModelTableRows; ++i) {
+      const char* cls = g_rows[i].model_class;
+      if (cls == nullptr) break;
+      if (std::strcmp(cls, model_name) == 0) return &g_rows[i].model;
+      if (runTime == nullptr && g_rows[i].factory == nullptr && std::strcmp(cls, image_class) == 0 &&
+          sameName(g_rows[i].model.name))
+        runTime = &g_rows[i];
+    }
+    if (runTime != nullptr) return &runTime->model;
+    ModelRow named = image;
+    named.model_class = image_class;
+    return AddRowLocked(i, named, image_class, deep);
+  }
 }
 
 const VaskcamModelV2** ModelList() {

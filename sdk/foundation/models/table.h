@@ -170,6 +170,13 @@ bool UsbModelMatch(uint16_t vid, uint16_t pid, const ModelRow& row);
 // table is full.
 const VaskcamModelV2* FindOrAddModelByClass(const char* model_class, const ModelRow& image, bool deep);
 
+// The row of a model found by its name: a row whose class text is the name;
+// else a row added at run time whose class text is the image's (its class,
+// or the name when it has none) and whose display name is the name; else a
+// new row made from 'image' as FindOrAddModelByClass makes it. Null when
+// the table is full.
+const VaskcamModelV2* FindOrAddModelByName(const char* model_name, const ModelRow& image, bool deep);
+
 // The model list: 2048 public-record addresses, registered rows in order,
 // ending at the first null entry.
 const VaskcamModelV2** ModelList();

@@ -14,6 +14,7 @@ namespace bcam {
 namespace {
 unsigned processorCount = 1;
 bool zeroCopySupported = false;
+bool processExiting = false;
 }  // namespace
 
 StartupHooks& Hooks() {
@@ -29,6 +30,8 @@ void SetCounts(unsigned processors, bool zeroCopy) {
   processorCount = processors;
   zeroCopySupported = zeroCopy;
 }
+void SetProcessExit(bool processExit) { processExiting = processExit; }
+bool ProcessExit() { return processExiting; }
 void RunShutdownHooks() {
   const StartupHooks& h = Hooks();
   if (h.freeUsbHandleMap) h.freeUsbHandleMap();

@@ -64,6 +64,10 @@ namespace startup_detail {
 void SetCounts(unsigned processors, bool zeroCopy);
 // Frees the USB handle map, then shuts the GigE, PCIe and GenTL parts down.
 void RunShutdownHooks();
+// Set by a shutdown at the end of the process (the other threads gone
+// already, so a hook must not wait for one).
+void SetProcessExit(bool processExit);
+bool ProcessExit();
 }  // namespace startup_detail
 
 }  // namespace bcam

@@ -135,11 +135,9 @@ HRESULT FeatureAccess::put_enum(const char* name, const char* entry, uint32_t of
   return hr;
 }
 
-HRESULT FeatureAccess::put_command(const char* name, uint32_t offset) const {
-  const auto s = Sources();
-  const TLXml* camera = s->camera.description.get();
-  if (camera == nullptr) return BRISOMATCAM_E_UNEXPECTED;
-  const TLNode* node = camera->FindNode(name);
+HRESULT WriteCommand(const PortWriteFn& port, const TLXml* description, const char* name) {
+  if (description == nullptr) return BRISOMATCAM_E_UNEXPECTED;
+  const TLNode* node = description->FindNode(name);
   if (node == nullptr) {
     BCAM_LOG_DEBUG("TLWriteCommand", "notimpl, %s", name);
     return BRISOMATCAM_E_NOTIMPL;
@@ -148,7 +146,12 @@ HRESULT FeatureAccess::put_command(const char* name, uint32_t offset) const {
     BCAM_LOG_DEBUG("TLWriteCommand", "invalidarg, %s", name);
     return BRISOMATCAM_E_INVALIDARG;
   }
-  return WriteIntegral<uint32_t>(s->camera.write, *node, uint32_t(node->command.commandValue), 0);
+  return WriteIntegral<uint32_t>(port, *node, uint32_t(node->command.commandValue), 0);
+}
+
+HRESULT FeatureAccess::put_command(const char* name, uint32_t offset) const {
+  const auto s = Sources();
+  return WriteCommand(s->camera.write, s->camera.description.get(), name);
 }
 
 HRESULT FeatureAccess::put_string(const char* name, const char* text, uint32_t offset) const {

@@ -111,5 +111,9 @@ class FeatureAccess {
 // (byte for byte) written as a uint32 (log tag "TLWriteEnum").
 HRESULT WriteEnumEntry(const PortWriteFn& port, const TLXml* description, const char* name, const char* entry,
                        uint32_t offset);
+// A command on one description: its command value written to the node
+// (log tag "TLWriteCommand"; E_NOTIMPL for an absent node, E_INVALIDARG for
+// one that is not a command, E_UNEXPECTED without a description).
+HRESULT WriteCommand(const PortWriteFn& port, const TLXml* description, const char* name);
 
 }  // namespace bcam

@@ -106,6 +106,7 @@ void StartupInit() {
 
 void StartupFini(bool processExit) {
   CpuPolicyShutdown(processExit);
+  startup_detail::SetProcessExit(processExit);
   startup_detail::RunShutdownHooks();
 }
 
