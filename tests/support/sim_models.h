@@ -47,6 +47,11 @@ inline constexpr SimModel kSimModels[] = {
     {"FENRI01V3", 0x14D2, new_usb_FENRI01V3, SimPeer::FamilyB},
     {"NOXAL04", 0x12F6, new_usb_NOXAL04, SimPeer::FamilyB},
     {"NOXAL04V4", 0x1449, new_usb_NOXAL04V4, SimPeer::FamilyB},
+    {"GARPO01", 0x11C0, new_usb_GARPO01, SimPeer::FamilyB},
+    {"GARPO03", 0x1138, new_usb_GARPO03, SimPeer::FamilyB},
+    {"GARPO04", 0x111C, new_usb_GARPO04, SimPeer::FamilyB},
+    {"GARPO04V2", 0x114C, new_usb_GARPO04V2, SimPeer::FamilyB},
+    {"GARPO09", 0x13AD, new_usb_GARPO09, SimPeer::FamilyB},
 };
 
 // The row of a model class ("NOXAL04"), or null.

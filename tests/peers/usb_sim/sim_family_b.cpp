@@ -23,6 +23,7 @@ enum : uint16_t {
 };
 constexpr uint16_t kGateFree = 0xffff;
 constexpr uint16_t kWrongId = 0x1234;
+constexpr uint16_t kTempLatch = 0x021d;  // bank 2 register 0x1d
 enum : uint8_t { kCommandRequest = 0x0b, kPairRequest = 0xda, kTripleRequest = 0x22 };
 constexpr uint32_t kLeadWordBytes = 4;
 enum : uint16_t { kTargetBridge = 0x02ba };
@@ -48,6 +49,7 @@ SimFamilyBConfig WithProfile(SimFamilyBConfig c) {
   c.chipId = c.profile->chipId;
   c.fpgaReg = c.profile->fpgaReg;
   c.temperatureReg = c.profile->temperatureReg;
+  if (c.otherChipId != 0) c.chipId = c.otherChipId;
   return c;
 }
 
@@ -77,7 +79,9 @@ void SimFamilyB::ReleaseLocked(uint32_t frames) {
 
 void SimFamilyB::ApplyLocked(uint16_t word, uint16_t data) {
   if ((word & 0xff00) == kBankWords) {
-    bank_[uint16_t(((word & 0xff) << 8) | (data >> 8))] = uint8_t(data);
+    const uint16_t key = uint16_t(((word & 0xff) << 8) | (data >> 8));
+    bank_[key] = uint8_t(data);
+    if (key == kTempLatch) tempLatch_ = uint8_t(data) != 0 ? 1 : tempLatch_ == 1 ? 2 : 0;
     return;
   }
   const SimCoolerWords& cooler = profile_.cooler;
@@ -155,6 +159,11 @@ bool SimFamilyB::OnRead(uint16_t reg, uint16_t& value) {
     value = uint16_t(int16_t(config_.coolingPerSecond > 0 ? std::lround(temperature_ * 10) : config_.temperature));
     return true;
   }
+  if (profile_.sensorTempLow != 0 && (reg == profile_.sensorTempLow || reg == profile_.sensorTempLow + 1)) {
+    const bool high = reg != profile_.sensorTempLow;
+    value = tempLatch_ == 2 ? uint16_t(high ? config_.sensorTempRaw >> 8 : config_.sensorTempRaw & 0xff) : 0;
+    return true;
+  }
   if (const auto r = config_.registers.find(reg); r != config_.registers.end()) {
     value = r->second;
     return true;
@@ -210,6 +219,8 @@ std::pair<uint32_t, uint32_t> SimFamilyB::WindowLocked() const {
       return {word(0xa200), word(0xa400)};
     case SimFrameSize::BridgeA2Quarter:
       return {word(0xa200) * 4, word(0xa400)};
+    case SimFrameSize::BridgeA2Eighth:
+      return {word(0xa200) * 8, word(0xa400)};
     case SimFrameSize::BridgeV4:
       return {word(0x0800) * 4, word(0x0900)};
   }
@@ -221,7 +232,7 @@ bool SimFamilyB::AwakeLocked() const {
     const auto it = sensor_.find(kSensorStandby);
     return it != sensor_.end() && it->second == 0;
   }
-  const auto standby = bank_.find(0x0200);
+  const auto standby = bank_.find(profile_.standby == SimStandby::Bank0 ? 0x0000 : 0x0200);
   return standby != bank_.end() && standby->second == 0;
 }
 
@@ -231,7 +242,13 @@ uint32_t SimFamilyB::LeadLocked() const {
   return profile_.framing == SimFraming::LeadWord && config_.versionByte >= 1 ? kLeadWordBytes : 0;
 }
 
+bool SimFamilyB::LongTrailerLocked() const {
+  return config_.fpgaVersion >= profile_.trailer.first && config_.fpgaVersion <= profile_.trailer.last;
+}
+
 uint32_t SimFamilyB::TailLocked() const {
+  if (profile_.framing == SimFraming::Ranged)
+    return LongTrailerLocked() ? profile_.trailer.longBytes : profile_.trailer.shortBytes;
   return profile_.framing == SimFraming::LeadWord ? kLeadWordBytes : kSimTrailerBytes;
 }
 
@@ -261,7 +278,7 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
   uint64_t ticks;
   Readout readout;
   SimFamilyBState state;
-  bool broken;
+  bool broken, fields;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!FreeRunLocked() && released_ != 0) --released_;
@@ -275,6 +292,8 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
     readout = readout_;
     if (readout || scene) state = StateLocked();
     broken = brokenFraming_.count(frame) != 0;
+    fields =
+        profile_.framing == SimFraming::Trailer68 || (profile_.framing == SimFraming::Ranged && LongTrailerLocked());
   }
   const size_t samples = size_t(w) * h * bps;
   out.assign(lead + samples + tail, 0);
@@ -286,8 +305,8 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
   else
     for (size_t i = 0; i < samples; ++i) pixels[i] = SimStampByte(frame, uint32_t(i / 4096), uint32_t(i % 4096));
   uint8_t* end = out.data() + out.size();
-  if (profile_.framing == SimFraming::Trailer68) {
-    PutLe(end - 20, frame, 4);
+  if (fields) {
+    PutLe(end - (profile_.framing == SimFraming::Ranged ? profile_.trailer.seqFromEnd : 20), frame, 4);
     PutLe(end - 12, ticks, 8);
   } else if (lead != 0) {
     PutLe(out.data(), FramingWord(frame), 4);

@@ -81,6 +81,8 @@ struct SimFamilyBConfig {
   double coolingPerSecond = 0;                 // degC per second; 0: the temperature stays put
   const SimFamilyBProfile* profile = nullptr;  // null: CNOXAL01/02
   uint8_t versionByte = 1;                     // request 0x10
+  uint16_t sensorTempRaw = 768;                // the sensor's temperature word (the profile's sensorTempLow)
+  uint16_t otherChipId = 0;                    // non-zero: the id answered in place of the profile's
 };
 
 // What a read-out sees of the bridge at a frame's start.
@@ -181,6 +183,7 @@ class SimFamilyB {
   // The framing bytes before and after the samples.
   uint32_t LeadLocked() const;
   uint32_t TailLocked() const;
+  bool LongTrailerLocked() const;
   SimFamilyBState StateLocked() const;
 
   mutable std::mutex mutex_;
@@ -204,6 +207,7 @@ class SimFamilyB {
   Readout readout_;
   std::shared_ptr<const SimFilming> sceneFilming_;  // the scene's raw form
   bool coolerOn_ = false;
+  uint8_t tempLatch_ = 0;           // 1: bank 2 register 0x1d set, 2: released (latched)
   mutable double temperature_ = 0;  // degC
   mutable int64_t cooledAtMs_ = -1;
 };

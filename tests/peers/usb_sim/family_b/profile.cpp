@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "peers/usb_sim/family_b/garpo_readouts.h"
 #include "peers/usb_sim/family_b/readouts.h"
 #include "peers/usb_sim/sim_noxal_readout.h"
 
@@ -14,6 +15,13 @@ sensormodel::SensorFrame DecodeNoxalProfile(const SimFamilyBState& state, const 
 }
 
 constexpr SimCoolerWords kNoCooler = {0, 0, 0};
+
+// The trailers of the GARPO bridges: 52 bytes, or 60 with the frame number
+// 4 bytes before the end on the FPGA versions of the range.
+constexpr SimTrailerForm kGarpo01Trailer = {52, 60, 4, 0x0202, 0x0fff};
+constexpr SimTrailerForm kGarpo03Trailer = {52, 60, 4, 0x0200, 0x0fff};
+constexpr SimTrailerForm kGarpo04Trailer = {52, 52, 4, 1, 0};
+constexpr uint16_t kGarpoTempLow = 0x121e;
 
 const SimFamilyBProfile kProfiles[] = {
     {"NOXAL01",
@@ -66,6 +74,16 @@ const SimFamilyBProfile kProfiles[] = {
      {0x4200, 0x4500, 0x4300},
      DecodeNoxal04V4Frame,
      12},
+    {"GARPO01", 0xffff, 0x250a, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Eighth, SimStandby::Bank2, SimFraming::Ranged,
+     kNoCooler, DecodeGarpo01Frame, 10, kGarpo01Trailer},
+    {"GARPO03", 0xffff, 0x264a, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Quarter, SimStandby::Bank2, SimFraming::Ranged,
+     kNoCooler, DecodeGarpo03Frame, 12, kGarpo03Trailer, kGarpoTempLow},
+    {"GARPO04", 0xffff, 0x250a, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Eighth, SimStandby::Bank2, SimFraming::Ranged,
+     kNoCooler, DecodeGarpo04Frame, 12, kGarpo04Trailer, kGarpoTempLow},
+    {"GARPO04V2", 0xffff, 0x264b, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Quarter, SimStandby::Bank2,
+     SimFraming::Ranged, kNoCooler, DecodeGarpo04V2Frame, 12, kGarpo03Trailer, kGarpoTempLow},
+    {"GARPO09", 0xffff, 0x511a, 0xfeff, 0, 0x0a00, SimFrameSize::BridgeA2Quarter, SimStandby::Bank0,
+     SimFraming::Trailer68, kNoCooler, DecodeGarpo09Frame, 10},
 };
 
 }  // namespace
