@@ -82,6 +82,8 @@ void SimFamilyB::ApplyLocked(uint16_t word, uint16_t data) {
     const uint16_t key = uint16_t(((word & 0xff) << 8) | (data >> 8));
     bank_[key] = uint8_t(data);
     if (key == kTempLatch) tempLatch_ = uint8_t(data) != 0 ? 1 : tempLatch_ == 1 ? 2 : 0;
+    // The Bank0 sensor's reset (register 0x0003 = 1) leaves standby.
+    if (profile_.standby == SimStandby::Bank0 && key == 0x0003 && uint8_t(data) == 1) bank_.erase(0x0000);
     return;
   }
   const SimCoolerWords& cooler = profile_.cooler;
@@ -232,7 +234,11 @@ bool SimFamilyB::AwakeLocked() const {
     const auto it = sensor_.find(kSensorStandby);
     return it != sensor_.end() && it->second == 0;
   }
-  const auto standby = bank_.find(profile_.standby == SimStandby::Bank0 ? 0x0000 : 0x0200);
+  if (profile_.standby == SimStandby::Bank0) {
+    const auto standby = bank_.find(0x0000);
+    return standby == bank_.end() || standby->second == 0;
+  }
+  const auto standby = bank_.find(0x0200);
   return standby != bank_.end() && standby->second == 0;
 }
 

@@ -11,7 +11,8 @@
 //             BridgeV4: 0x0800 = width / 4, 0x0900 = height
 //   standby   Bank2: out of standby while bank 2 register 0x00 is 0;
 //             Sensor3000: while sensor register 0x3000 is 0;
-//             Bank0: while bank 0 register 0x00 is 0
+//             Bank0: unless bank 0 register 0x00 was set (not 0) since
+//             the sensor's last reset (register 0x0003 = 1)
 //   framing   Trailer68: the samples, then 68 bytes with the frame number
 //             20 and the tick counter 12 bytes before the end;
 //             LeadWord: with the device version byte 1 or more a 32-bit
