@@ -53,6 +53,43 @@ SimFamilyBConfig WithProfile(SimFamilyBConfig c) {
   return c;
 }
 
+// The image processor's sums of the exposure rectangle (profile.h: ispSums)
+// over `samples` of w x h at `bps` bytes, at `depth` bits, into `at`.
+void PutIspSums(const SimFamilyBState& s, uint8_t pattern, unsigned depth, const uint8_t* samples, uint32_t w,
+                uint32_t h, uint32_t bps, uint8_t* at) {
+  auto word = [&](uint16_t key, uint32_t otherwise) {
+    const auto it = s.bridge.find(key);
+    return it == s.bridge.end() ? otherwise : uint32_t(it->second);
+  };
+  const uint32_t x0 = std::min(word(0x7200, 0) * 4, w), y0 = std::min(word(0x7400, 0), h);
+  const uint32_t x1 = std::min(x0 + word(0x7600, w / 4) * 4, w), y1 = std::min(y0 + word(0x7800, h), h);
+  // Colour of a site: 0 red, 1 green, 2 blue (the row's pattern code).
+  auto colour = [&](uint32_t x, uint32_t y) -> unsigned {
+    static constexpr uint8_t kSites[4][4] = {{1, 0, 2, 1}, {0, 1, 1, 2}, {2, 1, 1, 0}, {1, 2, 0, 1}};
+    return pattern >= 4 ? 1u : kSites[pattern][(y & 1) * 2 + (x & 1)];
+  };
+  const double scale = double((1u << depth) - 1) / double(bps == 2 ? 4095 : 255);
+  double sums[3] = {};
+  uint64_t counts[3] = {};
+  for (uint32_t y = y0; y < y1; ++y)
+    for (uint32_t x = x0; x < x1; ++x) {
+      const size_t i = size_t(y) * w + x;
+      const uint32_t v = bps == 2 ? Le16(samples + 2 * i) : samples[i];
+      const unsigned c = pattern >= 4 ? 3u : colour(x, y);
+      if (c == 3) {
+        for (unsigned k = 0; k < 3; ++k) sums[k] += v, ++counts[k];
+        continue;
+      }
+      sums[c] += v;
+      ++counts[c];
+    }
+  const double pixels = double(x1 - x0) * double(y1 - y0);
+  for (unsigned k = 0; k < 3; ++k) {
+    const int64_t total = counts[k] == 0 ? 0 : int64_t(sums[k] / double(counts[k]) * pixels * scale);
+    PutLe(at + 8 * k, uint64_t(total), 8);
+  }
+}
+
 // The raw form of the sensor model for a scene: its samples are the raw samples.
 std::shared_ptr<const SimFilming> RawFilming(std::shared_ptr<const SimScene> scene) {
   if (!scene) return nullptr;
@@ -285,6 +322,7 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
   Readout readout;
   SimFamilyBState state;
   bool broken, fields;
+  uint8_t pattern = 1;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!FreeRunLocked() && released_ != 0) --released_;
@@ -298,6 +336,8 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
     readout = readout_;
     if (readout || scene) state = StateLocked();
     broken = brokenFraming_.count(frame) != 0;
+    if (config_.scene) pattern = config_.scene->Pattern();
+    if (profile_.ispSums) state = StateLocked();
     fields =
         profile_.framing == SimFraming::Trailer68 || (profile_.framing == SimFraming::Ranged && LongTrailerLocked());
   }
@@ -311,6 +351,8 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
   else
     for (size_t i = 0; i < samples; ++i) pixels[i] = SimStampByte(frame, uint32_t(i / 4096), uint32_t(i % 4096));
   uint8_t* end = out.data() + out.size();
+  if (profile_.ispSums && tail >= 24 && !readout)
+    PutIspSums(state, pattern, profile_.toneDepth, pixels, w, h, bps, pixels + samples);
   if (fields) {
     PutLe(end - (profile_.framing == SimFraming::Ranged ? profile_.trailer.seqFromEnd : 20), frame, 4);
     PutLe(end - 12, ticks, 8);
@@ -426,10 +468,16 @@ void SimFamilyB::ClearTrace() {
 void FilmFamilyB(SimFamilyB& bridge, std::shared_ptr<const SimFilming> filming, const FilmReference& reference) {
   const SimFamilyBDecode decode = bridge.Profile().decode;
   const unsigned toneDepth = bridge.Profile().toneDepth;
-  bridge.SetReadout([filming = std::move(filming), decode, reference, toneDepth](
+  const bool sums = bridge.Profile().ispSums;
+  bridge.SetReadout([filming = std::move(filming), decode, reference, toneDepth, sums](
                         uint32_t frame, const SimFamilyBState& state, uint8_t* out) {
     const sensormodel::SensorFrame f = decode(state, reference);
     filming->Draw(frame, f, out);
+    // The processor measures the sensor's samples before it treats them;
+    // the sums go right behind the samples, into the trailer.
+    if (sums)
+      PutIspSums(state, filming->Model().Spec().pattern, toneDepth, out, f.width, f.height, state.bytesPerSample,
+                 out + size_t(f.width) * f.height * state.bytesPerSample);
     if (toneDepth != 0) ProcessInCamera(state, toneDepth, filming->Model(), f, out);
   });
 }

@@ -72,6 +72,12 @@ struct SimFamilyBProfile {
   // byte at the next one, answered after a latch of bank 2 register 0x1d
   // (1, then 0); 0: the sensor has none.
   uint16_t sensorTempLow = 0;
+  // The image processor also measures: the three signed 64-bit sums (red,
+  // green, blue) of the exposure rectangle (words 0x7200 left / 4, 0x7400
+  // top, 0x7600 width / 4, 0x7800 height; the whole frame until set) at the
+  // tone depth, each pixel counted with its 2 x 2 cell's colours, right
+  // behind the samples.
+  bool ispSums = false;
 };
 
 // The profiles of the models the bridge plays; null for any other class.
