@@ -532,6 +532,43 @@ TEST(Garpo09, WindowGainSpeedAndBlackLevel) {
   EXPECT_EQ(cam.bridge->BankReg(0, 0x80), 48);
 }
 
+// The still switch re-scales the exposure by the modes' factors (2 in mode
+// 1, 1 in modes 0 and 2): the last exposure it programs is what the
+// exposure slot writes for the scaled time in the new mode.
+TEST(Garpo09, StillSwitchScalesTheExposureByTheModeFactors) {
+  Garpo<CGARPO09> cam(kGarpo09);
+  ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(cam.h, 0), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.h, 10000), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
+                cam.h, [](unsigned, void*) {}, nullptr),
+            BRISOMATCAM_S_OK);
+  auto lastExposure = [&](size_t from) {
+    const WordPairs bulk = BulkSince(*cam.bridge, from);
+    for (size_t i = bulk.size(); i-- > 5;)
+      if (bulk[i].first == 0x5000)
+        return WordPairs(bulk.begin() + std::ptrdiff_t(i - 5), bulk.begin() + std::ptrdiff_t(i + 1));
+    return WordPairs{};
+  };
+  const struct {
+    unsigned to;
+    uint32_t programmed;
+  } steps[] = {{1, 5000}, {0, 20000}, {2, 10000}, {0, 10000}};
+  for (const auto& c : steps) {
+    SCOPED_TRACE(c.to);
+    size_t mark = cam.Mark();
+    ASSERT_EQ(cam.Dev().HookSwitchStillRes(c.to, 1, 0), BRISOMATCAM_S_OK);
+    const WordPairs switched = lastExposure(mark);
+    ASSERT_FALSE(switched.empty());
+    EXPECT_EQ(cam.bridge->Bridge(0x2000), c.to);
+    EXPECT_EQ(cam.bridge->BankReg(0, 0x00), 0) << "out of standby";
+    EXPECT_EQ(cam.bridge->Bridge(0x0a00), 0xffff) << "gate open again";
+    mark = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetExpoTime(c.programmed), BRISOMATCAM_S_OK);
+    EXPECT_EQ(switched, BulkSince(*cam.bridge, mark));
+  }
+  EXPECT_EQ(Brisomatcam_Stop(cam.h), BRISOMATCAM_S_OK);
+}
+
 TEST(Garpo09, StartListsAndModeListsAsTheyArrive) {
   // Each mode list: the 53 registers in ascending order, the differing ones
   // at their mode's value, the others shared.

@@ -17,8 +17,9 @@ namespace {
 constexpr ExposureForm kGarpo01Expo = {37.092, 0, 8, 0xffffffffu};
 constexpr uint32_t kGarpo01FrameAdd = 40;
 
-constexpr RegPair kGarpo01HoldOn = Bank(0x02, 0x01, 1);
-constexpr RegPair kGarpo01HoldOff = Bank(0x02, 0x01, 0);
+// Hold bank 2 register 0x01; the 17-bit shutter in bank 2 0x20..0x22, the
+// 10-bit gain code in 0x14/0x15.
+constexpr BankTiming kGarpo01Timing = {0x02, 0x01, 0x02, 0x20, 0x01, 0x02, 0x14, 0x03};
 constexpr RegPair kGarpo01Standby = Bank(0x02, 0x03, 1);
 
 // Line lengths per speed level (8-bit, deeper); level 3 and above the last.
@@ -160,29 +161,13 @@ uint32_t CGARPO01::GetLineLength() {
 HRESULT CGARPO01::bSetExpoTime(uint32_t us) {
   auto hold = Program();
   const ExposurePlan p = PlanExposure(us, kGarpo01Expo, lineLength_, windowHeight_ + kGarpo01FrameAdd);
-  const uint32_t s = p.fs.shutter, f = p.fs.frameLength;
-  const RegPair program[] = {
-      kGarpo01HoldOn,
-      Bank(0x02, 0x20, uint8_t(s)),
-      Bank(0x02, 0x21, uint8_t(s >> 8)),
-      Bank(0x02, 0x22, uint8_t((s >> 16) & 1)),
-      {kGarpoFrameHigh, uint16_t(f >> 16)},
-      {kGarpoFrameLow, uint16_t(f)},
-      kGarpo01HoldOff,
-  };
-  return SendGarpoCommands(*this, program);
+  return SendBankExposure(*this, kGarpo01Timing, p.fs);
 }
 
 HRESULT CGARPO01::bSetExpoGain(uint16_t gain) {
   auto hold = Program();
   const int32_t v = gain == 0 ? 0 : int32_t(std::trunc(200.0 * std::log10(0.0115 * gain)));
-  const RegPair program[] = {
-      kGarpo01HoldOn,
-      Bank(0x02, 0x14, uint8_t(v & 0xff)),
-      Bank(0x02, 0x15, uint8_t((v >> 8) & 3)),
-      kGarpo01HoldOff,
-  };
-  return SendGarpoCommands(*this, program);
+  return SendBankGain(*this, kGarpo01Timing, v);
 }
 
 HRESULT CGARPO01::bSetHighDepth(uint32_t) {

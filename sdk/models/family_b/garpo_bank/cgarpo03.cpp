@@ -39,8 +39,9 @@ constexpr GarpoBankLines kGarpo04V2Lines = {
     1320,
 };
 
-constexpr RegPair kGarpoBankHoldOn = Bank(0x02, 0x08, 1);
-constexpr RegPair kGarpoBankHoldOff = Bank(0x02, 0x08, 0);
+// Hold bank 2 register 0x08; the 20-bit shutter in bank 2 0x8d..0x8f, the
+// gain in 0.1 dB in bank 4 0x04/0x05.
+constexpr BankTiming kGarpoBankTiming = {0x02, 0x08, 0x02, 0x8d, 0x0f, 0x04, 0x04, 0x01};
 constexpr RegPair kGarpoBankStandby = Bank(0x02, 0x00, 1);
 constexpr RegPair kGarpoBankAwake = Bank(0x02, 0x00, 0);
 constexpr uint32_t kGarpoBankFrameAdd = 46;
@@ -313,30 +314,12 @@ HRESULT CGarpoBankSensor::bSetExpoTime(uint32_t us) {
   auto hold = Program();
   const uint32_t minFrame = ActingMode() == 0 ? frameHeight_ + kGarpoBankFrameAdd : data_.modeOneFrame;
   const ExposureForm form = {data_.clock, 0, kGarpoBankMargin, 0xffffffffu};
-  const ExposurePlan p = PlanExposure(us, form, lineLength_, minFrame);
-  const uint32_t s = p.fs.shutter, f = p.fs.frameLength;
-  const RegPair program[] = {
-      kGarpoBankHoldOn,
-      Bank(0x02, 0x8d, uint8_t(s)),
-      Bank(0x02, 0x8e, uint8_t(s >> 8)),
-      Bank(0x02, 0x8f, uint8_t((s >> 16) & 0x0f)),
-      {kGarpoFrameHigh, uint16_t(f >> 16)},
-      {kGarpoFrameLow, uint16_t(f)},
-      kGarpoBankHoldOff,
-  };
-  return SendGarpoCommands(*this, program);
+  return SendBankExposure(*this, kGarpoBankTiming, PlanExposure(us, form, lineLength_, minFrame).fs);
 }
 
 HRESULT CGarpoBankSensor::bSetExpoGain(uint16_t gain) {
   auto hold = Program();
-  const int32_t v = GainTenthDb(gain);
-  const RegPair program[] = {
-      kGarpoBankHoldOn,
-      Bank(0x04, 0x04, uint8_t(v & 0xff)),
-      Bank(0x04, 0x05, uint8_t((v >> 8) & 1)),
-      kGarpoBankHoldOff,
-  };
-  return SendGarpoCommands(*this, program);
+  return SendBankGain(*this, kGarpoBankTiming, GainTenthDb(gain));
 }
 
 HRESULT CGarpoBankSensor::bSetHighDepth(uint32_t deep) {

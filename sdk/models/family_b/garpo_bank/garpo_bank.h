@@ -9,6 +9,7 @@
 #include <span>
 
 #include "models/family_b/bridge_list.h"
+#include "models/family_b/family_b_timing.h"
 #include "models/family_b/sony_command_port.h"
 
 namespace bcam {
@@ -46,6 +47,43 @@ inline HRESULT SendGarpoCommands(CUsb& device, std::span<const RegPair> pairs) {
 // The pairs as one bWriteRegBulk call (unscrambled).
 inline HRESULT SendGarpoBulk(CUsb& device, std::span<const RegPair> pairs) {
   return FamilyBList().Bridge(pairs).Send(device, FamilyBChannel::Pairs);
+}
+
+// Where a bank-written sensor keeps its shutter line and gain code, inside
+// the register hold (bank `holdBank` register `holdReg` 1 ... 0): the
+// shutter's bytes from register `shutter` of bank `shutterBank` on, low
+// byte first, the top byte masked; the gain code's two bytes likewise.
+struct BankTiming {
+  uint8_t holdBank, holdReg;
+  uint8_t shutterBank, shutter, shutterTopMask;
+  uint8_t gainBank, gain, gainTopMask;
+};
+
+// The exposure list: hold, the three shutter bytes, the bridge's frame
+// length words, hold released; one command list whose result is answered.
+inline HRESULT SendBankExposure(CUsb& device, const BankTiming& t, const FrameShutter& fs) {
+  const uint32_t s = fs.shutter, f = fs.frameLength;
+  const RegPair program[] = {
+      Bank(t.holdBank, t.holdReg, 1),
+      Bank(t.shutterBank, t.shutter, uint8_t(s)),
+      Bank(t.shutterBank, uint8_t(t.shutter + 1), uint8_t(s >> 8)),
+      Bank(t.shutterBank, uint8_t(t.shutter + 2), uint8_t((s >> 16) & t.shutterTopMask)),
+      {kGarpoFrameHigh, uint16_t(f >> 16)},
+      {kGarpoFrameLow, uint16_t(f)},
+      Bank(t.holdBank, t.holdReg, 0),
+  };
+  return SendGarpoCommands(device, program);
+}
+
+// The gain list: hold, the code's two bytes, hold released.
+inline HRESULT SendBankGain(CUsb& device, const BankTiming& t, int32_t code) {
+  const RegPair program[] = {
+      Bank(t.holdBank, t.holdReg, 1),
+      Bank(t.gainBank, t.gain, uint8_t(code & 0xff)),
+      Bank(t.gainBank, uint8_t(t.gain + 1), uint8_t((code >> 8) & t.gainTopMask)),
+      Bank(t.holdBank, t.holdReg, 0),
+  };
+  return SendGarpoCommands(device, program);
 }
 
 // A sensor register of the bulk-written sensors, 0xBBRR := v: the bank
