@@ -47,16 +47,11 @@ constexpr FamilyBIdentity kGarpo01Identity = {
 }  // namespace
 
 CGARPO01::CGARPO01(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-    : FamilyBDevice(model, cfg, path) {}
+    : GarpoBankDevice(1008, 0, model, cfg, path) {}
 
 // ---- Open, start, stop, frames ----
 
 HRESULT CGARPO01::HookOpenDevice() { return Identify(kGarpo01Identity); }
-
-HRESULT CGARPO01::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
 
 HRESULT CGARPO01::InitSensor() {
   auto hold = Program();
@@ -92,11 +87,6 @@ HRESULT CGARPO01::HookStopStream() {
   WriteIgnored(Sensor(), kGarpo01Standby.reg, kGarpo01Standby.value);
   port::SleepMs(10);
   return BRISOMATCAM_S_OK;
-}
-
-HRESULT CGARPO01::SetFrameGate(uint16_t n) {
-  (void)Command(kGarpoGate, 0);
-  return Command(kGarpoGate, n);
 }
 
 int32_t CGARPO01::HookReadFrame(PlBase& on, FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop) {
@@ -147,16 +137,7 @@ uint16_t CGARPO01::LineLengthFor(uint16_t level) const {
   return FastRow() ? line : uint16_t(line * kGarpo01Usb2Factor);
 }
 
-HRESULT CGARPO01::bSetSpeed(uint16_t level) {
-  auto hold = Program();
-  lineLength_ = LineLengthFor(level);
-  return Command(kGarpoLineLength, uint16_t(lineLength_));
-}
-
-uint32_t CGARPO01::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
-}
+HRESULT CGARPO01::bSetSpeed(uint16_t level) { return SendLineLength(LineLengthFor(level)); }
 
 HRESULT CGARPO01::bSetExpoTime(uint32_t us) {
   auto hold = Program();

@@ -14,13 +14,13 @@
 
 #include <cstdint>
 
-#include "models/family_b/family_b_device.h"
 #include "models/family_b/garpo_bank/garpo_bank.h"
+#include "models/family_b/garpo_bank/garpo_device.h"
 #include "models/family_b_trailer.h"
 
 namespace bcam {
 
-class CGARPO01 : public FamilyBDevice {
+class CGARPO01 : public GarpoBankDevice {
  public:
   static constexpr uint16_t kChipId = 0x250a;
   static constexpr uint16_t kFullWidth = 1920, kFullHeight = 1080;
@@ -37,24 +37,20 @@ class CGARPO01 : public FamilyBDevice {
   HRESULT bSetHighDepth(uint32_t deep) override;                         // 20; aka bSetBitDepth
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;  // 25
   HRESULT bGetSensorTemperature(int16_t* temperature) override;          // 38
-  uint32_t GetLineLength() override;                                     // 132
   HRESULT ApplySensorRoi(const CamRect& rect) override;                  // 183; aka bApplyRoi
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
   int32_t HookReadFrame(PlBase& layer, FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop);
 
   // ---- Programs ----
-  HRESULT InitSensor();
+  HRESULT InitSensor() override;
   HRESULT SetWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y);
-  HRESULT SetFrameGate(uint16_t n);
   uint16_t LineLengthFor(uint16_t level) const;
   bool TrailerBridge() const { return kTrailerBridges.Holds(chipVersion); }
 
  private:
-  uint32_t lineLength_ = 1008;  // guarded by the program lock, as the window
   uint16_t windowHeight_ = kFullHeight;
 };
 

@@ -125,7 +125,7 @@ const GarpoBankData kGarpo04V2Data = {
 
 CGarpoBankSensor::CGarpoBankSensor(const GarpoBankData& data, const VaskcamModelV2* model, Implcfg* cfg,
                                    const BrisomatcamChar* path)
-    : FamilyBDevice(model, cfg, path), data_(data), frameHeight_(data.initialHeight) {}
+    : GarpoBankDevice(736, 10, model, cfg, path), data_(data), frameHeight_(data.initialHeight) {}
 
 // ---- Open, start, stop, still, frames ----
 
@@ -142,11 +142,6 @@ HRESULT CGarpoBankSensor::HookOpenDevice() {
 HRESULT CGarpoBankSensor::GetChipVersion(uint16_t* version) {
   if (data_.fpgaLive) return ReadFpgaVersionLive(version);
   return FamilyBDevice::GetChipVersion(version);
-}
-
-HRESULT CGarpoBankSensor::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
 }
 
 HRESULT CGarpoBankSensor::InitSensor() {
@@ -201,12 +196,6 @@ HRESULT CGarpoBankSensor::HookSwitchStillRes(unsigned resolution, int, int) {
   port::SleepMs(25);
   (void)SetFrameGate(kGarpoGateFree);
   return BRISOMATCAM_S_OK;
-}
-
-HRESULT CGarpoBankSensor::SetFrameGate(uint16_t n) {
-  (void)Command(kGarpoGate, 0);
-  port::SleepMs(10);
-  return Command(kGarpoGate, n);
 }
 
 int32_t CGarpoBankSensor::HookReadFrame(PlBase& on, FrontBuffer* buffer, uint32_t width, uint32_t height,
@@ -299,16 +288,7 @@ uint16_t CGarpoBankSensor::LineLengthFor(uint16_t level) const {
   return deep ? t.slowDeep[level][m] : t.slow[level][m];
 }
 
-HRESULT CGarpoBankSensor::bSetSpeed(uint16_t level) {
-  auto hold = Program();
-  lineLength_ = LineLengthFor(level);
-  return Command(kGarpoLineLength, uint16_t(lineLength_));
-}
-
-uint32_t CGarpoBankSensor::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
-}
+HRESULT CGarpoBankSensor::bSetSpeed(uint16_t level) { return SendLineLength(LineLengthFor(level)); }
 
 HRESULT CGarpoBankSensor::bSetExpoTime(uint32_t us) {
   auto hold = Program();

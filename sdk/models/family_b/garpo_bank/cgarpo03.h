@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <span>
 
-#include "models/family_b/family_b_device.h"
 #include "models/family_b/garpo_bank/garpo_bank.h"
+#include "models/family_b/garpo_bank/garpo_device.h"
 #include "models/family_b_trailer.h"
 
 namespace bcam {
@@ -57,7 +57,7 @@ extern const GarpoBankData kGarpo03Data;
 extern const GarpoBankData kGarpo04Data;
 extern const GarpoBankData kGarpo04V2Data;
 
-class CGarpoBankSensor : public FamilyBDevice {
+class CGarpoBankSensor : public GarpoBankDevice {
  public:
   static constexpr uint32_t kTrailerShort = 52, kTrailerLong = 60;
   static constexpr double kTickRate = 91.201;
@@ -72,22 +72,19 @@ class CGarpoBankSensor : public FamilyBDevice {
   HRESULT bSetHighDepth(uint32_t deep) override;                         // 20; aka bSetBitDepth
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;  // 25
   HRESULT bGetSensorTemperature(int16_t* temperature) override;          // 38
-  uint32_t GetLineLength() override;                                     // 132
   HRESULT GetChipVersion(uint16_t* version) override;                    // 172; aka GetFpgaVersion
   HRESULT ApplySensorRoi(const CamRect& rect) override;                  // 183; aka bApplyRoi
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
   HRESULT HookSwitchStillRes(unsigned resolution, int enter, int raw);
   int32_t HookReadFrame(PlBase& layer, FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop);
 
   // ---- Programs ----
-  HRESULT InitSensor();
+  HRESULT InitSensor() override;
   void ApplyMode();
   HRESULT SetWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y);
-  HRESULT SetFrameGate(uint16_t n);
   uint16_t LineLengthFor(uint16_t level) const;
   // The mode the programs act in: 0, 1, or -1 (an index this unit writes
   // nothing for).
@@ -97,7 +94,6 @@ class CGarpoBankSensor : public FamilyBDevice {
 
  private:
   const GarpoBankData& data_;
-  uint32_t lineLength_ = 736;  // guarded by the program lock, as the window
   uint32_t frameHeight_;
 };
 

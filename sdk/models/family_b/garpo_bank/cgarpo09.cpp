@@ -56,18 +56,13 @@ constexpr RegionRule Garpo09Rule(uint16_t w, uint16_t h) { return {16, 8, 32, 32
 }  // namespace
 
 CGARPO09::CGARPO09(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-    : FamilyBDevice(model, cfg, path) {}
+    : GarpoBankDevice(1000, 10, model, cfg, path) {}
 
 // ---- Open, start, stop, still ----
 
 HRESULT CGARPO09::HookOpenDevice() { return Identify(kGarpo09Identity); }
 
 HRESULT CGARPO09::GetChipVersion(uint16_t* version) { return ReadFpgaVersionLive(version); }
-
-HRESULT CGARPO09::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
 
 HRESULT CGARPO09::InitSensor() {
   auto hold = Program();
@@ -120,12 +115,6 @@ HRESULT CGARPO09::HookSwitchStillRes(unsigned resolution, int, int) {
   port::SleepMs(50);
   (void)SetFrameGate(kGarpoGateFree);
   return BRISOMATCAM_S_OK;
-}
-
-HRESULT CGARPO09::SetFrameGate(uint16_t n) {
-  (void)Command(kGarpoGate, 0);
-  port::SleepMs(10);
-  return Command(kGarpoGate, n);
 }
 
 // ---- Mode and window ----
@@ -223,11 +212,6 @@ HRESULT CGARPO09::bSetSpeed(uint16_t level) {
       {kGarpoLineLength, line},
   };
   return SendGarpoBulk(*this, program);
-}
-
-uint32_t CGARPO09::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
 }
 
 HRESULT CGARPO09::bSetExpoTime(uint32_t us) {

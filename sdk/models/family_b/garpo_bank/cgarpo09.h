@@ -15,13 +15,13 @@
 
 #include <cstdint>
 
-#include "models/family_b/family_b_device.h"
 #include "models/family_b/garpo_bank/garpo_bank.h"
+#include "models/family_b/garpo_bank/garpo_device.h"
 #include "models/family_b_trailer.h"
 
 namespace bcam {
 
-class CGARPO09 : public FamilyBDevice {
+class CGARPO09 : public GarpoBankDevice {
  public:
   static constexpr uint16_t kChipId = 0x511a;
   static constexpr uint16_t kFullSide = 4928;
@@ -36,22 +36,19 @@ class CGARPO09 : public FamilyBDevice {
   HRESULT bSetHighDepth(uint32_t deep) override;                         // 20; aka bSetBitDepth
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;  // 25
   HRESULT bSetBlackLevel(uint16_t level) override;                       // 37
-  uint32_t GetLineLength() override;                                     // 132
   HRESULT GetChipVersion(uint16_t* version) override;                    // 172; aka GetFpgaVersion (form 2)
   HRESULT ApplySensorRoi(const CamRect& rect) override;                  // 183; aka bApplyRoi
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
   HRESULT HookSwitchStillRes(unsigned resolution, int enter, int raw);
 
   // ---- Programs ----
-  HRESULT InitSensor();
+  HRESULT InitSensor() override;
   void ApplyMode();
   HRESULT SetWindow(uint16_t w, uint16_t h, uint16_t xr, uint16_t y);
   HRESULT SetTransferBlocks(uint16_t w, uint16_t h);
-  HRESULT SetFrameGate(uint16_t n);
   uint16_t LineLengthFor(uint16_t level) const;
   // The exposure factor of a mode index: 2 when a bit other than bit 1 is
   // set (mode 1), else 1 (modes 0 and 2).
@@ -61,7 +58,6 @@ class CGARPO09 : public FamilyBDevice {
   // The window-size entry of the current mode (mode 0 for an index past the three).
   uint8_t SizeMode() const { return Mode() <= 2 ? Mode() : 0; }
 
-  uint32_t lineLength_ = 1000;  // guarded by the program lock, as the window
   uint16_t windowWidth_ = kFullSide, windowHeight_ = kFullSide;
 };
 
