@@ -14,7 +14,9 @@
 // reads (ReadReg, request 0x0a) answer the chip id (wrong for a
 // configurable number of polls, or always), the FPGA version, the
 // temperature register, the configured registers and otherwise the
-// bridge's value of the word; request 0x28 answers the temperature sensor,
+// bridge's value of the word, and, on a profile with a sensor temperature
+// word, its two registers (the low and the high byte) once bank 2 register
+// 0x1d was set and released; request 0x28 answers the temperature sensor,
 // request 0x10 the device version byte.
 //
 // Frames flow while the sensor is out of standby (the profile's standby
