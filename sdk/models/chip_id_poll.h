@@ -15,17 +15,18 @@ namespace bcam {
 inline constexpr HRESULT kChipIdFailed = HRESULT(0x8007001Fu);
 
 struct ChipIdCheck {
-  const char* name;          // log name ("InitSensor", "OpenUSB")
-  uint16_t expected;         // id after `mask`
-  uint16_t mask;             // bits of the read value that are compared
-  uint32_t pauseMs;          // pause between reads
-  bool pauseBeforeRead;      // pause before each read, else after each miss
-  int64_t limitMs;           // time limit from the start of the poll
-  bool limitInclusive;       // the poll ends at elapsed >= limit (else > limit)
-  bool passOnLenient;        // LOG_LENIENT lets any id pass
-  bool longForm;             // logs carry the expected id; misses are logged
-  uint32_t missPauseMs = 0;  // a further pause after each miss
-  bool quietLast = false;    // the read that ends the poll logs the time-out only
+  const char* name;           // log name ("InitSensor", "OpenUSB")
+  uint16_t expected;          // id after `mask`
+  uint16_t mask;              // bits of the read value that are compared
+  uint32_t pauseMs;           // pause between reads
+  bool pauseBeforeRead;       // pause before each read, else after each miss
+  int64_t limitMs;            // time limit from the start of the poll
+  bool limitInclusive;        // the poll ends at elapsed >= limit (else > limit)
+  bool passOnLenient;         // LOG_LENIENT lets any id pass
+  bool longForm;              // logs carry the expected id; misses are logged
+  uint32_t missPauseMs = 0;   // a further pause after each miss
+  bool quietLast = false;     // the read that ends the poll logs the time-out only
+  uint16_t alsoExpected = 0;  // a second id that passes too (0: none); logs name both
 };
 
 // Reads the id: S_OK with `value` set, or the failed transfer's result.

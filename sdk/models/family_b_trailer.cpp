@@ -27,12 +27,12 @@ void DecodeFrameTrailer(const uint8_t* frameEnd, const FrameTrailer& trailer, Fr
 }
 
 int32_t GrabTrailerFrame(PlBase& layer, CUsb& device, FrontBuffer* buffer, uint32_t width, uint32_t height,
-                         port::Event* stop, const FrameTrailer& trailer) {
+                         port::Event* stop, const FrameTrailer& trailer, bool decode) {
   if (buffer == nullptr) return GrabUnitFrame(layer, device, buffer, 0, stop);
   buffer->trailerLength = trailer.length;
   const uint32_t bytes = PlBase::CalcFrameBytes(buffer, width, height);
   const int32_t r = GrabUnitFrame(layer, device, buffer, bytes, stop);
-  if (r == USB_GRAB_FRAME) DecodeFrameTrailer(buffer->data + bytes, trailer, buffer->header);
+  if (r == USB_GRAB_FRAME && decode) DecodeFrameTrailer(buffer->data + bytes, trailer, buffer->header);
   return r;
 }
 

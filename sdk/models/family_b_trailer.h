@@ -29,8 +29,9 @@ void DecodeFrameTrailer(const uint8_t* frameEnd, const FrameTrailer& trailer, Fr
 
 // GrabFrame of the family-B units: declares the trailer in the buffer,
 // reads samples and trailer as one frame and decodes the trailer of a frame
-// that arrived. The read's result is returned unchanged.
+// that arrived (unless `decode` is false: a bridge whose trailer carries no
+// fields). The read's result is returned unchanged.
 int32_t GrabTrailerFrame(PlBase& layer, CUsb& device, FrontBuffer* buffer, uint32_t width, uint32_t height,
-                         port::Event* stop, const FrameTrailer& trailer);
+                         port::Event* stop, const FrameTrailer& trailer, bool decode = true);
 
 }  // namespace bcam

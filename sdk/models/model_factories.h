@@ -53,7 +53,7 @@
   F(X, NOXAL02V4, UNIT)         \
   F(X, NOXAL03, UNIT)           \
   F(X, NOXAL03V4, UNIT)         \
-  F(X, GARPO01, NONE)           \
+  F(X, GARPO01, UNIT)           \
   F(X, GARPO06, NONE)           \
   F(X, GARPO02, NONE)           \
   F(X, GARPO07, UNIT)           \
@@ -61,13 +61,13 @@
   F(X, WERTO01V2, UNIT)         \
   F(X, GARPO05, UNIT)           \
   F(X, GARPO05V2, UNIT)         \
-  F(X, GARPO03, NONE)           \
+  F(X, GARPO03, UNIT)           \
   F(X, GARPO08, NONE)           \
-  F(X, GARPO04, NONE)           \
-  F(X, GARPO04V2, NONE)         \
+  F(X, GARPO04, UNIT)           \
+  F(X, GARPO04V2, UNIT)         \
   F(X, JOLVI01, NONE)           \
   F(X, WERTO02, UNIT)           \
-  F(X, GARPO09, NONE)           \
+  F(X, GARPO09, UNIT)           \
   F(X, DALMO01, NONE)
 // clang-format on
 

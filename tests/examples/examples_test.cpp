@@ -272,7 +272,8 @@ TEST_P(Examples, AChartComesBackInItsOwnColours) {
   WriteChart(chart);
   std::vector<uint16_t> models = {0x6801};
   if (std::string(GetParam().name) == "c")
-    models = {0x6801, 0x6901, 0x6010, 0x124B, 0x124F, 0x1144, 0x14D2, 0x12F6, 0x1449, 0x13E6, 0x1328, 0x1217, 0x134B, 0x15FF, 0x1501};
+    models = {0x6801, 0x6901, 0x6010, 0x124B, 0x124F, 0x1144, 0x14D2, 0x12F6, 0x1449, 0x13E6,
+              0x1328, 0x1217, 0x134B, 0x15FF, 0x1501, 0x11C0, 0x1138, 0x111C, 0x114C, 0x13AD};
   for (const uint16_t pid : models) {
     const VaskcamModelV2* model = FindModelByPid(pid);
     ASSERT_NE(model, nullptr);
@@ -306,11 +307,16 @@ TEST_P(Examples, AChartComesBackInItsOwnColours) {
             false);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(simcam::ReadPng(Path("defaults.png"), got, error)) << error;
+    // The cameras whose simulated image processor measures the exposure
+    // rectangle bring the greys to about their levels under auto exposure.
+    const usbsim::SimFamilyBProfile* profile = usbsim::FamilyBProfileOf(row.model_class);
+    const bool measured = profile != nullptr && profile->ispSums;
     for (unsigned i = 0; i < 16; ++i) {
       if (!Grey(i)) continue;
       const std::array<double, 3> mean = PatchMean(got, i);
       EXPECT_NEAR(mean[0], mean[1], 4.0) << "patch " << i;
       EXPECT_NEAR(mean[2], mean[1], 4.0) << "patch " << i;
+      if (measured) EXPECT_NEAR(mean[1], kChart[i][1], 16.0) << "patch " << i << " under auto exposure";
     }
   }
 }

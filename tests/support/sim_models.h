@@ -56,6 +56,11 @@ inline constexpr SimModel kSimModels[] = {
     {"NOXAL02V4", 0x14F1, new_usb_NOXAL02V4, SimPeer::FamilyB},
     {"NOXAL03", 0x1247, new_usb_NOXAL03, SimPeer::FamilyB},
     {"NOXAL03V4", 0x13E6, new_usb_NOXAL03V4, SimPeer::FamilyB},
+    {"GARPO01", 0x11C0, new_usb_GARPO01, SimPeer::FamilyB},
+    {"GARPO03", 0x1138, new_usb_GARPO03, SimPeer::FamilyB},
+    {"GARPO04", 0x111C, new_usb_GARPO04, SimPeer::FamilyB},
+    {"GARPO04V2", 0x114C, new_usb_GARPO04V2, SimPeer::FamilyB},
+    {"GARPO09", 0x13AD, new_usb_GARPO09, SimPeer::FamilyB},
 };
 
 // The row of a model class ("NOXAL04"), or null.

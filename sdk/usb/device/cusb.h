@@ -96,6 +96,13 @@ class CUsb : public Cam {
   uint16_t SessionKey() const;
   HRESULT ReadReg(uint16_t address, uint16_t* value);
   HRESULT bReadFPGA(uint16_t address, uint16_t* value);
+  // The sensor temperature of a model's read-out words {latch word, latch
+  // data, release word, release data, low register, high register}: the
+  // two scrambled commands, then the two registers in the ReadReg form,
+  // each giving the second byte of its answer. `tenths` := (246.312 - raw x
+  // 0.304) x 10 truncated, raw = high << 8 | low; a failing transfer is
+  // answered and leaves `tenths` as it was.
+  HRESULT ReadSensorTemp(int16_t* tenths, const uint16_t (&words)[6]);
   // (index, value) word pairs, count in words; index 0xFFFF waits value ms.
   HRESULT WriteCmdList(const uint16_t* list, uint32_t count);
   HRESULT WriteSensorRegs8(const uint16_t* list, uint32_t count);
@@ -199,8 +206,9 @@ class CUsb : public Cam {
   HRESULT bSetHz(uint8_t frequency) override;                       // slot 167
   // The hardware ISP of a model class: on/off by the store's ISP setting,
   // gamma on, the Bayer pattern and the demosaic method; stops at the first
-  // failure.
-  HRESULT bIspInit(uint16_t bayer, uint16_t demosaic);
+  // failure (or sends all four and answers S_OK when `stopAtFailure` is
+  // false).
+  HRESULT bIspInit(uint16_t bayer, uint16_t demosaic, bool stopAtFailure = true);
   // The weight tables of the hardware bilateral filter for a level (low 8
   // bits): 64 range and 25 spatial entries. Level 0 fills only entry 0 of
   // each and answers 8.

@@ -130,17 +130,18 @@ HRESULT CUsb::bSetHz(uint8_t frequency) {
 }
 
 // ---- Model-class operations ----
-HRESULT CUsb::bIspInit(uint16_t bayer, uint16_t demosaic) {
+HRESULT CUsb::bIspInit(uint16_t bayer, uint16_t demosaic, bool stopAtFailure) {
   // The store's ISP setting: 1 on, -1 off, 0 on unless the configuration's
   // flag pair says otherwise (this store keeps no such pair: on).
   const int32_t setting = cfg_ != nullptr ? cfg_->ispenable : 0;
   HRESULT hr = CUsb::bIspEn(setting != -1 ? 1 : 0);
-  if (hr < 0) return hr;
+  if (hr < 0 && stopAtFailure) return hr;
   hr = IspEnGamma();
-  if (hr < 0) return hr;
+  if (hr < 0 && stopAtFailure) return hr;
   hr = IspSetBayer(bayer);
-  if (hr < 0) return hr;
-  return IspSetDebayer(demosaic);
+  if (hr < 0 && stopAtFailure) return hr;
+  hr = IspSetDebayer(demosaic);
+  return stopAtFailure ? hr : BRISOMATCAM_S_OK;
 }
 
 HRESULT CUsb::CalcBilateralTable(uint32_t level, uint16_t* range, uint16_t* spatial) {

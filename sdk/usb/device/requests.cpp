@@ -68,6 +68,27 @@ HRESULT CUsb::ReadReg(uint16_t address, uint16_t* value) {
   return BRISOMATCAM_S_OK;
 }
 
+HRESULT CUsb::ReadSensorTemp(int16_t* tenths, const uint16_t (&words)[6]) {
+  const uint16_t key = SessionKey();
+  for (int i = 0; i < 4; i += 2) {
+    const HRESULT hr = VenWrite(USBREQ_COMMAND, uint16_t(words[i] ^ key), uint16_t(words[i + 1] ^ key));
+    if (hr < 0) {
+      BCAM_LOG_ERROR("ReadSensorTemp", "0x%04hx, hr = 0x%08x", words[i], unsigned(hr));
+      return hr;
+    }
+  }
+  uint16_t low = 0, high = 0;
+  HRESULT hr = ReadReg(words[4], &low);
+  if (hr >= 0) hr = ReadReg(words[5], &high);
+  if (hr < 0) {
+    BCAM_LOG_ERROR("ReadSensorTemp", "read, hr = 0x%08x", unsigned(hr));
+    return hr;
+  }
+  const uint32_t raw = uint32_t((high & 0xff) << 8) | (low & 0xff);
+  if (tenths != nullptr) *tenths = int16_t((246.312 - raw * 0.304) * 10);
+  return BRISOMATCAM_S_OK;
+}
+
 HRESULT CUsb::bReadFPGA(uint16_t address, uint16_t* value) {
   uint8_t answer[4] = {};
   const HRESULT hr = VenReq(UsbRequest{USB_IN, USBREQ_READ_FPGA, 0, address}, answer, 4, nullptr, true);

@@ -24,6 +24,7 @@ enum : uint16_t {
 };
 constexpr uint16_t kGateFree = 0xffff;
 constexpr uint16_t kWrongId = 0x1234;
+constexpr uint16_t kTempLatch = 0x021d;  // bank 2 register 0x1d
 enum : uint8_t { kCommandRequest = 0x0b, kPairRequest = 0xda, kTripleRequest = 0x22 };
 constexpr uint32_t kLeadWordBytes = 4;
 enum : uint16_t { kTargetBridge = 0x02ba };
@@ -60,7 +61,45 @@ SimFamilyBConfig WithProfile(SimFamilyBConfig c) {
   c.chipId = c.profile->chipId;
   c.fpgaReg = c.profile->fpgaReg;
   c.temperatureReg = c.profile->temperatureReg;
+  if (c.otherChipId != 0) c.chipId = c.otherChipId;
   return c;
+}
+
+// The image processor's sums of the exposure rectangle (profile.h: ispSums)
+// over `samples` of w x h at `bps` bytes, at `depth` bits, into `at`.
+void PutIspSums(const SimFamilyBState& s, uint8_t pattern, unsigned depth, const uint8_t* samples, uint32_t w,
+                uint32_t h, uint32_t bps, uint8_t* at) {
+  auto word = [&](uint16_t key, uint32_t otherwise) {
+    const auto it = s.bridge.find(key);
+    return it == s.bridge.end() ? otherwise : uint32_t(it->second);
+  };
+  const uint32_t x0 = std::min(word(0x7200, 0) * 4, w), y0 = std::min(word(0x7400, 0), h);
+  const uint32_t x1 = std::min(x0 + word(0x7600, w / 4) * 4, w), y1 = std::min(y0 + word(0x7800, h), h);
+  // Colour of a site: 0 red, 1 green, 2 blue (the row's pattern code).
+  auto colour = [&](uint32_t x, uint32_t y) -> unsigned {
+    static constexpr uint8_t kSites[4][4] = {{1, 0, 2, 1}, {0, 1, 1, 2}, {2, 1, 1, 0}, {1, 2, 0, 1}};
+    return pattern >= 4 ? 1u : kSites[pattern][(y & 1) * 2 + (x & 1)];
+  };
+  const double scale = double((1u << depth) - 1) / double(bps == 2 ? 4095 : 255);
+  double sums[3] = {};
+  uint64_t counts[3] = {};
+  for (uint32_t y = y0; y < y1; ++y)
+    for (uint32_t x = x0; x < x1; ++x) {
+      const size_t i = size_t(y) * w + x;
+      const uint32_t v = bps == 2 ? Le16(samples + 2 * i) : samples[i];
+      const unsigned c = pattern >= 4 ? 3u : colour(x, y);
+      if (c == 3) {
+        for (unsigned k = 0; k < 3; ++k) sums[k] += v, ++counts[k];
+        continue;
+      }
+      sums[c] += v;
+      ++counts[c];
+    }
+  const double pixels = double(x1 - x0) * double(y1 - y0);
+  for (unsigned k = 0; k < 3; ++k) {
+    const int64_t total = counts[k] == 0 ? 0 : int64_t(sums[k] / double(counts[k]) * pixels * scale);
+    PutLe(at + 8 * k, uint64_t(total), 8);
+  }
 }
 
 // The raw form of the sensor model for a scene: its samples are the raw samples.
@@ -89,7 +128,11 @@ void SimFamilyB::ReleaseLocked(uint32_t frames) {
 
 void SimFamilyB::ApplyLocked(uint16_t word, uint16_t data) {
   if ((word & 0xff00) == kBankWords) {
-    bank_[uint16_t(((word & 0xff) << 8) | (data >> 8))] = uint8_t(data);
+    const uint16_t key = uint16_t(((word & 0xff) << 8) | (data >> 8));
+    bank_[key] = uint8_t(data);
+    if (key == kTempLatch) tempLatch_ = uint8_t(data) != 0 ? 1 : tempLatch_ == 1 ? 2 : 0;
+    // The Bank0 sensor's reset (register 0x0003 = 1) leaves standby.
+    if (profile_.standby == SimStandby::Bank0 && key == 0x0003 && uint8_t(data) == 1) bank_.erase(0x0000);
     return;
   }
   const SimCoolerWords& cooler = profile_.cooler;
@@ -167,6 +210,11 @@ bool SimFamilyB::OnRead(uint16_t reg, uint16_t& value) {
     value = uint16_t(int16_t(config_.coolingPerSecond > 0 ? std::lround(temperature_ * 10) : config_.temperature));
     return true;
   }
+  if (profile_.sensorTempLow != 0 && (reg == profile_.sensorTempLow || reg == profile_.sensorTempLow + 1)) {
+    const bool high = reg != profile_.sensorTempLow;
+    value = tempLatch_ == 2 ? uint16_t(high ? config_.sensorTempRaw >> 8 : config_.sensorTempRaw & 0xff) : 0;
+    return true;
+  }
   if (const auto r = config_.registers.find(reg); r != config_.registers.end()) {
     value = r->second;
     return true;
@@ -230,6 +278,8 @@ std::pair<uint32_t, uint32_t> SimFamilyB::WindowLocked() const {
       return {word(0xa200), word(0xa400)};
     case SimFrameSize::BridgeA2Quarter:
       return {word(0xa200) * 4, word(0xa400)};
+    case SimFrameSize::BridgeA2Eighth:
+      return {word(0xa200) * 8, word(0xa400)};
     case SimFrameSize::BridgeV4:
       return {word(0x0800) * 4, word(0x0900)};
   }
@@ -245,7 +295,11 @@ bool SimFamilyB::AwakeLocked() const {
     const auto it = sensor_.find(kSensorStandby);
     return it != sensor_.end() && it->second == 0;
   }
-  const auto standby = bank_.find(profile_.standby == SimStandby::Bank0 ? 0x0000 : 0x0200);
+  if (profile_.standby == SimStandby::Bank0) {
+    const auto standby = bank_.find(0x0000);
+    return standby == bank_.end() || standby->second == 0;
+  }
+  const auto standby = bank_.find(0x0200);
   return standby != bank_.end() && standby->second == 0;
 }
 
@@ -262,12 +316,18 @@ uint32_t SimFamilyB::LeadLocked() const {
   return profile_.framing == SimFraming::LeadWord && config_.versionByte >= 1 ? kLeadWordBytes : 0;
 }
 
+bool SimFamilyB::LongTrailerLocked() const {
+  return config_.fpgaVersion >= profile_.trailer.first && config_.fpgaVersion <= profile_.trailer.last;
+}
+
 uint32_t SimFamilyB::TailLocked() const {
   switch (profile_.framing) {
     case SimFraming::LeadWord:
       return kLeadWordBytes;
     case SimFraming::Trailer60:
       return kSimShortTrailerBytes;
+    case SimFraming::Ranged:
+      return LongTrailerLocked() ? profile_.trailer.longBytes : profile_.trailer.shortBytes;
     case SimFraming::Trailer68:
       break;
   }
@@ -311,11 +371,11 @@ bool SimFamilyB::QuadCountFitsLocked(uint32_t w, uint32_t h) const {
 bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
   std::shared_ptr<const SimFilming> scene;
   uint32_t w, h, bps, lead, tail;
-  uint8_t pattern;
   uint64_t ticks;
   Readout readout;
   SimFamilyBState state;
-  bool broken;
+  bool broken, fields;
+  uint8_t pattern = 1;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!FreeRunLocked() && released_ != 0) --released_;
@@ -325,11 +385,14 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
     lead = LeadLocked();
     tail = TailLocked();
     scene = sceneFilming_;
-    pattern = config_.scene ? config_.scene->Pattern() : 1;
     ticks = TicksOf(frame);
     readout = readout_;
     if (readout || scene) state = StateLocked();
     broken = brokenFraming_.count(frame) != 0;
+    if (config_.scene) pattern = config_.scene->Pattern();
+    if (profile_.ispSums) state = StateLocked();
+    fields = profile_.framing == SimFraming::Trailer68 || profile_.framing == SimFraming::Trailer60 ||
+             (profile_.framing == SimFraming::Ranged && LongTrailerLocked());
   }
   const size_t samples = size_t(w) * h * bps;
   out.assign(lead + samples + tail, 0);
@@ -346,8 +409,10 @@ bool SimFamilyB::Render(uint32_t frame, std::vector<uint8_t>& out) {
     for (size_t i = 0; i < samples; ++i) pixels[i] = SimStampByte(frame, uint32_t(i / 4096), uint32_t(i % 4096));
   }
   uint8_t* end = out.data() + out.size();
-  if (profile_.framing == SimFraming::Trailer68 || profile_.framing == SimFraming::Trailer60) {
-    PutLe(end - 20, frame, 4);
+  if (profile_.ispSums && tail >= 24 && !readout)
+    PutIspSums(state, pattern, profile_.toneDepth, pixels, w, h, bps, pixels + samples);
+  if (fields) {
+    PutLe(end - (profile_.framing == SimFraming::Ranged ? profile_.trailer.seqFromEnd : 20), frame, 4);
     PutLe(end - 12, ticks, 8);
   } else if (lead != 0) {
     PutLe(out.data(), FramingWord(frame), 4);
@@ -461,7 +526,8 @@ void SimFamilyB::ClearTrace() {
 void FilmFamilyB(SimFamilyB& bridge, std::shared_ptr<const SimFilming> filming, const FilmReference& reference) {
   const SimFamilyBDecode decode = bridge.Profile().decode;
   const unsigned toneDepth = bridge.Profile().toneDepth;
-  bridge.SetReadout([filming = std::move(filming), decode, reference, toneDepth](
+  const bool sums = bridge.Profile().ispSums;
+  bridge.SetReadout([filming = std::move(filming), decode, reference, toneDepth, sums](
                         uint32_t frame, const SimFamilyBState& state, uint8_t* out) {
     const sensormodel::SensorFrame f = decode(state, reference);
     if (state.bytesPerSample == 3) {
@@ -472,6 +538,11 @@ void FilmFamilyB(SimFamilyB& bridge, std::shared_ptr<const SimFilming> filming, 
       return;
     }
     filming->Draw(frame, f, out);
+    // The processor measures the sensor's samples before it treats them;
+    // the sums go right behind the samples, into the trailer.
+    if (sums)
+      PutIspSums(state, filming->Model().Spec().pattern, toneDepth, out, f.width, f.height, state.bytesPerSample,
+                 out + size_t(f.width) * f.height * state.bytesPerSample);
     if (toneDepth != 0) ProcessInCamera(state, toneDepth, filming->Model(), f, out);
   });
 }

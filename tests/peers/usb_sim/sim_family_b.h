@@ -14,7 +14,9 @@
 // reads (ReadReg, request 0x0a) answer the chip id (wrong for a
 // configurable number of polls, or always), the FPGA version, the
 // temperature register, the configured registers and otherwise the
-// bridge's value of the word; request 0x28 answers the temperature sensor,
+// bridge's value of the word, and, on a profile with a sensor temperature
+// word, its two registers (the low and the high byte) once bank 2 register
+// 0x1d was set and released; request 0x28 answers the temperature sensor,
 // request 0x10 the device version byte.
 //
 // Frames flow while the sensor is out of standby (the profile's standby
@@ -85,6 +87,8 @@ struct SimFamilyBConfig {
   double coolingPerSecond = 0;                 // degC per second; 0: the temperature stays put
   const SimFamilyBProfile* profile = nullptr;  // null: CNOXAL01/02
   uint8_t versionByte = 1;                     // request 0x10
+  uint16_t sensorTempRaw = 768;                // the sensor's temperature word (the profile's sensorTempLow)
+  uint16_t otherChipId = 0;                    // non-zero: the id answered in place of the profile's
 };
 
 // What a read-out sees of the bridge at a frame's start.
@@ -190,6 +194,7 @@ class SimFamilyB {
   // The framing bytes before and after the samples.
   uint32_t LeadLocked() const;
   uint32_t TailLocked() const;
+  bool LongTrailerLocked() const;
   SimFamilyBState StateLocked() const;
 
   mutable std::mutex mutex_;
@@ -213,6 +218,7 @@ class SimFamilyB {
   Readout readout_;
   std::shared_ptr<const SimFilming> sceneFilming_;  // the scene's raw form
   bool coolerOn_ = false;
+  uint8_t tempLatch_ = 0;           // 1: bank 2 register 0x1d set, 2: released (latched)
   mutable double temperature_ = 0;  // degC
   mutable int64_t cooledAtMs_ = -1;
 };

@@ -7,17 +7,23 @@
 //   size      Bank3: bank 3 registers 0x24/0x25 - 16 and 0x26/0x27 - 8;
 //             BridgeA2: bridge words 0xa200 = width, 0xa400 = height;
 //             BridgeA2Quarter: 0xa200 = width / 4, 0xa400 = height;
+//             BridgeA2Eighth: 0xa200 = width / 8, 0xa400 = height;
 //             BridgeV4: 0x0800 = width / 4, 0x0900 = height
 //   standby   Bank2: out of standby while bank 2 register 0x00 is 0;
-//             Bank0: while bank 0 register 0x00 is 0;
 //             Sensor3000: while sensor register 0x3000 is 0;
+//             Bank0: unless bank 0 register 0x00 was set (not 0) since
+//             the sensor's last reset (register 0x0003 = 1);
 //             Sensor0100: streaming while sensor register 0x0100 is 1
 //   framing   Trailer68: the samples, then 68 bytes with the frame number
 //             20 and the tick counter 12 bytes before the end;
 //             Trailer60: the same in 60 bytes;
 //             LeadWord: with the device version byte 1 or more a 32-bit
 //             word, the samples, the same word again; with version 0 the
-//             samples and 4 bytes
+//             samples and 4 bytes;
+//             Ranged: the trailer of the profile's `trailer` form: its long
+//             length with the frame number and the tick counter on a
+//             bridge of an FPGA version in its range, else its short
+//             length without fields
 #pragma once
 
 #include <cstdint>
@@ -29,9 +35,17 @@ namespace bcam::usbsim {
 
 struct SimFamilyBState;
 
-enum class SimFrameSize : uint8_t { Bank3, BridgeA2, BridgeA2Quarter, BridgeV4 };
-enum class SimStandby : uint8_t { Bank2, Bank0, Sensor3000, Sensor0100 };
-enum class SimFraming : uint8_t { Trailer68, Trailer60, LeadWord };
+enum class SimFrameSize : uint8_t { Bank3, BridgeA2, BridgeA2Quarter, BridgeA2Eighth, BridgeV4 };
+enum class SimStandby : uint8_t { Bank2, Sensor3000, Bank0, Sensor0100 };
+enum class SimFraming : uint8_t { Trailer68, Trailer60, LeadWord, Ranged };
+
+// The trailer of the Ranged framing: `longBytes` with the frame number
+// `seqFromEnd` and the ticks 12 bytes before the end on an FPGA version in
+// [first, last], else `shortBytes` (nothing in it).
+struct SimTrailerForm {
+  uint32_t shortBytes, longBytes, seqFromEnd;
+  uint16_t first, last;
+};
 
 struct SimCoolerWords {
   uint16_t power;   // non-zero data: the cooler runs (0: no cooler)
@@ -65,6 +79,17 @@ struct SimFamilyBProfile {
   // per pixel, B, G, R: the sensor's 8-bit samples demosaicked by the
   // bilinear rules); 0: the camera has no RGB output.
   uint16_t rgbWord = 0;
+  SimTrailerForm trailer = {};
+  // The sensor's temperature word: the low byte at this register, the high
+  // byte at the next one, answered after a latch of bank 2 register 0x1d
+  // (1, then 0); 0: the sensor has none.
+  uint16_t sensorTempLow = 0;
+  // The image processor also measures: the three signed 64-bit sums (red,
+  // green, blue) of the exposure rectangle (words 0x7200 left / 4, 0x7400
+  // top, 0x7600 width / 4, 0x7800 height; the whole frame until set) at the
+  // tone depth, each pixel counted with its 2 x 2 cell's colours, right
+  // behind the samples.
+  bool ispSums = false;
 };
 
 // The profiles of the models the bridge plays; null for any other class.

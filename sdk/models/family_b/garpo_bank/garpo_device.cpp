@@ -1,0 +1,34 @@
+#include "models/family_b/garpo_bank/garpo_device.h"
+
+#include "models/family_b/garpo_bank/garpo_bank.h"
+#include "port/clock.h"
+
+namespace bcam {
+
+GarpoBankDevice::GarpoBankDevice(uint32_t initialLine, uint32_t gatePauseMs, const VaskcamModelV2* model, Implcfg* cfg,
+                                 const BrisomatcamChar* path)
+    : FamilyBDevice(model, cfg, path), lineLength_(initialLine), gatePauseMs_(gatePauseMs) {}
+
+uint32_t GarpoBankDevice::GetLineLength() {
+  auto hold = Program();
+  return lineLength_;
+}
+
+HRESULT GarpoBankDevice::HookStartStream(unsigned resolution, HRESULT) {
+  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
+  return InitSensor();
+}
+
+HRESULT GarpoBankDevice::SetFrameGate(uint16_t n) {
+  (void)Command(kGarpoGate, 0);
+  if (gatePauseMs_ != 0) port::SleepMs(gatePauseMs_);
+  return Command(kGarpoGate, n);
+}
+
+HRESULT GarpoBankDevice::SendLineLength(uint16_t line) {
+  auto hold = Program();
+  lineLength_ = line;
+  return Command(kGarpoLineLength, line);
+}
+
+}  // namespace bcam

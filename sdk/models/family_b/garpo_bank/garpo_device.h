@@ -1,0 +1,37 @@
+// GarpoBankDevice: the device base of the GARPO units with bridge frame
+// timing, on FamilyBDevice: the line length the speed slot sets (returned
+// by slot 132), the start hook (the pipeline's first step with the
+// resolution, then the unit's start-up) and the frame gate (0, a pause,
+// then n; the bridge word 0x0a00).
+//
+// The line length is guarded by the program lock, as the units' windows.
+#pragma once
+
+#include <cstdint>
+
+#include "models/family_b/family_b_device.h"
+
+namespace bcam {
+
+class GarpoBankDevice : public FamilyBDevice {
+ public:
+  GarpoBankDevice(uint32_t initialLine, uint32_t gatePauseMs, const VaskcamModelV2* model, Implcfg* cfg,
+                  const BrisomatcamChar* path);
+
+  uint32_t GetLineLength() override;  // 132
+  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
+  virtual HRESULT InitSensor() = 0;
+  // Gate 0, the unit's pause, gate n: the second write's result.
+  HRESULT SetFrameGate(uint16_t n);
+
+ protected:
+  // Stores `line` and sends it as the bridge's line length word.
+  HRESULT SendLineLength(uint16_t line);
+
+  uint32_t lineLength_;
+
+ private:
+  uint32_t gatePauseMs_;
+};
+
+}  // namespace bcam

@@ -1,0 +1,213 @@
+// CGARPO01, CGARPO03, CGARPO04, CGARPO04V2 and CGARPO09 opened by their
+// simulated ids through the C interface, streaming over the simulated
+// family-B bridge whose frames the sensor model draws: in its raw form the
+// delivered pixels are the scene at every resolution, cut at a region set
+// while streaming (rows counted from the bottom on CGARPO01 and in mode 0
+// of the CGARPO03 family, columns from the right on CGARPO09, as each
+// sensor reads its registers), and a still at the other resolution comes
+// between video frames; in the modelled form a doubled exposure doubles
+// the raw signal. The time stamps and sequence numbers are the trailer's
+// on the bridges whose trailer carries them, and absent on the others; the
+// temperatures come through the unit's reader.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "brisomatcam.h"
+#include "models/family_b/family_b_device.h"
+#include "models_usb/unit_bench.h"
+#include "peers/usb_sim/sim_scene.h"
+
+namespace bcam::unittest {
+namespace {
+
+struct GarpoRoadCase {
+  const char* name;
+  uint16_t pid;
+  uint16_t fpga;    // the bridge's FPGA version word
+  double tickUnit;  // ticks per time-stamp unit; 0: the trailer carries no fields
+};
+
+const GarpoRoadCase kGarpoRoads[] = {
+    {"GARPO01", 0x11C0, 0x0202, 90.668}, {"GARPO01_old_bridge", 0x11C0, 0x0201, 0},
+    {"GARPO03", 0x1138, 0x0500, 91.201}, {"GARPO03_old_bridge", 0x1138, 0x01ff, 0},
+    {"GARPO04", 0x111C, 0x0500, 0},      {"GARPO04V2", 0x114C, 0x0200, 91.201},
+    {"GARPO09", 0x13AD, 0x0100, 115.2},
+};
+
+class GarpoRoad : public ::testing::TestWithParam<GarpoRoadCase> {
+ protected:
+  GarpoRoad() : cam(GetParam().pid, usbsim::SimFamilyBConfig{.idMisses = 1, .fpgaVersion = GetParam().fpga}) {}
+
+  void SetUp() override {
+    scene = std::make_shared<usbsim::SimScene>(RowOf(cam.Model())->bayer, 8);
+    cam.road.SetScene(scene);
+    ASSERT_NE(cam.OpenById(), nullptr);
+    ASSERT_EQ(cam.Dev().hrOpen, BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.bridge->IdReads(), 4u);  // the id after a wrong one
+  }
+  void TearDown() override {
+    if (cam.h != nullptr) Brisomatcam_Stop(cam.h);
+  }
+  HRESULT StartPull() {
+    return Brisomatcam_StartPullModeWithCallback(
+        cam.h, [](unsigned, void*) {}, nullptr);
+  }
+  std::pair<uint32_t, uint32_t> Resolution(unsigned index) {
+    int w = 0, h = 0;
+    EXPECT_EQ(Brisomatcam_get_Resolution(cam.h, index, &w, &h), BRISOMATCAM_S_OK);
+    return {uint32_t(w), uint32_t(h)};
+  }
+  // One frame of w x h (frames of another size skipped), with its info.
+  bool Pull(uint32_t w, uint32_t h, VaskcamFrameInfoV4& info, int still = 0) {
+    HRESULT hr = BRISOMATCAM_E_FAIL;
+    if (pixels.size() < size_t(w) * h * 2) pixels.resize(size_t(w) * h * 2);
+    for (int i = 0; i < 8; ++i) {
+      hr = Brisomatcam_WaitImageV4(cam.h, 20000, pixels.data(), still, 0, 0, &info);
+      if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == h)) break;
+    }
+    EXPECT_EQ(hr, BRISOMATCAM_S_OK);
+    EXPECT_EQ(info.width, w);
+    EXPECT_EQ(info.height, h);
+    return hr == BRISOMATCAM_S_OK && info.width == w && info.height == h;
+  }
+  // One raw frame checked against the scene of the whole frame fullW x
+  // fullH cut at (x, y) - outside the cut's own counter - and its trailer.
+  // Answers the device frame number.
+  uint32_t PullChecked(uint32_t w, uint32_t h, uint32_t fullW, uint32_t fullH, uint32_t x = 0, uint32_t y = 0,
+                       int still = 0) {
+    VaskcamFrameInfoV4 info{};
+    if (!Pull(w, h, info, still)) return UINT32_MAX;
+    const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, 1));
+    EXPECT_TRUE(counter.has_value());
+    if (!counter) return UINT32_MAX;
+    const std::vector<uint8_t> whole = scene->Frame(*counter, fullW, fullH);
+    const bool cut = w != fullW || h != fullH;
+    const usbsim::SceneLayout own = usbsim::SimScene::Layout(w, h);
+    size_t mismatches = 0;
+    for (uint32_t r = 0; r < h; ++r) {
+      const bool counterRows = cut && r < own.counterY + 2 * own.block;
+      const uint32_t from = counterRows ? own.counterX + usbsim::SimScene::kCounterBits * own.block : 0;
+      const size_t got = size_t(r) * w + from, want = (size_t(y) + r) * fullW + x + from;
+      if (!std::equal(pixels.begin() + got, pixels.begin() + got + (w - std::min(from, w)), whole.begin() + want))
+        ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0u) << "frame " << *counter << " at " << x << ", " << y;
+    const unsigned both = BRISOMATCAM_FRAMEINFO_FLAG_SEQ | BRISOMATCAM_FRAMEINFO_FLAG_TIMESTAMP;
+    if (GetParam().tickUnit > 0) {
+      EXPECT_EQ(info.flag & both, both);
+      EXPECT_EQ(info.seq, *counter);
+      EXPECT_EQ(info.timestamp, uint64_t(double(cam.bridge->TicksOf(*counter)) / GetParam().tickUnit));
+    } else {
+      EXPECT_EQ(info.flag & both, 0u) << "no trailer fields on this bridge";
+    }
+    return *counter;
+  }
+  // The mean of the delivered raw samples of the last pulled frame.
+  double Mean(uint32_t w, uint32_t h) const {
+    double sum = 0;
+    for (size_t i = 0; i < size_t(w) * h; ++i) sum += pixels[i];
+    return sum / (double(w) * h);
+  }
+
+  FamilyBBench<FamilyBDevice> cam;
+  std::shared_ptr<usbsim::SimScene> scene;
+  std::vector<uint8_t> pixels;
+};
+
+TEST_P(GarpoRoad, RawFramesAreTheSceneAtEveryResolutionAndCutAtARegion) {
+  ASSERT_EQ(Brisomatcam_put_Option(cam.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
+  const int resolutions = Brisomatcam_get_ResolutionNumber(cam.h);
+  ASSERT_GE(resolutions, 1);
+  for (int r = resolutions - 1; r >= 0; --r) {
+    SCOPED_TRACE(::testing::Message() << "resolution " << r);
+    ASSERT_EQ(Brisomatcam_put_eSize(cam.h, unsigned(r)), BRISOMATCAM_S_OK);
+    const auto [w, h] = Resolution(unsigned(r));
+    ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+    ASSERT_NE(PullChecked(w, h, w, h), UINT32_MAX);
+    // Regions on every unit's steps, set while streaming.
+    int bottomUp = 0;
+    ASSERT_EQ(Brisomatcam_get_Option(cam.h, BRISOMATCAM_OPTION_UPSIDE_DOWN, &bottomUp), BRISOMATCAM_S_OK);
+    const struct { uint32_t x, y, w, h; } regions[] = {{288, 128, 528, 400}, {416, 304, 400, 320}};
+    for (const auto& c : regions) {
+      if (c.x + c.w > w || c.y + c.h > h) continue;
+      SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << " " << c.w << " x " << c.h);
+      ASSERT_EQ(Brisomatcam_put_Roi(cam.h, c.x, c.y, c.w, c.h), BRISOMATCAM_S_OK);
+      const uint32_t top = bottomUp != 0 ? h - (c.y + c.h) : c.y;
+      ASSERT_NE(PullChecked(c.w, c.h, w, h, c.x, top), UINT32_MAX);
+    }
+    ASSERT_EQ(Brisomatcam_Stop(cam.h), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Brisomatcam_put_Roi(cam.h, 0, 0, 0, 0), BRISOMATCAM_S_OK);
+  }
+}
+
+TEST_P(GarpoRoad, ADoubledExposureDoublesTheRawSignal) {
+  if (GetParam().fpga == 0x0201 || GetParam().fpga == 0x01ff) GTEST_SKIP() << "the trailer only differs";
+  ASSERT_TRUE(cam.road.Film({}));
+  ASSERT_EQ(Brisomatcam_put_Option(cam.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(cam.h, 0), BRISOMATCAM_S_OK);
+  const int resolutions = Brisomatcam_get_ResolutionNumber(cam.h);
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.h, unsigned(resolutions - 1)), BRISOMATCAM_S_OK);
+  const auto [w, h] = Resolution(unsigned(resolutions - 1));
+  const unsigned reference = RowOf(cam.Model())->expo_def;
+  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  double means[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.h, reference / 4 * (i + 1)), BRISOMATCAM_S_OK);
+    VaskcamFrameInfoV4 info{};
+    // Frames already on their way carry the old exposure.
+    for (int skip = 0; skip < 3; ++skip) ASSERT_TRUE(Pull(w, h, info));
+    means[i] = Mean(w, h);
+  }
+  EXPECT_GT(means[0], 4.0);
+  EXPECT_NEAR(means[1] / means[0], 2.0, 0.08) << means[0] << ", " << means[1];
+}
+
+TEST_P(GarpoRoad, TemperatureThroughTheUnitsReader) {
+  if ((cam.Model()->flag & MODEL_FLAG_TEMPERATURE) == 0) {
+    short t = 0;
+    EXPECT_EQ(Brisomatcam_get_Temperature(cam.h, &t), BRISOMATCAM_E_NOTIMPL);
+    return;
+  }
+  short t = 0;
+  ASSERT_EQ(Brisomatcam_get_Temperature(cam.h, &t), BRISOMATCAM_S_OK);
+  EXPECT_EQ(t, 128);  // the sensor's word 768
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, GarpoRoad, ::testing::ValuesIn(kGarpoRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The units with a second mode: a still at the other resolution between
+// video frames, the video going on at its own.
+class GarpoStill : public GarpoRoad {};
+
+TEST_P(GarpoStill, AStillAtTheOtherResolutionAndBack) {
+  ASSERT_EQ(Brisomatcam_put_Option(cam.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
+  const auto [vw, vh] = Resolution(1);
+  const auto [sw, sh] = Resolution(0);
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  ASSERT_NE(PullChecked(vw, vh, vw, vh), UINT32_MAX);
+  ASSERT_EQ(Brisomatcam_Snap(cam.h, 0), BRISOMATCAM_S_OK);
+  ASSERT_NE(PullChecked(sw, sh, sw, sh, 0, 0, 1), UINT32_MAX);
+  ASSERT_NE(PullChecked(vw, vh, vw, vh), UINT32_MAX);
+  EXPECT_EQ(cam.Layer().resolutionIndex, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, GarpoStill,
+                         ::testing::Values(kGarpoRoads[2], kGarpoRoads[4], kGarpoRoads[5], kGarpoRoads[6]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// CGARPO01 keeps its temperature reader off the C interface (its rows carry
+// no temperature flag): the slot itself reads the temperature sensor.
+TEST(GarpoRoadTemperature, Garpo01SlotReadsTheTemperatureSensor) {
+  FamilyBBench<FamilyBDevice> cam(0x11C0, usbsim::SimFamilyBConfig{.tempSensorWord = uint16_t(0x0c80)});  // 12.5 degC
+  ASSERT_NE(cam.OpenById(), nullptr);
+  int16_t t = 0;
+  ASSERT_EQ(cam.Dev().bGetSensorTemperature(&t), BRISOMATCAM_S_OK);
+  EXPECT_EQ(t, 125);
+}
+
+}  // namespace
+}  // namespace bcam::unittest
