@@ -52,6 +52,8 @@ constexpr uint32_t kFrameMargin = 22;  // frame length over the exposure's lines
 constexpr uint16_t kFrameAdd = 60;     // frame length over the window height
 constexpr uint32_t kMaxFrameLength = 65000;
 constexpr uint16_t kWindowPad = 8;  // rows and columns the sensor reads beyond the output
+// Windows start and end on multiples of 8 columns and are at least 320 x 32.
+constexpr RoiRule kRestartRoiRule = {{8, 8, 8}, 320, 32, true};
 
 // Line length by speed level (0, 1, 2 and above) and mode: a x W + b.
 struct LineRule {
@@ -147,31 +149,9 @@ HRESULT CRestartSensor::bSetSpeed(uint16_t level) {
 // ---- Window ----
 
 CamRect* CRestartSensor::bAdjustRoi(CamRect* out, const CamRect* requested) {
-  CamRect r = requested != nullptr ? *requested : CamRect{};
-  if (r.top % 2 != 0) r.top -= 1;
-  if (r.bottom % 2 != 0) r.bottom += 1;
-  if (r.left % 8 != 0) r.left = r.left / 8 * 8;
-  if (r.right % 8 != 0) r.right = r.right / 8 * 8 + 8;
   const ResolutionEntry& m = ModeEntry(CurrentMode());
-  const int32_t w = int32_t(m.width), h = int32_t(m.height);
-  if (r == CamRect{}) {
-    r.right = w;
-    r.bottom = h;
-  } else {
-    if (r.right - r.left < 320) {
-      if (w - r.right > r.left)
-        r.right = r.left + 320;
-      else
-        r.left = r.right - 320;
-    }
-    if (r.bottom - r.top < 32) {
-      if (h - r.bottom > r.top)
-        r.bottom = r.top + 32;
-      else
-        r.top = r.bottom - 32;
-    }
-  }
-  *out = r;
+  *out = AdjustRoi(kRestartRoiRule, CurrentMode(), int32_t(m.width), int32_t(m.height),
+                   requested != nullptr ? *requested : CamRect{});
   return out;
 }
 
