@@ -22,6 +22,7 @@
 #include "models/ccmos16/ckorve06.h"
 #include "peers/sensor_model/sensor_model.h"
 #include "peers/usb_sim/family_b/profile.h"
+#include "peers/usb_sim/cmos8/profile.h"
 #include "peers/usb_sim/sim_c2630.h"
 #include "peers/usb_sim/sim_family_b.h"
 #include "peers/usb_sim/sim_filming.h"
@@ -54,7 +55,8 @@ struct PeerOptions {
 // with a read-out of its class, a family-B bridge with a profile.
 inline bool SimModelFilms(const SimModel& m) {
   if (m.peer == SimPeer::FamilyB) return usbsim::FamilyBProfileOf(m.modelClass) != nullptr;
-  return m.peer == SimPeer::Sensor && usbsim::KorveSensorOf(m.modelClass) != nullptr;
+  return m.peer == SimPeer::Sensor &&
+         (usbsim::KorveSensorOf(m.modelClass) != nullptr || usbsim::Cmos8ProfileOf(m.modelClass) != nullptr);
 }
 
 // `model` is null for an unknown product (the firmware then has no sensor).
@@ -88,8 +90,12 @@ struct RoadFirmware {
     usbsim::SimSensorConfig& c = options.sensor;
     c.blockSize = blockSize;
     TakeScene(c.scene, options.testScene);
+    if (c.profile == nullptr) c.profile = usbsim::Cmos8ProfileOf(row.model_class);
     sensor = std::make_shared<usbsim::SimSensor>(c);
-    firmware->AttachSensor(sensor);
+    if (c.profile != nullptr)
+      firmware->AttachSensor(sensor, c.profile->writeRequest, c.profile->readRequest);
+    else
+      firmware->AttachSensor(sensor);
   }
   // The peer's scene: the one the options give, else the test scene.
   void TakeScene(std::shared_ptr<const usbsim::SimScene>& given, bool testScene) {
@@ -121,7 +127,9 @@ struct RoadFirmware {
     const ModelRow& row = *RowOf(model);
     sensormodel::SensorSpec spec;
     spec.pattern = row.bayer;
-    spec.look = sensormodel::LookOfRow(row, FamilyB() ? nullptr : CKorveSensor::DefaultLinearTable());
+    const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(row.model_class);
+    const uint8_t* linear = FamilyB() ? nullptr : cmos8 != nullptr ? cmos8->linear : CKorveSensor::DefaultLinearTable();
+    spec.look = sensormodel::LookOfRow(row, linear);
     spec.referenceUs = row.expo_def;
     spec.raw = o.raw;
     spec.dark = o.dark;
@@ -139,6 +147,8 @@ struct RoadFirmware {
     filming = std::make_shared<usbsim::SimFilming>(scene, Spec(o));
     if (FamilyB())
       usbsim::FilmFamilyB(*bridge, filming, Reference());
+    else if (const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(sim->modelClass))
+      usbsim::FilmCmos8(*sensor, filming, *cmos8, Reference());
     else
       usbsim::FilmKorve(*sensor, filming, *usbsim::KorveSensorOf(sim->modelClass), Reference());
     return true;

@@ -47,6 +47,12 @@ inline constexpr SimModel kSimModels[] = {
     {"FENRI01V3", 0x14D2, new_usb_FENRI01V3, SimPeer::FamilyB},
     {"NOXAL04", 0x12F6, new_usb_NOXAL04, SimPeer::FamilyB},
     {"NOXAL04V4", 0x1449, new_usb_NOXAL04V4, SimPeer::FamilyB},
+    {"KORVE02", 0x6130, new_usb_KORVE02, SimPeer::Sensor},
+    {"KORVE04", 0x6310, new_usb_KORVE04, SimPeer::Sensor},
+    {"KORVE03", 0x6201, new_usb_KORVE03, SimPeer::Sensor},
+    {"KORVE05", 0x6510, new_usb_KORVE05, SimPeer::Sensor},
+    {"KORVE01", 0x6035, new_usb_KORVE01, SimPeer::Sensor},
+    {"QX01", 0x1187, new_usb_QX01, SimPeer::Sensor},
 };
 
 // The row of a model class ("NOXAL04"), or null.
