@@ -1,0 +1,256 @@
+// The CCmos units on the 8-bit-address sensor design opened by their
+// simulated ids through the C interface, their sensor filming the scene in
+// its raw form: every resolution and bin/skip choice streams the scene, a
+// region while streaming gives the scene cut at the requested rectangle, a
+// still at another resolution returns the scene and the stream goes on,
+// CKORVE03's crop shows the 800 x 600 window at its offsets after the next
+// start, and CKORVE04's new speed reaches the sensor with the next frame on
+// the grab thread.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "brisomatcam.h"
+#include "models/chip_id_poll.h"
+#include "models_usb/unit_bench.h"
+#include "peers/usb_sim/sim_scene.h"
+
+namespace bcam::unittest {
+namespace {
+
+class Cmos8Road {
+ public:
+  explicit Cmos8Road(uint16_t pid, const usbsim::SimSensorConfig& config = {}) : sim(pid, config) {}
+  // Opens the camera by its id, films the scene raw and asks for raw frames.
+  void Open() {
+    ASSERT_NE(sim.OpenById(), nullptr);
+    sim.sensor->SetScene(sim.road.scene);
+    ASSERT_TRUE(sim.road.Film({.raw = true}));
+    ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
+  }
+  HRESULT Start() {
+    return Brisomatcam_StartPullModeWithCallback(
+        sim.h,
+        [](unsigned code, void* ctx) {
+          if (code == 5) static_cast<Cmos8Road*>(ctx)->stills.fetch_add(1);
+        },
+        this);
+  }
+  std::pair<uint32_t, uint32_t> Resolution(unsigned r) const {
+    return {sim.Model()->res[r].width, sim.Model()->res[r].height};
+  }
+  // One frame (or still) of w x h (frames of another size skipped, as after
+  // a change), checked against the scene of the whole frame fullW x fullH
+  // cut at (x, y), outside the cut's own counter.
+  void PullChecked(uint32_t w, uint32_t h, uint32_t fullW, uint32_t fullH, uint32_t x = 0, uint32_t y = 0,
+                   bool still = false) {
+    VaskcamFrameInfoV4 info{};
+    HRESULT hr = BRISOMATCAM_E_PENDING;
+    pixels.resize(size_t(fullW) * fullH);
+    for (int i = 0; i < 8; ++i) {
+      if (still) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while ((hr = Brisomatcam_PullImageV4(sim.h, pixels.data(), 1, 8, 0, &info)) == BRISOMATCAM_E_PENDING &&
+               std::chrono::steady_clock::now() < end)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      } else {
+        hr = Brisomatcam_WaitImageV4(sim.h, 20000, pixels.data(), 0, 8, 0, &info);
+      }
+      if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == h)) break;
+    }
+    ASSERT_EQ(hr, BRISOMATCAM_S_OK);
+    ASSERT_EQ(info.width, w);
+    ASSERT_EQ(info.height, h);
+    const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, 1));
+    ASSERT_TRUE(counter.has_value());
+    const std::vector<uint8_t> whole = sim.road.scene->Frame(*counter, fullW, fullH);
+    const bool cut = w != fullW || h != fullH;
+    const usbsim::SceneLayout own = usbsim::SimScene::Layout(w, h);
+    size_t mismatches = 0;
+    for (uint32_t r = 0; r < h; ++r) {
+      const bool counterRows = cut && r < own.counterY + 2 * own.block;
+      const uint32_t from = counterRows ? own.counterX + usbsim::SimScene::kCounterBits * own.block : 0;
+      const size_t got = size_t(r) * w + from, want = (size_t(y) + r) * fullW + x + from;
+      const size_t bytes = size_t(w - std::min(from, w));
+      if (!std::equal(pixels.begin() + ptrdiff_t(got), pixels.begin() + ptrdiff_t(got + bytes),
+                      whole.begin() + ptrdiff_t(want)))
+        ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0u) << w << " x " << h << " at " << x << ", " << y << ", frame " << *counter;
+  }
+  void PullWhole(unsigned r, bool still = false) {
+    const auto [w, h] = Resolution(r);
+    PullChecked(w, h, w, h, 0, 0, still);
+  }
+
+  Cmos8Sim sim;
+  std::atomic<int> stills{0};
+  std::vector<uint8_t> pixels;
+};
+
+struct RoadModel {
+  const char* name;
+  uint16_t pid;
+};
+const RoadModel kRoadModels[] = {{"KORVE02", kKorve02Pid}, {"KORVE04", kKorve04Pid}, {"KORVE03", kKorve03Pid},
+                                 {"KORVE05", kKorve05Pid}, {"KORVE01", kKorve01Pid}, {"QX01", kQx01Pid}};
+
+class Cmos8Stream : public ::testing::TestWithParam<RoadModel> {};
+
+TEST_P(Cmos8Stream, EveryResolutionAndReductionStreamsTheScene) {
+  Cmos8Road cam(GetParam().pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  const VaskcamModelV2* m = cam.sim.Model();
+  const bool binSkip = (m->flag & MODEL_FLAG_BINSKIP) != 0;
+  for (unsigned r = 0; r < m->preview; ++r) {
+    for (const int skip : {0, 1}) {
+      if (skip == 1 && (!binSkip || r == 0)) continue;
+      SCOPED_TRACE(std::to_string(r) + (skip ? " skip" : " bin"));
+      if (binSkip) ASSERT_GE(Brisomatcam_put_Mode(cam.sim.h, skip), 0);
+      ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
+      ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+      EXPECT_EQ(cam.sim.sensor->OutputSize(), cam.Resolution(r));
+      for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullWhole(r));
+      ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, Cmos8Stream, ::testing::ValuesIn(kRoadModels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RegionCase {
+  const char* name;
+  uint16_t pid;
+  unsigned resolution;
+  int skip;  // -1: the row has no bin/skip
+  unsigned x, y, w, h;
+};
+const RegionCase kRegionCases[] = {
+    {"KORVE04", kKorve04Pid, 1, -1, 64, 40, 480, 320},
+    {"KORVE05Bin", kKorve05Pid, 1, 0, 96, 60, 400, 300},
+    {"QX01Skip", kQx01Pid, 2, 1, 32, 20, 256, 200},
+    {"QX01Full", kQx01Pid, 0, -1, 512, 400, 640, 480},
+};
+
+class Cmos8Region : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(Cmos8Region, ARegionWhileStreamingIsTheSceneCutThere) {
+  const RegionCase& c = GetParam();
+  Cmos8Road cam(c.pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  if (c.skip >= 0) ASSERT_GE(Brisomatcam_put_Mode(cam.sim.h, c.skip), 0);
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, c.resolution), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(c.resolution));
+  ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, c.x, c.y, c.w, c.h), BRISOMATCAM_S_OK);
+  const auto [fw, fh] = cam.Resolution(c.resolution);
+  // A camera with bottom-up output counts the region's rows from the bottom.
+  const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? fh - c.y - c.h : c.y;
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(c.w, c.h, fw, fh, c.x, sensorY));
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, Cmos8Region, ::testing::ValuesIn(kRegionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Cmos8Still : public ::testing::TestWithParam<RoadModel> {};
+
+TEST_P(Cmos8Still, AStillAtAnotherResolutionThenTheStreamGoesOn) {
+  Cmos8Road cam(GetParam().pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 2), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(2));
+  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 1, 1), BRISOMATCAM_S_OK);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  VaskcamFrameInfoV4 info{};
+  std::vector<uint8_t> scratch(size_t(4096) * 4096);
+  while (cam.stills.load() < 1 && std::chrono::steady_clock::now() < end)
+    Brisomatcam_PullImageV4(cam.sim.h, scratch.data(), 0, 8, 0, &info);
+  ASSERT_EQ(cam.stills.load(), 1);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1, true));
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(2));
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, Cmos8Still,
+                         ::testing::Values(RoadModel{"KORVE04", kKorve04Pid}, RoadModel{"KORVE05", kKorve05Pid},
+                                           RoadModel{"QX01", kQx01Pid}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cmos8Korve03, TheCropShowsItsWindowAfterTheNextStart) {
+  Cmos8Road cam(kKorve03Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1));  // the whole window, reduced
+  ASSERT_EQ(Brisomatcam_put_RoiMode(cam.sim.h, 1, 400, 250), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1));  // nothing changes before the next start
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(800, 600, 1600, 1200, 400, 250));
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+TEST(Cmos8Korve03, ItsStillSwitchReprogramsTheWindowAtTheSlot) {
+  // The row offers no still resolution: the slot itself shows the switch.
+  Cmos8Road cam(kKorve03Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  cam.sim.Layer().speedLevel = 4;
+  const size_t from = cam.sim.Mark();
+  ASSERT_EQ(cam.sim.Dev().HookSwitchStillRes(0, 1, 0), BRISOMATCAM_S_OK);
+  const Pairs entering = cam.sim.Since(from);
+  // Speed 0's blanking and clock, the exposure at level 0, the window, the restart.
+  EXPECT_EQ(Pairs(entering.begin(), entering.begin() + 3), (Pairs{{0x05, 899}, {0x06, 100}, {0x0A, 0x8002}}));
+  EXPECT_EQ(entering.back(), (std::pair<uint16_t, uint16_t>{kCmos8Restart, 1}));
+  EXPECT_EQ(ValuesOf(entering, kCmos8ColumnSize), std::vector<uint16_t>{1599});
+}
+
+TEST(Cmos8Korve04, ANewSpeedReachesTheSensorWithTheNextFrameOnTheGrabThread) {
+  Cmos8Road cam(kKorve04Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  ASSERT_EQ(Brisomatcam_put_RealTime(cam.sim.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 2), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(2));
+  for (const auto& [level, clock] : {std::pair<unsigned short, uint16_t>{3, 0x8000}, {1, 0x8001}}) {
+    SCOPED_TRACE(level);
+    const size_t from = cam.sim.Mark();
+    const uint32_t frameAtCall = cam.sim.fw->CurrentFrame();
+    ASSERT_GE(Brisomatcam_put_Speed(cam.sim.h, level), 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::optional<usbsim::SimSensorWrite> seen;
+    while (!seen && std::chrono::steady_clock::now() < end) {
+      const std::vector<usbsim::SimSensorWrite> w = cam.sim.sensor->Writes();
+      for (size_t i = from; i < w.size() && !seen; ++i)
+        if (w[i].reg == kCmos8PixelClock) seen = w[i];
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->value, clock);
+    EXPECT_NE(seen->thread, std::this_thread::get_id());
+    EXPECT_GE(seen->frame, frameAtCall);
+    ASSERT_NO_FATAL_FAILURE(cam.PullWhole(2));
+  }
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+TEST(Cmos8Korve01, ASensorWithAnotherIdFailsTheStartAtOnce) {
+  usbsim::SimSensorConfig config;
+  config.chipIdWord = 0x8244;
+  Cmos8Road cam(kKorve01Pid, config);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  const size_t before = cam.sim.Mark();
+  EXPECT_EQ(cam.Start(), kChipIdFailed);
+  EXPECT_EQ(cam.sim.sensor->ChipIdReads(), 1u);
+  // Nothing of the start-up after the read: only the stop's reset.
+  EXPECT_EQ(cam.sim.Since(before), (Pairs{{kCmos8Reset, 1}}));
+}
+
+}  // namespace
+}  // namespace bcam::unittest
