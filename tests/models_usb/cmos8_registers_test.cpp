@@ -6,6 +6,7 @@
 // their first failing pair and regions are checked before any write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -13,6 +14,8 @@
 #include "models/chip_id_poll.h"
 #include "models/cmos8/cmos8_data.h"
 #include "models_usb/unit_bench.h"
+#include "port/clock.h"
+#include "support/log_capture.h"
 
 namespace bcam::unittest {
 namespace {
@@ -355,6 +358,134 @@ TEST(Cmos8Slots, Qx01EepromRequestsAndTheDefaults) {
   EXPECT_EQ(k05.Dev().EepromReadRequest(), 0xEF);
   EXPECT_EQ(k05.Dev().ReadRequestCode(), 0x0A);
   EXPECT_EQ(k05.Dev().WriteRequestCode(), 0x0B);
+}
+
+// ---- CQX01V2 ----
+
+TEST(Qx01V2, StartProgramsTheWindowAndTheShutterFollowsItsLine) {
+  Qx01V2Sim sim;
+  ASSERT_NE(sim.Open(), nullptr);
+  sim.SetState(0, true, 0);
+  ASSERT_EQ(sim.Dev().InitSensor(), BRISOMATCAM_S_OK);
+  EXPECT_EQ(sim.Dev().GetLineLength(), 3508u);
+  const Events start = sim.Since(0);
+  // The bridge table first (43 requests, the last one 0x376C = 0), then the
+  // chip id, the start-up table and the window.
+  size_t bridge = 0;
+  for (const SimC2630Event& e : start) bridge += e.kind == SimC2630Kind::Bridge ? 1 : 0;
+  EXPECT_EQ(bridge, 42u + 27u);  // the table's writes (its sleep sends nothing) and the window block
+  EXPECT_EQ(sim.c2630->SensorValue(kCmos8ColumnSize), 2592 + 15);
+  EXPECT_EQ(sim.c2630->BridgeWord(0x2724), 2592);
+  const size_t from = sim.Mark();
+  ASSERT_EQ(sim.Dev().bSetExpoTime(10000), BRISOMATCAM_S_OK);
+  EXPECT_EQ(SensorWrites(sim.Since(from)), (Pairs{{kCmos8ShutterUpper, 0}, {kCmos8Shutter, 86}}));
+}
+
+TEST(Qx01V2, WindowBlockKeepsItsMasks) {
+  struct Case {
+    uint8_t mode;
+    bool skip;
+    uint16_t line, b2742, b2743, b2744;
+  } cases[] = {
+      {1, false, 1280 + 2016, (3296 >> 8) & 0x0F, 2000 & 0xFF, (2000 >> 8) & 3},
+      {2, false, 640 + 3208, (3848 >> 8) & 0x0F, 3200 & 0xFF, 0},  // 3200 loses its high bits
+      {2, true, 640 + 1208, (1848 >> 8) & 0x0F, 1200 & 0xFF, (1200 >> 8) & 3},
+  };
+  for (const Case& c : cases) {
+    Qx01V2Sim sim;
+    ASSERT_NE(sim.Open(), nullptr);
+    sim.SetState(c.mode, c.skip, 0);
+    ASSERT_EQ(sim.Dev().InitSensor(), BRISOMATCAM_S_OK);
+    EXPECT_EQ(sim.Dev().GetLineLength(), c.line) << int(c.mode);
+    EXPECT_EQ(sim.c2630->BridgeReg(0x2741), c.line & 0xFF);
+    EXPECT_EQ(sim.c2630->BridgeReg(0x2742), c.b2742);
+    EXPECT_EQ(sim.c2630->BridgeReg(0x2743), c.b2743);
+    EXPECT_EQ(sim.c2630->BridgeReg(0x2744), c.b2744) << int(c.mode);
+  }
+}
+
+TEST(Qx01V2, AdjustsToStepsOf8AndItsMinimum) {
+  Qx01V2Sim sim;
+  ASSERT_NE(sim.Open(), nullptr);
+  sim.SetState(0, true, 0);
+  const std::pair<CamRect, CamRect> cases[] = {
+      {{100, 101, 150, 120}, {96, 100, 176, 132}},
+      {{0, 0, 0, 0}, {0, 0, 2592, 1944}},
+      {{2580, 1930, 2592, 1944}, {2512, 1912, 2592, 1944}},  // widened towards the room
+  };
+  for (const auto& [in, want] : cases) {
+    CamRect out{};
+    EXPECT_EQ(*sim.Dev().bAdjustRoi(&out, &in), want);
+  }
+}
+
+TEST(Qx01V2, ChipIdsByTheirFirstByte) {
+  struct Case {
+    uint16_t id;
+    bool passes;
+  } cases[] = {{0x1801, true}, {0x18FF, true}, {0x1700, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Qx01V2Sim sim(usbsim::SimC2630Config{.chipId = c.id, .wrongId = c.id});
+    ASSERT_NE(sim.Open(), nullptr);
+    test::LogCapture log;
+    const int64_t before = port::NowMs();
+    const HRESULT hr = sim.Dev().InitSensor();
+    if (c.passes) {
+      EXPECT_EQ(hr, BRISOMATCAM_S_OK);
+      continue;
+    }
+    EXPECT_EQ(hr, kChipIdFailed);
+    EXPECT_GT(port::NowMs() - before, 2000);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "InitSensor: chipid timeout, chipid = 0x1700"), 1);
+    // Nothing of the sensor's start-up is written.
+    EXPECT_TRUE(SensorWrites(sim.Since(0)).empty());
+  }
+}
+
+TEST(Qx01V2, AWindowRestartsTheBridgeWithTheOffsetFromTheRight) {
+  Qx01V2Sim sim;
+  ASSERT_NE(sim.Open(), nullptr);
+  sim.SetState(0, true, 0);
+  ASSERT_EQ(sim.Dev().InitSensor(), BRISOMATCAM_S_OK);
+  const size_t from = sim.Mark();
+  ASSERT_EQ(sim.Dev().ApplySensorRoi(CamRect{96, 100, 576, 420}), BRISOMATCAM_S_OK);
+  const Events e = sim.Since(from);
+  ASSERT_GE(e.size(), 4u);
+  EXPECT_EQ(e[0], (SimC2630Event{SimC2630Kind::Legacy, 4}));
+  const auto format = std::find(e.begin(), e.end(), SimC2630Event{SimC2630Kind::Format, 480, 320});
+  ASSERT_NE(format, e.end());
+  EXPECT_EQ(*(format + 1), (SimC2630Event{SimC2630Kind::Legacy, 2}));
+  EXPECT_EQ(e.back(), (SimC2630Event{SimC2630Kind::Legacy, 3}));
+  // Column start 10 + the columns right of the window; row start 50 + top.
+  EXPECT_EQ(sim.c2630->SensorValue(kCmos8ColumnStart), 10 + 2592 - 576);
+  EXPECT_EQ(sim.c2630->SensorValue(kCmos8RowStart), 50 + 100);
+  // The restart's end: the window, the restart write, bLegacyInit 3.
+  const Pairs writes = SensorWrites(e);
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ(writes.back(), (std::pair<uint16_t, uint16_t>{kCmos8Restart, 1}));
+  // A window outside the mode is refused before any request.
+  const size_t before = sim.Mark();
+  EXPECT_EQ(sim.Dev().ApplySensorRoi(CamRect{0, 0, 2600, 100}), BRISOMATCAM_E_INVALIDARG);
+  EXPECT_EQ(sim.Mark(), before);
+}
+
+TEST(Qx01V2, ASilentSensorEndsAWindowRestartWithOneLine) {
+  Qx01V2Sim sim;
+  ASSERT_NE(sim.Open(), nullptr);
+  sim.SetState(0, true, 0);
+  ASSERT_EQ(sim.Dev().InitSensor(), BRISOMATCAM_S_OK);
+  sim.c2630->SetChipId(0x0000);
+  test::LogCapture log;
+  const size_t from = sim.Mark();
+  EXPECT_EQ(sim.Dev().ApplySensorRoi(CamRect{}), kChipIdFailed);
+  EXPECT_TRUE(SensorWrites(sim.Since(from)).empty());
+  EXPECT_EQ(sim.c2630->LegacyMode(), 2);
+  const std::vector<std::string> lines = log.Lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("chipid timeout") != std::string::npos; }),
+            1);
 }
 
 // ---- The default linear tables ----

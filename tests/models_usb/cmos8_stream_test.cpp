@@ -18,6 +18,8 @@
 #include "models/chip_id_poll.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
+#include "port/clock.h"
+#include "support/log_capture.h"
 
 namespace bcam::unittest {
 namespace {
@@ -166,6 +168,12 @@ TEST_P(Cmos8Still, AStillAtAnotherResolutionThenTheStreamGoesOn) {
   ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 2), BRISOMATCAM_S_OK);
   ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
   ASSERT_NO_FATAL_FAILURE(cam.PullWhole(2));
+  // A region of the video resolution, kept across the still.
+  const auto [fw, fh] = cam.Resolution(2);
+  const unsigned x = 48, y = 24, w = 240, h = 160;
+  ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, w, h), BRISOMATCAM_S_OK);
+  const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? fh - y - h : y;
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, fw, fh, x, sensorY));
   ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 1, 1), BRISOMATCAM_S_OK);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   VaskcamFrameInfoV4 info{};
@@ -174,7 +182,7 @@ TEST_P(Cmos8Still, AStillAtAnotherResolutionThenTheStreamGoesOn) {
     Brisomatcam_PullImageV4(cam.sim.h, scratch.data(), 0, 8, 0, &info);
   ASSERT_EQ(cam.stills.load(), 1);
   ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1, true));
-  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(2));
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, fw, fh, x, sensorY));
   ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
 }
 
@@ -250,6 +258,124 @@ TEST(Cmos8Korve01, ASensorWithAnotherIdFailsTheStartAtOnce) {
   EXPECT_EQ(cam.sim.sensor->ChipIdReads(), 1u);
   // Nothing of the start-up after the read: only the stop's reset.
   EXPECT_EQ(cam.sim.Since(before), (Pairs{{kCmos8Reset, 1}}));
+}
+
+// ---- CQX01V2 behind the C2630 bridge ----
+
+class Qx01V2Road {
+ public:
+  // The bridge's older command set: the stream starts with bLegacyInit 3.
+  Qx01V2Road() : sim(kQx01V2Pid, test::PeerOptions{}, 0x0001) {}
+  void Open() {
+    ASSERT_NE(sim.OpenById(), nullptr);
+    ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
+  }
+  HRESULT Start() {
+    return Brisomatcam_StartPullModeWithCallback(
+        sim.h,
+        [](unsigned code, void* ctx) {
+          if (code == 5) static_cast<Qx01V2Road*>(ctx)->stills.fetch_add(1);
+        },
+        this);
+  }
+  // One frame (or still) of w x h, equal to the scene frame of its counter
+  // (the bridge sends the scene at the window's size).
+  void PullChecked(uint32_t w, uint32_t h, bool still = false) {
+    VaskcamFrameInfoV4 info{};
+    HRESULT hr = BRISOMATCAM_E_PENDING;
+    for (int i = 0; i < 8; ++i) {
+      if (still) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while ((hr = Brisomatcam_PullImageV4(sim.h, pixels.data(), 1, 8, 0, &info)) == BRISOMATCAM_E_PENDING &&
+               std::chrono::steady_clock::now() < end)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      } else {
+        hr = Brisomatcam_WaitImageV4(sim.h, 20000, pixels.data(), 0, 8, 0, &info);
+      }
+      if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == h)) break;
+    }
+    ASSERT_EQ(hr, BRISOMATCAM_S_OK);
+    ASSERT_EQ(info.width, w);
+    ASSERT_EQ(info.height, h);
+    const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, 1));
+    ASSERT_TRUE(counter.has_value());
+    const std::vector<uint8_t> want = sim.road.scene->Frame(*counter, w, h);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), pixels.begin())) << w << " x " << h << ", frame " << *counter;
+  }
+  void PullWhole(unsigned r, bool still = false) {
+    PullChecked(sim.Model()->res[r].width, sim.Model()->res[r].height, still);
+  }
+
+  UnitBench<CQX01V2> sim;
+  std::atomic<int> stills{0};
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(2592) * 1944);
+};
+
+TEST(Qx01V2Stream, EveryResolutionAndReductionStreamsTheScene) {
+  Qx01V2Road cam;
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  for (unsigned r = 0; r < cam.sim.Model()->preview; ++r) {
+    for (const int skip : {0, 1}) {
+      if (skip == 1 && r == 0) continue;
+      SCOPED_TRACE(std::to_string(r) + (skip ? " skip" : " bin"));
+      ASSERT_GE(Brisomatcam_put_Mode(cam.sim.h, skip), 0);
+      ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
+      ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+      for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullWhole(r));
+      ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+    }
+  }
+}
+
+TEST(Qx01V2Stream, ARegionWhileStreamingRestartsTheBridgeThenAStill) {
+  Qx01V2Road cam;
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1));
+
+  const size_t from = cam.sim.c2630->EventCount();
+  const unsigned x = 96, y = 64, w = 480, h = 320;
+  ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, w, h), BRISOMATCAM_S_OK);
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h));
+  const Events e = cam.sim.c2630->Events(from);
+  const auto four = std::find(e.begin(), e.end(), SimC2630Event{SimC2630Kind::Legacy, 4});
+  ASSERT_NE(four, e.end());
+  EXPECT_NE(std::find(four, e.end(), SimC2630Event{SimC2630Kind::Format, uint16_t(w), uint16_t(h)}), e.end());
+  EXPECT_NE(std::find(four, e.end(), SimC2630Event{SimC2630Kind::Sensor, kCmos8Restart, 1}), e.end());
+  // The columns right of the window give the column start (mode 1: 2 c + 16).
+  const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? 960 - y - h : y;
+  EXPECT_EQ(cam.sim.c2630->SensorValue(kCmos8ColumnStart), 2 * (1280 - x - w) + 16);
+  EXPECT_EQ(cam.sim.c2630->SensorValue(kCmos8RowStart), 2 * sensorY + 54);
+
+  // A still at the full resolution, then the region streams again.
+  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  VaskcamFrameInfoV4 info{};
+  std::vector<uint8_t> scratch(size_t(2592) * 1944);
+  while (cam.stills.load() < 1 && std::chrono::steady_clock::now() < end)
+    Brisomatcam_PullImageV4(cam.sim.h, scratch.data(), 0, 8, 0, &info);
+  ASSERT_EQ(cam.stills.load(), 1);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(0, true));
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h));
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+TEST(Qx01V2Stream, ASensorThatNeverAnswersFailsTheStartWithinItsBound) {
+  test::PeerOptions o;
+  o.c2630.neverIdentifies = true;
+  UnitBench<CQX01V2> sim(kQx01V2Pid, o, 0x0001);
+  ASSERT_NE(sim.OpenById(), nullptr);
+  test::LogCapture log;
+  const int64_t before = port::NowMs();
+  EXPECT_EQ(Brisomatcam_StartPullModeWithCallback(
+                sim.h, [](unsigned, void*) {}, nullptr),
+            kChipIdFailed);
+  const int64_t took = port::NowMs() - before;
+  EXPECT_GT(took, 2000);
+  EXPECT_LT(took, 2500);  // the poll's bound, its last pause and the bridge's waits (on the test clock)
+  const std::vector<std::string> lines = log.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "InitSensor: chipid timeout, chipid = 0x0000"), lines.end());
 }
 
 }  // namespace

@@ -362,7 +362,8 @@ inline constexpr uint16_t kKorve02Pid = 0x6130, kKorve04Pid = 0x6310, kKorve03Pi
 template <class Device>
 class Cmos8Bench : public UnitBench<Device> {
  public:
-  explicit Cmos8Bench(uint16_t pid, test::PeerOptions options = Quiet()) : UnitBench<Device>(pid, std::move(options)) {}
+  explicit Cmos8Bench(uint16_t pid, test::PeerOptions options = Quiet(), uint16_t revision = 0x0100)
+      : UnitBench<Device>(pid, std::move(options), revision) {}
   static test::PeerOptions Quiet() {
     test::PeerOptions o;
     o.testScene = false;
@@ -383,6 +384,15 @@ class Cmos8Sim : public Cmos8Bench<CCmos8Sensor> {
       : Cmos8Bench(pid, FixturePeer(&test::PeerOptions::sensor, sensorConfig)) {}
   Pairs Since(size_t from) const { return sensor->Pairs(from); }
   size_t Mark() const { return sensor->WriteCount(); }
+};
+
+// CQX01V2 with the simulated C2630 bridge and its sensor's profile.
+class Qx01V2Sim : public Cmos8Bench<CQX01V2> {
+ public:
+  explicit Qx01V2Sim(const usbsim::SimC2630Config& config = {})
+      : Cmos8Bench(kQx01V2Pid, FixturePeer(&test::PeerOptions::c2630, config), 0x0001) {}
+  Events Since(size_t from) const { return c2630->Events(from); }
+  size_t Mark() const { return c2630->EventCount(); }
 };
 
 }  // namespace bcam::unittest

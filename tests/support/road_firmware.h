@@ -82,6 +82,7 @@ struct RoadFirmware {
     if (sim != nullptr && sim->peer == SimPeer::C2630) {
       usbsim::SimC2630Config& c = options.c2630;
       c.blockSize = blockSize;
+      if (c.sensor == nullptr) c.sensor = usbsim::C2630SensorOf(row.model_class);
       TakeScene(c.scene, options.testScene);
       c2630 = std::make_shared<usbsim::SimC2630>(c);
       firmware->AttachC2630(c2630);

@@ -53,6 +53,7 @@ inline constexpr SimModel kSimModels[] = {
     {"KORVE05", 0x6510, new_usb_KORVE05, SimPeer::Sensor},
     {"KORVE01", 0x6035, new_usb_KORVE01, SimPeer::Sensor},
     {"QX01", 0x1187, new_usb_QX01, SimPeer::Sensor},
+    {"QX01V2", 0x1236, new_usb_QX01V2, SimPeer::C2630},
 };
 
 // The row of a model class ("NOXAL04"), or null.

@@ -382,6 +382,9 @@ HRESULT CCmos8Sensor::HookSwitchStillRes(unsigned resolution, int enter, int) {
         (void)layer->tSetSpeed(level, true);
       }
       WriteIgnored(Sensor(), kCmos8Restart, 1);
+      // The mode program sets the mode's whole window: back at the video
+      // resolution the next frame re-sends the region in force.
+      if (!enter) roiPending = 1;
       break;
     case Cmos8StillRule::None:
       break;

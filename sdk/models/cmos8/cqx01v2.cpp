@@ -203,7 +203,7 @@ HRESULT CQX01V2::HookStartStream(unsigned resolution, HRESULT) {
   return InitSensor();
 }
 
-HRESULT CQX01V2::HookSwitchStillRes(unsigned resolution, int, int) {
+HRESULT CQX01V2::HookSwitchStillRes(unsigned resolution, int enter, int) {
   V2Lock hold(program_);
   if (resolutionIndex != nullptr) *resolutionIndex = uint8_t(resolution);
   (void)bLegacyInit(4);
@@ -211,6 +211,9 @@ HRESULT CQX01V2::HookSwitchStillRes(unsigned resolution, int, int) {
   if (layer != nullptr) (void)layer->CallExpoGain();
   WriteIgnored(Sensor(), kCmos8Restart, 1);
   (void)bLegacyInit(3);
+  // The start-up programs the mode's whole window: back at the video
+  // resolution the next frame re-sends the region in force.
+  if (!enter) roiPending = 1;
   return BRISOMATCAM_S_OK;
 }
 
