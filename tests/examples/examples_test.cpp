@@ -272,7 +272,8 @@ TEST_P(Examples, AChartComesBackInItsOwnColours) {
   WriteChart(chart);
   std::vector<uint16_t> models = {0x6801};
   if (std::string(GetParam().name) == "c")
-    models = {0x6801, 0x6901, 0x6010, 0x124B, 0x124F, 0x1144, 0x14D2, 0x12F6, 0x1449};
+    models = {0x6801, 0x6901, 0x6010, 0x124B, 0x124F, 0x1144, 0x14D2, 0x12F6, 0x1449,
+              0x6130, 0x6310, 0x6201, 0x6510, 0x6035, 0x1187};
   for (const uint16_t pid : models) {
     const VaskcamModelV2* model = FindModelByPid(pid);
     ASSERT_NE(model, nullptr);

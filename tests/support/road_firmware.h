@@ -14,7 +14,9 @@
 // on it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 #include "brisomatcam.h"
@@ -62,7 +64,7 @@ inline bool SimModelFilms(const SimModel& m) {
 // `model` is null for an unknown product (the firmware then has no sensor).
 struct RoadFirmware {
   explicit RoadFirmware(uint16_t productId, PeerOptions options = DefaultPeer())
-      : model(FindModelByPid(productId)), sim(SimModelOfProduct(productId)) {
+      : model(FindModelByPid(productId)), sim(SimModelOfProduct(productId)), productId(productId) {
     options.firmware.productId = productId;
     if (sim != nullptr && sim->peer == SimPeer::C2630) options.firmware.c2630 = true;
     firmware = std::make_shared<usbsim::SimFirmware>(options.firmware);
@@ -131,6 +133,12 @@ struct RoadFirmware {
     const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(row.model_class);
     const uint8_t* linear = FamilyB() ? nullptr : cmos8 != nullptr ? cmos8->linear : CKorveSensor::DefaultLinearTable();
     spec.look = sensormodel::LookOfRow(row, linear);
+    if (cmos8 != nullptr && cmos8->matrixProduct != 0 && cmos8->matrixProduct == productId) {
+      // This product's camera starts with its own matrix and unity white balance.
+      spec.look.matrix = true;
+      std::copy(std::begin(cmos8->matrix), std::end(cmos8->matrix), spec.look.m);
+      for (int32_t& g : spec.look.wbGain) g = 256;
+    }
     spec.referenceUs = row.expo_def;
     spec.raw = o.raw;
     spec.dark = o.dark;
@@ -156,6 +164,7 @@ struct RoadFirmware {
   }
   const VaskcamModelV2* model;
   const SimModel* sim;  // the model's row of the simulated cameras, or null
+  uint16_t productId;
   uint32_t blockSize = 0;
   std::shared_ptr<usbsim::SimFirmware> firmware;
   std::shared_ptr<usbsim::SimSensor> sensor;   // family A

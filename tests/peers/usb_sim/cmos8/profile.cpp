@@ -29,7 +29,7 @@ const SimCmos8Profile kCmos8Profiles[] = {
     {"KORVE03", 0x0B, 0x0A, 0, 0, 1, SimReduction::AddressModes, {},
      {{1, 188, 256, 1600, 1200}, {2, 188, 256, 800, 600}, {}}, {}, kLinearKorve04},
     {"KORVE05", 0x0B, 0x0A, 0, 0, 1, SimReduction::AddressModes, {}, {kCmos8FiveMega[0], kCmos8FiveMega[1], kCmos8FiveMega[2]}, {},
-     kLinearKorve05},
+     kLinearKorve05, 0x6510, {2.05365, -1.15287, 0.099221, -0.420908, 1.83723, -0.41632, -0.180996, -1.2638, 2.4448}},
     {"KORVE01", 0x0B, 0x0A, 0x8243, 0, 1, SimReduction::ReadMode, {{0x1000, 1}, {0x1018, 2}, {}},
      {{1, 0, 0, 640, 480}, {2, 0, 0, 320, 240}, {}}, {{kCmos8RowSizeReg, 479}, {kCmos8ColSizeReg, 639}}, kLinearKorve01},
     {"QX01", 0x0B, 0x0A, 0, 0, 1, SimReduction::AddressModes, {}, {kCmos8FiveMega[0], kCmos8FiveMega[1], kCmos8FiveMega[2]}, {},

@@ -58,6 +58,10 @@ struct SimCmos8Profile {
   SimCmos8Area areas[3];
   SimCmos8Value powerOn[2];           // values in force after a reset ({0, 0}: none)
   const uint8_t* linear;              // the camera's default linear table (for the look)
+  // The product whose camera takes its own colour matrix at every start,
+  // with unity white balance (0: none), and that matrix.
+  uint16_t matrixProduct;
+  double matrix[9];
 };
 
 // The profile of a model class ("KORVE05"), or null.
