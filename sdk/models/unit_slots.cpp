@@ -49,6 +49,21 @@ CamRect AdjustRoi(const RoiRule& rule, uint8_t mode, int32_t modeWidth, int32_t 
   return r;
 }
 
+bool ModeWindow(const CamRect& requested, uint32_t width, uint32_t height, CamRect& window) {
+  CamRect r = requested;
+  if (r == CamRect{}) {
+    r.right = int32_t(width);
+    r.bottom = int32_t(height);
+  }
+  if (r.left < 0 || r.top < 0 || r.right > int32_t(width) || r.bottom > int32_t(height) || r.right <= r.left ||
+      r.bottom <= r.top) {
+    BCAM_LOG_ERROR("bApplyRoi", "%d, %d, %d, %d, outside %u x %u", r.left, r.top, r.right, r.bottom, width, height);
+    return false;
+  }
+  window = r;
+  return true;
+}
+
 int32_t GrabUnitFrame(PlBase& layer, CUsb& device, FrontBuffer* buffer, uint32_t bytes, port::Event* stop) {
   if (buffer == nullptr || buffer->data == nullptr || bytes > buffer->capacity) {
     BCAM_LOG_ERROR("GrabFrame", "bad frame buffer, %u", bytes);

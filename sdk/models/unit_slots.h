@@ -43,13 +43,18 @@ HRESULT GrabUnitStill(PlBase* layer, void* output, void* raw, int isp, int bits,
 // the minimum by moving the edge that has room (the right or bottom edge
 // when more room lies beyond it than before the other).
 struct RoiRule {
-  uint8_t step[3];                // column step per mode (1: none)
-  uint16_t minWidth, minHeight;   // 0: no minimum
-  bool zeroIsFull;                // all zero: the full window (else all zero stays)
+  uint8_t step[3];               // column step per mode (1: none)
+  uint16_t minWidth, minHeight;  // 0: no minimum
+  bool zeroIsFull;               // all zero: the full window (else all zero stays)
 };
 
 // `modeWidth` x `modeHeight`: the current mode's full window.
 CamRect AdjustRoi(const RoiRule& rule, uint8_t mode, int32_t modeWidth, int32_t modeHeight, const CamRect& requested);
+
+// The window bApplyRoi programs: an all-zero rectangle is the mode's whole
+// width x height; false (logged) for one without area or outside the mode,
+// which no register write may follow.
+bool ModeWindow(const CamRect& requested, uint32_t width, uint32_t height, CamRect& window);
 
 // Installs a model's default 8-bit linear table (no 16-bit table).
 void InstallDefaultLinear(PlBase& layer, const uint8_t* table);

@@ -504,14 +504,26 @@ TEST(Cmos8Linear, TablesHoldTheirAnchors) {
     uint8_t at32[7];  // entries 32, 64, ..., 224
     uint32_t fnv;     // of the printed list
   } cases[] = {
-      {"KORVE02", kLinearKorve02, {0, 0, 1, 1, 2, 2, 2, 3, 3, 5, 6, 7, 9, 10, 10, 11, 13, 14, 15, 16},
-       {30, 64, 96, 127, 158, 188, 224}, 0xab534f35u},
-      {"KORVE04", kLinearKorve04, {0, 0, 1, 1, 2, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19},
-       {33, 67, 99, 132, 162, 192, 224}, 0x6d42f1b3u},
-      {"KORVE05", kLinearKorve05, {0, 0, 1, 1, 2, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18},
-       {32, 66, 99, 131, 162, 190, 224}, 0x91c6c93eu},
-      {"KORVE01", kLinearKorve01, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2},
-       {18, 55, 88, 121, 156, 189, 224}, 0x66cabc44u},
+      {"KORVE02",
+       kLinearKorve02,
+       {0, 0, 1, 1, 2, 2, 2, 3, 3, 5, 6, 7, 9, 10, 10, 11, 13, 14, 15, 16},
+       {30, 64, 96, 127, 158, 188, 224},
+       0xab534f35u},
+      {"KORVE04",
+       kLinearKorve04,
+       {0, 0, 1, 1, 2, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19},
+       {33, 67, 99, 132, 162, 192, 224},
+       0x6d42f1b3u},
+      {"KORVE05",
+       kLinearKorve05,
+       {0, 0, 1, 1, 2, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18},
+       {32, 66, 99, 131, 162, 190, 224},
+       0x91c6c93eu},
+      {"KORVE01",
+       kLinearKorve01,
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2},
+       {18, 55, 88, 121, 156, 189, 224},
+       0x66cabc44u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -523,8 +535,8 @@ TEST(Cmos8Linear, TablesHoldTheirAnchors) {
   }
   // The shared table of CKORVE05, CQX01 and CQX01V2.
   const uint8_t* t = kLinearKorve05;
-  const std::pair<int, int> anchors[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 4},
-                                         {15, 13}, {31, 31}, {64, 66}, {128, 131}, {200, 199}};
+  const std::pair<int, int> anchors[] = {{0, 0}, {1, 0},   {2, 1},   {3, 1},   {4, 2},     {5, 2},
+                                         {6, 4}, {15, 13}, {31, 31}, {64, 66}, {128, 131}, {200, 199}};
   for (const auto& [i, v] : anchors) EXPECT_EQ(t[i], v) << i;
   for (int i = 216; i < 256; ++i) EXPECT_EQ(t[i], i);
   for (int i = 0; i < 256; ++i) {

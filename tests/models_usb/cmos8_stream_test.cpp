@@ -24,6 +24,44 @@
 namespace bcam::unittest {
 namespace {
 
+// Starts pull mode, counting the stills announced (event 5).
+HRESULT StartCounting(HVaskcam h, std::atomic<int>& stills) {
+  return Brisomatcam_StartPullModeWithCallback(
+      h,
+      [](unsigned code, void* ctx) {
+        if (code == 5) static_cast<std::atomic<int>*>(ctx)->fetch_add(1);
+      },
+      &stills);
+}
+
+// Waits for a frame (or polls for a still) of w x h into `pixels`, skipping
+// up to 8 frames of another size (those before a change took effect).
+HRESULT PullSized(HVaskcam h, std::vector<uint8_t>& pixels, uint32_t w, uint32_t height, bool still,
+                  VaskcamFrameInfoV4& info) {
+  HRESULT hr = BRISOMATCAM_E_PENDING;
+  for (int i = 0; i < 8; ++i) {
+    if (still) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      while ((hr = Brisomatcam_PullImageV4(h, pixels.data(), 1, 8, 0, &info)) == BRISOMATCAM_E_PENDING &&
+             std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+      hr = Brisomatcam_WaitImageV4(h, 20000, pixels.data(), 0, 8, 0, &info);
+    }
+    if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == height)) break;
+  }
+  return hr;
+}
+
+// Takes pulled frames until the camera has announced a still.
+void AwaitStill(HVaskcam h, const std::atomic<int>& stills) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  VaskcamFrameInfoV4 info{};
+  std::vector<uint8_t> scratch(size_t(4096) * 4096);
+  while (stills.load() < 1 && std::chrono::steady_clock::now() < end)
+    Brisomatcam_PullImageV4(h, scratch.data(), 0, 8, 0, &info);
+}
+
 class Cmos8Road {
  public:
   explicit Cmos8Road(uint16_t pid, const usbsim::SimSensorConfig& config = {}) : sim(pid, config) {}
@@ -34,14 +72,7 @@ class Cmos8Road {
     ASSERT_TRUE(sim.road.Film({.raw = true}));
     ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
   }
-  HRESULT Start() {
-    return Brisomatcam_StartPullModeWithCallback(
-        sim.h,
-        [](unsigned code, void* ctx) {
-          if (code == 5) static_cast<Cmos8Road*>(ctx)->stills.fetch_add(1);
-        },
-        this);
-  }
+  HRESULT Start() { return StartCounting(sim.h, stills); }
   std::pair<uint32_t, uint32_t> Resolution(unsigned r) const {
     return {sim.Model()->res[r].width, sim.Model()->res[r].height};
   }
@@ -51,20 +82,8 @@ class Cmos8Road {
   void PullChecked(uint32_t w, uint32_t h, uint32_t fullW, uint32_t fullH, uint32_t x = 0, uint32_t y = 0,
                    bool still = false) {
     VaskcamFrameInfoV4 info{};
-    HRESULT hr = BRISOMATCAM_E_PENDING;
     pixels.resize(size_t(fullW) * fullH);
-    for (int i = 0; i < 8; ++i) {
-      if (still) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while ((hr = Brisomatcam_PullImageV4(sim.h, pixels.data(), 1, 8, 0, &info)) == BRISOMATCAM_E_PENDING &&
-               std::chrono::steady_clock::now() < end)
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      } else {
-        hr = Brisomatcam_WaitImageV4(sim.h, 20000, pixels.data(), 0, 8, 0, &info);
-      }
-      if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == h)) break;
-    }
-    ASSERT_EQ(hr, BRISOMATCAM_S_OK);
+    ASSERT_EQ(PullSized(sim.h, pixels, w, h, still, info), BRISOMATCAM_S_OK);
     ASSERT_EQ(info.width, w);
     ASSERT_EQ(info.height, h);
     const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, 1));
@@ -175,11 +194,7 @@ TEST_P(Cmos8Still, AStillAtAnotherResolutionThenTheStreamGoesOn) {
   const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? fh - y - h : y;
   ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, fw, fh, x, sensorY));
   ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 1, 1), BRISOMATCAM_S_OK);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  VaskcamFrameInfoV4 info{};
-  std::vector<uint8_t> scratch(size_t(4096) * 4096);
-  while (cam.stills.load() < 1 && std::chrono::steady_clock::now() < end)
-    Brisomatcam_PullImageV4(cam.sim.h, scratch.data(), 0, 8, 0, &info);
+  AwaitStill(cam.sim.h, cam.stills);
   ASSERT_EQ(cam.stills.load(), 1);
   ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1, true));
   for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, fw, fh, x, sensorY));
@@ -270,31 +285,12 @@ class Qx01V2Road {
     ASSERT_NE(sim.OpenById(), nullptr);
     ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
   }
-  HRESULT Start() {
-    return Brisomatcam_StartPullModeWithCallback(
-        sim.h,
-        [](unsigned code, void* ctx) {
-          if (code == 5) static_cast<Qx01V2Road*>(ctx)->stills.fetch_add(1);
-        },
-        this);
-  }
+  HRESULT Start() { return StartCounting(sim.h, stills); }
   // One frame (or still) of w x h, equal to the scene frame of its counter
   // (the bridge sends the scene at the window's size).
   void PullChecked(uint32_t w, uint32_t h, bool still = false) {
     VaskcamFrameInfoV4 info{};
-    HRESULT hr = BRISOMATCAM_E_PENDING;
-    for (int i = 0; i < 8; ++i) {
-      if (still) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while ((hr = Brisomatcam_PullImageV4(sim.h, pixels.data(), 1, 8, 0, &info)) == BRISOMATCAM_E_PENDING &&
-               std::chrono::steady_clock::now() < end)
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      } else {
-        hr = Brisomatcam_WaitImageV4(sim.h, 20000, pixels.data(), 0, 8, 0, &info);
-      }
-      if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == h)) break;
-    }
-    ASSERT_EQ(hr, BRISOMATCAM_S_OK);
+    ASSERT_EQ(PullSized(sim.h, pixels, w, h, still, info), BRISOMATCAM_S_OK);
     ASSERT_EQ(info.width, w);
     ASSERT_EQ(info.height, h);
     const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, 1));
@@ -350,11 +346,7 @@ TEST(Qx01V2Stream, ARegionWhileStreamingRestartsTheBridgeThenAStill) {
 
   // A still at the full resolution, then the region streams again.
   ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  VaskcamFrameInfoV4 info{};
-  std::vector<uint8_t> scratch(size_t(2592) * 1944);
-  while (cam.stills.load() < 1 && std::chrono::steady_clock::now() < end)
-    Brisomatcam_PullImageV4(cam.sim.h, scratch.data(), 0, 8, 0, &info);
+  AwaitStill(cam.sim.h, cam.stills);
   ASSERT_EQ(cam.stills.load(), 1);
   ASSERT_NO_FATAL_FAILURE(cam.PullWhole(0, true));
   ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h));

@@ -75,22 +75,22 @@ enum class Cmos8LineRule : uint8_t {
 // How the shutter goes out: the nearest whole line of t x clock / L.
 struct Cmos8ShutterRule {
   Cmos8LineRule rule;
-  uint8_t clock[kCmos8Modes][kCmos8Levels];        // sensor ticks per microsecond
-  uint16_t lineTable[kCmos8Modes][kCmos8Levels];   // Table; row 2 of a two-mode unit: its crop
+  uint8_t clock[kCmos8Modes][kCmos8Levels];             // sensor ticks per microsecond
+  uint16_t lineTable[kCmos8Modes][kCmos8Levels];        // Table; row 2 of a two-mode unit: its crop
   uint16_t lineAdd[kCmos8Modes], lineMin[kCmos8Modes];  // Blank
-  uint8_t levelFactor[kCmos8Levels];                // Blank
-  bool upperWord;     // rows >> 16 into 0x08, else 0x09 saturates at 0xFFFF
-  bool upperChecked;  // a failed 0x08 write ends the program
+  uint8_t levelFactor[kCmos8Levels];                    // Blank
+  bool upperWord;                                       // rows >> 16 into 0x08, else 0x09 saturates at 0xFFFF
+  bool upperChecked;                                    // a failed 0x08 write ends the program
 };
 
 // ---- Speed ----
 
 enum class Cmos8SpeedRule : uint8_t {
-  PlainRequest,  // a plain vendor OUT request: index `plainHigh` when the level is not 0, else `plainLow`
-  Deferred,      // the level reaches the sensor with the next window write
-  Blanking,      // 0x05 and 0x06 of the mode group, then 0x0A, from `blanking`
-  Pll,           // 0x10 = 0x51, 0x11 = M x 256 + 1, 0x12 = P - 1, 30 ms, 0x10 = 0x53
-  ClockRegister, // 0x0A := clockValue[level], result ignored
+  PlainRequest,   // a plain vendor OUT request: index `plainHigh` when the level is not 0, else `plainLow`
+  Deferred,       // the level reaches the sensor with the next window write
+  Blanking,       // 0x05 and 0x06 of the mode group, then 0x0A, from `blanking`
+  Pll,            // 0x10 = 0x51, 0x11 = M x 256 + 1, 0x12 = P - 1, 30 ms, 0x10 = 0x53
+  ClockRegister,  // 0x0A := clockValue[level], result ignored
 };
 
 // One speed level's pixel clock and blanking (horizontal, vertical) for
@@ -158,10 +158,10 @@ struct Cmos8UnitData {
   uint8_t eepromWrite, eepromRead;  // 0: the CUsb defaults
   std::span<const RegPair> startup;
   std::span<const RegPair> stop;
-  uint16_t chipId;        // one read of register 0 at a start; 0: none
-  uint16_t settleMs;      // before bLegacyInit at the end of a start
-  uint8_t legacyInitEnd;  // 0: none
-  uint16_t matrixProduct; // product id that takes `matrix` at every start; 0: none
+  uint16_t chipId;         // one read of register 0 at a start; 0: none
+  uint16_t settleMs;       // before bLegacyInit at the end of a start
+  uint8_t legacyInitEnd;   // 0: none
+  uint16_t matrixProduct;  // product id that takes `matrix` at every start; 0: none
   const double* matrix;
   Cmos8GainMap gain;
   Cmos8ShutterRule shutter;

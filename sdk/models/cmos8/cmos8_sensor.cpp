@@ -100,8 +100,8 @@ HRESULT CCmos8Sensor::bSetSpeed(uint16_t level) {
   const uint8_t mode = CurrentMode();
   switch (s.rule) {
     case Cmos8SpeedRule::PlainRequest:
-      return VenReq(UsbRequest{USB_OUT, s.plainRequest, 0, level != 0 ? s.plainHigh : s.plainLow}, nullptr, 0,
-                    nullptr, true);
+      return VenReq(UsbRequest{USB_OUT, s.plainRequest, 0, level != 0 ? s.plainHigh : s.plainLow}, nullptr, 0, nullptr,
+                    true);
     case Cmos8SpeedRule::Deferred:
       return BRISOMATCAM_S_OK;
     case Cmos8SpeedRule::Blanking: {
@@ -232,16 +232,8 @@ HRESULT CCmos8Sensor::ApplySensorRoi(const CamRect& rect) {
   if (!data_.hasRoi) return CCmos::ApplySensorRoi(rect);
   ProgramLock hold(program_);
   const ResolutionEntry& m = ModeEntry(CurrentMode());
-  CamRect r = rect;
-  if (r == CamRect{}) {
-    r.right = int32_t(m.width);
-    r.bottom = int32_t(m.height);
-  }
-  if (r.left < 0 || r.top < 0 || r.right > int32_t(m.width) || r.bottom > int32_t(m.height) || r.right <= r.left ||
-      r.bottom <= r.top) {
-    BCAM_LOG_ERROR("bApplyRoi", "%d, %d, %d, %d, outside %u x %u", r.left, r.top, r.right, r.bottom, m.width, m.height);
-    return BRISOMATCAM_E_INVALIDARG;
-  }
+  CamRect r;
+  if (!ModeWindow(rect, m.width, m.height, r)) return BRISOMATCAM_E_INVALIDARG;
   (void)ProgramWindow(r, false);
   if (layer != nullptr) (void)layer->CallExpoTime();
   return BRISOMATCAM_S_OK;

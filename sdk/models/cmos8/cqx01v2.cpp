@@ -19,20 +19,29 @@ using V2Lock = std::lock_guard<std::recursive_mutex>;
 
 // The bridge's start-up, plain requests 0x51.
 constexpr RegPair kQx01V2Bridge[] = {
-    {0x2705, 0x00}, {0x2706, 0x03}, {0x2705, 0x00}, {0x2780, 0x00}, {0x2781, 0x30}, {0x2782, 0x04}, {0x2784, 0x00},
-    {0x2785, 0x78}, {0x2786, 0x44}, {0x2790, 0xB0}, {0x28CB, 0x01}, {0x2600, 0xBA}, {0x2003, 0xBF}, {0x2758, 0x00},
-    {0x275B, 0x00}, {0x275C, 0x00}, {0x275D, 0x00}, {0x275E, 0x00}, {0x276C, 0x01}, {0x276C, 0x00}, {0x2700, 0x00},
-    {0x2702, 0x01}, {0x2740, 0x00}, {0x27B4, 0x11}, {0x27B0, 0xFD}, {0x276A, 0x00}, {0x2728, 0x01}, {0x2729, 0x02},
-    {0x2660, 0x01}, {0x2660, 0x00}, {0x276C, 0x01}, {0x276C, 0x00}, {0x275A, 0x01}, {0x2759, 0x00}, {0x2604, 0x03},
-    {0x2007, 0x01}, {0x20F0, 0x03}, {0x27EF, 0x00}, {0x276C, 0x01}, {0x276C, 0x00}, {0x376C, 0x01}, {0x376C, 0x00},
+    {0x2705, 0x00},  {0x2706, 0x03}, {0x2705, 0x00}, {0x2780, 0x00}, {0x2781, 0x30}, {0x2782, 0x04}, {0x2784, 0x00},
+    {0x2785, 0x78},  {0x2786, 0x44}, {0x2790, 0xB0}, {0x28CB, 0x01}, {0x2600, 0xBA}, {0x2003, 0xBF}, {0x2758, 0x00},
+    {0x275B, 0x00},  {0x275C, 0x00}, {0x275D, 0x00}, {0x275E, 0x00}, {0x276C, 0x01}, {0x276C, 0x00}, {0x2700, 0x00},
+    {0x2702, 0x01},  {0x2740, 0x00}, {0x27B4, 0x11}, {0x27B0, 0xFD}, {0x276A, 0x00}, {0x2728, 0x01}, {0x2729, 0x02},
+    {0x2660, 0x01},  {0x2660, 0x00}, {0x276C, 0x01}, {0x276C, 0x00}, {0x275A, 0x01}, {0x2759, 0x00}, {0x2604, 0x03},
+    {0x2007, 0x01},  {0x20F0, 0x03}, {0x27EF, 0x00}, {0x276C, 0x01}, {0x276C, 0x00}, {0x376C, 0x01}, {0x376C, 0x00},
     {kSleepReg, 10},
 };
 static_assert(std::size(kQx01V2Bridge) == 43);
 
 constexpr RegPair kQx01V2Startup[] = {
-    {kCmos8Reset, 1},       {kSleepReg, 10},          {kCmos8Reset, 0},       {kSleepReg, 50},
-    {kCmos8PixelClock, 0x8000}, {kCmos8PllControl, 0x51}, {kCmos8PllMultiplier, 0x4001}, {kCmos8PllDivider, 7},
-    {kSleepReg, 30},        {kCmos8PllControl, 0x53}, {kSleepReg, 10},        {0x49, 0},
+    {kCmos8Reset, 1},
+    {kSleepReg, 10},
+    {kCmos8Reset, 0},
+    {kSleepReg, 50},
+    {kCmos8PixelClock, 0x8000},
+    {kCmos8PllControl, 0x51},
+    {kCmos8PllMultiplier, 0x4001},
+    {kCmos8PllDivider, 7},
+    {kSleepReg, 30},
+    {kCmos8PllControl, 0x53},
+    {kSleepReg, 10},
+    {0x49, 0},
     {kCmos8ReadMode, 0x4040},
 };
 static_assert(std::size(kQx01V2Startup) == 13);
@@ -41,8 +50,8 @@ static_assert(std::size(kQx01V2Startup) == 13);
 // 0x03 = k h + rowPad, 0x04 = k w + colPad; and the bridge block's values.
 struct V2Mode {
   uint16_t k, rowAdd, colAdd, rowPad, colPad;
-  uint16_t blankSkip, blankBin;    // 0x05
-  uint8_t addrSkip, addrBin;       // 0x22, 0x23
+  uint16_t blankSkip, blankBin;      // 0x05
+  uint8_t addrSkip, addrBin;         // 0x22, 0x23
   uint16_t lineAddSkip, lineAddBin;  // line length = w + this
   uint16_t bridgeBlankSkip, bridgeBlankBin, frameAdd, p, q, u, v;
 };
@@ -56,7 +65,12 @@ constexpr V2Mode kV2Modes[3] = {
 constexpr Cmos8ShutterRule kV2Shutter = {
     Cmos8LineRule::Member,
     {{30, 33, 36, 39, 42, 45, 48, 48}, {60, 66, 72, 78, 84, 90, 96, 96}, {60, 66, 72, 78, 84, 90, 96, 96}},
-    {}, {}, {}, {}, true, true};
+    {},
+    {},
+    {},
+    {},
+    true,
+    true};
 
 // Windows start and end on multiples of 8 columns and are at least 80 x 32.
 constexpr RoiRule kV2Roi = {{8, 8, 8}, 80, 32, true};
@@ -128,14 +142,33 @@ void CQX01V2::SetWindow(const C2630Window& win) {
   // The bridge takes the line length, blank and frame with their masks.
   const uint32_t line = lineLength_, blank = bin ? m.bridgeBlankBin : m.bridgeBlankSkip, frame = h + m.frameAdd;
   const RegPair block[] = {
-      {0x2741, Lo(line)},  {0x2742, uint16_t((line >> 8) & 0x0F)},  {0x2743, Lo(blank)},
-      {0x2744, uint16_t((blank >> 8) & 0x03)},  {0x2745, Lo(frame)},  {0x2746, uint16_t((frame >> 8) & 0x0F)},
-      {0x2747, 0x10},      {0x2748, 0},          {0x2749, 3},         {0x274A, 0},
-      {0x2710, 0x73},      {0x2711, Lo(m.p)},    {0x2712, uint16_t((m.p >> 8) & 0x0F)},
-      {0x2713, Lo(m.q)},   {0x2714, uint16_t((m.q >> 8) & 0x0F)},    {0x2715, 0x00},
-      {0x2716, 0x40},      {0x2717, 0x10},       {0x2718, 0x40},
-      {0x2720, Lo(m.u)},   {0x2721, uint16_t(m.u >> 8)},  {0x2722, Lo(m.v)},  {0x2723, uint16_t(m.v >> 8)},
-      {0x2724, Lo(w)},     {0x2725, uint16_t(w >> 8)},    {0x2726, Lo(h)},    {0x2727, uint16_t(h >> 8)},
+      {0x2741, Lo(line)},
+      {0x2742, uint16_t((line >> 8) & 0x0F)},
+      {0x2743, Lo(blank)},
+      {0x2744, uint16_t((blank >> 8) & 0x03)},
+      {0x2745, Lo(frame)},
+      {0x2746, uint16_t((frame >> 8) & 0x0F)},
+      {0x2747, 0x10},
+      {0x2748, 0},
+      {0x2749, 3},
+      {0x274A, 0},
+      {0x2710, 0x73},
+      {0x2711, Lo(m.p)},
+      {0x2712, uint16_t((m.p >> 8) & 0x0F)},
+      {0x2713, Lo(m.q)},
+      {0x2714, uint16_t((m.q >> 8) & 0x0F)},
+      {0x2715, 0x00},
+      {0x2716, 0x40},
+      {0x2717, 0x10},
+      {0x2718, 0x40},
+      {0x2720, Lo(m.u)},
+      {0x2721, uint16_t(m.u >> 8)},
+      {0x2722, Lo(m.v)},
+      {0x2723, uint16_t(m.v >> 8)},
+      {0x2724, Lo(w)},
+      {0x2725, uint16_t(w >> 8)},
+      {0x2726, Lo(h)},
+      {0x2727, uint16_t(h >> 8)},
   };
   static_assert(std::size(block) == 27);
   (void)WalkTable(bridge_, block);
@@ -172,26 +205,15 @@ HRESULT CQX01V2::InitSensor() {
 HRESULT CQX01V2::ApplySensorRoi(const CamRect& rect) {
   V2Lock hold(program_);
   const ResolutionEntry& m = ModeEntry(CurrentMode());
-  CamRect r = rect;
-  if (r == CamRect{}) {
-    r.right = int32_t(m.width);
-    r.bottom = int32_t(m.height);
-  }
-  if (r.left < 0 || r.top < 0 || r.right > int32_t(m.width) || r.bottom > int32_t(m.height) || r.right <= r.left ||
-      r.bottom <= r.top) {
-    BCAM_LOG_ERROR("bApplyRoi", "%d, %d, %d, %d, outside %u x %u", r.left, r.top, r.right, r.bottom, m.width, m.height);
-    return BRISOMATCAM_E_INVALIDARG;
-  }
+  CamRect r;
+  if (!ModeWindow(rect, m.width, m.height, r)) return BRISOMATCAM_E_INVALIDARG;
   // The column offset is counted from the right edge of the mode's frame.
   const C2630Window window{uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(int32_t(m.width) - r.right),
                            uint16_t(r.top)};
   const C2630RestartSteps steps{
-      [this] { return WalkTable(bridge_, kQx01V2Bridge); },
-      [this] { return AwaitSensor() >= 0; },
-      [this] { (void)WalkTable(Sensor(), kQx01V2Startup); },
-      [this](const C2630Window& w) { SetWindow(w); },
-      [this] { return Sensor().Write(kCmos8Restart, 1); },
-      C2630StreamOn::AfterGain,
+      [this] { return WalkTable(bridge_, kQx01V2Bridge); },  [this] { return AwaitSensor() >= 0; },
+      [this] { (void)WalkTable(Sensor(), kQx01V2Startup); }, [this](const C2630Window& w) { SetWindow(w); },
+      [this] { return Sensor().Write(kCmos8Restart, 1); },   C2630StreamOn::AfterGain,
   };
   const HRESULT hr = RunC2630Restart(*this, layer, steps, window);
   return hr == kChipIdFailed ? hr : BRISOMATCAM_S_OK;

@@ -248,16 +248,8 @@ HRESULT CRestartSensor::InitSensor() {
 HRESULT CRestartSensor::ApplySensorRoi(const CamRect& rect) {
   std::lock_guard<std::recursive_mutex> hold(program_);
   const ResolutionEntry& m = ModeEntry(CurrentMode());
-  CamRect r = rect;
-  if (r == CamRect{}) {
-    r.right = int32_t(m.width);
-    r.bottom = int32_t(m.height);
-  }
-  if (r.left < 0 || r.top < 0 || r.right > int32_t(m.width) || r.bottom > int32_t(m.height) || r.right <= r.left ||
-      r.bottom <= r.top) {
-    BCAM_LOG_ERROR("bApplyRoi", "%d, %d, %d, %d, outside %u x %u", r.left, r.top, r.right, r.bottom, m.width, m.height);
-    return BRISOMATCAM_E_INVALIDARG;
-  }
+  CamRect r;
+  if (!ModeWindow(rect, m.width, m.height, r)) return BRISOMATCAM_E_INVALIDARG;
   const C2630Window window{uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(r.left), uint16_t(r.top)};
   const C2630RestartSteps steps{
       [this] { return WalkTable(bridge_, kRestartBridgeTable); },

@@ -32,18 +32,12 @@ enum : uint16_t {
 
 const SimC2630Sensor kSim0577Sensor = {
     "0x0577", 0x0577, 0x0576, 0x0016, 0x0017, false, 0x0104, 0x0100, 1, SimC2630Size::OutputWords, 8, {}};
-const SimC2630Sensor kSimQx01Sensor = {"CQX01V2",
-                                       0x1801,
-                                       0x0000,
-                                       0x0000,
-                                       0x0000,
-                                       true,
-                                       0,
-                                       0x0D,
-                                       0,
-                                       SimC2630Size::WindowPad,
-                                       0,
-                                       {{1, 7, 15}, {2, 23, 31}, {4, 23, 31}}};
+const SimC2630Sensor kSimQx01Sensor = {"CQX01V2", 0x1801,
+                                       0x0000,    0x0000,
+                                       0x0000,    true,
+                                       0,         0x0D,
+                                       0,         SimC2630Size::WindowPad,
+                                       0,         {{1, 7, 15}, {2, 23, 31}, {4, 23, 31}}};
 
 const SimC2630Sensor* C2630SensorOf(const char* modelClass) {
   return modelClass != nullptr && std::strcmp(modelClass, "QX01V2") == 0 ? &kSimQx01Sensor : nullptr;

@@ -118,12 +118,12 @@ class SimC2630 {
   // ---- What it saw ----
   std::vector<SimC2630Event> Events(size_t from = 0) const;
   size_t EventCount() const;
-  uint8_t SensorReg(uint16_t reg) const;    // the value in force (0 when never written)
+  uint8_t SensorReg(uint16_t reg) const;     // the value in force (0 when never written)
   uint16_t SensorValue(uint16_t reg) const;  // the same, 16 bits wide
-  uint16_t SensorWord(uint16_t reg) const;  // reg the high byte, reg + 1 the low byte
-  uint16_t BridgeReg(uint16_t reg) const;   // 0 when never written
-  uint16_t BridgeWord(uint16_t reg) const;  // reg the low byte, reg + 1 the high byte
-  uint8_t LegacyMode() const;               // 0 before the first
+  uint16_t SensorWord(uint16_t reg) const;   // reg the high byte, reg + 1 the low byte
+  uint16_t BridgeReg(uint16_t reg) const;    // 0 when never written
+  uint16_t BridgeWord(uint16_t reg) const;   // reg the low byte, reg + 1 the high byte
+  uint8_t LegacyMode() const;                // 0 before the first
   std::pair<uint16_t, uint16_t> Format() const;
   uint32_t IdPolls() const;
   void ClearTrace();

@@ -53,8 +53,8 @@ struct SimSensorConfig {
   uint16_t resetReg = 0x0103, resetOn = 0x0100;
   uint16_t streamReg = 0x301A, streamOn = 0x10DE;
   uint16_t widthReg = 0x034C, heightReg = 0x034E;
-  uint32_t blockSize = 0x400;             // bytes per bulk block of the frame pipe
-  std::shared_ptr<const SimScene> scene;  // the picture of the frames, or none
+  uint32_t blockSize = 0x400;                // bytes per bulk block of the frame pipe
+  std::shared_ptr<const SimScene> scene;     // the picture of the frames, or none
   const SimCmos8Profile* profile = nullptr;  // an 8-bit-address sensor
   uint16_t chipIdWord = 0;                   // with a profile: the id answered (0: the profile's)
   bool failChipIdRead = false;               // every chip-id read fails (stall)

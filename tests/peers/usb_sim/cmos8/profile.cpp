@@ -22,17 +22,73 @@ enum : uint16_t {  // registers of the design
 constexpr SimCmos8Area kCmos8FiveMega[3] = {{1, 54, 16, 2592, 1944}, {2, 66, 32, 1280, 960}, {4, 66, 32, 640, 480}};
 
 const SimCmos8Profile kCmos8Profiles[] = {
-    {"KORVE02", 0x13, 0x12, 0, 0xF0, 0, SimReduction::ReadMode, {{0x00, 1}, {0x0C, 2}, {0x30, 4}},
-     {{1, 8, 0, 1280, 1024}, {2, 8, 0, 640, 512}, {4, 8, 0, 320, 256}}, {}, kLinearKorve02},
-    {"KORVE04", 0x0B, 0x0A, 0, 0, 1, SimReduction::AddressModes, {},
-     {{1, 20, 32, 2048, 1536}, {2, 20, 32, 1024, 768}, {3, 22, 36, 680, 510}}, {}, kLinearKorve04},
-    {"KORVE03", 0x0B, 0x0A, 0, 0, 1, SimReduction::AddressModes, {},
-     {{1, 188, 256, 1600, 1200}, {2, 188, 256, 800, 600}, {}}, {}, kLinearKorve04},
-    {"KORVE05", 0x0B, 0x0A, 0, 0, 1, SimReduction::AddressModes, {}, {kCmos8FiveMega[0], kCmos8FiveMega[1], kCmos8FiveMega[2]}, {},
-     kLinearKorve05, 0x6510, {2.05365, -1.15287, 0.099221, -0.420908, 1.83723, -0.41632, -0.180996, -1.2638, 2.4448}},
-    {"KORVE01", 0x0B, 0x0A, 0x8243, 0, 1, SimReduction::ReadMode, {{0x1000, 1}, {0x1018, 2}, {}},
-     {{1, 0, 0, 640, 480}, {2, 0, 0, 320, 240}, {}}, {{kCmos8RowSizeReg, 479}, {kCmos8ColSizeReg, 639}}, kLinearKorve01},
-    {"QX01", 0x0B, 0x0A, 0, 0, 1, SimReduction::AddressModes, {}, {kCmos8FiveMega[0], kCmos8FiveMega[1], kCmos8FiveMega[2]}, {},
+    {"KORVE02",
+     0x13,
+     0x12,
+     0,
+     0xF0,
+     0,
+     SimReduction::ReadMode,
+     {{0x00, 1}, {0x0C, 2}, {0x30, 4}},
+     {{1, 8, 0, 1280, 1024}, {2, 8, 0, 640, 512}, {4, 8, 0, 320, 256}},
+     {},
+     kLinearKorve02},
+    {"KORVE04",
+     0x0B,
+     0x0A,
+     0,
+     0,
+     1,
+     SimReduction::AddressModes,
+     {},
+     {{1, 20, 32, 2048, 1536}, {2, 20, 32, 1024, 768}, {3, 22, 36, 680, 510}},
+     {},
+     kLinearKorve04},
+    {"KORVE03",
+     0x0B,
+     0x0A,
+     0,
+     0,
+     1,
+     SimReduction::AddressModes,
+     {},
+     {{1, 188, 256, 1600, 1200}, {2, 188, 256, 800, 600}, {}},
+     {},
+     kLinearKorve04},
+    {"KORVE05",
+     0x0B,
+     0x0A,
+     0,
+     0,
+     1,
+     SimReduction::AddressModes,
+     {},
+     {kCmos8FiveMega[0], kCmos8FiveMega[1], kCmos8FiveMega[2]},
+     {},
+     kLinearKorve05,
+     0x6510,
+     {2.05365, -1.15287, 0.099221, -0.420908, 1.83723, -0.41632, -0.180996, -1.2638, 2.4448}},
+    {"KORVE01",
+     0x0B,
+     0x0A,
+     0x8243,
+     0,
+     1,
+     SimReduction::ReadMode,
+     {{0x1000, 1}, {0x1018, 2}, {}},
+     {{1, 0, 0, 640, 480}, {2, 0, 0, 320, 240}, {}},
+     {{kCmos8RowSizeReg, 479}, {kCmos8ColSizeReg, 639}},
+     kLinearKorve01},
+    {"QX01",
+     0x0B,
+     0x0A,
+     0,
+     0,
+     1,
+     SimReduction::AddressModes,
+     {},
+     {kCmos8FiveMega[0], kCmos8FiveMega[1], kCmos8FiveMega[2]},
+     {},
      kLinearKorve05},
 };
 
@@ -66,7 +122,8 @@ uint32_t Cmos8Reduction(const SimCmos8Profile& p, const std::map<uint16_t, uint1
 
 std::pair<uint32_t, uint32_t> Cmos8OutputSize(const SimCmos8Profile& p, const std::map<uint16_t, uint16_t>& regs) {
   const uint32_t r = Cmos8Reduction(p, regs);
-  const uint32_t cols = Cmos8RegOr(regs, kCmos8ColSizeReg, 0) + p.sizeAdd, rows = Cmos8RegOr(regs, kCmos8RowSizeReg, 0) + p.sizeAdd;
+  const uint32_t cols = Cmos8RegOr(regs, kCmos8ColSizeReg, 0) + p.sizeAdd,
+                 rows = Cmos8RegOr(regs, kCmos8RowSizeReg, 0) + p.sizeAdd;
   if (Cmos8RegOr(regs, kCmos8ColSizeReg, 0) == 0 || Cmos8RegOr(regs, kCmos8RowSizeReg, 0) == 0) return {0, 0};
   return {cols / r, rows / r};
 }
@@ -80,7 +137,8 @@ sensormodel::SensorFrame DecodeCmos8Frame(const SimCmos8Profile& p, const std::m
   f.fullHeight = a.fullHeight;
   f.width = width;
   f.height = height;
-  const uint32_t col = Cmos8RegOr(regs, kCmos8ColStartReg, a.colOrigin), row = Cmos8RegOr(regs, kCmos8RowStartReg, a.rowOrigin);
+  const uint32_t col = Cmos8RegOr(regs, kCmos8ColStartReg, a.colOrigin),
+                 row = Cmos8RegOr(regs, kCmos8RowStartReg, a.rowOrigin);
   f.x = col > a.colOrigin ? (col - a.colOrigin) / r : 0;
   f.y = row > a.rowOrigin ? (row - a.rowOrigin) / r : 0;
   f.depth = 8;
@@ -90,9 +148,11 @@ sensormodel::SensorFrame DecodeCmos8Frame(const SimCmos8Profile& p, const std::m
 
 void FilmCmos8(SimSensor& sensor, std::shared_ptr<const SimFilming> filming, const SimCmos8Profile& profile,
                const FilmReference& reference) {
-  sensor.SetReadout([filming = std::move(filming), &profile, reference](
-                        uint32_t frame, const std::map<uint16_t, uint16_t>& regs, uint32_t width, uint32_t height,
-                        uint8_t* out) { filming->Draw(frame, DecodeCmos8Frame(profile, regs, width, height, reference), out); });
+  sensor.SetReadout([filming = std::move(filming), &profile, reference](uint32_t frame,
+                                                                        const std::map<uint16_t, uint16_t>& regs,
+                                                                        uint32_t width, uint32_t height, uint8_t* out) {
+    filming->Draw(frame, DecodeCmos8Frame(profile, regs, width, height, reference), out);
+  });
 }
 
 }  // namespace bcam::usbsim

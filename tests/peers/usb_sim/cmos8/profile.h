@@ -54,10 +54,10 @@ struct SimCmos8Profile {
   uint16_t pageReg;                   // 0: no pages
   uint16_t sizeAdd;
   SimReduction reduction;
-  SimCmos8Factor readModes[3];        // ReadMode; the first one is the power-on mode
+  SimCmos8Factor readModes[3];  // ReadMode; the first one is the power-on mode
   SimCmos8Area areas[3];
-  SimCmos8Value powerOn[2];           // values in force after a reset ({0, 0}: none)
-  const uint8_t* linear;              // the camera's default linear table (for the look)
+  SimCmos8Value powerOn[2];  // values in force after a reset ({0, 0}: none)
+  const uint8_t* linear;     // the camera's default linear table (for the look)
   // The product whose camera takes its own colour matrix at every start,
   // with unity white balance (0: none), and that matrix.
   uint16_t matrixProduct;
