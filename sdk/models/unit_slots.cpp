@@ -20,50 +20,6 @@ HRESULT SetSpeedDeferred(PlBase& layer, Cam& device, uint16_t level, bool force)
   return BRISOMATCAM_S_OK;
 }
 
-CamRect AdjustRoi(const RoiRule& rule, uint8_t mode, int32_t modeWidth, int32_t modeHeight, const CamRect& requested) {
-  CamRect r = requested;
-  const int32_t step = rule.step[mode < 3 ? mode : 2] != 0 ? rule.step[mode < 3 ? mode : 2] : 1;
-  if (r.top % 2 != 0) r.top -= 1;
-  if (r.bottom % 2 != 0) r.bottom += 1;
-  if (r.left % step != 0) r.left = r.left / step * step;
-  if (r.right % step != 0) r.right = r.right / step * step + step;
-  if (r == CamRect{}) {
-    if (rule.zeroIsFull) {
-      r.right = modeWidth;
-      r.bottom = modeHeight;
-    }
-    return r;
-  }
-  if (rule.minWidth != 0 && ((r.left == 0 && r.right == 0) || r.right - r.left < rule.minWidth)) {
-    if (r.left < modeWidth - r.right)
-      r.right = r.left + rule.minWidth;
-    else
-      r.left = r.right - rule.minWidth;
-  }
-  if (rule.minHeight != 0 && r.bottom - r.top < rule.minHeight) {
-    if (r.top < modeHeight - r.bottom)
-      r.bottom = r.top + rule.minHeight;
-    else
-      r.top = r.bottom - rule.minHeight;
-  }
-  return r;
-}
-
-bool ModeWindow(const CamRect& requested, uint32_t width, uint32_t height, CamRect& window) {
-  CamRect r = requested;
-  if (r == CamRect{}) {
-    r.right = int32_t(width);
-    r.bottom = int32_t(height);
-  }
-  if (r.left < 0 || r.top < 0 || r.right > int32_t(width) || r.bottom > int32_t(height) || r.right <= r.left ||
-      r.bottom <= r.top) {
-    BCAM_LOG_ERROR("bApplyRoi", "%d, %d, %d, %d, outside %u x %u", r.left, r.top, r.right, r.bottom, width, height);
-    return false;
-  }
-  window = r;
-  return true;
-}
-
 int32_t GrabUnitFrame(PlBase& layer, CUsb& device, FrontBuffer* buffer, uint32_t bytes, port::Event* stop) {
   if (buffer == nullptr || buffer->data == nullptr || bytes > buffer->capacity) {
     BCAM_LOG_ERROR("GrabFrame", "bad frame buffer, %u", bytes);

@@ -14,7 +14,6 @@
 #include <span>
 
 #include "models/register_table.h"
-#include "models/unit_slots.h"
 
 namespace bcam {
 
@@ -149,6 +148,17 @@ enum class Cmos8StillRule : uint8_t {
   ModeSpeedExposure,  // mode; entering: speed 0, exposure at level 0; leaving: speed; both: restart
 };
 
+// ---- Window normalisation ----
+
+// The steps of bAdjustRoi (models/family_b/region.h): the column step per
+// mode, rows to even; with `widen` an all-zero window is the whole window
+// and a smaller one is widened to the minimum.
+struct Cmos8RoiRule {
+  int32_t step[kCmos8Modes];
+  int32_t minWidth, minHeight;
+  bool widen;
+};
+
 // ---- The unit ----
 
 struct Cmos8UnitData {
@@ -167,7 +177,7 @@ struct Cmos8UnitData {
   Cmos8ShutterRule shutter;
   Cmos8SpeedProgram speed;
   Cmos8ModeProgram mode;
-  RoiRule roi;
+  Cmos8RoiRule roi;
   bool hasRoi;
   bool binSkip;  // slot 31 reprograms the address modes
   Cmos8StillRule still;

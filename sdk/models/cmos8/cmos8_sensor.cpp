@@ -7,6 +7,7 @@
 #include "models/chip_id_poll.h"
 #include "models/cmos8/cmos8_programs.h"
 #include "models/exposure_timing.h"
+#include "models/family_b/region.h"
 #include "models/impl_usb.h"
 #include "port/clock.h"
 
@@ -130,8 +131,9 @@ HRESULT CCmos8Sensor::bSetSpeed(uint16_t level) {
 CamRect* CCmos8Sensor::bAdjustRoi(CamRect* out, const CamRect* requested) {
   if (!data_.hasRoi) return CCmos::bAdjustRoi(out, requested);
   const ResolutionEntry& m = ModeEntry(CurrentMode());
-  *out = AdjustRoi(data_.roi, CurrentMode(), int32_t(m.width), int32_t(m.height),
-                   requested != nullptr ? *requested : CamRect{});
+  const Cmos8RoiRule& rule = data_.roi;
+  *out = AdjustRegion(requested, RegionRule{rule.step[CurrentMode()], 2, rule.minWidth, rule.minHeight,
+                                            int32_t(m.width), int32_t(m.height), rule.widen});
   return out;
 }
 
@@ -233,7 +235,7 @@ HRESULT CCmos8Sensor::ApplySensorRoi(const CamRect& rect) {
   ProgramLock hold(program_);
   const ResolutionEntry& m = ModeEntry(CurrentMode());
   CamRect r;
-  if (!ModeWindow(rect, m.width, m.height, r)) return BRISOMATCAM_E_INVALIDARG;
+  if (!RegionWindow(rect, int32_t(m.width), int32_t(m.height), r, "bApplyRoi")) return BRISOMATCAM_E_INVALIDARG;
   (void)ProgramWindow(r, false);
   if (layer != nullptr) (void)layer->CallExpoTime();
   return BRISOMATCAM_S_OK;

@@ -7,6 +7,7 @@
 #include "models/cmos8/cmos8_programs.h"
 #include "models/cmos8/cmos8_sensor.h"
 #include "models/exposure_timing.h"
+#include "models/family_b/region.h"
 #include "models/impl_usb.h"
 
 namespace bcam {
@@ -72,8 +73,9 @@ constexpr Cmos8ShutterRule kV2Shutter = {
     true,
     true};
 
-// Windows start and end on multiples of 8 columns and are at least 80 x 32.
-constexpr RoiRule kV2Roi = {{8, 8, 8}, 80, 32, true};
+// Windows start and end on multiples of 8 columns and even rows and are at
+// least 80 x 32.
+constexpr int32_t kV2Step = 8, kV2MinWidth = 80, kV2MinHeight = 32;
 
 uint16_t Lo(uint32_t v) { return uint16_t(v & 0xFF); }
 
@@ -108,8 +110,8 @@ HRESULT CQX01V2::bSetSpeed(uint16_t level) {
 
 CamRect* CQX01V2::bAdjustRoi(CamRect* out, const CamRect* requested) {
   const ResolutionEntry& m = ModeEntry(CurrentMode());
-  *out = AdjustRoi(kV2Roi, CurrentMode(), int32_t(m.width), int32_t(m.height),
-                   requested != nullptr ? *requested : CamRect{});
+  *out = AdjustRegion(requested,
+                      RegionRule{kV2Step, 2, kV2MinWidth, kV2MinHeight, int32_t(m.width), int32_t(m.height), true});
   return out;
 }
 
@@ -206,7 +208,7 @@ HRESULT CQX01V2::ApplySensorRoi(const CamRect& rect) {
   V2Lock hold(program_);
   const ResolutionEntry& m = ModeEntry(CurrentMode());
   CamRect r;
-  if (!ModeWindow(rect, m.width, m.height, r)) return BRISOMATCAM_E_INVALIDARG;
+  if (!RegionWindow(rect, int32_t(m.width), int32_t(m.height), r, "bApplyRoi")) return BRISOMATCAM_E_INVALIDARG;
   // The column offset is counted from the right edge of the mode's frame.
   const C2630Window window{uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(int32_t(m.width) - r.right),
                            uint16_t(r.top)};

@@ -5,6 +5,7 @@
 
 #include "camera/object/pl_base.h"
 #include "foundation/log/log.h"
+#include "models/family_b/region.h"
 #include "models/impl_usb.h"
 #include "models/restart_family/restart_tables.h"
 
@@ -52,8 +53,6 @@ constexpr uint32_t kFrameMargin = 22;  // frame length over the exposure's lines
 constexpr uint16_t kFrameAdd = 60;     // frame length over the window height
 constexpr uint32_t kMaxFrameLength = 65000;
 constexpr uint16_t kWindowPad = 8;  // rows and columns the sensor reads beyond the output
-// Windows start and end on multiples of 8 columns and are at least 320 x 32.
-constexpr RoiRule kRestartRoiRule = {{8, 8, 8}, 320, 32, true};
 
 // Line length by speed level (0, 1, 2 and above) and mode: a x W + b.
 struct LineRule {
@@ -149,9 +148,31 @@ HRESULT CRestartSensor::bSetSpeed(uint16_t level) {
 // ---- Window ----
 
 CamRect* CRestartSensor::bAdjustRoi(CamRect* out, const CamRect* requested) {
+  CamRect r = requested != nullptr ? *requested : CamRect{};
+  if (r.top % 2 != 0) r.top -= 1;
+  if (r.bottom % 2 != 0) r.bottom += 1;
+  if (r.left % 8 != 0) r.left = r.left / 8 * 8;
+  if (r.right % 8 != 0) r.right = r.right / 8 * 8 + 8;
   const ResolutionEntry& m = ModeEntry(CurrentMode());
-  *out = AdjustRoi(kRestartRoiRule, CurrentMode(), int32_t(m.width), int32_t(m.height),
-                   requested != nullptr ? *requested : CamRect{});
+  const int32_t w = int32_t(m.width), h = int32_t(m.height);
+  if (r == CamRect{}) {
+    r.right = w;
+    r.bottom = h;
+  } else {
+    if (r.right - r.left < 320) {
+      if (w - r.right > r.left)
+        r.right = r.left + 320;
+      else
+        r.left = r.right - 320;
+    }
+    if (r.bottom - r.top < 32) {
+      if (h - r.bottom > r.top)
+        r.bottom = r.top + 32;
+      else
+        r.top = r.bottom - 32;
+    }
+  }
+  *out = r;
   return out;
 }
 
@@ -249,7 +270,7 @@ HRESULT CRestartSensor::ApplySensorRoi(const CamRect& rect) {
   std::lock_guard<std::recursive_mutex> hold(program_);
   const ResolutionEntry& m = ModeEntry(CurrentMode());
   CamRect r;
-  if (!ModeWindow(rect, m.width, m.height, r)) return BRISOMATCAM_E_INVALIDARG;
+  if (!RegionWindow(rect, int32_t(m.width), int32_t(m.height), r, "bApplyRoi")) return BRISOMATCAM_E_INVALIDARG;
   const C2630Window window{uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(r.left), uint16_t(r.top)};
   const C2630RestartSteps steps{
       [this] { return WalkTable(bridge_, kRestartBridgeTable); },
