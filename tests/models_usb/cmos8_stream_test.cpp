@@ -62,13 +62,16 @@ void AwaitStill(HVaskcam h, const std::atomic<int>& stills) {
     Brisomatcam_PullImageV4(h, scratch.data(), 0, 8, 0, &info);
 }
 
-class Cmos8Road {
+// A camera on its bench, opened by its id, its sensor filming the scene raw.
+template <class Bench>
+class RoadCam {
  public:
-  explicit Cmos8Road(uint16_t pid, const usbsim::SimSensorConfig& config = {}) : sim(pid, config) {}
+  template <class... Args>
+  explicit RoadCam(Args&&... args) : sim(std::forward<Args>(args)...) {}
   // Opens the camera by its id, films the scene raw and asks for raw frames.
   void Open() {
     ASSERT_NE(sim.OpenById(), nullptr);
-    sim.sensor->SetScene(sim.road.scene);
+    if (sim.sensor) sim.sensor->SetScene(sim.road.scene);
     ASSERT_TRUE(sim.road.Film({.raw = true}));
     ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
   }
@@ -108,10 +111,12 @@ class Cmos8Road {
     PullChecked(w, h, w, h, 0, 0, still);
   }
 
-  Cmos8Sim sim;
+  Bench sim;
   std::atomic<int> stills{0};
   std::vector<uint8_t> pixels;
 };
+
+using Cmos8Road = RoadCam<Cmos8Sim>;
 
 struct RoadModel {
   const char* name;
@@ -277,34 +282,10 @@ TEST(Cmos8Korve01, ASensorWithAnotherIdFailsTheStartAtOnce) {
 
 // ---- CQX01V2 behind the C2630 bridge ----
 
-class Qx01V2Road {
+// The bridge's older command set: the stream starts with bLegacyInit 3.
+class Qx01V2Road : public RoadCam<UnitBench<CQX01V2>> {
  public:
-  // The bridge's older command set: the stream starts with bLegacyInit 3.
-  Qx01V2Road() : sim(kQx01V2Pid, test::PeerOptions{}, 0x0001) {}
-  void Open() {
-    ASSERT_NE(sim.OpenById(), nullptr);
-    ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
-  }
-  HRESULT Start() { return StartCounting(sim.h, stills); }
-  // One frame (or still) of w x h, equal to the scene frame of its counter
-  // (the bridge sends the scene at the window's size).
-  void PullChecked(uint32_t w, uint32_t h, bool still = false) {
-    VaskcamFrameInfoV4 info{};
-    ASSERT_EQ(PullSized(sim.h, pixels, w, h, still, info), BRISOMATCAM_S_OK);
-    ASSERT_EQ(info.width, w);
-    ASSERT_EQ(info.height, h);
-    const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, 1));
-    ASSERT_TRUE(counter.has_value());
-    const std::vector<uint8_t> want = sim.road.scene->Frame(*counter, w, h);
-    EXPECT_TRUE(std::equal(want.begin(), want.end(), pixels.begin())) << w << " x " << h << ", frame " << *counter;
-  }
-  void PullWhole(unsigned r, bool still = false) {
-    PullChecked(sim.Model()->res[r].width, sim.Model()->res[r].height, still);
-  }
-
-  UnitBench<CQX01V2> sim;
-  std::atomic<int> stills{0};
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(2592) * 1944);
+  Qx01V2Road() : RoadCam(kQx01V2Pid, test::PeerOptions{}, uint16_t(0x0001)) {}
 };
 
 TEST(Qx01V2Stream, EveryResolutionAndReductionStreamsTheScene) {
@@ -333,14 +314,16 @@ TEST(Qx01V2Stream, ARegionWhileStreamingRestartsTheBridgeThenAStill) {
   const size_t from = cam.sim.c2630->EventCount();
   const unsigned x = 96, y = 64, w = 480, h = 320;
   ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, w, h), BRISOMATCAM_S_OK);
-  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h));
+  // The frames are the scene cut at the region (the sensor's rows counted
+  // from the bottom on a bottom-up camera).
+  const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? 960 - y - h : y;
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1280, 960, x, sensorY));
   const Events e = cam.sim.c2630->Events(from);
   const auto four = std::find(e.begin(), e.end(), SimC2630Event{SimC2630Kind::Legacy, 4});
   ASSERT_NE(four, e.end());
   EXPECT_NE(std::find(four, e.end(), SimC2630Event{SimC2630Kind::Format, uint16_t(w), uint16_t(h)}), e.end());
   EXPECT_NE(std::find(four, e.end(), SimC2630Event{SimC2630Kind::Sensor, kCmos8Restart, 1}), e.end());
   // The columns right of the window give the column start (mode 1: 2 c + 16).
-  const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? 960 - y - h : y;
   EXPECT_EQ(cam.sim.c2630->SensorValue(kCmos8ColumnStart), 2 * (1280 - x - w) + 16);
   EXPECT_EQ(cam.sim.c2630->SensorValue(kCmos8RowStart), 2 * sensorY + 54);
 
@@ -349,7 +332,7 @@ TEST(Qx01V2Stream, ARegionWhileStreamingRestartsTheBridgeThenAStill) {
   AwaitStill(cam.sim.h, cam.stills);
   ASSERT_EQ(cam.stills.load(), 1);
   ASSERT_NO_FATAL_FAILURE(cam.PullWhole(0, true));
-  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h));
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1280, 960, x, sensorY));
   ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
 }
 

@@ -57,6 +57,7 @@ struct PeerOptions {
 // with a read-out of its class, a family-B bridge with a profile.
 inline bool SimModelFilms(const SimModel& m) {
   if (m.peer == SimPeer::FamilyB) return usbsim::FamilyBProfileOf(m.modelClass) != nullptr;
+  if (m.peer == SimPeer::C2630) return usbsim::C2630SensorOf(m.modelClass) != nullptr;
   return m.peer == SimPeer::Sensor &&
          (usbsim::KorveSensorOf(m.modelClass) != nullptr || usbsim::Cmos8ProfileOf(m.modelClass) != nullptr);
 }
@@ -131,7 +132,11 @@ struct RoadFirmware {
     sensormodel::SensorSpec spec;
     spec.pattern = row.bayer;
     const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(row.model_class);
-    const uint8_t* linear = FamilyB() ? nullptr : cmos8 != nullptr ? cmos8->linear : CKorveSensor::DefaultLinearTable();
+    const usbsim::SimC2630Sensor* bridged = usbsim::C2630SensorOf(row.model_class);
+    const uint8_t* linear = FamilyB()            ? nullptr
+                            : cmos8 != nullptr   ? cmos8->linear
+                            : bridged != nullptr ? bridged->linear
+                                                 : CKorveSensor::DefaultLinearTable();
     spec.look = sensormodel::LookOfRow(row, linear);
     if (cmos8 != nullptr && cmos8->matrixProduct != 0 && cmos8->matrixProduct == productId) {
       // This product's camera starts with its own matrix and unity white balance.
@@ -156,6 +161,8 @@ struct RoadFirmware {
     filming = std::make_shared<usbsim::SimFilming>(scene, Spec(o));
     if (FamilyB())
       usbsim::FilmFamilyB(*bridge, filming, Reference());
+    else if (c2630)
+      usbsim::FilmQx01V2(*c2630, filming, Reference());
     else if (const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(sim->modelClass))
       usbsim::FilmCmos8(*sensor, filming, *cmos8, Reference());
     else

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "models/cmos8/cmos8_data.h"
 #include "peers/usb_sim/sim_firmware.h"
 
 namespace bcam::usbsim {
@@ -31,7 +32,7 @@ enum : uint16_t {
 }  // namespace
 
 const SimC2630Sensor kSim0577Sensor = {
-    "0x0577", 0x0577, 0x0576, 0x0016, 0x0017, false, 0x0104, 0x0100, 1, SimC2630Size::OutputWords, 8, {}};
+    "0x0577", 0x0577, 0x0576, 0x0016, 0x0017, false, 0x0104, 0x0100, 1, SimC2630Size::OutputWords, 8, {}, nullptr};
 const SimC2630Sensor kSimQx01Sensor = {"CQX01V2", 0x1801,
                                        0x0000,    0x0000,
                                        0x0000,    true,
@@ -195,14 +196,21 @@ bool SimC2630::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
 bool SimC2630::Render(uint32_t frame, std::vector<uint8_t>& pixels) const {
   std::shared_ptr<const SimScene> scene;
   uint32_t w = 0, h = 0;
+  Readout readout;
+  std::map<uint16_t, uint16_t> regs;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     scene = config_.scene;
     FrameLocked(w, h);
+    readout = readout_;
+    if (readout) regs = sensor_;
   }
   if (!scene || scene->BytesPerSample() != 1) return false;
   pixels.resize(scene->FrameBytes(w, h));
-  scene->Draw(frame, w, h, pixels.data());
+  if (readout)
+    readout(frame, regs, w, h, pixels.data());
+  else
+    scene->Draw(frame, w, h, pixels.data());
   return true;
 }
 
@@ -214,6 +222,11 @@ void SimC2630::FailSensorWrite(uint16_t reg, bool sticky) {
 void SimC2630::FailLegacyMode(uint8_t mode) {
   std::lock_guard<std::mutex> lock(mutex_);
   failingLegacy_ = mode;
+}
+
+void SimC2630::SetReadout(Readout readout) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  readout_ = std::move(readout);
 }
 
 void SimC2630::SetBlockSize(uint32_t bytes) {

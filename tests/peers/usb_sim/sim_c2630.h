@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,7 @@ struct SimC2630Sensor {
   SimC2630Size size;
   uint16_t outputPad;
   SimC2630Pad pads[3];
+  const uint8_t* linear;  // the camera's default linear table (for the look), or null
 };
 
 extern const SimC2630Sensor kSim0577Sensor;
@@ -114,6 +116,11 @@ class SimC2630 {
   void SetBlockSize(uint32_t bytes);
   // From now on the sensor answers `id` to every chip-id read.
   void SetChipId(uint16_t id);
+  // Draws each frame from the sensor's registers in force at the window's
+  // size (a sensor model filming the scene); an empty one: the scene draws.
+  using Readout = std::function<void(uint32_t frame, const std::map<uint16_t, uint16_t>& regs, uint32_t width,
+                                     uint32_t height, uint8_t* out)>;
+  void SetReadout(Readout readout);
 
   // ---- What it saw ----
   std::vector<SimC2630Event> Events(size_t from = 0) const;
@@ -146,6 +153,7 @@ class SimC2630 {
   std::map<uint16_t, bool> failing_;
   int failingLegacy_ = -1;
   std::vector<SimC2630Event> events_;
+  Readout readout_;
 };
 
 }  // namespace bcam::usbsim

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "models/cmos8/cmos8_data.h"
+#include "peers/usb_sim/sim_c2630.h"
 #include "peers/usb_sim/sim_sensor.h"
 
 namespace bcam::usbsim {
@@ -152,6 +153,34 @@ void FilmCmos8(SimSensor& sensor, std::shared_ptr<const SimFilming> filming, con
                                                                         const std::map<uint16_t, uint16_t>& regs,
                                                                         uint32_t width, uint32_t height, uint8_t* out) {
     filming->Draw(frame, DecodeCmos8Frame(profile, regs, width, height, reference), out);
+  });
+}
+
+sensormodel::SensorFrame DecodeQx01V2Frame(const std::map<uint16_t, uint16_t>& regs, uint32_t width, uint32_t height,
+                                           const FilmReference& reference) {
+  const uint32_t r = (Cmos8RegOr(regs, kCmos8ColModeReg, 0) & 0x0F) + 1;
+  const SimCmos8Area* area = &kCmos8FiveMega[0];
+  for (const SimCmos8Area& a : kCmos8FiveMega)
+    if (a.reduction == r) area = &a;
+  const uint32_t rowAdd = r == 1 ? 50 : 54, colAdd = r == 1 ? 10 : 16;
+  sensormodel::SensorFrame f;
+  f.fullWidth = area->fullWidth;
+  f.fullHeight = area->fullHeight;
+  f.width = width;
+  f.height = height;
+  const uint32_t row = Cmos8RegOr(regs, kCmos8RowStartReg, rowAdd), col = Cmos8RegOr(regs, kCmos8ColStartReg, colAdd);
+  const uint32_t right = col > colAdd ? (col - colAdd) / r : 0;
+  f.x = f.fullWidth > right + width ? f.fullWidth - right - width : 0;
+  f.y = row > rowAdd ? (row - rowAdd) / r : 0;
+  f.depth = 8;
+  f.exposureUs = reference.exposureUs;
+  return f;
+}
+
+void FilmQx01V2(SimC2630& bridge, std::shared_ptr<const SimFilming> filming, const FilmReference& reference) {
+  bridge.SetReadout([filming = std::move(filming), reference](uint32_t frame, const std::map<uint16_t, uint16_t>& regs,
+                                                              uint32_t width, uint32_t height, uint8_t* out) {
+    filming->Draw(frame, DecodeQx01V2Frame(regs, width, height, reference), out);
   });
 }
 

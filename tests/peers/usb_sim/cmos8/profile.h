@@ -29,6 +29,7 @@
 namespace bcam::usbsim {
 
 class SimSensor;
+class SimC2630;
 
 enum class SimReduction : uint8_t { AddressModes, ReadMode };
 
@@ -82,5 +83,13 @@ sensormodel::SensorFrame DecodeCmos8Frame(const SimCmos8Profile& p, const std::m
 // the decoded window at 8 bits.
 void FilmCmos8(SimSensor& sensor, std::shared_ptr<const SimFilming> filming, const SimCmos8Profile& profile,
                const FilmReference& reference);
+
+// CQX01V2's sensor behind the C2630 bridge: the frame of its window
+// registers (row start 0x01 = r y + 50 or 54, column start 0x02 = r c + 10
+// or 16 with the column offset c counted from the right edge, r the
+// reduction 0x23 selects) in the whole frame of the reduction.
+sensormodel::SensorFrame DecodeQx01V2Frame(const std::map<uint16_t, uint16_t>& regs, uint32_t width, uint32_t height,
+                                           const FilmReference& reference);
+void FilmQx01V2(SimC2630& bridge, std::shared_ptr<const SimFilming> filming, const FilmReference& reference);
 
 }  // namespace bcam::usbsim
