@@ -17,23 +17,23 @@
   F(X, FwUpdater, UNIT)         \
   F(X, TESKAR, UNIT)            \
   F(X, FILTERWHEEL, UNIT)       \
-  F(X, KORVE02, NONE)           \
+  F(X, KORVE02, UNIT)           \
   F(X, KORVE02V2, NONE)         \
   F(X, KORVE02V3, NONE)         \
-  F(X, KORVE04, NONE)           \
-  F(X, KORVE05, NONE)           \
+  F(X, KORVE04, UNIT)           \
+  F(X, KORVE05, UNIT)           \
   F(X, KORVE05V4, NONE)         \
   F(X, KORVE09, NONE)           \
-  F(X, KORVE01, NONE)           \
-  F(X, KORVE03, NONE)           \
+  F(X, KORVE01, UNIT)           \
+  F(X, KORVE03, UNIT)           \
   F(X, KORVE06, UNIT)           \
   F(X, KORVE06V4, UNIT)         \
   F(X, KORVE07, UNIT)           \
   F(X, KORVE07V4, UNIT)         \
   F(X, KORVE08, UNIT)           \
   F(X, KORVE08V4, UNIT)         \
-  F(X, QX01, NONE)              \
-  F(X, QX01V2, NONE)            \
+  F(X, QX01, UNIT)              \
+  F(X, QX01V2, UNIT)            \
   F(X, QX01V4, NONE)            \
   F(X, QX01V5, NONE)            \
   F(X, QX02, NONE)              \

@@ -19,6 +19,7 @@
 #include <png.h>
 
 #include <array>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -65,7 +66,8 @@ std::string UniqueName(const std::string& stem) {
 struct Host {
   const char* name;
   std::vector<std::string> command;
-  const char* prefix;  // of its failure lines
+  const char* prefix;           // of its failure lines
+  uint16_t chartModel = 0x6801;  // the model of its chart run
 };
 
 std::vector<Host> Hosts() {
@@ -265,16 +267,16 @@ std::array<double, 3> PatchMean(const simcam::Picture& p, unsigned i) {
 // exposure off, at its default gain) the chart comes back as drawn: greys
 // within 4 levels, colours within 8, a monochrome camera's patches at their
 // luma; with the defaults (auto exposure on) the greys stay grey. Every
-// model through the C host; the Python host, on the same library, with the
+// model through the C host (one case each, so that the shards of the test
+// program share them out); the Python host, on the same library, with the
 // runner's default model.
-TEST_P(Examples, AChartComesBackInItsOwnColours) {
+class ExamplesChart : public Examples {};
+
+TEST_P(ExamplesChart, AChartComesBackInItsOwnColours) {
   const std::string chart = Path("chart.png");
   WriteChart(chart);
-  std::vector<uint16_t> models = {0x6801};
-  if (std::string(GetParam().name) == "c")
-    models = {0x6801, 0x6901, 0x6010, 0x124B, 0x124F, 0x1144, 0x14D2, 0x12F6, 0x1449, 0x13E6,
-              0x1328, 0x1217, 0x134B, 0x15FF, 0x1501, 0x11C0, 0x1138, 0x111C, 0x114C, 0x13AD};
-  for (const uint16_t pid : models) {
+  {
+    const uint16_t pid = GetParam().chartModel;
     const VaskcamModelV2* model = FindModelByPid(pid);
     ASSERT_NE(model, nullptr);
     const ModelRow& row = *RowOf(model);
@@ -322,6 +324,30 @@ TEST_P(Examples, AChartComesBackInItsOwnColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, Examples, testing::ValuesIn(Hosts()),
+                         [](const testing::TestParamInfo<Host>& p) { return std::string(p.param.name); });
+
+// The C host with every model the runner films, the Python host with its
+// default model.
+std::vector<Host> ChartHosts() {
+  static const uint16_t kModels[] = {0x6801, 0x6901, 0x6010, 0x124B, 0x124F, 0x1144, 0x14D2, 0x12F6, 0x1449,
+                                     0x13E6, 0x1328, 0x1217, 0x134B, 0x15FF, 0x1501, 0x11C0, 0x1138, 0x111C,
+                                     0x114C, 0x13AD, 0x6130, 0x6310, 0x6201, 0x6510, 0x6035, 0x1187};
+  std::vector<Host> hosts;
+  static std::deque<std::string> names;  // the cases' names outlive the registration
+  for (const Host& h : Hosts()) {
+    for (const uint16_t pid : kModels) {
+      if (std::string(h.name) != "c" && pid != 0x6801) continue;
+      names.push_back(std::string(h.name) + "_C" + RowOf(FindModelByPid(pid))->model_class);
+      Host c = h;
+      c.name = names.back().c_str();
+      c.chartModel = pid;
+      hosts.push_back(c);
+    }
+  }
+  return hosts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ExamplesChart, testing::ValuesIn(ChartHosts()),
                          [](const testing::TestParamInfo<Host>& p) { return std::string(p.param.name); });
 
 // A picture of four flat quadrants, written as a PNG file.

@@ -31,6 +31,8 @@
 #include "foundation/ids/camera_id.h"
 #include "foundation/models/table.h"
 #include "models/ccmos16/ckorve06.h"
+#include "models/cmos8/cmos8_sensor.h"
+#include "models/cmos8/cqx01v2.h"
 #include "models/family_b/noxal/cnoxal01.h"
 #include "models/impl_usb.h"
 #include "models/restart_family/restart_sensor.h"
@@ -369,5 +371,47 @@ inline WordPairs Written(std::span<const RegPair> table) {
     if (p.reg != kSleepReg) out.emplace_back(p.reg, p.value);
   return out;
 }
+
+// ---- The 8-bit-address sensor units: CKORVE02, CKORVE04, CKORVE03,
+//      CKORVE05, CKORVE01, CQX01 (CCmos) and CQX01V2 (C2630) ----
+
+inline constexpr uint16_t kKorve02Pid = 0x6130, kKorve04Pid = 0x6310, kKorve03Pid = 0x6201, kKorve05Pid = 0x6510,
+                          kKorve01Pid = 0x6035, kQx01Pid = 0x1187, kQx01V2Pid = 0x1236;
+
+template <class Device>
+class Cmos8Bench : public UnitBench<Device> {
+ public:
+  explicit Cmos8Bench(uint16_t pid, test::PeerOptions options = Quiet(), uint16_t revision = 0x0100)
+      : UnitBench<Device>(pid, std::move(options), revision) {}
+  static test::PeerOptions Quiet() {
+    test::PeerOptions o;
+    o.testScene = false;
+    return o;
+  }
+  // Puts the layer into a mode, bin/skip state and speed level.
+  void SetState(uint8_t mode, bool skip, uint16_t speed) {
+    this->Layer().resolutionIndex = mode;
+    this->Layer().skip = skip ? 1 : 0;
+    this->Layer().speedLevel = speed;
+  }
+};
+
+// A CCmos unit with the simulated sensor of its profile.
+class Cmos8Sim : public Cmos8Bench<CCmos8Sensor> {
+ public:
+  explicit Cmos8Sim(uint16_t pid, const usbsim::SimSensorConfig& sensorConfig = {})
+      : Cmos8Bench(pid, FixturePeer(&test::PeerOptions::sensor, sensorConfig)) {}
+  Pairs Since(size_t from) const { return sensor->Pairs(from); }
+  size_t Mark() const { return sensor->WriteCount(); }
+};
+
+// CQX01V2 with the simulated C2630 bridge and its sensor's profile.
+class Qx01V2Sim : public Cmos8Bench<CQX01V2> {
+ public:
+  explicit Qx01V2Sim(const usbsim::SimC2630Config& config = {})
+      : Cmos8Bench(kQx01V2Pid, FixturePeer(&test::PeerOptions::c2630, config), 0x0001) {}
+  Events Since(size_t from) const { return c2630->Events(from); }
+  size_t Mark() const { return c2630->EventCount(); }
+};
 
 }  // namespace bcam::unittest

@@ -14,7 +14,9 @@
 // on it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 #include "brisomatcam.h"
@@ -22,6 +24,7 @@
 #include "models/ccmos16/ckorve06.h"
 #include "peers/sensor_model/sensor_model.h"
 #include "peers/usb_sim/family_b/profile.h"
+#include "peers/usb_sim/cmos8/profile.h"
 #include "peers/usb_sim/sim_c2630.h"
 #include "peers/usb_sim/sim_family_b.h"
 #include "peers/usb_sim/sim_filming.h"
@@ -54,13 +57,15 @@ struct PeerOptions {
 // with a read-out of its class, a family-B bridge with a profile.
 inline bool SimModelFilms(const SimModel& m) {
   if (m.peer == SimPeer::FamilyB) return usbsim::FamilyBProfileOf(m.modelClass) != nullptr;
-  return m.peer == SimPeer::Sensor && usbsim::KorveSensorOf(m.modelClass) != nullptr;
+  if (m.peer == SimPeer::C2630) return usbsim::C2630SensorOf(m.modelClass) != nullptr;
+  return m.peer == SimPeer::Sensor &&
+         (usbsim::KorveSensorOf(m.modelClass) != nullptr || usbsim::Cmos8ProfileOf(m.modelClass) != nullptr);
 }
 
 // `model` is null for an unknown product (the firmware then has no sensor).
 struct RoadFirmware {
   explicit RoadFirmware(uint16_t productId, PeerOptions options = DefaultPeer())
-      : model(FindModelByPid(productId)), sim(SimModelOfProduct(productId)) {
+      : model(FindModelByPid(productId)), sim(SimModelOfProduct(productId)), productId(productId) {
     options.firmware.productId = productId;
     if (sim != nullptr && sim->peer == SimPeer::C2630) options.firmware.c2630 = true;
     firmware = std::make_shared<usbsim::SimFirmware>(options.firmware);
@@ -80,6 +85,7 @@ struct RoadFirmware {
     if (sim != nullptr && sim->peer == SimPeer::C2630) {
       usbsim::SimC2630Config& c = options.c2630;
       c.blockSize = blockSize;
+      if (c.sensor == nullptr) c.sensor = usbsim::C2630SensorOf(row.model_class);
       TakeScene(c.scene, options.testScene);
       c2630 = std::make_shared<usbsim::SimC2630>(c);
       firmware->AttachC2630(c2630);
@@ -88,8 +94,12 @@ struct RoadFirmware {
     usbsim::SimSensorConfig& c = options.sensor;
     c.blockSize = blockSize;
     TakeScene(c.scene, options.testScene);
+    if (c.profile == nullptr) c.profile = usbsim::Cmos8ProfileOf(row.model_class);
     sensor = std::make_shared<usbsim::SimSensor>(c);
-    firmware->AttachSensor(sensor);
+    if (c.profile != nullptr)
+      firmware->AttachSensor(sensor, c.profile->writeRequest, c.profile->readRequest);
+    else
+      firmware->AttachSensor(sensor);
   }
   // The peer's scene: the one the options give, else the test scene.
   void TakeScene(std::shared_ptr<const usbsim::SimScene>& given, bool testScene) {
@@ -121,7 +131,19 @@ struct RoadFirmware {
     const ModelRow& row = *RowOf(model);
     sensormodel::SensorSpec spec;
     spec.pattern = row.bayer;
-    spec.look = sensormodel::LookOfRow(row, FamilyB() ? nullptr : CKorveSensor::DefaultLinearTable());
+    const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(row.model_class);
+    const usbsim::SimC2630Sensor* bridged = usbsim::C2630SensorOf(row.model_class);
+    const uint8_t* linear = FamilyB()            ? nullptr
+                            : cmos8 != nullptr   ? cmos8->linear
+                            : bridged != nullptr ? bridged->linear
+                                                 : CKorveSensor::DefaultLinearTable();
+    spec.look = sensormodel::LookOfRow(row, linear);
+    if (cmos8 != nullptr && cmos8->matrixProduct != 0 && cmos8->matrixProduct == productId) {
+      // This product's camera starts with its own matrix and unity white balance.
+      spec.look.matrix = true;
+      std::copy(std::begin(cmos8->matrix), std::end(cmos8->matrix), spec.look.m);
+      for (int32_t& g : spec.look.wbGain) g = 256;
+    }
     spec.referenceUs = row.expo_def;
     spec.raw = o.raw;
     spec.dark = o.dark;
@@ -139,12 +161,17 @@ struct RoadFirmware {
     filming = std::make_shared<usbsim::SimFilming>(scene, Spec(o));
     if (FamilyB())
       usbsim::FilmFamilyB(*bridge, filming, Reference());
+    else if (c2630)
+      usbsim::FilmQx01V2(*c2630, filming, Reference());
+    else if (const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(sim->modelClass))
+      usbsim::FilmCmos8(*sensor, filming, *cmos8, Reference());
     else
       usbsim::FilmKorve(*sensor, filming, *usbsim::KorveSensorOf(sim->modelClass), Reference());
     return true;
   }
   const VaskcamModelV2* model;
   const SimModel* sim;  // the model's row of the simulated cameras, or null
+  uint16_t productId;
   uint32_t blockSize = 0;
   std::shared_ptr<usbsim::SimFirmware> firmware;
   std::shared_ptr<usbsim::SimSensor> sensor;   // family A

@@ -61,6 +61,13 @@ inline constexpr SimModel kSimModels[] = {
     {"GARPO04", 0x111C, new_usb_GARPO04, SimPeer::FamilyB},
     {"GARPO04V2", 0x114C, new_usb_GARPO04V2, SimPeer::FamilyB},
     {"GARPO09", 0x13AD, new_usb_GARPO09, SimPeer::FamilyB},
+    {"KORVE02", 0x6130, new_usb_KORVE02, SimPeer::Sensor},
+    {"KORVE04", 0x6310, new_usb_KORVE04, SimPeer::Sensor},
+    {"KORVE03", 0x6201, new_usb_KORVE03, SimPeer::Sensor},
+    {"KORVE05", 0x6510, new_usb_KORVE05, SimPeer::Sensor},
+    {"KORVE01", 0x6035, new_usb_KORVE01, SimPeer::Sensor},
+    {"QX01", 0x1187, new_usb_QX01, SimPeer::Sensor},
+    {"QX01V2", 0x1236, new_usb_QX01V2, SimPeer::C2630},
 };
 
 // The row of a model class ("NOXAL04"), or null.

@@ -14,8 +14,10 @@ HRESULT RunC2630Restart(C2630& device, PlBase* layer, const C2630RestartSteps& s
   if (!steps.awaitSensor()) return kChipIdFailed;
   steps.loadSensor();
   steps.setWindow(window);
+  const bool before = steps.streamOnAt == C2630StreamOn::BeforeGain;
+  if (before) (void)steps.streamOn();
   if (layer != nullptr) (void)layer->CallExpoGain();
-  (void)steps.streamOn();
+  if (!before) (void)steps.streamOn();
   return device.bLegacyInit(3);
 }
 

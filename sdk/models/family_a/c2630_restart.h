@@ -7,6 +7,10 @@
 //   chip-id poll, sensor tables, window, the gain again (CallExpoGain),
 //   stream on, bLegacyInit 3.
 //
+// Where the stream-on write stands is the unit's data (`streamOnAt`): after
+// the gain for most units, before it for those whose sensor takes the gain
+// only while it streams.
+//
 // The steps' results are not looked at, except the poll's: a sensor that
 // does not answer in time ends the restart at once, with the bridge left
 // stopped (no frames come until the next start, still switch or window
@@ -28,12 +32,16 @@ struct C2630Window {
   uint16_t width, height, left, top;
 };
 
+// Where the restart sends the sensor's stream-on write.
+enum class C2630StreamOn : uint8_t { AfterGain, BeforeGain };
+
 struct C2630RestartSteps {
   std::function<HRESULT()> loadBridge;                // the bridge table
   std::function<bool()> awaitSensor;                  // the chip-id poll; false: it timed out
   std::function<void()> loadSensor;                   // the start-up and mode tables
   std::function<void(const C2630Window&)> setWindow;  // sensor and bridge window, timing, exposure
   std::function<HRESULT()> streamOn;                  // the sensor's stream-on write
+  C2630StreamOn streamOnAt = C2630StreamOn::AfterGain;
 };
 
 // The kChipIdFailed of models/chip_id_poll.h when the sensor did not

@@ -5,6 +5,7 @@
 
 #include "camera/object/pl_base.h"
 #include "foundation/log/log.h"
+#include "models/family_b/region.h"
 #include "models/impl_usb.h"
 #include "models/restart_family/restart_tables.h"
 
@@ -268,16 +269,8 @@ HRESULT CRestartSensor::InitSensor() {
 HRESULT CRestartSensor::ApplySensorRoi(const CamRect& rect) {
   std::lock_guard<std::recursive_mutex> hold(program_);
   const ResolutionEntry& m = ModeEntry(CurrentMode());
-  CamRect r = rect;
-  if (r == CamRect{}) {
-    r.right = int32_t(m.width);
-    r.bottom = int32_t(m.height);
-  }
-  if (r.left < 0 || r.top < 0 || r.right > int32_t(m.width) || r.bottom > int32_t(m.height) || r.right <= r.left ||
-      r.bottom <= r.top) {
-    BCAM_LOG_ERROR("bApplyRoi", "%d, %d, %d, %d, outside %u x %u", r.left, r.top, r.right, r.bottom, m.width, m.height);
-    return BRISOMATCAM_E_INVALIDARG;
-  }
+  CamRect r;
+  if (!RegionWindow(rect, int32_t(m.width), int32_t(m.height), r, "bApplyRoi")) return BRISOMATCAM_E_INVALIDARG;
   const C2630Window window{uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(r.left), uint16_t(r.top)};
   const C2630RestartSteps steps{
       [this] { return WalkTable(bridge_, kRestartBridgeTable); },

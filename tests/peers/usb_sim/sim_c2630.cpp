@@ -1,5 +1,8 @@
 #include "peers/usb_sim/sim_c2630.h"
 
+#include <cstring>
+
+#include "models/cmos8/cmos8_data.h"
 #include "peers/usb_sim/sim_firmware.h"
 
 namespace bcam::usbsim {
@@ -17,17 +20,38 @@ enum : uint8_t {
   kBridgeReg = 0x51,
 };
 
-// Sensor registers the bridge model looks at.
+// Registers of the sensors' output size.
 enum : uint16_t {
-  kIdHigh = 0x0016,
-  kIdLow = 0x0017,
-  kStream = 0x0100,
-  kHold = 0x0104,
   kXSize = 0x034C,
   kYSize = 0x034E,
+  kRowSize = 0x03,
+  kColSize = 0x04,
+  kColMode = 0x23,
 };
 
 }  // namespace
+
+const SimC2630Sensor kSim0577Sensor = {
+    "0x0577", 0x0577, 0x0576, 0x0016, 0x0017, false, 0x0104, 0x0100, 1, SimC2630Size::OutputWords, 8, {}, nullptr};
+const SimC2630Sensor kSimQx01Sensor = {"CQX01V2", 0x1801,
+                                       0x0000,    0x0000,
+                                       0x0000,    true,
+                                       0,         0x0D,
+                                       0,         SimC2630Size::WindowPad,
+                                       0,         {{1, 7, 15}, {2, 23, 31}, {4, 23, 31}}};
+
+const SimC2630Sensor* C2630SensorOf(const char* modelClass) {
+  return modelClass != nullptr && std::strcmp(modelClass, "QX01V2") == 0 ? &kSimQx01Sensor : nullptr;
+}
+
+SimC2630::SimC2630(const SimC2630Config& config) : config_(config) {
+  if (config_.sensor == nullptr) {
+    config_.sensor = &kSim0577Sensor;
+  } else if (config_.chipId == SimC2630Config{}.chipId && config_.wrongId == SimC2630Config{}.wrongId) {
+    config_.chipId = config_.sensor->chipId;
+    config_.wrongId = config_.sensor->wrongId;
+  }
+}
 
 bool SimC2630::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, SimXfer& answer) {
   const bool in = (s.requestType & 0x80) != 0;
@@ -76,14 +100,15 @@ bool SimC2630::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, SimXfer
         answer.status = UsbIoStatus::Stall;
         return true;
       }
-      if (reg == kHold) {
+      const SimC2630Sensor& p = *config_.sensor;
+      if (p.holdReg != 0 && reg == p.holdReg) {
         holding_ = value != 0;
         if (!holding_) {
           for (const auto& [r, v] : held_) sensor_[r] = v;
           held_.clear();
         }
       } else {
-        (holding_ ? held_ : sensor_)[reg] = uint8_t(value);
+        (holding_ ? held_ : sensor_)[reg] = p.wideValues ? value : uint16_t(value & 0xFF);
       }
       if (in && s.length >= 1) {  // the older command set answers a status byte
         data[0] = 0;
@@ -93,17 +118,21 @@ bool SimC2630::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, SimXfer
     }
     case kRead: {
       if (!in || s.length != 3) return false;
-      uint8_t v = RegLocked(s.index);
-      if (s.index == kIdHigh) {
+      const SimC2630Sensor& p = *config_.sensor;
+      const uint16_t r = RegLocked(s.index);
+      uint8_t v = uint8_t(p.wideValues ? r >> 8 : r), second = p.wideValues ? uint8_t(r) : 0;
+      if (s.index == p.idHigh) {
         const bool answers = !config_.neverIdentifies && idPolls_ >= config_.idMisses;
         pollId_ = answers ? config_.chipId : config_.wrongId;
         ++idPolls_;
         v = uint8_t(pollId_ >> 8);
-      } else if (s.index == kIdLow) {
+        if (p.idLow == p.idHigh) second = uint8_t(pollId_);
+      } else if (s.index == p.idLow) {
         v = uint8_t(pollId_);
       }
       data[0] = v;
-      data[1] = data[2] = 0;
+      data[1] = second;
+      data[2] = 0;
       answer.length = 3;
       events_.push_back({SimC2630Kind::Read, s.index, v});
       return true;
@@ -113,9 +142,31 @@ bool SimC2630::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, SimXfer
   }
 }
 
-uint8_t SimC2630::RegLocked(uint16_t reg) const {
+uint16_t SimC2630::RegLocked(uint16_t reg) const {
   const auto it = sensor_.find(reg);
   return it == sensor_.end() ? 0 : it->second;
+}
+
+bool SimC2630::SensorSizeLocked(uint32_t& width, uint32_t& height) const {
+  const SimC2630Sensor& p = *config_.sensor;
+  if (p.size == SimC2630Size::OutputWords) {
+    width = uint32_t(RegLocked(kXSize)) << 8 | RegLocked(kXSize + 1);
+    height = uint32_t(RegLocked(kYSize)) << 8 | RegLocked(kYSize + 1);
+    if (width < p.outputPad || height < p.outputPad) return false;
+    width -= p.outputPad;
+    height -= p.outputPad;
+    return true;
+  }
+  const uint32_t r = (RegLocked(kColMode) & 0x0F) + 1u;
+  for (const SimC2630Pad& pad : p.pads) {
+    if (pad.reduction != r) continue;
+    const uint32_t rows = RegLocked(kRowSize), cols = RegLocked(kColSize);
+    if (rows < pad.rows || cols < pad.cols) return false;
+    width = (cols - pad.cols) / r;
+    height = (rows - pad.rows) / r;
+    return true;
+  }
+  return false;
 }
 
 bool SimC2630::FrameLocked(uint32_t& width, uint32_t& height) const {
@@ -126,10 +177,11 @@ bool SimC2630::FrameLocked(uint32_t& width, uint32_t& height) const {
   };
   width = word(0x2724);
   height = word(0x2726);
-  const uint32_t sensorW = uint32_t(RegLocked(kXSize)) << 8 | RegLocked(kXSize + 1);
-  const uint32_t sensorH = uint32_t(RegLocked(kYSize)) << 8 | RegLocked(kYSize + 1);
-  return legacy_ == 3 && RegLocked(kStream) == 1 && width != 0 && height != 0 && width == formatWidth_ &&
-         height == formatHeight_ && sensorW == width + 8 && sensorH == height + 8;
+  const SimC2630Sensor& p = *config_.sensor;
+  uint32_t sensorW = 0, sensorH = 0;
+  const bool streams = sensor_.count(p.streamReg) != 0 && RegLocked(p.streamReg) == p.streamOn;
+  return legacy_ == 3 && streams && SensorSizeLocked(sensorW, sensorH) && width != 0 && height != 0 &&
+         width == formatWidth_ && height == formatHeight_ && sensorW == width && sensorH == height;
 }
 
 bool SimC2630::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
@@ -144,14 +196,21 @@ bool SimC2630::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
 bool SimC2630::Render(uint32_t frame, std::vector<uint8_t>& pixels) const {
   std::shared_ptr<const SimScene> scene;
   uint32_t w = 0, h = 0;
+  Readout readout;
+  std::map<uint16_t, uint16_t> regs;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     scene = config_.scene;
     FrameLocked(w, h);
+    readout = readout_;
+    if (readout) regs = sensor_;
   }
   if (!scene || scene->BytesPerSample() != 1) return false;
   pixels.resize(scene->FrameBytes(w, h));
-  scene->Draw(frame, w, h, pixels.data());
+  if (readout)
+    readout(frame, regs, w, h, pixels.data());
+  else
+    scene->Draw(frame, w, h, pixels.data());
   return true;
 }
 
@@ -163,6 +222,11 @@ void SimC2630::FailSensorWrite(uint16_t reg, bool sticky) {
 void SimC2630::FailLegacyMode(uint8_t mode) {
   std::lock_guard<std::mutex> lock(mutex_);
   failingLegacy_ = mode;
+}
+
+void SimC2630::SetReadout(Readout readout) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  readout_ = std::move(readout);
 }
 
 void SimC2630::SetBlockSize(uint32_t bytes) {
@@ -187,6 +251,11 @@ size_t SimC2630::EventCount() const {
 }
 
 uint8_t SimC2630::SensorReg(uint16_t reg) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return uint8_t(RegLocked(reg));
+}
+
+uint16_t SimC2630::SensorValue(uint16_t reg) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return RegLocked(reg);
 }

@@ -193,6 +193,9 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     }
   }
 
+  // An OUT request 0x0a without data is a bridge clock choice (the index),
+  // never a register read: it is kept in the trace and answered.
+  if (!in && s.request == kReadReg && s.length == 0) return SimXfer{};
   switch (s.request) {
     case kCommand:
     case kAccessory: {

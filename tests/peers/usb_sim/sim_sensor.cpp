@@ -1,6 +1,14 @@
 #include "peers/usb_sim/sim_sensor.h"
 
+#include <tuple>
+
+#include "peers/usb_sim/cmos8/profile.h"
+
 namespace bcam::usbsim {
+
+SimSensor::SimSensor(const SimSensorConfig& config) : config_(config) {
+  if (config_.profile != nullptr) PowerOnLocked();
+}
 
 bool SimSensor::OnWrite(uint16_t reg, uint16_t value, uint32_t frame) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -10,6 +18,7 @@ bool SimSensor::OnWrite(uint16_t reg, uint16_t value, uint32_t frame) {
     if (!f->second) failing_.erase(f);
     return false;
   }
+  if (config_.profile != nullptr) return OnProfileWriteLocked(reg, value);
   if (reg == config_.holdReg) {
     if (value == config_.holdOn) {
       holding_ = true;
@@ -33,13 +42,46 @@ bool SimSensor::OnWrite(uint16_t reg, uint16_t value, uint32_t frame) {
   return true;
 }
 
+bool SimSensor::OnProfileWriteLocked(uint16_t reg, uint16_t value) {
+  constexpr uint16_t kResetReg = 0x0D;
+  const SimCmos8Profile& p = *config_.profile;
+  if (p.pageReg != 0 && reg == p.pageReg) {
+    page_ = value;
+    return true;
+  }
+  if (reg == kResetReg) {
+    if (value & 1) {
+      streaming_ = false;
+      PowerOnLocked();
+    } else {
+      streaming_ = true;
+    }
+  }
+  regs_[uint16_t(page_ << 8 | reg)] = value;
+  return true;
+}
+
+void SimSensor::PowerOnLocked() {
+  regs_.clear();
+  page_ = 0;
+  for (const SimCmos8Value& v : config_.profile->powerOn)
+    if (v.reg != 0) regs_[v.reg] = v.value;
+}
+
 bool SimSensor::OnRead(uint16_t reg, uint8_t reply[3]) {
   std::lock_guard<std::mutex> lock(mutex_);
   reply[0] = reply[1] = reply[2] = 0;
   if (reg == config_.chipIdReg) {
     const bool answers = !config_.neverIdentifies && chipIdReads_ >= config_.missesBeforeId;
     ++chipIdReads_;
-    if (answers) reply[0] = config_.chipIdByte;
+    if (config_.failChipIdRead) return false;
+    if (answers && config_.profile != nullptr) {
+      const uint16_t id = config_.chipIdWord != 0 ? config_.chipIdWord : config_.profile->chipId;
+      reply[0] = uint8_t(id >> 8);
+      reply[1] = uint8_t(id);
+    } else if (answers) {
+      reply[0] = config_.chipIdByte;
+    }
     return true;
   }
   const auto it = regs_.find(reg);
@@ -54,10 +96,16 @@ uint32_t SimSensor::RegLocked(uint16_t reg) const {
   return it == regs_.end() ? 0u : uint32_t(it->second);
 }
 
+std::pair<uint32_t, uint32_t> SimSensor::OutputSizeLocked() const {
+  if (config_.profile != nullptr) return Cmos8OutputSize(*config_.profile, regs_);
+  return {RegLocked(config_.widthReg), RegLocked(config_.heightReg)};
+}
+
 bool SimSensor::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
   std::lock_guard<std::mutex> lock(mutex_);
   const uint32_t bytesPerSample = config_.scene ? config_.scene->BytesPerSample() : 1;
-  frameBytes = RegLocked(config_.widthReg) * RegLocked(config_.heightReg) * bytesPerSample;
+  const std::pair<uint32_t, uint32_t> size = OutputSizeLocked();
+  frameBytes = size.first * size.second * bytesPerSample;
   blockSize = config_.blockSize;
   return streaming_ && frameBytes != 0;
 }
@@ -70,8 +118,7 @@ bool SimSensor::Render(uint32_t frame, std::vector<uint8_t>& pixels) const {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     scene = config_.scene;
-    w = RegLocked(config_.widthReg);
-    h = RegLocked(config_.heightReg);
+    std::tie(w, h) = OutputSizeLocked();
     readout = readout_;
     if (readout) regs = regs_;
   }
@@ -96,7 +143,7 @@ void SimSensor::SetScene(std::shared_ptr<const SimScene> scene) {
 
 std::pair<uint32_t, uint32_t> SimSensor::OutputSize() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return {RegLocked(config_.widthReg), RegLocked(config_.heightReg)};
+  return OutputSizeLocked();
 }
 
 void SimSensor::FailWrite(uint16_t reg, bool sticky) {

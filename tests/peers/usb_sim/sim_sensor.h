@@ -16,6 +16,12 @@
 // instead and the read-out draws the pixels (a sensor model filming the
 // scene, sim_filming.h), at the output size and the scene's sample size.
 //
+// With a profile (cmos8/profile.h) the sensor plays one with 8-bit register
+// addresses instead: its window registers give the frame size, its reset
+// register stops and starts it, its page register selects the page of the
+// registers written, and the chip id is the profile's 16-bit id (or
+// `chipIdWord`). Registers of page p are kept as p x 256 + register.
+//
 // The write trace records, for each write, the device frame during which it
 // arrived and the thread that sent it.
 //
@@ -36,6 +42,8 @@
 
 namespace bcam::usbsim {
 
+struct SimCmos8Profile;
+
 struct SimSensorConfig {
   uint16_t chipIdReg = 0x0000;
   uint8_t chipIdByte = 0x2C;    // first reply byte of the chip-id read
@@ -45,8 +53,11 @@ struct SimSensorConfig {
   uint16_t resetReg = 0x0103, resetOn = 0x0100;
   uint16_t streamReg = 0x301A, streamOn = 0x10DE;
   uint16_t widthReg = 0x034C, heightReg = 0x034E;
-  uint32_t blockSize = 0x400;             // bytes per bulk block of the frame pipe
-  std::shared_ptr<const SimScene> scene;  // the picture of the frames, or none
+  uint32_t blockSize = 0x400;                // bytes per bulk block of the frame pipe
+  std::shared_ptr<const SimScene> scene;     // the picture of the frames, or none
+  const SimCmos8Profile* profile = nullptr;  // an 8-bit-address sensor
+  uint16_t chipIdWord = 0;                   // with a profile: the id answered (0: the profile's)
+  bool failChipIdRead = false;               // every chip-id read fails (stall)
 };
 
 struct SimSensorWrite {
@@ -58,7 +69,7 @@ struct SimSensorWrite {
 
 class SimSensor {
  public:
-  explicit SimSensor(const SimSensorConfig& config = {}) : config_(config) {}
+  explicit SimSensor(const SimSensorConfig& config = {});
 
   // ---- Firmware side ----
   // A decoded register write; false makes the transfer fail (stall).
@@ -110,6 +121,10 @@ class SimSensor {
   Readout readout_;
 
   uint32_t RegLocked(uint16_t reg) const;
+  std::pair<uint32_t, uint32_t> OutputSizeLocked() const;
+  bool OnProfileWriteLocked(uint16_t reg, uint16_t value);
+  void PowerOnLocked();
+  uint16_t page_ = 0;
 };
 
 }  // namespace bcam::usbsim

@@ -1,0 +1,357 @@
+// The CCmos units on the 8-bit-address sensor design opened by their
+// simulated ids through the C interface, their sensor filming the scene in
+// its raw form: every resolution and bin/skip choice streams the scene, a
+// region while streaming gives the scene cut at the requested rectangle, a
+// still at another resolution returns the scene and the stream goes on,
+// CKORVE03's crop shows the 800 x 600 window at its offsets after the next
+// start, and CKORVE04's new speed reaches the sensor with the next frame on
+// the grab thread.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "brisomatcam.h"
+#include "models/chip_id_poll.h"
+#include "models_usb/unit_bench.h"
+#include "peers/usb_sim/sim_scene.h"
+#include "port/clock.h"
+#include "support/log_capture.h"
+
+namespace bcam::unittest {
+namespace {
+
+// Starts pull mode, counting the stills announced (event 5).
+HRESULT StartCounting(HVaskcam h, std::atomic<int>& stills) {
+  return Brisomatcam_StartPullModeWithCallback(
+      h,
+      [](unsigned code, void* ctx) {
+        if (code == 5) static_cast<std::atomic<int>*>(ctx)->fetch_add(1);
+      },
+      &stills);
+}
+
+// Waits for a frame (or polls for a still) of w x h into `pixels`, skipping
+// up to 8 frames of another size (those before a change took effect).
+HRESULT PullSized(HVaskcam h, std::vector<uint8_t>& pixels, uint32_t w, uint32_t height, bool still,
+                  VaskcamFrameInfoV4& info) {
+  HRESULT hr = BRISOMATCAM_E_PENDING;
+  for (int i = 0; i < 8; ++i) {
+    if (still) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      while ((hr = Brisomatcam_PullImageV4(h, pixels.data(), 1, 8, 0, &info)) == BRISOMATCAM_E_PENDING &&
+             std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+      hr = Brisomatcam_WaitImageV4(h, 20000, pixels.data(), 0, 8, 0, &info);
+    }
+    if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == height)) break;
+  }
+  return hr;
+}
+
+// Takes pulled frames until the camera has announced a still.
+void AwaitStill(HVaskcam h, const std::atomic<int>& stills) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  VaskcamFrameInfoV4 info{};
+  std::vector<uint8_t> scratch(size_t(4096) * 4096);
+  while (stills.load() < 1 && std::chrono::steady_clock::now() < end)
+    Brisomatcam_PullImageV4(h, scratch.data(), 0, 8, 0, &info);
+}
+
+// A camera on its bench, opened by its id, its sensor filming the scene raw.
+template <class Bench>
+class RoadCam {
+ public:
+  template <class... Args>
+  explicit RoadCam(Args&&... args) : sim(std::forward<Args>(args)...) {}
+  // Opens the camera by its id, films the scene raw and asks for raw frames.
+  void Open() {
+    ASSERT_NE(sim.OpenById(), nullptr);
+    if (sim.sensor) sim.sensor->SetScene(sim.road.scene);
+    ASSERT_TRUE(sim.road.Film({.raw = true}));
+    ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
+  }
+  HRESULT Start() { return StartCounting(sim.h, stills); }
+  std::pair<uint32_t, uint32_t> Resolution(unsigned r) const {
+    return {sim.Model()->res[r].width, sim.Model()->res[r].height};
+  }
+  // One frame (or still) of w x h (frames of another size skipped, as after
+  // a change), checked against the scene of the whole frame fullW x fullH
+  // cut at (x, y), outside the cut's own counter.
+  void PullChecked(uint32_t w, uint32_t h, uint32_t fullW, uint32_t fullH, uint32_t x = 0, uint32_t y = 0,
+                   bool still = false) {
+    VaskcamFrameInfoV4 info{};
+    pixels.resize(size_t(fullW) * fullH);
+    ASSERT_EQ(PullSized(sim.h, pixels, w, h, still, info), BRISOMATCAM_S_OK);
+    ASSERT_EQ(info.width, w);
+    ASSERT_EQ(info.height, h);
+    const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, 1));
+    ASSERT_TRUE(counter.has_value());
+    const std::vector<uint8_t> whole = sim.road.scene->Frame(*counter, fullW, fullH);
+    const bool cut = w != fullW || h != fullH;
+    const usbsim::SceneLayout own = usbsim::SimScene::Layout(w, h);
+    size_t mismatches = 0;
+    for (uint32_t r = 0; r < h; ++r) {
+      const bool counterRows = cut && r < own.counterY + 2 * own.block;
+      const uint32_t from = counterRows ? own.counterX + usbsim::SimScene::kCounterBits * own.block : 0;
+      const size_t got = size_t(r) * w + from, want = (size_t(y) + r) * fullW + x + from;
+      const size_t bytes = size_t(w - std::min(from, w));
+      if (!std::equal(pixels.begin() + ptrdiff_t(got), pixels.begin() + ptrdiff_t(got + bytes),
+                      whole.begin() + ptrdiff_t(want)))
+        ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0u) << w << " x " << h << " at " << x << ", " << y << ", frame " << *counter;
+  }
+  void PullWhole(unsigned r, bool still = false) {
+    const auto [w, h] = Resolution(r);
+    PullChecked(w, h, w, h, 0, 0, still);
+  }
+
+  Bench sim;
+  std::atomic<int> stills{0};
+  std::vector<uint8_t> pixels;
+};
+
+using Cmos8Road = RoadCam<Cmos8Sim>;
+
+struct RoadModel {
+  const char* name;
+  uint16_t pid;
+};
+const RoadModel kRoadModels[] = {{"KORVE02", kKorve02Pid}, {"KORVE04", kKorve04Pid}, {"KORVE03", kKorve03Pid},
+                                 {"KORVE05", kKorve05Pid}, {"KORVE01", kKorve01Pid}, {"QX01", kQx01Pid}};
+
+class Cmos8Stream : public ::testing::TestWithParam<RoadModel> {};
+
+TEST_P(Cmos8Stream, EveryResolutionAndReductionStreamsTheScene) {
+  Cmos8Road cam(GetParam().pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  const VaskcamModelV2* m = cam.sim.Model();
+  const bool binSkip = (m->flag & MODEL_FLAG_BINSKIP) != 0;
+  for (unsigned r = 0; r < m->preview; ++r) {
+    for (const int skip : {0, 1}) {
+      if (skip == 1 && (!binSkip || r == 0)) continue;
+      SCOPED_TRACE(std::to_string(r) + (skip ? " skip" : " bin"));
+      if (binSkip) ASSERT_GE(Brisomatcam_put_Mode(cam.sim.h, skip), 0);
+      ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
+      ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+      EXPECT_EQ(cam.sim.sensor->OutputSize(), cam.Resolution(r));
+      for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullWhole(r));
+      ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, Cmos8Stream, ::testing::ValuesIn(kRoadModels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RegionCase {
+  const char* name;
+  uint16_t pid;
+  unsigned resolution;
+  int skip;  // -1: the row has no bin/skip
+  unsigned x, y, w, h;
+};
+const RegionCase kRegionCases[] = {
+    {"KORVE04", kKorve04Pid, 1, -1, 64, 40, 480, 320},
+    {"KORVE05Bin", kKorve05Pid, 1, 0, 96, 60, 400, 300},
+    {"QX01Skip", kQx01Pid, 2, 1, 32, 20, 256, 200},
+    {"QX01Full", kQx01Pid, 0, -1, 512, 400, 640, 480},
+};
+
+class Cmos8Region : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(Cmos8Region, ARegionWhileStreamingIsTheSceneCutThere) {
+  const RegionCase& c = GetParam();
+  Cmos8Road cam(c.pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  if (c.skip >= 0) ASSERT_GE(Brisomatcam_put_Mode(cam.sim.h, c.skip), 0);
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, c.resolution), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(c.resolution));
+  ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, c.x, c.y, c.w, c.h), BRISOMATCAM_S_OK);
+  const auto [fw, fh] = cam.Resolution(c.resolution);
+  // A camera with bottom-up output counts the region's rows from the bottom.
+  const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? fh - c.y - c.h : c.y;
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(c.w, c.h, fw, fh, c.x, sensorY));
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, Cmos8Region, ::testing::ValuesIn(kRegionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Cmos8Still : public ::testing::TestWithParam<RoadModel> {};
+
+TEST_P(Cmos8Still, AStillAtAnotherResolutionThenTheStreamGoesOn) {
+  Cmos8Road cam(GetParam().pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 2), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(2));
+  // A region of the video resolution, kept across the still.
+  const auto [fw, fh] = cam.Resolution(2);
+  const unsigned x = 48, y = 24, w = 240, h = 160;
+  ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, w, h), BRISOMATCAM_S_OK);
+  const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? fh - y - h : y;
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, fw, fh, x, sensorY));
+  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 1, 1), BRISOMATCAM_S_OK);
+  AwaitStill(cam.sim.h, cam.stills);
+  ASSERT_EQ(cam.stills.load(), 1);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1, true));
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, fw, fh, x, sensorY));
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, Cmos8Still,
+                         ::testing::Values(RoadModel{"KORVE04", kKorve04Pid}, RoadModel{"KORVE05", kKorve05Pid},
+                                           RoadModel{"QX01", kQx01Pid}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cmos8Korve03, TheCropShowsItsWindowAfterTheNextStart) {
+  Cmos8Road cam(kKorve03Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1));  // the whole window, reduced
+  ASSERT_EQ(Brisomatcam_put_RoiMode(cam.sim.h, 1, 400, 250), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1));  // nothing changes before the next start
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(800, 600, 1600, 1200, 400, 250));
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+TEST(Cmos8Korve03, ItsStillSwitchReprogramsTheWindowAtTheSlot) {
+  // The row offers no still resolution: the slot itself shows the switch.
+  Cmos8Road cam(kKorve03Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  cam.sim.Layer().speedLevel = 4;
+  const size_t from = cam.sim.Mark();
+  ASSERT_EQ(cam.sim.Dev().HookSwitchStillRes(0, 1, 0), BRISOMATCAM_S_OK);
+  const Pairs entering = cam.sim.Since(from);
+  // Speed 0's blanking and clock, the exposure at level 0, the window, the restart.
+  EXPECT_EQ(Pairs(entering.begin(), entering.begin() + 3), (Pairs{{0x05, 899}, {0x06, 100}, {0x0A, 0x8002}}));
+  EXPECT_EQ(entering.back(), (std::pair<uint16_t, uint16_t>{kCmos8Restart, 1}));
+  EXPECT_EQ(ValuesOf(entering, kCmos8ColumnSize), std::vector<uint16_t>{1599});
+}
+
+TEST(Cmos8Korve04, ANewSpeedReachesTheSensorWithTheNextFrameOnTheGrabThread) {
+  Cmos8Road cam(kKorve04Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  ASSERT_EQ(Brisomatcam_put_RealTime(cam.sim.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 2), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(2));
+  for (const auto& [level, clock] : {std::pair<unsigned short, uint16_t>{3, 0x8000}, {1, 0x8001}}) {
+    SCOPED_TRACE(level);
+    const size_t from = cam.sim.Mark();
+    const uint32_t frameAtCall = cam.sim.fw->CurrentFrame();
+    ASSERT_GE(Brisomatcam_put_Speed(cam.sim.h, level), 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::optional<usbsim::SimSensorWrite> seen;
+    while (!seen && std::chrono::steady_clock::now() < end) {
+      const std::vector<usbsim::SimSensorWrite> w = cam.sim.sensor->Writes();
+      for (size_t i = from; i < w.size() && !seen; ++i)
+        if (w[i].reg == kCmos8PixelClock) seen = w[i];
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->value, clock);
+    EXPECT_NE(seen->thread, std::this_thread::get_id());
+    EXPECT_GE(seen->frame, frameAtCall);
+    ASSERT_NO_FATAL_FAILURE(cam.PullWhole(2));
+  }
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+TEST(Cmos8Korve01, ASensorWithAnotherIdFailsTheStartAtOnce) {
+  usbsim::SimSensorConfig config;
+  config.chipIdWord = 0x8244;
+  Cmos8Road cam(kKorve01Pid, config);
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  const size_t before = cam.sim.Mark();
+  EXPECT_EQ(cam.Start(), kChipIdFailed);
+  EXPECT_EQ(cam.sim.sensor->ChipIdReads(), 1u);
+  // Nothing of the start-up after the read: only the stop's reset.
+  EXPECT_EQ(cam.sim.Since(before), (Pairs{{kCmos8Reset, 1}}));
+}
+
+// ---- CQX01V2 behind the C2630 bridge ----
+
+// The bridge's older command set: the stream starts with bLegacyInit 3.
+class Qx01V2Road : public RoadCam<UnitBench<CQX01V2>> {
+ public:
+  Qx01V2Road() : RoadCam(kQx01V2Pid, test::PeerOptions{}, uint16_t(0x0001)) {}
+};
+
+TEST(Qx01V2Stream, EveryResolutionAndReductionStreamsTheScene) {
+  Qx01V2Road cam;
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  for (unsigned r = 0; r < cam.sim.Model()->preview; ++r) {
+    for (const int skip : {0, 1}) {
+      if (skip == 1 && r == 0) continue;
+      SCOPED_TRACE(std::to_string(r) + (skip ? " skip" : " bin"));
+      ASSERT_GE(Brisomatcam_put_Mode(cam.sim.h, skip), 0);
+      ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
+      ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+      for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullWhole(r));
+      ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+    }
+  }
+}
+
+TEST(Qx01V2Stream, ARegionWhileStreamingRestartsTheBridgeThenAStill) {
+  Qx01V2Road cam;
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1));
+
+  const size_t from = cam.sim.c2630->EventCount();
+  const unsigned x = 96, y = 64, w = 480, h = 320;
+  ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, w, h), BRISOMATCAM_S_OK);
+  // The frames are the scene cut at the region (the sensor's rows counted
+  // from the bottom on a bottom-up camera).
+  const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? 960 - y - h : y;
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1280, 960, x, sensorY));
+  const Events e = cam.sim.c2630->Events(from);
+  const auto four = std::find(e.begin(), e.end(), SimC2630Event{SimC2630Kind::Legacy, 4});
+  ASSERT_NE(four, e.end());
+  EXPECT_NE(std::find(four, e.end(), SimC2630Event{SimC2630Kind::Format, uint16_t(w), uint16_t(h)}), e.end());
+  EXPECT_NE(std::find(four, e.end(), SimC2630Event{SimC2630Kind::Sensor, kCmos8Restart, 1}), e.end());
+  // The columns right of the window give the column start (mode 1: 2 c + 16).
+  EXPECT_EQ(cam.sim.c2630->SensorValue(kCmos8ColumnStart), 2 * (1280 - x - w) + 16);
+  EXPECT_EQ(cam.sim.c2630->SensorValue(kCmos8RowStart), 2 * sensorY + 54);
+
+  // A still at the full resolution, then the region streams again.
+  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
+  AwaitStill(cam.sim.h, cam.stills);
+  ASSERT_EQ(cam.stills.load(), 1);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(0, true));
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1280, 960, x, sensorY));
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+TEST(Qx01V2Stream, ASensorThatNeverAnswersFailsTheStartWithinItsBound) {
+  test::PeerOptions o;
+  o.c2630.neverIdentifies = true;
+  UnitBench<CQX01V2> sim(kQx01V2Pid, o, 0x0001);
+  ASSERT_NE(sim.OpenById(), nullptr);
+  test::LogCapture log;
+  const int64_t before = port::NowMs();
+  EXPECT_EQ(Brisomatcam_StartPullModeWithCallback(
+                sim.h, [](unsigned, void*) {}, nullptr),
+            kChipIdFailed);
+  const int64_t took = port::NowMs() - before;
+  EXPECT_GT(took, 2000);
+  EXPECT_LT(took, 2500);  // the poll's bound, its last pause and the bridge's waits (on the test clock)
+  const std::vector<std::string> lines = log.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "InitSensor: chipid timeout, chipid = 0x0000"), lines.end());
+}
+
+}  // namespace
+}  // namespace bcam::unittest
