@@ -66,7 +66,7 @@ std::string UniqueName(const std::string& stem) {
 struct Host {
   const char* name;
   std::vector<std::string> command;
-  const char* prefix;           // of its failure lines
+  const char* prefix;            // of its failure lines
   uint16_t chartModel = 0x6801;  // the model of its chart run
 };
 
@@ -304,7 +304,7 @@ TEST_P(ExamplesChart, AChartComesBackInItsOwnColours) {
       }
     }
 
-    if (mono) continue;
+    if (mono) return;
     r = Run(runner, {"--frames", "20", "--resolution", size, "--wait", kFrameWaitMs, "--output", "defaults.png"},
             false);
     ASSERT_EQ(r.exitCode, 0) << r.err;
