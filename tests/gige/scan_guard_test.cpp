@@ -21,7 +21,15 @@ TEST(GigeTestProgramGuard, TheBackEndStartedOutsideATestNamespaceFindsNoAdapter)
     ASSERT_EQ(Brisomatcam_GigeEnable(nullptr, nullptr), 0);
     GMngr* m = GigeManager();
     ASSERT_NE(m, nullptr);
-    port::SleepMs(1200);  // past the first discovery round
+    // Past the first discovery round: its scan's line, which a loaded
+    // machine (an emulator beside other builds) may take seconds to reach.
+    auto scanDone = [&log] {
+      for (const std::string& l : log.Lines())
+        if (l == "enum_adapter: 0") return true;
+      return false;
+    };
+    for (int waited = 0; waited < 30000 && !scanDone(); waited += 50) port::SleepMs(50);
+    port::SleepMs(200);  // and whatever the round would do after its scan
     EXPECT_TRUE(m->Adapters().empty());
     EXPECT_TRUE(m->Cameras().empty());
     gige_detail::ResetForTest();
