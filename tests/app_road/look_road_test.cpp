@@ -1,0 +1,266 @@
+// The look panels against the simulated camera, run by the runner through
+// the sensor model (simcam -- app_road_tests): the flips put every patch of
+// the live view at its mirrored place in its colour, grey and the lowest
+// saturation make every patch neutral, the temperature's two ends move the
+// red-to-blue ratio of the grey patches in opposite directions, and the
+// other controls leave in the SDK (read through the loader table) what
+// the panels show.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "app_panels/exposure_test_support.h"
+#include "app_test_support.h"
+#include "camera/sdk_camera.h"
+#include "panels/color/chroma_panel.h"
+#include "panels/color/color_panel.h"
+#include "panels/dock/ctrl_panel.h"
+#include "panels/framework/label.h"
+#include "panels/exposure/exp_panel.h"
+#include "panels/misc/misc_panel.h"
+#include "panels/sharp/flip_panel.h"
+#include "panels/sharp/sharp_panel.h"
+#include "panels/wb/twb_panel.h"
+#include "peers/usb_sim/sim_scene.h"
+#include "sdk/lib_loader.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "views/video_view.h"
+
+namespace {
+
+using namespace bcam;
+
+constexpr unsigned kLookSettleFrames = 10;
+using Patches = std::array<usbsim::SceneColour, usbsim::SimScene::kPatches>;
+
+class LookRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString failure = LoadLibraries(QFileInfo(QStringLiteral(APP_SDK_FILE)).absolutePath());
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    window_ = BuildMainWindow(programFolder_.path(), QLocale(QLocale::English));
+    window_->resize(1400, 1000);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    dock_ = window_->ctrlPanel();
+  }
+  void TearDown() override { window_.reset(); }
+
+  KjUCamera* Open() {
+    KjUCamera* camera = nullptr;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          for (KjLabel* label : dock_->camListPanel()->findChildren<KjLabel*>()) {
+            if (!label->isHidden() && label->text().startsWith(QStringLiteral("Brisomat"))) {
+              QTest::mouseClick(label, Qt::LeftButton);
+              camera = qobject_cast<KjUCamera*>(dock_->camera());
+              return camera != nullptr;
+            }
+          }
+          return false;
+        },
+        10000));
+    if (!camera) return nullptr;
+    EXPECT_TRUE(WaitFor([&] { return camera->framesShown() >= 2; }, 30000));
+    if (auto* view = qobject_cast<KjVideoView*>(window_->videoView())) view->setScale(1.0);
+    // Auto exposure off: the picture holds still between two looks.
+    if (dock_->exposurePanel()->isAutoExp()) dock_->exposurePanel()->aeCheckBox()->click();
+    EXPECT_FALSE(dock_->exposurePanel()->isAutoExp());
+    return camera;
+  }
+  const SdkFunctions& sdk() const { return KJLibLoader::instance().sdk(); }
+  HVaskcam handle() const { return qobject_cast<KjUCamera*>(dock_->camera())->handle(); }
+  void WaitFrames(unsigned n) {
+    auto* camera = qobject_cast<KjUCamera*>(dock_->camera());
+    const unsigned long long before = camera->framesShown();
+    ASSERT_TRUE(WaitFor([&] { return camera->framesShown() >= before + n; }, 60000));
+  }
+  // The patches of the live view's picture, read after mirroring it back.
+  Patches Read(bool mirrorX = false, bool mirrorY = false) const {
+    auto* view = qobject_cast<KjVideoView*>(window_->videoView());
+    const QImage shown = view->image().convertToFormat(QImage::Format_RGB888).mirrored(mirrorX, mirrorY);
+    const usbsim::SceneView seen{shown.constBits(),
+                                 uint32_t(shown.width()),
+                                 uint32_t(shown.height()),
+                                 size_t(shown.bytesPerLine()),
+                                 3,
+                                 1,
+                                 false,
+                                 false};
+    Patches out{};
+    for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) out[i] = usbsim::ReadScenePatch(seen, i);
+    return out;
+  }
+  static bool Near(const usbsim::SceneColour& a, const usbsim::SceneColour& b, int tolerance) {
+    return std::abs(int(a.r) - int(b.r)) <= tolerance && std::abs(int(a.g) - int(b.g)) <= tolerance &&
+           std::abs(int(a.b) - int(b.b)) <= tolerance;
+  }
+  static bool Neutral(const usbsim::SceneColour& c, int tolerance) {
+    const int hi = std::max({int(c.r), int(c.g), int(c.b)}), lo = std::min({int(c.r), int(c.g), int(c.b)});
+    return hi - lo <= tolerance;
+  }
+  template <class P>
+  P* Panel(PanelRole role) const {
+    return static_cast<P*>(dock_->panel(role));
+  }
+
+  ScopedSettingsFolder settings_;
+  QTemporaryDir programFolder_;
+  std::unique_ptr<MainWindow> window_;
+  KjCtrlPanel* dock_ = nullptr;
+};
+
+using AppRoadLook = LookRoad;
+
+TEST_F(AppRoadLook, FlipsPutEveryPatchAtItsMirroredPlace) {
+  ASSERT_NE(Open(), nullptr);
+  auto* flip = Panel<KjFlipPanel>(PanelRole::Flip);
+  ASSERT_TRUE(flip->isVisibleTo(dock_));
+  ASSERT_TRUE(flip->hFlipBox()->isEnabled());
+  WaitFrames(3);
+  const Patches upright = Read();
+  const struct {
+    QCheckBox* box;
+    bool x, y;
+  } flips[] = {{flip->hFlipBox(), true, false}, {flip->vFlipBox(), false, true}};
+  for (const auto& f : flips) {
+    SCOPED_TRACE(f.x ? "horizontal" : "vertical");
+    f.box->click();
+    int h = -1, v = -1;
+    sdk().get_HFlip(handle(), &h);
+    sdk().get_VFlip(handle(), &v);
+    EXPECT_EQ(h, f.x ? 1 : 0);
+    EXPECT_EQ(v, f.y ? 1 : 0);
+    WaitFrames(kLookSettleFrames);
+    const Patches mirrored = Read(f.x, f.y), raw = Read();
+    // Unflipped, some patch would sit elsewhere: the check is not empty.
+    bool anyMoved = false;
+    for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(Near(mirrored[i], upright[i], 6))
+          << mirrored[i].r << "," << mirrored[i].g << "," << mirrored[i].b << " against " << upright[i].r << ","
+          << upright[i].g << "," << upright[i].b;
+      anyMoved = anyMoved || !Near(raw[i], upright[i], 6);
+    }
+    EXPECT_TRUE(anyMoved);
+    f.box->click();  // back upright for the next
+    WaitFrames(kLookSettleFrames);
+  }
+}
+
+TEST_F(AppRoadLook, GreyAndTheLowestSaturationMakeEveryPatchNeutral) {
+  ASSERT_NE(Open(), nullptr);
+  KjChromaPanel* chroma = dock_->chromaPanel();
+  ASSERT_TRUE(chroma->isVisibleTo(dock_));
+  WaitFrames(3);
+  const Patches colour = Read();
+  chroma->greyRadio()->click();
+  int mono = -1;
+  sdk().get_Chrome(handle(), &mono);
+  EXPECT_EQ(mono, 1);
+  WaitFrames(kLookSettleFrames);
+  for (const usbsim::SceneColour& c : Read()) EXPECT_TRUE(Neutral(c, 1)) << c.r << "," << c.g << "," << c.b;
+  chroma->colourRadio()->click();
+  WaitFrames(kLookSettleFrames);
+  const Patches back = Read();
+  for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) EXPECT_TRUE(Near(back[i], colour[i], 3)) << i;
+
+  auto* adjust = Panel<KjColorPanel>(PanelRole::Color);
+  adjust->satSlider()->setValue(adjust->satSlider()->minimum());
+  int saturation = -1;
+  sdk().get_Saturation(handle(), &saturation);
+  EXPECT_EQ(saturation, adjust->satSlider()->minimum());
+  WaitFrames(kLookSettleFrames);
+  for (const usbsim::SceneColour& c : Read()) EXPECT_TRUE(Neutral(c, 3)) << c.r << "," << c.g << "," << c.b;
+}
+
+TEST_F(AppRoadLook, TheTemperatureEndsMoveRedAgainstBlueInOppositeDirections) {
+  ASSERT_NE(Open(), nullptr);
+  auto* wb = dynamic_cast<KjTWBPanel*>(dock_->wbPanel());
+  ASSERT_NE(wb, nullptr);
+  ASSERT_TRUE(wb->isVisibleTo(dock_));
+  const usbsim::SimScene scene(0, 8);
+  const auto ratio = [&] {
+    const Patches p = Read();
+    double r = 0, b = 0;
+    for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {
+      const usbsim::SceneColour c = scene.PatchColour(i);
+      if (c.r != c.g || c.g != c.b) continue;
+      r += p[i].r;
+      b += p[i].b;
+    }
+    return r / std::max(b, 1.0);
+  };
+  WaitFrames(3);
+  const double middle = ratio();
+  double ends[2] = {};
+  const int positions[2] = {wb->tempSlider()->minimum(), wb->tempSlider()->maximum()};
+  for (int i = 0; i < 2; ++i) {
+    wb->tempSlider()->setValue(positions[i]);
+    int temp = 0, tint = 0;
+    ASSERT_GE(sdk().get_TempTint(handle(), &temp, &tint), 0);
+    EXPECT_EQ(temp, wb->getTempSliderPos());
+    EXPECT_EQ(tint, wb->getTintSliderPos());
+    WaitFrames(kLookSettleFrames);
+    ends[i] = ratio();
+  }
+  EXPECT_TRUE((ends[0] - middle) * (ends[1] - middle) < 0) << ends[0] << " " << middle << " " << ends[1];
+}
+
+TEST_F(AppRoadLook, TheOtherControlsLeaveInTheSdkWhatThePanelsShow) {
+  ASSERT_NE(Open(), nullptr);
+  auto* adjust = Panel<KjColorPanel>(PanelRole::Color);
+  const struct {
+    QSlider* slider;
+    int value;
+    HRESULT (*get)(HVaskcam, int*);
+  } colours[] = {{adjust->hueSlider(), -40, sdk().get_Hue},
+                 {adjust->briSlider(), 30, sdk().get_Brightness},
+                 {adjust->contSlider(), -20, sdk().get_Contrast},
+                 {adjust->gammaSlider(), 150, sdk().get_Gamma}};
+  for (const auto& c : colours) {
+    c.slider->setValue(c.value);
+    int held = 0;
+    ASSERT_GE(c.get(handle(), &held), 0);
+    EXPECT_EQ(held, c.value);
+  }
+
+  auto* sharp = Panel<KjSharpPanel>(PanelRole::Sharp);
+  ASSERT_TRUE(sharp->isVisibleTo(dock_));
+  sharp->strengthSlider()->setValue(300);
+  sharp->thresholdSlider()->setValue(10);
+  DragSlider(sharp->radiusSlider(), 5, 3);
+  int word = 0;
+  sdk().get_Option(handle(), BRISOMATCAM_OPTION_SHARPENING, &word);
+  EXPECT_EQ(word, 0x0A05012C);
+
+  KjMiscPanel* misc = dock_->miscPanel();
+  EXPECT_FALSE(misc->hasSharpness());
+  const struct {
+    QComboBox* box;
+    int index;
+    unsigned option;
+    int expected;
+  } lists[] = {{misc->debayerBox(), 2, BRISOMATCAM_OPTION_DEMOSAIC, BRISOMATCAM_DEMOSAIC_AHD},
+               {misc->debayerBox(), 3, BRISOMATCAM_OPTION_DEMOSAIC, BRISOMATCAM_DEMOSAIC_EDGE_AWARE},
+               {misc->toneMappingBox(), 2, BRISOMATCAM_OPTION_CURVE, BRISOMATCAM_CURVE_LOGARITHMIC},
+               {misc->toneMappingBox(), 1, BRISOMATCAM_OPTION_CURVE, BRISOMATCAM_CURVE_POLYNOMIAL}};
+  for (const auto& l : lists) {
+    ASSERT_TRUE(l.box->isEnabled());
+    l.box->setCurrentIndex(l.index);
+    int held = -1;
+    sdk().get_Option(handle(), l.option, &held);
+    EXPECT_EQ(held, l.expected);
+  }
+  // No model of the runner has them: shown, and off.
+  EXPECT_FALSE(misc->denoiseSlider()->isEnabled());
+  EXPECT_FALSE(misc->lowNoiseBox()->isEnabled());
+  EXPECT_FALSE(misc->antiShutterBox()->isEnabled());
+}
+
+}  // namespace
