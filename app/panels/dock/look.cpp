@@ -4,7 +4,6 @@
 // set-up, and the camera's events for them.
 #include "base/map_loader.h"
 #include "camera/camera.h"
-#include "camera/net_camera.h"
 #include "camera/uvc_camera.h"
 #include "panels/color/chroma_panel.h"
 #include "panels/color/color_panel.h"
@@ -28,8 +27,8 @@ unsigned U(long long v) { return unsigned(v); }
 }  // namespace
 
 unsigned KjCtrlPanel::networkWBCaps() const {
-  auto* network = qobject_cast<KjNCamera*>(camera_);
-  return network ? NamDeviceCaps(network->record()) : 0;
+  // The copy of the open camera's record, kept past the table's end.
+  return openKind_ == 2 ? NamDeviceCaps((*namTable_)[kNamTableSize]) : 0;
 }
 
 void KjCtrlPanel::chooseLookPanels(int kind) {
