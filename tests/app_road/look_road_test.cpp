@@ -15,6 +15,7 @@
 
 #include "app_panels/exposure_test_support.h"
 #include "app_test_support.h"
+#include "app_road/road_fixture.h"
 #include "camera/sdk_camera.h"
 #include "panels/color/chroma_panel.h"
 #include "panels/color/color_panel.h"
@@ -38,47 +39,17 @@ using namespace bcam;
 constexpr unsigned kLookSettleFrames = 10;
 using Patches = std::array<usbsim::SceneColour, usbsim::SimScene::kPatches>;
 
-class LookRoad : public ::testing::Test {
+class LookRoad : public SimRoad {
  protected:
-  void SetUp() override {
-    const QString failure = LoadLibraries(QFileInfo(QStringLiteral(APP_SDK_FILE)).absolutePath());
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    window_ = BuildMainWindow(programFolder_.path(), QLocale(QLocale::English));
-    window_->resize(1400, 1000);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    dock_ = window_->ctrlPanel();
-  }
-  void TearDown() override { window_.reset(); }
-
+  // The listed camera, the live view at 100 % and auto exposure off.
   KjUCamera* Open() {
-    KjUCamera* camera = nullptr;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-          for (KjLabel* label : dock_->camListPanel()->findChildren<KjLabel*>()) {
-            if (!label->isHidden() && label->text().startsWith(QStringLiteral("Brisomat"))) {
-              QTest::mouseClick(label, Qt::LeftButton);
-              camera = qobject_cast<KjUCamera*>(dock_->camera());
-              return camera != nullptr;
-            }
-          }
-          return false;
-        },
-        10000));
+    KjUCamera* camera = OpenListed();
     if (!camera) return nullptr;
-    EXPECT_TRUE(WaitFor([&] { return camera->framesShown() >= 2; }, 30000));
     if (auto* view = qobject_cast<KjVideoView*>(window_->videoView())) view->setScale(1.0);
     // Auto exposure off: the picture holds still between two looks.
     if (dock_->exposurePanel()->isAutoExp()) dock_->exposurePanel()->aeCheckBox()->click();
     EXPECT_FALSE(dock_->exposurePanel()->isAutoExp());
     return camera;
-  }
-  const SdkFunctions& sdk() const { return KJLibLoader::instance().sdk(); }
-  HVaskcam handle() const { return qobject_cast<KjUCamera*>(dock_->camera())->handle(); }
-  void WaitFrames(unsigned n) {
-    auto* camera = qobject_cast<KjUCamera*>(dock_->camera());
-    const unsigned long long before = camera->framesShown();
-    ASSERT_TRUE(WaitFor([&] { return camera->framesShown() >= before + n; }, 60000));
   }
   // The patches of the live view's picture, read after mirroring it back.
   Patches Read(bool mirrorX = false, bool mirrorY = false) const {
@@ -108,11 +79,6 @@ class LookRoad : public ::testing::Test {
   P* Panel(PanelRole role) const {
     return static_cast<P*>(dock_->panel(role));
   }
-
-  ScopedSettingsFolder settings_;
-  QTemporaryDir programFolder_;
-  std::unique_ptr<MainWindow> window_;
-  KjCtrlPanel* dock_ = nullptr;
 };
 
 using AppRoadLook = LookRoad;

@@ -20,8 +20,7 @@ void KjAWBPanel::initGroupBox() {
   autoBox_ = new QCheckBox(MapLoader::value("ids_auto"));
   autoBox_->setEnabled(false);
   connect(autoBox_, &QCheckBox::stateChanged, this, &KjAWBPanel::onStateChangedAWB);
-  defButton_ = new QPushButton(MapLoader::value("ids_defaults"));
-  connect(defButton_, &QPushButton::clicked, this, &KjWBPanel::clickedWBDft);
+  defButton_ = makeDefaultsButton();
   tempSlider_ =
       makeSlider(kWBTempMin, kWBTempMax, kWBTempStart, &KjWBPanel::valueWBTempChanged, &KjWBPanel::setTempLabel);
   tempLabel_ = makeValueLabel(tempSlider_);

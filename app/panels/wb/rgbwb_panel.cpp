@@ -25,10 +25,8 @@ KjRGBWBPanel::KjRGBWBPanel(QWidget* parent, bool withModes) : KjGainWBPanel(pare
 }
 
 void KjRGBWBPanel::initGroupBox() {
-  defButton_ = new QPushButton(MapLoader::value("ids_defaults"));
-  wbButton_ = new QPushButton(MapLoader::value("ids_whitebalance"));
-  connect(defButton_, &QPushButton::clicked, this, &KjWBPanel::clickedWBDft);
-  connect(wbButton_, &QPushButton::clicked, this, &KjWBPanel::clickedWB);
+  defButton_ = makeDefaultsButton();
+  wbButton_ = makeWBButton();
   modes_ = new QButtonGroup(this);
   global_ = new QRadioButton(MapLoader::value("IDD_CAMERAWB.gl"));
   manual_ = new QRadioButton(MapLoader::value("IDD_CAMERAWB.m"));

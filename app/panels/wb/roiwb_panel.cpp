@@ -24,8 +24,7 @@ void KjROIWBPanel::initGroupBox() {
   for (QRadioButton* radio : {global_, manual_, region_})
     connect(radio, &QRadioButton::clicked, this, &KjROIWBPanel::onWBRadioClicked);
   makeGainRows();
-  defButton_ = new QPushButton(MapLoader::value("ids_defaults"));
-  connect(defButton_, &QPushButton::clicked, this, &KjWBPanel::clickedWBDft);
+  defButton_ = makeDefaultsButton();
 
   auto* radios = new QVBoxLayout;
   for (QRadioButton* radio : {global_, manual_, region_}) radios->addWidget(radio, 1, Qt::AlignLeft);

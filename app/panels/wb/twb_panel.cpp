@@ -17,10 +17,8 @@ KjTWBPanel::KjTWBPanel(QWidget* parent) : KjWBPanel(parent) {
 }
 
 void KjTWBPanel::initGroupBox() {
-  defButton_ = new QPushButton(MapLoader::value("ids_defaults"));
-  wbButton_ = new QPushButton(MapLoader::value("ids_whitebalance"));
-  connect(defButton_, &QPushButton::clicked, this, &KjWBPanel::clickedWBDft);
-  connect(wbButton_, &QPushButton::clicked, this, &KjWBPanel::clickedWB);
+  defButton_ = makeDefaultsButton();
+  wbButton_ = makeWBButton();
   tempSlider_ =
       makeSlider(kWBTempMin, kWBTempMax, kWBTempStart, &KjWBPanel::valueWBTempChanged, &KjWBPanel::setTempLabel);
   tempLabel_ = makeValueLabel(tempSlider_);

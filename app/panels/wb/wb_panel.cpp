@@ -1,6 +1,7 @@
 #include "panels/wb/wb_panel.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 
 #include "base/map_loader.h"
@@ -25,3 +26,15 @@ QSlider* KjWBPanel::makeSlider(int min, int max, int position, ValueSignal chang
 }
 
 QLabel* KjWBPanel::makeValueLabel(const QSlider* slider) { return new QLabel(QString::number(slider->value())); }
+
+QPushButton* KjWBPanel::makeDefaultsButton() {
+  auto* button = new QPushButton(MapLoader::value("ids_defaults"));
+  connect(button, &QPushButton::clicked, this, &KjWBPanel::clickedWBDft);
+  return button;
+}
+
+QPushButton* KjWBPanel::makeWBButton() {
+  auto* button = new QPushButton(MapLoader::value("ids_whitebalance"));
+  connect(button, &QPushButton::clicked, this, &KjWBPanel::clickedWB);
+  return button;
+}

@@ -78,6 +78,9 @@ class KjWBPanel : public KjPanel {
   // building emits nothing).
   using ValueSignal = void (KjWBPanel::*)(int);
   class QSlider* makeSlider(int min, int max, int position, ValueSignal changed, ValueSignal label);
+  // The defaults button (clickedWBDft) and the one-shot button (clickedWB).
+  class QPushButton* makeDefaultsButton();
+  class QPushButton* makeWBButton();
   // The value label of a slider, showing its position.
   static class QLabel* makeValueLabel(const class QSlider* slider);
 
