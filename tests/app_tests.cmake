@@ -106,6 +106,9 @@ add_test(NAME app_road_exposure_cg COMMAND $<TARGET_FILE:simcam> -m CNOXAL02 --s
          --gtest_filter=AppRoadConversionGain.*)
 # The look panels: flips, grey, saturation, temperature and the SDK's options.
 add_test(NAME app_road_look COMMAND $<TARGET_FILE:simcam> -- $<TARGET_FILE:app_road_tests> --gtest_filter=AppRoadLook.*)
+# The white-balance region over a picture of two differently tinted greys.
+add_test(NAME app_road_look_wb COMMAND $<TARGET_FILE:simcam> --scene ${CMAKE_CURRENT_SOURCE_DIR}/app_road/tinted_halves.png
+         -- $<TARGET_FILE:app_road_tests> --gtest_filter=AppRoadWhiteBalanceRegion.*)
 set_tests_properties(app_road_live app_road_unplug app_road_still_gone app_road_exposure app_road_exposure_cg
-                     app_road_look
+                     app_road_look app_road_look_wb
                      PROPERTIES ENVIRONMENT "${_app_road_environment}" TIMEOUT 300)

@@ -230,3 +230,76 @@ TEST_F(AppRoadLook, TheOtherControlsLeaveInTheSdkWhatThePanelsShow) {
 }
 
 }  // namespace
+
+namespace {
+
+using AppRoadWhiteBalanceRegion = LookRoad;
+
+// The mean colour of a box of the live view.
+usbsim::SceneColour MeanOf(const QImage& image, const QRect& box) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  unsigned long long sum[3] = {};
+  unsigned long long n = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const uchar* row = rgb.constScanLine(y);
+    for (int x = box.left(); x <= box.right(); ++x, ++n)
+      for (int c = 0; c < 3; ++c) sum[c] += row[3 * x + c];
+  }
+  n = std::max<unsigned long long>(n, 1);
+  return {unsigned(sum[0] / n), unsigned(sum[1] / n), unsigned(sum[2] / n)};
+}
+
+TEST_F(AppRoadWhiteBalanceRegion, TheRegionDraggedOverOneTintedHalfMakesThatHalfNeutral) {
+  KjUCamera* camera = Open();
+  ASSERT_NE(camera, nullptr);
+  KjWBPanel* wb = dock_->wbPanel();
+  ASSERT_TRUE(camera->isWBROISupp());
+  if (wb->isCollapse()) wb->changePanelStatus();
+  QMetaObject::invokeMethod(dock_, "onAuxRectChanged");
+  auto* view = qobject_cast<KjVideoView*>(window_->videoView());
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(view->isAuxRectHidden(AUXRECT_WB));
+  const int w = camera->frameWidth(), h = camera->frameHeight();
+  const QRect probeLeft(w / 8, h * 3 / 8, w / 4, h / 4), probeRight(w * 5 / 8, h * 3 / 8, w / 4, h / 4);
+  WaitFrames(3);
+  for (const QRect& probe : {probeLeft, probeRight}) {
+    const usbsim::SceneColour before = MeanOf(view->image(), probe);
+    EXPECT_FALSE(Neutral(before, 12)) << before.r << "," << before.g << "," << before.b;
+  }
+
+  // The region dragged with the mouse to the middle of the right half.
+  QRect start = view->auxRect(AUXRECT_WB);
+  ASSERT_FALSE(start.isEmpty());
+  ASSERT_LT(start.width(), w / 2);
+  const QPoint target(w * 3 / 4, h / 2);
+  QWidget* canvas = view->widget();
+  const QPoint from = start.center();
+  SendMouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  for (int i = 1; i <= 4; ++i) SendMouse(canvas, QEvent::MouseMove, from + (target - from) * i / 4, Qt::LeftButton);
+  SendMouse(canvas, QEvent::MouseButtonRelease, target, Qt::NoButton);
+  QCoreApplication::processEvents();
+  const QRect now = view->auxRect(AUXRECT_WB);
+  EXPECT_LE((now.center() - target).manhattanLength(), 2);
+  BrisomatcamRect held{};
+  ASSERT_GE(sdk().get_AWBAuxRect(handle(), &held), 0);
+  EXPECT_EQ(QRect(QPoint(held.left, held.top), QSize(held.right - held.left, held.bottom - held.top)), now);
+
+  auto* twb = dynamic_cast<KjTWBPanel*>(wb);
+  ASSERT_NE(twb, nullptr);
+  twb->wbButton()->click();
+  // The result comes back as the temperature and tint the panel shows.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        int temp = 0, tint = 0;
+        sdk().get_TempTint(handle(), &temp, &tint);
+        return temp == twb->getTempSliderPos() && tint == twb->getTintSliderPos() && temp != 6503;
+      },
+      20000));
+  WaitFrames(kLookSettleFrames);
+  const usbsim::SceneColour right = MeanOf(view->image(), probeRight);
+  EXPECT_TRUE(Neutral(right, 8)) << right.r << "," << right.g << "," << right.b;
+  const usbsim::SceneColour left = MeanOf(view->image(), probeLeft);
+  EXPECT_FALSE(Neutral(left, 12)) << left.r << "," << left.g << "," << left.b;
+}
+
+}  // namespace
