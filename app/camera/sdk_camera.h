@@ -162,6 +162,8 @@ class KjUCamera : public KjCamera {
   // Entry `id` set to `value` (kept inside its range) by `put`; false when
   // unsupported or refused (the entry keeps its value).
   bool putLookValue(ParamId id, int value, const char* op, HRESULT(BRISOMATCAM_CALL* put)(HVaskcam, int));
+  // Sends the event that shows entry `id`'s kept value (after a refusal).
+  void showKept(ParamId id);
   // Entry `id` set to `value` as SDK option `option`.
   bool putLookOption(ParamId id, unsigned option, int value, const char* op);
   void putTempTint(long long temp, long long tint, const char* op);

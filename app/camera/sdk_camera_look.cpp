@@ -33,6 +33,19 @@ constexpr int kSharpDefault = BRISOMATCAM_SHARPENING_VALUE(0, 2, 0);
 constexpr std::array<int, 4> kDemosaicOfIndex = {BRISOMATCAM_DEMOSAIC_BILINEAR, BRISOMATCAM_DEMOSAIC_VNG,
                                                  BRISOMATCAM_DEMOSAIC_AHD, BRISOMATCAM_DEMOSAIC_EDGE_AWARE};
 
+// The event that shows an entry's value again in its panel.
+constexpr std::pair<ParamId, eEvent> kShownBy[] = {{ParamId::Hue, EVENT_HUE},
+                                                   {ParamId::Saturation, EVENT_SATURATION},
+                                                   {ParamId::Gamma, EVENT_GAMMA},
+                                                   {ParamId::Contrast, EVENT_CONTRAST},
+                                                   {ParamId::Brightness, EVENT_BRIGHTNESS},
+                                                   {ParamId::Sharpnesss, EVENT_SHARPNESS},
+                                                   {ParamId::Denoise, EVENT_DENOISE},
+                                                   {ParamId::ToneMapping, EVENT_TONE_MAPPING},
+                                                   {ParamId::Debayer, EVENT_DEBAYER},
+                                                   {ParamId::WhiteBalanceTemp, EVENT_WB_TEMP},
+                                                   {ParamId::WhiteBalanceTint, EVENT_WB_TINT}};
+
 stParam WithValue(stParam p, long long v) {
   p.value = std::clamp(v, p.min, p.max);
   return p;
@@ -115,6 +128,14 @@ void KjUCamera::writeLook() {
   if (c[ParamId::Debayer].flag && method >= 0) CallSdk(sdk_.put_Option, handle_, BRISOMATCAM_OPTION_DEMOSAIC, method);
 }
 
+void KjUCamera::showKept(ParamId id) {
+  // A refused value: the panel goes back to the one the camera keeps (which
+  // the camera took before, so a second round ends there).
+  for (const auto& [entry, event] : kShownBy) {
+    if (entry == id) emit sendEvent(event, int(current_[id].value));
+  }
+}
+
 bool KjUCamera::putLookValue(ParamId id, int value, const char* op, HRESULT(BRISOMATCAM_CALL* put)(HVaskcam, int)) {
   stParam& p = current_[id];
   if (!handle_ || !p.flag) return false;
@@ -122,6 +143,7 @@ bool KjUCamera::putLookValue(ParamId id, int value, const char* op, HRESULT(BRIS
   const HRESULT hr = CallSdk(put, handle_, int(v));
   if (hr < 0) {
     LogRefused(op, deviceId(), hr);
+    showKept(id);
     return false;
   }
   p.value = v;
@@ -134,6 +156,7 @@ bool KjUCamera::putLookOption(ParamId id, unsigned option, int value, const char
   const HRESULT hr = CallSdk(sdk_.put_Option, handle_, option, value);
   if (hr < 0) {
     LogRefused(op, deviceId(), hr);
+    showKept(id);
     return false;
   }
   p.value = value;
@@ -149,6 +172,8 @@ void KjUCamera::putTempTint(long long temp, long long tint, const char* op) {
   const HRESULT hr = CallSdk(sdk_.put_TempTint, handle_, int(temp), int(tint));
   if (hr < 0) {
     LogRefused(op, deviceId(), hr);
+    showKept(ParamId::WhiteBalanceTemp);
+    showKept(ParamId::WhiteBalanceTint);
     return;
   }
   t.value = temp;
@@ -297,6 +322,7 @@ void KjUCamera::onDebayerCbbIndexChanged(int index) {
   const HRESULT hr = CallSdk(sdk_.put_Option, handle_, BRISOMATCAM_OPTION_DEMOSAIC, method);
   if (hr < 0) {
     LogRefused("onDebayerCbbIndexChanged", deviceId(), hr);
+    showKept(ParamId::Debayer);
     return;
   }
   current_[ParamId::Debayer].value = index;

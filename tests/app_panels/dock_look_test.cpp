@@ -324,6 +324,18 @@ TEST_F(DockLook, TheSdkCamerasSlotsSendTheirOptionsAndMapTheDemosaicList) {
   EXPECT_EQ(sdk.lookOption(BRISOMATCAM_OPTION_CURVE), BRISOMATCAM_CURVE_LOGARITHMIC);
   EXPECT_EQ(sdk.lookOption(BRISOMATCAM_OPTION_DENOISE), 100);
   EXPECT_EQ(sdk.optionsPut().size(), before + 1);
+  // A value the SDK refuses: the panel goes back to the one the camera keeps.
+  sdk.refuseOption(BRISOMATCAM_OPTION_DENOISE);
+  misc->denoiseSlider()->setValue(70);
+  Settle();
+  EXPECT_EQ(misc->denoiseSlider()->value(), 100);
+  EXPECT_EQ(misc->denoiseLabel()->text(), QStringLiteral("100"));
+  sdk.refuseOption(BRISOMATCAM_OPTION_DEMOSAIC);
+  misc->debayerBox()->setCurrentIndex(0);
+  Settle();
+  EXPECT_EQ(misc->debayerBox()->currentIndex(), 3);
+  EXPECT_EQ(sdk.lookOption(BRISOMATCAM_OPTION_DEMOSAIC), BRISOMATCAM_DEMOSAIC_EDGE_AWARE);
+  sdk.refuseOption(0);
   // The defaults button puts the values read at open back.
   misc->defaultsButton()->click();
   Settle();

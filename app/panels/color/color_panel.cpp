@@ -32,9 +32,10 @@ QSlider* KjColorPanel::makeSlider(int min, int max, int position, Op changed, Op
   QSlider* slider = MakeRowSlider(min, max, position);
   connect(slider, &QSlider::sliderPressed, this, &KjColorPanel::sliderPressed);
   connect(slider, &QSlider::sliderReleased, this, &KjColorPanel::sliderReleased);
-  connect(slider, &QSlider::valueChanged, this, [this, changed, label](int value) {
+  connect(slider, &QSlider::valueChanged, this, [this, slider, changed, label](int value) {
     (this->*changed)(value);
-    (this->*label)(value);
+    // What the slider holds now: a receiver may have moved it back.
+    (this->*label)(slider->value());
   });
   return slider;
 }

@@ -116,12 +116,13 @@ void KjMiscPanel::initGroupBox() {
 
 void KjMiscPanel::onValueSharpnessChanged(int value) {
   emit valueSharpnessChanged(value);
-  setSharpnessLabel(value);
+  // What the slider holds now: a receiver may have moved it back.
+  setSharpnessLabel(sharpness_->value());
 }
 
 void KjMiscPanel::onValueDenoiseChanged(int value) {
   emit valueDenoiseChanged(value);
-  setDenoiseLabel(value);
+  setDenoiseLabel(denoise_->value());
 }
 
 void KjMiscPanel::OnLowNoise(int val) {

@@ -65,19 +65,21 @@ int KjSharpPanel::word() const {
              unsigned(threshold_->value()) << kThresholdShift);
 }
 
-void KjSharpPanel::onValueChangedStrength(int value) {
+// Each label shows what its slider holds once the word is out (a receiver
+// may have moved the slider back).
+void KjSharpPanel::onValueChangedStrength(int) {
   emit valueSharpChanged(word());
-  SetStrengthLabel(value);
+  SetStrengthLabel(strength_->value());
 }
 
-void KjSharpPanel::onValueChangedRadius(int value) {
+void KjSharpPanel::onValueChangedRadius(int) {
   emit valueSharpChanged(word());
-  SetRadiusLabel(value);
+  SetRadiusLabel(radius_->value());
 }
 
-void KjSharpPanel::onValueChangedThreshold(int value) {
+void KjSharpPanel::onValueChangedThreshold(int) {
   emit valueSharpChanged(word());
-  SetThresholdLabel(value);
+  SetThresholdLabel(threshold_->value());
 }
 
 void KjSharpPanel::setSharpnessValue(int value, int min, int max) {

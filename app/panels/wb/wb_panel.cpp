@@ -18,9 +18,10 @@ QSlider* KjWBPanel::makeSlider(int min, int max, int position, ValueSignal chang
   QSlider* slider = MakeRowSlider(min, max, position);
   connect(slider, &QSlider::sliderPressed, this, &KjWBPanel::sliderPressed);
   connect(slider, &QSlider::sliderReleased, this, &KjWBPanel::sliderReleased);
-  connect(slider, &QSlider::valueChanged, this, [this, changed, label](int value) {
+  connect(slider, &QSlider::valueChanged, this, [this, slider, changed, label](int value) {
     (this->*changed)(value);
-    (this->*label)(value);
+    // What the slider holds now: a receiver may have moved it back.
+    (this->*label)(slider->value());
   });
   return slider;
 }

@@ -24,6 +24,7 @@ void FakeSdk::bind() {
     cameras_.clear();
     lookOptions_.clear();
     optionsPut_.clear();
+    refusedOption_ = 0;
     answerCount_ = -1;
     refuseOpen_ = refuseStart_ = false;
     width_ = 64;
@@ -230,6 +231,7 @@ HRESULT FakeSdk::PutOption(HVaskcam h, unsigned option, int value) {
   std::lock_guard<std::mutex> hold(f.mutex_);
   if (!f.started_) f.optionsBeforeStart_.emplace_back(option, value);
   f.optionsPut_.emplace_back(option, value);
+  if (option != 0 && option == f.refusedOption_) return BRISOMATCAM_E_UNEXPECTED;
   if (auto it = f.lookOptions_.find(option); it != f.lookOptions_.end()) {
     it->second = value;
     return BRISOMATCAM_S_OK;

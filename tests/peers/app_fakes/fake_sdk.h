@@ -109,6 +109,8 @@ class FakeSdk {
   void setLookOptions(std::map<unsigned, int> options);
   std::vector<std::pair<unsigned, int>> optionsPut() const;
   int lookOption(unsigned option) const;
+  // A look option the camera answers but refuses to take.
+  void refuseOption(unsigned option) { refusedOption_ = option; }
   unsigned expoTime() const;
   unsigned short expoGain() const;
   int autoExpo() const;
@@ -177,6 +179,7 @@ class FakeSdk {
   int upsideDown_ = 1, byteOrder_ = 1;
   std::vector<std::pair<unsigned, int>> optionsBeforeStart_;
   std::map<unsigned, int> lookOptions_;
+  std::atomic<unsigned> refusedOption_{0};
   std::vector<std::pair<unsigned, int>> optionsPut_;
   std::deque<Frame> frames_;
   std::deque<Frame> stills_;
