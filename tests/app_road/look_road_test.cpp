@@ -227,6 +227,26 @@ TEST_F(AppRoadLook, TheOtherControlsLeaveInTheSdkWhatThePanelsShow) {
   EXPECT_FALSE(misc->denoiseSlider()->isEnabled());
   EXPECT_FALSE(misc->lowNoiseBox()->isEnabled());
   EXPECT_FALSE(misc->antiShutterBox()->isEnabled());
+
+  // Closed and opened again: the camera's settings come back into the SDK
+  // and the panels.
+  while (window_->viewTabs()->count()) window_->viewTabs()->tabCloseRequested(0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(dock_->camera(), nullptr);
+  ASSERT_NE(Open(), nullptr);
+  for (const auto& c : colours) {
+    int held = 0;
+    ASSERT_GE(c.get(handle(), &held), 0);
+    EXPECT_EQ(held, c.value);
+    EXPECT_EQ(c.slider->value(), c.value);
+  }
+  int method = -1, curve = -1;
+  sdk().get_Option(handle(), BRISOMATCAM_OPTION_DEMOSAIC, &method);
+  sdk().get_Option(handle(), BRISOMATCAM_OPTION_CURVE, &curve);
+  EXPECT_EQ(method, BRISOMATCAM_DEMOSAIC_EDGE_AWARE);
+  EXPECT_EQ(curve, BRISOMATCAM_CURVE_POLYNOMIAL);
+  EXPECT_EQ(dock_->miscPanel()->debayerBox()->currentIndex(), 3);
+  EXPECT_EQ(dock_->miscPanel()->toneMappingBox()->currentIndex(), 1);
 }
 
 }  // namespace
@@ -254,11 +274,14 @@ TEST_F(AppRoadWhiteBalanceRegion, TheRegionDraggedOverOneTintedHalfMakesThatHalf
   ASSERT_NE(camera, nullptr);
   KjWBPanel* wb = dock_->wbPanel();
   ASSERT_TRUE(camera->isWBROISupp());
-  if (wb->isCollapse()) wb->changePanelStatus();
-  QMetaObject::invokeMethod(dock_, "onAuxRectChanged");
   auto* view = qobject_cast<KjVideoView*>(window_->videoView());
   ASSERT_NE(view, nullptr);
-  ASSERT_FALSE(view->isAuxRectHidden(AUXRECT_WB));
+  // The area follows the panel's collapse (the camera redraws on code 2).
+  for (const bool expanded : {true, false, true}) {
+    if (wb->isCollapse() == expanded) wb->changePanelStatus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->isAuxRectHidden(AUXRECT_WB), !expanded);
+  }
   const int w = camera->frameWidth(), h = camera->frameHeight();
   const QRect probeLeft(w / 8, h * 3 / 8, w / 4, h / 4), probeRight(w * 5 / 8, h * 3 / 8, w / 4, h / 4);
   WaitFrames(3);
