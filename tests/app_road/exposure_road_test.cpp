@@ -75,16 +75,8 @@ class ExposureRoad : public SimRoad {
   }
   // The mean level of the live view's grey patches.
   double GreyLevel() const {
-    auto* view = qobject_cast<KjVideoView*>(window_->videoView());
-    const QImage shown = view->image().convertToFormat(QImage::Format_RGB888);
-    const usbsim::SceneView seen{shown.constBits(),
-                                 uint32_t(shown.width()),
-                                 uint32_t(shown.height()),
-                                 size_t(shown.bytesPerLine()),
-                                 3,
-                                 1,
-                                 false,
-                                 false};
+    const QImage shown = LiveImage();
+    const usbsim::SceneView seen = SceneOf(shown);
     const usbsim::SimScene scene(0, 8);
     double sum = 0;
     int n = 0;

@@ -53,16 +53,8 @@ class LookRoad : public SimRoad {
   }
   // The patches of the live view's picture, read after mirroring it back.
   Patches Read(bool mirrorX = false, bool mirrorY = false) const {
-    auto* view = qobject_cast<KjVideoView*>(window_->videoView());
-    const QImage shown = view->image().convertToFormat(QImage::Format_RGB888).mirrored(mirrorX, mirrorY);
-    const usbsim::SceneView seen{shown.constBits(),
-                                 uint32_t(shown.width()),
-                                 uint32_t(shown.height()),
-                                 size_t(shown.bytesPerLine()),
-                                 3,
-                                 1,
-                                 false,
-                                 false};
+    const QImage shown = LiveImage().mirrored(mirrorX, mirrorY);
+    const usbsim::SceneView seen = SceneOf(shown);
     Patches out{};
     for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) out[i] = usbsim::ReadScenePatch(seen, i);
     return out;

@@ -13,9 +13,11 @@
 #include "camera/sdk_camera.h"
 #include "panels/dock/ctrl_panel.h"
 #include "panels/framework/label.h"
+#include "peers/usb_sim/sim_scene.h"
 #include "sdk/lib_loader.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
+#include "views/video_view.h"
 
 class SimRoad : public ::testing::Test {
  protected:
@@ -56,6 +58,17 @@ class SimRoad : public ::testing::Test {
     auto* camera = qobject_cast<KjUCamera*>(dock_->camera());
     const unsigned long long before = camera->framesShown();
     ASSERT_TRUE(WaitFor([&] { return camera->framesShown() >= before + n; }, 60000));
+  }
+
+  // The live view's picture as 24-bit RGB, and a scene view of such a
+  // picture (rows top-down, R, G, B), which must outlive the view.
+  QImage LiveImage() const {
+    auto* view = qobject_cast<KjVideoView*>(window_->videoView());
+    return view ? view->image().convertToFormat(QImage::Format_RGB888) : QImage();
+  }
+  static bcam::usbsim::SceneView SceneOf(const QImage& rgb) {
+    return {
+        rgb.constBits(), uint32_t(rgb.width()), uint32_t(rgb.height()), size_t(rgb.bytesPerLine()), 3, 1, false, false};
   }
 
   ScopedSettingsFolder settings_;
