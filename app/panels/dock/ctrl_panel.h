@@ -40,6 +40,7 @@ class KjCapturePanel;
 class KjExpPanel;
 class KjWBPanel;
 class KjChromaPanel;
+class KjColorPanel;
 class KjMiscPanel;
 class QScrollArea;
 class QTimer;
@@ -217,6 +218,7 @@ class KjCtrlPanel : public QWidget {
   void chooseLookPanels(int kind);
   void showLookPanels();
   void reSetLookRange();
+  KjColorPanel* colourPanel() const;
   // The network camera's white-balance capability word (byte 644 of its record).
   unsigned networkWBCaps() const;
   // Shows slider position p on both exposure displays.

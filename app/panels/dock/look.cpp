@@ -26,6 +26,8 @@ constexpr int kAwbManual = 0, kAwbAuto = 1, kAwbRegion = 2;
 unsigned U(long long v) { return unsigned(v); }
 }  // namespace
 
+KjColorPanel* KjCtrlPanel::colourPanel() const { return static_cast<KjColorPanel*>(panel(PanelRole::Color)); }
+
 unsigned KjCtrlPanel::networkWBCaps() const {
   // The copy of the open camera's record, kept past the table's end.
   return openKind_ == 2 ? NamDeviceCaps((*namTable_)[kNamTableSize]) : 0;
@@ -97,7 +99,7 @@ void KjCtrlPanel::reSetLookRange() {
   for (const auto& [id, set] : wbValues) (wbPanel_->*set)(U(p[id].value), U(p[id].min), U(p[id].max));
   wbPanel_->setAutoWB(int(p[ParamId::AutoWhiteBalance].value));
   // 8: colour.
-  auto* colour = static_cast<KjColorPanel*>(panel(PanelRole::Color));
+  auto* colour = colourPanel();
   colour->enableHue(on(ParamId::Hue));
   colour->enableSat(on(ParamId::Saturation));
   colour->enableBri(on(ParamId::Brightness));
@@ -172,21 +174,11 @@ void KjCtrlPanel::onEventWBRed(int value) { wbPanel_->setWBRValue(U(value), 0, 0
 void KjCtrlPanel::onEventWBGreen(int value) { wbPanel_->setWBGValue(U(value), 0, 0); }
 void KjCtrlPanel::onEventWBBlue(int value) { wbPanel_->setWBBValue(U(value), 0, 0); }
 
-void KjCtrlPanel::onEventHue(int value) {
-  static_cast<KjColorPanel*>(panel(PanelRole::Color))->setHueValue(U(value), 0, 0);
-}
-void KjCtrlPanel::onEventSaturation(int value) {
-  static_cast<KjColorPanel*>(panel(PanelRole::Color))->setSatValue(U(value), 0, 0);
-}
-void KjCtrlPanel::onEventGamma(int value) {
-  static_cast<KjColorPanel*>(panel(PanelRole::Color))->setGammaValue(U(value), 0, 0);
-}
-void KjCtrlPanel::onEventContrast(int value) {
-  static_cast<KjColorPanel*>(panel(PanelRole::Color))->setContValue(U(value), 0, 0);
-}
-void KjCtrlPanel::onEventBrightness(int value) {
-  static_cast<KjColorPanel*>(panel(PanelRole::Color))->setBriValue(U(value), 0, 0);
-}
+void KjCtrlPanel::onEventHue(int value) { colourPanel()->setHueValue(U(value), 0, 0); }
+void KjCtrlPanel::onEventSaturation(int value) { colourPanel()->setSatValue(U(value), 0, 0); }
+void KjCtrlPanel::onEventGamma(int value) { colourPanel()->setGammaValue(U(value), 0, 0); }
+void KjCtrlPanel::onEventContrast(int value) { colourPanel()->setContValue(U(value), 0, 0); }
+void KjCtrlPanel::onEventBrightness(int value) { colourPanel()->setBriValue(U(value), 0, 0); }
 
 void KjCtrlPanel::onEventSharpness(int value) {
   static_cast<KjSharpPanel*>(panel(PanelRole::Sharp))->setSharpnessValue(value, 0, 0);
