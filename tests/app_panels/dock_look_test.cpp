@@ -275,7 +275,7 @@ TEST_F(DockLook, TheSdkCamerasSlotsSendTheirOptionsAndMapTheDemosaicList) {
   sdk.setLookOptions({{BRISOMATCAM_OPTION_DENOISE, 10},
                       {BRISOMATCAM_OPTION_LOW_NOISE, 0},
                       {BRISOMATCAM_OPTION_ANTI_SHUTTER, 0},
-                      {BRISOMATCAM_OPTION_GLOBAL_RESET, 0},
+                      {BRISOMATCAM_OPTION_GLOBAL_RESET, 1},
                       {BRISOMATCAM_OPTION_CURVE, 1},
                       {BRISOMATCAM_OPTION_DEMOSAIC, BRISOMATCAM_DEMOSAIC_GRADIENT}});
   OpenWindow();
@@ -288,6 +288,9 @@ TEST_F(DockLook, TheSdkCamerasSlotsSendTheirOptionsAndMapTheDemosaicList) {
   EXPECT_EQ(misc->toneMappingBox()->currentIndex(), 1);
   EXPECT_EQ(misc->denoiseSlider()->value(), 10);
   EXPECT_EQ(misc->shutterBox()->count(), 2);
+  // The camera in global reset stays in it, and the list shows it.
+  EXPECT_EQ(misc->shutterBox()->currentIndex(), 1);
+  EXPECT_EQ(sdk.lookOption(BRISOMATCAM_OPTION_GLOBAL_RESET), 1);
   EXPECT_TRUE(misc->denoiseSlider()->isEnabled());
   EXPECT_TRUE(misc->lowNoiseBox()->isEnabled());
   EXPECT_TRUE(misc->antiShutterBox()->isEnabled());
@@ -300,8 +303,8 @@ TEST_F(DockLook, TheSdkCamerasSlotsSendTheirOptionsAndMapTheDemosaicList) {
       {[&] { misc->denoiseSlider()->setValue(55); }, BRISOMATCAM_OPTION_DENOISE, 55},
       {[&] { misc->lowNoiseBox()->click(); }, BRISOMATCAM_OPTION_LOW_NOISE, 1},
       {[&] { misc->antiShutterBox()->click(); }, BRISOMATCAM_OPTION_ANTI_SHUTTER, 1},
-      {[&] { misc->shutterBox()->setCurrentIndex(1); }, BRISOMATCAM_OPTION_GLOBAL_RESET, 1},
       {[&] { misc->shutterBox()->setCurrentIndex(0); }, BRISOMATCAM_OPTION_GLOBAL_RESET, 0},
+      {[&] { misc->shutterBox()->setCurrentIndex(1); }, BRISOMATCAM_OPTION_GLOBAL_RESET, 1},
       {[&] { misc->toneMappingBox()->setCurrentIndex(2); }, BRISOMATCAM_OPTION_CURVE, BRISOMATCAM_CURVE_LOGARITHMIC},
       {[&] { misc->debayerBox()->setCurrentIndex(0); }, BRISOMATCAM_OPTION_DEMOSAIC, BRISOMATCAM_DEMOSAIC_BILINEAR},
       {[&] { misc->debayerBox()->setCurrentIndex(1); }, BRISOMATCAM_OPTION_DEMOSAIC, BRISOMATCAM_DEMOSAIC_VNG},

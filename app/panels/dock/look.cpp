@@ -128,12 +128,17 @@ void KjCtrlPanel::reSetLookRange() {
   if (on(ParamId::Debayer)) miscPanel_->setDebayerIndex(int(p[ParamId::Debayer].value), true);
   miscPanel_->enabletonemapping(on(ParamId::ToneMapping));
   if (on(ParamId::ToneMapping)) miscPanel_->setTonemappingIndex(int(p[ParamId::ToneMapping].value), true);
+  const bool inReset = on(ParamId::GlobalReset) && p[ParamId::GlobalReset].value != 0;
   miscPanel_->clearItemShutter();
   if (on(ParamId::GlobalShutter))
     miscPanel_->addItemShutter(MapLoader::value("ids_glsh"));
   else if (on(ParamId::RollingShutter))
     miscPanel_->addItemShutter(MapLoader::value("ids_rosh"));
   if (on(ParamId::GlobalReset)) miscPanel_->addItemShutter(MapLoader::value("ids_globalrs"));
+  // Filling the list chose its first entry for the camera: a camera in
+  // global reset behind a first entry is put back into it.
+  const bool first = on(ParamId::GlobalShutter) || on(ParamId::RollingShutter);
+  if (first && inReset) miscPanel_->setShutterIndex(1);
   miscPanel_->enableAntiShutter(on(ParamId::Antishutter));
   const stParam& sharp = p[ParamId::Sharpnesss];
   miscPanel_->setSharpnessValue(int(sharp.value), int(sharp.min), int(sharp.max));
