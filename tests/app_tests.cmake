@@ -79,7 +79,8 @@ add_dependencies(app_panels_tests nam_sim)
 # with the runner only; the program runs with umockdev's library preloaded
 # in front of the sanitizer runtimes.
 add_executable(app_road_tests ${CMAKE_CURRENT_SOURCE_DIR}/app_road/road_test.cpp
-                              ${CMAKE_CURRENT_SOURCE_DIR}/app_road/exposure_road_test.cpp)
+                              ${CMAKE_CURRENT_SOURCE_DIR}/app_road/exposure_road_test.cpp
+                              ${CMAKE_CURRENT_SOURCE_DIR}/app_road/look_road_test.cpp)
 set_target_properties(app_road_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(app_road_tests PRIVATE brisomatlite_test_main brisomatcam_usb_sim)
 target_include_directories(app_road_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -103,5 +104,11 @@ add_test(NAME app_road_exposure COMMAND $<TARGET_FILE:simcam> -- $<TARGET_FILE:a
 add_test(NAME app_road_exposure_cg COMMAND $<TARGET_FILE:simcam> -m CNOXAL02 --scene
          ${CMAKE_CURRENT_SOURCE_DIR}/app_road/halves.png -- $<TARGET_FILE:app_road_tests>
          --gtest_filter=AppRoadConversionGain.*)
+# The look panels: flips, grey, saturation, temperature and the SDK's options.
+add_test(NAME app_road_look COMMAND $<TARGET_FILE:simcam> -- $<TARGET_FILE:app_road_tests> --gtest_filter=AppRoadLook.*)
+# The white-balance region over a picture of two differently tinted greys.
+add_test(NAME app_road_look_wb COMMAND $<TARGET_FILE:simcam> --scene ${CMAKE_CURRENT_SOURCE_DIR}/app_road/tinted_halves.png
+         -- $<TARGET_FILE:app_road_tests> --gtest_filter=AppRoadWhiteBalanceRegion.*)
 set_tests_properties(app_road_live app_road_unplug app_road_still_gone app_road_exposure app_road_exposure_cg
+                     app_road_look app_road_look_wb
                      PROPERTIES ENVIRONMENT "${_app_road_environment}" TIMEOUT 300)

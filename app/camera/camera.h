@@ -123,6 +123,40 @@ class KjCamera : public QObject {
   virtual void onCurFormatIndexChanged(int index);
   virtual void onCaptureImageClicked(bool checked);
   virtual void onRecordVideoClicked(bool checked);
+  // The picture's look: white balance (auto state, one-shot, defaults,
+  // temperature, tint, the three gains, the mode), colour (defaults, hue,
+  // saturation, brightness, contrast, gamma x 100), colour or grey (the
+  // checked mode and whether colour is checked), the flips, sharpening
+  // (the word, its defaults), and the miscellaneous panel's controls
+  // (demosaic and tone lists by the panel's indexes). Nothing here.
+  virtual void onAWBStateChanged(int) {}
+  virtual void onWBClicked(bool) {}
+  virtual void onWBDftClicked(bool) {}
+  virtual void onWBTempValueChanged(int) {}
+  virtual void onWBTintValueChanged(int) {}
+  virtual void onWBRValueChanged(int) {}
+  virtual void onWBGValueChanged(int) {}
+  virtual void onWBBValueChanged(int) {}
+  virtual void onWBMode(int) {}
+  virtual void onColorDftClicked(bool) {}
+  virtual void onHueValueChanged(int) {}
+  virtual void onSatValueChanged(int) {}
+  virtual void onBriValueChanged(int) {}
+  virtual void onContrastValueChanged(int) {}
+  virtual void onGammaValueChanged(int) {}
+  virtual void onColorModeClicked(int, bool) {}
+  virtual void onHFlipClicked(bool) {}
+  virtual void onVFlipClicked(bool) {}
+  virtual void onSharpDftClicked() {}
+  virtual void onSharpValueChanged(int) {}
+  virtual void onSharpnessValueChanged(int) {}
+  virtual void onDenoiseValueChanged(int) {}
+  virtual void onMiscDftClicked() {}
+  virtual void onEnableLowNoise(int) {}
+  virtual void onSetAntiShutter(int) {}
+  virtual void onShutterCbbIndexChanged(int) {}
+  virtual void onToneMappingCbbIndexChanged(int) {}
+  virtual void onDebayerCbbIndexChanged(int) {}
 
  signals:
   void saveDone(const QString& text);

@@ -38,6 +38,30 @@ enum class ParamId {
   ConversionGain,    // 0 LCG, 1 HCG, 2 the third mode
   HdrGain,
   McgGain,
+  // The picture's look.
+  AutoWhiteBalance,  // 0 manual, 1 auto (the network kinds: 2 region)
+  WhiteBalanceTemp,
+  WhiteBalanceTint,
+  WhiteBalanceR,
+  WhiteBalanceG,
+  WhiteBalanceB,
+  Hue,
+  Saturation,
+  Brightness,
+  Contrast,
+  Gamma,
+  MonochromeEnable,
+  HFlip,
+  VFlip,
+  Sharpnesss,  // the sharpening word (strength, radius << 16, threshold << 24)
+  Denoise,
+  LowNoise,
+  Debayer,      // the panel's list index (0 bilinear, 1 VNG, 2 AHD, 3 edge aware)
+  ToneMapping,  // 0 off, 1 polynomial, 2 logarithmic
+  GlobalShutter,
+  RollingShutter,
+  GlobalReset,
+  Antishutter,
   Count,
 };
 

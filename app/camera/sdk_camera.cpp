@@ -87,8 +87,10 @@ int KjUCamera::openDevice() {
   // The output format: 0 RGB24, 1 RGB48 (deep models).
   defaults[ParamId::BitDepth] = {0, 0, maxBits_ > 8 ? 1 : 0, static_cast<unsigned char>(maxBits_ > 8 ? 1 : 0)};
   readExposure(defaults);
+  readLook(defaults);
   takeDefaults(defaults);
   writeExposure();
+  writeLook();
   const long long chosen = current_[ParamId::PreviewResolution].value;
   if (chosen != index && sdk_.put_eSize) sdk_.put_eSize(handle_, unsigned(chosen));
   deep_ = maxBits_ > 8 && current_[ParamId::BitDepth].value > 0;

@@ -61,6 +61,12 @@ class KjUCamera : public KjCamera {
 
   void getRects(QRect& abb, QRect& ae, QRect& awb) const override;
   bool isEXPROISupp() const override { return handle_ != nullptr; }
+  // White balance: a colour model (temperature or gains); by region when
+  // the SDK holds a white-balance region.
+  bool isWBSupp() const override {
+    return handle_ && (current_[ParamId::WhiteBalanceTemp].flag || current_[ParamId::WhiteBalanceR].flag);
+  }
+  bool isWBROISupp() const override { return handle_ && awbRegion_; }
 
   void onPanelHideStatusChanged(int code) override;
   void onAuxRectChanged(QRect rect, eAuxRectType type) override;
@@ -71,6 +77,39 @@ class KjUCamera : public KjCamera {
   void onExpGainValueChanged(int value) override;
   void onGainClicked(int mode, bool checked) override;
   void onLightFrequencyClicked(int code, bool checked) override;
+
+  // The look (sdk_camera_look.cpp).
+  void onWBClicked(bool checked) override;
+  void onWBDftClicked(bool checked) override;
+  void onWBTempValueChanged(int value) override;
+  void onWBTintValueChanged(int value) override;
+  void onWBRValueChanged(int value) override;
+  void onWBGValueChanged(int value) override;
+  void onWBBValueChanged(int value) override;
+  void onColorDftClicked(bool checked) override;
+  void onHueValueChanged(int value) override;
+  void onSatValueChanged(int value) override;
+  void onBriValueChanged(int value) override;
+  void onContrastValueChanged(int value) override;
+  void onGammaValueChanged(int value) override;
+  void onColorModeClicked(int mode, bool colour) override;
+  void onHFlipClicked(bool on) override;
+  void onVFlipClicked(bool on) override;
+  void onSharpDftClicked() override;
+  void onSharpValueChanged(int word) override;
+  void onSharpnessValueChanged(int word) override;
+  void onDenoiseValueChanged(int value) override;
+  void onMiscDftClicked() override;
+  void onEnableLowNoise(int on) override;
+  void onSetAntiShutter(int state) override;
+  void onShutterCbbIndexChanged(int index) override;
+  void onToneMappingCbbIndexChanged(int index) override;
+  void onDebayerCbbIndexChanged(int index) override;
+
+  // The panel's demosaic list (0 bilinear, 1 VNG, 2 AHD, 3 edge aware)
+  // against the SDK's methods; -1 where the other has none.
+  static int DemosaicOfIndex(int index);
+  static int IndexOfDemosaic(int method);
 
   void onCurPreviewResIndexChanged(int index) override;
   void onCurSnapResIndexChanged(int index) override;
@@ -117,6 +156,24 @@ class KjUCamera : public KjCamera {
   // `put` writes it to the SDK, the entry keeps it unless refused.
   void putExposureValue(ParamId id, int value, eEvent labelEvent, const char* op,
                         const std::function<HRESULT(long long)>& put);
+  // The look entries of the SDK into `defaults`; the current ones to the SDK.
+  void readLook(CameraParam& defaults);
+  void writeLook();
+  // Entry `id` set to `value` (kept inside its range) by `put`; false when
+  // unsupported or refused (the entry keeps its value).
+  bool putLookValue(ParamId id, int value, const char* op, HRESULT(BRISOMATCAM_CALL* put)(HVaskcam, int));
+  // Sends the event that shows entry `id`'s kept value (after a refusal).
+  void showKept(ParamId id);
+  // Entry `id` set to `value` as SDK option `option`.
+  bool putLookOption(ParamId id, unsigned option, int value, const char* op);
+  void putTempTint(long long temp, long long tint, const char* op);
+  void putGain(int colour, int value);
+  // The one-shot white balance's result, on an SDK thread; on the GUI thread.
+  static void BRISOMATCAM_CALL AwbCallback(int temp, int tint, void* ctx);
+  void onAwbDone(int temp, int tint);
+  // The white-balance region as the SDK holds it; set from the view.
+  void readAwbRect();
+  void putAwbRect(const QRect& rect);
   // Starts pull mode in the current format; false when the SDK refuses.
   bool startPreview();
   // Ends a pending snapshot (its timer).
@@ -136,4 +193,6 @@ class KjUCamera : public KjCamera {
   int stillTimeoutMs_ = kStillTimeoutMs;
   unsigned long long framesShown_ = 0;
   QRect aeRect_;
+  QRect awbRect_;
+  bool awbRegion_ = false;
 };

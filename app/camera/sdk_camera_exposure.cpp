@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "base/app_log.h"
+#include "camera/sdk_call.h"
 #include "camera/sdk_camera.h"
 #include "sdk/lib_loader.h"
 
@@ -24,17 +25,8 @@ constexpr long long kAeTargetDefault = 120;
 // The mains-frequency codes: 0 60 Hz, 1 50 Hz, 2 DC.
 constexpr long long kPowerCodeMax = 2;
 
-// An export of the table, or "not implemented" when the SDK lacks it.
-template <class F, class... A>
-HRESULT CallSdk(F f, A... args) {
-  return f ? f(args...) : BRISOMATCAM_E_NOTIMPL;
-}
-
 long long Clamped(const stParam& p, long long v) { return std::clamp(v, p.min, p.max); }
 
-void LogRefused(const char* op, const QString& id, HRESULT hr) {
-  AppLogWarning(op, QStringLiteral("%1: refused, hr = 0x%2").arg(id).arg(unsigned(hr), 8, 16, QLatin1Char('0')));
-}
 }  // namespace
 
 void KjUCamera::readExposure(CameraParam& d) {
@@ -107,6 +99,7 @@ void KjUCamera::readAeRect() {
 void KjUCamera::getRects(QRect& abb, QRect& ae, QRect& awb) const {
   KjCamera::getRects(abb, ae, awb);
   ae = aeRect_;
+  awb = awbRect_;
 }
 
 void KjUCamera::onPanelHideStatusChanged(int code) {
@@ -114,11 +107,17 @@ void KjUCamera::onPanelHideStatusChanged(int code) {
   constexpr std::array<int, 3> kRegionCodes = {1, 2, 12};
   if (std::find(kRegionCodes.begin(), kRegionCodes.end(), code) == kRegionCodes.end()) return;
   readAeRect();
+  readAwbRect();
   emit auxRectChanged();
 }
 
 void KjUCamera::onAuxRectChanged(QRect rect, eAuxRectType type) {
-  if (!handle_ || type != AUXRECT_AE || !rect.isValid()) return;
+  if (!handle_ || !rect.isValid()) return;
+  if (type == AUXRECT_WB) {
+    putAwbRect(rect);
+    return;
+  }
+  if (type != AUXRECT_AE) return;
   // In the delivered picture's coordinates, as the view holds them.
   const BrisomatcamRect r{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
   const HRESULT hr = CallSdk(sdk_.put_AEAuxRect, handle_, &r);
@@ -128,7 +127,7 @@ void KjUCamera::onAuxRectChanged(QRect rect, eAuxRectType type) {
 
 void KjUCamera::onAuxRectChangedFini(QRect rect, eAuxRectType type) {
   onAuxRectChanged(rect, type);
-  if (handle_ && type == AUXRECT_AE) emit auxRectChanged();
+  if (handle_ && (type == AUXRECT_AE || type == AUXRECT_WB)) emit auxRectChanged();
 }
 
 void KjUCamera::onAutoExpStateChanged(int state) {

@@ -26,6 +26,7 @@
 
 #include "app_panels/exposure_test_support.h"
 #include "app_test_support.h"
+#include "app_road/road_fixture.h"
 #include "base/message_box.h"
 #include "camera/sdk_camera.h"
 #include "panels/dock/ctrl_panel.h"
@@ -48,37 +49,12 @@ using namespace bcam;
 // their way come first.
 constexpr unsigned kSettleFrames = 10;
 
-class ExposureRoad : public ::testing::Test {
+class ExposureRoad : public SimRoad {
  protected:
-  void SetUp() override {
-    const QString failure = LoadLibraries(QFileInfo(QStringLiteral(APP_SDK_FILE)).absolutePath());
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    window_ = BuildMainWindow(programFolder_.path(), QLocale(QLocale::English));
-    window_->resize(1400, 1000);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    dock_ = window_->ctrlPanel();
-  }
-  void TearDown() override { window_.reset(); }
-
-  // A click on the listed camera; it once it shows frames, with the
-  // exposure panel expanded.
+  // The listed camera, with the exposure panel expanded.
   KjUCamera* Open() {
-    KjUCamera* camera = nullptr;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-          for (KjLabel* label : dock_->camListPanel()->findChildren<KjLabel*>()) {
-            if (!label->isHidden() && label->text().startsWith(QStringLiteral("Brisomat"))) {
-              QTest::mouseClick(label, Qt::LeftButton);
-              camera = qobject_cast<KjUCamera*>(dock_->camera());
-              return camera != nullptr;
-            }
-          }
-          return false;
-        },
-        10000));
+    KjUCamera* camera = OpenListed();
     if (!camera) return nullptr;
-    EXPECT_TRUE(WaitFor([&] { return camera->framesShown() >= 2; }, 30000));
     if (exp()->isCollapse()) exp()->changePanelStatus();
     QCoreApplication::processEvents();
     // The user's own settings: auto exposure off to begin with.
@@ -87,8 +63,6 @@ class ExposureRoad : public ::testing::Test {
     return camera;
   }
   KjNExpPanel* exp() const { return dynamic_cast<KjNExpPanel*>(dock_->exposurePanel()); }
-  const SdkFunctions& sdk() const { return KJLibLoader::instance().sdk(); }
-  HVaskcam handle() const { return qobject_cast<KjUCamera*>(dock_->camera())->handle(); }
   unsigned SdkTime() const {
     unsigned t = 0;
     sdk().get_ExpoTime(handle(), &t);
@@ -99,24 +73,10 @@ class ExposureRoad : public ::testing::Test {
     sdk().get_ExpoAGain(handle(), &g);
     return g;
   }
-  // Frames shown after now, so that a change the SDK took is in them.
-  void WaitFrames(unsigned n) {
-    auto* camera = qobject_cast<KjUCamera*>(dock_->camera());
-    const unsigned long long before = camera->framesShown();
-    ASSERT_TRUE(WaitFor([&] { return camera->framesShown() >= before + n; }, 60000));
-  }
   // The mean level of the live view's grey patches.
   double GreyLevel() const {
-    auto* view = qobject_cast<KjVideoView*>(window_->videoView());
-    const QImage shown = view->image().convertToFormat(QImage::Format_RGB888);
-    const usbsim::SceneView seen{shown.constBits(),
-                                 uint32_t(shown.width()),
-                                 uint32_t(shown.height()),
-                                 size_t(shown.bytesPerLine()),
-                                 3,
-                                 1,
-                                 false,
-                                 false};
+    const QImage shown = LiveImage();
+    const usbsim::SceneView seen = SceneOf(shown);
     const usbsim::SimScene scene(0, 8);
     double sum = 0;
     int n = 0;
@@ -141,11 +101,6 @@ class ExposureRoad : public ::testing::Test {
     return last;
   }
   static void ClickButton(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2)); }
-
-  ScopedSettingsFolder settings_;
-  QTemporaryDir programFolder_;
-  std::unique_ptr<MainWindow> window_;
-  KjCtrlPanel* dock_ = nullptr;
 };
 
 using AppRoadExposure = ExposureRoad;

@@ -12,7 +12,10 @@
 #include "base/style.h"
 #include "camera/camera.h"
 #include "panels/capture/capture_panel.h"
+#include "panels/color/chroma_panel.h"
 #include "panels/exposure/exp_panel.h"
+#include "panels/misc/misc_panel.h"
+#include "panels/wb/wb_panel.h"
 
 namespace {
 constexpr int kDockMinWidth = 320;
@@ -56,6 +59,9 @@ void KjCtrlPanel::initSubPanels() {
   camListPanel_ = static_cast<KjCamListPanel*>(panel(PanelRole::CamList));
   capturePanel_ = static_cast<KjCapturePanel*>(panel(PanelRole::NCapture));
   expPanel_ = static_cast<KjExpPanel*>(panel(PanelRole::NExp));
+  wbPanel_ = static_cast<KjWBPanel*>(panel(PanelRole::TWB));
+  chromaPanel_ = static_cast<KjChromaPanel*>(panel(PanelRole::Chroma));
+  miscPanel_ = static_cast<KjMiscPanel*>(panel(PanelRole::Misc));
   connect(camListPanel_, &KjCamListPanel::camClicked, this, &KjCtrlPanel::onCamClicked);
   size_t count = 0;
   const PanelRole* shown = ShownPanelOrder(&count);
@@ -112,6 +118,12 @@ KjPanel* KjCtrlPanel::groupPanel(const PanelRow& row) const {
       return capturePanel_;
     case PanelGroup::Exposure:
       return expPanel_;
+    case PanelGroup::WhiteBalance:
+      return wbPanel_;
+    case PanelGroup::Chroma:
+      return chromaPanel_;
+    case PanelGroup::Misc:
+      return miscPanel_;
     case PanelGroup::None:
     default:
       return panel(row.role);

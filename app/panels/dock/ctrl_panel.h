@@ -38,6 +38,10 @@
 class KjCamera;
 class KjCapturePanel;
 class KjExpPanel;
+class KjWBPanel;
+class KjChromaPanel;
+class KjColorPanel;
+class KjMiscPanel;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
@@ -83,6 +87,12 @@ class KjCtrlPanel : public QWidget {
   KjExpPanel* exposurePanel() const { return expPanel_; }
   // The granularity exposure times are aligned to (microseconds, at least
   // 1) and the exposure time last shown in the panels.
+  // The current members of the white-balance, chroma and miscellaneous
+  // groups (before a camera: the temperature/tint, colour-or-grey and
+  // with-sharpness panels).
+  KjWBPanel* wbPanel() const { return wbPanel_; }
+  KjChromaPanel* chromaPanel() const { return chromaPanel_; }
+  KjMiscPanel* miscPanel() const { return miscPanel_; }
   long long exposureStep() const { return expStep_; }
   long long lastExposureTime() const { return lastExpTime_; }
   // `t` aligned to the exposure step inside the open camera's exposure
@@ -150,6 +160,10 @@ class KjCtrlPanel : public QWidget {
   void onSliderExpTimeReleased();
   void onValueExpTimeEdit();
   void onExpDftClicked(bool checked = false);
+  // The flip boxes: the live view's shapes follow the flipped picture
+  // (nothing to mirror while the view holds no shapes).
+  void onHFlipClicked(bool checked);
+  void onVFlipClicked(bool checked);
 
  private:
   friend struct DockEvents;
@@ -181,6 +195,32 @@ class KjCtrlPanel : public QWidget {
   void onEventGain(int value);
   void onEventExpTime(int value);
   void onEventPowerFrequency(int value);
+  // Events 14 to 25, 31 to 35 and 37 (look.cpp).
+  void onEventAutoWB(int value);
+  void onEventAwbState(int value);
+  void onEventWBTint(int value);
+  void onEventWBTemp(int value);
+  void onEventWBRed(int value);
+  void onEventWBGreen(int value);
+  void onEventWBBlue(int value);
+  void onEventHue(int value);
+  void onEventSaturation(int value);
+  void onEventGamma(int value);
+  void onEventContrast(int value);
+  void onEventBrightness(int value);
+  void onEventSharpness(int value);
+  void onEventDenoise(int value);
+  void onEventDebayer(int value);
+  void onEventToneMapping(int value);
+  void onEventShutter(int value);
+  void onEventRepaint(int value);
+  // The look panels' choice by the camera's kind and their set-up.
+  void chooseLookPanels(int kind);
+  void showLookPanels();
+  void reSetLookRange();
+  KjColorPanel* colourPanel() const;
+  // The network camera's white-balance capability word (byte 644 of its record).
+  unsigned networkWBCaps() const;
   // Shows slider position p on both exposure displays.
   void showExpSliderPos(int position);
   // Sends `t` aligned to the camera and shows its position.
@@ -197,6 +237,9 @@ class KjCtrlPanel : public QWidget {
   KjCamListPanel* camListPanel_ = nullptr;
   KjCapturePanel* capturePanel_ = nullptr;
   KjExpPanel* expPanel_ = nullptr;
+  KjWBPanel* wbPanel_ = nullptr;
+  KjChromaPanel* chromaPanel_ = nullptr;
+  KjMiscPanel* miscPanel_ = nullptr;
   QList<KjPanel*> shownPanels_;
   QList<KjPanel*> allPanels_;
   QVBoxLayout* panelLayout_ = nullptr;

@@ -12,7 +12,7 @@ struct DockEvents {
     eEvent event;
     Handler handler;  // null: the code has no effect
   };
-  static constexpr std::array<Row, 14> kRows = {{
+  static constexpr std::array<Row, 32> kRows = {{
       {EVENT_ERROR, &KjCtrlPanel::onEventError},
       {EVENT_WARNING, &KjCtrlPanel::onEventWarning},
       {EVENT_AUTO_EXPOSURE, &KjCtrlPanel::onEventAutoExp},
@@ -25,6 +25,24 @@ struct DockEvents {
       {EVENT_POWER_FREQUENCY, &KjCtrlPanel::onEventPowerFrequency},
       {EVENT_RESERVED_10, nullptr},
       {EVENT_RESERVED_13, nullptr},
+      {EVENT_AUTO_WB, &KjCtrlPanel::onEventAutoWB},
+      {EVENT_AWB_STATE, &KjCtrlPanel::onEventAwbState},
+      {EVENT_WB_TINT, &KjCtrlPanel::onEventWBTint},
+      {EVENT_WB_TEMP, &KjCtrlPanel::onEventWBTemp},
+      {EVENT_WB_RED, &KjCtrlPanel::onEventWBRed},
+      {EVENT_WB_GREEN, &KjCtrlPanel::onEventWBGreen},
+      {EVENT_WB_BLUE, &KjCtrlPanel::onEventWBBlue},
+      {EVENT_HUE, &KjCtrlPanel::onEventHue},
+      {EVENT_SATURATION, &KjCtrlPanel::onEventSaturation},
+      {EVENT_GAMMA, &KjCtrlPanel::onEventGamma},
+      {EVENT_CONTRAST, &KjCtrlPanel::onEventContrast},
+      {EVENT_BRIGHTNESS, &KjCtrlPanel::onEventBrightness},
+      {EVENT_SHARPNESS, &KjCtrlPanel::onEventSharpness},
+      {EVENT_DENOISE, &KjCtrlPanel::onEventDenoise},
+      {EVENT_DEBAYER, &KjCtrlPanel::onEventDebayer},
+      {EVENT_TONE_MAPPING, &KjCtrlPanel::onEventToneMapping},
+      {EVENT_SHUTTER, &KjCtrlPanel::onEventShutter},
+      {EVENT_REPAINT, &KjCtrlPanel::onEventRepaint},
       {EVENT_PREVIEW_RESOLUTION, &KjCtrlPanel::curPreviewResChanged},
       {EVENT_VIEW_FORMAT, &KjCtrlPanel::curViewFormatChanged},
   }};

@@ -6,6 +6,9 @@
 #include "camera/camera.h"
 #include "camera/uvc_camera.h"
 #include "panels/capture/capture_panel.h"
+#include "panels/color/chroma_panel.h"
+#include "panels/misc/misc_panel.h"
+#include "panels/wb/wb_panel.h"
 #include "panels/dock/ctrl_panel.h"
 #include "panels/exposure/exp_panel.h"
 #include "panels/gain/gain_panel.h"
@@ -14,7 +17,7 @@
 
 namespace {
 // Who takes part in a link.
-enum class LinkEnd { Camera, Dock, Capture, Exposure, Power, Gain };
+enum class LinkEnd { Camera, Dock, Capture, Exposure, Power, Gain, WhiteBalance, Color, Chroma, Flip, Misc, Sharp };
 
 // One link of the table: a signal of one end to a slot or signal of the
 // other, by signature (SIGNAL()/SLOT() texts), as automatic connections.
@@ -68,10 +71,43 @@ const auto kLinkRows = std::to_array<LinkRow>({
     {LinkEnd::Exposure, SIGNAL(expPanelHideStatusChanged(int)), LinkEnd::Camera, SLOT(onPanelHideStatusChanged(int)),
      false},
     {LinkEnd::Exposure, SIGNAL(valueExpTimeEdit()), LinkEnd::Dock, SLOT(onValueExpTimeEdit()), false},
+    {LinkEnd::WhiteBalance, SIGNAL(stateAutoWBChanged(int)), LinkEnd::Camera, SLOT(onAWBStateChanged(int)), false},
+    {LinkEnd::WhiteBalance, SIGNAL(clickedWB(bool)), LinkEnd::Camera, SLOT(onWBClicked(bool)), false},
+    {LinkEnd::WhiteBalance, SIGNAL(clickedWBDft(bool)), LinkEnd::Camera, SLOT(onWBDftClicked(bool)), false},
+    {LinkEnd::WhiteBalance, SIGNAL(valueWBTempChanged(int)), LinkEnd::Camera, SLOT(onWBTempValueChanged(int)), false},
+    {LinkEnd::WhiteBalance, SIGNAL(valueWBTintChanged(int)), LinkEnd::Camera, SLOT(onWBTintValueChanged(int)), false},
+    {LinkEnd::WhiteBalance, SIGNAL(valueWBRChanged(int)), LinkEnd::Camera, SLOT(onWBRValueChanged(int)), false},
+    {LinkEnd::WhiteBalance, SIGNAL(valueWBGChanged(int)), LinkEnd::Camera, SLOT(onWBGValueChanged(int)), false},
+    {LinkEnd::WhiteBalance, SIGNAL(valueWBBChanged(int)), LinkEnd::Camera, SLOT(onWBBValueChanged(int)), false},
+    {LinkEnd::WhiteBalance, SIGNAL(wbPanelHideStatusChanged(int)), LinkEnd::Camera, SLOT(onPanelHideStatusChanged(int)),
+     false},
+    {LinkEnd::WhiteBalance, SIGNAL(wbMode(int)), LinkEnd::Camera, SLOT(onWBMode(int)), false},
+    {LinkEnd::Color, SIGNAL(clickedColorDft(bool)), LinkEnd::Camera, SLOT(onColorDftClicked(bool)), false},
+    {LinkEnd::Color, SIGNAL(valueHueChanged(int)), LinkEnd::Camera, SLOT(onHueValueChanged(int)), false},
+    {LinkEnd::Color, SIGNAL(valueSatChanged(int)), LinkEnd::Camera, SLOT(onSatValueChanged(int)), false},
+    {LinkEnd::Color, SIGNAL(valueBriChanged(int)), LinkEnd::Camera, SLOT(onBriValueChanged(int)), false},
+    {LinkEnd::Color, SIGNAL(valueConChanged(int)), LinkEnd::Camera, SLOT(onContrastValueChanged(int)), false},
+    {LinkEnd::Color, SIGNAL(valueGamChanged(int)), LinkEnd::Camera, SLOT(onGammaValueChanged(int)), false},
     {LinkEnd::Power, SIGNAL(clickedLightFrequency(int, bool)), LinkEnd::Camera,
      SLOT(onLightFrequencyClicked(int, bool)), false},
     {LinkEnd::Power, SIGNAL(expTimeStepChanged(float)), LinkEnd::Dock, SLOT(onExpTimeStepChanged(float)), false},
+    {LinkEnd::Chroma, SIGNAL(clickedColorMode(int, bool)), LinkEnd::Camera, SLOT(onColorModeClicked(int, bool)), false},
+    {LinkEnd::Flip, SIGNAL(clickedHFlip(bool)), LinkEnd::Camera, SLOT(onHFlipClicked(bool)), false},
+    {LinkEnd::Flip, SIGNAL(clickedVFlip(bool)), LinkEnd::Camera, SLOT(onVFlipClicked(bool)), false},
+    {LinkEnd::Flip, SIGNAL(clickedHFlip(bool)), LinkEnd::Dock, SLOT(onHFlipClicked(bool)), false},
+    {LinkEnd::Flip, SIGNAL(clickedVFlip(bool)), LinkEnd::Dock, SLOT(onVFlipClicked(bool)), false},
+    {LinkEnd::Misc, SIGNAL(valueSharpnessChanged(int)), LinkEnd::Camera, SLOT(onSharpnessValueChanged(int)), false},
+    {LinkEnd::Misc, SIGNAL(valueDenoiseChanged(int)), LinkEnd::Camera, SLOT(onDenoiseValueChanged(int)), false},
+    {LinkEnd::Misc, SIGNAL(clickedMiscDefault()), LinkEnd::Camera, SLOT(onMiscDftClicked()), false},
+    {LinkEnd::Misc, SIGNAL(enableLowNoise(int)), LinkEnd::Camera, SLOT(onEnableLowNoise(int)), false},
+    {LinkEnd::Misc, SIGNAL(setAntiShutter(int)), LinkEnd::Camera, SLOT(onSetAntiShutter(int)), false},
+    {LinkEnd::Misc, SIGNAL(ShutterCbbIndexChanged(int)), LinkEnd::Camera, SLOT(onShutterCbbIndexChanged(int)), false},
+    {LinkEnd::Misc, SIGNAL(ToneMappingCbbIndexChanged(int)), LinkEnd::Camera, SLOT(onToneMappingCbbIndexChanged(int)),
+     false},
+    {LinkEnd::Misc, SIGNAL(DebayerCbbIndexChanged(int)), LinkEnd::Camera, SLOT(onDebayerCbbIndexChanged(int)), false},
     {LinkEnd::Gain, SIGNAL(clickedGain(int, bool)), LinkEnd::Camera, SLOT(onGainClicked(int, bool)), false},
+    {LinkEnd::Sharp, SIGNAL(clickedSharpDft()), LinkEnd::Camera, SLOT(onSharpDftClicked()), false},
+    {LinkEnd::Sharp, SIGNAL(valueSharpChanged(int)), LinkEnd::Camera, SLOT(onSharpValueChanged(int)), false},
 });
 
 // The mark of the format box's entries.
@@ -90,6 +126,18 @@ QObject* KjCtrlPanel::linkEnd(int end) const {
       return panel(PanelRole::Power);
     case LinkEnd::Gain:
       return panel(PanelRole::Gain);
+    case LinkEnd::WhiteBalance:
+      return wbPanel_;
+    case LinkEnd::Color:
+      return panel(PanelRole::Color);
+    case LinkEnd::Chroma:
+      return chromaPanel_;
+    case LinkEnd::Flip:
+      return panel(PanelRole::Flip);
+    case LinkEnd::Misc:
+      return miscPanel_;
+    case LinkEnd::Sharp:
+      return panel(PanelRole::Sharp);
     case LinkEnd::Dock:
     default:
       return const_cast<KjCtrlPanel*>(this);
@@ -140,6 +188,7 @@ void KjCtrlPanel::reConfigPanels() {
   const CameraParam none;
   const CameraParam& param = camera_ ? camera_->currentParam() : none;
   triggerSupported_ = param[ParamId::TriggerSwitch].flag != 0;
+  if (camera_) chooseLookPanels(kind);
   // 3: the exposure controls for every camera: the exposure panel is shown
   // whenever the capture panel is not the trigger panel (which carries
   // them), whatever the camera says of a trigger.
@@ -147,6 +196,7 @@ void KjCtrlPanel::reConfigPanels() {
   expPanel_->setVisible(true);
   panel(PanelRole::Power)->setVisible(param[ParamId::PowerFrequency].flag != 0);
   panel(PanelRole::Gain)->setVisible(param[ParamId::ConversionGain].flag != 0);
+  if (camera_) showLookPanels();
   // 4: both boxes hold the camera's resolution list.
   capturePanel_->clearComBox();
   if (camera_) {
@@ -199,6 +249,8 @@ void KjCtrlPanel::reSetParamRange() {
   const stParam& power = param[ParamId::PowerFrequency];
   expStep_ = power.flag ? ExposureStepUs(KjPowerPanel::StepOf(int(power.value))) : 1;
   if (power.flag) static_cast<KjPowerPanel*>(panel(PanelRole::Power))->setChecked(int(power.value), true);
+  // 7 to 9, 11 and 13: the look panels.
+  reSetLookRange();
   // 14: conversion gain.
   if (param[ParamId::ConversionGain].flag) {
     auto* gain = static_cast<KjGainPanel*>(panel(PanelRole::Gain));
@@ -233,6 +285,9 @@ void KjCtrlPanel::onAuxRectChanged() {
     hideAe = !(camera_->isEXPROISupp() && !expPanel_->isCollapse() && expPanel_->isAutoExp());
   }
   view->hideAuxRect(AUXRECT_AE, hideAe);
+  // The white-balance area while its panel is open on a region mode.
+  view->hideAuxRect(AUXRECT_WB,
+                    !(camera_->isWBSupp() && camera_->isWBROISupp() && !wbPanel_->isCollapse() && wbPanel_->isROi()));
   // Until the panels that show them join the dock, the other rectangles stay hidden.
-  for (eAuxRectType type : {AUXRECT_WB, AUXRECT_BB, AUXRECT_AF}) view->hideAuxRect(type, true);
+  for (eAuxRectType type : {AUXRECT_BB, AUXRECT_AF}) view->hideAuxRect(type, true);
 }

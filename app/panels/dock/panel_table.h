@@ -14,14 +14,26 @@ enum class PanelRole {
   NCapture,  // the normal capture panel
   NExp,      // the normal exposure panel
   LLExp,     // the low-light exposure panel
+  TWB,       // the white-balance members: temperature and tint,
+  AWB,       // auto and temperature,
+  RGBWB,     // gains,
+  RGBWBM,    // gains with mode radios,
+  ROIWB,     // gains with a region mode
+  Color,
   Power,
+  Chroma,     // colour or grey
+  ChromaNeg,  // colour, grey or negative
+  Flip,
+  Misc,         // with its own sharpness slider
+  MiscNoSharp,  // without (the sharpness panel is in use)
   Gain,
+  Sharp,
   Count,
 };
 
 // The group whose current member a row's status key and enabling apply to
 // (None: the row's own panel).
-enum class PanelGroup { None, Capture, Exposure };
+enum class PanelGroup { None, Capture, Exposure, WhiteBalance, Chroma, Misc };
 
 // How a panel starts: shown and expanded, hidden, or collapsed.
 enum class PanelStart { Expanded, Hidden, Collapsed };

@@ -43,6 +43,25 @@ class FakeCamera : public KjCamera {
   void onLightFrequencyClicked(int code, bool) override { notes << QStringLiteral("hz %1").arg(code); }
   void onSliderPressed() override { notes << QStringLiteral("pressed"); }
   void onSliderReleased() override { notes << QStringLiteral("released"); }
+  // The look's slots the links reach.
+  void onWBTempValueChanged(int value) override { notes << QStringLiteral("temp %1").arg(value); }
+  void onSharpValueChanged(int word) override { notes << QStringLiteral("sharp %1").arg(word, 0, 16); }
+  void onHueValueChanged(int value) override { notes << QStringLiteral("hue %1").arg(value); }
+  void onColorModeClicked(int mode, bool colour) override {
+    notes << QStringLiteral("chroma %1 %2").arg(mode).arg(colour);
+  }
+  void onHFlipClicked(bool on) override { notes << QStringLiteral("hflip %1").arg(on); }
+  void onDebayerCbbIndexChanged(int index) override { notes << QStringLiteral("debayer %1").arg(index); }
+  // White balance and its region as the test says.
+  bool wbSupported = true;
+  bool wbRegion = false;
+  QRect awbRect;
+  bool isWBSupp() const override { return wbSupported; }
+  bool isWBROISupp() const override { return wbRegion; }
+  void getRects(QRect& abb, QRect& ae, QRect& awb) const override {
+    KjCamera::getRects(abb, ae, awb);
+    awb = awbRect;
+  }
   // The default and current parameter blocks (before the open).
   void setParam(const CameraParam& param) {
     defaults_ = param;

@@ -22,6 +22,9 @@ void FakeSdk::bind() {
   {
     std::lock_guard<std::mutex> hold(mutex_);
     cameras_.clear();
+    lookOptions_.clear();
+    optionsPut_.clear();
+    refusedOption_ = 0;
     answerCount_ = -1;
     refuseOpen_ = refuseStart_ = false;
     width_ = 64;
@@ -62,6 +65,22 @@ void FakeSdk::bind() {
   table.HotPlug = &HotPlug;
   bindExposure(table);
   KJLibLoader::instance().useSdk(table);
+}
+
+void FakeSdk::setLookOptions(std::map<unsigned, int> options) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  lookOptions_ = std::move(options);
+}
+
+std::vector<std::pair<unsigned, int>> FakeSdk::optionsPut() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return optionsPut_;
+}
+
+int FakeSdk::lookOption(unsigned option) const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  const auto it = lookOptions_.find(option);
+  return it == lookOptions_.end() ? -1 : it->second;
 }
 
 void FakeSdk::setCameras(std::vector<FakeSdkCamera> cameras) {
@@ -211,6 +230,12 @@ HRESULT FakeSdk::PutOption(HVaskcam h, unsigned option, int value) {
   if (h != Handle()) return BRISOMATCAM_E_INVALIDARG;
   std::lock_guard<std::mutex> hold(f.mutex_);
   if (!f.started_) f.optionsBeforeStart_.emplace_back(option, value);
+  f.optionsPut_.emplace_back(option, value);
+  if (option != 0 && option == f.refusedOption_) return BRISOMATCAM_E_UNEXPECTED;
+  if (auto it = f.lookOptions_.find(option); it != f.lookOptions_.end()) {
+    it->second = value;
+    return BRISOMATCAM_S_OK;
+  }
   if (option == BRISOMATCAM_OPTION_UPSIDE_DOWN) f.upsideDown_ = value;
   if (option == BRISOMATCAM_OPTION_BYTEORDER) f.byteOrder_ = value;
   if (option == BRISOMATCAM_OPTION_CG) {
@@ -235,6 +260,8 @@ HRESULT FakeSdk::GetOption(HVaskcam h, unsigned option, int* value) {
     *value = f.byteOrder_;
   else if (option == BRISOMATCAM_OPTION_CG)
     *value = f.exposure_.cg;
+  else if (auto it = f.lookOptions_.find(option); it != f.lookOptions_.end())
+    *value = it->second;
   else
     return BRISOMATCAM_E_NOTIMPL;
   return BRISOMATCAM_S_OK;

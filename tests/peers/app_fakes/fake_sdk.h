@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -103,6 +104,13 @@ class FakeSdk {
   // every time, gain, mode and region accepted since the open.
   void setExposure(const FakeExposure& script) { exposureScript_ = script; }
   void setModelFlags(unsigned long long flags) { model_.flag = flags; }
+  // Options the camera answers and keeps (the look's: sharpening, denoise,
+  // demosaic ...) with their values; every option put, in order.
+  void setLookOptions(std::map<unsigned, int> options);
+  std::vector<std::pair<unsigned, int>> optionsPut() const;
+  int lookOption(unsigned option) const;
+  // A look option the camera answers but refuses to take.
+  void refuseOption(unsigned option) { refusedOption_ = option; }
   unsigned expoTime() const;
   unsigned short expoGain() const;
   int autoExpo() const;
@@ -170,6 +178,9 @@ class FakeSdk {
   std::string openedId_;
   int upsideDown_ = 1, byteOrder_ = 1;
   std::vector<std::pair<unsigned, int>> optionsBeforeStart_;
+  std::map<unsigned, int> lookOptions_;
+  std::atomic<unsigned> refusedOption_{0};
+  std::vector<std::pair<unsigned, int>> optionsPut_;
   std::deque<Frame> frames_;
   std::deque<Frame> stills_;
   std::vector<std::pair<int, int>> resolutions_;
