@@ -151,17 +151,27 @@ TEST_F(AppRoad, TheListedCameraOpensWithAClickIntoALiveTabOfTheMovingScene) {
   ASSERT_TRUE(WaitFor([&] { return fps.match(rate->text()).hasMatch(); }, 3000)) << rate->text().toStdString();
   EXPECT_NE(rate->text(), QStringLiteral("0.0 fps"));
 
-  const QImage screen = window_->grab().toImage();
+  QImage screen = window_->grab().toImage();
   ASSERT_TRUE(QDir().mkpath(QStringLiteral(APP_SCREENSHOT_DIR)));
   EXPECT_TRUE(screen.save(QStringLiteral(APP_SCREENSHOT_DIR "/main-window-live.png")));
-  // The screen shows the frame: the middle of the visible part.
+  // The screen shows the frame: the middle of the visible part. The scene
+  // moves: where an edge of it passes the middle, the painted pixel and the
+  // frame's may lie on its two sides, so a few later frames are looked at.
   const QPoint middle = view->viewport()->mapTo(window_.get(), view->viewport()->rect().center());
-  const QPointF seen = view->getCenter2Image();
-  const QColor onScreen = screen.pixelColor(middle);
-  const QColor inFrame = view->image().pixelColor(int(seen.x()), int(seen.y()));
-  EXPECT_LE(std::abs(onScreen.red() - inFrame.red()) + std::abs(onScreen.green() - inFrame.green()) +
-                std::abs(onScreen.blue() - inFrame.blue()),
-            3 * 40);  // a later frame may have come; the scene holds still there
+  int difference = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) {
+      QTest::qWait(150);
+      screen = window_->grab().toImage();
+    }
+    const QPointF seen = view->getCenter2Image();
+    const QColor onScreen = screen.pixelColor(middle);
+    const QColor inFrame = view->image().pixelColor(int(seen.x()), int(seen.y()));
+    difference = std::abs(onScreen.red() - inFrame.red()) + std::abs(onScreen.green() - inFrame.green()) +
+                 std::abs(onScreen.blue() - inFrame.blue());
+    if (difference <= 3 * 40) break;  // a later frame may have come; the scene holds still there
+  }
+  EXPECT_LE(difference, 3 * 40);
 
   // Closing the live tab closes the camera.
   QPointer<KjUCamera> watched(camera);
