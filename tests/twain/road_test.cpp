@@ -1,0 +1,259 @@
+// The main road of the data source, as a host takes it: the simulated-camera
+// runner starts a host that knows only Wine's source manager; the host
+// enables the source, waits until the camera page's "Snap" is enabled (the
+// preview has its first frame), presses it, takes the transfer the source
+// announces and checks what it received: a 24-bit DIB of the camera's size
+// whose pixels are the demosaic of the very frame the simulated sensor drew
+// (its counter read back), through native, memory and file transfers, with
+// the host rules (row order, red and blue) applied.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "manager_host.h"
+#include "models/ccmos16/ckorve06.h"
+#include "support/library_copy.h"
+#include "support/scene_checks.h"
+#include "support/sim_models.h"
+#include "support/tone_reference.h"
+
+namespace bcam::test {
+namespace {
+
+constexpr uint16_t kProduct = 0x6801;  // the runner's default model, CKORVE06
+constexpr int kSnapButton = 1092;
+constexpr int kSnapList = 1147;
+
+std::string Env(const char* name) {
+  char value[512] = {};
+  const DWORD n = ::GetEnvironmentVariableA(name, value, sizeof(value));
+  return n > 0 && n < sizeof(value) ? std::string(value) : std::string();
+}
+
+// The scene the camera films, as a host receives it: BGR rows bottom-up,
+// unless the host rules turn them (`topDown`) or swap red and blue.
+RoadScene DibScene(bool topDown, bool rgb) {
+  RoadScene road;
+  road.scene = std::make_shared<usbsim::SimScene>(RowOf(FindModelByPid(kProduct))->bayer, 8);
+  road.linear8 = CKorveSensor::DefaultLinearTable();
+  road.bgr = !rgb;
+  road.topDown = topDown;
+  road.look = DefaultLook(*RowOf(FindModelByPid(kProduct)));
+  return road;
+}
+
+HWND FindControl(HWND root, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search = {id, nullptr};
+  ::EnumChildWindows(
+      root,
+      [](HWND child, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (::GetDlgCtrlID(child) != s->id) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The rows of a BMP file, read by this test's own reader.
+struct BmpFile {
+  uint32_t fileSize = 0, declaredSize = 0, offBits = 0;
+  int32_t width = 0, height = 0;
+  uint16_t bits = 0;
+  std::vector<uint8_t> rows;
+};
+bool ReadBmp(const std::string& path, BmpFile& bmp) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  auto u32 = [&](size_t at) {
+    return uint32_t(bytes[at]) | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24;
+  };
+  bmp.fileSize = static_cast<uint32_t>(bytes.size());
+  bmp.declaredSize = u32(2);
+  bmp.offBits = u32(10);
+  bmp.width = static_cast<int32_t>(u32(18));
+  bmp.height = static_cast<int32_t>(u32(22));
+  bmp.bits = static_cast<uint16_t>(bytes[28] | bytes[29] << 8);
+  if (bmp.offBits > bytes.size()) return false;
+  bmp.rows.assign(bytes.begin() + bmp.offBits, bytes.end());
+  return true;
+}
+
+uint32_t Stride(uint32_t w) { return (24 * w + 31) / 32 * 4; }
+
+// What the host received: the scene's frame, the camera's size.
+void CheckImage(const uint8_t* rows, size_t bytes, uint32_t w, uint32_t h, uint32_t wantW, uint32_t wantH) {
+  EXPECT_EQ(w, wantW);
+  EXPECT_EQ(h, wantH);
+  ASSERT_GE(bytes, size_t(Stride(w)) * h);
+  const bool topDown = Env("BCAM_ROAD_TOPDOWN") == "1";
+  const bool rgb = Env("BCAM_ROAD_RGB") == "1";
+  uint32_t counter = 0;
+  EXPECT_EQ(CheckProcessedFrame(DibScene(topDown, rgb), DeliveredFrame{rows, w, h, Stride(w), 0}, counter), "");
+}
+
+TEST(Child, DISABLED_RoadHost) {
+  const bool showUi = Env("BCAM_ROAD_SHOWUI") != "0";
+  const std::string xfer = Env("BCAM_ROAD_XFER");
+  const std::string snap = Env("BCAM_ROAD_SNAP");  // the snap resolution chosen, or none
+  const uint32_t wantW = static_cast<uint32_t>(std::atoi(Env("BCAM_ROAD_WIDTH").c_str()));
+  const uint32_t wantH = static_cast<uint32_t>(std::atoi(Env("BCAM_ROAD_HEIGHT").c_str()));
+
+  ManagerHost host;
+  ASSERT_TRUE(host.Start());
+  std::strncpy(host.app.Manufacturer, Env("BCAM_ROAD_MANUFACTURER").c_str(), 33);
+  const std::string product = Env("BCAM_ROAD_PRODUCT");
+  if (!product.empty()) std::strncpy(host.app.ProductName, product.c_str(), 33);
+  ASSERT_EQ(host.ToManager(DAT_PARENT, MSG_OPENDSM, &host.window_), TWRC_SUCCESS);
+  TW_IDENTITY id = {};
+  for (TW_UINT16 rc = host.ToManager(DAT_IDENTITY, MSG_GETFIRST, &id); rc == TWRC_SUCCESS;
+       rc = host.ToManager(DAT_IDENTITY, MSG_GETNEXT, &id)) {
+    if (std::string(id.ProductName) == "BrisomatCam") host.source = id;
+  }
+  ASSERT_STREQ(host.source.ProductName, "BrisomatCam");
+  ASSERT_EQ(host.ToManager(DAT_IDENTITY, MSG_OPENDS, &host.source), TWRC_SUCCESS);
+
+  TW_USERINTERFACE ui = {static_cast<TW_BOOL>(showUi ? 1 : 0), 0, host.window_};
+  ASSERT_EQ(host.ToSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+  if (showUi) {
+    HWND dialog = ::FindWindowW(L"#32770", L"TWAIN");
+    ASSERT_NE(dialog, nullptr);
+    HWND button = nullptr;
+    ASSERT_TRUE(host.PumpUntilTrue(
+        [&] {
+          button = FindControl(dialog, kSnapButton);
+          return button && ::IsWindowEnabled(button);
+        },
+        60000))
+        << "\"Snap\" is not enabled";
+    if (!snap.empty()) {
+      HWND list = FindControl(dialog, kSnapList);
+      ASSERT_NE(list, nullptr);
+      const auto index = ::SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(std::wstring(snap.begin(), snap.end()).c_str()));
+      ASSERT_GE(index, 0) << snap;
+      ::SendMessageW(list, CB_SETCURSEL, index, 0);
+      ::SendMessageW(::GetParent(list), WM_COMMAND, MAKEWPARAM(kSnapList, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+    }
+    ::PostMessageW(button, BM_CLICK, 0, 0);
+  }
+  ASSERT_TRUE(host.PumpUntil(MSG_XFERREADY, 60000));
+
+  if (xfer == "native") {
+    TW_HANDLE handle = nullptr;
+    ASSERT_EQ(host.ToSource(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle), TWRC_XFERDONE);
+    ASSERT_NE(handle, nullptr);
+    auto* header = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(handle));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->biSize, 40u);
+    EXPECT_EQ(header->biBitCount, 24);
+    EXPECT_EQ(header->biCompression, static_cast<DWORD>(BI_RGB));
+    EXPECT_GT(header->biHeight, 0) << "bottom-up rows";
+    EXPECT_EQ(header->biSizeImage, Stride(header->biWidth) * uint32_t(header->biHeight));
+    EXPECT_GE(::GlobalSize(handle), 40 + header->biSizeImage);
+    CheckImage(reinterpret_cast<const uint8_t*>(header + 1), header->biSizeImage, header->biWidth, header->biHeight,
+               wantW, wantH);
+    ::GlobalUnlock(handle);
+    ::GlobalFree(handle);
+  } else if (xfer == "memory") {
+    // A pointer that is no global block is not grown, and nothing is
+    // written past its length.
+    std::vector<uint8_t> small(4096 + 64, 0x5A);
+    TW_IMAGEMEMXFER refused = {};
+    refused.Memory = {0, 4096, small.data()};
+    EXPECT_EQ(host.ToSource(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &refused), TWRC_FAILURE);
+    EXPECT_EQ(host.Status(), TWCC_OPERATIONERROR);
+    for (size_t i = 4096; i < small.size(); ++i) ASSERT_EQ(small[i], 0x5A) << i;
+    TW_PENDINGXFERS pending = {};
+    ASSERT_EQ(host.ToSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+    // A global block smaller than the image grows.
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, 4096);
+    TW_IMAGEMEMXFER mem = {};
+    mem.Memory = {0, 4096, ::GlobalLock(block)};
+    ASSERT_EQ(host.ToSource(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &mem), TWRC_XFERDONE);
+    EXPECT_EQ(mem.BytesPerRow, Stride(mem.Columns));
+    EXPECT_EQ(mem.BytesWritten, mem.BytesPerRow * mem.Rows);
+    EXPECT_GE(mem.Memory.Length, mem.BytesWritten);
+    CheckImage(static_cast<const uint8_t*>(mem.Memory.TheMem), mem.Memory.Length, mem.Columns, mem.Rows, wantW, wantH);
+    HGLOBAL grown = ::GlobalHandle(mem.Memory.TheMem);
+    ::GlobalUnlock(grown);
+    ::GlobalFree(grown);
+  } else if (xfer == "file") {
+    char dir[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, dir);
+    const std::string path = std::string(dir) + "bcam_road_" + std::to_string(::GetCurrentProcessId()) + ".bmp";
+    {
+      std::ofstream old(path, std::ios::binary);
+      old << std::string(100000000 / 1000, 'x');  // an older, other file of that name
+    }
+    TW_SETUPFILEXFER setup = {};
+    std::strncpy(setup.FileName, path.c_str(), 255);
+    ASSERT_EQ(host.ToSource(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
+    ASSERT_EQ(host.ToSource(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_XFERDONE);
+    BmpFile bmp;
+    ASSERT_TRUE(ReadBmp(path, bmp));
+    EXPECT_EQ(bmp.declaredSize, bmp.fileSize);
+    EXPECT_EQ(bmp.offBits, 54u);
+    EXPECT_EQ(bmp.bits, 24);
+    EXPECT_GT(bmp.height, 0);
+    CheckImage(bmp.rows.data(), bmp.rows.size(), bmp.width, bmp.height, wantW, wantH);
+    ::DeleteFileA(path.c_str());
+  } else {
+    FAIL() << "no transfer named " << xfer;
+  }
+  TW_PENDINGXFERS pending = {};
+  EXPECT_EQ(host.ToSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+  EXPECT_EQ(host.ToSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+  EXPECT_EQ(host.ToManager(DAT_IDENTITY, MSG_CLOSEDS, &host.source), TWRC_SUCCESS);
+  EXPECT_EQ(host.ToManager(DAT_PARENT, MSG_CLOSEDSM, &host.window_), TWRC_SUCCESS);
+}
+
+TEST(Twain, HostReceivesTheCameraImage) {
+  const struct {
+    const char* what;
+    const char* xfer;
+    const char* showUi;
+    const char* snap;  // the "Snap:" entry the user picks, or none
+    const char* width;
+    const char* height;
+    const char* manufacturer;
+    const char* product;
+    const char* topDown;
+  } cases[] = {
+      {"native, the preview frame", "native", "1", "", "3264", "2448", "", "", "0"},
+      {"native, a still at another resolution", "native", "1", "800 * 600", "800", "600", "", "", "0"},
+      {"memory, a block that grows", "memory", "1", "", "3264", "2448", "", "", "0"},
+      {"file", "file", "1", "", "3264", "2448", "", "", "0"},
+      {"without the interface, at once", "native", "0", "", "3264", "2448", "", "", "0"},
+      {"a host that reads rows top-down", "native", "1", "", "3264", "2448", "Adobe Systems", "", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunChild("RoadHost",
+             {{"BCAM_ROAD_XFER", c.xfer},
+              {"BCAM_ROAD_SHOWUI", c.showUi},
+              {"BCAM_ROAD_SNAP", c.snap},
+              {"BCAM_ROAD_WIDTH", c.width},
+              {"BCAM_ROAD_HEIGHT", c.height},
+              {"BCAM_ROAD_MANUFACTURER", c.manufacturer},
+              {"BCAM_ROAD_PRODUCT", c.product},
+              {"BCAM_ROAD_TOPDOWN", c.topDown}},
+             {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--"});
+  }
+}
+
+}  // namespace
+}  // namespace bcam::test
