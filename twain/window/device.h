@@ -24,14 +24,6 @@ constexpr int kPreviewControl = 1103;
 constexpr UINT kNetworkListMessage = WM_APP + 5;
 constexpr UINT kPreviewChanged = WM_APP + 104;
 
-// The preview's frame-rate limit for an image of `pixels` on a screen
-// `screenHeight` high: 0 (none), 2..60.
-int PreviewFrameRateOption(uint64_t pixels, int screenHeight);
-// The zoom (percent, at most 100) that fits `image` into `client`.
-int FitZoom(int clientWidth, int clientHeight, int imageWidth, int imageHeight);
-// The zoom ratio SetZoom stores for a / b: within 1/10 and 10.
-void LimitZoom(int a, int b, int& numerator, int& denominator);
-
 class CDevice final : public CTWAIN {
  public:
   explicit CDevice(bool& ok);
