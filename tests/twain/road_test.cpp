@@ -29,6 +29,7 @@ namespace {
 
 constexpr uint16_t kProduct = 0x6801;  // the runner's default model, CKORVE06
 constexpr int kSnapButton = 1092;
+constexpr int kLiveList = 1143;
 constexpr int kSnapList = 1147;
 
 std::string Env(const char* name) {
@@ -111,6 +112,20 @@ TEST(Child, DISABLED_RoadHost) {
   const uint32_t wantW = static_cast<uint32_t>(std::atoi(Env("BCAM_ROAD_WIDTH").c_str()));
   const uint32_t wantH = static_cast<uint32_t>(std::atoi(Env("BCAM_ROAD_HEIGHT").c_str()));
 
+  // The user's setting for this host's name: red and blue exchanged.
+  const bool rgb = Env("BCAM_ROAD_RGB") == "1";
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brisomat\\twain", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD one = 1;
+  if (rgb) {
+    ::RegSetValueExW(key, L"BGRtwain_tests.exe", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof(one));
+  } else {
+    ::RegDeleteValueW(key, L"BGRtwain_tests.exe");
+  }
+  ::RegCloseKey(key);
+
   ManagerHost host;
   ASSERT_TRUE(host.Start());
   std::strncpy(host.app.Manufacturer, Env("BCAM_ROAD_MANUFACTURER").c_str(), 33);
@@ -138,15 +153,16 @@ TEST(Child, DISABLED_RoadHost) {
         },
         60000))
         << "\"Snap\" is not enabled";
-    if (!snap.empty()) {
-      HWND list = FindControl(dialog, kSnapList);
+    // The user's choices of the live and the snap resolution.
+    for (const auto& [control, entry] : {std::pair{kLiveList, Env("BCAM_ROAD_LIVE")}, std::pair{kSnapList, snap}}) {
+      if (entry.empty()) continue;
+      HWND list = FindControl(dialog, control);
       ASSERT_NE(list, nullptr);
       const auto index = ::SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>(std::wstring(snap.begin(), snap.end()).c_str()));
-      ASSERT_GE(index, 0) << snap;
+                                        reinterpret_cast<LPARAM>(std::wstring(entry.begin(), entry.end()).c_str()));
+      ASSERT_GE(index, 0) << entry;
       ::SendMessageW(list, CB_SETCURSEL, index, 0);
-      ::SendMessageW(::GetParent(list), WM_COMMAND, MAKEWPARAM(kSnapList, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(list));
+      ::SendMessageW(::GetParent(list), WM_COMMAND, MAKEWPARAM(control, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     }
     ::PostMessageW(button, BM_CLICK, 0, 0);
   }
@@ -219,6 +235,10 @@ TEST(Child, DISABLED_RoadHost) {
   EXPECT_EQ(host.ToSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
   EXPECT_EQ(host.ToManager(DAT_IDENTITY, MSG_CLOSEDS, &host.source), TWRC_SUCCESS);
   EXPECT_EQ(host.ToManager(DAT_PARENT, MSG_CLOSEDSM, &host.window_), TWRC_SUCCESS);
+  if (rgb && ::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Brisomat\\twain", 0, KEY_ALL_ACCESS, &key) == 0) {
+    ::RegDeleteValueW(key, L"BGRtwain_tests.exe");
+    ::RegCloseKey(key);
+  }
 }
 
 TEST(Twain, HostReceivesTheCameraImage) {
@@ -226,31 +246,40 @@ TEST(Twain, HostReceivesTheCameraImage) {
     const char* what;
     const char* xfer;
     const char* showUi;
+    const char* live;  // the "Live:" entry the user picks, or none
     const char* snap;  // the "Snap:" entry the user picks, or none
     const char* width;
     const char* height;
     const char* manufacturer;
     const char* product;
     const char* topDown;
+    const char* rgb;  // the host's "BGR" setting: red and blue exchanged
   } cases[] = {
-      {"native, the preview frame", "native", "1", "", "3264", "2448", "", "", "0"},
-      {"native, a still at another resolution", "native", "1", "800 * 600", "800", "600", "", "", "0"},
-      {"memory, a block that grows", "memory", "1", "", "3264", "2448", "", "", "0"},
-      {"file", "file", "1", "", "3264", "2448", "", "", "0"},
-      {"without the interface, at once", "native", "0", "", "3264", "2448", "", "", "0"},
-      {"a host that reads rows top-down", "native", "1", "", "3264", "2448", "Adobe Systems", "", "1"},
+      {"native, the preview frame", "native", "1", "", "", "3264", "2448", "", "", "0", "0"},
+      {"native, a still at another resolution", "native", "1", "", "800 * 600", "800", "600", "", "", "0", "0"},
+      {"memory, a block that grows", "memory", "1", "", "", "3264", "2448", "", "", "0", "0"},
+      {"file", "file", "1", "", "", "3264", "2448", "", "", "0", "0"},
+      {"without the interface, at once", "native", "0", "", "", "3264", "2448", "", "", "0", "0"},
+      {"a host that reads rows top-down", "native", "1", "", "", "3264", "2448", "Adobe Systems", "", "1", "0"},
+      {"a host of that product, by memory", "memory", "1", "", "", "3264", "2448", "Media", "Image-Pro Plus", "1", "0"},
+      {"a host whose setting swaps red and blue, by file", "file", "1", "", "", "3264", "2448", "", "", "0", "1"},
+      {"live at another size, the preview copy", "native", "1", "1600 * 1200", "1600 * 1200", "1600", "1200", "", "",
+       "0", "0"},
+      {"swapped and turned rows", "native", "1", "", "", "3264", "2448", "Cybernetics", "", "1", "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RunChild("RoadHost",
              {{"BCAM_ROAD_XFER", c.xfer},
               {"BCAM_ROAD_SHOWUI", c.showUi},
+              {"BCAM_ROAD_LIVE", c.live},
               {"BCAM_ROAD_SNAP", c.snap},
               {"BCAM_ROAD_WIDTH", c.width},
               {"BCAM_ROAD_HEIGHT", c.height},
               {"BCAM_ROAD_MANUFACTURER", c.manufacturer},
               {"BCAM_ROAD_PRODUCT", c.product},
-              {"BCAM_ROAD_TOPDOWN", c.topDown}},
+              {"BCAM_ROAD_TOPDOWN", c.topDown},
+              {"BCAM_ROAD_RGB", c.rgb}},
              {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--"});
   }
 }
