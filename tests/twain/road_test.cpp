@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "support/scene_checks.h"
 #include "support/sim_models.h"
 #include "support/tone_reference.h"
+#include "window/preview_math.h"
+#include "window_shot.h"
 
 namespace bcam::test {
 namespace {
@@ -105,6 +108,43 @@ void CheckImage(const uint8_t* rows, size_t bytes, uint32_t w, uint32_t h, uint3
   EXPECT_EQ(CheckProcessedFrame(DibScene(topDown, rgb), DeliveredFrame{rows, w, h, Stride(w), 0}, counter), "");
 }
 
+// The preview as the user sees it: the acquisition window's screenshot
+// (kept as PNG), the displayed image cut out of the preview area.
+std::vector<uint8_t> shownPreview;
+uint32_t shownWidth = 0, shownHeight = 0;
+
+void TakeShot(ManagerHost& host, HWND dialog) {
+  host.PumpUntilTrue([] { return false; }, 500);  // frames painted meanwhile
+  const WindowShot shot = CaptureWindow(dialog);
+  ASSERT_GT(shot.width, 0);
+  EXPECT_TRUE(WritePng(shot, std::string(BRISOMATCAM_BINARY_DIR) + "/tests/twain/acquisition_window.png"));
+  HWND preview = FindControl(dialog, 1103);
+  ASSERT_NE(preview, nullptr);
+  RECT box = {}, client = {};
+  ::GetWindowRect(dialog, &box);
+  ::GetClientRect(preview, &client);
+  POINT origin = {0, 0};
+  ::ClientToScreen(preview, &origin);
+  // The live size, as the "Live:" list shows it.
+  wchar_t live[32] = {};
+  ::GetWindowTextW(FindControl(dialog, kLiveList), live, 32);
+  int w = 0, h = 0;
+  ASSERT_EQ(swscanf(live, L"%d * %d", &w, &h), 2) << "Live: shows no size";
+  const int zoom = twain::FitZoom(client.right, client.bottom, w, h);
+  shownWidth = static_cast<uint32_t>(::MulDiv(w, zoom, 100));
+  shownHeight = static_cast<uint32_t>(::MulDiv(h, zoom, 100));
+  ASSERT_GT(shownWidth, 0u);
+  const int x0 = origin.x - box.left + (client.right - int(shownWidth)) / 2;
+  const int y0 = origin.y - box.top + (client.bottom - int(shownHeight)) / 2;
+  ASSERT_GE(x0, 0);
+  ASSERT_GE(y0, 0);
+  ASSERT_LE(x0 + int(shownWidth), shot.width);
+  ASSERT_LE(y0 + int(shownHeight), shot.height);
+  shownPreview.resize(size_t(shownWidth) * shownHeight * 3);
+  for (uint32_t y = 0; y < shownHeight; ++y)
+    std::memcpy(shownPreview.data() + size_t(y) * shownWidth * 3, shot.At(x0, y0 + int(y)), size_t(shownWidth) * 3);
+}
+
 TEST(Child, DISABLED_RoadHost) {
   const bool showUi = Env("BCAM_ROAD_SHOWUI") != "0";
   const std::string xfer = Env("BCAM_ROAD_XFER");
@@ -164,6 +204,7 @@ TEST(Child, DISABLED_RoadHost) {
       ::SendMessageW(list, CB_SETCURSEL, index, 0);
       ::SendMessageW(::GetParent(list), WM_COMMAND, MAKEWPARAM(control, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     }
+    if (Env("BCAM_ROAD_SHOT") == "1") TakeShot(host, dialog);
     ::PostMessageW(button, BM_CLICK, 0, 0);
   }
   ASSERT_TRUE(host.PumpUntil(MSG_XFERREADY, 60000));
@@ -182,6 +223,26 @@ TEST(Child, DISABLED_RoadHost) {
     EXPECT_GE(::GlobalSize(handle), 40 + header->biSizeImage);
     CheckImage(reinterpret_cast<const uint8_t*>(header + 1), header->biSizeImage, header->biWidth, header->biHeight,
                wantW, wantH);
+    if (!shownPreview.empty()) {
+      // What the user saw: the preview shows the scene's patches in the
+      // colours the transfer delivered.
+      const usbsim::SceneView dib{reinterpret_cast<const uint8_t*>(header + 1),
+                                  static_cast<uint32_t>(header->biWidth),
+                                  static_cast<uint32_t>(header->biHeight),
+                                  Stride(header->biWidth),
+                                  3,
+                                  1,
+                                  true,
+                                  true};
+      const usbsim::SceneView shown{
+          shownPreview.data(), shownWidth, shownHeight, size_t(shownWidth) * 3, 3, 1, false, false};
+      for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {
+        const usbsim::SceneColour want = usbsim::ReadScenePatch(dib, i), got = usbsim::ReadScenePatch(shown, i);
+        EXPECT_NEAR(int(got.r), int(want.r), 12) << "patch " << i;
+        EXPECT_NEAR(int(got.g), int(want.g), 12) << "patch " << i;
+        EXPECT_NEAR(int(got.b), int(want.b), 12) << "patch " << i;
+      }
+    }
     ::GlobalUnlock(handle);
     ::GlobalFree(handle);
   } else if (xfer == "memory") {
@@ -254,8 +315,11 @@ TEST(Twain, HostReceivesTheCameraImage) {
     const char* product;
     const char* topDown;
     const char* rgb;  // the host's "BGR" setting: red and blue exchanged
+    const char* shot = "0";
   } cases[] = {
-      {"native, the preview frame", "native", "1", "", "", "3264", "2448", "", "", "0", "0"},
+      {"native, the preview frame, as the user sees it", "native", "1", "", "1600 * 1200", "1600", "1200", "", "", "0",
+       "0", "1"},
+      {"native, a still at the full size", "native", "1", "", "", "3264", "2448", "", "", "0", "0"},
       {"native, a still at another resolution", "native", "1", "", "800 * 600", "800", "600", "", "", "0", "0"},
       {"memory, a block that grows", "memory", "1", "", "", "3264", "2448", "", "", "0", "0"},
       {"file", "file", "1", "", "", "3264", "2448", "", "", "0", "0"},
@@ -263,8 +327,8 @@ TEST(Twain, HostReceivesTheCameraImage) {
       {"a host that reads rows top-down", "native", "1", "", "", "3264", "2448", "Adobe Systems", "", "1", "0"},
       {"a host of that product, by memory", "memory", "1", "", "", "3264", "2448", "Media", "Image-Pro Plus", "1", "0"},
       {"a host whose setting swaps red and blue, by file", "file", "1", "", "", "3264", "2448", "", "", "0", "1"},
-      {"live at another size, the preview copy", "native", "1", "1600 * 1200", "1600 * 1200", "1600", "1200", "", "",
-       "0", "0"},
+      {"live at another size, the preview copy", "native", "1", "800 * 600", "800 * 600", "800", "600", "", "", "0",
+       "0"},
       {"swapped and turned rows", "native", "1", "", "", "3264", "2448", "Cybernetics", "", "1", "1"},
   };
   for (const auto& c : cases) {
@@ -279,7 +343,8 @@ TEST(Twain, HostReceivesTheCameraImage) {
               {"BCAM_ROAD_MANUFACTURER", c.manufacturer},
               {"BCAM_ROAD_PRODUCT", c.product},
               {"BCAM_ROAD_TOPDOWN", c.topDown},
-              {"BCAM_ROAD_RGB", c.rgb}},
+              {"BCAM_ROAD_RGB", c.rgb},
+              {"BCAM_ROAD_SHOT", c.shot}},
              {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--"});
   }
 }
