@@ -274,12 +274,30 @@ TEST(Child, DISABLED_RoadHost) {
     const std::string path = std::string(dir) + "bcam_road_" + std::to_string(::GetCurrentProcessId()) + ".bmp";
     {
       std::ofstream old(path, std::ios::binary);
-      old << std::string(100000000 / 1000, 'x');  // an older, other file of that name
+      old << std::string(100000, 'x');  // an older, other file of that name
     }
+    // A name of 256 bytes without a terminator is read as its first 255.
     TW_SETUPFILEXFER setup = {};
+    const std::string longName = std::string(dir) + std::string(255 - std::strlen(dir), 'n');
+    std::memcpy(setup.FileName, (longName + "z").data(), 256);
+    EXPECT_EQ(host.ToSource(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
+    EXPECT_TRUE(::DeleteFileA(longName.c_str())) << "the name's first 255 bytes";
+    // A file that can no longer be written (its folder went): the transfer
+    // fails, the state stays, and no picture is left.
+    const std::string gone = std::string(dir) + "bcam_gone_" + std::to_string(::GetCurrentProcessId());
+    ASSERT_TRUE(::CreateDirectoryA(gone.c_str(), nullptr));
+    setup = {};
+    std::strncpy(setup.FileName, (gone + "\\picture.bmp").c_str(), 255);
+    ASSERT_EQ(host.ToSource(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
+    ASSERT_TRUE(::DeleteFileA((gone + "\\picture.bmp").c_str()));
+    ASSERT_TRUE(::RemoveDirectoryA(gone.c_str()));
+    EXPECT_EQ(host.ToSource(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_FAILURE);
+    EXPECT_EQ(host.Status(), TWCC_OPERATIONERROR);
+    EXPECT_EQ(::GetFileAttributesA((gone + "\\picture.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    // An existing file is overwritten.
     std::strncpy(setup.FileName, path.c_str(), 255);
     ASSERT_EQ(host.ToSource(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
-    ASSERT_EQ(host.ToSource(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_XFERDONE);
+    ASSERT_EQ(host.ToSource(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_XFERDONE) << "still in state 6";
     BmpFile bmp;
     ASSERT_TRUE(ReadBmp(path, bmp));
     EXPECT_EQ(bmp.declaredSize, bmp.fileSize);
