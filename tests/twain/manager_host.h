@@ -55,35 +55,19 @@ class ManagerHost {
     const DWORD end = ::GetTickCount() + ms;
     while (!done()) {
       if (static_cast<int32_t>(end - ::GetTickCount()) <= 0) return false;
-      MSG m;
-      while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TW_EVENT event = {&m, MSG_NULL};
-        if (ToSource(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_NOTDSEVENT) {
-          ::TranslateMessage(&m);
-          ::DispatchMessageW(&m);
-        }
-      }
+      PumpPending();
       ::Sleep(5);
     }
     return true;
   }
   // Pumps through the source until it notifies `wanted` (or `ms` pass).
   bool PumpUntil(TW_UINT16 wanted, DWORD ms = 5000) {
-    const DWORD end = ::GetTickCount() + ms;
-    while (::GetTickCount() < end) {
-      ::PostMessageW(window_, WM_NULL, 0, 0);
-      MSG m;
-      while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TW_EVENT event = {&m, MSG_NULL};
-        if (ToSource(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_NOTDSEVENT) {
-          ::TranslateMessage(&m);
-          ::DispatchMessageW(&m);
-        }
-        if (event.TWMessage == wanted) return true;
-      }
-      ::Sleep(10);
-    }
-    return false;
+    return PumpUntilTrue(
+        [&] {
+          ::PostMessageW(window_, WM_NULL, 0, 0);
+          return PumpPending(wanted);
+        },
+        ms);
   }
 
   TW_IDENTITY app = {};
@@ -91,6 +75,20 @@ class ManagerHost {
   HWND window_ = nullptr;
 
  private:
+  // Every queued message through the source: true when it notified `wanted`.
+  bool PumpPending(TW_UINT16 wanted = MSG_NULL) {
+    MSG m;
+    while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TW_EVENT event = {&m, MSG_NULL};
+      if (ToSource(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_NOTDSEVENT) {
+        ::TranslateMessage(&m);
+        ::DispatchMessageW(&m);
+      }
+      if (wanted != MSG_NULL && event.TWMessage == wanted) return true;
+    }
+    return false;
+  }
+
   HMODULE manager_ = nullptr;
   DSMENTRYPROC entry_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cwchar>
 
+#include "pages/scroll_step.h"
 #include "settings/user_settings.h"
 
 namespace bcam::twain {
@@ -73,7 +74,7 @@ void CTskctrl::SetSectionPresent(const wchar_t* idd, bool present) {
 }
 
 int CTskctrl::Position() const {
-  SCROLLINFO si = {sizeof(si), SIF_POS};
+  SCROLLINFO si = ScrollInfo(SIF_POS);
   if (!(::GetWindowLongW(hwnd_, GWL_STYLE) & WS_VSCROLL) || !::GetScrollInfo(hwnd_, SB_VERT, &si)) return 0;
   return si.nPos;
 }
@@ -111,17 +112,19 @@ void CTskctrl::UpdateScrollRange() {
   ::GetClientRect(hwnd_, &client);
   const bool had = (::GetWindowLongW(hwnd_, GWL_STYLE) & WS_VSCROLL) != 0;
   if (client.bottom < total) {
-    SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE, 0, total - 1, static_cast<UINT>(client.bottom)};
+    SCROLLINFO si = ScrollInfo(SIF_RANGE | SIF_PAGE);
+    si.nMax = total - 1;
+    si.nPage = static_cast<UINT>(client.bottom);
     ::SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
     if (Position() > total - 1) {
-      SCROLLINFO pos = {sizeof(pos), SIF_POS};
+      SCROLLINFO pos = ScrollInfo(SIF_POS);
       pos.nPos = total - 1;
       ::SetScrollInfo(hwnd_, SB_VERT, &pos, TRUE);
     }
     ::ShowScrollBar(hwnd_, SB_VERT, TRUE);
     if (had) return LayoutPages();
   } else {
-    SCROLLINFO pos = {sizeof(pos), SIF_POS};
+    SCROLLINFO pos = ScrollInfo(SIF_POS);
     ::SetScrollInfo(hwnd_, SB_VERT, &pos, FALSE);
     ::ShowScrollBar(hwnd_, SB_VERT, FALSE);
     if (!had) return LayoutPages();
@@ -131,44 +134,14 @@ void CTskctrl::UpdateScrollRange() {
 }
 
 void CTskctrl::ScrollPanel(int code, int lines) {
-  SCROLLINFO si = {sizeof(si), SIF_ALL};
+  SCROLLINFO si = ScrollInfo(SIF_ALL);
   if (!::GetScrollInfo(hwnd_, SB_VERT, &si)) return;
   const int b = si.nPos;
   const int page = static_cast<int>(si.nPage);
-  int n = b;
-  if (lines != 0) {
-    n = b - lines * headerHeight_;
-  } else {
-    switch (LOWORD(code)) {
-      case SB_LINEUP:
-        n = b - headerHeight_;
-        break;
-      case SB_LINEDOWN:
-        n = b + headerHeight_;
-        break;
-      case SB_PAGEUP:
-        n = b - page;
-        break;
-      case SB_PAGEDOWN:
-        n = b + page;
-        break;
-      case SB_THUMBTRACK:
-        n = static_cast<short>(HIWORD(code));
-        break;
-      case SB_TOP:
-        n = -1;
-        break;
-      case SB_BOTTOM:
-        n = INT_MAX;
-        break;
-      default:
-        break;
-    }
-  }
-  if (n < 0) n = 0;
-  if (n > 0 && page > 1 && n > si.nMax - page + 1) n = si.nMax - page + 1;
+  const int n = lines != 0 ? ScrollLimited(b - lines * headerHeight_, page, si.nMax)
+                           : ScrollTarget(code, b, headerHeight_, page, si.nMax);
   if (n == b) return;
-  SCROLLINFO pos = {sizeof(pos), SIF_POS};
+  SCROLLINFO pos = ScrollInfo(SIF_POS);
   pos.nPos = n;
   ::SetScrollInfo(hwnd_, SB_VERT, &pos, TRUE);
   LayoutPages();
@@ -224,7 +197,7 @@ LRESULT CTskctrl::OnMouseWheel(UINT, WPARAM wParam, LPARAM, bool&) {
   if (delta == 0 || setting == 0) return 0;
   int lines = static_cast<int>(setting);
   if (setting == WHEEL_PAGESCROLL) {
-    SCROLLINFO si = {sizeof(si), SIF_PAGE};
+    SCROLLINFO si = ScrollInfo(SIF_PAGE);
     ::GetScrollInfo(hwnd_, SB_VERT, &si);
     lines = static_cast<int>(si.nPage);
   }

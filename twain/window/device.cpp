@@ -14,6 +14,7 @@
 #include "foundation/log/log.h"
 #include "gige/control/backend.h"
 #include "pages/camera_page.h"
+#include "pages/scroll_step.h"
 #include "settings/user_settings.h"
 #include "source/twain_source.h"
 #include "text/translation.h"
@@ -85,10 +86,7 @@ CDevice::~CDevice() {
 BackBuffers* CDevice::Back() const { return camera_ ? &static_cast<BaseImpl*>(CamOf(camera_))->Back() : nullptr; }
 
 void CDevice::ReturnHeld() {
-  if (BackBuffers* back = Back(); back && (held_.data || held_.front)) {
-    return_frame(*back, held_);
-    ++returned_;
-  }
+  if (BackBuffers* back = Back(); back && (held_.data || held_.front)) return_frame(*back, held_);
   held_ = {};
 }
 
@@ -307,23 +305,21 @@ void CDevice::UpdateScrollBars() {
   } bars[] = {{SB_HORZ, horizontal, a, client.cx - (vertical ? cx : 0)},
               {SB_VERT, vertical, b, client.cy - (horizontal ? cy : 0)}};
   for (const auto& bar : bars) {
-    SCROLLINFO si = {sizeof(si), SIF_POS};
+    SCROLLINFO si = ScrollInfo(SIF_POS);
     ::GetScrollInfo(preview_, bar.bar, &si);
     if (bar.needed) {
       int pos = si.nPos;
       const int top = bar.extent - bar.page;
       if (pos > top) pos = top;
       if (pos < 0) pos = 0;
-      SCROLLINFO set = {sizeof(set),
-                        SIF_RANGE | SIF_PAGE | SIF_POS,
-                        0,
-                        bar.extent - 1,
-                        static_cast<UINT>(bar.page > 0 ? bar.page : 0),
-                        pos};
+      SCROLLINFO set = ScrollInfo(SIF_RANGE | SIF_PAGE | SIF_POS);
+      set.nMax = bar.extent - 1;
+      set.nPage = static_cast<UINT>(bar.page > 0 ? bar.page : 0);
+      set.nPos = pos;
       ::SetScrollInfo(preview_, bar.bar, &set, TRUE);
       ::ShowScrollBar(preview_, bar.bar, TRUE);
     } else {
-      SCROLLINFO set = {sizeof(set), SIF_POS};
+      SCROLLINFO set = ScrollInfo(SIF_POS);
       ::SetScrollInfo(preview_, bar.bar, &set, FALSE);
       ::ShowScrollBar(preview_, bar.bar, FALSE);
     }
@@ -332,43 +328,13 @@ void CDevice::UpdateScrollBars() {
 }
 
 void CDevice::Scroll(int bar, int code, int delta, bool relative) {
-  SCROLLINFO si = {sizeof(si), SIF_ALL};
+  SCROLLINFO si = ScrollInfo(SIF_ALL);
   if (!::GetScrollInfo(preview_, bar, &si)) return;
   const int page = static_cast<int>(si.nPage);
-  int n = si.nPos;
-  if (relative) {
-    n = si.nPos + delta;
-  } else {
-    switch (LOWORD(code)) {
-      case SB_LINEUP:
-        n -= 10;
-        break;
-      case SB_LINEDOWN:
-        n += 10;
-        break;
-      case SB_PAGEUP:
-        n -= page;
-        break;
-      case SB_PAGEDOWN:
-        n += page;
-        break;
-      case SB_THUMBTRACK:
-        n = static_cast<short>(HIWORD(code));
-        break;
-      case SB_TOP:
-        n = -1;
-        break;
-      case SB_BOTTOM:
-        n = INT_MAX;
-        break;
-      default:
-        break;
-    }
-  }
-  if (n < 0) n = 0;
-  if (page > 1 && n > si.nMax - page + 1) n = si.nMax - page + 1;
+  const int n =
+      relative ? ScrollLimited(si.nPos + delta, page, si.nMax) : ScrollTarget(code, si.nPos, 10, page, si.nMax);
   if (n == si.nPos) return;
-  SCROLLINFO set = {sizeof(set), SIF_POS};
+  SCROLLINFO set = ScrollInfo(SIF_POS);
   set.nPos = n;
   ::SetScrollInfo(preview_, bar, &set, TRUE);
   ::InvalidateRect(preview_, nullptr, FALSE);
@@ -379,7 +345,6 @@ void CDevice::Paint(HDC dc) {
     BackBuffer next;
     take_frame(*back, next);
     if (next.data) {
-      ++taken_;
       ReturnHeld();
       held_ = next;
     }

@@ -52,9 +52,6 @@ class CDevice final : public CTWAIN {
   int imageHeight() const { return imageH_; }
   // A still is awaited: the camera page locks its controls.
   bool awaitingStill() const { return awaitingStill_; }
-  // The records taken from and given back to the camera (tests, logs).
-  unsigned takenRecords() const { return taken_; }
-  unsigned returnedRecords() const { return returned_; }
 
  private:
   void OnInitDialog(HWND dialog);
@@ -83,7 +80,6 @@ class CDevice final : public CTWAIN {
   int margin_ = 0;
   int zoomNum_ = 100, zoomDen_ = 100;
   int imageW_ = 0, imageH_ = 0;
-  unsigned taken_ = 0, returned_ = 0;
   HFONT menuFont_ = nullptr;
   CTskctrl panel_;
   // The dialog the network list's callback posts to; cleared at WM_DESTROY.
