@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -182,6 +184,41 @@ TEST(Child, DISABLED_RoadHost) {
 
   TW_USERINTERFACE ui = {static_cast<TW_BOOL>(showUi ? 1 : 0), 0, host.window_};
   ASSERT_EQ(host.ToSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+  if (xfer == "unplugged") {
+    // The runner pulls the camera out while it streams: the user is told
+    // in a box (read and closed from another thread, as the box's own loop
+    // runs on this one), the page's camera controls are disabled.
+    std::wstring told;
+    std::atomic<bool> closed{false};
+    std::thread watcher([&] {
+      for (int i = 0; i < 3000 && !closed; ++i) {
+        HWND box = nullptr;
+        while ((box = ::FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
+          wchar_t text[128] = {};
+          if (::GetDlgItemTextW(box, 0xFFFF, text, 128) > 0) {
+            told = text;
+            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+            closed = true;
+            return;
+          }
+        }
+        ::Sleep(10);
+      }
+    });
+    EXPECT_TRUE(host.PumpUntilTrue([&] { return closed.load(); }, 30000));
+    closed = true;
+    watcher.join();
+    EXPECT_EQ(told, L"The camera was pulled out.");
+    HWND dialog = ::FindWindowW(L"#32770", L"TWAIN");
+    ASSERT_NE(dialog, nullptr);
+    host.PumpUntilTrue([] { return false; }, 300);
+    for (int id : {kSnapButton, kLiveList, kSnapList}) EXPECT_FALSE(::IsWindowEnabled(FindControl(dialog, id))) << id;
+    EXPECT_TRUE(::IsWindowEnabled(FindControl(dialog, 1144))) << "the camera list stays usable";
+    EXPECT_EQ(host.ToSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    EXPECT_EQ(host.ToManager(DAT_IDENTITY, MSG_CLOSEDS, &host.source), TWRC_SUCCESS);
+    EXPECT_EQ(host.ToManager(DAT_PARENT, MSG_CLOSEDSM, &host.window_), TWRC_SUCCESS);
+    return;
+  }
   if (showUi) {
     HWND dialog = ::FindWindowW(L"#32770", L"TWAIN");
     ASSERT_NE(dialog, nullptr);
@@ -334,6 +371,7 @@ TEST(Twain, HostReceivesTheCameraImage) {
     const char* topDown;
     const char* rgb;  // the host's "BGR" setting: red and blue exchanged
     const char* shot = "0";
+    const char* runner = "";  // an option of the runner
   } cases[] = {
       {"native, the preview frame, as the user sees it", "native", "1", "", "1600 * 1200", "1600", "1200", "", "", "0",
        "0", "1"},
@@ -347,6 +385,7 @@ TEST(Twain, HostReceivesTheCameraImage) {
       {"a host whose setting swaps red and blue, by file", "file", "1", "", "", "3264", "2448", "", "", "0", "1"},
       {"live at another size, the preview copy", "native", "1", "800 * 600", "800 * 600", "800", "600", "", "", "0",
        "0"},
+      {"the camera pulled out", "unplugged", "1", "", "", "0", "0", "", "", "0", "0", "0", "--unplug-after"},
       {"swapped and turned rows", "native", "1", "", "", "3264", "2448", "Cybernetics", "", "1", "1"},
   };
   for (const auto& c : cases) {
@@ -363,7 +402,9 @@ TEST(Twain, HostReceivesTheCameraImage) {
               {"BCAM_ROAD_TOPDOWN", c.topDown},
               {"BCAM_ROAD_RGB", c.rgb},
               {"BCAM_ROAD_SHOT", c.shot}},
-             {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--"});
+             *c.runner ? std::vector<std::string>{HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", c.runner,
+                                                  "8", "--"}
+                       : std::vector<std::string>{HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--"});
   }
 }
 
