@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace bcam::twain {
@@ -25,24 +24,46 @@ bool HostReadsTopDown(const TW_IDENTITY& app) {
          maker.starts_with("Adobe");
 }
 
+namespace {
+
+// `n` pixels from `s` to `d` with the first and third byte exchanged (the
+// two may be the same row).
+void SwappedRow(const uint8_t* s, uint8_t* d, size_t n) {
+  for (size_t x = 0; x < n; ++x, s += 3, d += 3) {
+    const uint8_t r = s[0], g = s[1], b = s[2];
+    d[0] = b;
+    d[1] = g;
+    d[2] = r;
+  }
+}
+
+}  // namespace
+
 void FinishTransferRows(uint8_t* rows, uint32_t width, uint32_t height, bool flip, bool swap) {
   const size_t stride = DibStride(width);
   const size_t used = size_t(width) * 3;
   if (flip && height > 1) {
+    // One pass over each pair of rows, through a one-row scratch buffer;
+    // the exchange of red and blue rides along.
     std::vector<uint8_t> scratch(used);
     for (uint32_t y = 0; y < height / 2; ++y) {
       uint8_t* a = rows + y * stride;
       uint8_t* b = rows + (height - 1 - y) * stride;
       std::memcpy(scratch.data(), a, used);
-      std::memcpy(a, b, used);
-      std::memcpy(b, scratch.data(), used);
+      if (swap) {
+        SwappedRow(b, a, width);
+        SwappedRow(scratch.data(), b, width);
+      } else {
+        std::memcpy(a, b, used);
+        std::memcpy(b, scratch.data(), used);
+      }
     }
+    // The middle row of an odd height stays where it is.
+    if (swap && (height & 1)) SwappedRow(rows + (height / 2) * stride, rows + (height / 2) * stride, width);
+    return;
   }
   if (swap) {
-    for (uint32_t y = 0; y < height; ++y) {
-      uint8_t* p = rows + y * stride;
-      for (uint32_t x = 0; x < width; ++x, p += 3) std::swap(p[0], p[2]);
-    }
+    for (uint32_t y = 0; y < height; ++y) SwappedRow(rows + y * stride, rows + y * stride, width);
   }
 }
 
