@@ -147,7 +147,8 @@ bool CDevice::GetImage(uint8_t* buffer, size_t capacity, uint32_t& width, uint32
   if (wait) awaitingStill_ = true;
   const DWORD deadline = ::GetTickCount() + ImageWaitMs(camera_);
   bool arrived = !wait;
-  while (!arrived && camera_) {
+  bool quit = false;
+  while (!arrived && !quit && camera_) {
     const DWORD now = ::GetTickCount();
     if (static_cast<int32_t>(deadline - now) <= 0) {
       BCAM_LOG_ERROR("GetImage", "no image within %lu ms", ImageWaitMs(camera_));
@@ -157,7 +158,10 @@ bool CDevice::GetImage(uint8_t* buffer, size_t capacity, uint32_t& width, uint32
     MSG m;
     while (!arrived && ::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
       if (m.message == WM_QUIT) {
+        // The host's thread is ending: left for its own loop, the wait ends.
+        BCAM_LOG_ERROR("GetImage", "the thread quits while the image is awaited");
         ::PostQuitMessage(static_cast<int>(m.wParam));
+        quit = true;
         break;
       }
       if (m.message == kEventMessage && m.hwnd == dialog_ && dialog_ &&
