@@ -246,7 +246,37 @@ TEST(Child, DISABLED_RoadHost) {
   }
   ASSERT_TRUE(host.PumpUntil(MSG_XFERREADY, 60000));
 
-  if (xfer == "native") {
+  if (xfer == "pulled out during the still") {
+    // The box of the pulled-out camera comes up inside the transfer's wait:
+    // closed from another thread; the transfer fails, the state stays.
+    std::atomic<bool> done{false};
+    std::wstring told;
+    std::thread watcher([&] {
+      while (!done) {
+        HWND box = nullptr;
+        while ((box = ::FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
+          wchar_t text[128] = {};
+          if (::GetDlgItemTextW(box, 0xFFFF, text, 128) > 0) {
+            told = text;
+            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+          }
+        }
+        ::Sleep(10);
+      }
+    });
+    TW_HANDLE handle = nullptr;
+    const DWORD start = ::GetTickCount();
+    EXPECT_EQ(host.ToSource(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle), TWRC_FAILURE);
+    EXPECT_LT(::GetTickCount() - start, 10000u) << "ended by the camera's leaving, not by the time limit";
+    done = true;
+    watcher.join();
+    EXPECT_EQ(host.Status(), TWCC_OPERATIONERROR);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(told, L"The camera was pulled out.");
+    TW_IMAGEINFO info = {};
+    EXPECT_EQ(host.ToSource(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_FAILURE);
+    EXPECT_EQ(host.Status(), TWCC_OPERATIONERROR) << "still state 6, no camera";
+  } else if (xfer == "native") {
     TW_HANDLE handle = nullptr;
     ASSERT_EQ(host.ToSource(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle), TWRC_XFERDONE);
     ASSERT_NE(handle, nullptr);
@@ -347,7 +377,9 @@ TEST(Child, DISABLED_RoadHost) {
     FAIL() << "no transfer named " << xfer;
   }
   TW_PENDINGXFERS pending = {};
-  EXPECT_EQ(host.ToSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+  const bool transferred = xfer != "pulled out during the still";
+  EXPECT_EQ(host.ToSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending),
+            transferred ? TWRC_SUCCESS : TWRC_FAILURE);
   EXPECT_EQ(host.ToSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
   EXPECT_EQ(host.ToManager(DAT_IDENTITY, MSG_CLOSEDS, &host.source), TWRC_SUCCESS);
   EXPECT_EQ(host.ToManager(DAT_PARENT, MSG_CLOSEDSM, &host.window_), TWRC_SUCCESS);
@@ -371,7 +403,7 @@ TEST(Twain, HostReceivesTheCameraImage) {
     const char* topDown;
     const char* rgb;  // the host's "BGR" setting: red and blue exchanged
     const char* shot = "0";
-    const char* runner = "";  // an option of the runner
+    const char* unplugAfter = "";  // frames after which the runner pulls the camera out
   } cases[] = {
       {"native, the preview frame, as the user sees it", "native", "1", "", "1600 * 1200", "1600", "1200", "", "", "0",
        "0", "1"},
@@ -385,7 +417,9 @@ TEST(Twain, HostReceivesTheCameraImage) {
       {"a host whose setting swaps red and blue, by file", "file", "1", "", "", "3264", "2448", "", "", "0", "1"},
       {"live at another size, the preview copy", "native", "1", "800 * 600", "800 * 600", "800", "600", "", "", "0",
        "0"},
-      {"the camera pulled out", "unplugged", "1", "", "", "0", "0", "", "", "0", "0", "0", "--unplug-after"},
+      {"the camera pulled out", "unplugged", "1", "", "", "0", "0", "", "", "0", "0", "0", "8"},
+      {"the camera pulled out during a still", "pulled out during the still", "0", "", "", "0", "0", "", "", "0", "0",
+       "0", "1"},
       {"swapped and turned rows", "native", "1", "", "", "3264", "2448", "Cybernetics", "", "1", "1"},
   };
   for (const auto& c : cases) {
@@ -402,9 +436,9 @@ TEST(Twain, HostReceivesTheCameraImage) {
               {"BCAM_ROAD_TOPDOWN", c.topDown},
               {"BCAM_ROAD_RGB", c.rgb},
               {"BCAM_ROAD_SHOT", c.shot}},
-             *c.runner ? std::vector<std::string>{HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", c.runner,
-                                                  "8", "--"}
-                       : std::vector<std::string>{HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--"});
+             *c.unplugAfter ? std::vector<std::string>{HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw",
+                                                       "--unplug-after", c.unplugAfter, "--"}
+                            : std::vector<std::string>{HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--"});
   }
 }
 
