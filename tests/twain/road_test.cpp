@@ -16,6 +16,7 @@
 #include <cwchar>
 #include <fstream>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -110,6 +111,44 @@ void CheckImage(const uint8_t* rows, size_t bytes, uint32_t w, uint32_t h, uint3
   EXPECT_EQ(CheckProcessedFrame(DibScene(topDown, rgb), DeliveredFrame{rows, w, h, Stride(w), 0}, counter), "");
 }
 
+// Reads and closes the source's message boxes from a thread of its own (a
+// box runs its loop on the host's thread, inside the call that raised it).
+class BoxReader {
+ public:
+  BoxReader()
+      : thread_([this] {
+          while (!done_) {
+            HWND box = nullptr;
+            while ((box = ::FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
+              wchar_t text[128] = {};
+              if (::GetDlgItemTextW(box, 0xFFFF, text, 128) <= 0) continue;
+              {
+                std::lock_guard<std::mutex> hold(mutex_);
+                told_ = text;
+              }
+              ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+              seen_ = true;
+            }
+            ::Sleep(10);
+          }
+        }) {}
+  ~BoxReader() {
+    done_ = true;
+    thread_.join();
+  }
+  bool seen() const { return seen_; }
+  std::wstring told() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return told_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::wstring told_;
+  std::atomic<bool> done_{false}, seen_{false};
+  std::thread thread_;
+};
+
 // The preview as the user sees it: the acquisition window's screenshot
 // (kept as PNG), the displayed image cut out of the preview area.
 std::vector<uint8_t> shownPreview;
@@ -188,27 +227,9 @@ TEST(Child, DISABLED_RoadHost) {
     // The runner pulls the camera out while it streams: the user is told
     // in a box (read and closed from another thread, as the box's own loop
     // runs on this one), the page's camera controls are disabled.
-    std::wstring told;
-    std::atomic<bool> closed{false};
-    std::thread watcher([&] {
-      for (int i = 0; i < 3000 && !closed; ++i) {
-        HWND box = nullptr;
-        while ((box = ::FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
-          wchar_t text[128] = {};
-          if (::GetDlgItemTextW(box, 0xFFFF, text, 128) > 0) {
-            told = text;
-            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-            closed = true;
-            return;
-          }
-        }
-        ::Sleep(10);
-      }
-    });
-    EXPECT_TRUE(host.PumpUntilTrue([&] { return closed.load(); }, 30000));
-    closed = true;
-    watcher.join();
-    EXPECT_EQ(told, L"The camera was pulled out.");
+    BoxReader boxes;
+    EXPECT_TRUE(host.PumpUntilTrue([&] { return boxes.seen(); }, 30000));
+    EXPECT_EQ(boxes.told(), L"The camera was pulled out.");
     HWND dialog = ::FindWindowW(L"#32770", L"TWAIN");
     ASSERT_NE(dialog, nullptr);
     host.PumpUntilTrue([] { return false; }, 300);
@@ -249,30 +270,14 @@ TEST(Child, DISABLED_RoadHost) {
   if (xfer == "pulled out during the still") {
     // The box of the pulled-out camera comes up inside the transfer's wait:
     // closed from another thread; the transfer fails, the state stays.
-    std::atomic<bool> done{false};
-    std::wstring told;
-    std::thread watcher([&] {
-      while (!done) {
-        HWND box = nullptr;
-        while ((box = ::FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
-          wchar_t text[128] = {};
-          if (::GetDlgItemTextW(box, 0xFFFF, text, 128) > 0) {
-            told = text;
-            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-          }
-        }
-        ::Sleep(10);
-      }
-    });
+    BoxReader boxes;
     TW_HANDLE handle = nullptr;
     const DWORD start = ::GetTickCount();
     EXPECT_EQ(host.ToSource(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle), TWRC_FAILURE);
     EXPECT_LT(::GetTickCount() - start, 10000u) << "ended by the camera's leaving, not by the time limit";
-    done = true;
-    watcher.join();
     EXPECT_EQ(host.Status(), TWCC_OPERATIONERROR);
     EXPECT_EQ(handle, nullptr);
-    EXPECT_EQ(told, L"The camera was pulled out.");
+    EXPECT_EQ(boxes.told(), L"The camera was pulled out.");
     TW_IMAGEINFO info = {};
     EXPECT_EQ(host.ToSource(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_FAILURE);
     EXPECT_EQ(host.Status(), TWCC_OPERATIONERROR) << "still state 6, no camera";
