@@ -14,6 +14,7 @@
 #include "foundation/log/log.h"
 #include "gige/control/backend.h"
 #include "pages/camera_page.h"
+#include "pages/page_factories.h"
 #include "pages/scroll_step.h"
 #include "settings/user_settings.h"
 #include "source/twain_source.h"
@@ -434,8 +435,8 @@ void CDevice::OnInitDialog(HWND dialog) {
   margin_ = place.left - box.left;
   ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
   panel_.CreatePanel(dialog, place);
-  panel_.AddSection(std::make_unique<CCameraPage>(this), winshared::Translate(L"Camera", winshared::UiLanguageId()),
-                    L"IDD_CAMERA", true);
+  for (const PageFactory& row : PageFactories())
+    panel_.AddSection(row.make(this), winshared::Translate(row.title, winshared::UiLanguageId()), row.idd, row.first);
   const int panelWidth = ::GetSystemMetrics(SM_CXVSCROLL) + panel_.width();
   const int height = g.previewHeight > 0 ? g.previewHeight : 480;
   const int width = g.previewWidth > 0 ? g.previewWidth : 640;
