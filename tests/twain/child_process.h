@@ -16,13 +16,16 @@
 namespace bcam::test {
 
 // Runs Child.DISABLED_<name> with the environment variables `env` set and
-// fails the calling test when it fails (its output goes to the report).
-inline void RunChild(const std::string& name, const std::vector<std::pair<std::string, std::string>>& env = {}) {
+// fails the calling test when it fails (its output goes to the report);
+// `runner`: the program and options it runs under, if any.
+inline void RunChild(const std::string& name, const std::vector<std::pair<std::string, std::string>>& env = {},
+                     const std::vector<std::string>& runner = {}) {
   char self[MAX_PATH];
   ::GetModuleFileNameA(nullptr, self, MAX_PATH);
   for (const auto& [k, v] : env) ::SetEnvironmentVariableA(k.c_str(), v.c_str());
-  const ProgramRun run = RunProgram({self, "--gtest_also_run_disabled_tests", "--gtest_filter=Child.DISABLED_" + name},
-                                    ".", std::chrono::seconds(120));
+  std::vector<std::string> argv = runner;
+  argv.insert(argv.end(), {self, "--gtest_also_run_disabled_tests", "--gtest_filter=Child.DISABLED_" + name});
+  const ProgramRun run = RunProgram(argv, ".", std::chrono::seconds(120));
   for (const auto& [k, v] : env) ::SetEnvironmentVariableA(k.c_str(), nullptr);
   EXPECT_FALSE(run.timedOut) << name;
   EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.out << run.err;

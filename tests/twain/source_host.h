@@ -73,11 +73,13 @@ class SourceHost {
     TakeCalls();
   }
   // The state, found by probing (which may leave it changed): PENDINGXFERS
-  // answers from 4 on, IMAGEINFO passes its state test only in 6, and
-  // DISABLEDS succeeds in 5 (6 is already told apart).
+  // answers from 4 on, ENDXFER only in 7, IMAGEINFO passes its state test
+  // only in 6, and DISABLEDS succeeds in 5 (6 is already told apart).
   int ProbeState() {
     TW_PENDINGXFERS pending = {};
     if (Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, &pending) != TWRC_SUCCESS) return 3;
+    if (Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending) == TWRC_SUCCESS) return 7;
+    Status();
     TW_IMAGEINFO info = {};
     if (Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) != TWRC_SUCCESS && Status() != TWCC_SEQERROR) return 6;
     if (Disable() == TWRC_SUCCESS) return 5;

@@ -7,76 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "child_process.h"
+#include "manager_host.h"
 #include "protocol/twain_types.h"
 
 namespace bcam::test {
 namespace {
-
-class ManagerHost {
- public:
-  bool Start() {
-    wchar_t windows[MAX_PATH];
-    ::GetWindowsDirectoryW(windows, MAX_PATH);
-    const std::wstring folder = std::wstring(windows) + L"\\twain_64";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    const std::string ds = BCAM_TWAIN_DS;
-    if (!::CopyFileW(std::wstring(ds.begin(), ds.end()).c_str(), (folder + L"\\sane.ds").c_str(), FALSE)) {
-      ADD_FAILURE() << "cannot install the source: " << ::GetLastError();
-      return false;
-    }
-    manager_ = ::LoadLibraryW(L"twain_32.dll");
-    if (manager_)
-      entry_ = reinterpret_cast<DSMENTRYPROC>(reinterpret_cast<void*>(::GetProcAddress(manager_, "DSM_Entry")));
-    window_ =
-        ::CreateWindowW(L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
-    app.ProtocolMajor = 2;
-    app.ProtocolMinor = 4;
-    app.SupportedGroups = DG_CONTROL | DG_IMAGE;
-    std::strcpy(app.ProductName, "Manager host");
-    return entry_ && window_;
-  }
-  TW_UINT16 ToManager(TW_UINT16 dat, TW_UINT16 msg, void* data) {
-    return entry_(&app, nullptr, DG_CONTROL, dat, msg, data);
-  }
-  TW_UINT16 ToSource(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) {
-    return entry_(&app, &source, dg, dat, msg, data);
-  }
-  TW_UINT16 Status() {
-    TW_STATUS status = {0xFFFF, 0xFFFF};
-    ToSource(DG_CONTROL, DAT_STATUS, MSG_GET, &status);
-    return status.ConditionCode;
-  }
-  // Pumps through the source until it notifies `wanted` (or 5 s pass).
-  bool PumpUntil(TW_UINT16 wanted) {
-    const DWORD end = ::GetTickCount() + 5000;
-    while (::GetTickCount() < end) {
-      ::PostMessageW(window_, WM_NULL, 0, 0);
-      MSG m;
-      while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TW_EVENT event = {&m, MSG_NULL};
-        if (ToSource(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event) == TWRC_NOTDSEVENT) {
-          ::TranslateMessage(&m);
-          ::DispatchMessageW(&m);
-        }
-        if (event.TWMessage == wanted) return true;
-      }
-      ::Sleep(10);
-    }
-    return false;
-  }
-
-  TW_IDENTITY app = {};
-  TW_IDENTITY source = {};
-  HWND window_ = nullptr;
-
- private:
-  HMODULE manager_ = nullptr;
-  DSMENTRYPROC entry_ = nullptr;
-};
 
 TEST(Child, DISABLED_WineManager) {
   ManagerHost host;

@@ -113,6 +113,23 @@ struct TW_SETUPMEMXFER {
   TW_UINT32 Preferred;
 };
 
+struct TW_MEMORY {
+  TW_UINT32 Flags;
+  TW_UINT32 Length;
+  TW_MEMREF TheMem;
+};
+
+struct TW_IMAGEMEMXFER {
+  TW_UINT16 Compression;
+  TW_UINT32 BytesPerRow;
+  TW_UINT32 Columns;
+  TW_UINT32 Rows;
+  TW_UINT32 XOffset;
+  TW_UINT32 YOffset;
+  TW_UINT32 BytesWritten;
+  TW_MEMORY Memory;
+};
+
 struct TW_SETUPFILEXFER {
   TW_STR255 FileName;
   TW_UINT16 Format;
@@ -147,6 +164,7 @@ static_assert(sizeof(TW_ONEVALUE) == 6);
 static_assert(sizeof(TW_RANGE) == 22);
 static_assert(sizeof(TW_PENDINGXFERS) == 6);
 static_assert(sizeof(TW_SETUPFILEXFER) == 260);
+static_assert(sizeof(TW_IMAGEMEMXFER) == 26 + sizeof(TW_MEMORY));
 #if UINTPTR_MAX > 0xFFFFFFFFu
 static_assert(sizeof(TW_USERINTERFACE) == 12);
 static_assert(sizeof(TW_EVENT) == 10);

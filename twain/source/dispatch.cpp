@@ -34,33 +34,8 @@ TW_UINT16 TwainSource::Dispatch(const TwainRequest& r) {
         }
         return TWRC_SUCCESS;
       }
-      case DAT_SETUPFILEXFER: {
-        if (!in(4, 6)) return Fail(TWCC_SEQERROR);
-        if (r.msg != MSG_SET) {
-          // Choosing the file with the user belongs to the image transfers.
-          return Fail(r.msg == MSG_GET || r.msg == MSG_GETCURRENT || r.msg == MSG_GETDEFAULT ? TWCC_OPERATIONERROR
-                                                                                             : TWCC_BADPROTOCOL);
-        }
-        if (!r.data) return Fail(TWCC_BADVALUE);
-        // The host's name may fill all 256 bytes without a terminator.
-        const auto* setup = static_cast<const TW_SETUPFILEXFER*>(r.data);
-        char name[256];
-        const size_t n = strnlen(setup->FileName, 255);
-        std::memcpy(name, setup->FileName, n);
-        name[n] = 0;
-        // The file must be there to be written, or be made.
-        HANDLE file = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-          file = ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
-        }
-        if (file == INVALID_HANDLE_VALUE) {
-          BCAM_LOG_ERROR("OnSetupFileXfer", "%s: %lu", name, ::GetLastError());
-          return TWRC_FAILURE;
-        }
-        ::CloseHandle(file);
-        std::memcpy(connection_->fileName, name, n + 1);
-        return TWRC_SUCCESS;
-      }
+      case DAT_SETUPFILEXFER:
+        return OnSetupFileXfer(r);
       case DAT_STATUS: {
         if (r.msg != MSG_GET) return Fail(TWCC_BADPROTOCOL);
         if (!r.data) return Fail(TWCC_BADVALUE);
@@ -156,16 +131,11 @@ TW_UINT16 TwainSource::OnImage(const TwainRequest& r) {
       }
       return Fail(TWCC_BADPROTOCOL);
     case DAT_IMAGEMEMXFER:
-      if (state_ != 6) return Fail(TWCC_BADPROTOCOL);
-      // No camera in the window: there is no image to hand over.
-      return Fail(TWCC_OPERATIONERROR);
+      return OnMemXfer(r);
     case DAT_IMAGENATIVEXFER:
-      if (state_ != 6) return Fail(TWCC_SEQERROR);
-      if (r.msg != MSG_GET) return Fail(TWCC_BADPROTOCOL);
-      return Fail(TWCC_OPERATIONERROR);
+      return OnNativeXfer(r);
     case DAT_IMAGEFILEXFER:
-      if (r.msg != MSG_GET) return Fail(TWCC_BADPROTOCOL);
-      return Fail(TWCC_OPERATIONERROR);
+      return OnFileXfer(r);
     case DAT_PALETTE8: {
       if (!(state_ >= 4 && state_ <= 6)) return Fail(TWCC_SEQERROR);
       if (r.msg != MSG_GET) return Fail(TWCC_BADPROTOCOL);

@@ -10,6 +10,7 @@
 #include "foundation/log/log.h"
 #include "settings/user_settings.h"
 #include "text/translation.h"
+#include "window/device.h"
 
 namespace bcam::twain {
 
@@ -167,7 +168,7 @@ TW_UINT16 TwainSource::OnIdentity(const TwainRequest& r) {
       return TWRC_SUCCESS;
     }
     case MSG_CLOSEDS:
-      if (state_ < 4 || state_ > 7) return Fail(TWCC_SEQERROR);
+      if (state_ < 4 || state_ > 7 || transferring_) return Fail(TWCC_SEQERROR);
       if (state_ >= 5) DisableUI();
       connection_.reset();
       app_.Id = 0;

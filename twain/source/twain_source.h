@@ -45,7 +45,8 @@ class TwainSource {
   // Sends MSG_XFERREADY or MSG_CLOSEDSREQ to the manager: 0 when sent, 1 when
   // no manager is loaded in the process or it has no entry.
   int NotifyDsm(TW_UINT16 msg);
-  // The dialog is gone: its window object goes, the connection stays.
+  // The dialog is gone: its window object goes (after a transfer that
+  // awaits an image), the connection stays.
   void DialogDestroyed();
   // MSG_DISABLEDS: the window object's DestroyUI, the dialog destroyed.
   void DisableUI();
@@ -63,6 +64,15 @@ class TwainSource {
   }
   TW_UINT16 OnPendingXfers(const TwainRequest& request);
   TW_UINT16 OnImage(const TwainRequest& request);
+  TW_UINT16 OnSetupFileXfer(const TwainRequest& request);
+  TW_UINT16 OnNativeXfer(const TwainRequest& request);
+  TW_UINT16 OnMemXfer(const TwainRequest& request);
+  TW_UINT16 OnFileXfer(const TwainRequest& request);
+  // The window's image into `buffer`, finished for the host; the size of
+  // the frame copied.
+  bool CopyImage(uint8_t* buffer, size_t capacity, uint32_t& width, uint32_t& height);
+  // A DIB of the image in a movable global block, or null.
+  HGLOBAL BuildNativeDib();
   TW_UINT16 EnsureWindow();
 
   std::unique_ptr<TwainConnection> connection_;
@@ -72,6 +82,11 @@ class TwainSource {
   TW_UINT16 cc_ = 0;
   int state_ = 3;
   bool hostKeepsEvents_ = false;
+  // An image is being awaited inside a transfer: the calls that would end
+  // the connection or start another transfer are refused meanwhile, and a
+  // dialog destroyed meanwhile leaves its window object until the end.
+  bool transferring_ = false;
+  bool windowGone_ = false;
   wchar_t hostExe_[260] = {};
 };
 

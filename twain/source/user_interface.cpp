@@ -18,7 +18,11 @@ void TwainSource::DisableUI() {
 
 void TwainSource::DialogDestroyed() {
   Globals().dialog = nullptr;
-  if (connection_) connection_->window.reset();
+  if (transferring_) {
+    windowGone_ = true;
+  } else if (connection_) {
+    connection_->window.reset();
+  }
 }
 
 TW_UINT16 TwainSource::OnUserInterface(const TwainRequest& r) {
@@ -39,6 +43,8 @@ TW_UINT16 TwainSource::OnUserInterface(const TwainRequest& r) {
       g.dialog = dialog;
       state_ = 5;
       if (!ui->ShowUI) {
+        // The transfer may follow at once: the camera is opened first.
+        if (connection_->window) connection_->window->OpenWithoutUI();
         NotifyDsm(MSG_XFERREADY);
         return TWRC_SUCCESS;
       }
@@ -60,7 +66,7 @@ TW_UINT16 TwainSource::OnUserInterface(const TwainRequest& r) {
       return TWRC_SUCCESS;
     }
     case MSG_DISABLEDS:
-      if (state_ < 5 || state_ > 7) return Fail(TWCC_SEQERROR);
+      if (state_ < 5 || state_ > 7 || transferring_) return Fail(TWCC_SEQERROR);
       DisableUI();
       return TWRC_SUCCESS;
   }
@@ -108,8 +114,7 @@ INT_PTR CALLBACK TwainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
       if (window) window->DestroyUI(true);
       return FALSE;
     case WM_NCDESTROY:
-      if (source && Globals().dialog == dialog) source->DialogDestroyed();
-      if (source && connection) connection->window.reset();
+      if (source && (Globals().dialog == dialog || connection)) source->DialogDestroyed();
       return FALSE;
     case kXferReadyMessage:
       if (source) source->NotifyDsm(MSG_XFERREADY);

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace bcam::twain {
@@ -21,22 +22,9 @@ class CTWAIN {
   virtual INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   // Leaves a full-screen preview: non-zero when the preview was full screen.
   virtual int LeaveFullScreen() = 0;
-};
-
-// The acquisition window. This build has no camera in it yet: the dialog
-// stays empty, the image size is 0 x 0 and no image can be taken.
-class CDevice final : public CTWAIN {
- public:
-  explicit CDevice(bool& ok) { ok = true; }
-  void GetImageSize(uint32_t& width, uint32_t& height) override { width = height = 0; }
-  void DestroyUI(bool) override {}
-  void CloseCamera() override {}
-  bool GetImage(uint8_t*, size_t, uint32_t& width, uint32_t& height) override {
-    width = height = 0;
-    return false;
-  }
-  INT_PTR OnMessage(HWND, UINT, WPARAM, LPARAM) override { return 0; }
-  int LeaveFullScreen() override { return 0; }
+  // The dialog is not shown and the host may ask for the image at once:
+  // the camera is opened now rather than by the camera page's timer.
+  virtual void OpenWithoutUI() = 0;
 };
 
 }  // namespace bcam::twain
