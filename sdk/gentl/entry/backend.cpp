@@ -3,6 +3,7 @@
 #include "foundation/config/dll_cfg.h"
 #include "foundation/enumeration/enumeration.h"
 #include "foundation/log/log.h"
+#include "foundation/startup/process_object.h"
 #include "foundation/startup/sequence.h"
 #include "gentl/entry/lookup.h"
 
@@ -42,7 +43,7 @@ void CtiBackEnd::Fini() { delete manager_.exchange(nullptr); }
 CtiMngr* CtiBackEnd::Release() { return manager_.exchange(nullptr); }
 
 CtiBackEnd& CtiProcess() {
-  static CtiBackEnd& backEnd = *new CtiBackEnd;
+  static CtiBackEnd& backEnd = *KeepForProcess(new CtiBackEnd);  // the manager's threads may outlive statics
   return backEnd;
 }
 

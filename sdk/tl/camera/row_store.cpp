@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "foundation/startup/process_object.h"
+
 namespace bcam {
 namespace {
 
@@ -23,7 +25,7 @@ std::mutex& KeptRowsMutex() {
 
 // Never destroyed: rows may be read until the process ends.
 std::deque<KeptRow>& KeptRows() {
-  static auto* rows = new std::deque<KeptRow>;
+  static auto* rows = KeepForProcess(new std::deque<KeptRow>);
   return *rows;
 }
 
