@@ -2,7 +2,7 @@
 // a private mount namespace (in a child process), holding real device
 // nodes, regular files and links, so that the scan's own stat, open and mmap
 // meet every kind. Needs root; skipped otherwise.
-#if defined(__linux__)
+#if defined(__linux__) && defined(BCAM_PCIE_NATIVE_LINUX)
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -123,4 +123,4 @@ TEST(PcieUnitScan, NamesOfUnits) {
 
 }  // namespace
 }  // namespace bcam::pcietest
-#endif  // __linux__
+#endif  // __linux__ && BCAM_PCIE_NATIVE_LINUX

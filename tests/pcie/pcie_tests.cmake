@@ -7,6 +7,9 @@ add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/../peers/pcie_sim ${CMAKE_CURRENT_BIN
 if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
   brisomatcam_test(pcie WRAPPER ${UMOCKDEV_WRAPPER})
   target_link_libraries(pcie_tests PRIVATE PkgConfig::UMOCKDEV)
+  # The window through umockdev and the unit scan of a private /dev run on
+  # the native build only (an emulated build has no umockdev of its own).
+  target_compile_definitions(pcie_tests PRIVATE BCAM_PCIE_NATIVE_LINUX=1)
   # glib and umockdev are not built with the thread sanitizer (the USB tests' suppressions).
   set_tests_properties(pcie PROPERTIES ENVIRONMENT
     "ASAN_OPTIONS=verify_asan_link_order=0;TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/../libusb/tsan_suppressions.txt")

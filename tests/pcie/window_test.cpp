@@ -3,7 +3,7 @@
 // file as a character device), the unit scan opens and maps it with the real
 // calls, and the simulated grabber maps the same file and answers in it from
 // a thread of its own. The time is the steady clock's.
-#if defined(__linux__)
+#if defined(__linux__) && defined(BCAM_PCIE_NATIVE_LINUX)
 #include <gtest/gtest.h>
 #include <umockdev.h>
 #include <unistd.h>
@@ -194,4 +194,4 @@ TEST_F(PcieWindow, BlocksFromSeveralThreadsNeverMix) {
 
 }  // namespace
 }  // namespace bcam::pcietest
-#endif  // __linux__
+#endif  // __linux__ && BCAM_PCIE_NATIVE_LINUX
