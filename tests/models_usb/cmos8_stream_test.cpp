@@ -160,14 +160,7 @@ TEST(Cmos8Korve04, ANewSpeedReachesTheSensorWithTheNextFrameOnTheGrabThread) {
     const size_t from = cam.sim.Mark();
     const uint32_t frameAtCall = cam.sim.fw->CurrentFrame();
     ASSERT_GE(Brisomatcam_put_Speed(cam.sim.h, level), 0);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::optional<usbsim::SimSensorWrite> seen;
-    while (!seen && std::chrono::steady_clock::now() < end) {
-      const std::vector<usbsim::SimSensorWrite> w = cam.sim.sensor->Writes();
-      for (size_t i = from; i < w.size() && !seen; ++i)
-        if (w[i].reg == kCmos8PixelClock) seen = w[i];
-      std::this_thread::yield();
-    }
+    const std::optional<usbsim::SimSensorWrite> seen = AwaitSensorWrite(*cam.sim.sensor, kCmos8PixelClock, from);
     ASSERT_TRUE(seen.has_value());
     EXPECT_EQ(seen->value, clock);
     EXPECT_NE(seen->thread, std::this_thread::get_id());

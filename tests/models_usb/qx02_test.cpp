@@ -1,6 +1,7 @@
 // CQX02, CKORVE08's window engine on a 72-tick clock: its register
 // programs as the sensor receives them (exposure, window, gain, a start
-// without a reset, a stop that leaves the sensor alone), and its road through
+// without a reset, a stop that leaves the sensor alone; its chip-id poll with
+// CKORVE06's in korve_registers_test), and its road through
 // the C interface with the sensor filming the scene raw: every resolution and
 // reduction, a region while streaming, re-sent on the grab thread with a
 // new speed, a still at another resolution and back.
@@ -122,20 +123,6 @@ TEST(Qx02Start, TheStartWalksItsTablesWithoutAResetAndTheStopWritesNothing) {
   }
 }
 
-TEST(Qx02Start, ChipIdOnTheThirdReadWaitsTwiceBeforeTheClockTable) {
-  usbsim::SimSensorConfig late;
-  late.missesBeforeId = 2;
-  UnitSim sim(Qx02(), late);
-  ASSERT_NE(sim.Open(), nullptr);
-  const int64_t t0 = sim.pump.NowMs();
-  ASSERT_EQ(sim.Dev().InitSensor(), BRISOMATCAM_S_OK);
-  EXPECT_EQ(sim.sensor->ChipIdReads(), 3u);
-  const int64_t took = sim.pump.NowMs() - t0;
-  EXPECT_GE(took, 60 + 20);
-  EXPECT_LT(took, 60 + 20 + 30);
-  EXPECT_EQ(sim.Since(0), kQx02Start);
-}
-
 TEST(Qx02Start, ASensorThatNeverAnswersFailsTheStartWithinTwoSeconds) {
   usbsim::SimSensorConfig mute;
   mute.neverIdentifies = true;
@@ -197,14 +184,7 @@ TEST(Qx02Stream, ARegionWhileStreamingThenASpeedOnTheGrabThreadThenAStill) {
   // frame: level 1's line length for the region's width, 2w + 1000.
   const size_t from = cam.sim.sensor->WriteCount();
   ASSERT_GE(Brisomatcam_put_Speed(cam.sim.h, 1), 0);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  std::optional<usbsim::SimSensorWrite> seen;
-  while (!seen && std::chrono::steady_clock::now() < end) {
-    const std::vector<usbsim::SimSensorWrite> writes = cam.sim.sensor->Writes();
-    for (size_t i = from; i < writes.size() && !seen; ++i)
-      if (writes[i].reg == 0x300C) seen = writes[i];
-    std::this_thread::yield();
-  }
+  const std::optional<usbsim::SimSensorWrite> seen = AwaitSensorWrite(*cam.sim.sensor, 0x300C, from);
   ASSERT_TRUE(seen.has_value());
   EXPECT_EQ(seen->value, 2 * w + 1000);
   EXPECT_NE(seen->thread, std::this_thread::get_id());

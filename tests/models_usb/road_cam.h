@@ -15,6 +15,7 @@
 #include "brisomatcam.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
+#include "peers/usb_sim/sim_sensor.h"
 
 namespace bcam::unittest {
 
@@ -54,6 +55,20 @@ inline void AwaitStill(HVaskcam h, const std::atomic<int>& stills) {
   std::vector<uint8_t> scratch(size_t(4096) * 4096);
   while (stills.load() < 1 && std::chrono::steady_clock::now() < end)
     Brisomatcam_PullImageV4(h, scratch.data(), 0, 8, 0, &info);
+}
+
+// The first write of `reg` the sensor saw from write `from` on, waited for
+// (real time, bounded); none when it never came.
+inline std::optional<usbsim::SimSensorWrite> AwaitSensorWrite(const usbsim::SimSensor& sensor, uint16_t reg,
+                                                              size_t from) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    const std::vector<usbsim::SimSensorWrite> writes = sensor.Writes();
+    for (size_t i = from; i < writes.size(); ++i)
+      if (writes[i].reg == reg) return writes[i];
+    std::this_thread::yield();
+  }
+  return std::nullopt;
 }
 
 // A camera on its bench, opened by its id, its sensor filming the scene raw.
