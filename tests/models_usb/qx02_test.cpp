@@ -143,6 +143,37 @@ TEST(Qx02Start, ASensorThatNeverAnswersFailsTheStartWithinTwoSeconds) {
             lines.end());
 }
 
+TEST(Qx02Open, OpensWithoutTheInterfaceSelectionOfCKorve08) {
+  for (const auto& [unit, setUps] : {std::pair<int, uint32_t>{2, 1}, {3, 0}}) {
+    SCOPED_TRACE(kUnitModels[unit].name);
+    UnitSim sim(kUnitModels[unit]);
+    ASSERT_NE(sim.Open(), nullptr);
+    ASSERT_NE(sim.Transport(), nullptr);
+    EXPECT_EQ(sim.Transport()->InterfaceSetUps(), setUps);
+  }
+}
+
+TEST(Qx02Open, ARegionWithoutAreaOrOutsideTheModeIsRefusedBeforeAnyWrite) {
+  struct Case {
+    const char* name;
+    unsigned x, y, w, h;
+  } cases[] = {
+      {"no width", 0, 0, 0, 64},
+      {"no height", 0, 0, 64, 0},
+      {"past the right", 3584, 0, 64, 64},
+      {"past the bottom", 0, 2700, 64, 64},
+      {"wider than the mode", 0, 0, 3592, 64},
+  };
+  UnitSim sim(Qx02());
+  ASSERT_NE(sim.OpenById(), nullptr);
+  ASSERT_EQ(Brisomatcam_put_eSize(sim.h, 0), BRISOMATCAM_S_OK);
+  for (const Case& c : cases) {
+    const size_t before = sim.sensor->WriteCount();
+    EXPECT_LT(Brisomatcam_put_Roi(sim.h, c.x, c.y, c.w, c.h), 0) << c.name;
+    EXPECT_EQ(sim.sensor->WriteCount(), before) << c.name;
+  }
+}
+
 // ---- The road ----
 
 class Qx02Road : public RoadCam<UnitSim> {

@@ -99,6 +99,7 @@ class UnitBench {
     h = nullptr;
   }
   Device& Dev() { return *device; }
+  usbsim::SimUsbTransport* Transport() const { return installed_.Last(); }  // the last one opened
   PlBase& Layer() { return *layer; }
 
   usbsim::ClockPump pump;

@@ -91,6 +91,11 @@ class CKorveSensor : public UnitDevice<CCmos, CmosRegisterPort> {
 using CKORVE06 = DataUnit<CKorveSensor, kKorve06Data>;
 using CKORVE07 = DataUnit<CKorveSensor, kKorve07Data>;
 using CKORVE08 = DataUnit<CKorveSensor, kKorve08Data>;
-using CQX02 = DataUnit<CKorveSensor, kQx02Data>;
+// CQX02 opens without the interface selection (the others select it).
+class CQX02 : public DataUnit<CKorveSensor, kQx02Data> {
+ public:
+  static constexpr bool kOpenSetInterface = false;
+  using DataUnit::DataUnit;
+};
 
 }  // namespace bcam
