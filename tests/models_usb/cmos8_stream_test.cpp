@@ -39,20 +39,7 @@ class Cmos8Stream : public ::testing::TestWithParam<RoadModel> {};
 TEST_P(Cmos8Stream, EveryResolutionAndReductionStreamsTheScene) {
   Cmos8Road cam(GetParam().pid);
   ASSERT_NO_FATAL_FAILURE(cam.Open());
-  const VaskcamModelV2* m = cam.sim.Model();
-  const bool binSkip = (m->flag & MODEL_FLAG_BINSKIP) != 0;
-  for (unsigned r = 0; r < m->preview; ++r) {
-    for (const int skip : {0, 1}) {
-      if (skip == 1 && (!binSkip || r == 0)) continue;
-      SCOPED_TRACE(std::to_string(r) + (skip ? " skip" : " bin"));
-      if (binSkip) ASSERT_GE(Brisomatcam_put_Mode(cam.sim.h, skip), 0);
-      ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
-      ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
-      EXPECT_EQ(cam.sim.sensor->OutputSize(), cam.Resolution(r));
-      for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullWhole(r));
-      ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
-    }
-  }
+  cam.StreamEveryResolution();
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, Cmos8Stream, ::testing::ValuesIn(kRoadModels),
@@ -193,17 +180,7 @@ class Qx01V2Road : public RoadCam<UnitBench<CQX01V2>> {
 TEST(Qx01V2Stream, EveryResolutionAndReductionStreamsTheScene) {
   Qx01V2Road cam;
   ASSERT_NO_FATAL_FAILURE(cam.Open());
-  for (unsigned r = 0; r < cam.sim.Model()->preview; ++r) {
-    for (const int skip : {0, 1}) {
-      if (skip == 1 && r == 0) continue;
-      SCOPED_TRACE(std::to_string(r) + (skip ? " skip" : " bin"));
-      ASSERT_GE(Brisomatcam_put_Mode(cam.sim.h, skip), 0);
-      ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
-      ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
-      for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullWhole(r));
-      ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
-    }
-  }
+  cam.StreamEveryResolution();
 }
 
 TEST(Qx01V2Stream, ARegionWhileStreamingRestartsTheBridgeThenAStill) {

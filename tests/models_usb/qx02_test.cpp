@@ -184,18 +184,7 @@ class Qx02Road : public RoadCam<UnitSim> {
 TEST(Qx02Stream, EveryResolutionAndReductionStreamsTheScene) {
   Qx02Road cam;
   ASSERT_NO_FATAL_FAILURE(cam.Open());
-  for (unsigned r = 0; r < cam.sim.Model()->preview; ++r) {
-    for (const int skip : {0, 1}) {
-      if (skip == 1 && r == 0) continue;
-      SCOPED_TRACE(std::to_string(r) + (skip ? " skip" : " bin"));
-      ASSERT_GE(Brisomatcam_put_Mode(cam.sim.h, skip), 0);
-      ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
-      ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
-      EXPECT_EQ(cam.sim.sensor->OutputSize(), cam.Resolution(r));
-      for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullWhole(r));
-      ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
-    }
-  }
+  cam.StreamEveryResolution();
 }
 
 TEST(Qx02Stream, ARegionWhileStreamingThenASpeedOnTheGrabThreadThenAStill) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -118,6 +119,26 @@ class RoadCam {
   void PullWhole(unsigned r, bool still = false) {
     const auto [w, h] = Resolution(r);
     PullChecked(w, h, w, h, 0, 0, still);
+  }
+
+  // Two whole frames at every video resolution, binned and (outside mode 0)
+  // skipped where the row offers bin/skip; a family-A sensor's output size
+  // is the resolution's.
+  void StreamEveryResolution() {
+    const VaskcamModelV2* m = sim.Model();
+    const bool binSkip = (m->flag & MODEL_FLAG_BINSKIP) != 0;
+    for (unsigned r = 0; r < m->preview; ++r) {
+      for (const int skip : {0, 1}) {
+        if (skip == 1 && (!binSkip || r == 0)) continue;
+        SCOPED_TRACE(std::to_string(r) + (skip ? " skip" : " bin"));
+        if (binSkip) ASSERT_GE(Brisomatcam_put_Mode(sim.h, skip), 0);
+        ASSERT_EQ(Brisomatcam_put_eSize(sim.h, r), BRISOMATCAM_S_OK);
+        ASSERT_EQ(Start(), BRISOMATCAM_S_OK);
+        if (sim.sensor) EXPECT_EQ(sim.sensor->OutputSize(), Resolution(r));
+        for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(PullWhole(r));
+        ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
+      }
+    }
   }
 
   Bench sim;
