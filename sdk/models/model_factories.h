@@ -36,7 +36,7 @@
   F(X, QX01V2, UNIT)            \
   F(X, QX01V4, NONE)            \
   F(X, QX01V5, NONE)            \
-  F(X, QX02, NONE)              \
+  F(X, QX02, UNIT)              \
   F(X, QX02V2, NONE)            \
   F(X, QX02V4, UNIT)            \
   F(X, QX04, NONE)              \

@@ -30,7 +30,7 @@
 #include "base/message_box.h"
 #include "base/settings.h"
 #include "camera/sdk_camera.h"
-#include "models/ccmos16/ckorve06.h"
+#include "models/korve_window/ckorve06.h"
 #include "panels/capture/capture_panel.h"
 #include "panels/dock/ctrl_panel.h"
 #include "panels/framework/label.h"

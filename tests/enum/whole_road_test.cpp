@@ -10,7 +10,7 @@
 
 #include "brisomatcam.h"
 #include "peers/umockdev/umockdev_camera.h"
-#include "models/ccmos16/ckorve06.h"
+#include "models/korve_window/ckorve06.h"
 #include "support/whole_road.h"
 
 namespace {

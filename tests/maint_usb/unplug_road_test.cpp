@@ -14,7 +14,7 @@
 #include "brisomatcam.h"
 #include "camera/sync/event_dispatch.h"
 #include "maint_usb/registered_camera.h"
-#include "models/ccmos16/ckorve06.h"
+#include "models/korve_window/ckorve06.h"
 #include "peers/umockdev/umockdev_camera.h"
 #include "support/event_recorder.h"
 #include "support/road_firmware.h"

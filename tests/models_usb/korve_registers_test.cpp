@@ -268,16 +268,21 @@ TEST(KorveStart, StartUpProgramPerModelAndMode) {
 }
 
 TEST(KorveStart, ChipIdOnTheThirdReadWaitsTwice) {
-  usbsim::SimSensorConfig late;
-  late.missesBeforeId = 2;
-  UnitSim sim(K06(), late);
-  ASSERT_NE(sim.Open(), nullptr);
-  const int64_t t0 = sim.pump.NowMs();
-  ASSERT_EQ(sim.Dev().InitSensor(), BRISOMATCAM_S_OK);
-  EXPECT_EQ(sim.sensor->ChipIdReads(), 3u);
-  const int64_t took = sim.pump.NowMs() - t0;
-  EXPECT_GE(took, 60 + 100 + 20);
-  EXPECT_LT(took, 60 + 100 + 20 + 30);
+  // Two 30 ms pauses, the reset's 100 ms where the unit resets, the clock's 20 ms.
+  for (const auto& [unit, resetMs] : {std::pair<int, int64_t>{0, 100}, {3, 0}}) {
+    SCOPED_TRACE(kUnitModels[unit].name);
+    usbsim::SimSensorConfig late;
+    late.missesBeforeId = 2;
+    UnitSim sim(kUnitModels[unit], late);
+    ASSERT_NE(sim.Open(), nullptr);
+    const int64_t t0 = sim.pump.NowMs();
+    ASSERT_EQ(sim.Dev().InitSensor(), BRISOMATCAM_S_OK);
+    EXPECT_EQ(sim.sensor->ChipIdReads(), 3u);
+    const int64_t took = sim.pump.NowMs() - t0;
+    EXPECT_GE(took, 60 + resetMs + 20);
+    EXPECT_LT(took, 60 + resetMs + 20 + 30);
+    EXPECT_EQ(sim.Since(0).front().first, resetMs != 0 ? 0x0103 : 0x0100);  // nothing between the poll and the program
+  }
 }
 
 TEST(KorveStart, ASensorThatNeverAnswersFailsTheStartWithinTheBound) {

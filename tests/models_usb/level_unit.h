@@ -19,7 +19,7 @@
 #include "foundation/store/implcfg.h"
 #include "foundation/models/flags.h"
 #include "foundation/models/table.h"
-#include "models/ccmos16/ckorve06.h"
+#include "models/korve_window/ckorve06.h"
 #include "models/impl_usb.h"
 #include "peers/usb_sim/clock_pump.h"
 #include "peers/usb_sim/sim_firmware.h"

@@ -30,7 +30,7 @@
 #include "camera/object/pl_base.h"
 #include "foundation/ids/camera_id.h"
 #include "foundation/models/table.h"
-#include "models/ccmos16/ckorve06.h"
+#include "models/korve_window/ckorve06.h"
 #include "models/cmos8/cmos8_sensor.h"
 #include "models/cmos8/cqx01v2.h"
 #include "models/family_b/noxal/cnoxal01.h"
@@ -99,6 +99,7 @@ class UnitBench {
     h = nullptr;
   }
   Device& Dev() { return *device; }
+  usbsim::SimUsbTransport* Transport() const { return installed_.Last(); }  // the last one opened
   PlBase& Layer() { return *layer; }
 
   usbsim::ClockPump pump;
@@ -156,6 +157,7 @@ inline const UnitModel kUnitModels[] = {
     {"KORVE06", 0x6801, 6968},
     {"KORVE07", 0x6901, 7416},
     {"KORVE08", 0x6010, 7608},
+    {"QX02", 0x1188, 7608},
 };
 
 // The camera object of a unit seen through its parts.

@@ -31,7 +31,7 @@
 
 #include "brisomatcam.h"
 #include "camera/sync/event_dispatch.h"
-#include "models/ccmos16/ckorve06.h"
+#include "models/korve_window/ckorve06.h"
 #include "peers/umockdev/umockdev_camera.h"
 #include "platform/linux/system/file_readers.h"
 #include "platform/linux/usb/transport/libusb_transport.h"

@@ -21,7 +21,7 @@
 
 #include "brisomatcam.h"
 #include "foundation/models/table.h"
-#include "models/ccmos16/ckorve06.h"
+#include "models/korve_window/ckorve06.h"
 #include "peers/sensor_model/sensor_model.h"
 #include "peers/usb_sim/family_b/profile.h"
 #include "peers/usb_sim/cmos8/profile.h"

@@ -68,6 +68,7 @@ inline constexpr SimModel kSimModels[] = {
     {"KORVE01", 0x6035, new_usb_KORVE01, SimPeer::Sensor},
     {"QX01", 0x1187, new_usb_QX01, SimPeer::Sensor},
     {"QX01V2", 0x1236, new_usb_QX01V2, SimPeer::C2630},
+    {"QX02", 0x1188, new_usb_QX02, SimPeer::Sensor},
 };
 
 // The row of a model class ("NOXAL04"), or null.

@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "models/ccmos16/ckorve06.h"
+#include "models/korve_window/ckorve06.h"
 #include "peers/usb_sim/clock_pump.h"
 #include "peers/usb_sim/sim_firmware.h"
 #include "peers/usb_sim/sim_scene.h"

@@ -1,4 +1,4 @@
-// The read-out of the CKORVE06, CKORVE07 and CKORVE08 sensors, decoded from
+// The read-out of the CKORVE06, CKORVE07, CKORVE08 and CQX02 sensors, decoded from
 // their registers as the sensor acts on them, for a filmed scene
 // (SimFilming):
 //   - the mode from the read mode (0x3040: 0x41, 0xC3 or 0x1C7, plus 0x400
@@ -8,7 +8,7 @@
 //     mode's size;
 //   - the exposure: coarse lines (0x3012) x line length (0x300C, twice over
 //     when binning in modes 1 and 2) / the sensor clock, 48 ticks per us
-//     at the clock multiplier 0x20 (0x0306; 0x28 runs it at 60);
+//     at the clock multiplier 0x20 (0x0306; 0x28 runs it at 60, 0x30 at 72);
 //   - the analogue gains of the red (0x305A), green (0x3056) and blue
 //     (0x3058) sites: a code's low seven bits times 2 for each of its bits
 //     0x80, 0x100 and 0x800, relative to the codes of the reference gain

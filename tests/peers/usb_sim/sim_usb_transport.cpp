@@ -159,6 +159,17 @@ void SimUsbTransport::Kick() {
   cv_.notify_all();
 }
 
+HRESULT SimUsbTransport::SetUpInterface() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++interfaceSetUps_;
+  return BRISOMATCAM_S_OK;
+}
+
+uint32_t SimUsbTransport::InterfaceSetUps() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return interfaceSetUps_;
+}
+
 uint32_t SimUsbTransport::Aborts() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return aborts_;

@@ -38,6 +38,7 @@ class SimUsbTransport final : public UsbTransport {
   UsbIoResult AbortPipe(uint8_t endpoint) override;
   UsbIoResult ResetPipe(uint8_t endpoint) override;
   bool IsDeviceGone(const UsbIoResult& failure) override;
+  HRESULT SetUpInterface() override;  // counted only
 
   // Lets the worker look again at a read the firmware held back.
   void Kick();
@@ -47,6 +48,7 @@ class SimUsbTransport final : public UsbTransport {
   // Counts of pipe operations (for tests).
   uint32_t Aborts() const;
   uint32_t Resets() const;
+  uint32_t InterfaceSetUps() const;
 
   // Makes every CUsb of the process open `firmware` through a new
   // SimUsbTransport; the previous factory comes back when the guard ends.
@@ -82,6 +84,7 @@ class SimUsbTransport final : public UsbTransport {
   bool completing_ = false;  // the worker hands a completion over
   uint64_t kicks_ = 0;
   uint32_t aborts_ = 0;
+  uint32_t interfaceSetUps_ = 0;
   uint32_t resets_ = 0;
   std::thread worker_;
 };

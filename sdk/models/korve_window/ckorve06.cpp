@@ -1,4 +1,4 @@
-#include "models/ccmos16/ckorve06.h"
+#include "models/korve_window/ckorve06.h"
 
 #include <algorithm>
 #include <iterator>
@@ -33,7 +33,8 @@ const KorveUnitData kKorve07Data = {
     false,
 };
 
-const KorveUnitData kKorve08Data = {
+namespace {
+constexpr KorveUnitData kKorve08Record = {
     {{72, 3655, 8, 2755, 3584, 2748, 10168, 2891},
      {80, 3661, 16, 2761, 1792, 1374, 5584, 1600},
      {80, 3657, 12, 2741, 896, 684, 2992, 900}},
@@ -41,6 +42,18 @@ const KorveUnitData kKorve08Data = {
     {1200, 1000, 800, 600, 400, 208},
     false,
 };
+// CQX02 runs CKORVE08's programs on a faster pixel clock and never resets
+// its sensor.
+constexpr KorveUnitData Qx02Record() {
+  KorveUnitData d = kKorve08Record;
+  d.clockMultiplier = 0x30;
+  d.resetsSensor = false;
+  return d;
+}
+}  // namespace
+
+const KorveUnitData kKorve08Data = kKorve08Record;
+const KorveUnitData kQx02Data = Qx02Record();
 
 namespace {
 
@@ -76,16 +89,18 @@ constexpr uint16_t kStreamOn = 0x10DE;
 constexpr uint16_t kChipIdByte = 0x2C;
 constexpr uint16_t kScaleM = 16;
 
-// Ticks of the sensor clock per microsecond.
+// Ticks of the sensor clock per microsecond at the clock multiplier
+// kBaseClock; other multipliers scale them.
 constexpr uint32_t kTicksPerUs = 48;
-constexpr uint32_t kFastTicksPerUs = 60;
+constexpr uint16_t kBaseClock = 0x20;
+constexpr uint16_t kFastModeClock = 0x28;
 
-// Clock and interface program of the start-up. CKORVE06 replaces the pair
-// at kClockPairAt and the hold release after it with its own choice of
-// clock; the others walk it whole.
+// Clock and interface program of the start-up, its clock multiplier the
+// unit's. CKORVE06 replaces the pair at kClockPairAt and the hold release
+// after it with its own choice of clock; the others walk it whole.
 constexpr RegPair kClockProgram[] = {
     {kRegStream, 0},  {kRegHold, kHoldOn},           {0x0300, 4},   {0x0302, 1},     {0x0308, 8},      {0x030A, 1},
-    {0x0304, 4},      {kRegPllVtSys, 0x20},          {kRegHold, 0}, {kSleepReg, 20}, {0x31AE, 0x0301}, {0x3064, 0x0805},
+    {0x0304, 4},      {kRegPllVtSys, kBaseClock},    {kRegHold, 0}, {kSleepReg, 20}, {0x31AE, 0x0301}, {0x3064, 0x0805},
     {0x3170, 0x0071}, {kRegResetControl, kStreamOn},
 };
 constexpr size_t kClockPairAt = 7;
@@ -140,11 +155,15 @@ CKorveSensor::CKorveSensor(const KorveUnitData& data, const VaskcamModelV2* mode
 
 uint8_t CKorveSensor::CurrentMode() const { return std::min<uint8_t>(Mode(), 2); }
 
+uint16_t CKorveSensor::ClockMultiplier(uint8_t mode) const {
+  return data_.fastClockInMode2 && mode == 2 ? kFastModeClock : data_.clockMultiplier;
+}
+
 HRESULT CKorveSensor::bSetExpoTime(uint32_t us) {
   const uint8_t mode = CurrentMode();
   uint32_t line = lineLength;
   if (Binning(mode)) line *= 2;
-  const uint32_t ticks = data_.fastClockInMode2 && mode == 2 ? kFastTicksPerUs : kTicksPerUs;
+  const uint32_t ticks = kTicksPerUs * ClockMultiplier(mode) / kBaseClock;
   return Sensor().Write(kRegCoarseTime, uint16_t(ExposureLines(us, ticks, line)));
 }
 
@@ -243,14 +262,19 @@ HRESULT CKorveSensor::InitSensor() {
   });
   if (hr < 0) return hr;
 
-  WriteIgnored(Sensor(), kRegReset, kResetOn);
-  port::SleepMs(100);
+  if (data_.resetsSensor) {
+    WriteIgnored(Sensor(), kRegReset, kResetOn);
+    port::SleepMs(100);
+  }
 
-  const std::span<const RegPair> program(kClockProgram);
+  RegPair clocked[std::size(kClockProgram)];
+  std::copy(std::begin(kClockProgram), std::end(kClockProgram), clocked);
+  clocked[kClockPairAt].value = data_.clockMultiplier;
+  const std::span<const RegPair> program(clocked);
   if (!data_.fastClockInMode2) return WalkTable(Sensor(), program);
   hr = WalkTable(Sensor(), program.first(kClockPairAt));
   if (hr < 0) return hr;
-  WriteIgnored(Sensor(), kRegPllVtSys, CurrentMode() == 2 ? 0x28 : 0x20);
+  WriteIgnored(Sensor(), kRegPllVtSys, ClockMultiplier(CurrentMode()));
   WriteIgnored(Sensor(), kRegHold, 0);
   port::SleepMs(20);
   return WalkTable(Sensor(), program.subspan(kClockTailAt));
@@ -268,6 +292,7 @@ HRESULT CKorveSensor::HookStartStream(unsigned resolution, HRESULT) {
 }
 
 HRESULT CKorveSensor::HookStopStream() {
+  if (!data_.resetsSensor) return BRISOMATCAM_S_OK;
   WriteIgnored(Sensor(), kRegReset, kResetOn);
   port::SleepMs(100);
   return BRISOMATCAM_S_OK;
@@ -291,5 +316,6 @@ HRESULT CKorveSensor::HookSwitchStillRes(unsigned resolution, int enter, int) {
 BCAM_UNIT_FACTORY(KORVE06)
 BCAM_UNIT_FACTORY(KORVE07)
 BCAM_UNIT_FACTORY(KORVE08)
+BCAM_UNIT_FACTORY(QX02)
 
 }  // namespace bcam

@@ -1,10 +1,11 @@
-// The model units CKORVE06, CKORVE07 and CKORVE08: one sensor family with
-// 16-bit register addresses behind the CCmos bridge, three modes (full, 2x2
-// and 4x4 by binning or skipping). The three units share every slot body;
-// they differ only in their data (KorveUnitData): the sensor window of each
-// mode, the mode program's line and frame lengths, the initial line length,
-// the mode-2 line lengths of the faster speed levels and, on CKORVE06 alone,
-// a faster sensor clock in mode 2.
+// The model units CKORVE06, CKORVE07, CKORVE08 and CQX02: one sensor family
+// with 16-bit register addresses behind the CCmos bridge, three modes (full,
+// 2x2 and 4x4 by binning or skipping). The units share every slot body; they
+// differ only in their data (KorveUnitData): the sensor window of each mode,
+// the mode program's line and frame lengths, the initial line length, the
+// mode-2 line lengths of the faster speed levels, the sensor clock (faster
+// in mode 2 on CKORVE06, faster throughout on CQX02) and whether the start
+// and the stop reset the sensor (CQX02's never do).
 //
 // The speed level and the bin/skip mode reach the sensor with the window
 // write (slot 183), which the grab thread runs for the next frame once the
@@ -33,11 +34,18 @@ struct KorveUnitData {
   uint16_t initialLineLength;
   uint16_t mode2LineAdd[6];  // line length over 2 x width in mode 2, per speed level
   bool fastClockInMode2;     // 0x0306 = 0x28 at a start in mode 2; 60 ticks per us there
+  // The clock multiplier (0x0306) of the start-up: 48 ticks per us at 0x20,
+  // scaled with the value (0x30: 72).
+  uint16_t clockMultiplier = 0x20;
+  // A reset (0x0103) after the chip id at a start and as the stop. Without
+  // it the clock program's last pair alone starts the output.
+  bool resetsSensor = true;
 };
 
 extern const KorveUnitData kKorve06Data;
 extern const KorveUnitData kKorve07Data;
 extern const KorveUnitData kKorve08Data;
+extern const KorveUnitData kQx02Data;  // CKORVE08's tables at 72 ticks per us
 
 class CKorveSensor : public UnitDevice<CCmos, CmosRegisterPort> {
  public:
@@ -74,6 +82,7 @@ class CKorveSensor : public UnitDevice<CCmos, CmosRegisterPort> {
  private:
   uint8_t CurrentMode() const;
   bool Binning(uint8_t mode) const { return mode != 0 && !Skipping(); }
+  uint16_t ClockMultiplier(uint8_t mode) const;
   uint16_t LineLengthFor(uint8_t mode, uint16_t width) const;
 
   const KorveUnitData& data_;
@@ -82,5 +91,11 @@ class CKorveSensor : public UnitDevice<CCmos, CmosRegisterPort> {
 using CKORVE06 = DataUnit<CKorveSensor, kKorve06Data>;
 using CKORVE07 = DataUnit<CKorveSensor, kKorve07Data>;
 using CKORVE08 = DataUnit<CKorveSensor, kKorve08Data>;
+// CQX02 opens without the interface selection (the others select it).
+class CQX02 : public DataUnit<CKorveSensor, kQx02Data> {
+ public:
+  static constexpr bool kOpenSetInterface = false;
+  using DataUnit::DataUnit;
+};
 
 }  // namespace bcam
