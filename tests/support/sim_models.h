@@ -68,6 +68,8 @@ inline constexpr SimModel kSimModels[] = {
     {"KORVE01", 0x6035, new_usb_KORVE01, SimPeer::Sensor},
     {"QX01", 0x1187, new_usb_QX01, SimPeer::Sensor},
     {"QX01V2", 0x1236, new_usb_QX01V2, SimPeer::C2630},
+    {"KORVE05V4", 0x137B, new_usb_KORVE05V4, SimPeer::C2630},
+    {"QX01V4", 0x1346, new_usb_QX01V4, SimPeer::C2630},
 };
 
 // The row of a model class ("NOXAL04"), or null.
