@@ -161,10 +161,7 @@ HRESULT C0457Bridged::HookStartStream(unsigned resolution, HRESULT) {
 HRESULT C0457Bridged::HookSwitchStillRes(unsigned resolution, int enter, int) {
   ProgramLock hold(program_);
   if (resolutionIndex != nullptr) *resolutionIndex = uint8_t(resolution);
-  (void)bLegacyInit(4);
-  (void)InitSensor();
-  if (layer != nullptr) (void)layer->CallExpoGain();
-  (void)bLegacyInit(3);
+  RunC2630StillSwitch(*this, layer, [this] { (void)InitSensor(); });
   // The start-up programs the mode's whole window: back at the video
   // resolution the next frame re-sends the region in force.
   if (!enter) roiPending = 1;
