@@ -35,7 +35,7 @@
   F(X, QX01, UNIT)              \
   F(X, QX01V2, UNIT)            \
   F(X, QX01V4, UNIT)            \
-  F(X, QX01V5, NONE)            \
+  F(X, QX01V5, UNIT)            \
   F(X, QX02, NONE)              \
   F(X, QX02V2, NONE)            \
   F(X, QX02V4, UNIT)            \

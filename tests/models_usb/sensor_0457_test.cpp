@@ -13,6 +13,7 @@
 #include "models/chip_id_poll.h"
 #include "models/restart_family/restart_tables.h"
 #include "models/sensor_0457/bridged.h"
+#include "models/sensor_0457/fpga.h"
 #include "models/sensor_0457/formulas.h"
 #include "models/sensor_0457/tables.h"
 #include "models_usb/road_cam.h"
@@ -23,7 +24,7 @@
 namespace bcam::unittest {
 namespace {
 
-constexpr uint16_t kKorve05V4Pid = 0x137B, kQx01V4Pid = 0x1346;
+constexpr uint16_t kKorve05V4Pid = 0x137B, kQx01V4Pid = 0x1346, kQx01V5Pid = 0x1380;
 
 // ---- Formulas ----
 
@@ -353,6 +354,144 @@ TEST(Stream0457Silent, ASensorThatNeverAnswersFailsTheStartWithinItsBound) {
   EXPECT_LT(took, 2500);
   const std::vector<std::string> lines = log.Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "InitSensor: chipid timeout, chipid = 0x0456"), lines.end());
+}
+
+// ---- CQX01V5: the sensor on the CCmos protocol with the FPGA ----
+
+// CQX01V5 on the bench, its FPGA answering the id unless told otherwise.
+class FpgaSim : public Cmos8Bench<CQX01V5> {
+ public:
+  explicit FpgaSim(bool answersId = true) : Cmos8Bench(kQx01V5Pid) {
+    if (answersId) fw->FpgaRegisters()[0xFFFF] = CQX01V5::kFpgaId;
+    fw->FpgaRegisters()[0xFEFF] = 0x0107;
+  }
+  struct Mark {
+    size_t requests, commands;
+  };
+  Mark Now() const { return {fw->Requests().size(), fw->Commands().size()}; }
+  // The FPGA words (request 0x0d, decoded) sent since `from`.
+  Pairs Fpga(const Mark& from) const {
+    Pairs out;
+    const std::vector<usbsim::SimCommand> c = fw->Commands();
+    for (size_t i = from.commands; i < c.size(); ++i)
+      if (c[i].request == 0x0d) out.emplace_back(uint16_t(c[i].code << 8 | c[i].sub), c[i].value);
+    return out;
+  }
+  size_t RequestsOf(const Mark& from, uint8_t code) const {
+    const std::vector<usbsim::SimRequest> r = fw->Requests();
+    size_t n = 0;
+    for (size_t i = from.requests; i < r.size(); ++i) n += r[i].request == code ? 1 : 0;
+    return n;
+  }
+};
+
+TEST(Fpga0457, SpeedWritesTheFrameSizeThenTheLine) {
+  FpgaSim sim;
+  ASSERT_NE(sim.Open(), nullptr);
+  sim.SetState(0, true, 0);
+  FpgaSim::Mark from = sim.Now();
+  const size_t sensorFrom = sim.sensor->WriteCount();
+  ASSERT_EQ(sim.Dev().bSetSpeed(0), BRISOMATCAM_S_OK);
+  // P = 1944 x 324 = 629856.
+  EXPECT_EQ(sim.Fpga(from), (Pairs{{0xB600, 1}, {0x5A00, 0}, {0x5C00, 19683}, {0x5E00, 0}}));
+  EXPECT_EQ(sim.sensor->Pairs(sensorFrom), (Pairs{{0x300C, 25872}}));
+  // Real time: the FPGA does not buffer.
+  ASSERT_GE(sim.Dev().bSetRealtime(1), 0);
+  from = sim.Now();
+  ASSERT_EQ(sim.Dev().bSetSpeed(2), BRISOMATCAM_S_OK);
+  EXPECT_EQ(sim.Fpga(from).front(), (std::pair<uint16_t, uint16_t>{0xB600, 0}));
+  EXPECT_EQ(sim.Dev().LineLength(), 12936);
+}
+
+TEST(Fpga0457, AdjustsToStepsOf16AndItsMinimum) {
+  FpgaSim sim;
+  ASSERT_NE(sim.Open(), nullptr);
+  sim.SetState(0, true, 0);
+  const std::pair<CamRect, CamRect> cases[] = {
+      {{10, 10, 100, 100}, {0, 0, 368, 304}},
+      {{0, 0, 0, 0}, {0, 0, 2592, 1944}},
+      {{2500, 1900, 2590, 1940}, {2224, 1640, 2592, 1944}},  // brought back into the frame
+  };
+  for (const auto& [in, want] : cases) {
+    CamRect out{};
+    EXPECT_EQ(*sim.Dev().bAdjustRoi(&out, &in), want);
+  }
+  // Mode 2 (648 x 486): both far edges come back to the frame.
+  sim.SetState(2, true, 0);
+  const CamRect in{272, 176, 645, 484};
+  CamRect out{};
+  EXPECT_EQ(*sim.Dev().bAdjustRoi(&out, &in), (CamRect{272, 176, 648, 486}));
+}
+
+TEST(Fpga0457, StartUpPollsTheFpgaThenStreams) {
+  FpgaSim sim;
+  ASSERT_NE(sim.Open(), nullptr);
+  sim.SetState(0, true, 0);
+  const FpgaSim::Mark from = sim.Now();
+  ASSERT_EQ(sim.Dev().InitSensor(), BRISOMATCAM_S_OK);
+  EXPECT_EQ(sim.Dev().FpgaVersion(), 0x0107);
+  EXPECT_EQ(sim.RequestsOf(from, 0x0c), 2u);  // the id at once, the version
+  EXPECT_EQ(sim.RequestsOf(from, 0x22), 1u);
+  const Pairs fpga = sim.Fpga(from);
+  EXPECT_NE(std::find(fpga.begin(), fpga.end(), std::pair<uint16_t, uint16_t>{0xA200, 2592 / 4}), fpga.end());
+  EXPECT_NE(std::find(fpga.begin(), fpga.end(), std::pair<uint16_t, uint16_t>{0xA400, 1944}), fpga.end());
+  EXPECT_EQ(fpga.back(), (std::pair<uint16_t, uint16_t>{0x2000, 2}));
+  const Pairs w = sim.sensor->Pairs(0);
+  ASSERT_GE(w.size(), 2u);
+  EXPECT_EQ(w.front(), (std::pair<uint16_t, uint16_t>{0x0103, 1}));
+  EXPECT_EQ(Pairs(w.end() - 2, w.end()), (Pairs{{0x301A, 0x0002}, {0x301A, 0x0214}}));
+  EXPECT_EQ(sim.sensor->Reg(0x034C), 2600);
+}
+
+TEST(Fpga0457, AnFpgaThatNeverAnswersStartsAfterThirtyReads) {
+  for (const bool invalid : {false, true}) {
+    SCOPED_TRACE(invalid ? "invalid replies" : "another id");
+    FpgaSim sim(false);
+    ASSERT_NE(sim.Open(), nullptr);
+    if (invalid) {
+      sim.fw->FpgaRegisters()[0xFFFF] = CQX01V5::kFpgaId;
+      sim.fw->fpgaStatus = 7;  // never trusted
+    }
+    sim.SetState(0, true, 0);
+    test::LogCapture log;
+    const FpgaSim::Mark from = sim.Now();
+    const int64_t before = port::NowMs();
+    EXPECT_EQ(sim.Dev().InitSensor(), BRISOMATCAM_S_OK);
+    const int64_t took = port::NowMs() - before;
+    EXPECT_EQ(sim.RequestsOf(from, 0x0c), 31u);  // 30 id reads and the version
+    // 30 pauses of 30 ms, then the start-up's own waits.
+    EXPECT_GE(took, 900 + 100 + 10 + 30 + 10);
+    EXPECT_LT(took, 900 + 300);
+    const std::vector<std::string> lines = log.Lines();
+    const auto count = [&lines](const std::string& l) { return std::count(lines.begin(), lines.end(), l); };
+    EXPECT_EQ(count("InitSensor: fpga id 0x0000 after 30 reads, going on"), 1);
+    EXPECT_EQ(count("bReadFPGA: err, 0x52"), invalid ? 30 : 0);
+  }
+}
+
+TEST(Fpga0457, AWindowChangesLiveAndAStillToTheSameIndexSendsNothing) {
+  FpgaSim sim;
+  ASSERT_NE(sim.Open(), nullptr);
+  sim.SetState(1, false, 0);
+  ASSERT_EQ(sim.Dev().InitSensor(), BRISOMATCAM_S_OK);
+  FpgaSim::Mark from = sim.Now();
+  ASSERT_EQ(sim.Dev().ApplySensorRoi({96, 48, 576, 400}), BRISOMATCAM_S_OK);
+  EXPECT_EQ(sim.RequestsOf(from, 0x01), 0u);  // no legacy request
+  EXPECT_EQ(sim.RequestsOf(from, 0x11), 0u);  // no format
+  EXPECT_EQ(sim.RequestsOf(from, 0x0c), 0u);  // no poll
+  const Pairs fpga = sim.Fpga(from);
+  const Pairs window(fpga.begin(), fpga.begin() + 4);
+  EXPECT_EQ(window, (Pairs{{0xA200, 120}, {0xA400, 352}, {0xA600, 0}, {0xA800, 0}}));
+  EXPECT_EQ(Pairs(fpga.end() - 2, fpga.end()), (Pairs{{0xB200, 1}, {0xB200, 0}}));
+  // The column offset counts from the left; binning at mode 1.
+  EXPECT_EQ(sim.sensor->Reg(0x0344), 2 * 96 + 4);
+  EXPECT_EQ(sim.sensor->Reg(0x0346), 2 * 48 + 4);
+  EXPECT_EQ(sim.sensor->Reg(0x3040), 0x48C3);
+  EXPECT_EQ(sim.Dev().ApplySensorRoi({0, 0, 1300, 972}), BRISOMATCAM_E_INVALIDARG);
+
+  from = sim.Now();
+  ASSERT_EQ(sim.Dev().HookSwitchStillRes(1, 1, 0), BRISOMATCAM_S_OK);
+  EXPECT_EQ(sim.Now().requests, from.requests);
 }
 
 }  // namespace
