@@ -41,12 +41,7 @@ uint16_t C0457Bridged::LineLength() {
 
 HRESULT C0457Bridged::bSetExpoTime(uint32_t us) {
   ProgramLock hold(program_);
-  const Exposure0457 e = ExposureOf0457(us, lineLength_);
-  if (e.lineLength != lineLength_) {
-    lineLength_ = e.lineLength;
-    WriteIgnored(Sensor(), k0457RegLineLength, lineLength_);
-  }
-  return Sensor().Write(k0457RegLines, e.lines);
+  return WriteExposure0457(Sensor(), lineLength_, us);
 }
 
 HRESULT C0457Bridged::bSetExpoGain(uint16_t gain) {
@@ -56,8 +51,7 @@ HRESULT C0457Bridged::bSetExpoGain(uint16_t gain) {
 
 HRESULT C0457Bridged::bSetSpeed(uint16_t level) {
   ProgramLock hold(program_);
-  lineLength_ = LineLengthOf0457(baseLineLength_, level);
-  return Sensor().Write(k0457RegLineLength, lineLength_);
+  return WriteSpeed0457(Sensor(), lineLength_, baseLineLength_, level);
 }
 
 CamRect* C0457Bridged::bAdjustRoi(CamRect* out, const CamRect* requested) {

@@ -22,6 +22,20 @@ Exposure0457 ExposureOf0457(uint32_t us, uint16_t lineLength) {
   return {uint16_t(n), uint16_t(line)};
 }
 
+HRESULT WriteExposure0457(RegisterPort& sensor, uint16_t& lineLength, uint32_t us) {
+  const Exposure0457 e = ExposureOf0457(us, lineLength);
+  if (e.lineLength != lineLength) {
+    lineLength = e.lineLength;
+    WriteIgnored(sensor, k0457RegLineLength, lineLength);
+  }
+  return sensor.Write(k0457RegLines, e.lines);
+}
+
+HRESULT WriteSpeed0457(RegisterPort& sensor, uint16_t& lineLength, uint16_t base, uint16_t level) {
+  lineLength = LineLengthOf0457(base, level);
+  return sensor.Write(k0457RegLineLength, lineLength);
+}
+
 uint16_t GainCodeOf0457(uint16_t gain) {
   const float x = float(gain) * 0.01f;
   uint32_t d = 64, c = 16;

@@ -39,6 +39,14 @@ struct Exposure0457 {
 };
 Exposure0457 ExposureOf0457(uint32_t us, uint16_t lineLength);
 
+// The exposure's writes: 0x300C := the doubled line length when it doubled
+// (its result ignored; `lineLength` follows), then 0x3012 := the lines,
+// whose result is answered.
+HRESULT WriteExposure0457(RegisterPort& sensor, uint16_t& lineLength, uint32_t us);
+
+// The line length of a speed level written to 0x300C (`lineLength` takes it).
+HRESULT WriteSpeed0457(RegisterPort& sensor, uint16_t& lineLength, uint16_t base, uint16_t level);
+
 // The global gain code of g per cent (single precision, as the sensor's
 // makers compute it): d x 128 + c.
 uint16_t GainCodeOf0457(uint16_t gain);

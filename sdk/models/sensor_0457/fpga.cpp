@@ -67,12 +67,7 @@ uint16_t CQX01V5::FpgaVersion() {
 
 HRESULT CQX01V5::bSetExpoTime(uint32_t us) {
   FpgaLock hold(program_);
-  const Exposure0457 e = ExposureOf0457(us, lineLength_);
-  if (e.lineLength != lineLength_) {
-    lineLength_ = e.lineLength;
-    WriteIgnored(Sensor(), k0457RegLineLength, lineLength_);
-  }
-  return Sensor().Write(k0457RegLines, e.lines);
+  return WriteExposure0457(Sensor(), lineLength_, us);
 }
 
 HRESULT CQX01V5::bSetExpoGain(uint16_t gain) {
@@ -93,8 +88,7 @@ HRESULT CQX01V5::bSetSpeed(uint16_t level) {
   };
   for (const RegPair& r : size)
     if (WriteFpga(r.reg, r.value) < 0) break;
-  lineLength_ = LineLengthOf0457(baseLineLength_, level);
-  return Sensor().Write(k0457RegLineLength, lineLength_);
+  return WriteSpeed0457(Sensor(), lineLength_, baseLineLength_, level);
 }
 
 // ---- Frame buffer ----
