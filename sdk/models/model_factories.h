@@ -22,7 +22,7 @@
   F(X, KORVE02V3, NONE)         \
   F(X, KORVE04, UNIT)           \
   F(X, KORVE05, UNIT)           \
-  F(X, KORVE05V4, NONE)         \
+  F(X, KORVE05V4, UNIT)         \
   F(X, KORVE09, NONE)           \
   F(X, KORVE01, UNIT)           \
   F(X, KORVE03, UNIT)           \
@@ -34,8 +34,8 @@
   F(X, KORVE08V4, UNIT)         \
   F(X, QX01, UNIT)              \
   F(X, QX01V2, UNIT)            \
-  F(X, QX01V4, NONE)            \
-  F(X, QX01V5, NONE)            \
+  F(X, QX01V4, UNIT)            \
+  F(X, QX01V5, UNIT)            \
   F(X, QX02, UNIT)              \
   F(X, QX02V2, NONE)            \
   F(X, QX02V4, UNIT)            \

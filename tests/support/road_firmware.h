@@ -25,6 +25,7 @@
 #include "peers/sensor_model/sensor_model.h"
 #include "peers/usb_sim/family_b/profile.h"
 #include "peers/usb_sim/cmos8/profile.h"
+#include "peers/usb_sim/sim_0457_readout.h"
 #include "peers/usb_sim/sim_c2630.h"
 #include "peers/usb_sim/sim_family_b.h"
 #include "peers/usb_sim/sim_filming.h"
@@ -161,6 +162,8 @@ struct RoadFirmware {
     filming = std::make_shared<usbsim::SimFilming>(scene, Spec(o));
     if (FamilyB())
       usbsim::FilmFamilyB(*bridge, filming, Reference());
+    else if (c2630 && usbsim::C2630SensorOf(sim->modelClass) == &usbsim::kSim0457Sensor)
+      usbsim::Film0457(*c2630, filming, Reference());
     else if (c2630)
       usbsim::FilmQx01V2(*c2630, filming, Reference());
     else if (const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(sim->modelClass))

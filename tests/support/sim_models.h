@@ -69,6 +69,9 @@ inline constexpr SimModel kSimModels[] = {
     {"QX01", 0x1187, new_usb_QX01, SimPeer::Sensor},
     {"QX01V2", 0x1236, new_usb_QX01V2, SimPeer::C2630},
     {"QX02", 0x1188, new_usb_QX02, SimPeer::Sensor},
+    {"KORVE05V4", 0x137B, new_usb_KORVE05V4, SimPeer::C2630},
+    {"QX01V4", 0x1346, new_usb_QX01V4, SimPeer::C2630},
+    {"QX01V5", 0x1380, new_usb_QX01V5, SimPeer::Sensor},
 };
 
 // The row of a model class ("NOXAL04"), or null.

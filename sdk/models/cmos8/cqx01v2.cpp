@@ -230,11 +230,8 @@ HRESULT CQX01V2::HookStartStream(unsigned resolution, HRESULT) {
 HRESULT CQX01V2::HookSwitchStillRes(unsigned resolution, int enter, int) {
   V2Lock hold(program_);
   if (resolutionIndex != nullptr) *resolutionIndex = uint8_t(resolution);
-  (void)bLegacyInit(4);
-  (void)InitSensor();
-  if (layer != nullptr) (void)layer->CallExpoGain();
-  WriteIgnored(Sensor(), kCmos8Restart, 1);
-  (void)bLegacyInit(3);
+  RunC2630StillSwitch(
+      *this, layer, [this] { (void)InitSensor(); }, [this] { WriteIgnored(Sensor(), kCmos8Restart, 1); });
   // The start-up programs the mode's whole window: back at the video
   // resolution the next frame re-sends the region in force.
   if (!enter) roiPending = 1;

@@ -21,4 +21,13 @@ HRESULT RunC2630Restart(C2630& device, PlBase* layer, const C2630RestartSteps& s
   return device.bLegacyInit(3);
 }
 
+void RunC2630StillSwitch(C2630& device, PlBase* layer, const std::function<void()>& initSensor,
+                         const std::function<void()>& afterGain) {
+  (void)device.bLegacyInit(4);
+  initSensor();
+  if (layer != nullptr) (void)layer->CallExpoGain();
+  if (afterGain) afterGain();
+  (void)device.bLegacyInit(3);
+}
+
 }  // namespace bcam

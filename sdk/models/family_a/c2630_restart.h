@@ -48,4 +48,11 @@ struct C2630RestartSteps {
 // answer, else the result of the closing bLegacyInit 3.
 HRESULT RunC2630Restart(C2630& device, PlBase* layer, const C2630RestartSteps& steps, const C2630Window& window);
 
+// The still switch of a C2630 unit, once the resolution index is set: the
+// bridge stopped (bLegacyInit 4), the unit's whole start-up (`initSensor`),
+// the gain again (CallExpoGain), `afterGain` when given, bLegacyInit 3. No
+// result is looked at.
+void RunC2630StillSwitch(C2630& device, PlBase* layer, const std::function<void()>& initSensor,
+                         const std::function<void()>& afterGain = {});
+
 }  // namespace bcam

@@ -302,10 +302,7 @@ HRESULT CRestartSensor::HookStartStream(unsigned resolution, HRESULT) {
 HRESULT CRestartSensor::HookSwitchStillRes(unsigned resolution, int, int) {
   std::lock_guard<std::recursive_mutex> hold(program_);
   if (resolutionIndex != nullptr) *resolutionIndex = uint8_t(resolution);
-  (void)bLegacyInit(4);
-  (void)InitSensor();
-  if (layer != nullptr) (void)layer->CallExpoGain();
-  (void)bLegacyInit(3);
+  RunC2630StillSwitch(*this, layer, [this] { (void)InitSensor(); });
   return BRISOMATCAM_S_OK;
 }
 

@@ -27,6 +27,7 @@ enum : uint16_t {
   kRowSize = 0x03,
   kColSize = 0x04,
   kColMode = 0x23,
+  kSensorReadMode = 0x3040,
 };
 
 }  // namespace
@@ -40,8 +41,14 @@ const SimC2630Sensor kSimQx01Sensor = {"CQX01V2", 0x1801,
                                        0,         SimC2630Size::WindowPad,
                                        0,         {{1, 7, 15}, {2, 23, 31}, {4, 23, 31}}};
 
+const SimC2630Sensor kSim0457Sensor = {
+    "0x0457", 0x0457, 0x0456, 0x0000, 0x0000, true, 0x0104, 0x301A, 0x021C, SimC2630Size::OutputValues, 8, {}, nullptr};
+
 const SimC2630Sensor* C2630SensorOf(const char* modelClass) {
-  return modelClass != nullptr && std::strcmp(modelClass, "QX01V2") == 0 ? &kSimQx01Sensor : nullptr;
+  if (modelClass == nullptr) return nullptr;
+  if (std::strcmp(modelClass, "QX01V2") == 0) return &kSimQx01Sensor;
+  if (std::strcmp(modelClass, "KORVE05V4") == 0 || std::strcmp(modelClass, "QX01V4") == 0) return &kSim0457Sensor;
+  return nullptr;
 }
 
 SimC2630::SimC2630(const SimC2630Config& config) : config_(config) {
@@ -155,6 +162,15 @@ bool SimC2630::SensorSizeLocked(uint32_t& width, uint32_t& height) const {
     if (width < p.outputPad || height < p.outputPad) return false;
     width -= p.outputPad;
     height -= p.outputPad;
+    return true;
+  }
+  if (p.size == SimC2630Size::OutputValues) {
+    const uint32_t pad = (RegLocked(kSensorReadMode) & 0x80) != 0 ? 4 : p.outputPad;
+    width = RegLocked(kXSize);
+    height = RegLocked(kYSize);
+    if (width < pad || height < pad) return false;
+    width -= pad;
+    height -= pad;
     return true;
   }
   const uint32_t r = (RegLocked(kColMode) & 0x0F) + 1u;

@@ -42,8 +42,10 @@ struct SimXfer;
 
 // How the sensor's output size reads.
 enum class SimC2630Size : uint8_t {
-  OutputWords,  // 0x034C and 0x034E (high byte first), the window + outputPad
-  WindowPad,    // (0x03 - rows pad) / r and (0x04 - columns pad) / r, r from 0x23
+  OutputWords,   // 0x034C and 0x034E (high byte first), the window + outputPad
+  WindowPad,     // (0x03 - rows pad) / r and (0x04 - columns pad) / r, r from 0x23
+  OutputValues,  // 0x034C and 0x034E as 16-bit values, less 8 (read mode 0x3040 without
+                 // 0x80: the full mode) or 4 (the reduced modes)
 };
 
 struct SimC2630Pad {
@@ -66,9 +68,12 @@ struct SimC2630Sensor {
 
 extern const SimC2630Sensor kSim0577Sensor;
 extern const SimC2630Sensor kSimQx01Sensor;
+// The 0x0457 sensor of CKORVE05V4 and CQX01V4: 16-bit values, the id in
+// both bytes of one read of 0x0000, streaming while 0x301A = 0x021C.
+extern const SimC2630Sensor kSim0457Sensor;
 
-// The sensor behind the bridge of a model class ("QX01V2"); null for the
-// 0x0577 sensor.
+// The sensor behind the bridge of a model class ("QX01V2", "QX01V4"); null
+// for the 0x0577 sensor.
 const SimC2630Sensor* C2630SensorOf(const char* modelClass);
 
 struct SimC2630Config {
