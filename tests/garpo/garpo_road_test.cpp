@@ -33,7 +33,7 @@ const GarpoRoadCase kGarpoRoads[] = {
     {"GARPO01", 0x11C0, 0x0202, 90.668}, {"GARPO01_old_bridge", 0x11C0, 0x0201, 0},
     {"GARPO03", 0x1138, 0x0500, 91.201}, {"GARPO03_old_bridge", 0x1138, 0x01ff, 0},
     {"GARPO04", 0x111C, 0x0500, 0},      {"GARPO04V2", 0x114C, 0x0200, 91.201},
-    {"GARPO09", 0x13AD, 0x0100, 115.2},      {"GARPO08", 0x1256, 0x0100, 98.183},
+    {"GARPO09", 0x13AD, 0x0100, 115.2},  {"GARPO08", 0x1256, 0x0100, 98.183},
 };
 
 // Where a resolution's frame lies in the scene the sensor films: CGARPO08's

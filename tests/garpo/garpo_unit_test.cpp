@@ -692,19 +692,21 @@ TEST(Garpo08, ExposureAroundTheFrameLength) {
   const struct {
     uint32_t us, s, f;
   } cases[] = {
-      {10000, f0 - 340, f0},                // 340 lines
-      {117277, f0 - 3983, f0},              // 3983 lines: the last below F0 - 2
-      {117307, 2, 3986},                    // 3984 lines
-      {1, f0 - 2, f0},                      // no line: 2
-      {30, f0 - 2, f0},                     // 1 line: 2
-      {100000000, 2, 3396226 + 2},          // beyond 16 bits of frame length
+      {10000, f0 - 340, f0},        // 340 lines
+      {117277, f0 - 3983, f0},      // 3983 lines: the last below F0 - 2
+      {117307, 2, 3986},            // 3984 lines
+      {1, f0 - 2, f0},              // no line: 2
+      {30, f0 - 2, f0},             // 1 line: 2
+      {100000000, 2, 3396226 + 2},  // beyond 16 bits of frame length
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.us);
     const size_t mark = cam.Mark();
     ASSERT_EQ(cam.Dev().bSetExpoTime(c.us), BRISOMATCAM_S_OK);
-    const WordPairs want = {Reg16(0x0207, uint8_t(c.s)), Reg16(0x0208, uint8_t((c.s >> 8) & 0x0f)),
-                            {0x4000, uint16_t(c.f >> 16)}, {0x5000, uint16_t(c.f)}};
+    const WordPairs want = {Reg16(0x0207, uint8_t(c.s)),
+                            Reg16(0x0208, uint8_t((c.s >> 8) & 0x0f)),
+                            {0x4000, uint16_t(c.f >> 16)},
+                            {0x5000, uint16_t(c.f)}};
     EXPECT_EQ(cam.Since(mark), want) << "no register hold";
   }
 }
@@ -782,7 +784,8 @@ TEST(Garpo08, ModeListsStartUpAndItsFailures) {
     ASSERT_EQ(list.size(), m <= 1 ? 53u : 51u);
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](auto& a, auto& b) { return a.reg < b.reg; }));
     auto count = [&](uint16_t reg, int value) {
-      return std::count_if(list.begin(), list.end(), [&](const RegPair& p) { return p.reg == reg && p.value == value; });
+      return std::count_if(list.begin(), list.end(),
+                           [&](const RegPair& p) { return p.reg == reg && p.value == value; });
     };
     for (const Garpo08ModeRow& r : kGarpo08ModeRows)
       if (r.value[column] != kGarpo08Absent) EXPECT_EQ(count(r.reg, r.value[column]), 1) << std::hex << r.reg;
@@ -825,7 +828,7 @@ TEST(Garpo08, ModeListsStartUpAndItsFailures) {
     uint16_t word;
     bool sticky, ends;
   } steps[] = {
-      {0x1002, false, true}, {0x1004, false, true},  {0x1005, true, true},  {0x2000, false, false},
+      {0x1002, false, true},  {0x1004, false, true},  {0x1005, true, true},   {0x2000, false, false},
       {0x0600, false, false}, {0xa600, false, false}, {0x0800, false, false},
   };
   for (const auto& c : steps) {

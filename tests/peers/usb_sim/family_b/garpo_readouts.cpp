@@ -68,6 +68,14 @@ void GarpoGain(sensormodel::SensorFrame& f, int64_t code, double perDecade, cons
   f.gain[0] = f.gain[1] = f.gain[2] = g;
 }
 
+// A gain code c = n - 100 n / g of the sensors that count it so (g in %).
+void GarpoInverseGain(sensormodel::SensorFrame& f, int64_t code, int64_t n, const FilmReference& ref) {
+  if (code < 0 || code >= n) return;
+  const double g = 100.0 * double(n) / double(n - code);
+  const double r = ref.gainPercent > 0 ? ref.gainPercent : 100.0;
+  f.gain[0] = f.gain[1] = f.gain[2] = g / r;
+}
+
 // The CGARPO03 family: full window, mode-1 size, mode-1 crop (q, x, y
 // offsets) and the exposure clock.
 struct Garpo03Sensor {
@@ -134,12 +142,7 @@ sensormodel::SensorFrame DecodeGarpo08Frame(const SimFamilyBState& s, const Film
   f.x = Clamped(int64_t(m.width) - f.width - fromRight, m.width, f.width);
   f.y = Clamped(top < 0 ? 0 : (top - 51) / m.k, m.height, f.height);
   GarpoExposure(f, v, v.Bytes(2, 0x07, {0xff, 0x0f}), 36.0, ref);
-  const int64_t code = v.Bytes(2, 0x75, {0xff, 0x0f});
-  if (code >= 0 && code < 4095) {
-    const double g = 409500.0 / double(4095 - code);
-    const double r = ref.gainPercent > 0 ? ref.gainPercent : 100.0;
-    f.gain[0] = f.gain[1] = f.gain[2] = g / r;
-  }
+  GarpoInverseGain(f, v.Bytes(2, 0x75, {0xff, 0x0f}), 4095, ref);
   return f;
 }
 
@@ -156,12 +159,7 @@ sensormodel::SensorFrame DecodeGarpo09Frame(const SimFamilyBState& s, const Film
   f.x = Clamped(int64_t(side) - f.width - fromRight, side, f.width);
   f.y = Clamped(y0 < 0 ? 0 : (y0 - 44) * yDen / yNum, side, f.height);
   GarpoExposure(f, v, v.Bytes(0, 0x10, {0xff, 0x7f}), 72.0, ref);
-  const int64_t code = v.Bytes(6, 0x00, {0xff, 0x0f});
-  if (code >= 0 && code < 1024) {
-    const double g = 102400.0 / double(1024 - code);
-    const double r = ref.gainPercent > 0 ? ref.gainPercent : 100.0;
-    f.gain[0] = f.gain[1] = f.gain[2] = g / r;
-  }
+  GarpoInverseGain(f, v.Bytes(6, 0x00, {0xff, 0x0f}), 1024, ref);
   return f;
 }
 
