@@ -869,5 +869,18 @@ TEST(Garpo08, StopAndStillSwitch) {
   }
 }
 
+// The open reads no FPGA version (a failing read does not stop it); slot
+// 172 reads it live.
+TEST(Garpo08, FpgaVersionReadLiveNotAtOpen) {
+  FamilyBBench<CGARPO08> cam(kGarpo08, usbsim::SimFamilyBConfig{.fpgaVersion = 0x0321});
+  cam.bridge->FailRead(0xfeff);
+  ASSERT_NE(cam.Open(), nullptr);
+  EXPECT_EQ(cam.Dev().hrOpen, BRISOMATCAM_S_OK);
+  uint16_t version = 0;
+  EXPECT_LT(cam.Dev().GetChipVersion(&version), 0) << "the failing read comes at the slot";
+  ASSERT_EQ(cam.Dev().GetChipVersion(&version), BRISOMATCAM_S_OK);
+  EXPECT_EQ(version, 0x0321);
+}
+
 }  // namespace
 }  // namespace bcam::unittest
