@@ -62,7 +62,7 @@ constexpr FamilyBIdentity kGarpo08Identity = {
 
 constexpr RegionRule Garpo08Rule(uint16_t w, uint16_t h) { return {4, 2, 32, 32, w, h}; }
 
-const Garpo08Mode& ModeValues(uint8_t m) { return kGarpo08Modes[m <= 4 ? m : 0]; }
+const Garpo08Mode& Garpo08ModeOf(uint8_t m) { return kGarpo08Modes[m <= 4 ? m : 0]; }
 
 }  // namespace
 
@@ -165,7 +165,7 @@ HRESULT CGARPO08::SetWindow(uint16_t w, uint16_t h, uint16_t xr, uint16_t y) {
   auto hold = Program();
   windowHeight_ = h;
   const uint8_t m = Mode();
-  const Garpo08Mode& v = ModeValues(m);
+  const Garpo08Mode& v = Garpo08ModeOf(m);
   const uint32_t top = uint32_t(v.k) * y + 51, rows = uint32_t(h) + (m == 1 ? 4 : 2);
   const RegPair window[] = {
       BankReg16(kGarpo08Top, uint8_t(top)),
