@@ -62,7 +62,7 @@
   F(X, GARPO05, UNIT)           \
   F(X, GARPO05V2, UNIT)         \
   F(X, GARPO03, UNIT)           \
-  F(X, GARPO08, NONE)           \
+  F(X, GARPO08, UNIT)           \
   F(X, GARPO04, UNIT)           \
   F(X, GARPO04V2, UNIT)         \
   F(X, JOLVI01, NONE)           \

@@ -1,9 +1,9 @@
-// CGARPO01, CGARPO03, CGARPO04, CGARPO04V2 and CGARPO09 opened by their
+// CGARPO01, CGARPO03, CGARPO04, CGARPO04V2, CGARPO08 and CGARPO09 opened by their
 // simulated ids through the C interface, streaming over the simulated
 // family-B bridge whose frames the sensor model draws: in its raw form the
 // delivered pixels are the scene at every resolution, cut at a region set
 // while streaming (rows counted from the bottom on CGARPO01 and in mode 0
-// of the CGARPO03 family, columns from the right on CGARPO09, as each
+// of the CGARPO03 family, columns from the right on CGARPO08 and CGARPO09, as each
 // sensor reads its registers), and a still at the other resolution comes
 // between video frames; in the modelled form a doubled exposure doubles
 // the raw signal. The time stamps and sequence numbers are the trailer's
@@ -33,8 +33,19 @@ const GarpoRoadCase kGarpoRoads[] = {
     {"GARPO01", 0x11C0, 0x0202, 90.668}, {"GARPO01_old_bridge", 0x11C0, 0x0201, 0},
     {"GARPO03", 0x1138, 0x0500, 91.201}, {"GARPO03_old_bridge", 0x1138, 0x01ff, 0},
     {"GARPO04", 0x111C, 0x0500, 0},      {"GARPO04V2", 0x114C, 0x0200, 91.201},
-    {"GARPO09", 0x13AD, 0x0100, 115.2},
+    {"GARPO09", 0x13AD, 0x0100, 115.2},  {"GARPO08", 0x1256, 0x0100, 98.183},
 };
+
+// Where a resolution's frame lies in the scene the sensor films: CGARPO08's
+// mode 1 is the bridge's centre crop of the full 5280 x 3954 window; every
+// other resolution is its own whole scene.
+struct Placement {
+  uint32_t fullW, fullH, x, y;
+};
+Placement PlacementOf(const char* name, unsigned resolution, uint32_t w, uint32_t h) {
+  if (std::string(name) == "GARPO08" && resolution == 1) return {5280, 3954, (5280 - w) / 2, 0};
+  return {w, h, 0, 0};
+}
 
 class GarpoRoad : public ::testing::TestWithParam<GarpoRoadCase> {
  protected:
@@ -84,14 +95,19 @@ class GarpoRoad : public ::testing::TestWithParam<GarpoRoadCase> {
     if (!counter) return UINT32_MAX;
     const std::vector<uint8_t> whole = scene->Frame(*counter, fullW, fullH);
     const bool cut = w != fullW || h != fullH;
-    const usbsim::SceneLayout own = usbsim::SimScene::Layout(w, h);
+    const usbsim::SceneLayout own = usbsim::SimScene::Layout(w, h), full = usbsim::SimScene::Layout(fullW, fullH);
+    // The whole frame's counter is drawn on the whole frame only: a cut
+    // films the picture under it.
+    const uint32_t fullCounterEnd = full.counterX + usbsim::SimScene::kCounterBits * full.block;
     size_t mismatches = 0;
     for (uint32_t r = 0; r < h; ++r) {
       const bool counterRows = cut && r < own.counterY + 2 * own.block;
-      const uint32_t from = counterRows ? own.counterX + usbsim::SimScene::kCounterBits * own.block : 0;
+      const bool wholeCounterRows = cut && y + r >= full.counterY && y + r < full.counterY + 2 * full.block;
+      uint32_t from = counterRows ? own.counterX + usbsim::SimScene::kCounterBits * own.block : 0;
+      if (wholeCounterRows && x < fullCounterEnd) from = std::max(from, fullCounterEnd - x);
+      from = std::min(from, w);
       const size_t got = size_t(r) * w + from, want = (size_t(y) + r) * fullW + x + from;
-      if (!std::equal(pixels.begin() + got, pixels.begin() + got + (w - std::min(from, w)), whole.begin() + want))
-        ++mismatches;
+      if (!std::equal(pixels.begin() + got, pixels.begin() + got + (w - from), whole.begin() + want)) ++mismatches;
     }
     EXPECT_EQ(mismatches, 0u) << "frame " << *counter << " at " << x << ", " << y;
     const unsigned both = BRISOMATCAM_FRAMEINFO_FLAG_SEQ | BRISOMATCAM_FRAMEINFO_FLAG_TIMESTAMP;
@@ -124,21 +140,24 @@ TEST_P(GarpoRoad, RawFramesAreTheSceneAtEveryResolutionAndCutAtARegion) {
     SCOPED_TRACE(::testing::Message() << "resolution " << r);
     ASSERT_EQ(Brisomatcam_put_eSize(cam.h, unsigned(r)), BRISOMATCAM_S_OK);
     const auto [w, h] = Resolution(unsigned(r));
+    const Placement at = PlacementOf(GetParam().name, unsigned(r), w, h);
     ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
-    ASSERT_NE(PullChecked(w, h, w, h), UINT32_MAX);
+    ASSERT_NE(PullChecked(w, h, at.fullW, at.fullH, at.x, at.y), UINT32_MAX);
     // Regions on every unit's steps, set while streaming.
     int bottomUp = 0;
     ASSERT_EQ(Brisomatcam_get_Option(cam.h, BRISOMATCAM_OPTION_UPSIDE_DOWN, &bottomUp), BRISOMATCAM_S_OK);
     const struct { uint32_t x, y, w, h; } regions[] = {{288, 128, 528, 400}, {416, 304, 400, 320}};
+    bool regionSet = false;
     for (const auto& c : regions) {
       if (c.x + c.w > w || c.y + c.h > h) continue;
+      regionSet = true;
       SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << " " << c.w << " x " << c.h);
       ASSERT_EQ(Brisomatcam_put_Roi(cam.h, c.x, c.y, c.w, c.h), BRISOMATCAM_S_OK);
       const uint32_t top = bottomUp != 0 ? h - (c.y + c.h) : c.y;
-      ASSERT_NE(PullChecked(c.w, c.h, w, h, c.x, top), UINT32_MAX);
+      ASSERT_NE(PullChecked(c.w, c.h, at.fullW, at.fullH, at.x + c.x, at.y + top), UINT32_MAX);
     }
     ASSERT_EQ(Brisomatcam_Stop(cam.h), BRISOMATCAM_S_OK);
-    ASSERT_EQ(Brisomatcam_put_Roi(cam.h, 0, 0, 0, 0), BRISOMATCAM_S_OK);
+    if (regionSet) ASSERT_EQ(Brisomatcam_put_Roi(cam.h, 0, 0, 0, 0), BRISOMATCAM_S_OK);
   }
 }
 
@@ -186,17 +205,19 @@ TEST_P(GarpoStill, AStillAtTheOtherResolutionAndBack) {
   ASSERT_EQ(Brisomatcam_put_Option(cam.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
   const auto [vw, vh] = Resolution(1);
   const auto [sw, sh] = Resolution(0);
+  const Placement video = PlacementOf(GetParam().name, 1, vw, vh);
   ASSERT_EQ(Brisomatcam_put_eSize(cam.h, 1), BRISOMATCAM_S_OK);
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
-  ASSERT_NE(PullChecked(vw, vh, vw, vh), UINT32_MAX);
+  ASSERT_NE(PullChecked(vw, vh, video.fullW, video.fullH, video.x, video.y), UINT32_MAX);
   ASSERT_EQ(Brisomatcam_Snap(cam.h, 0), BRISOMATCAM_S_OK);
   ASSERT_NE(PullChecked(sw, sh, sw, sh, 0, 0, 1), UINT32_MAX);
-  ASSERT_NE(PullChecked(vw, vh, vw, vh), UINT32_MAX);
+  ASSERT_NE(PullChecked(vw, vh, video.fullW, video.fullH, video.x, video.y), UINT32_MAX);
   EXPECT_EQ(cam.Layer().resolutionIndex, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, GarpoStill,
-                         ::testing::Values(kGarpoRoads[2], kGarpoRoads[4], kGarpoRoads[5], kGarpoRoads[6]),
+                         ::testing::Values(kGarpoRoads[2], kGarpoRoads[4], kGarpoRoads[5], kGarpoRoads[6],
+                                           kGarpoRoads[7]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // CGARPO01 keeps its temperature reader off the C interface (its rows carry

@@ -1,5 +1,5 @@
 // The GARPO units with bridge frame timing (CGARPO01, CGARPO03, CGARPO04,
-// CGARPO04V2, CGARPO09) on the unit bench against the simulated family-B
+// CGARPO04V2, CGARPO08, CGARPO09) on the unit bench against the simulated family-B
 // bridge: the exposure, gain, speed, window and region programs as the
 // bridge received them, the start-up by FPGA version, the set-up tables,
 // the sensor temperature read, the open's id poll and the failures of the
@@ -11,8 +11,10 @@
 #include "models/chip_id_poll.h"
 #include "models/family_b/garpo_bank/cgarpo01.h"
 #include "models/family_b/garpo_bank/cgarpo03.h"
+#include "models/family_b/garpo_bank/cgarpo08.h"
 #include "models/family_b/garpo_bank/cgarpo09.h"
 #include "models/family_b/garpo_bank/garpo03_tables.h"
+#include "models/family_b/garpo_bank/garpo08_tables.h"
 #include "models/family_b/garpo_bank/garpo09_tables.h"
 #include "models_usb/unit_bench.h"
 #include "support/log_capture.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr uint16_t kGarpo01 = 0x11C0, kGarpo01Usb2 = 0x11C1, kGarpo03 = 0x1138, kGarpo03Usb2 = 0x1139;
 constexpr uint16_t kGarpo04 = 0x111C, kGarpo04V2 = 0x114C, kGarpo09 = 0x13AD;
+constexpr uint16_t kGarpo08 = 0x1256, kGarpo08Usb2 = 0x1257;
 
 // The bank-write pairs of a window list as words.
 WordPairs Pairs(std::span<const RegPair> list) {
@@ -423,6 +426,8 @@ TEST(GarpoOpen, IdsAndTheirTimeOut) {
       {kGarpo04V2, 0x264b, BRISOMATCAM_S_OK, ""},       {kGarpo03, 0x250a, kChipIdFailed, "id = 0x264a, 0x264b"},
       {kGarpo04, 0x264a, kChipIdFailed, "id = 0x250a"}, {kGarpo01, 0, kChipIdFailed, "id = 0x250a"},
       {kGarpo09, 0, kChipIdFailed, "id = 0x511a"},      {kGarpo09, 0x511a, BRISOMATCAM_S_OK, ""},
+      {kGarpo08, 0, kChipIdFailed, "id = 0x1254"},      {kGarpo08, 0x1256, kChipIdFailed, "id = 0x1254"},
+      {kGarpo08, 0x1254, BRISOMATCAM_S_OK, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.pid << " answers " << c.answer);
@@ -612,6 +617,269 @@ TEST(Garpo09, StartListsAndModeListsAsTheyArrive) {
   EXPECT_EQ(DataOf(cmds, 0xf400), std::vector<uint16_t>{4});
   EXPECT_EQ(DataOf(cmds, 0xf600), std::vector<uint16_t>{4});
   EXPECT_EQ(cmds.back(), (std::pair<uint16_t, uint16_t>{0xee00, 1}));
+}
+
+// ---- CGARPO08 ----
+
+// The sensor register 0xBBRR's value as the bridge holds it.
+int Reg08(const usbsim::SimFamilyB& bridge, uint16_t address) {
+  return bridge.BankReg(uint8_t(address >> 8), uint8_t(address));
+}
+// Two registers as one value: the low byte, then the masked high byte.
+int Pair08(const usbsim::SimFamilyB& bridge, uint16_t low, int highMask) {
+  return Reg08(bridge, low) | (Reg08(bridge, uint16_t(low + 1)) & highMask) << 8;
+}
+
+TEST(Garpo08, WindowsInEveryModeAndTheirRefusals) {
+  Garpo<CGARPO08> cam(kGarpo08);
+  const struct {
+    uint8_t mode;
+    CamRect rect;
+    int a2, a4, a6, a8, top, rows;
+  } cases[] = {
+      {1, {0, 0, 0, 0}, 988, 3952, 183, 23, 51, 3956},
+      {0, {100, 200, 1100, 1200}, 250, 1000, 1062, 23, 251, 1002},
+      {0, {0, 0, 0, 0}, 1320, 3954, 17, 23, 51, 3956},
+      {4, {0, 10, 64, 74}, 16, 64, 130, 9, 141, 66},
+      {2, {0, 10, 64, 74}, 16, 64, 651, 17, 71, 66},
+      {3, {1696, 4, 1760, 1316}, 16, 1312, 4, 9, 63, 1314},
+      {7, {0, 0, 64, 64}, 16, 64, (5280 - 64 + 68) / 4, 23, 51, 66},  // past the modes: mode 0's values
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << int(c.mode) << " " << c.rect.left << ", " << c.rect.top);
+    cam.Layer().resolutionIndex = c.mode;
+    ASSERT_EQ(cam.Dev().ApplySensorRoi(c.rect), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.bridge->Bridge(0xa200), c.a2);
+    EXPECT_EQ(cam.bridge->Bridge(0xa400), c.a4);
+    EXPECT_EQ(cam.bridge->Bridge(0xa600), c.a6);
+    EXPECT_EQ(cam.bridge->Bridge(0xa800), c.a8);
+    EXPECT_EQ(Pair08(*cam.bridge, 0x020e, 0x0f), c.top);
+    EXPECT_EQ(Pair08(*cam.bridge, 0x0210, 0x0f), c.rows);
+  }
+  // Without area or outside the mode: refused before any write.
+  cam.Layer().resolutionIndex = 4;
+  for (const CamRect r : {CamRect{0, 0, 588, 100}, CamRect{10, 10, 10, 20}, CamRect{0, 400, 64, 440}}) {
+    const size_t mark = cam.Mark();
+    EXPECT_EQ(cam.Dev().ApplySensorRoi(r), BRISOMATCAM_E_INVALIDARG);
+    EXPECT_TRUE(cam.bridge->Writes(mark).empty());
+  }
+}
+
+TEST(Garpo08, RegionsAdjustToTheStepsAndTheLeastSize) {
+  Garpo<CGARPO08> cam(kGarpo08);
+  const struct {
+    uint8_t mode;
+    CamRect in, out;
+  } cases[] = {
+      {0, {1, 3, 2, 5}, {0, 2, 32, 34}},
+      {0, {5, 7, 103, 99}, {4, 6, 104, 100}},
+      {3, {0, 0, 0, 0}, {0, 0, 1760, 1316}},
+      {4, {570, 430, 583, 437}, {552, 406, 584, 438}},  // widened toward the left and the top
+  };
+  for (const auto& c : cases) {
+    cam.Layer().resolutionIndex = c.mode;
+    CamRect got{};
+    cam.Dev().bAdjustRoi(&got, &c.in);
+    EXPECT_EQ(got, c.out) << c.in.left << ", " << c.in.top << ", " << c.in.right << ", " << c.in.bottom;
+  }
+}
+
+TEST(Garpo08, ExposureAroundTheFrameLength) {
+  Garpo<CGARPO08> cam(kGarpo08);
+  ASSERT_EQ(cam.Dev().bSetSpeed(0), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Dev().GetLineLength(), 1060u);
+  const uint32_t f0 = 3954 + 32;
+  const struct {
+    uint32_t us, s, f;
+  } cases[] = {
+      {10000, f0 - 340, f0},        // 340 lines
+      {117277, f0 - 3983, f0},      // 3983 lines: the last below F0 - 2
+      {117307, 2, 3986},            // 3984 lines
+      {1, f0 - 2, f0},              // no line: 2
+      {30, f0 - 2, f0},             // 1 line: 2
+      {100000000, 2, 3396226 + 2},  // beyond 16 bits of frame length
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.us);
+    const size_t mark = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetExpoTime(c.us), BRISOMATCAM_S_OK);
+    const WordPairs want = {Reg16(0x0207, uint8_t(c.s)),
+                            Reg16(0x0208, uint8_t((c.s >> 8) & 0x0f)),
+                            {0x4000, uint16_t(c.f >> 16)},
+                            {0x5000, uint16_t(c.f)}};
+    EXPECT_EQ(cam.Since(mark), want) << "no register hold";
+  }
+}
+
+TEST(Garpo08, GainCodesLineLengthsAndBlackLevel) {
+  Garpo<CGARPO08> cam(kGarpo08);
+  for (const auto& [gain, code] : {std::pair{100, 0}, {3000, 3959}, {200, 2048}, {50, 0}}) {
+    SCOPED_TRACE(gain);
+    const size_t mark = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetExpoGain(uint16_t(gain)), BRISOMATCAM_S_OK);
+    const WordPairs want = {Reg16(0x0275, uint8_t(code)), Reg16(0x0276, uint8_t(code >> 8)),
+                            Reg16(0x0277, uint8_t(code)), Reg16(0x0278, uint8_t(code >> 8))};
+    EXPECT_EQ(cam.Since(mark), want);
+  }
+  for (const auto& [deep, level, low, high] : {std::tuple{false, 16, 0x00, 0x01}, {true, 16, 0x10, 0x00}}) {
+    ASSERT_GE(Brisomatcam_put_Option(cam.h, BRISOMATCAM_OPTION_PIXEL_FORMAT,
+                                     deep ? BRISOMATCAM_PIXELFORMAT_RAW12 : BRISOMATCAM_PIXELFORMAT_RAW8),
+              0);
+    ASSERT_EQ(cam.Dev().bSetBlackLevel(uint16_t(level)), BRISOMATCAM_S_OK);
+    EXPECT_EQ(Reg08(*cam.bridge, 0x024a), low) << deep;
+    EXPECT_EQ(Reg08(*cam.bridge, 0x024b), high) << deep;
+  }
+
+  const struct {
+    uint16_t pid;
+    bool deep;
+    uint8_t mode;
+    uint16_t level, line;
+  } speeds[] = {
+      {kGarpo08Usb2, true, 0, 0, 32000}, {kGarpo08Usb2, false, 2, 1, 5974}, {kGarpo08Usb2, false, 4, 3, 584},
+      {kGarpo08, false, 1, 0, 1060},     {kGarpo08, true, 2, 2, 792},       {kGarpo08, false, 3, 5, 396},
+      {kGarpo08, false, 9, 0, 792},  // past the modes: the mode-4 column
+  };
+  for (const auto& c : speeds) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.pid << std::dec << " mode " << int(c.mode) << " level "
+                                      << c.level << (c.deep ? " deep" : ""));
+    Garpo<CGARPO08> row(c.pid);
+    ASSERT_GE(Brisomatcam_put_Option(row.h, BRISOMATCAM_OPTION_PIXEL_FORMAT,
+                                     c.deep ? BRISOMATCAM_PIXELFORMAT_RAW12 : BRISOMATCAM_PIXELFORMAT_RAW8),
+              0);
+    row.Layer().resolutionIndex = c.mode;
+    ASSERT_EQ(row.Dev().bSetSpeed(c.level), BRISOMATCAM_S_OK);
+    EXPECT_EQ(row.bridge->Bridge(0x8000), c.line);
+    EXPECT_EQ(row.Dev().GetLineLength(), c.line);
+  }
+}
+
+TEST(Garpo08, ConversionGainByModeAndItsFailures) {
+  Garpo<CGARPO08> cam(kGarpo08);
+  const WordPairs only = {{0x0600, 1}};
+  WordPairs high = only;
+  for (const RegPair& p : Garpo08GainList(true)) high.push_back(Reg16(p.reg, uint8_t(p.value)));
+  for (uint8_t mode = 0; mode < 5; ++mode) {
+    SCOPED_TRACE(int(mode));
+    cam.Layer().resolutionIndex = mode;
+    const size_t mark = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetConversionGain(1), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.Since(mark), mode <= 1 ? high : only);
+  }
+  // A failing bridge word or list entry is the answer (mode 0).
+  cam.Layer().resolutionIndex = 0;
+  for (const uint16_t word : {uint16_t(0x0600), Reg16(0x050a, 0).first}) {
+    cam.bridge->FailWrite(word);
+    EXPECT_LT(cam.Dev().bSetConversionGain(0), 0) << std::hex << word;
+  }
+  EXPECT_EQ(cam.Dev().bSetConversionGain(0), BRISOMATCAM_S_OK);
+  EXPECT_EQ(Reg08(*cam.bridge, 0x03de), 0x84);
+}
+
+TEST(Garpo08, ModeListsStartUpAndItsFailures) {
+  for (unsigned m = 0; m < 5; ++m) {
+    SCOPED_TRACE(m);
+    const unsigned column = m <= 1 ? 0 : m - 1;
+    const std::span<const RegPair> list = Garpo08ModeList(m);
+    ASSERT_EQ(list.size(), m <= 1 ? 53u : 51u);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](auto& a, auto& b) { return a.reg < b.reg; }));
+    auto count = [&](uint16_t reg, int value) {
+      return std::count_if(list.begin(), list.end(),
+                           [&](const RegPair& p) { return p.reg == reg && p.value == value; });
+    };
+    for (const Garpo08ModeRow& r : kGarpo08ModeRows)
+      if (r.value[column] != kGarpo08Absent) EXPECT_EQ(count(r.reg, r.value[column]), 1) << std::hex << r.reg;
+    for (const RegPair& c : kGarpo08ModeCommon) EXPECT_EQ(count(c.reg, c.value), 1) << std::hex << c.reg;
+  }
+  EXPECT_EQ(Garpo08ModeList(1).data(), Garpo08ModeList(0).data());
+  EXPECT_EQ(Garpo08ModeList(8).data(), Garpo08ModeList(0).data());
+
+  Garpo<CGARPO08> cam(kGarpo08);
+  size_t mark = cam.Mark();
+  ASSERT_EQ(cam.Dev().InitSensor(), BRISOMATCAM_S_OK);
+  const WordPairs cmds = cam.Since(mark);
+  WordPairs want;
+  for (const RegPair& p : kGarpo08StartOne) want.push_back(Reg16(p.reg, uint8_t(p.value)));
+  for (const RegPair& p : kGarpo08StartTwo) want.push_back(Reg16(p.reg, uint8_t(p.value)));
+  want.emplace_back(0x2000, 0);
+  for (const RegPair& p : Garpo08ModeList(0)) want.push_back(Reg16(p.reg, uint8_t(p.value)));
+  ASSERT_GE(cmds.size(), want.size());
+  EXPECT_EQ(WordPairs(cmds.begin(), cmds.begin() + std::ptrdiff_t(want.size())), want);
+  // Then depth, conversion gain with its list, output, run state, frames, ISP, gamma off, in that order.
+  const bool cg = cam.Layer().GetCG() != 0;
+  WordPairs tail = {{0x0200, 0}, {0x0600, uint16_t(cg ? 1 : 0)}};
+  for (const RegPair& p : Garpo08GainList(cg)) tail.push_back(Reg16(p.reg, uint8_t(p.value)));
+  tail.insert(tail.end(), {{0x0800, 1}, Reg16(0x0200, 0x04), {0x0a00, 1}, {0xf400, 2}, {0xf600, 8}, {0xfa00, 0}});
+  auto next = cmds.begin() + std::ptrdiff_t(want.size());
+  for (const auto& w : tail) {
+    next = std::find(next, cmds.end(), w);
+    ASSERT_NE(next, cmds.end()) << std::hex << w.first << " " << w.second;
+  }
+  EXPECT_EQ(DataOf(cmds, 0xf400), std::vector<uint16_t>{2});
+  EXPECT_EQ(cmds.back(), (std::pair<uint16_t, uint16_t>{0xee00, 1}));
+  EXPECT_EQ(cam.bridge->Bridge(0xfa00), 0) << "the bridge's gamma off";
+  EXPECT_NE(cam.Dev().GetCaps() & CAM_CAP_HOST_TONE_TABLE, 0u);
+
+  // The checked steps end the start-up with their failure; the others do not
+  // stop it. A bank word serves a whole bank: its first write fails (list 1
+  // for bank 2, list 2 for bank 4), or every one (bank 5: the mode list
+  // goes on, the conversion-gain list ends the start-up).
+  const struct {
+    uint16_t word;
+    bool sticky, ends;
+  } steps[] = {
+      {0x1002, false, true},  {0x1004, false, true},  {0x1005, true, true},   {0x2000, false, false},
+      {0x0600, false, false}, {0xa600, false, false}, {0x0800, false, false},
+  };
+  for (const auto& c : steps) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.word);
+    Garpo<CGARPO08> failing(kGarpo08);
+    failing.bridge->FailWrite(c.word, c.sticky);
+    mark = failing.Mark();
+    const HRESULT hr = failing.Dev().InitSensor();
+    const WordPairs sent = failing.Since(mark);
+    if (c.ends) {
+      EXPECT_LT(hr, 0);
+      EXPECT_TRUE(DataOf(sent, 0xee00).empty());
+    } else {
+      EXPECT_EQ(hr, BRISOMATCAM_S_OK);
+      EXPECT_EQ(DataOf(sent, 0xee00), std::vector<uint16_t>{1});
+    }
+  }
+}
+
+TEST(Garpo08, StopAndStillSwitch) {
+  Garpo<CGARPO08> cam(kGarpo08);
+  size_t mark = cam.Mark();
+  ASSERT_EQ(cam.Dev().HookStopStream(), BRISOMATCAM_S_OK);
+  EXPECT_EQ(cam.Since(mark), (WordPairs{{0x0a00, 0}, Reg16(0x0200, 0x01)}));
+  for (const unsigned to : {4u, 1u}) {
+    SCOPED_TRACE(to);
+    mark = cam.Mark();
+    ASSERT_EQ(cam.Dev().HookSwitchStillRes(to, 1, 0), BRISOMATCAM_S_OK);
+    const WordPairs sent = cam.Since(mark);
+    EXPECT_EQ(cam.Layer().resolutionIndex, to);
+    EXPECT_EQ(sent.front(), (std::pair<uint16_t, uint16_t>{0x0a00, 0}));
+    EXPECT_EQ(sent.back(), (std::pair<uint16_t, uint16_t>{0x0a00, 1}));
+    EXPECT_EQ(cam.bridge->Bridge(0x2000), to == 4 ? 4 : 0);
+    EXPECT_EQ(Reg08(*cam.bridge, 0x0200), 0x04) << "running again";
+    EXPECT_EQ(DataOf(sent, 0x0600).size(), 0u);
+    EXPECT_EQ(DataOf(sent, 0x5000).size(), 0u) << "no exposure re-written";
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Reg16(0x03de, 0x84)), to <= 1 ? 1 : 0);
+  }
+}
+
+// The open reads no FPGA version (a failing read does not stop it); slot
+// 172 reads it live.
+TEST(Garpo08, FpgaVersionReadLiveNotAtOpen) {
+  FamilyBBench<CGARPO08> cam(kGarpo08, usbsim::SimFamilyBConfig{.fpgaVersion = 0x0321});
+  cam.bridge->FailRead(0xfeff);
+  ASSERT_NE(cam.Open(), nullptr);
+  EXPECT_EQ(cam.Dev().hrOpen, BRISOMATCAM_S_OK);
+  uint16_t version = 0;
+  EXPECT_LT(cam.Dev().GetChipVersion(&version), 0) << "the failing read comes at the slot";
+  ASSERT_EQ(cam.Dev().GetChipVersion(&version), BRISOMATCAM_S_OK);
+  EXPECT_EQ(version, 0x0321);
 }
 
 }  // namespace

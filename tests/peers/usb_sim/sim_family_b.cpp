@@ -300,6 +300,7 @@ bool SimFamilyB::AwakeLocked() const {
     return standby == bank_.end() || standby->second == 0;
   }
   const auto standby = bank_.find(0x0200);
+  if (profile_.standby == SimStandby::Bank2Running) return standby != bank_.end() && standby->second == 4;
   return standby != bank_.end() && standby->second == 0;
 }
 

@@ -166,10 +166,9 @@ CamRect* CGARPO09::bAdjustRoi(CamRect* out, const CamRect* requested) {
 
 HRESULT CGARPO09::ApplySensorRoi(const CamRect& requested) {
   const ResolutionEntry& e = ModeEntry(SizeMode());
-  CamRect r;
-  if (!RegionWindow(requested, int32_t(e.width), int32_t(e.height), r, "bApplyRoi")) return BRISOMATCAM_E_INVALIDARG;
-  return SetWindow(uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(int32_t(e.width) - r.right),
-                   uint16_t(r.top));
+  WindowFromRight v;
+  if (!RegionFromRight(requested, e.width, e.height, v)) return BRISOMATCAM_E_INVALIDARG;
+  return SetWindow(v.w, v.h, v.xr, v.y);
 }
 
 // ---- Timing, exposure, gain, depth, black level ----

@@ -92,14 +92,17 @@ constexpr RegPair BankReg16(uint16_t address, uint8_t value) {
   return Bank(uint8_t(address >> 8), uint8_t(address & 0xff), value);
 }
 
-// Sensor registers {0xBBRR, value} as the bank writes of one bWriteRegBulk call.
-inline HRESULT SendGarpoRegisters(CUsb& device, std::span<const RegPair> registers) {
+// Sensor registers {0xBBRR, value} as bank writes: the pairs of one
+// bWriteRegBulk call, or (Commands) one scrambled command each, a failure
+// ending the list.
+inline HRESULT SendGarpoRegisters(CUsb& device, std::span<const RegPair> registers,
+                                  FamilyBChannel channel = FamilyBChannel::Pairs) {
   FamilyBList list;
   for (const RegPair& r : registers) {
     const RegPair b = BankReg16(r.reg, uint8_t(r.value));
     list.Bridge(b.reg, b.value);
   }
-  return list.Send(device, FamilyBChannel::Pairs);
+  return list.Send(device, channel);
 }
 
 }  // namespace bcam

@@ -13,6 +13,11 @@
 
 namespace bcam {
 
+// A sensor window whose columns count from the right edge of the mode.
+struct WindowFromRight {
+  uint16_t w, h, xr, y;
+};
+
 class GarpoBankDevice : public FamilyBDevice {
  public:
   GarpoBankDevice(uint32_t initialLine, uint32_t gatePauseMs, const VaskcamModelV2* model, Implcfg* cfg,
@@ -23,6 +28,10 @@ class GarpoBankDevice : public FamilyBDevice {
   virtual HRESULT InitSensor() = 0;
   // Gate 0, the unit's pause, gate n: the second write's result.
   HRESULT SetFrameGate(uint16_t n);
+  // The window of region `requested` in a mode window of w x h (all four
+  // edges 0: the whole window); false (logged) when it has no area or
+  // leaves the mode, before any write.
+  static bool RegionFromRight(const CamRect& requested, uint32_t w, uint32_t h, WindowFromRight& out);
 
  protected:
   // Stores `line` and sends it as the bridge's line length word.

@@ -68,6 +68,14 @@ void GarpoGain(sensormodel::SensorFrame& f, int64_t code, double perDecade, cons
   f.gain[0] = f.gain[1] = f.gain[2] = g;
 }
 
+// A gain code c = n - 100 n / g of the sensors that count it so (g in %).
+void GarpoInverseGain(sensormodel::SensorFrame& f, int64_t code, int64_t n, const FilmReference& ref) {
+  if (code < 0 || code >= n) return;
+  const double g = 100.0 * double(n) / double(n - code);
+  const double r = ref.gainPercent > 0 ? ref.gainPercent : 100.0;
+  f.gain[0] = f.gain[1] = f.gain[2] = g / r;
+}
+
 // The CGARPO03 family: full window, mode-1 size, mode-1 crop (q, x, y
 // offsets) and the exposure clock.
 struct Garpo03Sensor {
@@ -119,6 +127,25 @@ sensormodel::SensorFrame DecodeGarpo04V2Frame(const SimFamilyBState& s, const Fi
   return DecodeGarpo03Family(s, ref, {2448, 2048, 1224, 1024, 4, 4, 12, 49.078});
 }
 
+sensormodel::SensorFrame DecodeGarpo08Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  struct Mode {
+    uint32_t width, height;
+    int64_t columnAdd, k;
+  };
+  static constexpr Mode kModes[] = {{5280, 3954, 68, 1}, {2640, 1976, 28, 2}, {1760, 1316, 16, 3}, {584, 438, 0, 9}};
+  const GarpoState v{s};
+  const int64_t word = v.Word(0x2000);
+  const Mode& m = kModes[word >= 2 && word <= 4 ? word - 1 : 0];
+  sensormodel::SensorFrame f = GarpoFrame(s, m.width, m.height);
+  const int64_t a6 = v.Word(0xa600), top = v.Bytes(2, 0x0e, {0xff, 0x0f});
+  const int64_t fromRight = a6 < 0 ? 0 : a6 * 4 - m.columnAdd;
+  f.x = Clamped(int64_t(m.width) - f.width - fromRight, m.width, f.width);
+  f.y = Clamped(top < 0 ? 0 : (top - 51) / m.k, m.height, f.height);
+  GarpoExposure(f, v, v.Bytes(2, 0x07, {0xff, 0x0f}), 36.0, ref);
+  GarpoInverseGain(f, v.Bytes(2, 0x75, {0xff, 0x0f}), 4095, ref);
+  return f;
+}
+
 sensormodel::SensorFrame DecodeGarpo09Frame(const SimFamilyBState& s, const FilmReference& ref) {
   const GarpoState v{s};
   const int64_t mode = v.Word(0x2000);
@@ -132,12 +159,7 @@ sensormodel::SensorFrame DecodeGarpo09Frame(const SimFamilyBState& s, const Film
   f.x = Clamped(int64_t(side) - f.width - fromRight, side, f.width);
   f.y = Clamped(y0 < 0 ? 0 : (y0 - 44) * yDen / yNum, side, f.height);
   GarpoExposure(f, v, v.Bytes(0, 0x10, {0xff, 0x7f}), 72.0, ref);
-  const int64_t code = v.Bytes(6, 0x00, {0xff, 0x0f});
-  if (code >= 0 && code < 1024) {
-    const double g = 102400.0 / double(1024 - code);
-    const double r = ref.gainPercent > 0 ? ref.gainPercent : 100.0;
-    f.gain[0] = f.gain[1] = f.gain[2] = g / r;
-  }
+  GarpoInverseGain(f, v.Bytes(6, 0x00, {0xff, 0x0f}), 1024, ref);
   return f;
 }
 

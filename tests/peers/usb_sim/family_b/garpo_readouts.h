@@ -17,6 +17,12 @@
 //   right edge in registers 0x008b/0x008c, rows in 0x0037/0x0038 (bank 0);
 //   shutter 0x0010/0x0011 at 72 ticks per us; gain code 0x0600/0x0601 =
 //   1024 - 102400 / g.
+// CGARPO08 (5280 x 3954 while word 0x2000 is 0, mode 1 the bridge's centre
+//   crop of it; 2640 x 1976, 1760 x 1316, 584 x 438 for words 2, 3, 4):
+//   columns from the right edge 0xa600 x 4 less the mode's add (68, 28, 16,
+//   0), rows (0x020e/0x020f - 51) / k (k = 1, 2, 3, 9); shutter
+//   0x0207/0x0208 (12 bits) at 36 ticks per us; gain code 0x0275/0x0276 =
+//   4095 - 409500 / g.
 #pragma once
 
 #include "peers/sensor_model/sensor_model.h"
@@ -30,6 +36,7 @@ sensormodel::SensorFrame DecodeGarpo01Frame(const SimFamilyBState& state, const 
 sensormodel::SensorFrame DecodeGarpo03Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeGarpo04Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeGarpo04V2Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeGarpo08Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeGarpo09Frame(const SimFamilyBState& state, const FilmReference& reference);
 
 }  // namespace bcam::usbsim

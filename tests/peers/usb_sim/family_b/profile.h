@@ -14,6 +14,7 @@
 //             Bank0: unless bank 0 register 0x00 was set (not 0) since
 //             the sensor's last reset (register 0x0003 = 1);
 //             Sensor0100: streaming while sensor register 0x0100 is 1
+//             Bank2Running: streaming while bank 2 register 0x00 is 4
 //   framing   Trailer68: the samples, then 68 bytes with the frame number
 //             20 and the tick counter 12 bytes before the end;
 //             Trailer60: the same in 60 bytes;
@@ -36,7 +37,7 @@ namespace bcam::usbsim {
 struct SimFamilyBState;
 
 enum class SimFrameSize : uint8_t { Bank3, BridgeA2, BridgeA2Quarter, BridgeA2Eighth, BridgeV4 };
-enum class SimStandby : uint8_t { Bank2, Sensor3000, Bank0, Sensor0100 };
+enum class SimStandby : uint8_t { Bank2, Sensor3000, Bank0, Sensor0100, Bank2Running };
 enum class SimFraming : uint8_t { Trailer68, Trailer60, LeadWord, Ranged };
 
 // The trailer of the Ranged framing: `longBytes` with the frame number
