@@ -206,8 +206,8 @@ HRESULT CtiImpl::bPostOpen() {
     WriteEnumEntry(t.moduleWrite, t.module, "CLCameraType", "AreaScan", 0);
   HRESULT hr = WritePixelFormat(t, layer->pixelFormat, layer->bayer);
   if (hr < 0) return hr;
-  if ((hr = bWriteHwBin(t, *this)) < 0) return hr;
-  return WriteRoi(t, *this, Frame());
+  if ((hr = bWriteHwBin(t, SettingsOf(*this))) < 0) return hr;
+  return WriteRoi(t, SettingsOf(*this), Frame());
 }
 
 HRESULT CtiImpl::bSetHighDepth(uint32_t) { return bSetFormatMode(0); }
@@ -230,13 +230,13 @@ HRESULT CtiImpl::bSetTrigger(uint8_t) {
 HRESULT CtiImpl::bSetBinning() {
   const std::shared_ptr<CtiCam> r = Record();
   if (!r) return BRISOMATCAM_E_UNEXPECTED;
-  return SetHwBin(Target(*r), *this, Frame());
+  return SetHwBin(Target(*r), SettingsOf(*this), Frame());
 }
 
 HRESULT CtiImpl::bWriteRoi(const CamRect&) {
   const std::shared_ptr<CtiCam> r = Record();
   if (!r) return BRISOMATCAM_E_UNEXPECTED;
-  const HRESULT hr = WriteRoi(Target(*r), *this, Frame());
+  const HRESULT hr = WriteRoi(Target(*r), SettingsOf(*this), Frame());
   if (hr < 0) return hr;
   bEvtCallback();
   return BRISOMATCAM_S_OK;

@@ -70,6 +70,16 @@ FeatureFrame BinnedFrame(const Cam& cam, uint32_t width, uint32_t height) {
   return f;
 }
 
+FeatureSettings SettingsOf(const Cam& cam) {
+  FeatureSettings s;
+  s.binValue = cam.binValue;
+  s.binMethod = cam.binMethod;
+  s.roi = cam.roi;
+  s.columns = cam.columnList;
+  s.rows = cam.rowList;
+  return s;
+}
+
 uint32_t FormatBits(uint8_t code) { return code < 20 ? kFormatBits[code] : 8u; }
 
 void TapConfigurationText(uint32_t geometry, uint32_t bits, char* text, size_t size) {
@@ -108,7 +118,7 @@ HRESULT WritePixelFormat(const FeatureTarget& t, uint8_t format, uint8_t bayer) 
   return ModuleEnum(t, "SelectAreaGeometry", cut != std::string::npos ? area.c_str() : nullptr);
 }
 
-HRESULT bWriteHwBin(const FeatureTarget& t, const Cam& cam) {
+HRESULT bWriteHwBin(const FeatureTarget& t, const FeatureSettings& cam) {
   if (t.camera == nullptr) return BRISOMATCAM_E_UNEXPECTED;
   const auto& bins = t.camera->binNames;
   const auto& modes = t.camera->binModeNames;
@@ -123,7 +133,7 @@ HRESULT bWriteHwBin(const FeatureTarget& t, const Cam& cam) {
   return BRISOMATCAM_S_OK;
 }
 
-HRESULT SetHwBin(const FeatureTarget& t, const Cam& cam, FeatureFrame frame) {
+HRESULT SetHwBin(const FeatureTarget& t, const FeatureSettings& cam, FeatureFrame frame) {
   const HRESULT hr = bWriteHwBin(t, cam);
   if (hr < 0) return hr;
   if (t.gentl && t.magewell && t.camera->binNames.size() > 1 && t.module != nullptr) {
@@ -145,13 +155,13 @@ HRESULT SetHwBin(const FeatureTarget& t, const Cam& cam, FeatureFrame frame) {
   return BRISOMATCAM_S_OK;
 }
 
-HRESULT WriteRoi(const FeatureTarget& t, const Cam& cam, FeatureFrame frame) {
+HRESULT WriteRoi(const FeatureTarget& t, const FeatureSettings& cam, FeatureFrame frame) {
   if (t.camera == nullptr) return BRISOMATCAM_E_UNEXPECTED;
   const FeatureAccess& a = t.access;
   HRESULT hr = 0;
-  if (!cam.columnList.empty() && !cam.rowList.empty()) {
-    if ((hr = a.put_integral<uint64_t>("HorizontalMultiROINumber", cam.columnList.size())) < 0) return hr;
-    if ((hr = a.put_integral<uint64_t>("VerticalMultiROINumber", cam.rowList.size())) < 0) return hr;
+  if (!cam.columns.empty() && !cam.rows.empty()) {
+    if ((hr = a.put_integral<uint64_t>("HorizontalMultiROINumber", cam.columns.size())) < 0) return hr;
+    if ((hr = a.put_integral<uint64_t>("VerticalMultiROINumber", cam.rows.size())) < 0) return hr;
     const uint32_t inc = t.camera->multiRoiInc;
     const auto spans = [&](const auto& list, const char* offset, const char* size) {
       for (size_t i = 0; i < list.size(); ++i) {
@@ -162,8 +172,8 @@ HRESULT WriteRoi(const FeatureTarget& t, const Cam& cam, FeatureFrame frame) {
       }
       return BRISOMATCAM_S_OK;
     };
-    if ((hr = spans(cam.columnList, "HorizontalMultiROIOffset", "HorizontalMultiROIWidth")) < 0) return hr;
-    return spans(cam.rowList, "VerticalMultiROIOffset", "VerticalMultiROIHeight");
+    if ((hr = spans(cam.columns, "HorizontalMultiROIOffset", "HorizontalMultiROIWidth")) < 0) return hr;
+    return spans(cam.rows, "VerticalMultiROIOffset", "VerticalMultiROIHeight");
   }
   const CamRect& r = cam.roi;
   const uint32_t w = uint32_t(r.right - r.left), h = uint32_t(r.bottom - r.top);

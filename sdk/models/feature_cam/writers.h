@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "brisomatcam.h"
 #include "tl/access/feature_access.h"
@@ -37,17 +38,25 @@ struct FeatureFrame {
 };
 FeatureFrame BinnedFrame(const Cam& cam, uint32_t width, uint32_t height);
 
+// The camera object's settings the writers program.
+struct FeatureSettings {
+  uint8_t binValue = 0, binMethod = 0;  // positions in binNames, binModeNames
+  CamRect roi;                          // all zero: none
+  std::vector<CamSpan> columns, rows;   // multi-ROI spans (both or neither)
+};
+FeatureSettings SettingsOf(const Cam& cam);
+
 // Bits per pixel of an SDK pixel-format code (8 for unknown codes).
 uint32_t FormatBits(uint8_t code);
 // The Camera Link configuration text of a tap-geometry value and depth.
 void TapConfigurationText(uint32_t geometry, uint32_t bits, char* text, size_t size);
 
 HRESULT WritePixelFormat(const FeatureTarget& t, uint8_t format, uint8_t bayer);
-HRESULT bWriteHwBin(const FeatureTarget& t, const Cam& cam);
+HRESULT bWriteHwBin(const FeatureTarget& t, const FeatureSettings& cam);
 // bWriteHwBin, then on a Magewell producer the grabber's pixel width and
 // height (the region's when it is smaller than the frame).
-HRESULT SetHwBin(const FeatureTarget& t, const Cam& cam, FeatureFrame frame);
-HRESULT WriteRoi(const FeatureTarget& t, const Cam& cam, FeatureFrame frame);
+HRESULT SetHwBin(const FeatureTarget& t, const FeatureSettings& cam, FeatureFrame frame);
+HRESULT WriteRoi(const FeatureTarget& t, const FeatureSettings& cam, FeatureFrame frame);
 // The region moved onto the camera's offset steps and widened to its
 // minimum size, inside the frame.
 CamRect AlignRoi(const TLCamXml* camera, const CamRect& in, FeatureFrame frame);
