@@ -4,7 +4,10 @@
 // camera's format, binning and full-frame region.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -59,7 +62,9 @@ struct Api {
             "Brisomatcam_StartPullModeWithCallback")),
         wait(lib.Function<HRESULT(BRISOMATCAM_CALL*)(HVaskcam, unsigned, void*, int, int, int, VaskcamFrameInfoV3*)>(
             "Brisomatcam_WaitImageV3")),
-        stop(lib.Function<HRESULT(BRISOMATCAM_CALL*)(HVaskcam)>("Brisomatcam_Stop")) {}
+        stop(lib.Function<HRESULT(BRISOMATCAM_CALL*)(HVaskcam)>("Brisomatcam_Stop")),
+        putRoi(lib.Function<HRESULT(BRISOMATCAM_CALL*)(HVaskcam, unsigned, unsigned, unsigned, unsigned)>(
+            "Brisomatcam_put_Roi")) {}
   HRESULT(BRISOMATCAM_CALL* ctiEnable)(BrisomatcamListCallback, void*, const BrisomatcamChar* const*);
   unsigned(BRISOMATCAM_CALL* enumV2)(VaskcamDeviceV2*);
   HVaskcam(BRISOMATCAM_CALL* open)(const BrisomatcamChar*);
@@ -68,11 +73,42 @@ struct Api {
   HRESULT(BRISOMATCAM_CALL* startPull)(HVaskcam, BrisomatcamPullCallback, void*);
   HRESULT(BRISOMATCAM_CALL* wait)(HVaskcam, unsigned, void*, int, int, int, VaskcamFrameInfoV3*);
   HRESULT(BRISOMATCAM_CALL* stop)(HVaskcam);
+  HRESULT(BRISOMATCAM_CALL* putRoi)(HVaskcam, unsigned, unsigned, unsigned, unsigned);
 };
 
-TEST(GentlCamera, RawFramesPulledAreTheProducersInOrderAndTheOpenProgramsTheCamera) {
+// Pulls `count` frames of w x h raw bytes; each must be a frame the producer
+// sent, later than the one before.
+void PullRaw(Api& api, HVaskcam h, Filming& filming, int count, uint32_t w, uint32_t hgt) {
+  std::vector<uint8_t> image(size_t(w) * hgt);
+  int64_t last = -1;
+  for (int i = 0; i < count; ++i) {
+    VaskcamFrameInfoV3 info{};
+    ASSERT_EQ(api.wait(h, 2000, image.data(), 0, 8, 0, &info), BRISOMATCAM_S_OK) << i;
+    ASSERT_EQ(info.width, w);
+    ASSERT_EQ(info.height, hgt);
+    const int64_t n = filming.Find(image.data(), image.size());
+    ASSERT_GE(n, 0) << "frame " << i << " is none the producer sent";
+    EXPECT_GT(n, last) << "frame " << i << " repeated or out of order";
+    last = n;
+  }
+}
+
+std::vector<uint64_t> WrittenAddresses(const featurecam::FeatureCam& cam) {
+  std::vector<uint64_t> out;
+  for (const auto& e : cam.Writes()) {
+    EXPECT_EQ(e.result, BRISOMATCAM_S_OK) << "refused write at " << e.address;
+    out.push_back(e.address);
+  }
+  return out;
+}
+
+class GentlCamera : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GentlCamera, RawFramesAreTheProducersInOrderAndARegionWhileStreamingRestartsOnIt) {
+  const std::string tltype = GetParam();
+  const bool cxp = tltype == "CXP";
   Bench b;
-  b.Interface("if0", "CXP");
+  b.Interface("if0", tltype.c_str());
   Filming filming;
   filming.port = &b.Camera(0, "devA", UniqueModel("GR"), "", "SN-R");
   b.Sim()->setFrames(Filming::Fill, &filming);
@@ -89,29 +125,45 @@ TEST(GentlCamera, RawFramesPulledAreTheProducersInOrderAndTheOpenProgramsTheCame
   ASSERT_EQ(api.ctiEnable(nullptr, nullptr, list), 1);
   VaskcamDeviceV2 devices[128] = {};
   ASSERT_TRUE(Eventually([&] { return api.enumV2(devices) == 1; }));
+  const uint32_t w = devices[0].model->res[0].width, hgt = devices[0].model->res[0].height;
 
+  featurecam::FeatureCam& cam = filming.port->cam;
+  cam.ClearJournal();
   HVaskcam h = api.open(Wide("^0^devA").c_str());
   ASSERT_NE(h, nullptr);
-  const auto writes = filming.port->cam.Journal();
-  (void)writes;
+  // The open: PixelFormat (the camera offers several), Binning and its
+  // mode, then the full frame, offsets first.
+  EXPECT_EQ(WrittenAddresses(cam), (std::vector<uint64_t>{0x120, 0x124, 0x128, 0x118, 0x11C, 0x110, 0x114}));
+  EXPECT_EQ(cam.Value(0x110), w);
+  EXPECT_EQ(cam.Value(0x114), hgt);
+
   ASSERT_EQ(api.putOption(h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
+  cam.ClearJournal();
   ASSERT_EQ(api.startPull(h, nullptr, nullptr), BRISOMATCAM_S_OK);
-  const uint32_t w = devices[0].model->res[0].width, hgt = devices[0].model->res[0].height;
-  std::vector<uint8_t> image(size_t(w) * hgt * 2);
-  int64_t last = -1;
-  for (int i = 0; i < 10; ++i) {
-    VaskcamFrameInfoV3 info{};
-    ASSERT_EQ(api.wait(h, 2000, image.data(), 0, 8, 0, &info), BRISOMATCAM_S_OK) << i;
-    ASSERT_EQ(info.width, w);
-    ASSERT_EQ(info.height, hgt);
-    const int64_t n = filming.Find(image.data(), size_t(w) * hgt);
-    ASSERT_GE(n, 0) << "frame " << i << " is none the producer sent";
-    EXPECT_GT(n, last) << "frame " << i << " repeated or out of order";
-    last = n;
-  }
+  const auto started = WrittenAddresses(cam);
+  EXPECT_EQ(std::count(started.begin(), started.end(), 0x30Cu), cxp ? 1 : 0) << "AcquisitionStart";
+  PullRaw(api, h, filming, 8, w, hgt);
+
+  // The interface's rows count from the bottom of the sensor's frame.
+  ASSERT_EQ(api.putRoi(h, 512, 256, 640, 480), BRISOMATCAM_S_OK);
+  EXPECT_EQ(cam.Value(0x118), 512u);
+  EXPECT_EQ(cam.Value(0x11C), hgt - 256 - 480);
+  EXPECT_EQ(cam.Value(0x110), 640u);
+  EXPECT_EQ(cam.Value(0x114), 480u);
+  PullRaw(api, h, filming, 6, 640, 480);
+
+  cam.ClearJournal();
   EXPECT_EQ(api.stop(h), BRISOMATCAM_S_OK);
+  const auto stopped = WrittenAddresses(cam);
+  EXPECT_EQ(std::count(stopped.begin(), stopped.end(), 0x310u) > 0, cxp) << "AcquisitionStop";
   api.close(h);
+  const auto calls = b.Sim().Calls({"DSStopAcquisition", "GCUnregisterEvent", "DSClose", "DevClose"});
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 4, calls.end()),
+            (std::vector<std::string>{"DSStopAcquisition(1)", "GCUnregisterEvent(1)", "DSClose()", "DevClose()"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, GentlCamera, ::testing::Values("CXP", "CL"));
 
 }  // namespace
 }  // namespace bcam::test
