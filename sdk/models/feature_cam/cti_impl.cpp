@@ -136,6 +136,7 @@ HRESULT CtiImpl::bOpen(const FrontBufferExchange& exchange) {
   const bool taken = r->Interface()->busy.Acquire(kBusyWaitMs);
   BCAM_LOG_DEBUG("acquire", "%s, id = %s", taken ? "ok" : "busy", id);
   if (!taken) return BRISOMATCAM_E_BUSY;
+  busyHeld_ = true;
   const CtiFunctions& f = r->Module()->Functions();
   const std::string deviceId = ProducerDeviceId(r->Identifier());
   GC_ERROR err = f.IFOpenDevice(r->Interface()->handle, deviceId.c_str(), DEVICE_ACCESS_EXCLUSIVE, &device_);
@@ -175,7 +176,10 @@ void CtiImpl::bClose() {
     r->Module()->Functions().DevClose(device_);
     device_ = nullptr;
   }
-  r->Module()->release(r->Identifier());
+  // Only an open that took the interface gives it back: a refused open
+  // leaves the holder's count alone.
+  if (busyHeld_) r->Module()->release(r->Identifier());
+  busyHeld_ = false;
   exchange_ = FrontBufferExchange{};
 }
 

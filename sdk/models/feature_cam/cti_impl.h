@@ -104,6 +104,7 @@ class CtiImpl : public Cam {
   FrontBufferExchange exchange_;
   std::vector<FrontBuffer*> announced_;  // the engine's buffers by index
   DEV_HANDLE device_ = nullptr;
+  bool busyHeld_ = false;  // this object took the interface's busy semaphore
   PORT_HANDLE port_ = nullptr;
   FeatureAccess access_;
   PauseGate gate_;

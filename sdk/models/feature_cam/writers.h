@@ -23,6 +23,7 @@ namespace bcam {
 // after close), the GenTL device module (null on PCIe or without one) and
 // the producer's vendor.
 struct FeatureTarget {
+  explicit FeatureTarget(const FeatureAccess& a) : access(a) {}
   const FeatureAccess& access;
   const TLCamXml* camera = nullptr;
   const TLXml* module = nullptr;
