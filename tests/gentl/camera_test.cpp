@@ -163,6 +163,49 @@ TEST_P(GentlCamera, RawFramesAreTheProducersInOrderAndARegionWhileStreamingResta
             (std::vector<std::string>{"DSStopAcquisition(1)", "GCUnregisterEvent(1)", "DSClose()", "DevClose()"}));
 }
 
+TEST(GentlCameraFault, AStreamThatFailsRaisesOneEventAndSettingsAndTheStopStillReturn) {
+  Bench b;
+  b.Interface("if0", "CXP");
+  Filming filming;
+  filming.port = &b.Camera(0, "devA", UniqueModel("GF"), "", "SN-F");
+  b.Sim()->setFrames(Filming::Fill, &filming);
+  b.Sim()->setFault(GENTL_SIM_EVENT_FAIL_AFTER, 3);
+
+  LibraryCopy lib(BRISOMATCAM_LIBRARY_FILE);
+  ASSERT_TRUE(lib.Load());
+  Api api(lib);
+  const auto path = b.File().native();
+  const BrisomatcamChar* list[] = {path.c_str(), nullptr};
+  ASSERT_EQ(api.ctiEnable(nullptr, nullptr, list), 1);
+  VaskcamDeviceV2 devices[128] = {};
+  ASSERT_TRUE(Eventually([&] { return api.enumV2(devices) == 1; }));
+  HVaskcam h = api.open(Wide("^0^devA").c_str());
+  ASSERT_NE(h, nullptr);
+  struct Events {
+    std::mutex mutex;
+    std::vector<unsigned> seen;
+  } events;
+  const BrisomatcamPullCallback record = [](unsigned event, void* ctx) {
+    auto* e = static_cast<Events*>(ctx);
+    std::lock_guard<std::mutex> lock(e->mutex);
+    e->seen.push_back(event);
+  };
+  ASSERT_EQ(api.startPull(h, record, &events), BRISOMATCAM_S_OK);
+  const auto count129 = [&] {
+    std::lock_guard<std::mutex> lock(events.mutex);
+    return std::count(events.seen.begin(), events.seen.end(), 129u);
+  };
+  ASSERT_TRUE(Eventually([&] { return count129() == 1; }));
+  // The engine's thread has ended: a region change parks nothing and returns.
+  EXPECT_EQ(api.putRoi(h, 0, 0, 640, 480), BRISOMATCAM_S_OK);
+  EXPECT_EQ(api.stop(h), BRISOMATCAM_S_OK);
+  api.close(h);
+  const auto calls = b.Sim().Calls({"DSStopAcquisition", "GCUnregisterEvent", "DSClose"});
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+            (std::vector<std::string>{"DSStopAcquisition(1)", "GCUnregisterEvent(1)", "DSClose()"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, GentlCamera, ::testing::Values("CXP", "CL"));
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "discovery_fixture.h"
@@ -54,13 +55,21 @@ struct StreamBench {
     h.frame = [this](uint32_t index) {
       std::lock_guard<std::mutex> lock(mutex);
       frames.push_back(std::vector<uint8_t>(memory[index].begin(), memory[index].begin() + kFrameBytes));
-      if (requeue) engine->Requeue(index);
+      if (!requeue) return;
+      CtiEng* e = nullptr;
+      while ((e = running.load()) == nullptr) std::this_thread::yield();  // the constructor is ending
+      e->Requeue(index);
     };
     h.event = [this](uint32_t e) { events.push_back(e); };
     h.frameBytes = [] { return uint64_t(kFrameBytes); };
     return h;
   }
-  void Start() { engine = std::make_unique<CtiEng>(bench.Module(), device, "^0^devA", buffers, Host()); }
+  // The frame hook re-queues through `running`, which stays valid until the
+  // engine's thread has been joined (unlike `engine`, cleared by reset first).
+  void Start() {
+    engine = std::make_unique<CtiEng>(bench.Module(), device, "^0^devA", buffers, Host());
+    running = engine.get();
+  }
   size_t Count() {
     std::lock_guard<std::mutex> lock(mutex);
     return frames.size();
@@ -71,6 +80,7 @@ struct StreamBench {
   std::vector<std::vector<uint8_t>> memory;
   std::vector<CtiStreamBuffer> buffers;
   std::unique_ptr<CtiEng> engine;
+  std::atomic<CtiEng*> running{nullptr};
   std::atomic<bool> stopped{false};
   std::atomic<int> left{0};
   std::atomic<bool> requeue{true};

@@ -36,27 +36,6 @@ std::string WideName(const BrisomatcamChar* name) {
   return out;
 }
 
-void LogFrame(uint32_t count, const FrameHeader& info) {
-  if (info.flag & FRAME_FLAG_POSITION) {
-    char start[kUtcTextSize], end[kUtcTextSize];
-    FormatUtcNs(info.utcstart, start, sizeof start);
-    FormatUtcNs(info.utcend, end, sizeof end);
-    LogPrintf(
-        "%s: %u, seq = %u, ts = %llu, utcstart = %s, utcend = %s, longitude = %.6f, latitude = %.6f, "
-        "altitude = %.3f, satellite = %hu",
-        "onframe", count, info.seq, static_cast<unsigned long long>(info.timestamp), start, end, info.longitude / 1e6,
-        info.latitude / 1e6, info.altitude / 1e3, info.satellite);
-  } else if (info.flag & FRAME_FLAG_FOCUS) {
-    LogPrintf("%s: %u, seq = %u, ts = %llu, fv = %llu, lum = %u", "onframe", count, info.seq,
-              static_cast<unsigned long long>(info.timestamp), static_cast<unsigned long long>(info.fv), info.lum);
-  } else if (info.flag & (FRAME_FLAG_SEQ | FRAME_FLAG_TIMESTAMP)) {
-    LogPrintf("%s: %u, seq = %u, ts = %llu", "onframe", count, info.seq,
-              static_cast<unsigned long long>(info.timestamp));
-  } else if (count % 100 == 0) {
-    LogPrintf("%s: %u", "onframe", count);
-  }
-}
-
 }  // namespace
 
 // ---- Creation ----------------------------------------------------------
@@ -321,7 +300,7 @@ HRESULT CtiImpl::bStream(FrontBuffer* buffers, int32_t count) {
 void CtiImpl::onframe(FrontBuffer* buffer) {
   const uint32_t count = ++frameCount_;
   if (exchange_.acquire) exchange_.acquire(buffer);
-  if (LogVerboseOn()) LogFrame(count, buffer->header);
+  if (LogVerboseOn()) LogFrameLine("onframe", count, buffer->header);
   layer->RunAutoExposure(buffer);
   if (exchange_.done) exchange_.done(buffer, true);
 }
