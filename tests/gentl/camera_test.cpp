@@ -143,6 +143,17 @@ TEST_P(GentlCamera, RawFramesAreTheProducersInOrderAndARegionWhileStreamingResta
   const auto started = WrittenAddresses(cam);
   EXPECT_EQ(std::count(started.begin(), started.end(), 0x30Cu), cxp ? 1 : 0) << "AcquisitionStart";
   PullRaw(api, h, filming, 8, w, hgt);
+  // Every announced buffer goes back to the producer after its frame.
+  const auto allQueuedAgain = [&] {
+    const auto calls = b.Sim().Calls({"DSQueueBuffer", "DSAnnounceBuffer"});
+    const auto announced = std::count_if(calls.begin(), calls.end(),
+                                         [](const std::string& c) { return c.rfind("DSAnnounceBuffer", 0) == 0; });
+    for (long i = 0; i < announced; ++i)
+      if (std::count(calls.begin(), calls.end(), "DSQueueBuffer(" + std::to_string(i) + ")") < 2) return false;
+    return announced > 0;
+  };
+  for (int i = 0; i < 60 && !allQueuedAgain(); ++i) PullRaw(api, h, filming, 1, w, hgt);
+  EXPECT_TRUE(allQueuedAgain());
 
   // The interface's rows count from the bottom of the sensor's frame.
   ASSERT_EQ(api.putRoi(h, 512, 256, 640, 480), BRISOMATCAM_S_OK);

@@ -150,6 +150,30 @@ TEST(Stream, AMatroxPayloadAboveTheBuffersFailsBeforeAnyAnnouncement) {
   EXPECT_EQ(s.left.load(), 0);
 }
 
+TEST(Stream, StartErrorsLeaveNoThreadAndCloseWhatWasOpened) {
+  {
+    StreamBench s;
+    s.bench.Sim()->setFault(GENTL_SIM_STREAM_ID_ERROR, GC_ERR_INVALID_ID);
+    s.Start();
+    EXPECT_EQ(s.engine->Status(), BRISOMATCAM_E_INVALIDARG);
+    s.engine.reset();
+    EXPECT_TRUE(s.bench.Sim().Calls({"DevOpenDataStream", "DSAnnounceBuffer", "DSStopAcquisition", "DSClose"}).empty())
+        << "no stream call";
+  }
+  {
+    StreamBench s;
+    s.bench.Sim()->setFault(GENTL_SIM_ANNOUNCE_FAIL_AT, 3);
+    s.Start();
+    EXPECT_LT(s.engine->Status(), 0);
+    EXPECT_EQ(s.engine->Handles().size(), 2u);
+    s.engine.reset();
+    EXPECT_EQ(s.left.load(), 0) << "no thread";
+    EXPECT_EQ(s.bench.Sim().Calls({"DSQueueBuffer", "DSStartAcquisition"}),
+              (std::vector<std::string>{"DSQueueBuffer(0)", "DSQueueBuffer(1)"}));
+    EXPECT_EQ(s.bench.Sim().Calls({"DSClose"}).size(), 1u);
+  }
+}
+
 TEST(Stream, AMatroxPayloadThatFitsStarts) {
   StreamBench s("Matrox.CoaXPress.cti");
   s.bench.Sim()->setFault(GENTL_SIM_PAYLOAD_SIZE, kFrameBytes + 64);
