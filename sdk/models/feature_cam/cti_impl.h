@@ -30,6 +30,7 @@
 #include "models/feature_cam/writers.h"
 #include "tl/access/feature_access.h"
 #include "usb/device/cam.h"
+#include "usb/device/cam_unsupported.h"
 
 namespace bcam {
 
@@ -58,27 +59,12 @@ class CtiImpl : public Cam {
   HRESULT bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) override;
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;
 
-  HRESULT bDeviceReset(uint32_t, uint32_t, uint32_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bIspEn(uint8_t) override { return BRISOMATCAM_E_NOTIMPL; }
+  // Settings without a feature here.
+  BCAM_CAM_MODEL_CONTROLS_NOTIMPL
   HRESULT bReadDefect(std::vector<uint8_t>&) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bSetLed(uint16_t, uint16_t, uint16_t) override { return BRISOMATCAM_E_NOTIMPL; }
   HRESULT bRdEEPROM(uint32_t, void*, uint32_t) override { return BRISOMATCAM_E_NOTIMPL; }
   HRESULT bWrEEPROM(uint32_t, const void*, uint32_t) override { return BRISOMATCAM_E_NOTIMPL; }
   HRESULT bGetEEPROMSize() override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bIspSetWB(const int32_t*) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bIspSetBB(const uint16_t*) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bIspSetMatrix(const double*) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bIspSetAWBRect(uint16_t, uint16_t, uint16_t, uint16_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bIspSetAERect(uint16_t, uint16_t, uint16_t, uint16_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bIspSetABBRect(uint16_t, uint16_t, uint16_t, uint16_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bIspSetGamma(const void*, uint8_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bPause(uint8_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bFlush() override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bSetRealtime(uint8_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bSetSequencerNumber(uint8_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bGetHwEvent(uint16_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bSetHwEvent(uint16_t, uint8_t, uint32_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bSetTestPattern(uint8_t) override { return BRISOMATCAM_E_NOTIMPL; }
 
   // The start and stop hooks of the joined camera object.
   HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
