@@ -69,6 +69,8 @@ typedef HRESULT(CALL* StartPushFn)(HVaskcam h, BrisomatcamPushCallbackV3 push, v
 typedef HRESULT(CALL* GetOptionFn)(HVaskcam h, unsigned option, int* value);
 typedef HRESULT(CALL* LogFileFn)(const BrisomatcamChar* path);
 typedef HRESULT(CALL* LogLevelFn)(int level);
+typedef HRESULT(CALL* CtiEnableFn)(BrisomatcamListCallback callback, void* ctx,
+                                   const BrisomatcamChar* const* producers);
 
 typedef struct Sdk {
   VersionFn Version;
@@ -88,6 +90,7 @@ typedef struct Sdk {
   GetOptionFn get_Option;
   LogFileFn log_File;
   LogLevelFn log_Level;
+  CtiEnableFn CtiEnable;
 } Sdk;
 
 static const char* const kSdkNames[] = {
@@ -108,6 +111,7 @@ static const char* const kSdkNames[] = {
     "Brisomatcam_get_Option",
     "Brisomatcam_log_File",
     "Brisomatcam_log_Level",
+    "Brisomatcam_CtiEnable",
 };
 
 /* ---- Failure lines --------------------------------------------------- */
@@ -390,6 +394,9 @@ typedef struct Options {
   long exposure;          /* -1: the camera's own */
   int push;
   int list;
+  const char* producers[16]; /* --producer files, in order */
+  unsigned producerCount;
+  int gentl; /* --gentl: the producers of GENICAM_GENTL64_PATH */
 } Options;
 
 static void usage(FILE* out) {
@@ -405,6 +412,8 @@ static void usage(FILE* out) {
       "  -p, --push               frames by push callback (default: pulled, with a wait)\n"
       "  -w, --wait MS            longest wait for a frame (default 5000)\n"
       "  -l, --list               list the cameras and end\n"
+      "      --producer FILE      a GenTL producer (.cti) whose cameras to list (repeatable)\n"
+      "      --gentl              the GenTL producers the GENICAM_GENTL64_PATH folders hold\n"
       "      --library FILE       the SDK to load (default " DEFAULT_LIBRARY
       ", found by name)\n"
       "      --log FILE           write the SDK's log to FILE\n"
@@ -434,10 +443,12 @@ static int parse_options(int argc, char** argv, Options* o) {
       {"list", no_argument, NULL, 'l'},
       {"library", required_argument, NULL, 'L'},
       {"log", required_argument, NULL, 'G'},
+      {"producer", required_argument, NULL, 'P'},
+      {"gentl", no_argument, NULL, 'T'},
       {"help", no_argument, NULL, 'h'},
       {NULL, 0, NULL, 0},
   };
-  *o = (Options){DEFAULT_LIBRARY, NULL, "capture.png", NULL, 100, 5000, 0, 0, -1, 0, 0};
+  *o = (Options){DEFAULT_LIBRARY, NULL, "capture.png", NULL, 100, 5000, 0, 0, -1, 0, 0, {NULL}, 0, 0};
   opterr = 0;
   int c;
   long v;
@@ -457,6 +468,14 @@ static int parse_options(int argc, char** argv, Options* o) {
         break;
       case 'p':
         o->push = 1;
+        break;
+      case 'P':
+        if (o->producerCount == sizeof o->producers / sizeof o->producers[0])
+          return fail("at most %u --producer files", (unsigned)(sizeof o->producers / sizeof o->producers[0])), 2;
+        o->producers[o->producerCount++] = optarg;
+        break;
+      case 'T':
+        o->gentl = 1;
         break;
       case 'l':
         o->list = 1;
@@ -489,6 +508,29 @@ static int parse_options(int argc, char** argv, Options* o) {
     }
   }
   if (optind < argc) return fail("unexpected argument %s (see --help)", argv[optind]), 2;
+  return 0;
+}
+
+/* ---- GenTL producers -------------------------------------------------- */
+static void on_list_changed(void* ctx) { atomic_store((atomic_int*)ctx, 1); }
+
+/* Switches the GenTL cameras on: the --producer files (or, with only
+   --gentl, the search of GENICAM_GENTL64_PATH), then waits a few seconds at
+   most for the first list of their cameras. */
+static int enable_gentl(const Sdk* sdk, const Options* o) {
+  static BrisomatcamChar paths[16][1024];
+  const BrisomatcamChar* list[17] = {NULL};
+  for (unsigned i = 0; i < o->producerCount; ++i) {
+    if (to_sdk_text(o->producers[i], paths[i], 1024))
+      return fail("the producer path is too long: %s", o->producers[i]), 2;
+    list[i] = paths[i];
+  }
+  static atomic_int changed;
+  atomic_store(&changed, 0);
+  const HRESULT hr = sdk->CtiEnable(on_list_changed, (void*)&changed, o->producerCount ? list : NULL);
+  if (hr < 0) return failed_call("Brisomatcam_CtiEnable", hr);
+  if (hr == 0) return fail("Brisomatcam_CtiEnable took no producer"), 1;
+  for (int i = 0; i < 250 && !atomic_load(&changed); ++i) sleep_ms(20);
   return 0;
 }
 
@@ -597,6 +639,8 @@ int main(int argc, char** argv) {
     if (hr < 0) return failed_call("Brisomatcam_log_File", hr);
     if ((hr = sdk.log_Level(2)) < 0) return failed_call("Brisomatcam_log_Level", hr);
   }
+
+  if ((o.producerCount || o.gentl) && (code = enable_gentl(&sdk, &o)) != 0) return code;
 
   /* The list holds up to 128 cameras; the count may be larger. */
   static VaskcamDeviceV2 devices[128];

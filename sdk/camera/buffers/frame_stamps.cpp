@@ -1,5 +1,8 @@
 #include "camera/buffers/frame_stamps.h"
 
+#include "camera/buffers/frame_header.h"
+#include "foundation/log/log.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -117,6 +120,26 @@ char* FormatUtcNs(uint64_t ns, char* out, size_t size) {
   else
     std::snprintf(out, size, "%llu", static_cast<unsigned long long>(ns));
   return out;
+}
+
+void LogFrameLine(const char* tag, uint32_t count, const FrameHeader& f) {
+  if (f.flag & FRAME_FLAG_POSITION) {
+    char start[kUtcTextSize], end[kUtcTextSize];
+    FormatUtcNs(f.utcstart, start, sizeof start);
+    FormatUtcNs(f.utcend, end, sizeof end);
+    LogPrintf(
+        "%s: %u, seq = %u, ts = %llu, utcstart = %s, utcend = %s, longitude = %.6f, latitude = %.6f, "
+        "altitude = %.3f, satellite = %hu",
+        tag, count, f.seq, static_cast<unsigned long long>(f.timestamp), start, end, f.longitude / 1e6,
+        f.latitude / 1e6, f.altitude / 1e3, f.satellite);
+  } else if (f.flag & FRAME_FLAG_FOCUS) {
+    LogPrintf("%s: %u, seq = %u, ts = %llu, fv = %llu, lum = %u", tag, count, f.seq,
+              static_cast<unsigned long long>(f.timestamp), static_cast<unsigned long long>(f.fv), f.lum);
+  } else if (f.flag & (FRAME_FLAG_SEQ | FRAME_FLAG_TIMESTAMP)) {
+    LogPrintf("%s: %u, seq = %u, ts = %llu", tag, count, f.seq, static_cast<unsigned long long>(f.timestamp));
+  } else if (count % 100 == 0) {
+    LogPrintf("%s: %u", tag, count);
+  }
 }
 
 }  // namespace bcam

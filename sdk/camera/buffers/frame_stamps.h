@@ -68,6 +68,13 @@ bool NsToDateTime(int64_t ns, DateTime& out);
 char* FormatUtcNs(uint64_t ns, char* out, size_t size);
 inline constexpr size_t kUtcTextSize = 32;
 
+using FrameHeader = VaskcamFrameHeader;
+// The verbose line of a received frame under `tag`, chosen by the header's
+// flag word: the position line, else the focus line, else sequence and time
+// stamp, else the count alone on every hundredth frame. The caller checks
+// that verbose logging is on.
+void LogFrameLine(const char* tag, uint32_t count, const FrameHeader& f);
+
 namespace detail {
 // The system's UTC break-down of seconds since 1970; false when it cannot
 // convert.

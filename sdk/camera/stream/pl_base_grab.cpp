@@ -89,25 +89,7 @@ int32_t PlBase::GrabFrame(FrontBuffer* b, uint32_t width, uint32_t height, port:
   }
   ++frameCounter;
   if (!LogVerboseOn()) return r;
-  const FrameHeader& f = b->header;
-  if (f.flag & FRAME_FLAG_POSITION) {
-    char start[kUtcTextSize], end[kUtcTextSize];
-    FormatUtcNs(f.utcstart, start, sizeof start);
-    FormatUtcNs(f.utcend, end, sizeof end);
-    LogPrintf(
-        "%s: %u, seq = %u, ts = %llu, utcstart = %s, utcend = %s, longitude = %.6f, latitude = %.6f, "
-        "altitude = %.3f, satellite = %hu",
-        "GrabFrame", frameCounter, f.seq, static_cast<unsigned long long>(f.timestamp), start, end, f.longitude / 1e6,
-        f.latitude / 1e6, f.altitude / 1e3, f.satellite);
-  } else if (f.flag & FRAME_FLAG_FOCUS) {
-    LogPrintf("%s: %u, seq = %u, ts = %llu, fv = %llu, lum = %u", "GrabFrame", frameCounter, f.seq,
-              static_cast<unsigned long long>(f.timestamp), static_cast<unsigned long long>(f.fv), f.lum);
-  } else if (f.flag & (FRAME_FLAG_SEQ | FRAME_FLAG_TIMESTAMP)) {
-    LogPrintf("%s: %u, seq = %u, ts = %llu", "GrabFrame", frameCounter, f.seq,
-              static_cast<unsigned long long>(f.timestamp));
-  } else if (frameCounter % 100 == 0) {
-    LogPrintf("%s: %u", "GrabFrame", frameCounter);
-  }
+  LogFrameLine("GrabFrame", frameCounter, b->header);
   return r;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/config/dll_cfg.h"
 #include "foundation/log/log.h"
 #include "gentl/entry/backend.h"
+#include "models/feature_cam/cti_impl.h"
 
 namespace {
 
@@ -31,7 +32,9 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllInitCti(const BrisomatcamChar* const
                                                     BrisomatcamListCallback callback, void* ctx) {
   std::function<void()> changed;
   if (callback != nullptr) changed = [callback, ctx] { callback(ctx); };
-  return bcam::cticam_init(producers, std::move(changed));
+  const HRESULT hr = bcam::cticam_init(producers, std::move(changed));
+  if (hr > 0) bcam::InstallCtiOpen();
+  return hr;
 }
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_CtiEnable(BrisomatcamListCallback callback, void* ctx,
                                                                const BrisomatcamChar* const* producers) {

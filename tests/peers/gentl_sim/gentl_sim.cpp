@@ -61,6 +61,7 @@ struct Buffer : Object {
   size_t filled = 0;
   bool incomplete = false;
   uint64_t frameId = 0;
+  size_t index = 0;  // announcement order in its stream
 };
 
 struct Stream;
@@ -657,6 +658,7 @@ GC_EXPORT GC_ERROR GC_CALLTYPE DevGetDataStreamID(DEV_HANDLE handle, uint32_t in
   GENTL_SIM_CHECK_INIT();
   Note("DevGetDataStreamID(%u, %zu)", index, size != nullptr ? *size : 0);
   if (Live<Device>(handle, Kind::Device) == nullptr) return GC_ERR_INVALID_HANDLE;
+  if (const auto err = GC_ERROR(S().faults[GENTL_SIM_STREAM_ID_ERROR]); err != 0) return err;
   if (index != 0) return GC_ERR_INVALID_INDEX;
   return PutText("Stream0", nullptr, id, size);
 }
@@ -716,7 +718,10 @@ GC_EXPORT GC_ERROR GC_CALLTYPE DSAnnounceBuffer(DS_HANDLE handle, void* base, si
   Stream* s = Live<Stream>(handle, Kind::Stream);
   if (s == nullptr) return GC_ERR_INVALID_HANDLE;
   if (base == nullptr || bytes == 0 || buffer == nullptr) return GC_ERR_INVALID_PARAMETER;
+  if (const int64_t at = S().faults[GENTL_SIM_ANNOUNCE_FAIL_AT]; at > 0 && s->buffers.size() + 1 == size_t(at))
+    return GC_ERR_RESOURCE_EXHAUSTED;
   auto b = std::make_unique<Buffer>();
+  b->index = s->buffers.size();
   b->base = base;
   b->size = bytes;
   b->user = user;
@@ -732,6 +737,7 @@ GC_EXPORT GC_ERROR GC_CALLTYPE DSQueueBuffer(DS_HANDLE handle, BUFFER_HANDLE buf
   Stream* s = Live<Stream>(handle, Kind::Stream);
   Buffer* b = Live<Buffer>(buffer, Kind::Buffer);
   if (s == nullptr || b == nullptr) return GC_ERR_INVALID_HANDLE;
+  Note("DSQueueBuffer(%zu)", b->index);
   if (std::find(s->input.begin(), s->input.end(), b) != s->input.end()) return GC_ERR_RESOURCE_IN_USE;
   s->input.push_back(b);
   Produce(s);

@@ -56,7 +56,9 @@ enum GentlSimFault {
   GENTL_SIM_PAYLOAD_SIZE = 8,      /* STREAM_INFO_PAYLOAD_SIZE */
   GENTL_SIM_UNTERMINATED = 9,      /* non-zero: texts come without their terminator, cut to the buffer */
   GENTL_SIM_LOST_INTERFACE = 10,   /* n > 0: interface n - 1 is gone (its handle is refused) */
-  GENTL_SIM_FAULT_COUNT = 11
+  GENTL_SIM_STREAM_ID_ERROR = 11,  /* DevGetDataStreamID answers this code */
+  GENTL_SIM_ANNOUNCE_FAIL_AT = 12, /* n > 0: the n-th DSAnnounceBuffer of a stream answers GC_ERR_RESOURCE_EXHAUSTED */
+  GENTL_SIM_FAULT_COUNT = 13
 };
 
 typedef struct GentlSimControl {

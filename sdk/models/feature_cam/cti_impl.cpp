@@ -1,0 +1,365 @@
+// The GenTL camera object: creation, open, post-open programming, the
+// stream, the hand-back of front buffers, stop and close.
+#include "models/feature_cam/cti_impl.h"
+
+#include <new>
+#include <string>
+
+#include "camera/buffers/frame_header.h"
+#include "camera/buffers/frame_stamps.h"
+#include "camera/object/impl.h"
+#include "foundation/enumeration/open_dispatch.h"
+#include "foundation/log/log.h"
+#include "foundation/store/implcfg.h"
+#include "gentl/api/hresult.h"
+#include "gentl/discovery/ports.h"
+#include "gentl/entry/backend.h"
+#include "gentl/entry/lookup.h"
+#include "port/thread.h"
+
+namespace bcam {
+
+namespace {
+
+constexpr int64_t kBusyWaitMs = 3000;
+
+// The producer's device id of a "^<module>^<device>" identifier: the text
+// after a '^' at or after its second character, else the whole id.
+std::string ProducerDeviceId(const std::string& id) {
+  const size_t at = id.size() > 1 ? id.find('^', 1) : std::string::npos;
+  return at == std::string::npos ? id : id.substr(at + 1);
+}
+
+std::string WideName(const BrisomatcamChar* name) {
+  std::string out;
+  for (const BrisomatcamChar* c = name; c != nullptr && *c != 0; ++c) out.push_back(char(*c));
+  return out;
+}
+
+}  // namespace
+
+// ---- Creation ----------------------------------------------------------
+
+CtiImpl::CtiImpl(std::shared_ptr<CtiCam> record, const VaskcamModelV2* model)
+    : Cam(model, model != nullptr ? model->flag : 0, nullptr), record_(std::move(record)) {}
+
+CtiImpl::~CtiImpl() {
+  std::shared_ptr<CtiEng> engine;
+  {
+    std::lock_guard<std::mutex> lock(fieldMutex_);
+    engine = std::move(engine_);
+  }
+  engine.reset();
+  bClose();
+}
+
+class ImplCti final : public Impl<CtiImpl, PlCti> {
+ public:
+  ImplCti(const VaskcamModelV2* model, Implcfg* cfg, std::shared_ptr<CtiCam> record)
+      : Impl<CtiImpl, PlCti>(model, cfg, record, model) {
+    CtiImpl& device = *this;
+    PlCti& layer = *this;
+    device.layer = &layer;
+    layer.cti = &device;
+    const std::string& sn = record->Camera()->deviceid;
+    const size_t n = std::min(sn.size(), sizeof layer.serialNumber - 1);
+    std::copy_n(sn.begin(), n, layer.serialNumber);
+    layer.serialNumber[n] = 0;
+    layer.serialNumberLength = int32_t(n);
+    // The producer fills the front buffers on its own: each is prepared for
+    // the layer's format when the engine's thread takes it.
+    prepareFrame = [&layer](FrontBuffer* b) { layer.PrepareFrame(b); };
+    FirstOpen();
+  }
+  ~ImplCti() override = default;
+};
+
+HVaskcam new_cticam(const IdText& wide, const IdText& options) {
+  if (CtiManager() == nullptr) return nullptr;
+  const std::string id = CtiNarrow(wide.c_str());
+  std::shared_ptr<CtiCam> record = CtiFind(id);
+  if (!record || record->Model() == nullptr || !record->Camera()) return nullptr;
+  const VaskcamModelV2* model = record->Model();
+  BCAM_LOG_DEBUG("new_cticam", "sn = %s, model = %s", record->Camera()->deviceid.c_str(),
+                 WideName(model->name).c_str());
+  auto* cfg = new (std::nothrow) Implcfg(CfgModel{WideName(model->name)}, options.c_str());
+  if (cfg == nullptr) return nullptr;
+  auto* object = new (std::nothrow) ImplCti(model, cfg, std::move(record));
+  if (object == nullptr) {
+    delete cfg;
+    BCAM_LOG_ERROR("new_cticam", "out of memory");
+    return nullptr;
+  }
+  BCAM_LOG_DEBUG("new_cticam", "h = %p", static_cast<void*>(object->Handle()));
+  return object->Handle();
+}
+
+void InstallCtiOpen() { OpenBackends().gentl = new_cticam; }
+
+std::shared_ptr<CtiCam> CtiImpl::Record() const {
+  std::lock_guard<std::mutex> lock(fieldMutex_);
+  return record_;
+}
+
+std::shared_ptr<CtiEng> CtiImpl::Engine() const {
+  std::lock_guard<std::mutex> lock(fieldMutex_);
+  return engine_;
+}
+
+// ---- Open and close ----------------------------------------------------
+
+HRESULT CtiImpl::bOpen(const FrontBufferExchange& exchange) {
+  const std::shared_ptr<CtiCam> r = Record();
+  if (!r) return BRISOMATCAM_E_UNEXPECTED;
+  const char* id = r->Identifier().c_str();
+  const bool taken = r->Interface()->busy.Acquire(kBusyWaitMs);
+  BCAM_LOG_DEBUG("acquire", "%s, id = %s", taken ? "ok" : "busy", id);
+  if (!taken) return BRISOMATCAM_E_BUSY;
+  busyHeld_ = true;
+  const CtiFunctions& f = r->Module()->Functions();
+  const std::string deviceId = ProducerDeviceId(r->Identifier());
+  GC_ERROR err = f.IFOpenDevice(r->Interface()->handle, deviceId.c_str(), DEVICE_ACCESS_EXCLUSIVE, &device_);
+  if (err != GC_ERR_SUCCESS || device_ == nullptr) {
+    BCAM_LOG_DEBUG("bOpen", "IFOpenDevice, err = %d, id = %s", int(err), id);
+    if (err == GC_ERR_SUCCESS) return BRISOMATCAM_E_FAIL;
+    device_ = nullptr;
+    return cti_hresult(err);
+  }
+  if ((err = f.DevGetPort(device_, &port_)) != GC_ERR_SUCCESS) {
+    BCAM_LOG_DEBUG("bOpen", "DevGetPort, err = %d, id = %s", int(err), id);
+    port_ = nullptr;
+    return cti_hresult(err);
+  }
+  if (r->Module()->Vendor().magewell && Cxp(*r)) r->ConnectionConfig(port_);
+  FeatureSources s;
+  s.camera = DescribedPorts{r->Camera(), CtiReadPort(f, port_), CtiWritePort(f, port_)};
+  s.rawFormatCount = uint32_t(r->Camera()->rawFormats.size());
+  s.mirrored = true;
+  s.module = DescribedPorts{r->DeviceModule(), CtiReadPort(f, device_), CtiWritePort(f, device_)};
+  s.magewell = r->Module()->Vendor().magewell;
+  access_.Attach(std::move(s));
+  exchange_ = exchange;
+  return BRISOMATCAM_S_OK;
+}
+
+void CtiImpl::bClose() {
+  std::shared_ptr<CtiCam> r;
+  {
+    std::lock_guard<std::mutex> lock(fieldMutex_);
+    r = std::move(record_);
+  }
+  if (!r) return;
+  access_.Detach();
+  if (device_ != nullptr) {
+    port_ = nullptr;
+    r->Module()->Functions().DevClose(device_);
+    device_ = nullptr;
+  }
+  // Only an open that took the interface gives it back: a refused open
+  // leaves the holder's count alone.
+  if (busyHeld_) r->Module()->release(r->Identifier());
+  busyHeld_ = false;
+  exchange_ = FrontBufferExchange{};
+}
+
+// ---- Programming -------------------------------------------------------
+
+FeatureTarget CtiImpl::Target(const CtiCam& record) const {
+  FeatureTarget t{access_};
+  t.camera = record.Camera().get();
+  t.module = record.DeviceModule().get();
+  t.moduleWrite = CtiWritePort(record.Module()->Functions(), device_);
+  t.gentl = true;
+  t.activeSilicon = record.Module()->Vendor().activeSilicon;
+  t.magewell = record.Module()->Vendor().magewell && !t.activeSilicon;
+  return t;
+}
+
+FeatureFrame CtiImpl::Frame() const {
+  if (model == nullptr || layer == nullptr) return {};
+  const uint8_t r = layer->resolutionIndex < model->preview ? layer->resolutionIndex : 0;
+  return BinnedFrame(*this, model->res[r].width, model->res[r].height);
+}
+
+HRESULT CtiImpl::bPostOpen() {
+  const std::shared_ptr<CtiCam> r = Record();
+  if (!r) return BRISOMATCAM_E_UNEXPECTED;
+  const FeatureTarget t = Target(*r);
+  if (r->Module()->Vendor().magewell && r->Interface()->tltype == "CL" && t.module != nullptr)
+    WriteEnumEntry(t.moduleWrite, t.module, "CLCameraType", "AreaScan", 0);
+  HRESULT hr = WritePixelFormat(t, layer->pixelFormat, layer->bayer);
+  if (hr < 0) return hr;
+  if ((hr = bWriteHwBin(t, SettingsOf(*this))) < 0) return hr;
+  return WriteRoi(t, SettingsOf(*this), Frame());
+}
+
+HRESULT CtiImpl::bSetHighDepth(uint32_t) { return bSetFormatMode(0); }
+
+HRESULT CtiImpl::bSetFormatMode(uint8_t) {
+  const std::shared_ptr<CtiCam> r = Record();
+  if (!r) return BRISOMATCAM_E_UNEXPECTED;
+  if (Engine()) return BRISOMATCAM_S_FALSE;
+  const HRESULT hr = WritePixelFormat(Target(*r), layer->pixelFormat, layer->bayer);
+  if (hr < 0) BCAM_LOG_ERROR("SetPixelFormat", "hr = 0x%08x", unsigned(hr));
+  return hr;
+}
+
+HRESULT CtiImpl::bSetTrigger(uint8_t) {
+  access_.put_bool("TriggerMode", triggerMode != 0);
+  access_.put_bool("SoftwareTriggerAlwaysEnable", triggerMix != 0);
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT CtiImpl::bSetBinning() {
+  const std::shared_ptr<CtiCam> r = Record();
+  if (!r) return BRISOMATCAM_E_UNEXPECTED;
+  return SetHwBin(Target(*r), SettingsOf(*this), Frame());
+}
+
+HRESULT CtiImpl::bWriteRoi(const CamRect&) {
+  const std::shared_ptr<CtiCam> r = Record();
+  if (!r) return BRISOMATCAM_E_UNEXPECTED;
+  const HRESULT hr = WriteRoi(Target(*r), SettingsOf(*this), Frame());
+  if (hr < 0) return hr;
+  bEvtCallback();
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT CtiImpl::bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) {
+  if (list == nullptr || combined == nullptr) return BRISOMATCAM_E_POINTER;
+  *combined = CamRect{};
+  return CalcRoiN(combined, list, count, 1, 1, 1, 1);
+}
+
+CamRect* CtiImpl::bAdjustRoi(CamRect* out, const CamRect* requested) {
+  if (out == nullptr || requested == nullptr) return out;
+  const std::shared_ptr<CtiCam> r = Record();
+  *out = AlignRoi(r ? r->Camera().get() : nullptr, *requested, Frame());
+  return out;
+}
+
+uint64_t CtiImpl::GetCaps() {
+  uint64_t caps = (modelFlags >> 40) & CAM_CAP_DEVICE_DEFECT;
+  if (const std::shared_ptr<CtiCam> r = Record()) caps |= r->Camera()->FeatureCaps();
+  return caps;
+}
+
+// ---- Stream ------------------------------------------------------------
+
+HRESULT CtiImpl::HookStartStream(unsigned resolution, HRESULT) {
+  layer->InitPipeLineStep1(uint8_t(resolution));
+  bSetTrigger(triggerMode);
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT CtiImpl::HookStopStream() {
+  StopStream();
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT CtiImpl::bStream(FrontBuffer* buffers, int32_t count) {
+  if (count == 0) {
+    StopStream();
+    return BRISOMATCAM_S_OK;
+  }
+  const std::shared_ptr<CtiCam> r = Record();
+  if (!r) return BRISOMATCAM_E_UNEXPECTED;
+  std::shared_ptr<CtiEng> engine = Engine();
+  if (!engine) {
+    if (buffers == nullptr || count < 0) return BRISOMATCAM_E_INVALIDARG;
+    if (Cxp(*r)) {
+      const HRESULT hr = access_.put_command("AcquisitionStart");
+      if (hr < 0) return hr;
+    }
+    announced_.clear();
+    std::vector<CtiStreamBuffer> list;
+    for (int32_t i = 0; i < count; ++i) {
+      announced_.push_back(&buffers[i]);
+      list.push_back(CtiStreamBuffer{buffers[i].data, buffers[i].capacity, &buffers[i]});
+    }
+    gate_.Reset();
+    CtiStreamHost host;
+    host.pass = [this] { return gate_.Check(); };
+    host.stop = [this] { gate_.Stop(); };
+    host.left = [this] { gate_.Stop(); };
+    host.frame = [this](uint32_t index) { onframe(announced_[index]); };
+    host.event = [this](uint32_t event) { bEvtCallbackData(event, nullptr, 0); };
+    engine = std::make_shared<CtiEng>(*r->Module(), device_, r->Identifier(), list, std::move(host));
+    for (size_t i = 0; i < engine->Handles().size(); ++i) announced_[i]->driverData = engine->Handles()[i];
+    {
+      std::lock_guard<std::mutex> lock(fieldMutex_);
+      engine_ = engine;
+    }
+    if (engine->Status() >= 0) engine->priority(layer->grabPriority);
+  }
+  const HRESULT status = engine->Status();
+  BCAM_LOG_DEBUG("bEng", "hr = 0x%08x", unsigned(status));
+  return status < 0 ? status : 1;
+}
+
+void CtiImpl::onframe(FrontBuffer* buffer) {
+  const uint32_t count = ++frameCount_;
+  if (exchange_.acquire) exchange_.acquire(buffer);
+  if (LogVerboseOn()) LogFrameLine("onframe", count, buffer->header);
+  layer->RunAutoExposure(buffer);
+  if (exchange_.done) exchange_.done(buffer, true);
+}
+
+HRESULT CtiImpl::bRequeue(FrontBuffer* const* buffers, uint32_t count) {
+  const std::shared_ptr<CtiEng> engine = Engine();
+  const std::shared_ptr<CtiCam> r = Record();
+  if (!engine || !r) return BRISOMATCAM_E_UNEXPECTED;
+  if (count != 0 && buffers == nullptr) return BRISOMATCAM_E_POINTER;
+  const CtiFunctions& f = r->Module()->Functions();
+  for (uint32_t i = 0; i < count; ++i) {
+    const GC_ERROR err = f.DSQueueBuffer(engine->Stream(), static_cast<BUFFER_HANDLE>(buffers[i]->driverData));
+    if (err != GC_ERR_SUCCESS) {
+      BCAM_LOG_DEBUG("cycle", "DSAnnounceBuffer, err = %d, id = %s", int(err), r->Identifier().c_str());
+      return cti_hresult(err);
+    }
+  }
+  return BRISOMATCAM_S_OK;
+}
+
+bool CtiImpl::interrupt_grab(bool enter) {
+  const std::shared_ptr<CtiEng> engine = Engine();
+  if (!engine) return false;
+  if (engine->OnEngineThread()) {
+    BCAM_LOG_DEBUG("interrupt_grab", "ignore, wrong thread");
+    return false;
+  }
+  if (enter) {
+    BCAM_LOG_DEBUG("interrupt_grab", "<--, enter");
+    gate_.Hold();
+    gate_.WaitParked();
+    BCAM_LOG_DEBUG("interrupt_grab", "-->, enter");
+  } else {
+    BCAM_LOG_DEBUG("interrupt_grab", "leave");
+    gate_.Resume();
+  }
+  return true;
+}
+
+void CtiImpl::StopStream() {
+  const std::shared_ptr<CtiCam> r = Record();
+  if (r && Cxp(*r)) access_.put_command("AcquisitionStop");
+  std::shared_ptr<CtiEng> engine;
+  {
+    std::lock_guard<std::mutex> lock(fieldMutex_);
+    engine = std::move(engine_);
+  }
+  if (engine) BCAM_LOG_DEBUG("StopStream", "%p", static_cast<void*>(engine.get()));
+  engine.reset();
+  BCAM_LOG_DEBUG("StopStream", "sfalse");
+}
+
+void CtiImpl::SetEnginePriority(int32_t level) {
+  if (const std::shared_ptr<CtiEng> engine = Engine()) engine->priority(level);
+}
+
+void PlCti::SetPriority(int32_t priority) {
+  PlBase::SetPriority(priority);
+  if (cti != nullptr) cti->SetEnginePriority(priority);
+}
+
+}  // namespace bcam

@@ -1,0 +1,115 @@
+// The camera object of a camera behind a GenTL producer.
+//
+//   CtiImpl  the device half (Cam) over the producer's device: open (the
+//            interface's busy semaphore, the exclusive device open, the
+//            remote-device port), the programming after the first open
+//            (pixel format, binning, region), the stream through a CtiEng
+//            writing into the core's front buffers (handed back by
+//            bRequeue), close. Settings without a feature here answer
+//            E_NOTIMPL.
+//   PlCti    the parameter layer: the grab priority reaches the engine.
+//   ImplCti  Impl<CtiImpl, PlCti>, built by new_cticam.
+//
+// Threads: the caller's threads open, start, stop and close; the engine's
+// thread delivers frames through the core's exchange. The engine and record
+// fields are shared pointers copied under `fieldMutex_` (a leaf lock) by
+// every operation, so a concurrent stop or close frees nothing in use.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "brisomatcam.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/object/pl_base.h"
+#include "camera/sync/pause_gate.h"
+#include "foundation/ids/camera_id.h"
+#include "gentl/discovery/records.h"
+#include "gentl/stream/engine.h"
+#include "models/feature_cam/writers.h"
+#include "tl/access/feature_access.h"
+#include "usb/device/cam.h"
+#include "usb/device/cam_unsupported.h"
+
+namespace bcam {
+
+class Implcfg;
+
+class CtiImpl : public Cam {
+ public:
+  CtiImpl(std::shared_ptr<CtiCam> record, const VaskcamModelV2* model);
+  ~CtiImpl() override;
+
+  PlBase* layer = nullptr;  // set by ImplCti
+
+  bool IsOpen() override { return Record() != nullptr; }
+  uint64_t GetCaps() override;
+  HRESULT bOpen(const FrontBufferExchange& exchange) override;
+  HRESULT bPostOpen() override;
+  void bClose() override;
+  HRESULT bStream(FrontBuffer* buffers, int32_t count) override;
+  HRESULT bRequeue(FrontBuffer* const* buffers, uint32_t count) override;
+  bool interrupt_grab(bool enter) override;
+  HRESULT bSetHighDepth(uint32_t deep) override;
+  HRESULT bSetFormatMode(uint8_t previousFormat) override;
+  HRESULT bSetTrigger(uint8_t previousMode) override;
+  HRESULT bSetBinning() override;
+  HRESULT bWriteRoi(const CamRect& rect) override;
+  HRESULT bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) override;
+  CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;
+
+  // Settings without a feature here.
+  BCAM_CAM_MODEL_CONTROLS_NOTIMPL
+  HRESULT bReadDefect(std::vector<uint8_t>&) override { return BRISOMATCAM_E_NOTIMPL; }
+  HRESULT bRdEEPROM(uint32_t, void*, uint32_t) override { return BRISOMATCAM_E_NOTIMPL; }
+  HRESULT bWrEEPROM(uint32_t, const void*, uint32_t) override { return BRISOMATCAM_E_NOTIMPL; }
+  HRESULT bGetEEPROMSize() override { return BRISOMATCAM_E_NOTIMPL; }
+
+  // The start and stop hooks of the joined camera object.
+  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
+  HRESULT HookStopStream();
+
+  // The stop: "AcquisitionStop" on a CoaXPress interface, the engine dropped.
+  void StopStream();
+  void SetEnginePriority(int32_t level);
+  // The frames delivered since creation.
+  uint32_t FrameCount() const { return frameCount_.load(); }
+  std::shared_ptr<CtiEng> Engine() const;
+
+ private:
+  std::shared_ptr<CtiCam> Record() const;
+  bool Cxp(const CtiCam& record) const { return record.Interface()->tltype == "CXP"; }
+  FeatureTarget Target(const CtiCam& record) const;
+  FeatureFrame Frame() const;
+  void onframe(FrontBuffer* buffer);
+
+  mutable std::mutex fieldMutex_;  // guards record_ and engine_ (the pointers)
+  std::shared_ptr<CtiCam> record_;
+  std::shared_ptr<CtiEng> engine_;
+  FrontBufferExchange exchange_;
+  std::vector<FrontBuffer*> announced_;  // the engine's buffers by index
+  DEV_HANDLE device_ = nullptr;
+  bool busyHeld_ = false;  // this object took the interface's busy semaphore
+  PORT_HANDLE port_ = nullptr;
+  FeatureAccess access_;
+  PauseGate gate_;
+  std::atomic<uint32_t> frameCount_{0};
+};
+
+class PlCti : public PlBase {
+ public:
+  using PlBase::PlBase;
+  ~PlCti() override = default;
+  CtiImpl* cti = nullptr;  // set by ImplCti
+  void SetPriority(int32_t priority) override;
+};
+
+// The factory of a GenTL id ("^<module>^<device>", "sn:", "name:"): the
+// camera's handle, or null when the back-end does not run or knows no such
+// camera.
+HVaskcam new_cticam(const IdText& id, const IdText& options);
+// Makes new_cticam the open path of GenTL ids.
+void InstallCtiOpen();
+
+}  // namespace bcam
