@@ -22,7 +22,7 @@
 
 #include "child_process.h"
 #include "manager_host.h"
-#include "models/ccmos16/ckorve06.h"
+#include "models/korve_window/ckorve06.h"
 #include "support/library_copy.h"
 #include "support/scene_checks.h"
 #include "support/sim_models.h"
