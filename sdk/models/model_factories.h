@@ -68,7 +68,7 @@
   F(X, JOLVI01, NONE)           \
   F(X, WERTO02, UNIT)           \
   F(X, GARPO09, UNIT)           \
-  F(X, DALMO01, NONE)
+  F(X, DALMO01, UNIT)
 // clang-format on
 
 // X(class): every model class, and the classes whose unit is not built yet;

@@ -8,6 +8,8 @@
 //            sim_sensor.h), filmed through the read-out of its class
 //            (sim_korve_readout.h)
 //   C2630    the C2630 bridge and its sensor (sim_c2630.h)
+//   FrameGate the frame-gate bridge and its sensor (sim_frame_gate.h),
+//            filmed through the frame its registers describe
 //   FamilyB  the family-B bridge (sim_family_b.h) with the profile of its
 //            class (family_b/profile.h), filmed through the profile's
 //            read-out
@@ -23,7 +25,7 @@
 
 namespace bcam::test {
 
-enum class SimPeer : uint8_t { Sensor, C2630, FamilyB };
+enum class SimPeer : uint8_t { Sensor, C2630, FamilyB, FrameGate };
 
 struct SimModel {
   const char* modelClass;
@@ -68,6 +70,7 @@ inline constexpr SimModel kSimModels[] = {
     {"KORVE01", 0x6035, new_usb_KORVE01, SimPeer::Sensor},
     {"QX01", 0x1187, new_usb_QX01, SimPeer::Sensor},
     {"QX01V2", 0x1236, new_usb_QX01V2, SimPeer::C2630},
+    {"DALMO01", 0x1106, new_usb_DALMO01, SimPeer::FrameGate},
 };
 
 // The row of a model class ("NOXAL04"), or null.

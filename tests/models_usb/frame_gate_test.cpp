@@ -1,0 +1,351 @@
+// The units behind the frame-gate bridge, on the simulated bridge and its
+// sensor: CDALMO01's exposure, gain, speed and window programs and its
+// start and stop as the bridge and sensor saw them, then the camera opened
+// by its id through the C interface, its sensor filming the scene: the
+// frames are the scene (cut at a region set while streaming), a doubled
+// exposure doubles the signal, and the closed gate stops the frames.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "brisomatcam.h"
+#include "models/exposure_timing.h"
+#include "models/frame_gate/cdalmo01.h"
+#include "models_usb/unit_bench.h"
+#include "peers/usb_sim/sim_frame_gate.h"
+#include "peers/usb_sim/sim_scene.h"
+#include "support/log_capture.h"
+
+namespace bcam::unittest {
+namespace {
+
+using usbsim::SimGateEvent;
+using usbsim::SimGateKind;
+using GateEvents = std::vector<SimGateEvent>;
+
+constexpr uint16_t kDalmo01Pid = 0x1106;
+
+SimGateEvent BridgeCmd(uint16_t word, uint16_t value) { return {SimGateKind::Bridge, word, value}; }
+SimGateEvent SensorSet(uint16_t reg, uint16_t value) { return {SimGateKind::Sensor, reg, value}; }
+
+// The events of one kind.
+GateEvents OfKind(const GateEvents& events, SimGateKind kind) {
+  GateEvents out;
+  for (const SimGateEvent& e : events)
+    if (e.kind == kind) out.push_back(e);
+  return out;
+}
+
+// A unit on its bench, built by its factory as the open path builds it.
+template <class Device>
+class GateBench : public UnitBench<Device> {
+ public:
+  explicit GateBench(uint16_t pid, test::PeerOptions options = Quiet()) : UnitBench<Device>(pid, std::move(options)) {}
+  static test::PeerOptions Quiet() {
+    test::PeerOptions o;
+    o.testScene = false;
+    return o;
+  }
+  size_t Mark() const { return this->gate->EventCount(); }
+  GateEvents Since(size_t from) const { return this->gate->Events(from); }
+};
+
+using Dalmo01Bench = GateBench<CDALMO01>;
+
+// ---- The shared frame-and-shutter step ----
+
+TEST(FrameAndShutter, ShutterCountedFromTheLastLine) {
+  struct Case {
+    uint32_t lines;
+    FrameShutter want;
+  };
+  // CDALMO01 at H = 1080: F0 = 1125, margin 7, the shutter one line nearer.
+  const Case cases[] = {
+      {1, {1125, 1123}}, {196, {1125, 928}}, {1117, {1125, 7}}, {1118, {1126, 7}}, {0xFFFFFFFFu, {0xFFFFFFFFu, 7}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FrameAndShutterBack(c.lines, 1125, 7, 1), c.want) << c.lines;
+  // Without the offset it is the plain step.
+  EXPECT_EQ(FrameAndShutterBack(100, 1176, 12, 0), FrameAndShutter(100, 1176, 12));
+  EXPECT_EQ(FrameAndShutterBack(5000, 1176, 12, 0), FrameAndShutter(5000, 1176, 12));
+}
+
+// ---- CDALMO01's programs ----
+
+TEST(Dalmo01Unit, ExposureWritesTheShutterInsideTheHoldAndTheFrameLengthAfterIt) {
+  Dalmo01Bench cam(kDalmo01Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  ASSERT_EQ(cam.Dev().bSetSpeed(2), BRISOMATCAM_S_OK);  // P = 3400
+  struct Case {
+    uint32_t us;
+    uint32_t shutter, frame;
+  };
+  const Case cases[] = {
+      {10000, 928, 1125},     // 195.6 + 0.5 -> 196 lines
+      {0, 1123, 1125},        // no time is one line
+      {57111, 7, 1125},       // 1117 lines: the last one below H + 38
+      {57162, 7, 1126},       // 1118 lines: the frame grows
+      {10000000, 7, 195596},  // 195588 lines
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.us);
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetExpoTime(c.us), BRISOMATCAM_S_OK);
+    const GateEvents want = {
+        SensorSet(0x3001, 1),
+        SensorSet(0x3020, c.shutter & 0xff),
+        SensorSet(0x3021, (c.shutter >> 8) & 0xff),
+        SensorSet(0x3022, (c.shutter >> 16) & 1),
+        BridgeCmd(0x4000, uint16_t(c.frame >> 16)),
+        BridgeCmd(0x5000, uint16_t(c.frame & 0xffff)),
+        SensorSet(0x3001, 0),
+    };
+    EXPECT_EQ(cam.Since(from), want);
+  }
+}
+
+TEST(Dalmo01Unit, GainSpeedAndTheLinePeriod) {
+  Dalmo01Bench cam(kDalmo01Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  const std::pair<uint16_t, uint16_t> gains[] = {{100, 0}, {200, 20}, {400, 40}, {0, 0}};
+  for (const auto& [gain, code] : gains) {
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetExpoGain(gain), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.Since(from), GateEvents{SensorSet(0x3014, code)}) << gain;
+  }
+  const std::pair<uint16_t, uint32_t> levels[] = {{0, 6800}, {1, 5100}, {2, 3400}, {3, 6800}, {9, 6800}};
+  for (const auto& [level, period] : levels) {
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetSpeed(level), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.Since(from), GateEvents{BridgeCmd(0x8000, uint16_t(period))}) << level;
+    EXPECT_EQ(cam.Dev().GetLineLength(), period);
+  }
+}
+
+TEST(Dalmo01Unit, RegionsAreAlignedToFourAndWidenedToTheMinimum) {
+  Dalmo01Bench cam(kDalmo01Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  struct Case {
+    CamRect in, want;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, {0, 0, 1920, 1080}},
+      {{0, 0, 16, 16}, {0, 0, 368, 304}},
+      {{5, 6, 403, 311}, {4, 4, 404, 312}},
+      {{1900, 1000, 1910, 1010}, {1544, 708, 1912, 1012}},  // widened to the left and up at the edge
+      {{0, 500, 0, 900}, {0, 500, 368, 900}},               // no width at all
+  };
+  for (const Case& c : cases) {
+    CamRect out{};
+    cam.Dev().bAdjustRoi(&out, &c.in);
+    EXPECT_EQ(std::vector<int32_t>({out.left, out.top, out.right, out.bottom}),
+              std::vector<int32_t>({c.want.left, c.want.top, c.want.right, c.want.bottom}))
+        << c.in.left << "," << c.in.top << "," << c.in.right << "," << c.in.bottom;
+  }
+}
+
+TEST(Dalmo01Unit, AWindowReachesSensorAndBridgeAndReappliesTheExposure) {
+  Dalmo01Bench cam(kDalmo01Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  cam.Layer().deviceReady = 1;  // as after the open: the speed reaches the device
+  const size_t from = cam.Mark();
+  ASSERT_EQ(cam.Dev().ApplySensorRoi(CamRect{100, 40, 500, 360}), BRISOMATCAM_S_OK);
+  const GateEvents e = cam.Since(from);
+  const GateEvents window = {
+      SensorSet(0x303c, 48),  SensorSet(0x303d, 0),   SensorSet(0x303e, 320 & 0xff), SensorSet(0x303f, 1),
+      SensorSet(0x3040, 112), SensorSet(0x3041, 0),   SensorSet(0x3042, 400 & 0xff), SensorSet(0x3043, 1),
+      BridgeCmd(0x8200, 400), BridgeCmd(0x8400, 320), BridgeCmd(0x8600, 0),          BridgeCmd(0x8800, 13),
+  };
+  ASSERT_GE(e.size(), window.size());
+  EXPECT_EQ(GateEvents(e.begin(), e.begin() + ptrdiff_t(window.size())), window);
+  EXPECT_EQ(cam.Dev().WindowHeight(), 320);
+  // The speed follows, then the exposure for the new height (F0 = 320 + 45).
+  const GateEvents rest(e.begin() + ptrdiff_t(window.size()), e.end());
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ(rest.front().a, 0x8000);
+  EXPECT_NE(std::find_if(rest.begin(), rest.end(), [](const SimGateEvent& g) { return g.a == 0x5000; }), rest.end());
+  EXPECT_GE(cam.gate->Bridge(0x5000), 365);
+  EXPECT_EQ(cam.gate->Window(), std::make_pair(400u, 320u));
+  EXPECT_FALSE(cam.gate->GateOpen());  // nothing started it
+
+  // A region without area or reaching outside the sensor writes nothing.
+  for (const CamRect bad : {CamRect{10, 10, 10, 400}, CamRect{1600, 0, 2000, 400}, CamRect{0, 900, 400, 1200}}) {
+    const size_t mark = cam.Mark();
+    EXPECT_EQ(cam.Dev().ApplySensorRoi(bad), BRISOMATCAM_E_INVALIDARG);
+    EXPECT_EQ(cam.Mark(), mark);
+  }
+}
+
+TEST(Dalmo01Unit, StartProgramsTheSensorThenOpensTheGateAndStopClosesIt) {
+  Dalmo01Bench cam(kDalmo01Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  const size_t from = cam.Mark();
+  ASSERT_EQ(cam.Dev().HookStartStream(0, BRISOMATCAM_S_OK), BRISOMATCAM_S_OK);
+  const GateEvents e = cam.Since(from);
+  ASSERT_GE(e.size(), 3u);
+  EXPECT_EQ(e.front(), (SimGateEvent{SimGateKind::Read, 0x301e, 0xb2}));  // the check passes at once
+  EXPECT_EQ(e[1], SensorSet(0x3003, 1));
+  const GateEvents sensor = OfKind(e, SimGateKind::Sensor);
+  // 7 clock pairs, 41 start-up pairs and 11 mode pairs, each register once.
+  ASSERT_GT(sensor.size(), 1u + 7 + 41 + 11);
+  EXPECT_EQ(sensor[1], SensorSet(0x305c, 0x18));
+  EXPECT_EQ(sensor[7], SensorSet(0x3480, 0x49));
+  EXPECT_EQ(sensor[8], SensorSet(0x300f, 0x00));
+  EXPECT_EQ(sensor[48], SensorSet(0x33b3, 0x04));
+  EXPECT_EQ(sensor[49], SensorSet(0x3005, 0x01));
+  EXPECT_EQ(sensor[59], SensorSet(0x31ec, 0x0e));
+  const GateEvents bridge = OfKind(e, SimGateKind::Bridge);
+  ASSERT_GE(bridge.size(), 4u);
+  EXPECT_EQ(bridge.front(), BridgeCmd(0x0200, 0));
+  EXPECT_EQ(bridge[1], BridgeCmd(0x8200, 1920));
+  EXPECT_EQ(GateEvents(e.end() - 3, e.end()),
+            (GateEvents{SensorSet(0x3000, 0), BridgeCmd(0x0A00, 0), BridgeCmd(0x0A00, 0xffff)}));
+  EXPECT_EQ(cam.gate->Window(), std::make_pair(1920u, 1080u));
+
+  const size_t stop = cam.Mark();
+  EXPECT_EQ(cam.Dev().HookStopStream(), BRISOMATCAM_S_OK);
+  EXPECT_EQ(cam.Since(stop), (GateEvents{BridgeCmd(0x0A00, 0), BridgeCmd(0x0A00, 0), SensorSet(0x3003, 1)}));
+  EXPECT_FALSE(cam.gate->GateOpen());
+}
+
+TEST(Dalmo01Unit, AWrongSensorIsProgrammedAnywayAndLoggedOnce) {
+  test::PeerOptions o = Dalmo01Bench::Quiet();
+  o.gate.wrongSensor = true;
+  Dalmo01Bench cam(kDalmo01Pid, o);
+  ASSERT_NE(cam.Open(), nullptr);
+  test::LogCapture log;
+  const size_t from = cam.Mark();
+  const int64_t before = port::NowMs();
+  ASSERT_EQ(cam.Dev().HookStartStream(0, BRISOMATCAM_S_OK), BRISOMATCAM_S_OK);
+  EXPECT_GE(port::NowMs() - before, 30 * 30);
+  EXPECT_EQ(OfKind(cam.Since(from), SimGateKind::Read).size(), 30u);
+  EXPECT_TRUE(cam.gate->GateOpen());
+  const std::vector<std::string> lines = log.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "InitSensor: chipid timeout, chipid = 0x0000, id = 0xb200"), 1);
+}
+
+TEST(Dalmo01Unit, AFailingTableWriteEndsTheStartWithTheGateClosed) {
+  for (const uint16_t reg : {uint16_t(0x305e), uint16_t(0x3119), uint16_t(0x3129)}) {
+    SCOPED_TRACE(reg);
+    Dalmo01Bench cam(kDalmo01Pid);
+    ASSERT_NE(cam.Open(), nullptr);
+    cam.gate->FailSensorWrite(reg);
+    const size_t from = cam.Mark();
+    EXPECT_LT(cam.Dev().HookStartStream(0, BRISOMATCAM_S_OK), 0);
+    const GateEvents e = cam.Since(from);
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e.back(), SensorSet(reg, e.back().b));  // nothing after the failing write
+    EXPECT_FALSE(cam.gate->GateOpen());
+  }
+}
+
+// ---- Through the C interface ----
+
+// Waits for a frame of w x h, skipping up to 8 of another size (those
+// before a change took effect).
+HRESULT GateFrame(HVaskcam h, std::vector<uint8_t>& pixels, uint32_t w, uint32_t height, VaskcamFrameInfoV4& info) {
+  HRESULT hr = BRISOMATCAM_E_PENDING;
+  for (int i = 0; i < 8; ++i) {
+    hr = Brisomatcam_WaitImageV4(h, 20000, pixels.data(), 0, 8, 0, &info);
+    if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == height)) break;
+  }
+  return hr;
+}
+
+class GateRoad {
+ public:
+  explicit GateRoad(uint16_t pid) : sim(pid) {}
+  // Opens by id, films the scene (raw or modelled) and asks for raw frames.
+  void Open(bool raw) {
+    ASSERT_NE(sim.OpenById(), nullptr);
+    ASSERT_TRUE(sim.road.Film({.raw = raw}));
+    ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
+  }
+  HRESULT Start() {
+    return Brisomatcam_StartPullModeWithCallback(
+        sim.h, [](unsigned, void*) {}, nullptr);
+  }
+  // A frame of w x h equal to the scene of fullW x fullH cut at (x, y),
+  // outside the cut's own counter.
+  void PullChecked(uint32_t w, uint32_t h, uint32_t fullW, uint32_t fullH, uint32_t x = 0, uint32_t y = 0) {
+    VaskcamFrameInfoV4 info{};
+    pixels.resize(size_t(fullW) * fullH);
+    ASSERT_EQ(GateFrame(sim.h, pixels, w, h, info), BRISOMATCAM_S_OK);
+    ASSERT_EQ(info.width, w);
+    ASSERT_EQ(info.height, h);
+    const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, 1));
+    ASSERT_TRUE(counter.has_value());
+    const std::vector<uint8_t> whole = sim.road.scene->Frame(*counter, fullW, fullH);
+    const bool cut = w != fullW || h != fullH;
+    const usbsim::SceneLayout own = usbsim::SimScene::Layout(w, h);
+    size_t mismatches = 0;
+    for (uint32_t r = 0; r < h; ++r) {
+      const bool counterRows = cut && r < own.counterY + 2 * own.block;
+      const uint32_t from = counterRows ? own.counterX + usbsim::SimScene::kCounterBits * own.block : 0;
+      const size_t got = size_t(r) * w + from, want = (size_t(y) + r) * fullW + x + from;
+      const size_t bytes = size_t(w - std::min(from, w));
+      if (!std::equal(pixels.begin() + ptrdiff_t(got), pixels.begin() + ptrdiff_t(got + bytes),
+                      whole.begin() + ptrdiff_t(want)))
+        ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0u) << w << " x " << h << " at " << x << ", " << y << ", frame " << *counter;
+  }
+  // The samples of one frame of w x h.
+  std::vector<uint8_t> Pull(uint32_t w, uint32_t h) {
+    VaskcamFrameInfoV4 info{};
+    std::vector<uint8_t> frame(size_t(w) * h);
+    EXPECT_EQ(GateFrame(sim.h, frame, w, h, info), BRISOMATCAM_S_OK);
+    return frame;
+  }
+
+  UnitBench<CDALMO01> sim;
+  std::vector<uint8_t> pixels;
+};
+
+TEST(Dalmo01Road, StreamsTheSceneAndARegionWhileStreamingIsTheSceneCutThere) {
+  GateRoad cam(kDalmo01Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open(true));
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
+
+  const unsigned x = 400, y = 200, w = 640, h = 480;
+  ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, w, h), BRISOMATCAM_S_OK);
+  const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? 1080 - y - h : y;
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1920, 1080, x, sensorY));
+  EXPECT_EQ(cam.sim.gate->Window(), std::make_pair(uint32_t(w), uint32_t(h)));
+
+  // Stop closes the gate: no frame flows until the next start.
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+  EXPECT_FALSE(cam.sim.gate->GateOpen());
+  uint32_t bytes = 0, block = 0;
+  EXPECT_FALSE(cam.sim.gate->Streaming(bytes, block));
+}
+
+TEST(Dalmo01Road, ADoubledExposureDoublesTheSignal) {
+  GateRoad cam(kDalmo01Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open(false));
+  ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(cam.sim.h, 0), BRISOMATCAM_S_OK);
+  const unsigned base = RowOf(cam.sim.Model())->expo_def / 4;
+  ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.sim.h, base), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  (void)cam.Pull(1920, 1080);  // a frame under the earlier exposure may still arrive
+  const std::vector<uint8_t> once = cam.Pull(1920, 1080);
+  ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.sim.h, 2 * base), BRISOMATCAM_S_OK);
+  (void)cam.Pull(1920, 1080);
+  const std::vector<uint8_t> twice = cam.Pull(1920, 1080);
+  double a = 0, b = 0;
+  for (size_t i = 0; i < once.size(); ++i) {
+    if (twice[i] >= 240 || once[i] < 8) continue;  // below saturation, above black
+    a += once[i];
+    b += twice[i];
+  }
+  ASSERT_GT(a, 0);
+  EXPECT_NEAR(b / a, 2.0, 0.1);
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+}  // namespace
+}  // namespace bcam::unittest
