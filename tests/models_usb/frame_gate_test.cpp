@@ -15,6 +15,7 @@
 #include "brisomatcam.h"
 #include "models/exposure_timing.h"
 #include "models/frame_gate/cdalmo01.h"
+#include "models/frame_gate/cdalmo02.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_frame_gate.h"
 #include "peers/usb_sim/sim_scene.h"
@@ -27,7 +28,7 @@ using usbsim::SimGateEvent;
 using usbsim::SimGateKind;
 using GateEvents = std::vector<SimGateEvent>;
 
-constexpr uint16_t kDalmo01Pid = 0x1106;
+constexpr uint16_t kDalmo01Pid = 0x1106, kDalmo02Pid = 0x1107;
 
 SimGateEvent BridgeCmd(uint16_t word, uint16_t value) { return {SimGateKind::Bridge, word, value}; }
 SimGateEvent SensorSet(uint16_t reg, uint16_t value) { return {SimGateKind::Sensor, reg, value}; }
@@ -55,6 +56,7 @@ class GateBench : public UnitBench<Device> {
 };
 
 using Dalmo01Bench = GateBench<CDALMO01>;
+using Dalmo02Bench = GateBench<CDALMO02>;
 
 // ---- The shared frame-and-shutter step ----
 
@@ -242,6 +244,150 @@ TEST(Dalmo01Unit, AFailingTableWriteEndsTheStartWithTheGateClosed) {
   }
 }
 
+// ---- CDALMO02's programs ----
+
+TEST(Dalmo02Unit, ExposureWritesTheFrameLengthThenTheShutterInsideTheHold) {
+  Dalmo02Bench cam(kDalmo02Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  struct Case {
+    uint8_t mode;
+    uint32_t us;
+    uint32_t shutter, frame;
+  };
+  // P = 3480 (level 2 of mode 0) throughout; H = 1536.
+  const Case cases[] = {
+      {0, 1000000, 10, 18401},  // 18391 lines, past F - 10 = 1671
+      {0, 0, 1680, 1681},       // one line
+      {1, 0, 1124, 1125},       // mode 1 starts from 1125 whatever H is
+      {1, 100000, 10, 1389},    // 1379.3 lines at k = 48
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.us));
+    cam.Layer().resolutionIndex = 0;
+    ASSERT_EQ(cam.Dev().bSetSpeed(2), BRISOMATCAM_S_OK);
+    cam.Layer().resolutionIndex = c.mode;
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetExpoTime(c.us), BRISOMATCAM_S_OK);
+    const GateEvents want = {
+        SensorSet(0x3001, 1),
+        BridgeCmd(0x4000, uint16_t(c.frame >> 16)),
+        BridgeCmd(0x5000, uint16_t(c.frame & 0xffff)),
+        SensorSet(0x301e, c.shutter & 0xff),
+        SensorSet(0x301f, (c.shutter >> 8) & 0xff),
+        SensorSet(0x3020, (c.shutter >> 16) & 1),
+        SensorSet(0x3001, 0),
+    };
+    EXPECT_EQ(cam.Since(from), want);
+  }
+}
+
+TEST(Dalmo02Unit, GainAndTheSpeedTableByLevelAndMode) {
+  Dalmo02Bench cam(kDalmo02Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  const std::pair<uint16_t, uint16_t> gains[] = {{100, 0}, {200, 60}, {1000, 200}};
+  for (const auto& [gain, code] : gains) {
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetExpoGain(gain), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.Since(from), (GateEvents{SensorSet(0x3001, 1), SensorSet(0x3014, code & 0xff),
+                                           SensorSet(0x3015, code >> 8), SensorSet(0x3001, 0)}))
+        << gain;
+  }
+  struct Case {
+    uint8_t mode;
+    uint16_t level;
+    uint32_t period;
+  };
+  const Case cases[] = {{0, 0, 9720}, {1, 1, 5520}, {2, 0, 7920}, {0, 5, 3480},
+                        {1, 5, 2760}, {2, 2, 2640}, {3, 0, 3480}};
+  for (const Case& c : cases) {
+    cam.Layer().resolutionIndex = c.mode;
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetSpeed(c.level), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.Since(from), GateEvents{BridgeCmd(0x8000, uint16_t(c.period))}) << int(c.mode) << " " << c.level;
+    EXPECT_EQ(cam.Dev().GetLineLength(), c.period);
+  }
+}
+
+TEST(Dalmo02Unit, RegionsByMode) {
+  Dalmo02Bench cam(kDalmo02Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  struct Case {
+    uint8_t mode;
+    CamRect in, want;
+  };
+  const Case cases[] = {
+      {0, {0, 0, 0, 0}, {0, 0, 2048, 1536}},
+      {0, {1900, 0, 2000, 400}, {1632, 0, 2000, 400}},  // 104 wide at the right edge: widened to the left
+      {0, {3, 5, 101, 9}, {0, 4, 368, 308}},
+      {1, {0, 0, 0, 0}, {0, 0, 0, 0}},  // mode 1 only aligns
+      {1, {3, 5, 101, 9}, {0, 4, 104, 10}},
+      {2, {0, 0, 16, 16}, {0, 0, 368, 304}},
+      {2, {0, 0, 0, 0}, {0, 0, 1600, 1200}},
+  };
+  for (const Case& c : cases) {
+    cam.Layer().resolutionIndex = c.mode;
+    CamRect out{};
+    cam.Dev().bAdjustRoi(&out, &c.in);
+    EXPECT_EQ(std::vector<int32_t>({out.left, out.top, out.right, out.bottom}),
+              std::vector<int32_t>({c.want.left, c.want.top, c.want.right, c.want.bottom}))
+        << int(c.mode) << ": " << c.in.left << "," << c.in.top << "," << c.in.right << "," << c.in.bottom;
+  }
+}
+
+TEST(Dalmo02Unit, WindowsInTheSensorOrInTheBridgeOnly) {
+  Dalmo02Bench cam(kDalmo02Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  // Mode 2: the sensor window at the centred offsets, then the bridge.
+  cam.Layer().resolutionIndex = 2;
+  size_t from = cam.Mark();
+  ASSERT_EQ(cam.Dev().SetWindow(400, 300, 16, 10), BRISOMATCAM_S_OK);
+  GateEvents e = cam.Since(from);
+  const GateEvents sensorWindow = {
+      SensorSet(0x3001, 1),          SensorSet(0x3036, 0x0c), SensorSet(0x3038, 186), SensorSet(0x3039, 0),
+      SensorSet(0x303a, 300 & 0xff), SensorSet(0x303b, 1),    SensorSet(0x303c, 248), SensorSet(0x303d, 0),
+      SensorSet(0x303e, 400 & 0xff), SensorSet(0x303f, 1),    BridgeCmd(0x8200, 100), BridgeCmd(0x8400, 300),
+      BridgeCmd(0x8600, 0),          BridgeCmd(0x8800, 13),   SensorSet(0x3001, 0),
+  };
+  ASSERT_GE(e.size(), sensorWindow.size());
+  EXPECT_EQ(GateEvents(e.begin(), e.begin() + ptrdiff_t(sensorWindow.size())), sensorWindow);
+  EXPECT_EQ(cam.Dev().WindowHeight(), 300);
+  // Mode 1: the bridge alone.
+  cam.Layer().resolutionIndex = 1;
+  from = cam.Mark();
+  ASSERT_EQ(cam.Dev().SetWindow(640, 480, 96, 40), BRISOMATCAM_S_OK);
+  e = cam.Since(from);
+  ASSERT_GE(e.size(), 4u);
+  EXPECT_EQ(GateEvents(e.begin(), e.begin() + 4),
+            (GateEvents{BridgeCmd(0x8200, 160), BridgeCmd(0x8400, 480), BridgeCmd(0x8600, 26), BridgeCmd(0x8800, 61)}));
+  EXPECT_TRUE(OfKind(e, SimGateKind::Sensor).empty());
+}
+
+TEST(Dalmo02Unit, StartProgramsTheTablesTheStartRequestAndOpensTheGate) {
+  Dalmo02Bench cam(kDalmo02Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  const size_t from = cam.Mark();
+  ASSERT_EQ(cam.Dev().HookStartStream(0, BRISOMATCAM_S_OK), BRISOMATCAM_S_OK);
+  const GateEvents e = cam.Since(from);
+  ASSERT_GE(e.size(), 2u);
+  EXPECT_EQ(e.front(), (SimGateEvent{SimGateKind::Read, 0x3016, 0x09}));
+  const GateEvents sensor = OfKind(e, SimGateKind::Sensor);
+  ASSERT_GT(sensor.size(), 1u + 6 + 70 + 7);
+  EXPECT_EQ(sensor[0], SensorSet(0x3003, 1));
+  EXPECT_EQ(sensor[1], SensorSet(0x3061, 0xa1));
+  EXPECT_EQ(sensor[7], SensorSet(0x3012, 0x0e));
+  EXPECT_EQ(sensor[76], SensorSet(0x333d, 0x03));
+  EXPECT_EQ(sensor[77], SensorSet(0x3000, 0x01));
+  const auto plain = std::find(e.begin(), e.end(), SimGateEvent{SimGateKind::Plain, 0x22, 1});
+  ASSERT_NE(plain, e.end());
+  EXPECT_EQ(*(plain - 1), SensorSet(0x333d, 0x03));  // after the start-up table
+  EXPECT_EQ(*(plain + 1), SensorSet(0x3000, 0x01));
+  EXPECT_EQ(GateEvents(e.end() - 5, e.end()),
+            (GateEvents{SensorSet(0x3000, 0), SensorSet(0x3044, 0xe5), SensorSet(0x3044, 0xa5), BridgeCmd(0x0A00, 0),
+                        BridgeCmd(0x0A00, 0xffff)}));
+  EXPECT_EQ(cam.gate->Window(), std::make_pair(2048u, 1536u));
+  EXPECT_TRUE(cam.gate->GateOpen());
+}
+
 // ---- Through the C interface ----
 
 // Waits for a frame of w x h, skipping up to 8 of another size (those
@@ -255,6 +401,7 @@ HRESULT GateFrame(HVaskcam h, std::vector<uint8_t>& pixels, uint32_t w, uint32_t
   return hr;
 }
 
+template <class Device>
 class GateRoad {
  public:
   explicit GateRoad(uint16_t pid) : sim(pid) {}
@@ -301,19 +448,22 @@ class GateRoad {
     return frame;
   }
 
-  UnitBench<CDALMO01> sim;
+  // The rows of the sensor's whole frame that a window's row y shows.
+  uint32_t SensorRow(uint32_t y, uint32_t h, uint32_t fullH) { return sim.Layer().upsideDown != 0 ? fullH - y - h : y; }
+
+  UnitBench<Device> sim;
   std::vector<uint8_t> pixels;
 };
 
 TEST(Dalmo01Road, StreamsTheSceneAndARegionWhileStreamingIsTheSceneCutThere) {
-  GateRoad cam(kDalmo01Pid);
+  GateRoad<CDALMO01> cam(kDalmo01Pid);
   ASSERT_NO_FATAL_FAILURE(cam.Open(true));
   ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
   for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
 
   const unsigned x = 400, y = 200, w = 640, h = 480;
   ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, w, h), BRISOMATCAM_S_OK);
-  const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? 1080 - y - h : y;
+  const uint32_t sensorY = cam.SensorRow(y, h, 1080);
   for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1920, 1080, x, sensorY));
   EXPECT_EQ(cam.sim.gate->Window(), std::make_pair(uint32_t(w), uint32_t(h)));
 
@@ -325,7 +475,7 @@ TEST(Dalmo01Road, StreamsTheSceneAndARegionWhileStreamingIsTheSceneCutThere) {
 }
 
 TEST(Dalmo01Road, ADoubledExposureDoublesTheSignal) {
-  GateRoad cam(kDalmo01Pid);
+  GateRoad<CDALMO01> cam(kDalmo01Pid);
   ASSERT_NO_FATAL_FAILURE(cam.Open(false));
   ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(cam.sim.h, 0), BRISOMATCAM_S_OK);
   const unsigned base = RowOf(cam.sim.Model())->expo_def / 4;
@@ -345,6 +495,35 @@ TEST(Dalmo01Road, ADoubledExposureDoublesTheSignal) {
   ASSERT_GT(a, 0);
   EXPECT_NEAR(b / a, 2.0, 0.1);
   ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+// Modes 0 and 2 are windows of the sensor's whole frame (mode 2 centred at
+// 224, 168), mode 1 its 1920 x 1080 read-out; a region while streaming is
+// cut there in the sensor (modes 0, 2) or in the bridge (mode 1).
+TEST(Dalmo02Road, EveryResolutionStreamsTheSceneAndARegionIsCutThere) {
+  GateRoad<CDALMO02> cam(kDalmo02Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open(true));
+  struct Mode {
+    uint32_t fullW, fullH, x, y;
+  };
+  const Mode modes[] = {{2048, 1536, 0, 0}, {1920, 1080, 0, 0}, {2048, 1536, 224, 168}};
+  for (unsigned r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    const Mode& m = modes[r];
+    const uint32_t w = cam.sim.Model()->res[r].width, h = cam.sim.Model()->res[r].height;
+    ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
+    ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+    for (int i = 0; i < 2; ++i)
+      ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, m.fullW, m.fullH, m.x, cam.SensorRow(m.y, h, m.fullH)));
+    const unsigned x = 96, y = 60, rw = 640, rh = 480;
+    ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, rw, rh), BRISOMATCAM_S_OK);
+    const uint32_t top = cam.sim.Layer().upsideDown != 0 ? h - y - rh : y;
+    for (int i = 0; i < 2; ++i)
+      ASSERT_NO_FATAL_FAILURE(cam.PullChecked(rw, rh, m.fullW, m.fullH, m.x + x, cam.SensorRow(m.y, h, m.fullH) + top));
+    ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, 0, 0, 0, 0), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+    EXPECT_FALSE(cam.sim.gate->GateOpen());
+  }
 }
 
 }  // namespace

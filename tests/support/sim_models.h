@@ -71,6 +71,7 @@ inline constexpr SimModel kSimModels[] = {
     {"QX01", 0x1187, new_usb_QX01, SimPeer::Sensor},
     {"QX01V2", 0x1236, new_usb_QX01V2, SimPeer::C2630},
     {"DALMO01", 0x1106, new_usb_DALMO01, SimPeer::FrameGate},
+    {"DALMO02", 0x1107, new_usb_DALMO02, SimPeer::FrameGate},
 };
 
 // The row of a model class ("NOXAL04"), or null.

@@ -15,9 +15,64 @@ constexpr uint16_t kGateCommand = 0x0A00, kGateFrameHigh = 0x4000, kGateFrameLow
 // CDALMO01's sensor: 1920 x 1080, window 0x303c.. (row 8 + 3 bits), 0x303e
 // (rows), 0x3040 (column 8 + 3 bits), 0x3042 (columns), the shutter line at
 // 0x3020..0x3022 counted from the frame's last line, gain in 0.3 dB steps.
+// CDALMO02's: 2048 x 1536, window 0x3038.. (row), 0x303a (rows), 0x303c
+// (column), 0x303e (columns), the bridge's width word in groups of 4, the
+// shutter at 0x301e..0x3020, gain in 0.1 dB at 0x3014/0x3015, and the
+// 1920 x 1080 read-out of 0x3007 = 0x10 that the bridge cuts.
 constexpr SimGateProfile kGateProfiles[] = {
-    {"DALMO01",   0x0d, 0x301e, {0xb2, 0x00}, 0x3001, 0x8200,      0x8400, 1,    {0x303c, 2}, {0x3040, 2}, {0x303e, 2},
-     {0x3042, 2}, 8,    12,     1920,         1080,   {0x3020, 3}, 1,      66.5, 0x3014,      0.3,         nullptr},
+    {.modelClass = "DALMO01",
+     .bridgeRequest = 0x0d,
+     .checkReg = 0x301e,
+     .checkId = {0xb2, 0x00},
+     .holdReg = 0x3001,
+     .widthWord = 0x8200,
+     .heightWord = 0x8400,
+     .widthScale = 1,
+     .row = {0x303c, 2},
+     .col = {0x3040, 2},
+     .rows = {0x303e, 2},
+     .cols = {0x3042, 2},
+     .rowAdd = 8,
+     .colAdd = 12,
+     .fullWidth = 1920,
+     .fullHeight = 1080,
+     .shutter = {0x3020, 3},
+     .shutterBack = 1,
+     .clockMHz = 66.5,
+     .gain = {0x3014, 1},
+     .dbPerStep = 0.3,
+     .linear = nullptr},
+    {.modelClass = "DALMO02",
+     .bridgeRequest = 0x0d,
+     .checkReg = 0x3016,
+     .checkId = {0x09, 0x00},
+     .holdReg = 0x3001,
+     .widthWord = 0x8200,
+     .heightWord = 0x8400,
+     .widthScale = 4,
+     .row = {0x3038, 2},
+     .col = {0x303c, 2},
+     .rows = {0x303a, 2},
+     .cols = {0x303e, 2},
+     .rowAdd = 8,
+     .colAdd = 8,
+     .fullWidth = 2048,
+     .fullHeight = 1536,
+     .shutter = {0x301e, 3},
+     .shutterBack = 0,
+     .clockMHz = 64,
+     .gain = {0x3014, 2},
+     .dbPerStep = 0.1,
+     .linear = nullptr,
+     .modeReg = 0x3007,
+     .readoutValue = 0x10,
+     .readoutWidth = 1920,
+     .readoutHeight = 1080,
+     .colWord = 0x8600,
+     .rowWord = 0x8800,
+     .cutX = 8,
+     .cutY = 21,
+     .readoutClockMHz = 48},
 };
 
 }  // namespace
@@ -27,6 +82,12 @@ const SimGateProfile* GateProfileOf(const char* modelClass) {
   for (const SimGateProfile& p : kGateProfiles)
     if (std::strcmp(p.modelClass, modelClass) == 0) return &p;
   return nullptr;
+}
+
+bool GateReadout(const SimGateProfile& p, const std::map<uint16_t, uint16_t>& sensor) {
+  if (p.modeReg == 0) return false;
+  const auto it = sensor.find(p.modeReg);
+  return it != sensor.end() && it->second == p.readoutValue;
 }
 
 uint32_t GateField(const std::map<uint16_t, uint16_t>& regs, const SimGateField& f) {
@@ -109,7 +170,12 @@ bool SimFrameGate::FrameLocked(uint32_t& width, uint32_t& height) const {
   width = word(p.widthWord) * p.widthScale;
   height = word(p.heightWord);
   if (word(kGateCommand) == 0 || width == 0 || height == 0) return false;
-  // The bridge cuts what the sensor sends: the two windows must agree.
+  if (GateReadout(p, sensor_)) {
+    // The bridge cuts the window out of the whole read-out frame.
+    const uint32_t x = word(p.colWord) * 4, y = word(p.rowWord);
+    return x >= p.cutX && y >= p.cutY && x - p.cutX + width <= p.readoutWidth && y - p.cutY + height <= p.readoutHeight;
+  }
+  // The bridge takes what the sensor sends: the two windows must agree.
   return GateField(sensor_, p.cols) == width && GateField(sensor_, p.rows) == height;
 }
 
@@ -215,22 +281,29 @@ sensormodel::SensorFrame DecodeGateFrame(const SimGateProfile& p, const std::map
     return it != bridge.end() ? uint32_t(it->second) : 0u;
   };
   sensormodel::SensorFrame f;
-  f.fullWidth = p.fullWidth;
-  f.fullHeight = p.fullHeight;
+  const bool readout = GateReadout(p, sensor);
+  f.fullWidth = readout ? p.readoutWidth : p.fullWidth;
+  f.fullHeight = readout ? p.readoutHeight : p.fullHeight;
   f.width = width;
   f.height = height;
-  const uint32_t row = GateField(sensor, p.row), col = GateField(sensor, p.col);
-  f.x = col > p.colAdd ? col - p.colAdd : 0;
-  f.y = row > p.rowAdd ? row - p.rowAdd : 0;
+  if (readout) {
+    const uint32_t col = word(p.colWord) * 4, row = word(p.rowWord);
+    f.x = col > p.cutX ? col - p.cutX : 0;
+    f.y = row > p.cutY ? row - p.cutY : 0;
+  } else {
+    const uint32_t row = GateField(sensor, p.row), col = GateField(sensor, p.col);
+    f.x = col > p.colAdd ? col - p.colAdd : 0;
+    f.y = row > p.rowAdd ? row - p.rowAdd : 0;
+  }
   f.depth = 8;
   // The exposure: the lines from the shutter line to the frame's end.
   const uint32_t frame = word(kGateFrameHigh) << 16 | word(kGateFrameLow);
   const uint32_t shutter = GateField(sensor, p.shutter) & 0x1FFFF;
   const uint32_t period = word(kGatePeriod);
   const double lines = frame > shutter + p.shutterBack ? double(frame - shutter - p.shutterBack) : 0.0;
-  f.exposureUs = period != 0 ? lines * period / p.clockMHz : reference.exposureUs;
-  const auto g = sensor.find(p.gainReg);
-  const double db = g != sensor.end() ? double(int8_t(g->second & 0xFF)) * p.dbPerStep : 0.0;
+  const double clock = readout ? p.readoutClockMHz : p.clockMHz;
+  f.exposureUs = period != 0 ? lines * period / clock : reference.exposureUs;
+  const double db = double(GateField(sensor, p.gain)) * p.dbPerStep;
   const double ref = reference.gainPercent > 0 ? reference.gainPercent / 100.0 : 1.0;
   for (double& c : f.gain) c = std::pow(10.0, db / 20.0) / ref;
   return f;

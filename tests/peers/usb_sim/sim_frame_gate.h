@@ -57,9 +57,16 @@ struct SimGateProfile {
   SimGateField shutter;               // lines before the frame's end
   uint32_t shutterBack;               // exposure = F - back - S lines
   double clockMHz;                    // line period ticks per us
-  uint16_t gainReg;
+  SimGateField gain;
   double dbPerStep;
   const uint8_t* linear;  // the camera's default linear table (for the look), or null
+  // A read-out mode (modeReg = readoutValue): the sensor sends its whole
+  // read-out frame and the bridge cuts the window, its origin from the
+  // bridge's column word x 4 less cutX and row word less cutY.
+  uint16_t modeReg = 0, readoutValue = 0;
+  uint32_t readoutWidth = 0, readoutHeight = 0;
+  uint16_t colWord = 0, rowWord = 0, cutX = 0, cutY = 0;
+  double readoutClockMHz = 0;
 };
 
 // The profile of a model class ("DALMO01"), or null.
@@ -124,6 +131,9 @@ class SimFrameGate {
   std::vector<SimGateEvent> events_;
   Readout readout_;
 };
+
+// Whether the registers select the profile's read-out mode.
+bool GateReadout(const SimGateProfile& p, const std::map<uint16_t, uint16_t>& sensor);
 
 // The value of a field of the registers.
 uint32_t GateField(const std::map<uint16_t, uint16_t>& regs, const SimGateField& f);
