@@ -5,6 +5,7 @@
 // frames are the scene (cut at a region set while streaming), a doubled
 // exposure doubles the signal, and the closed gate stops the frames.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -411,9 +412,35 @@ class GateRoad {
     ASSERT_TRUE(sim.road.Film({.raw = raw}));
     ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
   }
+  // Starts pull mode, counting the stills announced (event 5).
   HRESULT Start() {
     return Brisomatcam_StartPullModeWithCallback(
-        sim.h, [](unsigned, void*) {}, nullptr);
+        sim.h,
+        [](unsigned code, void* ctx) {
+          if (code == 5) static_cast<std::atomic<int>*>(ctx)->fetch_add(1);
+        },
+        &stills);
+  }
+  // The still of w x h once the camera announced it, equal to the scene
+  // of its whole frame.
+  void PullStill(uint32_t w, uint32_t h) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    VaskcamFrameInfoV4 info{};
+    std::vector<uint8_t> scratch(size_t(4096) * 4096);
+    while (stills.load() < 1 && std::chrono::steady_clock::now() < end)
+      Brisomatcam_PullImageV4(sim.h, scratch.data(), 0, 8, 0, &info);
+    ASSERT_EQ(stills.load(), 1);
+    pixels.assign(size_t(w) * h, 0);
+    HRESULT hr = BRISOMATCAM_E_PENDING;
+    while ((hr = Brisomatcam_PullImageV4(sim.h, pixels.data(), 1, 8, 0, &info)) == BRISOMATCAM_E_PENDING &&
+           std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(hr, BRISOMATCAM_S_OK);
+    ASSERT_EQ(info.width, w);
+    ASSERT_EQ(info.height, h);
+    const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, 1));
+    ASSERT_TRUE(counter.has_value());
+    EXPECT_TRUE(pixels == sim.road.scene->Frame(*counter, w, h)) << "frame " << *counter;
   }
   // A frame of w x h equal to the scene of fullW x fullH cut at (x, y),
   // outside the cut's own counter.
@@ -452,6 +479,7 @@ class GateRoad {
   uint32_t SensorRow(uint32_t y, uint32_t h, uint32_t fullH) { return sim.Layer().upsideDown != 0 ? fullH - y - h : y; }
 
   UnitBench<Device> sim;
+  std::atomic<int> stills{0};
   std::vector<uint8_t> pixels;
 };
 
@@ -524,6 +552,20 @@ TEST(Dalmo02Road, EveryResolutionStreamsTheSceneAndARegionIsCutThere) {
     ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
     EXPECT_FALSE(cam.sim.gate->GateOpen());
   }
+}
+
+TEST(Dalmo02Road, AStillAtTheWholeSensorThenTheReadOutStreamsAgain) {
+  GateRoad<CDALMO02> cam(kDalmo02Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open(true));
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
+  const uint32_t video = cam.sim.Dev().GetLineLength();
+  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullStill(2048, 1536));
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
+  EXPECT_EQ(cam.sim.Dev().GetLineLength(), video);  // the video speed again
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
 }
 
 }  // namespace
