@@ -20,6 +20,7 @@
 #include "peers/usb_sim/sim_scene.h"
 #include "port/clock.h"
 #include "support/log_capture.h"
+#include "support/scene_checks.h"
 
 namespace bcam::unittest {
 namespace {
@@ -89,22 +90,11 @@ class RoadCam {
     ASSERT_EQ(PullSized(sim.h, pixels, w, h, still, info), BRISOMATCAM_S_OK);
     ASSERT_EQ(info.width, w);
     ASSERT_EQ(info.height, h);
-    const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, 1));
-    ASSERT_TRUE(counter.has_value());
-    const std::vector<uint8_t> whole = sim.road.scene->Frame(*counter, fullW, fullH);
-    const bool cut = w != fullW || h != fullH;
-    const usbsim::SceneLayout own = usbsim::SimScene::Layout(w, h);
-    size_t mismatches = 0;
-    for (uint32_t r = 0; r < h; ++r) {
-      const bool counterRows = cut && r < own.counterY + 2 * own.block;
-      const uint32_t from = counterRows ? own.counterX + usbsim::SimScene::kCounterBits * own.block : 0;
-      const size_t got = size_t(r) * w + from, want = (size_t(y) + r) * fullW + x + from;
-      const size_t bytes = size_t(w - std::min(from, w));
-      if (!std::equal(pixels.begin() + ptrdiff_t(got), pixels.begin() + ptrdiff_t(got + bytes),
-                      whole.begin() + ptrdiff_t(want)))
-        ++mismatches;
-    }
-    EXPECT_EQ(mismatches, 0u) << w << " x " << h << " at " << x << ", " << y << ", frame " << *counter;
+    uint32_t counter = 0;
+    const std::optional<size_t> mismatches =
+        test::CutRowMismatches(*sim.road.scene, pixels.data(), w, h, fullW, fullH, x, y, counter);
+    ASSERT_TRUE(mismatches.has_value());
+    EXPECT_EQ(*mismatches, 0u) << w << " x " << h << " at " << x << ", " << y << ", frame " << counter;
   }
   void PullWhole(unsigned r, bool still = false) {
     const auto [w, h] = Resolution(r);

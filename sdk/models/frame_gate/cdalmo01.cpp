@@ -12,8 +12,6 @@ namespace bcam {
 
 namespace {
 
-using Dalmo01Lock = std::lock_guard<std::recursive_mutex>;
-
 constexpr uint16_t kDalmo01Width = 1920, kDalmo01Height = 1080;
 constexpr uint16_t kDalmo01Hold = 0x3001;
 constexpr uint32_t kDalmo01Periods[] = {6800, 5100, 3400};
@@ -40,20 +38,10 @@ constexpr RegPair kDalmo01Modes[] = {
 }  // namespace
 
 CDALMO01::CDALMO01(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-    : UnitDevice(nullptr, 2, model, cfg, path, 4, false) {}
-
-uint32_t CDALMO01::GetLineLength() {
-  Dalmo01Lock hold(program_);
-  return period_;
-}
-
-uint16_t CDALMO01::WindowHeight() {
-  Dalmo01Lock hold(program_);
-  return height_;
-}
+    : FrameGateUnit(0x0d, 1080, 3400, model, cfg, path) {}
 
 HRESULT CDALMO01::bSetExpoTime(uint32_t us) {
-  Dalmo01Lock hold(program_);
+  ProgramLock hold(program_);
   const uint32_t lines = GateExposureLines(us, 66.5, period_);
   const FrameShutter fs = FrameAndShutterBack(lines, uint32_t(height_) + 45, 7, 1);
   const uint32_t s = fs.shutter;
@@ -72,7 +60,7 @@ HRESULT CDALMO01::bSetExpoGain(uint16_t gain) {
 }
 
 HRESULT CDALMO01::bSetSpeed(uint16_t level) {
-  Dalmo01Lock hold(program_);
+  ProgramLock hold(program_);
   period_ = level < std::size(kDalmo01Periods) ? kDalmo01Periods[level] : kDalmo01Periods[0];
   return gate_.Command(kLinePeriodWord, uint16_t(period_));
 }
@@ -83,7 +71,7 @@ CamRect* CDALMO01::bAdjustRoi(CamRect* out, const CamRect* requested) {
 }
 
 HRESULT CDALMO01::SetWindow(uint16_t w, uint16_t h, uint16_t left, uint16_t top) {
-  Dalmo01Lock hold(program_);
+  ProgramLock hold(program_);
   height_ = h;
   const uint32_t y = top + 8u, x = left + 12u;
   const RegPair window[] = {
@@ -94,15 +82,10 @@ HRESULT CDALMO01::SetWindow(uint16_t w, uint16_t h, uint16_t left, uint16_t top)
   (void)WalkTable(Sensor(), window);  // a failure ends the table only
   const GateCommand bridge[] = {{0x8200, w}, {0x8400, h}, {0x8600, 0}, {0x8800, 13}};
   for (const GateCommand& c : bridge) (void)gate_.Command(c.word, c.value);
-  return layer != nullptr ? layer->tSetSpeed(layer->SpeedLevelNow(), true) : BRISOMATCAM_S_OK;
+  return Respeed();
 }
 
-HRESULT CDALMO01::ApplySensorRoi(const CamRect& rect) {
-  Dalmo01Lock hold(program_);
-  CamRect r;
-  if (!RegionWindow(rect, kDalmo01Width, kDalmo01Height, r, "bApplyRoi")) return BRISOMATCAM_E_INVALIDARG;
-  return SetWindow(uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(r.left), uint16_t(r.top));
-}
+CamRect CDALMO01::FullWindow() { return CamRect{0, 0, kDalmo01Width, kDalmo01Height}; }
 
 HRESULT CDALMO01::InitSensor() {
   CheckSensor(Sensor(), "InitSensor", 0x301e, 0xb2, 0x00);
@@ -125,17 +108,9 @@ HRESULT CDALMO01::InitSensor() {
 }
 
 HRESULT CDALMO01::HookStartStream(unsigned resolution, HRESULT) {
-  Dalmo01Lock hold(program_);
+  ProgramLock hold(program_);
   if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
   return InitSensor();
-}
-
-HRESULT CDALMO01::HookStopStream() {
-  Dalmo01Lock hold(program_);
-  (void)gate_.SetFrameGate(0);
-  WriteIgnored(Sensor(), 0x3003, 1);
-  port::SleepMs(10);
-  return BRISOMATCAM_S_OK;
 }
 
 BCAM_UNIT_FACTORY(DALMO01)

@@ -13,8 +13,6 @@ namespace bcam {
 
 namespace {
 
-using Dalmo02Lock = std::lock_guard<std::recursive_mutex>;
-
 constexpr uint16_t kDalmo02Hold = 0x3001;
 constexpr uint32_t kDalmo02OtherPeriod = 3480;
 // Line periods by level (0, 1, 2 or more) and mode.
@@ -50,22 +48,12 @@ constexpr uint8_t kDalmo02StartRequest = 0x22;
 }  // namespace
 
 CDALMO02::CDALMO02(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-    : UnitDevice(nullptr, 2, model, cfg, path, 4, false) {}
+    : FrameGateUnit(0x0d, 1536, 3480, model, cfg, path) {}
 
 bool CDALMO02::ModeListed(uint8_t mode) const { return model != nullptr && mode < model->preview && mode < 3; }
 
-uint32_t CDALMO02::GetLineLength() {
-  Dalmo02Lock hold(program_);
-  return period_;
-}
-
-uint16_t CDALMO02::WindowHeight() {
-  Dalmo02Lock hold(program_);
-  return height_;
-}
-
 HRESULT CDALMO02::bSetExpoTime(uint32_t us) {
-  Dalmo02Lock hold(program_);
+  ProgramLock hold(program_);
   const bool readout = CurrentMode() == 1;
   const uint32_t lines = GateExposureLines(us, readout ? 48.0 : 64.0, period_);
   const FrameShutter fs = FrameAndShutter(lines, readout ? 1125u : uint32_t(height_) + 145, 10);
@@ -90,21 +78,20 @@ HRESULT CDALMO02::bSetExpoGain(uint16_t gain) {
 }
 
 HRESULT CDALMO02::bSetSpeed(uint16_t level) {
-  Dalmo02Lock hold(program_);
+  ProgramLock hold(program_);
   const uint8_t mode = CurrentMode();
   period_ = ModeListed(mode) ? kDalmo02Periods[std::min<uint16_t>(level, 2)][mode] : kDalmo02OtherPeriod;
   return gate_.Command(kLinePeriodWord, uint16_t(period_));
 }
 
 CamRect* CDALMO02::bAdjustRoi(CamRect* out, const CamRect* requested) {
-  const uint8_t mode = CurrentMode();
-  const ResolutionEntry& m = ModeEntry(ModeListed(mode) ? mode : 0);
-  *out = AdjustRegion(requested, RegionRule{8, 2, 368, 304, int32_t(m.width), int32_t(m.height), mode != 1});
+  const CamRect full = FullWindow();
+  *out = AdjustRegion(requested, RegionRule{8, 2, 368, 304, full.right, full.bottom, CurrentMode() != 1});
   return out;
 }
 
 HRESULT CDALMO02::SetWindow(uint16_t w, uint16_t h, uint16_t left, uint16_t top) {
-  Dalmo02Lock hold(program_);
+  ProgramLock hold(program_);
   height_ = h;
   const uint8_t mode = CurrentMode();
   if (mode == 1) {
@@ -130,15 +117,12 @@ HRESULT CDALMO02::SetWindow(uint16_t w, uint16_t h, uint16_t left, uint16_t top)
     for (const GateCommand& c : bridge) (void)gate_.Command(c.word, c.value);
     WriteIgnored(Sensor(), kDalmo02Hold, 0);
   }
-  return layer != nullptr ? layer->tSetSpeed(layer->SpeedLevelNow(), true) : BRISOMATCAM_S_OK;
+  return Respeed();
 }
 
-HRESULT CDALMO02::ApplySensorRoi(const CamRect& rect) {
-  Dalmo02Lock hold(program_);
+CamRect CDALMO02::FullWindow() {
   const ResolutionEntry& m = ModeEntry(ModeListed(CurrentMode()) ? CurrentMode() : 0);
-  CamRect r;
-  if (!RegionWindow(rect, int32_t(m.width), int32_t(m.height), r, "bApplyRoi")) return BRISOMATCAM_E_INVALIDARG;
-  return SetWindow(uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(r.left), uint16_t(r.top));
+  return CamRect{0, 0, int32_t(m.width), int32_t(m.height)};
 }
 
 HRESULT CDALMO02::LoadModeTable() {
@@ -157,8 +141,8 @@ HRESULT CDALMO02::ApplyMode() {
                            {0x3130, uint16_t(readout ? 0x4d : 0x89)},
                            {0x31eb, uint16_t(readout ? 0x44 : 0x80)}};
   (void)WalkTable(Sensor(), table);
-  const ResolutionEntry& m = ModeEntry(ModeListed(mode) ? mode : 0);
-  return SetWindow(uint16_t(m.width), uint16_t(m.height), 0, 0);
+  const CamRect full = FullWindow();
+  return SetWindow(uint16_t(full.right), uint16_t(full.bottom), 0, 0);
 }
 
 HRESULT CDALMO02::ProgramSensor() {
@@ -173,7 +157,7 @@ HRESULT CDALMO02::ProgramSensor() {
 }
 
 HRESULT CDALMO02::HookStartStream(unsigned resolution, HRESULT) {
-  Dalmo02Lock hold(program_);
+  ProgramLock hold(program_);
   if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
   CheckSensor(Sensor(), "InitSensor", 0x3016, 0x09, 0x00);
   WriteIgnored(Sensor(), 0x3003, 1);
@@ -189,16 +173,8 @@ HRESULT CDALMO02::HookStartStream(unsigned resolution, HRESULT) {
   return gate_.SetFrameGate(0xffff);
 }
 
-HRESULT CDALMO02::HookStopStream() {
-  Dalmo02Lock hold(program_);
-  (void)gate_.SetFrameGate(0);
-  WriteIgnored(Sensor(), 0x3003, 1);
-  port::SleepMs(10);
-  return BRISOMATCAM_S_OK;
-}
-
 HRESULT CDALMO02::HookSwitchStillRes(unsigned resolution, int enter, int) {
-  Dalmo02Lock hold(program_);
+  ProgramLock hold(program_);
   if (resolutionIndex != nullptr) *resolutionIndex = uint8_t(resolution);
   WriteIgnored(Sensor(), 0x3003, 1);
   port::SleepMs(10);

@@ -13,24 +13,18 @@
 //   still     the mode re-programmed, the level-0 period and the exposure
 //             entering, the video speed leaving
 //
-// Threads and lock as CDALMO01 (cdalmo01.h).
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
-#include "models/family_a/cmos_register_port.h"
-#include "models/frame_gate/frame_gate_bridge.h"
-#include "models/unit_device.h"
-#include "usb/sensors/ccmos.h"
+#include "models/frame_gate/frame_gate_unit.h"
 
 namespace bcam {
 
-class CDALMO02 : public UnitDevice<CCmos, CmosRegisterPort> {
+class CDALMO02 : public FrameGateUnit {
  public:
   static constexpr bool kOpenLegacyInit = false;  // OpenDevice form B
   static constexpr bool kOpenSetInterface = false;
-  static uint32_t FrameBytes(uint32_t width, uint32_t height) { return width * height; }
 
   CDALMO02(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path);
 
@@ -39,16 +33,12 @@ class CDALMO02 : public UnitDevice<CCmos, CmosRegisterPort> {
   HRESULT bSetExpoGain(uint16_t gain) override;                          // 14
   HRESULT bSetSpeed(uint16_t level) override;                            // 16
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;  // 25
-  uint32_t GetLineLength() override;                                     // 132
-  HRESULT ApplySensorRoi(const CamRect& rect) override;                  // 183
 
   // ---- Camera-object hooks ----
   HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
-  HRESULT HookStopStream();
   HRESULT HookSwitchStillRes(unsigned resolution, int enter, int isp);
 
-  HRESULT SetWindow(uint16_t w, uint16_t h, uint16_t left, uint16_t top);
-  uint16_t WindowHeight();
+  HRESULT SetWindow(uint16_t w, uint16_t h, uint16_t left, uint16_t top) override;
 
  private:
   uint8_t CurrentMode() const { return Mode(); }
@@ -57,11 +47,7 @@ class CDALMO02 : public UnitDevice<CCmos, CmosRegisterPort> {
   HRESULT ApplyMode();
   HRESULT ProgramSensor();  // the mode table, the start-up table, 0x22 and the start table
 
-  FrameGateBridge gate_{*this, 0x0d};
-  std::recursive_mutex program_;
-  // Guarded by program_.
-  uint16_t height_ = 1536;
-  uint32_t period_ = 3480;
+  CamRect FullWindow() override;
 };
 
 }  // namespace bcam
