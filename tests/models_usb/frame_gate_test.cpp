@@ -492,27 +492,42 @@ TEST(Dalmo01Road, StreamsTheSceneAndARegionWhileStreamingIsTheSceneCutThere) {
   EXPECT_FALSE(cam.sim.gate->Streaming(bytes, block));
 }
 
-TEST(Dalmo01Road, ADoubledExposureDoublesTheSignal) {
-  GateRoad<CDALMO01> cam(kDalmo01Pid);
+// The ratio of the signal at twice an exposure to the signal at it, over
+// the samples below saturation and above black, in resolution `r`.
+template <class Device>
+void ExpectDoubledSignal(uint16_t pid, unsigned r) {
+  GateRoad<Device> cam(pid);
   ASSERT_NO_FATAL_FAILURE(cam.Open(false));
+  const uint32_t w = cam.sim.Model()->res[r].width, h = cam.sim.Model()->res[r].height;
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
   ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(cam.sim.h, 0), BRISOMATCAM_S_OK);
   const unsigned base = RowOf(cam.sim.Model())->expo_def / 4;
   ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.sim.h, base), BRISOMATCAM_S_OK);
   ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
-  (void)cam.Pull(1920, 1080);  // a frame under the earlier exposure may still arrive
-  const std::vector<uint8_t> once = cam.Pull(1920, 1080);
+  (void)cam.Pull(w, h);  // a frame under the earlier exposure may still arrive
+  const std::vector<uint8_t> once = cam.Pull(w, h);
   ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.sim.h, 2 * base), BRISOMATCAM_S_OK);
-  (void)cam.Pull(1920, 1080);
-  const std::vector<uint8_t> twice = cam.Pull(1920, 1080);
+  (void)cam.Pull(w, h);
+  const std::vector<uint8_t> twice = cam.Pull(w, h);
   double a = 0, b = 0;
   for (size_t i = 0; i < once.size(); ++i) {
-    if (twice[i] >= 240 || once[i] < 8) continue;  // below saturation, above black
+    if (twice[i] >= 240 || once[i] < 8) continue;
     a += once[i];
     b += twice[i];
   }
   ASSERT_GT(a, 0);
   EXPECT_NEAR(b / a, 2.0, 0.1);
   ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+TEST(Dalmo01Road, ADoubledExposureDoublesTheSignal) { ExpectDoubledSignal<CDALMO01>(kDalmo01Pid, 0); }
+
+// Mode 1 counts its lines at another clock than modes 0 and 2.
+TEST(Dalmo02Road, ADoubledExposureDoublesTheSignalInEveryClock) {
+  for (const unsigned r : {0u, 1u}) {
+    SCOPED_TRACE(r);
+    ExpectDoubledSignal<CDALMO02>(kDalmo02Pid, r);
+  }
 }
 
 // Modes 0 and 2 are windows of the sensor's whole frame (mode 2 centred at
