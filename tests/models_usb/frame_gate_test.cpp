@@ -506,8 +506,19 @@ void ExpectDoubledSignal(uint16_t pid, unsigned r) {
   ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
   (void)cam.Pull(w, h);  // a frame under the earlier exposure may still arrive
   const std::vector<uint8_t> once = cam.Pull(w, h);
+  // The new exposure is programmed once the hold is released after it;
+  // frames read before may still have the old one.
+  const size_t mark = cam.sim.gate->EventCount();
   ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.sim.h, 2 * base), BRISOMATCAM_S_OK);
-  (void)cam.Pull(w, h);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto programmed = [&] {
+    const GateEvents e = cam.sim.gate->Events(mark);
+    return std::find(e.begin(), e.end(), SensorSet(0x3001, 0)) != e.end();
+  };
+  while (!programmed() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(programmed());
+  for (int i = 0; i < 3; ++i) (void)cam.Pull(w, h);  // those the host held or read meanwhile
   const std::vector<uint8_t> twice = cam.Pull(w, h);
   double a = 0, b = 0;
   for (size_t i = 0; i < once.size(); ++i) {
