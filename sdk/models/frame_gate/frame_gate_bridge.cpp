@@ -15,14 +15,6 @@ HRESULT FrameGateBridge::Command(uint16_t word, uint16_t value) {
   return hr;
 }
 
-HRESULT FrameGateBridge::Commands(std::span<const GateCommand> list) {
-  for (const GateCommand& c : list) {
-    const HRESULT hr = Command(c.word, c.value);
-    if (hr < 0) return hr;
-  }
-  return BRISOMATCAM_S_OK;
-}
-
 HRESULT FrameGateBridge::SetFrameGate(uint16_t value) {
   (void)Command(kGateWord, 0);
   return Command(kGateWord, value);

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "brisomatcam.h"
 #include "models/family_a/cmos_register_port.h"
@@ -42,8 +41,6 @@ class FrameGateBridge {
 
   // One command; negative on failure.
   HRESULT Command(uint16_t word, uint16_t value);
-  // The commands in order, stopping at the first failure.
-  HRESULT Commands(std::span<const GateCommand> list);
   // The gate closed (0), then `value`: 0 keeps it closed, 0xffff opens it.
   HRESULT SetFrameGate(uint16_t value);
   // 0x4000 := F >> 16 (result not looked at), 0x5000 := F & 0xffff, whose
