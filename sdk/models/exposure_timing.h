@@ -18,6 +18,24 @@ class PlBase;
 // line length of 0.
 uint32_t ExposureLines(uint32_t us, uint32_t ticksPerUs, uint32_t lineLength);
 
+// The frame length F and shutter line S (counted back from the frame's
+// end) of an exposure of `lines` lines, for the minimum frame length F0 and
+// the margin m:
+//   lines < F0 - m:  F = F0,        S = F0 - lines
+//   otherwise:       F = lines + m, S = m (F saturated at 2^32 - 1)
+// A line count of `limit` or more gives F = limit.
+struct FrameShutter {
+  uint32_t frameLength;  // F, lines
+  uint32_t shutter;      // S, lines
+  bool operator==(const FrameShutter&) const = default;
+};
+FrameShutter FrameAndShutter(uint32_t lines, uint32_t minFrame, uint32_t margin, uint32_t limit = 0xFFFFFFFFu);
+
+// The same for a sensor whose shutter line counts from the frame's last
+// line, `back` lines nearer the end: S = F0 - lines - back below the
+// margin, F = lines + m + back above it (S = m there).
+FrameShutter FrameAndShutterBack(uint32_t lines, uint32_t minFrame, uint32_t margin, uint32_t back);
+
 // How long a grab waits for one frame: without limit (0xFFFFFFFF) in a
 // trigger mode, else the longest exposure of the range plus 3 seconds.
 uint32_t GrabTimeoutMs(const Cam& device, const PlBase& layer);

@@ -40,7 +40,7 @@
   F(X, QX02V2, NONE)            \
   F(X, QX02V4, UNIT)            \
   F(X, QX04, NONE)              \
-  F(X, DALMO02, NONE)           \
+  F(X, DALMO02, UNIT)           \
   F(X, DALMO02V2, NONE)         \
   F(X, QX03, UNIT)              \
   F(X, FENRI01, UNIT)           \
@@ -68,7 +68,7 @@
   F(X, JOLVI01, NONE)           \
   F(X, WERTO02, UNIT)           \
   F(X, GARPO09, UNIT)           \
-  F(X, DALMO01, NONE)
+  F(X, DALMO01, UNIT)
 // clang-format on
 
 // X(class): every model class, and the classes whose unit is not built yet;

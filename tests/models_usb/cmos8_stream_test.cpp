@@ -21,6 +21,7 @@
 #include "peers/usb_sim/sim_scene.h"
 #include "port/clock.h"
 #include "support/log_capture.h"
+#include "support/scene_checks.h"
 
 namespace bcam::unittest {
 namespace {

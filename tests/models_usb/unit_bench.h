@@ -73,6 +73,7 @@ class UnitBench {
         fw(road.firmware),
         sensor(road.sensor),
         c2630(road.c2630),
+        gate(road.gate),
         bridge(road.bridge),
         installed_(fw) {}
   ~UnitBench() { Close(); }
@@ -107,6 +108,7 @@ class UnitBench {
   std::shared_ptr<usbsim::SimFirmware> fw;
   std::shared_ptr<usbsim::SimSensor> sensor;   // family A
   std::shared_ptr<usbsim::SimC2630> c2630;     // behind the C2630 bridge
+  std::shared_ptr<usbsim::SimFrameGate> gate;  // behind the frame-gate bridge
   std::shared_ptr<usbsim::SimFamilyB> bridge;  // family B
   HVaskcam h = nullptr;
   BaseImpl* object = nullptr;
@@ -127,6 +129,7 @@ class UnitBench {
     const uint32_t block = device->BlockSize();
     if (sensor) sensor->SetBlockSize(block);
     if (c2630) c2630->SetBlockSize(block);
+    if (gate) gate->SetBlockSize(block);
     if (bridge) bridge->SetBlockSize(block);
     return h;
   }

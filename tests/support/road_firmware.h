@@ -2,7 +2,8 @@
 // bench, the whole road of a host and the simulated-camera runner attach
 // it to a bus: firmware with the peer the model's row of the simulated
 // cameras names (support/sim_models.h): the family-A sensor drawing a
-// SimScene under the model's Bayer pattern at 8 bits, the C2630 bridge, or
+// SimScene under the model's Bayer pattern at 8 bits, the C2630 bridge, the
+// frame-gate bridge, or
 // the family-B bridge with the profile of its class; frames in the block
 // size the model's device class reads. Free of the test framework.
 //
@@ -30,6 +31,7 @@
 #include "peers/usb_sim/sim_family_b.h"
 #include "peers/usb_sim/sim_filming.h"
 #include "peers/usb_sim/sim_firmware.h"
+#include "peers/usb_sim/sim_frame_gate.h"
 #include "peers/usb_sim/sim_korve_readout.h"
 #include "peers/usb_sim/sim_scene.h"
 #include "peers/usb_sim/sim_sensor.h"
@@ -50,6 +52,7 @@ struct PeerOptions {
   usbsim::SimConfig firmware;  // the product id is the model's
   usbsim::SimSensorConfig sensor;
   usbsim::SimC2630Config c2630;
+  usbsim::SimFrameGateConfig gate;  // the profile is the class's
   usbsim::SimFamilyBConfig familyB;  // the profile is the class's
   bool testScene = true;  // a peer without a scene of its own draws the test scene (else the firmware's stamp)
 };
@@ -59,6 +62,7 @@ struct PeerOptions {
 inline bool SimModelFilms(const SimModel& m) {
   if (m.peer == SimPeer::FamilyB) return usbsim::FamilyBProfileOf(m.modelClass) != nullptr;
   if (m.peer == SimPeer::C2630) return usbsim::C2630SensorOf(m.modelClass) != nullptr;
+  if (m.peer == SimPeer::FrameGate) return usbsim::GateProfileOf(m.modelClass) != nullptr;
   return m.peer == SimPeer::Sensor &&
          (usbsim::KorveSensorOf(m.modelClass) != nullptr || usbsim::Cmos8ProfileOf(m.modelClass) != nullptr);
 }
@@ -92,6 +96,15 @@ struct RoadFirmware {
       firmware->AttachC2630(c2630);
       return;
     }
+    if (sim != nullptr && sim->peer == SimPeer::FrameGate) {
+      usbsim::SimFrameGateConfig& c = options.gate;
+      c.blockSize = blockSize;
+      if (c.profile == nullptr) c.profile = usbsim::GateProfileOf(row.model_class);
+      TakeScene(c.scene, options.testScene);
+      gate = std::make_shared<usbsim::SimFrameGate>(c);
+      firmware->AttachFrameGate(gate);
+      return;
+    }
     usbsim::SimSensorConfig& c = options.sensor;
     c.blockSize = blockSize;
     TakeScene(c.scene, options.testScene);
@@ -120,6 +133,7 @@ struct RoadFirmware {
     scene = picture;
     if (filming) filming->SetScene(picture);
     if (sensor) sensor->SetScene(picture);
+    if (gate) gate->SetScene(picture);
     if (bridge) bridge->SetScene(std::move(picture));
   }
   // Whether the model's sensor sits behind the family-B bridge.
@@ -134,7 +148,9 @@ struct RoadFirmware {
     spec.pattern = row.bayer;
     const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(row.model_class);
     const usbsim::SimC2630Sensor* bridged = usbsim::C2630SensorOf(row.model_class);
+    const usbsim::SimGateProfile* gated = usbsim::GateProfileOf(row.model_class);
     const uint8_t* linear = FamilyB()            ? nullptr
+                            : gated != nullptr   ? gated->linear
                             : cmos8 != nullptr   ? cmos8->linear
                             : bridged != nullptr ? bridged->linear
                                                  : CKorveSensor::DefaultLinearTable();
@@ -166,6 +182,8 @@ struct RoadFirmware {
       usbsim::Film0457(*c2630, filming, Reference());
     else if (c2630)
       usbsim::FilmQx01V2(*c2630, filming, Reference());
+    else if (gate)
+      usbsim::FilmGate(*gate, filming, *usbsim::GateProfileOf(sim->modelClass), Reference());
     else if (const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(sim->modelClass))
       usbsim::FilmCmos8(*sensor, filming, *cmos8, Reference());
     else
@@ -179,6 +197,7 @@ struct RoadFirmware {
   std::shared_ptr<usbsim::SimFirmware> firmware;
   std::shared_ptr<usbsim::SimSensor> sensor;   // family A
   std::shared_ptr<usbsim::SimC2630> c2630;     // family A behind the C2630 bridge
+  std::shared_ptr<usbsim::SimFrameGate> gate;  // family A behind the frame-gate bridge
   std::shared_ptr<usbsim::SimFamilyB> bridge;  // family B
   std::shared_ptr<const usbsim::SimScene> scene;
   std::shared_ptr<usbsim::SimFilming> filming;  // after Film()

@@ -184,6 +184,31 @@ inline std::string CheckRawFrame(const RoadScene& road, const uint8_t* data, uin
   return {};
 }
 
+// A raw 8-bit frame of w x h that a window cut from the whole frame of
+// fullW x fullH at (x, y): its rows equal the scene's whole frame there,
+// outside the cut's own counter (drawn over a cut in the cut's layout).
+// Answers the number of rows that differ, with `counter` set; nullopt
+// without a readable counter.
+inline std::optional<size_t> CutRowMismatches(const usbsim::SimScene& scene, const uint8_t* pixels, uint32_t w,
+                                              uint32_t h, uint32_t fullW, uint32_t fullH, uint32_t x, uint32_t y,
+                                              uint32_t& counter) {
+  const std::optional<uint32_t> read = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels, w, h, 1));
+  if (!read) return std::nullopt;
+  counter = *read;
+  const std::vector<uint8_t> whole = scene.Frame(counter, fullW, fullH);
+  const bool cut = w != fullW || h != fullH;
+  const usbsim::SceneLayout own = usbsim::SimScene::Layout(w, h);
+  size_t mismatches = 0;
+  for (uint32_t r = 0; r < h; ++r) {
+    const bool counterRows = cut && r < own.counterY + 2 * own.block;
+    const uint32_t from = counterRows ? own.counterX + usbsim::SimScene::kCounterBits * own.block : 0;
+    const size_t got = size_t(r) * w + from, want = (size_t(y) + r) * fullW + x + from;
+    const size_t bytes = size_t(w - std::min(from, w));
+    if (!std::equal(pixels + got, pixels + got + bytes, whole.begin() + ptrdiff_t(want))) ++mismatches;
+  }
+  return mismatches;
+}
+
 // The counters of a run: each one more than the one before (`consecutive`)
 // or at least greater.
 inline std::string CheckCounters(const std::vector<uint32_t>& counters, bool consecutive) {

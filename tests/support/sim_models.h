@@ -8,6 +8,8 @@
 //            sim_sensor.h), filmed through the read-out of its class
 //            (sim_korve_readout.h)
 //   C2630    the C2630 bridge and its sensor (sim_c2630.h)
+//   FrameGate the frame-gate bridge and its sensor (sim_frame_gate.h),
+//            filmed through the frame its registers describe
 //   FamilyB  the family-B bridge (sim_family_b.h) with the profile of its
 //            class (family_b/profile.h), filmed through the profile's
 //            read-out
@@ -23,7 +25,7 @@
 
 namespace bcam::test {
 
-enum class SimPeer : uint8_t { Sensor, C2630, FamilyB };
+enum class SimPeer : uint8_t { Sensor, C2630, FamilyB, FrameGate };
 
 struct SimModel {
   const char* modelClass;
@@ -73,6 +75,8 @@ inline constexpr SimModel kSimModels[] = {
     {"KORVE05V4", 0x137B, new_usb_KORVE05V4, SimPeer::C2630},
     {"QX01V4", 0x1346, new_usb_QX01V4, SimPeer::C2630},
     {"QX01V5", 0x1380, new_usb_QX01V5, SimPeer::Sensor},
+    {"DALMO01", 0x1106, new_usb_DALMO01, SimPeer::FrameGate},
+    {"DALMO02", 0x1107, new_usb_DALMO02, SimPeer::FrameGate},
 };
 
 // The row of a model class ("NOXAL04"), or null.

@@ -16,13 +16,6 @@ uint32_t NearestLineCount(uint64_t ticks, uint32_t lineLength) {
   return uint32_t(lines);
 }
 
-FrameShutter FrameAndShutter(uint32_t lines, uint32_t minFrame, uint32_t margin, uint32_t limit) {
-  if (minFrame > margin && lines < minFrame - margin) return {minFrame, minFrame - lines};
-  if (lines >= limit) return {limit, margin};
-  const uint64_t f = uint64_t(lines) + margin;
-  return {f > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(f), margin};
-}
-
 uint32_t ExposureWord(uint64_t ticks) { return ticks > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(ticks); }
 
 int32_t GainTenthDb(uint16_t percent) {

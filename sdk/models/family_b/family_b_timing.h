@@ -3,20 +3,15 @@
 //
 // Exposure: a time t (us) becomes E = (t - offset) x clock ticks, a line
 // count (E / L rounded to the nearest line), and from it a frame length F
-// and a shutter line S counted back from the frame's end:
-//   lines < F0 - margin:  F = F0,            S = F0 - lines
-//   otherwise:            F = lines + margin, S = margin (F saturated)
+// and a shutter line S counted back from the frame's end
+// (FrameAndShutter, models/exposure_timing.h).
 #pragma once
 
 #include <cstdint>
 
-namespace bcam {
+#include "models/exposure_timing.h"
 
-struct FrameShutter {
-  uint32_t frameLength;  // F, lines
-  uint32_t shutter;      // S, lines
-  bool operator==(const FrameShutter&) const = default;
-};
+namespace bcam {
 
 // The exposure in clock ticks: (t - offset) x ticksPerUs, with t clamped at
 // the offset (a shorter time is the shortest exposure, not a wrapped one).
@@ -54,10 +49,6 @@ uint32_t PreciseFrameBound(uint32_t clockTimes1e7, uint32_t lineLength, uint32_t
 // (ticks + L / 2) / L in integers; 1 when L is 0, when the quotient is 0 or
 // when it is 2^32 or more.
 uint32_t NearestLineCount(uint64_t ticks, uint32_t lineLength);
-
-// F and S of a line count for the minimum frame length F0 and the margin; a
-// line count of `limit` or more gives F = limit.
-FrameShutter FrameAndShutter(uint32_t lines, uint32_t minFrame, uint32_t margin, uint32_t limit);
 
 // The bridge's 32-bit exposure word of a tick count, saturated at 2^32 - 1
 // (a very long exposure keeps its longest value instead of wrapping short).

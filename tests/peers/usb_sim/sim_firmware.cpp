@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "peers/usb_sim/sim_bytes.h"
+#include "peers/usb_sim/sim_frame_gate.h"
 #include "peers/usb_sim/sim_self_trigger.h"
 #include "usb/transport/protocol_constants.h"
 
@@ -128,6 +129,10 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
   if (c2630_) {
     SimXfer x;
     if (c2630_->OnControl(s, data, Key(), x)) return x;
+  }
+  if (gate_) {
+    SimXfer x;
+    if (gate_->OnControl(s, data, Key(), x)) return x;
   }
   if (io_ && OnIoBlock(s, data, in, answer)) return ioAnswer_;
   for (const RegisterPart& part : registerParts_) {
@@ -293,9 +298,10 @@ SimBulk SimFirmware::BulkIn(uint8_t endpoint, uint8_t* buffer, uint32_t length) 
     return n != 0 ? SimBulk{SimBulk::Data, n} : SimBulk{SimBulk::Hold, 0};
   }
   if (stalled_) return {SimBulk::Stall, 0};
-  if ((sensor_ || familyB_ || c2630_) && block_ == 0) {
+  if ((sensor_ || familyB_ || c2630_ || gate_) && block_ == 0) {
     streaming_ = sensor_  ? sensor_->Streaming(frameSize_, blockSize_)
                  : c2630_ ? c2630_->Streaming(frameSize_, blockSize_)
+                 : gate_  ? gate_->Streaming(frameSize_, blockSize_)
                           : familyB_->Streaming(frameSize_, blockSize_);
     imageSize_ = frameSize_;
     trailer_ = trailerSource_ && streaming_ ? trailerSource_(frame_) : std::vector<uint8_t>{};
@@ -311,6 +317,7 @@ SimBulk SimFirmware::BulkIn(uint8_t endpoint, uint8_t* buffer, uint32_t length) 
   if (sensor_ && block_ == 0 && !drawn_) drawn_ = sensor_->Render(frame_, pixels_) && pixels_.size() == imageSize_;
   if (familyB_ && block_ == 0 && !drawn_) drawn_ = familyB_->Render(frame_, pixels_) && pixels_.size() == imageSize_;
   if (c2630_ && block_ == 0 && !drawn_) drawn_ = c2630_->Render(frame_, pixels_) && pixels_.size() == imageSize_;
+  if (gate_ && block_ == 0 && !drawn_) drawn_ = gate_->Render(frame_, pixels_) && pixels_.size() == imageSize_;
   if (selfTrigger_ && sensor_ && block_ == 0 && !SelfTriggerLetsOut()) return {SimBulk::Hold, 0};
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->frame != frame_ || it->block != block_) continue;
@@ -416,9 +423,14 @@ void SimFirmware::AttachC2630(std::shared_ptr<SimC2630> bridge) {
   c2630_ = std::move(bridge);
 }
 
+void SimFirmware::AttachFrameGate(std::shared_ptr<SimFrameGate> gate) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  gate_ = std::move(gate);
+}
+
 bool SimFirmware::HasSensor() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return sensor_ != nullptr || familyB_ != nullptr || c2630_ != nullptr;
+  return sensor_ != nullptr || familyB_ != nullptr || c2630_ != nullptr || gate_ != nullptr;
 }
 
 void SimFirmware::SetGone(bool gone) {

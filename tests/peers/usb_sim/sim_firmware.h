@@ -37,6 +37,7 @@
 namespace bcam::usbsim {
 
 class SimSelfTrigger;  // sim_self_trigger.h
+class SimFrameGate;    // sim_frame_gate.h
 
 // The firmware's copy of the shared constants (a test may change them to
 // model a camera with other firmware).
@@ -152,6 +153,10 @@ class SimFirmware {
   // last block is short of a multiple of 16 KiB ends with a further
   // zero-length block, as the bridge frames it.
   void AttachC2630(std::shared_ptr<SimC2630> bridge);
+  // Puts a frame-gate bridge and its sensor behind the firmware: it sees the
+  // control requests before the firmware's own, decides whether frames flow
+  // and draws them.
+  void AttachFrameGate(std::shared_ptr<SimFrameGate> gate);
   // Puts a further device part behind the firmware (the SPI bridge, the
   // update requests): it sees every control request first and answers it
   // when it returns true. Called under the firmware's lock.
@@ -250,6 +255,7 @@ class SimFirmware {
   uint8_t sensorRead_ = 0x0A;
   std::shared_ptr<SimFamilyB> familyB_;
   std::shared_ptr<SimC2630> c2630_;
+  std::shared_ptr<SimFrameGate> gate_;
   std::shared_ptr<SimIoBlock> io_;
   SimXfer ioAnswer_;
   std::shared_ptr<SimSelfTrigger> selfTrigger_;

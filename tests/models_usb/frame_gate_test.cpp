@@ -1,0 +1,588 @@
+// The units behind the frame-gate bridge, on the simulated bridge and its
+// sensor: CDALMO01's exposure, gain, speed and window programs and its
+// start and stop as the bridge and sensor saw them, then the camera opened
+// by its id through the C interface, its sensor filming the scene: the
+// frames are the scene (cut at a region set while streaming), a doubled
+// exposure doubles the signal, and the closed gate stops the frames.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "brisomatcam.h"
+#include "models/exposure_timing.h"
+#include "models/frame_gate/cdalmo01.h"
+#include "models/frame_gate/cdalmo02.h"
+#include "models_usb/unit_bench.h"
+#include "peers/usb_sim/sim_frame_gate.h"
+#include "peers/usb_sim/sim_scene.h"
+#include "support/log_capture.h"
+#include "support/scene_checks.h"
+
+namespace bcam::unittest {
+namespace {
+
+using usbsim::SimGateEvent;
+using usbsim::SimGateKind;
+using GateEvents = std::vector<SimGateEvent>;
+
+constexpr uint16_t kDalmo01Pid = 0x1106, kDalmo02Pid = 0x1107;
+
+SimGateEvent BridgeCmd(uint16_t word, uint16_t value) { return {SimGateKind::Bridge, word, value}; }
+SimGateEvent SensorSet(uint16_t reg, uint16_t value) { return {SimGateKind::Sensor, reg, value}; }
+
+// The events of one kind.
+GateEvents OfKind(const GateEvents& events, SimGateKind kind) {
+  GateEvents out;
+  for (const SimGateEvent& e : events)
+    if (e.kind == kind) out.push_back(e);
+  return out;
+}
+
+// A unit on its bench, built by its factory as the open path builds it.
+template <class Device>
+class GateBench : public UnitBench<Device> {
+ public:
+  explicit GateBench(uint16_t pid, test::PeerOptions options = Quiet()) : UnitBench<Device>(pid, std::move(options)) {}
+  static test::PeerOptions Quiet() {
+    test::PeerOptions o;
+    o.testScene = false;
+    return o;
+  }
+  size_t Mark() const { return this->gate->EventCount(); }
+  GateEvents Since(size_t from) const { return this->gate->Events(from); }
+};
+
+using Dalmo01Bench = GateBench<CDALMO01>;
+using Dalmo02Bench = GateBench<CDALMO02>;
+
+// ---- The shared frame-and-shutter step ----
+
+TEST(FrameAndShutter, ShutterCountedFromTheLastLine) {
+  struct Case {
+    uint32_t lines;
+    FrameShutter want;
+  };
+  // CDALMO01 at H = 1080: F0 = 1125, margin 7, the shutter one line nearer.
+  const Case cases[] = {
+      {1, {1125, 1123}}, {196, {1125, 928}}, {1117, {1125, 7}}, {1118, {1126, 7}}, {0xFFFFFFFFu, {0xFFFFFFFFu, 7}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FrameAndShutterBack(c.lines, 1125, 7, 1), c.want) << c.lines;
+  // Without the offset it is the plain step.
+  EXPECT_EQ(FrameAndShutterBack(100, 1176, 12, 0), FrameAndShutter(100, 1176, 12));
+  EXPECT_EQ(FrameAndShutterBack(5000, 1176, 12, 0), FrameAndShutter(5000, 1176, 12));
+}
+
+// ---- CDALMO01's programs ----
+
+TEST(Dalmo01Unit, ExposureWritesTheShutterInsideTheHoldAndTheFrameLengthAfterIt) {
+  Dalmo01Bench cam(kDalmo01Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  ASSERT_EQ(cam.Dev().bSetSpeed(2), BRISOMATCAM_S_OK);  // P = 3400
+  struct Case {
+    uint32_t us;
+    uint32_t shutter, frame;
+  };
+  const Case cases[] = {
+      {10000, 928, 1125},     // 195.6 + 0.5 -> 196 lines
+      {0, 1123, 1125},        // no time is one line
+      {57111, 7, 1125},       // 1117 lines: the last one below H + 38
+      {57162, 7, 1126},       // 1118 lines: the frame grows
+      {10000000, 7, 195596},  // 195588 lines
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.us);
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetExpoTime(c.us), BRISOMATCAM_S_OK);
+    const GateEvents want = {
+        SensorSet(0x3001, 1),
+        SensorSet(0x3020, c.shutter & 0xff),
+        SensorSet(0x3021, (c.shutter >> 8) & 0xff),
+        SensorSet(0x3022, (c.shutter >> 16) & 1),
+        BridgeCmd(0x4000, uint16_t(c.frame >> 16)),
+        BridgeCmd(0x5000, uint16_t(c.frame & 0xffff)),
+        SensorSet(0x3001, 0),
+    };
+    EXPECT_EQ(cam.Since(from), want);
+  }
+}
+
+TEST(Dalmo01Unit, GainSpeedAndTheLinePeriod) {
+  Dalmo01Bench cam(kDalmo01Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  const std::pair<uint16_t, uint16_t> gains[] = {{100, 0}, {200, 20}, {400, 40}, {0, 0}};
+  for (const auto& [gain, code] : gains) {
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetExpoGain(gain), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.Since(from), GateEvents{SensorSet(0x3014, code)}) << gain;
+  }
+  const std::pair<uint16_t, uint32_t> levels[] = {{0, 6800}, {1, 5100}, {2, 3400}, {3, 6800}, {9, 6800}};
+  for (const auto& [level, period] : levels) {
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetSpeed(level), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.Since(from), GateEvents{BridgeCmd(0x8000, uint16_t(period))}) << level;
+    EXPECT_EQ(cam.Dev().GetLineLength(), period);
+  }
+}
+
+TEST(Dalmo01Unit, RegionsAreAlignedToFourAndWidenedToTheMinimum) {
+  Dalmo01Bench cam(kDalmo01Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  struct Case {
+    CamRect in, want;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, {0, 0, 1920, 1080}},
+      {{0, 0, 16, 16}, {0, 0, 368, 304}},
+      {{5, 6, 403, 311}, {4, 4, 404, 312}},
+      {{1900, 1000, 1910, 1010}, {1544, 708, 1912, 1012}},  // widened to the left and up at the edge
+      {{0, 500, 0, 900}, {0, 500, 368, 900}},               // no width at all
+  };
+  for (const Case& c : cases) {
+    CamRect out{};
+    cam.Dev().bAdjustRoi(&out, &c.in);
+    EXPECT_EQ(std::vector<int32_t>({out.left, out.top, out.right, out.bottom}),
+              std::vector<int32_t>({c.want.left, c.want.top, c.want.right, c.want.bottom}))
+        << c.in.left << "," << c.in.top << "," << c.in.right << "," << c.in.bottom;
+  }
+}
+
+TEST(Dalmo01Unit, AWindowReachesSensorAndBridgeAndReappliesTheExposure) {
+  Dalmo01Bench cam(kDalmo01Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  cam.Layer().deviceReady = 1;  // as after the open: the speed reaches the device
+  const size_t from = cam.Mark();
+  ASSERT_EQ(cam.Dev().ApplySensorRoi(CamRect{100, 40, 500, 360}), BRISOMATCAM_S_OK);
+  const GateEvents e = cam.Since(from);
+  const GateEvents window = {
+      SensorSet(0x303c, 48),  SensorSet(0x303d, 0),   SensorSet(0x303e, 320 & 0xff), SensorSet(0x303f, 1),
+      SensorSet(0x3040, 112), SensorSet(0x3041, 0),   SensorSet(0x3042, 400 & 0xff), SensorSet(0x3043, 1),
+      BridgeCmd(0x8200, 400), BridgeCmd(0x8400, 320), BridgeCmd(0x8600, 0),          BridgeCmd(0x8800, 13),
+  };
+  ASSERT_GE(e.size(), window.size());
+  EXPECT_EQ(GateEvents(e.begin(), e.begin() + ptrdiff_t(window.size())), window);
+  EXPECT_EQ(cam.Dev().WindowHeight(), 320);
+  // The speed follows, then the exposure for the new height (F0 = 320 + 45).
+  const GateEvents rest(e.begin() + ptrdiff_t(window.size()), e.end());
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ(rest.front().a, 0x8000);
+  EXPECT_NE(std::find_if(rest.begin(), rest.end(), [](const SimGateEvent& g) { return g.a == 0x5000; }), rest.end());
+  EXPECT_GE(cam.gate->Bridge(0x5000), 365);
+  EXPECT_EQ(cam.gate->Window(), std::make_pair(400u, 320u));
+  EXPECT_FALSE(cam.gate->GateOpen());  // nothing started it
+
+  // A region without area or reaching outside the sensor writes nothing.
+  for (const CamRect bad : {CamRect{10, 10, 10, 400}, CamRect{1600, 0, 2000, 400}, CamRect{0, 900, 400, 1200}}) {
+    const size_t mark = cam.Mark();
+    EXPECT_EQ(cam.Dev().ApplySensorRoi(bad), BRISOMATCAM_E_INVALIDARG);
+    EXPECT_EQ(cam.Mark(), mark);
+  }
+}
+
+TEST(Dalmo01Unit, StartProgramsTheSensorThenOpensTheGateAndStopClosesIt) {
+  Dalmo01Bench cam(kDalmo01Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  const size_t from = cam.Mark();
+  ASSERT_EQ(cam.Dev().HookStartStream(0, BRISOMATCAM_S_OK), BRISOMATCAM_S_OK);
+  const GateEvents e = cam.Since(from);
+  ASSERT_GE(e.size(), 3u);
+  EXPECT_EQ(e.front(), (SimGateEvent{SimGateKind::Read, 0x301e, 0xb2}));  // the check passes at once
+  EXPECT_EQ(e[1], SensorSet(0x3003, 1));
+  const GateEvents sensor = OfKind(e, SimGateKind::Sensor);
+  // 7 clock pairs, 41 start-up pairs and 11 mode pairs, each register once.
+  ASSERT_GT(sensor.size(), 1u + 7 + 41 + 11);
+  EXPECT_EQ(sensor[1], SensorSet(0x305c, 0x18));
+  EXPECT_EQ(sensor[7], SensorSet(0x3480, 0x49));
+  EXPECT_EQ(sensor[8], SensorSet(0x300f, 0x00));
+  EXPECT_EQ(sensor[48], SensorSet(0x33b3, 0x04));
+  EXPECT_EQ(sensor[49], SensorSet(0x3005, 0x01));
+  EXPECT_EQ(sensor[59], SensorSet(0x31ec, 0x0e));
+  const GateEvents bridge = OfKind(e, SimGateKind::Bridge);
+  ASSERT_GE(bridge.size(), 4u);
+  EXPECT_EQ(bridge.front(), BridgeCmd(0x0200, 0));
+  EXPECT_EQ(bridge[1], BridgeCmd(0x8200, 1920));
+  EXPECT_EQ(GateEvents(e.end() - 3, e.end()),
+            (GateEvents{SensorSet(0x3000, 0), BridgeCmd(0x0A00, 0), BridgeCmd(0x0A00, 0xffff)}));
+  EXPECT_EQ(cam.gate->Window(), std::make_pair(1920u, 1080u));
+
+  const size_t stop = cam.Mark();
+  EXPECT_EQ(cam.Dev().HookStopStream(), BRISOMATCAM_S_OK);
+  EXPECT_EQ(cam.Since(stop), (GateEvents{BridgeCmd(0x0A00, 0), BridgeCmd(0x0A00, 0), SensorSet(0x3003, 1)}));
+  EXPECT_FALSE(cam.gate->GateOpen());
+}
+
+TEST(Dalmo01Unit, AWrongSensorIsProgrammedAnywayAndLoggedOnce) {
+  test::PeerOptions o = Dalmo01Bench::Quiet();
+  o.gate.wrongSensor = true;
+  Dalmo01Bench cam(kDalmo01Pid, o);
+  ASSERT_NE(cam.Open(), nullptr);
+  test::LogCapture log;
+  const size_t from = cam.Mark();
+  const int64_t before = port::NowMs();
+  ASSERT_EQ(cam.Dev().HookStartStream(0, BRISOMATCAM_S_OK), BRISOMATCAM_S_OK);
+  EXPECT_GE(port::NowMs() - before, 30 * 30);
+  EXPECT_EQ(OfKind(cam.Since(from), SimGateKind::Read).size(), 30u);
+  EXPECT_TRUE(cam.gate->GateOpen());
+  const std::vector<std::string> lines = log.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "InitSensor: chipid timeout, chipid = 0x0000, id = 0xb200"), 1);
+}
+
+TEST(Dalmo01Unit, AFailingTableWriteEndsTheStartWithTheGateClosed) {
+  for (const uint16_t reg : {uint16_t(0x305e), uint16_t(0x3119), uint16_t(0x3129)}) {
+    SCOPED_TRACE(reg);
+    Dalmo01Bench cam(kDalmo01Pid);
+    ASSERT_NE(cam.Open(), nullptr);
+    cam.gate->FailSensorWrite(reg);
+    const size_t from = cam.Mark();
+    EXPECT_LT(cam.Dev().HookStartStream(0, BRISOMATCAM_S_OK), 0);
+    const GateEvents e = cam.Since(from);
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e.back(), SensorSet(reg, e.back().b));  // nothing after the failing write
+    EXPECT_FALSE(cam.gate->GateOpen());
+  }
+}
+
+// ---- CDALMO02's programs ----
+
+TEST(Dalmo02Unit, ExposureWritesTheFrameLengthThenTheShutterInsideTheHold) {
+  Dalmo02Bench cam(kDalmo02Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  struct Case {
+    uint8_t mode;
+    uint32_t us;
+    uint32_t shutter, frame;
+  };
+  // P = 3480 (level 2 of mode 0) throughout; H = 1536.
+  const Case cases[] = {
+      {0, 1000000, 10, 18401},  // 18391 lines, past F - 10 = 1671
+      {0, 0, 1680, 1681},       // one line
+      {1, 0, 1124, 1125},       // mode 1 starts from 1125 whatever H is
+      {1, 100000, 10, 1389},    // 1379.3 lines at k = 48
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.us));
+    cam.Layer().resolutionIndex = 0;
+    ASSERT_EQ(cam.Dev().bSetSpeed(2), BRISOMATCAM_S_OK);
+    cam.Layer().resolutionIndex = c.mode;
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetExpoTime(c.us), BRISOMATCAM_S_OK);
+    const GateEvents want = {
+        SensorSet(0x3001, 1),
+        BridgeCmd(0x4000, uint16_t(c.frame >> 16)),
+        BridgeCmd(0x5000, uint16_t(c.frame & 0xffff)),
+        SensorSet(0x301e, c.shutter & 0xff),
+        SensorSet(0x301f, (c.shutter >> 8) & 0xff),
+        SensorSet(0x3020, (c.shutter >> 16) & 1),
+        SensorSet(0x3001, 0),
+    };
+    EXPECT_EQ(cam.Since(from), want);
+  }
+}
+
+TEST(Dalmo02Unit, GainAndTheSpeedTableByLevelAndMode) {
+  Dalmo02Bench cam(kDalmo02Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  const std::pair<uint16_t, uint16_t> gains[] = {{100, 0}, {200, 60}, {1000, 200}};
+  for (const auto& [gain, code] : gains) {
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetExpoGain(gain), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.Since(from), (GateEvents{SensorSet(0x3001, 1), SensorSet(0x3014, code & 0xff),
+                                           SensorSet(0x3015, code >> 8), SensorSet(0x3001, 0)}))
+        << gain;
+  }
+  struct Case {
+    uint8_t mode;
+    uint16_t level;
+    uint32_t period;
+  };
+  const Case cases[] = {{0, 0, 9720}, {1, 1, 5520}, {2, 0, 7920}, {0, 5, 3480},
+                        {1, 5, 2760}, {2, 2, 2640}, {3, 0, 3480}};
+  for (const Case& c : cases) {
+    cam.Layer().resolutionIndex = c.mode;
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetSpeed(c.level), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.Since(from), GateEvents{BridgeCmd(0x8000, uint16_t(c.period))}) << int(c.mode) << " " << c.level;
+    EXPECT_EQ(cam.Dev().GetLineLength(), c.period);
+  }
+}
+
+TEST(Dalmo02Unit, RegionsByMode) {
+  Dalmo02Bench cam(kDalmo02Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  struct Case {
+    uint8_t mode;
+    CamRect in, want;
+  };
+  const Case cases[] = {
+      {0, {0, 0, 0, 0}, {0, 0, 2048, 1536}},
+      {0, {1900, 0, 2000, 400}, {1632, 0, 2000, 400}},  // 104 wide at the right edge: widened to the left
+      {0, {3, 5, 101, 9}, {0, 4, 368, 308}},
+      {1, {0, 0, 0, 0}, {0, 0, 0, 0}},  // mode 1 only aligns
+      {1, {3, 5, 101, 9}, {0, 4, 104, 10}},
+      {2, {0, 0, 16, 16}, {0, 0, 368, 304}},
+      {2, {0, 0, 0, 0}, {0, 0, 1600, 1200}},
+  };
+  for (const Case& c : cases) {
+    cam.Layer().resolutionIndex = c.mode;
+    CamRect out{};
+    cam.Dev().bAdjustRoi(&out, &c.in);
+    EXPECT_EQ(std::vector<int32_t>({out.left, out.top, out.right, out.bottom}),
+              std::vector<int32_t>({c.want.left, c.want.top, c.want.right, c.want.bottom}))
+        << int(c.mode) << ": " << c.in.left << "," << c.in.top << "," << c.in.right << "," << c.in.bottom;
+  }
+}
+
+TEST(Dalmo02Unit, WindowsInTheSensorOrInTheBridgeOnly) {
+  Dalmo02Bench cam(kDalmo02Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  // Mode 2: the sensor window at the centred offsets, then the bridge.
+  cam.Layer().resolutionIndex = 2;
+  size_t from = cam.Mark();
+  ASSERT_EQ(cam.Dev().SetWindow(400, 300, 16, 10), BRISOMATCAM_S_OK);
+  GateEvents e = cam.Since(from);
+  const GateEvents sensorWindow = {
+      SensorSet(0x3001, 1),          SensorSet(0x3036, 0x0c), SensorSet(0x3038, 186), SensorSet(0x3039, 0),
+      SensorSet(0x303a, 300 & 0xff), SensorSet(0x303b, 1),    SensorSet(0x303c, 248), SensorSet(0x303d, 0),
+      SensorSet(0x303e, 400 & 0xff), SensorSet(0x303f, 1),    BridgeCmd(0x8200, 100), BridgeCmd(0x8400, 300),
+      BridgeCmd(0x8600, 0),          BridgeCmd(0x8800, 13),   SensorSet(0x3001, 0),
+  };
+  ASSERT_GE(e.size(), sensorWindow.size());
+  EXPECT_EQ(GateEvents(e.begin(), e.begin() + ptrdiff_t(sensorWindow.size())), sensorWindow);
+  EXPECT_EQ(cam.Dev().WindowHeight(), 300);
+  // Mode 1: the bridge alone.
+  cam.Layer().resolutionIndex = 1;
+  from = cam.Mark();
+  ASSERT_EQ(cam.Dev().SetWindow(640, 480, 96, 40), BRISOMATCAM_S_OK);
+  e = cam.Since(from);
+  ASSERT_GE(e.size(), 4u);
+  EXPECT_EQ(GateEvents(e.begin(), e.begin() + 4),
+            (GateEvents{BridgeCmd(0x8200, 160), BridgeCmd(0x8400, 480), BridgeCmd(0x8600, 26), BridgeCmd(0x8800, 61)}));
+  EXPECT_TRUE(OfKind(e, SimGateKind::Sensor).empty());
+}
+
+TEST(Dalmo02Unit, StartProgramsTheTablesTheStartRequestAndOpensTheGate) {
+  Dalmo02Bench cam(kDalmo02Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  const size_t from = cam.Mark();
+  ASSERT_EQ(cam.Dev().HookStartStream(0, BRISOMATCAM_S_OK), BRISOMATCAM_S_OK);
+  const GateEvents e = cam.Since(from);
+  ASSERT_GE(e.size(), 2u);
+  EXPECT_EQ(e.front(), (SimGateEvent{SimGateKind::Read, 0x3016, 0x09}));
+  const GateEvents sensor = OfKind(e, SimGateKind::Sensor);
+  ASSERT_GT(sensor.size(), 1u + 6 + 70 + 7);
+  EXPECT_EQ(sensor[0], SensorSet(0x3003, 1));
+  EXPECT_EQ(sensor[1], SensorSet(0x3061, 0xa1));
+  EXPECT_EQ(sensor[7], SensorSet(0x3012, 0x0e));
+  EXPECT_EQ(sensor[76], SensorSet(0x333d, 0x03));
+  EXPECT_EQ(sensor[77], SensorSet(0x3000, 0x01));
+  const auto plain = std::find(e.begin(), e.end(), SimGateEvent{SimGateKind::Plain, 0x22, 1});
+  ASSERT_NE(plain, e.end());
+  EXPECT_EQ(*(plain - 1), SensorSet(0x333d, 0x03));  // after the start-up table
+  EXPECT_EQ(*(plain + 1), SensorSet(0x3000, 0x01));
+  EXPECT_EQ(GateEvents(e.end() - 5, e.end()),
+            (GateEvents{SensorSet(0x3000, 0), SensorSet(0x3044, 0xe5), SensorSet(0x3044, 0xa5), BridgeCmd(0x0A00, 0),
+                        BridgeCmd(0x0A00, 0xffff)}));
+  EXPECT_EQ(cam.gate->Window(), std::make_pair(2048u, 1536u));
+  EXPECT_TRUE(cam.gate->GateOpen());
+}
+
+// ---- Through the C interface ----
+
+// Waits for a frame of w x h, skipping up to 8 of another size (those
+// before a change took effect).
+HRESULT GateFrame(HVaskcam h, std::vector<uint8_t>& pixels, uint32_t w, uint32_t height, VaskcamFrameInfoV4& info) {
+  HRESULT hr = BRISOMATCAM_E_PENDING;
+  for (int i = 0; i < 8; ++i) {
+    hr = Brisomatcam_WaitImageV4(h, 20000, pixels.data(), 0, 8, 0, &info);
+    if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == height)) break;
+  }
+  return hr;
+}
+
+template <class Device>
+class GateRoad {
+ public:
+  explicit GateRoad(uint16_t pid) : sim(pid) {}
+  // Opens by id, films the scene (raw or modelled) and asks for raw frames.
+  void Open(bool raw) {
+    ASSERT_NE(sim.OpenById(), nullptr);
+    ASSERT_TRUE(sim.road.Film({.raw = raw}));
+    ASSERT_EQ(Brisomatcam_put_Option(sim.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
+  }
+  // Starts pull mode, counting the stills announced (event 5).
+  HRESULT Start() {
+    return Brisomatcam_StartPullModeWithCallback(
+        sim.h,
+        [](unsigned code, void* ctx) {
+          if (code == 5) static_cast<std::atomic<int>*>(ctx)->fetch_add(1);
+        },
+        &stills);
+  }
+  // The still of w x h once the camera announced it, equal to the scene
+  // of its whole frame.
+  void PullStill(uint32_t w, uint32_t h) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    VaskcamFrameInfoV4 info{};
+    std::vector<uint8_t> scratch(size_t(4096) * 4096);
+    while (stills.load() < 1 && std::chrono::steady_clock::now() < end)
+      Brisomatcam_PullImageV4(sim.h, scratch.data(), 0, 8, 0, &info);
+    ASSERT_EQ(stills.load(), 1);
+    pixels.assign(size_t(w) * h, 0);
+    HRESULT hr = BRISOMATCAM_E_PENDING;
+    while ((hr = Brisomatcam_PullImageV4(sim.h, pixels.data(), 1, 8, 0, &info)) == BRISOMATCAM_E_PENDING &&
+           std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(hr, BRISOMATCAM_S_OK);
+    ASSERT_EQ(info.width, w);
+    ASSERT_EQ(info.height, h);
+    const std::optional<uint32_t> counter = usbsim::ReadSceneCounter(usbsim::SceneView::Raw(pixels.data(), w, h, 1));
+    ASSERT_TRUE(counter.has_value());
+    EXPECT_TRUE(pixels == sim.road.scene->Frame(*counter, w, h)) << "frame " << *counter;
+  }
+  // A frame of w x h equal to the scene of fullW x fullH cut at (x, y),
+  // outside the cut's own counter.
+  void PullChecked(uint32_t w, uint32_t h, uint32_t fullW, uint32_t fullH, uint32_t x = 0, uint32_t y = 0) {
+    VaskcamFrameInfoV4 info{};
+    pixels.resize(size_t(fullW) * fullH);
+    ASSERT_EQ(GateFrame(sim.h, pixels, w, h, info), BRISOMATCAM_S_OK);
+    ASSERT_EQ(info.width, w);
+    ASSERT_EQ(info.height, h);
+    uint32_t counter = 0;
+    const std::optional<size_t> mismatches =
+        test::CutRowMismatches(*sim.road.scene, pixels.data(), w, h, fullW, fullH, x, y, counter);
+    ASSERT_TRUE(mismatches.has_value());
+    EXPECT_EQ(*mismatches, 0u) << w << " x " << h << " at " << x << ", " << y << ", frame " << counter;
+  }
+  // The samples of one frame of w x h.
+  std::vector<uint8_t> Pull(uint32_t w, uint32_t h) {
+    VaskcamFrameInfoV4 info{};
+    std::vector<uint8_t> frame(size_t(w) * h);
+    EXPECT_EQ(GateFrame(sim.h, frame, w, h, info), BRISOMATCAM_S_OK);
+    return frame;
+  }
+
+  // The rows of the sensor's whole frame that a window's row y shows.
+  uint32_t SensorRow(uint32_t y, uint32_t h, uint32_t fullH) { return sim.Layer().upsideDown != 0 ? fullH - y - h : y; }
+
+  UnitBench<Device> sim;
+  std::atomic<int> stills{0};
+  std::vector<uint8_t> pixels;
+};
+
+TEST(Dalmo01Road, StreamsTheSceneAndARegionWhileStreamingIsTheSceneCutThere) {
+  GateRoad<CDALMO01> cam(kDalmo01Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open(true));
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
+
+  const unsigned x = 400, y = 200, w = 640, h = 480;
+  ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, w, h), BRISOMATCAM_S_OK);
+  const uint32_t sensorY = cam.SensorRow(y, h, 1080);
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1920, 1080, x, sensorY));
+  EXPECT_EQ(cam.sim.gate->Window(), std::make_pair(uint32_t(w), uint32_t(h)));
+
+  // Stop closes the gate: no frame flows until the next start.
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+  EXPECT_FALSE(cam.sim.gate->GateOpen());
+  uint32_t bytes = 0, block = 0;
+  EXPECT_FALSE(cam.sim.gate->Streaming(bytes, block));
+}
+
+// The ratio of the signal at twice an exposure to the signal at it, over
+// the samples below saturation and above black, in resolution `r`.
+template <class Device>
+void ExpectDoubledSignal(uint16_t pid, unsigned r) {
+  GateRoad<Device> cam(pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open(false));
+  const uint32_t w = cam.sim.Model()->res[r].width, h = cam.sim.Model()->res[r].height;
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(cam.sim.h, 0), BRISOMATCAM_S_OK);
+  const unsigned base = RowOf(cam.sim.Model())->expo_def / 4;
+  ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.sim.h, base), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  (void)cam.Pull(w, h);  // a frame under the earlier exposure may still arrive
+  const std::vector<uint8_t> once = cam.Pull(w, h);
+  // The new exposure is programmed once the hold is released after it;
+  // frames read before may still have the old one.
+  const size_t mark = cam.sim.gate->EventCount();
+  ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.sim.h, 2 * base), BRISOMATCAM_S_OK);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto programmed = [&] {
+    const GateEvents e = cam.sim.gate->Events(mark);
+    return std::find(e.begin(), e.end(), SensorSet(0x3001, 0)) != e.end();
+  };
+  while (!programmed() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(programmed());
+  for (int i = 0; i < 3; ++i) (void)cam.Pull(w, h);  // those the host held or read meanwhile
+  const std::vector<uint8_t> twice = cam.Pull(w, h);
+  double a = 0, b = 0;
+  for (size_t i = 0; i < once.size(); ++i) {
+    if (twice[i] >= 240 || once[i] < 8) continue;
+    a += once[i];
+    b += twice[i];
+  }
+  ASSERT_GT(a, 0);
+  EXPECT_NEAR(b / a, 2.0, 0.1);
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+TEST(Dalmo01Road, ADoubledExposureDoublesTheSignal) { ExpectDoubledSignal<CDALMO01>(kDalmo01Pid, 0); }
+
+// Mode 1 counts its lines at another clock than modes 0 and 2.
+TEST(Dalmo02Road, ADoubledExposureDoublesTheSignalInEveryClock) {
+  for (const unsigned r : {0u, 1u}) {
+    SCOPED_TRACE(r);
+    ExpectDoubledSignal<CDALMO02>(kDalmo02Pid, r);
+  }
+}
+
+// Modes 0 and 2 are windows of the sensor's whole frame (mode 2 centred at
+// 224, 168), mode 1 its 1920 x 1080 read-out; a region while streaming is
+// cut there in the sensor (modes 0, 2) or in the bridge (mode 1).
+TEST(Dalmo02Road, EveryResolutionStreamsTheSceneAndARegionIsCutThere) {
+  GateRoad<CDALMO02> cam(kDalmo02Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open(true));
+  struct Mode {
+    uint32_t fullW, fullH, x, y;
+  };
+  const Mode modes[] = {{2048, 1536, 0, 0}, {1920, 1080, 0, 0}, {2048, 1536, 224, 168}};
+  for (unsigned r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    const Mode& m = modes[r];
+    const uint32_t w = cam.sim.Model()->res[r].width, h = cam.sim.Model()->res[r].height;
+    ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
+    ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+    for (int i = 0; i < 2; ++i)
+      ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, m.fullW, m.fullH, m.x, cam.SensorRow(m.y, h, m.fullH)));
+    const unsigned x = 96, y = 60, rw = 640, rh = 480;
+    ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, rw, rh), BRISOMATCAM_S_OK);
+    const uint32_t top = cam.sim.Layer().upsideDown != 0 ? h - y - rh : y;
+    for (int i = 0; i < 2; ++i)
+      ASSERT_NO_FATAL_FAILURE(cam.PullChecked(rw, rh, m.fullW, m.fullH, m.x + x, cam.SensorRow(m.y, h, m.fullH) + top));
+    ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, 0, 0, 0, 0), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+    EXPECT_FALSE(cam.sim.gate->GateOpen());
+  }
+}
+
+TEST(Dalmo02Road, AStillAtTheWholeSensorThenTheReadOutStreamsAgain) {
+  GateRoad<CDALMO02> cam(kDalmo02Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open(true));
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
+  const uint32_t video = cam.sim.Dev().GetLineLength();
+  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullStill(2048, 1536));
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
+  EXPECT_EQ(cam.sim.Dev().GetLineLength(), video);  // the video speed again
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+}  // namespace
+}  // namespace bcam::unittest

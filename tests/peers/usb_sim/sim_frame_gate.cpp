@@ -1,0 +1,321 @@
+#include "peers/usb_sim/sim_frame_gate.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "peers/usb_sim/sim_firmware.h"
+
+namespace bcam::usbsim {
+
+namespace {
+
+constexpr uint8_t kGateSensorWrite = 0x0b, kGateSensorRead = 0x0a, kGatePlainRequest = 0x22;
+constexpr uint16_t kGateCommand = 0x0A00, kGateFrameHigh = 0x4000, kGateFrameLow = 0x5000, kGatePeriod = 0x8000;
+
+// CDALMO01's sensor: 1920 x 1080, window 0x303c.. (row 8 + 3 bits), 0x303e
+// (rows), 0x3040 (column 8 + 3 bits), 0x3042 (columns), the shutter line at
+// 0x3020..0x3022 counted from the frame's last line, gain in 0.3 dB steps.
+// CDALMO02's: 2048 x 1536, window 0x3038.. (row), 0x303a (rows), 0x303c
+// (column), 0x303e (columns), the bridge's width word in groups of 4, the
+// shutter at 0x301e..0x3020, gain in 0.1 dB at 0x3014/0x3015, and the
+// 1920 x 1080 read-out of 0x3007 = 0x10 that the bridge cuts.
+constexpr SimGateProfile kGateProfiles[] = {
+    {.modelClass = "DALMO01",
+     .bridgeRequest = 0x0d,
+     .checkReg = 0x301e,
+     .checkId = {0xb2, 0x00},
+     .holdReg = 0x3001,
+     .widthWord = 0x8200,
+     .heightWord = 0x8400,
+     .widthScale = 1,
+     .row = {0x303c, 2},
+     .col = {0x3040, 2},
+     .rows = {0x303e, 2},
+     .cols = {0x3042, 2},
+     .rowAdd = 8,
+     .colAdd = 12,
+     .fullWidth = 1920,
+     .fullHeight = 1080,
+     .shutter = {0x3020, 3},
+     .shutterBack = 1,
+     .clockMHz = 66.5,
+     .gain = {0x3014, 1},
+     .dbPerStep = 0.3,
+     .linear = nullptr},
+    {.modelClass = "DALMO02",
+     .bridgeRequest = 0x0d,
+     .checkReg = 0x3016,
+     .checkId = {0x09, 0x00},
+     .holdReg = 0x3001,
+     .widthWord = 0x8200,
+     .heightWord = 0x8400,
+     .widthScale = 4,
+     .row = {0x3038, 2},
+     .col = {0x303c, 2},
+     .rows = {0x303a, 2},
+     .cols = {0x303e, 2},
+     .rowAdd = 8,
+     .colAdd = 8,
+     .fullWidth = 2048,
+     .fullHeight = 1536,
+     .shutter = {0x301e, 3},
+     .shutterBack = 0,
+     .clockMHz = 64,
+     .gain = {0x3014, 2},
+     .dbPerStep = 0.1,
+     .linear = nullptr,
+     .modeReg = 0x3007,
+     .readoutValue = 0x10,
+     .readoutWidth = 1920,
+     .readoutHeight = 1080,
+     .colWord = 0x8600,
+     .rowWord = 0x8800,
+     .cutX = 8,
+     .cutY = 21,
+     .readoutClockMHz = 48},
+};
+
+}  // namespace
+
+const SimGateProfile* GateProfileOf(const char* modelClass) {
+  if (modelClass == nullptr) return nullptr;
+  for (const SimGateProfile& p : kGateProfiles)
+    if (std::strcmp(p.modelClass, modelClass) == 0) return &p;
+  return nullptr;
+}
+
+bool GateReadout(const SimGateProfile& p, const std::map<uint16_t, uint16_t>& sensor) {
+  if (p.modeReg == 0) return false;
+  const auto it = sensor.find(p.modeReg);
+  return it != sensor.end() && it->second == p.readoutValue;
+}
+
+uint32_t GateField(const std::map<uint16_t, uint16_t>& regs, const SimGateField& f) {
+  uint32_t v = 0;
+  for (uint8_t i = 0; i < f.bytes; ++i) {
+    const auto it = regs.find(uint16_t(f.reg + i));
+    if (it != regs.end()) v |= uint32_t(it->second & 0xFF) << (8 * i);
+  }
+  return v;
+}
+
+SimFrameGate::SimFrameGate(const SimFrameGateConfig& config) : config_(config) {}
+
+bool SimFrameGate::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, SimXfer& answer) {
+  const bool in = (s.requestType & 0x80) != 0;
+  std::lock_guard<std::mutex> lock(mutex_);
+  answer = SimXfer{};
+  auto status = [&] {  // the older command set answers a status byte
+    if (in && s.length >= 1) {
+      data[0] = 0;
+      answer.length = 1;
+    }
+  };
+  const SimGateProfile& p = *config_.profile;
+  if (s.request == p.bridgeRequest && s.request != kGateSensorWrite) {
+    const uint16_t word = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
+    events_.push_back({SimGateKind::Bridge, word, value});
+    bridge_[word] = value;
+    status();
+    return true;
+  }
+  if (s.request == kGateSensorWrite) {
+    const uint16_t reg = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
+    events_.push_back({SimGateKind::Sensor, reg, value});
+    const auto f = failing_.find(reg);
+    if (f != failing_.end()) {
+      if (!f->second) failing_.erase(f);
+      answer.status = UsbIoStatus::Stall;
+      return true;
+    }
+    if (p.holdReg != 0 && reg == p.holdReg) {
+      holding_ = value != 0;
+      if (!holding_) {
+        for (const auto& [r, v] : held_) sensor_[r] = v;
+        held_.clear();
+      }
+    } else {
+      (holding_ ? held_ : sensor_)[reg] = uint16_t(value & 0xFF);
+    }
+    status();
+    return true;
+  }
+  if (s.request == kGateSensorRead && in && s.length == 3) {
+    uint8_t reply[3] = {0, 0, 0};
+    if (s.index == p.checkReg && !config_.wrongSensor) {
+      reply[0] = p.checkId[0];
+      reply[1] = p.checkId[1];
+    } else if (s.index != p.checkReg) {
+      const auto it = sensor_.find(s.index);
+      reply[0] = it != sensor_.end() ? uint8_t(it->second) : 0;
+    }
+    std::memcpy(data, reply, 3);
+    answer.length = 3;
+    events_.push_back({SimGateKind::Read, s.index, reply[0]});
+    return true;
+  }
+  if (s.request == kGatePlainRequest && !in && s.length == 0) {
+    events_.push_back({SimGateKind::Plain, s.request, s.value});
+    return true;
+  }
+  return false;
+}
+
+bool SimFrameGate::FrameLocked(uint32_t& width, uint32_t& height) const {
+  const SimGateProfile& p = *config_.profile;
+  auto word = [&](uint16_t w) {
+    const auto it = bridge_.find(w);
+    return it != bridge_.end() ? uint32_t(it->second) : 0u;
+  };
+  width = word(p.widthWord) * p.widthScale;
+  height = word(p.heightWord);
+  if (word(kGateCommand) == 0 || width == 0 || height == 0) return false;
+  if (GateReadout(p, sensor_)) {
+    // The bridge cuts the window out of the whole read-out frame.
+    const uint32_t x = word(p.colWord) * 4, y = word(p.rowWord);
+    return x >= p.cutX && y >= p.cutY && x - p.cutX + width <= p.readoutWidth && y - p.cutY + height <= p.readoutHeight;
+  }
+  // The bridge takes what the sensor sends: the two windows must agree.
+  return GateField(sensor_, p.cols) == width && GateField(sensor_, p.rows) == height;
+}
+
+bool SimFrameGate::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  uint32_t w = 0, h = 0;
+  const bool on = FrameLocked(w, h);
+  frameBytes = w * h;
+  blockSize = config_.blockSize;
+  return on;
+}
+
+bool SimFrameGate::Render(uint32_t frame, std::vector<uint8_t>& pixels) const {
+  std::shared_ptr<const SimScene> scene;
+  uint32_t w = 0, h = 0;
+  Readout readout;
+  std::map<uint16_t, uint16_t> sensor, bridge;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    scene = config_.scene;
+    FrameLocked(w, h);
+    readout = readout_;
+    if (readout) {
+      sensor = sensor_;
+      bridge = bridge_;
+    }
+  }
+  if (!scene || scene->BytesPerSample() != 1) return false;
+  pixels.resize(scene->FrameBytes(w, h));
+  if (readout)
+    readout(frame, sensor, bridge, w, h, pixels.data());
+  else
+    scene->Draw(frame, w, h, pixels.data());
+  return true;
+}
+
+void SimFrameGate::FailSensorWrite(uint16_t reg, bool sticky) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failing_[reg] = sticky;
+}
+
+void SimFrameGate::SetBlockSize(uint32_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  config_.blockSize = bytes;
+}
+
+void SimFrameGate::SetScene(std::shared_ptr<const SimScene> scene) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  config_.scene = std::move(scene);
+}
+
+void SimFrameGate::SetReadout(Readout readout) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  readout_ = std::move(readout);
+}
+
+std::vector<SimGateEvent> SimFrameGate::Events(size_t from) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (from >= events_.size()) return {};
+  return std::vector<SimGateEvent>(events_.begin() + std::ptrdiff_t(from), events_.end());
+}
+
+size_t SimFrameGate::EventCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return events_.size();
+}
+
+uint16_t SimFrameGate::Bridge(uint16_t word) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = bridge_.find(word);
+  return it != bridge_.end() ? it->second : 0;
+}
+
+uint16_t SimFrameGate::SensorReg(uint16_t reg) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = sensor_.find(reg);
+  return it != sensor_.end() ? it->second : 0;
+}
+
+bool SimFrameGate::GateOpen() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = bridge_.find(kGateCommand);
+  return it != bridge_.end() && it->second != 0;
+}
+
+std::pair<uint32_t, uint32_t> SimFrameGate::Window() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  uint32_t w = 0, h = 0;
+  FrameLocked(w, h);
+  return {w, h};
+}
+
+void SimFrameGate::ClearTrace() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  events_.clear();
+}
+
+sensormodel::SensorFrame DecodeGateFrame(const SimGateProfile& p, const std::map<uint16_t, uint16_t>& sensor,
+                                         const std::map<uint16_t, uint16_t>& bridge, uint32_t width, uint32_t height,
+                                         const FilmReference& reference) {
+  auto word = [&](uint16_t w) {
+    const auto it = bridge.find(w);
+    return it != bridge.end() ? uint32_t(it->second) : 0u;
+  };
+  sensormodel::SensorFrame f;
+  const bool readout = GateReadout(p, sensor);
+  f.fullWidth = readout ? p.readoutWidth : p.fullWidth;
+  f.fullHeight = readout ? p.readoutHeight : p.fullHeight;
+  f.width = width;
+  f.height = height;
+  if (readout) {
+    const uint32_t col = word(p.colWord) * 4, row = word(p.rowWord);
+    f.x = col > p.cutX ? col - p.cutX : 0;
+    f.y = row > p.cutY ? row - p.cutY : 0;
+  } else {
+    const uint32_t row = GateField(sensor, p.row), col = GateField(sensor, p.col);
+    f.x = col > p.colAdd ? col - p.colAdd : 0;
+    f.y = row > p.rowAdd ? row - p.rowAdd : 0;
+  }
+  f.depth = 8;
+  // The exposure: the lines from the shutter line to the frame's end.
+  const uint32_t frame = word(kGateFrameHigh) << 16 | word(kGateFrameLow);
+  const uint32_t shutter = GateField(sensor, p.shutter) & 0x1FFFF;
+  const uint32_t period = word(kGatePeriod);
+  const double lines = frame > shutter + p.shutterBack ? double(frame - shutter - p.shutterBack) : 0.0;
+  const double clock = readout ? p.readoutClockMHz : p.clockMHz;
+  f.exposureUs = period != 0 ? lines * period / clock : reference.exposureUs;
+  const double db = double(GateField(sensor, p.gain)) * p.dbPerStep;
+  const double ref = reference.gainPercent > 0 ? reference.gainPercent / 100.0 : 1.0;
+  for (double& c : f.gain) c = std::pow(10.0, db / 20.0) / ref;
+  return f;
+}
+
+void FilmGate(SimFrameGate& gate, std::shared_ptr<const SimFilming> filming, const SimGateProfile& profile,
+              const FilmReference& reference) {
+  gate.SetReadout([filming = std::move(filming), &profile, reference](
+                      uint32_t frame, const std::map<uint16_t, uint16_t>& sensor,
+                      const std::map<uint16_t, uint16_t>& bridge, uint32_t width, uint32_t height, uint8_t* out) {
+    filming->Draw(frame, DecodeGateFrame(profile, sensor, bridge, width, height, reference), out);
+  });
+}
+
+}  // namespace bcam::usbsim
