@@ -76,7 +76,8 @@ class SimProducer {
 // Waits (on real time, briefly) for another thread's progress.
 template <class Pred>
 bool Eventually(Pred pred) {
-  for (int i = 0; i < 5000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Up to half a minute of real time: an emulated build beside other builds runs a pass slowly.
+  for (int i = 0; i < 30000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return pred();
 }
 

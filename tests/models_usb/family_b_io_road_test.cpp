@@ -112,7 +112,9 @@ class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {
     HRESULT hr = BRISOMATCAM_E_FAIL;
     for (int i = 0; i < 8; ++i) {
       if (pixels.size() < size_t(fullW) * fullH * 2) pixels.resize(size_t(fullW) * fullH * 2);
-      hr = Brisomatcam_WaitImageV4(cam.h, 20000, pixels.data(), still, 0, 0, &info);
+      // A still of the largest sensors (20 MP through the simulated bus)
+      // takes long on the bench's pumped clock under the sanitizers.
+      hr = Brisomatcam_WaitImageV4(cam.h, still != 0 ? 120000 : 20000, pixels.data(), still, 0, 0, &info);
       if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == h)) break;
     }
     EXPECT_EQ(hr, BRISOMATCAM_S_OK);

@@ -10,6 +10,7 @@
 //
 // The auto-exposure lock is taken only to change the pipeline's values and
 // is always released before the device is called.
+#include <atomic>
 #include <algorithm>
 #include <mutex>
 
@@ -82,7 +83,10 @@ HRESULT PlBase::GetRealExpoTime(uint32_t* time) {
 HRESULT PlBase::PSetExpoTime(uint32_t t) {
   if (!HasSensorKind()) return BRISOMATCAM_S_OK;
   BCAM_LOG_DEBUG("PSetExpoTime", "%u", t);
-  if ((model->flag & MODEL_FLAG_PRECISE_FRAMERATE) && preciseFrameRateValue == 0) {
+  // The precise value is set on a caller's thread while a network or grabber
+  // camera's delivery thread may already run the exposure.
+  if ((model->flag & MODEL_FLAG_PRECISE_FRAMERATE) &&
+      std::atomic_ref<uint32_t>(preciseFrameRateValue).load(std::memory_order_relaxed) == 0) {
     BCAM_LOG_DEBUG("PSetExpoTime", "sfalse, precise is zero");
     return BRISOMATCAM_S_FALSE;
   }

@@ -6,6 +6,7 @@
 // range the device reports) and, unless they sit behind a frame grabber, a
 // bandwidth share of 1 to 100 percent derived from the level. The real
 // exposure time depends on the timing, so every change re-applies it.
+#include <atomic>
 #include <algorithm>
 
 #include "camera/object/pl_base.h"
@@ -69,9 +70,10 @@ void PlBase::SetPrecise(uint32_t v) {
   if (v == 0) return;
   const uint32_t lo = PreciseMin(), hi = PreciseMax();
   BCAM_LOG_DEBUG("SetPrecise", "%u, min = %u, max = %u", v, lo, hi);
-  preciseFrameRateValue = std::clamp(v, lo, hi);
+  const uint32_t precise = std::clamp(v, lo, hi);
+  std::atomic_ref<uint32_t>(preciseFrameRateValue).store(precise, std::memory_order_relaxed);
   if (model->flag & (MODEL_FLAGS_NETWORK | MODEL_FLAGS_GRABBER)) {
-    if (device != nullptr) device->bSetFrameRate(preciseFrameRateValue);
+    if (device != nullptr) device->bSetFrameRate(precise);
     return;
   }
   // USB cameras: the timing follows the exposure time, and the sequencer
