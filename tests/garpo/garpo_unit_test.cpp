@@ -544,9 +544,8 @@ TEST(Garpo09, StillSwitchScalesTheExposureByTheModeFactors) {
   Garpo<CGARPO09> cam(kGarpo09);
   ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(cam.h, 0), BRISOMATCAM_S_OK);
   ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.h, 10000), BRISOMATCAM_S_OK);
-  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(
-                cam.h, [](unsigned, void*) {}, nullptr),
-            BRISOMATCAM_S_OK);
+  // The switch runs on this thread: no stream, whose grab thread reads the
+  // mode the switch sets.
   auto lastExposure = [&](size_t from) {
     const WordPairs bulk = BulkSince(*cam.bridge, from);
     for (size_t i = bulk.size(); i-- > 5;)
@@ -571,7 +570,6 @@ TEST(Garpo09, StillSwitchScalesTheExposureByTheModeFactors) {
     ASSERT_EQ(cam.Dev().bSetExpoTime(c.programmed), BRISOMATCAM_S_OK);
     EXPECT_EQ(switched, BulkSince(*cam.bridge, mark));
   }
-  EXPECT_EQ(Brisomatcam_Stop(cam.h), BRISOMATCAM_S_OK);
 }
 
 TEST(Garpo09, StartListsAndModeListsAsTheyArrive) {
