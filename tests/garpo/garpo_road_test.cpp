@@ -18,6 +18,7 @@
 #include "models/family_b/family_b_device.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
+#include "support/settled_level.h"
 
 namespace bcam::unittest {
 namespace {
@@ -171,13 +172,20 @@ TEST_P(GarpoRoad, ADoubledExposureDoublesTheRawSignal) {
   const auto [w, h] = Resolution(unsigned(resolutions - 1));
   const unsigned reference = RowOf(cam.Model())->expo_def;
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
+  const auto level = [&]() -> std::optional<double> {
+    VaskcamFrameInfoV4 info{};
+    if (!Pull(w, h, info)) return std::nullopt;
+    return Mean(w, h);
+  };
+  std::optional<double> before = level();  // at the default exposure
+  ASSERT_TRUE(before.has_value());
   double means[2];
   for (int i = 0; i < 2; ++i) {
     ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.h, reference / 4 * (i + 1)), BRISOMATCAM_S_OK);
-    VaskcamFrameInfoV4 info{};
-    // Frames already on their way carry the old exposure.
-    for (int skip = 0; skip < 3; ++skip) ASSERT_TRUE(Pull(w, h, info));
-    means[i] = Mean(w, h);
+    const std::optional<double> settled = test::SettledLevel(level, *before);
+    ASSERT_TRUE(settled.has_value()) << "exposure " << reference / 4 * (i + 1);
+    means[i] = *settled;
+    before = settled;
   }
   EXPECT_GT(means[0], 4.0);
   EXPECT_NEAR(means[1] / means[0], 2.0, 0.08) << means[0] << ", " << means[1];

@@ -22,6 +22,7 @@
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
 #include "port/clock.h"
+#include "support/settled_level.h"
 
 namespace bcam::unittest {
 namespace {
@@ -259,15 +260,22 @@ TEST_P(FamilyBIoRoad, ADoubledExposureDoublesTheRawSignal) {
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
   // A binned mode that sums four sites gathers four times the signal.
   const unsigned reference = RowOf(cam.Model())->expo_def / (GetParam().summedBinning ? 4 : 1);
+  pixels.resize(size_t(3840) * 2160 * 2);
+  const auto level = [&]() -> std::optional<double> {
+    VaskcamFrameInfoV4 info{};
+    if (Brisomatcam_WaitImageV4(cam.h, 20000, pixels.data(), 0, 0, 0, &info) != BRISOMATCAM_S_OK) return std::nullopt;
+    const size_t n = size_t(info.width) * info.height;
+    return double(std::accumulate(pixels.begin(), pixels.begin() + n, uint64_t(0))) / double(n);
+  };
+  std::optional<double> before = level();  // at the default exposure
+  ASSERT_TRUE(before.has_value());
   std::vector<double> means;
   for (const unsigned us : {reference / 4, reference / 2}) {
     ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.h, us), BRISOMATCAM_S_OK);
-    VaskcamFrameInfoV4 info{};
-    pixels.resize(size_t(3840) * 2160 * 2);
-    for (int i = 0; i < 4; ++i)  // the frames under way pass
-      ASSERT_EQ(Brisomatcam_WaitImageV4(cam.h, 20000, pixels.data(), 0, 0, 0, &info), BRISOMATCAM_S_OK);
-    const size_t n = size_t(info.width) * info.height;
-    means.push_back(double(std::accumulate(pixels.begin(), pixels.begin() + n, uint64_t(0))) / double(n));
+    const std::optional<double> settled = test::SettledLevel(level, *before);
+    ASSERT_TRUE(settled.has_value()) << "exposure " << us;
+    means.push_back(*settled);
+    before = settled;
   }
   ASSERT_GT(means[0], 5.0);
   EXPECT_NEAR(means[1] / means[0], 2.0, 0.06) << means[0] << " " << means[1];
