@@ -154,6 +154,23 @@ def tail(path, lines=TAIL_LINES):
     return "\n".join(data[-lines:])
 
 
+def failure_excerpt(path, most=80):
+    """The failed assertions of a test log (each with the lines that follow it)."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read().decode("utf-8", "replace").splitlines()
+    except OSError:
+        return ""
+    keep = []
+    for i, line in enumerate(data):
+        if line.rstrip().endswith(": Failure") or "Sanitizer" in line or "[  FAILED  ]" in line and "," in line:
+            keep.extend(data[i:i + 8] if "Failure" in line else data[i:i + 1])
+            keep.append("--")
+        if len(keep) >= most:
+            break
+    return "\n".join(keep[:most])
+
+
 def junit_results(path):
     """(run, passed, [(seconds, name)], [failed names]) from a ctest JUnit file."""
     try:
@@ -454,10 +471,18 @@ def main():
     if runner.interrupted:
         print(f"run_builds: interrupted by signal {runner.interrupted}", file=sys.stderr)
         return 128 + runner.interrupted
+    # The tails first, the failed assertions last: a reader that keeps only
+    # the end of the output still sees what failed.
+    excerpts = []
     for preset, stage in runner.failures:
         s = runner.stages[preset][stage]
-        print(f"\n=== {preset}: {stage} failed; the end of {s.log}:\n{tail(s.log)}",
-              file=sys.stderr)
+        excerpt = failure_excerpt(s.log) if stage == "test" else ""
+        lines = 12 if excerpt else TAIL_LINES
+        print(f"\n=== {preset}: {stage} failed; the end of {s.log}:\n{tail(s.log, lines)}", file=sys.stderr)
+        if excerpt:
+            excerpts.append(f"\n=== {preset}: the failures in {s.log}:\n{excerpt}")
+    for text in excerpts:
+        print(text, file=sys.stderr)
     if runner.failures:
         names = ", ".join(f"{p} ({s})" for p, s in runner.failures)
         print(f"\nrun_builds: FAILED: {names}", file=sys.stderr)

@@ -46,6 +46,9 @@ def fake_main(argv):
     if kind == "tests":
         junit, seconds, failed = argv[1], float(argv[2]), argv[3].split(",") if argv[3] != "-" else []
         time.sleep(seconds)
+        for name in failed:  # as a test program prints a failed assertion, then much more
+            print(f"{name}.cpp:7: Failure\nExpected equality of these values:\n  seen\n    Which is: 3")
+        print("\n".join(f"noise {i}" for i in range(200)))
         cases = []
         for item in argv[4:]:
             name, t = item.split(":")
@@ -144,6 +147,8 @@ class RunBuilds(unittest.TestCase):
         self.assertIn("FAILED: b (build), a (test)", r.stderr)
         self.assertIn("b.cpp:12: error: no such thing", r.stderr, "the failed build's log tail")
         self.assertIn("broken_test", r.stdout)
+        # The failed assertion comes at the very end, after every tail.
+        self.assertIn("broken_test.cpp:7: Failure\nExpected equality", r.stderr[r.stderr.rindex("=== "):])
         self.assertFalse(os.path.exists(self.path("c.started")), "no preset starts after a failed build")
         table = r.stdout[r.stdout.index("preset "):]
         self.assertIn("1/2", next(l for l in table.splitlines() if l.startswith("a ")))
