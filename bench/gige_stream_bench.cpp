@@ -52,6 +52,8 @@
 #include "gige/net/net.h"
 #include "gige/stream/eng1.h"
 #include "gige/stream/eng4.h"
+#include "foundation/config/dll_cfg.h"
+#include "platform/linux/gige/net/linux.h"
 #include "peers/gige_sim/net_bench.h"
 #include "port/clock.h"
 
@@ -144,7 +146,11 @@ void Settle(Done&& done) {
 // The engine in the host namespace, its threads pinned.
 class EngineReceiver {
  public:
-  EngineReceiver(StreamSender& sender, uint32_t dsize, int sockets, uint32_t waitPercent, const std::vector<int>& cpus)
+  // `xdpIfindex` > 0: the adapter of the one-socket engine is that
+  // interface of the host namespace ("h0"), in driver mode, so that the
+  // engine takes its stream through the AF_XDP ring where it can.
+  EngineReceiver(StreamSender& sender, uint32_t dsize, int sockets, uint32_t waitPercent, const std::vector<int>& cpus,
+                 int xdpIfindex = 0)
       : sender_(sender) {
     FrontBufferSizeInput size;
     size.modelFlags = MODEL_FLAG_GIGE;
@@ -163,6 +169,11 @@ class EngineReceiver {
     setup.adapter.address = {10, 77, 0, 1};
     setup.adapter.prefix = 24;
     setup.adapter.speed = 10000;
+    if (xdpIfindex > 0) {
+      setup.adapter.ifindex = xdpIfindex;
+      setup.adapter.name = NetBench::Interface(NetSide::Host, 0);
+      setup.adapter.xdp = 4;
+    }
     setup.session = kSession;
     setup.hsize = 16;
     setup.dsize = int(dsize);
@@ -313,6 +324,88 @@ class BareReceiver {
   std::atomic<uint64_t> got_{0};
   std::atomic<bool> quit_{false};
   std::vector<std::thread> threads_;
+};
+
+// A bare AF_XDP socket on the same flow: the library's bypass (queue probe,
+// redirect, ring) read in a loop of 64 datagrams by one thread, counting
+// datagrams; the stream socket stays open for the probe's first datagrams.
+class BareRingReceiver {
+ public:
+  BareRingReceiver(StreamSender& sender, uint32_t dsize, int ifindex, int cpu) : sender_(sender), dsize_(dsize) {
+    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const sockaddr_in a = Address(NetBench::Address(NetSide::Host, 0), 0);
+    bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+    const sockaddr_in c = Address(NetBench::Address(NetSide::Cam, 0), sender.Port());
+    connect(fd_, reinterpret_cast<const sockaddr*>(&c), sizeof c);
+    to_.push_back(Address(NetBench::Address(NetSide::Host, 0), PortOf(fd_)));
+    GigeAdapterInfo adapter;
+    adapter.ifindex = ifindex;
+    adapter.name = NetBench::Interface(NetSide::Host, 0);
+    adapter.xdp = 4;
+    const GigeEndpoint camera{{10, 77, 0, 2}, sender.Port()};
+    const GigeEndpoint local{{10, 77, 0, 1}, PortOf(fd_)};
+    bypass_ = gigeos::OpenStreamBypass(adapter, camera, local, 16 + dsize, 4096);
+    if (!bypass_) return;
+    thread_ = std::thread([this, cpu] {
+      Dedicate(cpu, 0);
+      Loop();
+    });
+  }
+  ~BareRingReceiver() {
+    quit_ = true;
+    if (thread_.joinable()) thread_.join();
+    bypass_.reset();
+    close(fd_);
+  }
+  bool ok() const { return bypass_ != nullptr; }
+  bool engaged() const { return engaged_.load(); }
+  const std::vector<sockaddr_in>& To() const { return to_; }
+
+  Trial Run(double rate) {
+    const uint32_t frames = std::max<uint32_t>(20, uint32_t(rate * kTrialSeconds / sender_.PacketsPerFrame()));
+    const uint64_t want = uint64_t(frames) * sender_.PacketsPerFrame();
+    const uint64_t before = got_.load();
+    const CpuMeter cpu;
+    const SendReport s = sender_.Send(to_, 1, frames, rate);
+    Settle([&] { return got_.load() - before >= want; });
+    const uint64_t got = got_.load() - before;
+    Trial t;
+    t.rate = s.pps;
+    t.whole = got >= want;
+    t.cpuPerGbit = cpu.Receiver(s.cpuSeconds) / (double(got) * dsize_ * 8 / 1e9);
+    return t;
+  }
+
+ private:
+  void Loop() {
+    std::vector<uint8_t> buffers(size_t(kBatch) * 9000);
+    gigeos::RecvSlot slots[kBatch];
+    while (!quit_) {
+      for (uint32_t i = 0; i < kBatch; ++i) slots[i] = gigeos::RecvSlot{buffers.data() + size_t(i) * 9000, 9000};
+      int error = 0, n = 0;
+      if (bypass_->Step()) {
+        engaged_ = true;
+        n = bypass_->Receive(std::span<gigeos::RecvSlot>(slots, kBatch), error);
+      }
+      if (n == 0) n = gigeos::ReceiveStream(fd_, std::span<gigeos::RecvSlot>(slots, kBatch), error);
+      if (n > 0) {
+        got_.fetch_add(uint64_t(n), std::memory_order_relaxed);
+      } else {
+        uint8_t ready[2] = {0, 0};
+        const GigeSocket w[2] = {fd_, bypass_->Waitable()};
+        gigeos::WaitReadable(w, ready, 5);
+      }
+    }
+  }
+
+  StreamSender& sender_;
+  uint32_t dsize_;
+  int fd_ = -1;
+  std::vector<sockaddr_in> to_;
+  std::unique_ptr<gigeos::StreamBypass> bypass_;
+  std::atomic<uint64_t> got_{0};
+  std::atomic<bool> quit_{false}, engaged_{false};
+  std::thread thread_;
 };
 
 // The highest rate of `run` with nothing lost: doubling from `start` until
@@ -473,6 +566,114 @@ void BM_GigeStreamReceive(benchmark::State& state) {
                bareAt.cpuPerGbit > 0 ? engineAt.cpuPerGbit / bareAt.cpuPerGbit : 0, top.pps, so.lanes * sockets,
                top.segmented ? "segmented" : "sendmmsg", steerCpus.size());
 }
+// The AF_XDP path beside the recvmmsg engine, one socket at MTU 1500 (no
+// receive steering: the redirect runs before it): the one-socket engine
+// with AF_XDP off, the same engine taking its stream through the ring, and
+// a bare AF_XDP socket on the same flow, each at its highest rate without
+// loss. Goal: the ring engine at least 1.5x the recvmmsg engine, or where
+// the bare ring tops below that, at least 0.9x the bare ring.
+void BM_GigeXdpReceive(benchmark::State& state) {
+  constexpr uint32_t dsize = 1408;
+  const double load = LoadAverage();
+  if (const std::string why = NetBenchUnavailable(); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  const std::vector<int> cpus = AllowedCpus();
+  if (cpus.size() < 2) {
+    state.SkipWithError("too few CPUs for the receive thread and a sender");
+    return;
+  }
+  const std::vector<int> receiveCpus(cpus.begin(), cpus.begin() + 1);
+  NetBench net(NetBenchOptions{});
+  if (!net.ok()) {
+    state.SkipWithError(net.error().c_str());
+    return;
+  }
+  SenderOptions so;
+  so.netns = net.CamNs();
+  so.ip = NetBench::Address(NetSide::Cam, 0);
+  so.frameBytes = kFrameBytes;
+  so.dsize = dsize;
+  so.session = kSession;
+  so.sockets = 1;
+  so.lanes = std::max(1, EnvCount("BCAM_BENCH_LANES", 1));
+  so.window = 3;
+  so.cpus = std::vector<int>(cpus.begin() + 1, cpus.end());
+  so.segmentation = std::getenv("BCAM_BENCH_SENDMMSG") == nullptr;
+  StreamSender sender(so);
+  if (!sender.ok()) {
+    state.SkipWithError(sender.error().c_str());
+    return;
+  }
+  const uint32_t waitPercent = so.lanes > 1 ? 100 : 1;
+  const int ifindex = net.Ifindex(NetSide::Host, 0);
+  Trial sock, ring, bare;
+  SendReport top;
+  bool engaged = false, bareEngaged = false;
+  for (auto _ : state) {
+    ScopedNetns in(net.HostNs());
+    if (!RequireTestNamespace().empty()) {
+      state.SkipWithError("not in the test namespace");
+      return;
+    }
+    {
+      BareReceiver sink(sender, dsize, 1, receiveCpus);
+      top = sender.Send(sink.To(), 1, 200, 0);
+    }
+    const double start = 100000;
+    Settings().DisableXDP = true;
+    gigeos::Startup();
+    {
+      EngineReceiver e(sender, dsize, 1, waitPercent, receiveCpus);
+      if (!e.ok()) {
+        state.SkipWithError("the engine did not start");
+        return;
+      }
+      sock = Highest([&](double r) { return e.Run(r); }, start, top.pps);
+    }
+    Settings().DisableXDP = false;
+    gigeos::Startup();
+    {
+      EngineReceiver e(sender, dsize, 1, waitPercent, receiveCpus, ifindex);
+      if (!e.ok()) {
+        state.SkipWithError("the engine did not start");
+        return;
+      }
+      e.Run(20000);  // the queue probe sees the first datagrams
+      engaged = std::string(get_xdp_attached(ifindex)) != "none";
+      ring = Highest([&](double r) { return e.Run(r); }, start, top.pps);
+    }
+    {
+      BareRingReceiver b(sender, dsize, ifindex, receiveCpus[0]);
+      if (b.ok()) {
+        b.Run(20000);
+        bareEngaged = b.engaged();
+        bare = Highest([&](double r) { return b.Run(r); }, start, top.pps);
+      }
+    }
+    Settings().DisableXDP = true;
+    gigeos::Startup();
+  }
+  state.counters["recvmmsg_engine_pps"] = sock.rate;
+  state.counters["xdp_engine_pps"] = ring.rate;
+  state.counters["bare_xdp_pps"] = bare.rate;
+  state.counters["xdp_to_recvmmsg"] = sock.rate > 0 ? ring.rate / sock.rate : 0;
+  state.counters["xdp_to_bare_xdp"] = bare.rate > 0 ? ring.rate / bare.rate : 0;
+  state.counters["xdp_engaged"] = engaged && bareEngaged;
+  state.counters["sender_top_pps"] = top.pps;
+  state.counters["load_1min"] = load;
+  std::fprintf(stderr,
+               "AF_XDP, load %.2f: recvmmsg engine %.0f pps (%.4f CPU s/Gbit, %s), AF_XDP engine %.0f pps (%.4f, "
+               "%s, engaged %d), bare AF_XDP %.0f pps (%.4f, %s, engaged %d): %.2fx the recvmmsg engine, %.2fx the "
+               "bare ring; sender %.0f pps top\n",
+               load, sock.rate, sock.cpuPerGbit, sock.senderBound ? "sender-bound" : "limit", ring.rate,
+               ring.cpuPerGbit, ring.senderBound ? "sender-bound" : "limit", int(engaged), bare.rate, bare.cpuPerGbit,
+               bare.senderBound ? "sender-bound" : "limit", int(bareEngaged), sock.rate > 0 ? ring.rate / sock.rate : 0,
+               bare.rate > 0 ? ring.rate / bare.rate : 0, top.pps);
+}
+BENCHMARK(BM_GigeXdpReceive)->Iterations(1)->Unit(benchmark::kSecond);
+
 BENCHMARK(BM_GigeStreamReceive)
     ->Args({1500, 1})
     ->Args({9000, 1})

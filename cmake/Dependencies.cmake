@@ -36,4 +36,9 @@ endif()
 if(NOT WIN32)
   find_path(LIBUSB_INCLUDE_DIR libusb.h PATH_SUFFIXES libusb-1.0 REQUIRED)
   find_library(LIBUSB_LIBRARY NAMES usb-1.0 REQUIRED)
+  # The GigE AF_XDP path: libbpf loads the XDP programs, libxdp makes the
+  # UMEM and the AF_XDP sockets.
+  find_path(LIBXDP_INCLUDE_DIR xdp/xsk.h REQUIRED)
+  find_library(LIBBPF_LIBRARY NAMES bpf REQUIRED)
+  find_library(LIBXDP_LIBRARY NAMES xdp REQUIRED)
 endif()

@@ -23,6 +23,8 @@ NATIVE_PKGS=(
   libfuse3-dev fuse3
   libdc1394-dev libraw-dev python3-skimage
   nftables iproute2
+  # the GigE AF_XDP path (clang below builds its XDP programs)
+  libbpf-dev libxdp-dev
   clang libclang-rt-14-dev
   libpng-dev python3-numpy python3-pil python3-matplotlib
   qtbase5-dev libqt5svg5-dev qt5-image-formats-plugins fonts-dejavu-core xvfb xauth
@@ -39,7 +41,7 @@ WINDOWS_PKGS=(
 AARCH64_PKGS=(
   g++-aarch64-linux-gnu qemu-user
   libbz2-dev:arm64 libusb-1.0-0-dev:arm64 zlib1g-dev:arm64 libpng-dev:arm64
-  libpugixml-dev:arm64 libminizip-dev:arm64
+  libpugixml-dev:arm64 libminizip-dev:arm64 libbpf-dev:arm64 libxdp-dev:arm64
 )
 
 WINDOWS=1

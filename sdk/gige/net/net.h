@@ -136,6 +136,32 @@ int MessageTooLongError();
 // Whether ReceiveStream splits a datagram over two places (a slot's `rest`).
 bool StreamSplitsDatagrams();
 
+// A stream taken off the adapter before the system's UDP stack (AF_XDP on
+// Linux; no other system has one). An engine makes it beside its stream
+// socket before the start packet goes out; its receive thread then steps it
+// until it engages (the camera's datagrams come through its ring from then
+// on, the socket keeps what passed before) or gives up (the socket alone
+// carries the stream). Used by that one thread; destroyed after it ended,
+// which takes everything it set up off the adapter.
+class StreamBypass {
+ public:
+  virtual ~StreamBypass() = default;
+  // Advances the set-up; true once the ring carries the stream.
+  virtual bool Step() = 0;
+  // As ReceiveStream, from the ring: the UDP payloads of the flow's
+  // datagrams.
+  virtual int Receive(std::span<RecvSlot> slots, int& error) = 0;
+  // The descriptor to wait on for the ring (kGigeNoSocket before it engages).
+  virtual GigeSocket Waitable() const = 0;
+  // Datagrams of the flow the ring held that were not whole (dropped).
+  virtual uint64_t Malformed() const = 0;
+};
+// The bypass of the flow `camera` -> `local` on `adapter` for datagrams of
+// at most `packetSize` UDP payload bytes, `buffers` of them in flight; null
+// when the system has none or its set-up failed (logged).
+std::unique_ptr<StreamBypass> OpenStreamBypass(const GigeAdapterInfo& adapter, const GigeEndpoint& camera,
+                                               const GigeEndpoint& local, uint32_t packetSize, uint32_t buffers);
+
 // Waits at most `timeoutMs` of real time until one of `sockets` can be
 // read; sets readable[i] for each that can. Sockets equal to
 // kGigeNoSocket are skipped. Any number of sockets.

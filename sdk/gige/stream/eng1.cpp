@@ -13,6 +13,7 @@ GEng1::GEng1(GigeStreamSetup setup, const GigeStartArgs& args)
   if (status_ < 0) return;
   initbasket();
   if (status_ < 0) return;
+  bypass_ = gigeos::OpenStreamBypass(setup_.adapter, setup_.camera, local_, PacketSize(), PoolCount());
   lossRandom_ = RandomSource(0);
   thread_ = std::thread([this] { loop(); });
   threadId_ = thread_.get_id();
@@ -32,6 +33,8 @@ void GEng1::Stop() {
     else
       thread_.join();
   }
+  // Off the adapter after the thread, before its socket closes.
+  bypass_.reset();
   gigeos::Close(rsock_);
 }
 
@@ -43,9 +46,10 @@ void GEng1::loop() {
   place.draw = &lossRandom_;
   place.blockage = Settings().GvspBlock != 0 ? &blockage_ : nullptr;
   place.gate = &gate_;
+  place.bypass = bypass_.get();
   RunLoop(place);
   DropAll();
-  LogLoopEnd("loopsock", -1);
+  LogLoopEnd(bypass_ != nullptr && bypass_->Waitable() != kGigeNoSocket ? "loopxdp" : "loopsock", -1);
   BCAM_LOG_DEBUG("loop", "send stop pkt");
   GigeDatagram stop;
   BuildGigeShort(setup_.session, GIGE_TYPE_STOP, stop);

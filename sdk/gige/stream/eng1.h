@@ -27,6 +27,7 @@ class GEng1 final : public GSock {
   void loop();
 
   GigeSocket rsock_ = kGigeNoSocket;
+  std::unique_ptr<gigeos::StreamBypass> bypass_;
   GigeEndpoint local_;
   GigeRandom lossRandom_;
   GigeBlockage blockage_;

@@ -150,6 +150,8 @@ class GSock : public GEng {
   // cannot); called by the derived constructor after its sockets exist.
   void initbasket();
   uint32_t PacketSize() const { return uint32_t(setup_.hsize + setup_.dsize); }
+  // The packet buffers of the pool.
+  uint32_t PoolCount() const { return sizes_.maxnum * baskets_; }
 
   // The free buffers (a stack): null when none is free.
   PacketBuf* TakeFree();
@@ -196,6 +198,9 @@ class GSock : public GEng {
     GigeBlockage* blockage = nullptr;
     EngineLock* mutex = nullptr;
     GigeStreamGate* gate = nullptr;
+    // The stream's path around the UDP stack, stepped by this thread until
+    // it engages (GEng1 only; null: the socket alone).
+    gigeos::StreamBypass* bypass = nullptr;
   };
   // The receive loop of one thread, until the gate stops or the fatal
   // latch is set.
@@ -241,9 +246,12 @@ class GSock : public GEng {
     uint32_t count = 0;
     gigeos::RecvSlot slots[64];  // the slots and places of its calls, kept to be filled anew
     BatchPlan plan;
+    // With a bypass engaged: the socket still holds datagrams from before
+    // the switch (read first, as they are the older ones).
+    bool socketFirst = true;
   };
   void ReceiveStep(const ReceivePlace& place, uint32_t batch, BufferCache& cache);
-  void nopkt(const ReceivePlace& place);
+  void nopkt(const ReceivePlace& place, BufferCache& cache);
 
   template <class T>
   static void Bump(std::atomic<T>& c, std::type_identity_t<T> n) {

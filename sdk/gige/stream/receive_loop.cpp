@@ -106,7 +106,25 @@ void GSock::ReceiveStep(const ReceivePlace& p, uint32_t batch, BufferCache& cach
     return;
   }
   int error = 0;
-  const int got = gigeos::ReceiveStream(p.sock, std::span<gigeos::RecvSlot>(slots, k), error);
+  const std::span<gigeos::RecvSlot> room(slots, k);
+  int got = 0;
+  if (p.bypass != nullptr && p.bypass->Step()) {
+    if (cache.socketFirst) {
+      got = gigeos::ReceiveStream(p.sock, room, error);
+      cache.socketFirst = got != 0;
+    }
+    if (got == 0) {
+      const uint64_t malformed = p.bypass->Malformed();
+      got = p.bypass->Receive(room, error);
+      // Datagrams of the flow whose headers did not hold together.
+      if (const uint64_t bad = p.bypass->Malformed() - malformed; bad != 0) {
+        Guard g(p.mutex);
+        Bump(stats_.discard, uint32_t(bad));
+      }
+    }
+  } else {
+    got = gigeos::ReceiveStream(p.sock, room, error);
+  }
   Rescue(cache.at, slots, got, plan);
   {
     Guard g(p.mutex);
@@ -118,7 +136,7 @@ void GSock::ReceiveStep(const ReceivePlace& p, uint32_t batch, BufferCache& cach
   const uint32_t used = got > 0 ? uint32_t(got) : 0;
   std::copy(cache.at + used, cache.at + k, cache.at);
   cache.count = k - used;
-  if (got == 0) nopkt(p);
+  if (got == 0) nopkt(p, cache);
 }
 
 void GSock::Prepare(int socket, PacketBuf* const* taken, uint32_t k, gigeos::RecvSlot* slots, BatchPlan& plan) {
@@ -217,11 +235,12 @@ void GSock::Finish(int socket, PacketBuf* const* taken, const gigeos::RecvSlot* 
   }
 }
 
-void GSock::nopkt(const ReceivePlace& p) {
-  uint8_t ready = 0;
-  const GigeSocket s[1] = {p.sock};
-  gigeos::WaitReadable(s, std::span<uint8_t>(&ready, 1), kIdleWaitMs);
-  if (ready != 0 || p.index > 0 || AnyReceived()) return;
+void GSock::nopkt(const ReceivePlace& p, BufferCache& cache) {
+  uint8_t ready[2] = {0, 0};
+  const GigeSocket s[2] = {p.sock, p.bypass != nullptr ? p.bypass->Waitable() : kGigeNoSocket};
+  gigeos::WaitReadable(s, ready, kIdleWaitMs);
+  if (ready[0] != 0 && s[1] != kGigeNoSocket) cache.socketFirst = true;
+  if (ready[0] != 0 || ready[1] != 0 || p.index > 0 || AnyReceived()) return;
   // Nothing has come since the start: the camera may not have heard it.
   BCAM_LOG_VERBOSE("nopkt", "send start pkt, %hu", uint16_t(start_.length));
   SendOnSocket(p.first, start_);

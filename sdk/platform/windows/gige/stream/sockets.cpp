@@ -90,4 +90,10 @@ int MessageTooLongError() { return WSAEMSGSIZE; }
 // One buffer a datagram here: the engines copy what they file.
 bool StreamSplitsDatagrams() { return false; }
 
+// No path around the UDP stack here (the packet driver is an engine of its own).
+std::unique_ptr<StreamBypass> OpenStreamBypass(const GigeAdapterInfo&, const GigeEndpoint&, const GigeEndpoint&,
+                                               uint32_t, uint32_t) {
+  return nullptr;
+}
+
 }  // namespace bcam::gigeos

@@ -1,0 +1,263 @@
+// The AF_XDP receive path (Linux): the queue probe on hand-made frames, and
+// streams of the simulated camera taken off the host's veth before the UDP
+// stack, whole, with the program gone from the adapter after the stop; and
+// the cases that must leave the stream on its socket.
+#if defined(__linux__)
+#include <bpf/bpf.h>
+#include <bpf/libbpf.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/linux/gige/xdp/xdp.h"
+#include "stream_net_fixture.h"
+
+namespace bcam {
+namespace {
+
+using namespace gigesim;
+using test::GigeStreamNet;
+using test::LogCapture;
+
+// Whether a log line contains `text`; all lines, for a failure message.
+bool Has(const LogCapture& log, const std::string& text) {
+  for (const std::string& l : log.Lines())
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+std::string All(const LogCapture& log) {
+  std::string out;
+  for (const std::string& l : log.Lines()) out += l + "\n";
+  return out;
+}
+
+// An Ethernet frame carrying an IPv4 UDP datagram (addresses in host order).
+struct FrameSpec {
+  uint32_t src = 0x0a4d0002, dst = 0x0a4d0001;
+  uint16_t sport = 20202, dport = 30303;
+  uint8_t ihl = 5;
+  uint16_t fragment = 0;  // flags and offset
+  uint16_t etherType = 0x0800;
+  uint32_t payload = 16;
+  int cut = -1;  // the frame's length, when shorter than built
+};
+
+std::vector<uint8_t> Frame(const FrameSpec& f) {
+  std::vector<uint8_t> b(14 + f.ihl * 4u + 8 + f.payload, 0);
+  const auto put16 = [&](size_t at, uint32_t v) {
+    b[at] = uint8_t(v >> 8);
+    b[at + 1] = uint8_t(v);
+  };
+  const auto put32 = [&](size_t at, uint32_t v) {
+    put16(at, v >> 16);
+    put16(at + 2, v & 0xffff);
+  };
+  put16(12, f.etherType);
+  b[14] = uint8_t(0x40 | f.ihl);
+  put16(16, uint32_t(b.size() - 14));
+  put16(20, f.fragment);
+  b[22] = 64;
+  b[23] = 17;
+  put32(26, f.src);
+  put32(30, f.dst);
+  const size_t udp = 14 + f.ihl * 4u;
+  if (udp + 8 <= b.size()) {
+    put16(udp, f.sport);
+    put16(udp + 2, f.dport);
+    put16(udp + 4, 8 + f.payload);
+  }
+  if (f.cut >= 0) b.resize(size_t(f.cut));
+  return b;
+}
+
+TEST(XdpPrograms, TheQueueProbeNotesTheCamerasFlowOnly) {
+  bpf_object* qid = xdp::load_object(xdp::QidProgram());
+  if (qid == nullptr) GTEST_SKIP() << "this system loads no BPF programs (an emulated run, or no rights)";
+  bpf_object* xsk = xdp::load_object(xdp::XskProgram());
+  ASSERT_NE(xsk, nullptr);
+  const xdp::GTuple flow{htonl(0x0a4d0002), htonl(0x0a4d0001), htons(20202), htons(30303)};
+  uint32_t key = 0;
+  for (bpf_object* o : {qid, xsk}) ASSERT_EQ(bpf_map_update_elem(xdp::MapFd(o, "tuple_map"), &key, &flow, BPF_ANY), 0);
+  const struct Case {
+    const char* name;
+    FrameSpec frame;
+    bool noted;
+  } cases[] = {
+      {"the flow", {}, true},
+      {"the reversed flow", {.src = 0x0a4d0001, .dst = 0x0a4d0002, .sport = 30303, .dport = 20202}, false},
+      {"another local port", {.dport = 30304}, false},
+      {"another camera", {.src = 0x0a4d0003}, false},
+      {"42 bytes, the headers only", {.payload = 0}, true},
+      {"41 bytes", {.payload = 0, .cut = 41}, false},
+      {"options in the IPv4 header", {.ihl = 6}, true},
+      {"options, the UDP header cut", {.ihl = 6, .payload = 0, .cut = 45}, false},
+      {"a header length below 5", {.ihl = 4}, false},
+      {"a first fragment", {.fragment = 0x2000}, false},
+      {"a later fragment", {.fragment = 0x0010}, false},
+      {"not IPv4", {.etherType = 0x0806}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bpf_map_delete_elem(xdp::MapFd(qid, "queue_map"), &key);
+    std::vector<uint8_t> in = Frame(c.frame), out(in.size() + 256);
+    for (bpf_object* o : {qid, xsk}) {
+      LIBBPF_OPTS(bpf_test_run_opts, run, .data_in = in.data(), .data_out = out.data(),
+                  .data_size_in = uint32_t(in.size()), .data_size_out = uint32_t(out.size()), .repeat = 1);
+      ASSERT_EQ(bpf_prog_test_run_opts(xdp::ProgramFd(o), &run), 0);
+      // The queue has no socket: even the flow passes on to the stack.
+      EXPECT_EQ(run.retval, uint32_t(XDP_PASS));
+    }
+    uint32_t queue = 99;
+    EXPECT_EQ(bpf_map_lookup_elem(xdp::MapFd(qid, "queue_map"), &key, &queue) == 0, c.noted);
+    if (c.noted) EXPECT_EQ(queue, 0u);
+  }
+  bpf_object__close(qid);
+  bpf_object__close(xsk);
+}
+
+// The namespace's count of datagrams its UDP stack delivered.
+uint64_t UdpInDatagrams() {
+  std::ifstream in("/proc/thread-self/net/snmp");
+  std::string line, names;
+  while (std::getline(in, line)) {
+    if (line.rfind("Udp: ", 0) != 0) continue;
+    if (names.empty()) {
+      names = line;
+      continue;
+    }
+    std::istringstream n(names), v(line);
+    std::string name, value;
+    while (n >> name && v >> value)
+      if (name == "InDatagrams") return std::stoull(value);
+  }
+  return 0;
+}
+
+class GigeXdp : public GigeStreamNet {
+ protected:
+  // The AF_XDP path switched on, as a user does in the settings; the
+  // machine's capabilities as the fixture tree reports them.
+  void EnableXdp() {
+    test::WriteFile(root_.path() / "proc/self/status", "Name:\tx\nCapEff:\t000001ffffffffff\n");
+    Settings().DisableXDP = false;
+    ASSERT_EQ(gigeos::Startup(), 0);
+  }
+  void TearDown() override {
+    GigeStreamNet::TearDown();
+    Settings().DisableXDP = true;
+    gigeos::Startup();
+  }
+  int HostIfindex() const { return bench_->Ifindex(NetSide::Host, 0); }
+  std::string HostLink() const {
+    std::string out;
+    bench_->Ip(NetSide::Host, {"-d", "link", "show", "h0"}, &out);
+    return out;
+  }
+  // The stream ran whole: every frame the camera sent, in order, as it sent it.
+  void ExpectWhole() {
+    EXPECT_TRUE(Bad().empty());
+    const std::vector<uint32_t> tags = Tags();
+    for (size_t i = 0; i < tags.size(); ++i) ASSERT_EQ(tags[i], i + 1) << "in order, none missing";
+  }
+};
+
+TEST_F(GigeXdp, TheStreamComesThroughTheRingWholeAndTheProgramGoesWithTheStop) {
+  LogCapture& log = Log();
+  Start({1500});
+  EnableXdp();
+  if (!GigeXdpReady()) GTEST_SKIP() << "no AF_XDP sockets here";
+  SimGigeCamera& sim = Camera();
+  Manager();
+  OpenAndStart(sim, 0, 1);
+  ASSERT_TRUE(WaitFrames(3)) << Frames();
+  if (Has(log, "load_object: failed")) GTEST_SKIP() << "this system loads no BPF programs";
+  ASSERT_TRUE(Has(log, "initxdp: ok, attach = drv, zerocopy = false")) << All(log);
+  EXPECT_NE(HostLink().find("xdp"), std::string::npos) << "the redirect is on the adapter while streaming";
+  const uint64_t before = UdpInDatagrams();
+  const StreamStats mid = GigeStatsOf(cam_->Engine()->Stats());
+  ASSERT_TRUE(WaitFrames(Frames() + 20)) << Frames();
+  const uint64_t through = UdpInDatagrams() - before;
+  const StreamStats st = StopStream();
+  // The stream's datagrams no longer reach the UDP stack (the control
+  // channel's few still do).
+  EXPECT_LT(through * 20, st.recv - mid.recv) << through << " of " << st.recv - mid.recv;
+  ExpectWhole();
+  EXPECT_EQ(st.discard, 0u);
+  EXPECT_STREQ(get_xdp_attached(HostIfindex()), "none");
+  EXPECT_TRUE(Has(log, "loopxdp: -->")) << All(log);
+}
+
+TEST_F(GigeXdp, LostPacketsAreAskedAgainAndComeBackThroughTheRing) {
+  LogCapture& log = Log();
+  Start({1500});
+  EnableXdp();
+  if (!GigeXdpReady()) GTEST_SKIP() << "no AF_XDP sockets here";
+  SimCameraOptions o;
+  o.faults = {{SimFault::On::Packet, SimFault::Do::Drop, kAny, 6, 10},
+              {SimFault::On::Packet, SimFault::Do::Drop, kAny, 9, 0}};
+  SimGigeCamera& sim = Camera(o);
+  Manager();
+  OpenAndStart(sim, 0, 1);
+  ASSERT_TRUE(WaitFrames(12)) << Frames();
+  if (Has(log, "load_object: failed")) GTEST_SKIP() << "this system loads no BPF programs";
+  EXPECT_TRUE(Has(log, "initxdp: ok")) << All(log);
+  const StreamStats st = StopStream();
+  ExpectWhole();
+  EXPECT_GE(Resends().size(), 2u) << "frames 6 and 9 asked again";
+  EXPECT_GE(st.backwardlost + st.forwardlost, 2u);
+}
+
+// Where the path cannot engage, the stream runs whole on its socket and
+// nothing stays on the adapter.
+struct FallbackRow {
+  const char* name;
+  int mtu;
+  bool busyAdapter;  // a program of another user is on the adapter already
+  const char* line;  // the log line that tells why
+};
+
+class GigeXdpFallback : public GigeXdp, public testing::WithParamInterface<FallbackRow> {};
+
+TEST_P(GigeXdpFallback, TheStreamStaysOnItsSocket) {
+  const FallbackRow& row = GetParam();
+  LogCapture& log = Log();
+  Start({row.mtu});
+  EnableXdp();
+  if (!GigeXdpReady()) GTEST_SKIP() << "no AF_XDP sockets here";
+  bpf_object* other = nullptr;
+  int otherLink = -1;
+  if (row.busyAdapter) {
+    other = xdp::load_object(xdp::QidProgram());
+    if (other == nullptr) GTEST_SKIP() << "this system loads no BPF programs";
+    otherLink = xdp::attach_prog(HostIfindex(), other);
+    ASSERT_GE(otherLink, 0);
+  }
+  SimGigeCamera& sim = Camera();
+  Manager();
+  OpenAndStart(sim, 0, 1);
+  ASSERT_TRUE(WaitFrames(10)) << Frames();
+  const StreamStats st = StopStream();
+  ExpectWhole();
+  EXPECT_EQ(st.discard, 0u);
+  EXPECT_TRUE(Has(log, row.line)) << All(log);
+  EXPECT_FALSE(Has(log, "initxdp: ok"));
+  EXPECT_TRUE(Has(log, "loopsock: -->"));
+  if (otherLink >= 0) {
+    EXPECT_STREQ(get_xdp_attached(HostIfindex()), "drv") << "the other program stays";
+    close(otherLink);
+    bpf_object__close(other);
+  }
+  EXPECT_STREQ(get_xdp_attached(HostIfindex()), "none");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GigeXdpFallback,
+                         testing::Values(FallbackRow{"jumbo", 9000, false, "xsk_umem_new: packet size"},
+                                         FallbackRow{"busy", 1500, true, "attach_prog: attach failed"}),
+                         [](const testing::TestParamInfo<FallbackRow>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace bcam
+
+#endif  // __linux__
