@@ -172,7 +172,16 @@ TEST_F(GigeXdp, TheStreamComesThroughTheRingWholeAndTheProgramGoesWithTheStop) {
   Manager();
   OpenAndStart(sim, 0, 1);
   ASSERT_TRUE(WaitFrames(3)) << Frames();
-  if (Has(log, "load_object: failed")) GTEST_SKIP() << "this system loads no BPF programs";
+  if (Has(log, "load_object: failed")) {
+    // A system that loads no BPF programs (an emulated run): the stream on
+    // its socket, whole.
+    ASSERT_TRUE(WaitFrames(10)) << Frames();
+    StopStream();
+    ExpectWhole();
+    EXPECT_TRUE(Has(log, "loopsock: -->"));
+    EXPECT_STREQ(get_xdp_attached(HostIfindex()), "none");
+    return;
+  }
   ASSERT_TRUE(Has(log, "initxdp: ok, attach = drv, zerocopy = false")) << All(log);
   EXPECT_NE(HostLink().find("xdp"), std::string::npos) << "the redirect is on the adapter while streaming";
   const uint64_t before = UdpInDatagrams();
