@@ -248,6 +248,27 @@ class EngineReceiver {
   uint64_t recv_ = 0, calls_ = 0;
 };
 
+// One trial of a receiver that counts datagrams into `counter`: frames for
+// half a second at `rate`, then whether every datagram came.
+Trial CountedTrial(StreamSender& sender, const std::vector<sockaddr_in>& to, uint32_t dsize,
+                   const std::atomic<uint64_t>& counter, double rate) {
+  const uint32_t frames = std::max<uint32_t>(20, uint32_t(rate * kTrialSeconds / sender.PacketsPerFrame()));
+  const uint64_t want = uint64_t(frames) * sender.PacketsPerFrame();
+  const uint64_t before = counter.load();
+  const CpuMeter cpu;
+  const SendReport s = sender.Send(to, 1, frames, rate);
+  Settle([&] { return counter.load() - before >= want; });
+  const uint64_t got = counter.load() - before;
+  if (Verbose())
+    std::fprintf(stderr, "  bare: got %llu of %llu, sent %llu\n", (unsigned long long)got, (unsigned long long)want,
+                 (unsigned long long)s.packets);
+  Trial t;
+  t.rate = s.pps;
+  t.whole = got >= want;
+  t.cpuPerGbit = cpu.Receiver(s.cpuSeconds) / (double(got) * dsize * 8 / 1e9);
+  return t;
+}
+
 // Plain sockets in the host namespace, one thread receiving batches on each.
 class BareReceiver {
  public:
@@ -282,23 +303,7 @@ class BareReceiver {
 
   const std::vector<sockaddr_in>& To() const { return to_; }
 
-  Trial Run(double rate) {
-    const uint32_t frames = std::max<uint32_t>(20, uint32_t(rate * kTrialSeconds / sender_.PacketsPerFrame()));
-    const uint64_t want = uint64_t(frames) * sender_.PacketsPerFrame();
-    const uint64_t before = got_.load();
-    const CpuMeter cpu;
-    const SendReport s = sender_.Send(to_, 1, frames, rate);
-    Settle([&] { return got_.load() - before >= want; });
-    const uint64_t got = got_.load() - before;
-    if (Verbose())
-      std::fprintf(stderr, "  bare: got %llu of %llu, sent %llu\n", (unsigned long long)got, (unsigned long long)want,
-                   (unsigned long long)s.packets);
-    Trial t;
-    t.rate = s.pps;
-    t.whole = got >= want;
-    t.cpuPerGbit = cpu.Receiver(s.cpuSeconds) / (double(got) * dsize_ * 8 / 1e9);
-    return t;
-  }
+  Trial Run(double rate) { return CountedTrial(sender_, to_, dsize_, got_, rate); }
 
  private:
   void Loop(int fd) {
@@ -361,20 +366,7 @@ class BareRingReceiver {
   bool engaged() const { return engaged_.load(); }
   const std::vector<sockaddr_in>& To() const { return to_; }
 
-  Trial Run(double rate) {
-    const uint32_t frames = std::max<uint32_t>(20, uint32_t(rate * kTrialSeconds / sender_.PacketsPerFrame()));
-    const uint64_t want = uint64_t(frames) * sender_.PacketsPerFrame();
-    const uint64_t before = got_.load();
-    const CpuMeter cpu;
-    const SendReport s = sender_.Send(to_, 1, frames, rate);
-    Settle([&] { return got_.load() - before >= want; });
-    const uint64_t got = got_.load() - before;
-    Trial t;
-    t.rate = s.pps;
-    t.whole = got >= want;
-    t.cpuPerGbit = cpu.Receiver(s.cpuSeconds) / (double(got) * dsize_ * 8 / 1e9);
-    return t;
-  }
+  Trial Run(double rate) { return CountedTrial(sender_, to_, dsize_, got_, rate); }
 
  private:
   void Loop() {
