@@ -217,6 +217,15 @@ class WholeRoad {
     return PaddedRowBytes(w, f.channels, f.bytesPerSample);
   }
 
+  // A network camera's start is a control exchange; on a machine loaded by
+  // sanitizer builds its reply can miss the window once, and a user starts
+  // again.
+  template <class Start>
+  static HRESULT Started(Start&& start) {
+    const HRESULT first = start();
+    return first == BRISOMATCAM_E_TIMEOUT ? start() : first;
+  }
+
   // Pull: with frames queued every frame arrives, one counter after the
   // other; with real time on a frame may be replaced by a newer one before
   // it is pulled, so the counters only rise. The real-time run asks for a
@@ -224,14 +233,11 @@ class WholeRoad {
   void PullRun(unsigned rgb, bool realTime) {
     SCOPED_TRACE(realTime ? "pull, real time" : "pull");
     ASSERT_EQ(sdk_.putRealTime(h_, realTime ? 1 : 0) >= 0, true);
-    // A network camera's start is a control exchange; on a machine loaded by
-    // sanitizer builds its reply can miss the window once, and a user starts again.
-    HRESULT started = sdk_.StartPull(
-        h_, [](unsigned, void*) {}, nullptr);
-    if (started == BRISOMATCAM_E_TIMEOUT)
-      started = sdk_.StartPull(
-          h_, [](unsigned, void*) {}, nullptr);
-    ASSERT_EQ(started, BRISOMATCAM_S_OK);
+    ASSERT_EQ(Started([&] {
+                return sdk_.StartPull(
+                    h_, [](unsigned, void*) {}, nullptr);
+              }),
+              BRISOMATCAM_S_OK);
     const size_t stride = rgb == kRaw ? RowBytes(rgb, width_) : RowBytes(rgb, width_) + (realTime ? 12 : 0);
     std::vector<uint32_t> counters;
     for (unsigned i = 0; i < plan_.frames; ++i) {
@@ -256,7 +262,8 @@ class WholeRoad {
     RoadPushSink sink;
     sink.wanted = plan_.frames;
     sink.bytesPerFrame = RowBytes(rgb, width_) * height_;
-    ASSERT_EQ(sdk_.StartPushV4(h_, &RoadPushSink::Frame, &sink, nullptr, nullptr), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Started([&] { return sdk_.StartPushV4(h_, &RoadPushSink::Frame, &sink, nullptr, nullptr); }),
+              BRISOMATCAM_S_OK);
     EXPECT_TRUE(sink.Await());
     EXPECT_EQ(sdk_.Stop(h_), BRISOMATCAM_S_OK);
     std::lock_guard<std::mutex> lock(sink.mutex);
@@ -281,8 +288,10 @@ class WholeRoad {
     const unsigned rgb = plan_.outputs.front();
     ASSERT_TRUE(Set(BRISOMATCAM_OPTION_RGB, int(rgb)));
     ASSERT_EQ(sdk_.putRealTime(h_, 0) >= 0, true);
-    ASSERT_EQ(sdk_.StartPull(
-                  h_, [](unsigned, void*) {}, nullptr),
+    ASSERT_EQ(Started([&] {
+                return sdk_.StartPull(
+                    h_, [](unsigned, void*) {}, nullptr);
+              }),
               BRISOMATCAM_S_OK);
     const int bits = RoadBits(rgb);
     const size_t stride = RowBytes(rgb, width_);
