@@ -1,0 +1,116 @@
+// Driving the data source's windows from its host's test: controls found
+// by id under a window, and the modal boxes and dialogs (which run their
+// own loops on the host's thread) answered from a thread of their own.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bcam::test {
+
+// The first descendant of `root` with control id `id` (depth first).
+inline HWND DescendantById(HWND root, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search = {id, nullptr};
+  ::EnumChildWindows(
+      root,
+      [](HWND child, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (::GetDlgCtrlID(child) != s->id) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The page (a child dialog of the panel) that holds a control `id`.
+inline HWND PageHolding(HWND dialog, int id) {
+  HWND control = DescendantById(dialog, id);
+  return control ? ::GetParent(control) : nullptr;
+}
+
+// A message box as the user saw it.
+struct SeenBox {
+  std::wstring caption;
+  std::wstring text;
+  bool informationIcon = false;
+  bool warningIcon = false;
+};
+
+inline SeenBox ReadBox(HWND box) {
+  SeenBox seen;
+  wchar_t text[512] = {};
+  ::GetWindowTextW(box, text, 512);
+  seen.caption = text;
+  text[0] = 0;
+  ::GetDlgItemTextW(box, 0xFFFF, text, 512);
+  seen.text = text;
+  // The box's icon control (id 20) holds the system icon it was given.
+  const auto icon = reinterpret_cast<HICON>(::SendDlgItemMessageW(box, 20, STM_GETICON, 0, 0));
+  seen.informationIcon = icon && icon == ::LoadIconW(nullptr, IDI_INFORMATION);
+  seen.warningIcon = icon && icon == ::LoadIconW(nullptr, IDI_WARNING);
+  return seen;
+}
+
+// Runs `script` on a thread of its own once a top-level dialog titled
+// `title` appears (the modal dialog the host's thread is inside of).
+class DialogScript {
+ public:
+  DialogScript(std::wstring title, std::function<void(HWND)> script)
+      : thread_([this, title = std::move(title), script = std::move(script)] {
+          const DWORD end = ::GetTickCount() + 20000;
+          HWND dialog = nullptr;
+          while (!dialog && static_cast<int32_t>(end - ::GetTickCount()) > 0) {
+            dialog = ::FindWindowW(L"#32770", title.c_str());
+            if (!dialog) ::Sleep(10);
+          }
+          if (!dialog) return;
+          found_ = true;
+          script(dialog);
+        }) {}
+  ~DialogScript() { thread_.join(); }
+  bool found() const { return found_; }
+
+ private:
+  std::atomic<bool> found_{false};
+  std::thread thread_;
+};
+
+// Waits (on the script's thread) for a box titled `caption` owned by
+// `owner`, reads it and closes it; an empty record when none came.
+inline SeenBox AnswerBox(HWND owner, const wchar_t* caption, DWORD ms = 10000) {
+  const DWORD end = ::GetTickCount() + ms;
+  while (static_cast<int32_t>(end - ::GetTickCount()) > 0) {
+    HWND box = nullptr;
+    while ((box = ::FindWindowExW(nullptr, box, L"#32770", caption)) != nullptr) {
+      if (::GetWindow(box, GW_OWNER) != owner) continue;
+      const SeenBox seen = ReadBox(box);
+      ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+      while (::IsWindow(box) && static_cast<int32_t>(end - ::GetTickCount()) > 0) ::Sleep(5);
+      return seen;
+    }
+    ::Sleep(10);
+  }
+  return {};
+}
+
+// Waits until `window` is gone.
+inline bool WaitGone(HWND window, DWORD ms = 10000) {
+  const DWORD end = ::GetTickCount() + ms;
+  while (::IsWindow(window)) {
+    if (static_cast<int32_t>(end - ::GetTickCount()) <= 0) return false;
+    ::Sleep(5);
+  }
+  return true;
+}
+
+}  // namespace bcam::test
