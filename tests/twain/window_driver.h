@@ -54,8 +54,12 @@ inline SeenBox ReadBox(HWND box) {
   text[0] = 0;
   ::GetDlgItemTextW(box, 0xFFFF, text, 512);
   seen.text = text;
-  // The box's icon control (id 20) holds the system icon it was given.
-  const auto icon = reinterpret_cast<HICON>(::SendDlgItemMessageW(box, 20, STM_GETICON, 0, 0));
+  // The box's icon control holds the system icon it was given.
+  HICON icon = nullptr;
+  for (HWND child = ::GetWindow(box, GW_CHILD); child && !icon; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+      icon = reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
+  }
   seen.informationIcon = icon && icon == ::LoadIconW(nullptr, IDI_INFORMATION);
   seen.warningIcon = icon && icon == ::LoadIconW(nullptr, IDI_WARNING);
   return seen;
@@ -70,7 +74,9 @@ class DialogScript {
           const DWORD end = ::GetTickCount() + 20000;
           HWND dialog = nullptr;
           while (!dialog && static_cast<int32_t>(end - ::GetTickCount()) > 0) {
+            // Shown once its initialisation is done.
             dialog = ::FindWindowW(L"#32770", title.c_str());
+            if (dialog && !::IsWindowVisible(dialog)) dialog = nullptr;
             if (!dialog) ::Sleep(10);
           }
           if (!dialog) return;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <climits>
 #include <cwchar>
 
 #include "pages/exposure_page.h"
@@ -24,6 +25,8 @@ const wchar_t* Tr(const wchar_t* english) { return winshared::Translate(english,
 void SetRange(HWND dialog, int id, int lo, int hi) {
   ::SendDlgItemMessageW(dialog, id, UDM_SETRANGE32, static_cast<WPARAM>(lo), static_cast<LPARAM>(hi));
 }
+
+int UpDownLimit(uint32_t us) { return us > uint32_t(INT_MAX) ? INT_MAX : static_cast<int>(us); }
 
 void ShowTime(HWND dialog, double us) {
   wchar_t text[64];
@@ -48,8 +51,10 @@ LRESULT CExposureTimeDlg::OnInit(UINT, WPARAM, LPARAM, bool&) {
   uint32_t t = page_.currentTime();
   unsigned real = 0;
   if (page_.camera() && Brisomatcam_get_RealExpoTime(page_.camera(), &real) >= 0) t = real;
-  SetRange(hwnd_, kTimeUpDown, static_cast<int>(page_.minTime()), static_cast<int>(page_.maxTime()));
-  ::SendDlgItemMessageW(hwnd_, kTimeUpDown, UDM_SETPOS32, 0, static_cast<LPARAM>(t));
+  // The arrows count in a signed 32-bit range: limits of over 35 minutes
+  // stop there (typing takes the whole range).
+  SetRange(hwnd_, kTimeUpDown, UpDownLimit(page_.minTime()), UpDownLimit(page_.maxTime()));
+  ::SendDlgItemMessageW(hwnd_, kTimeUpDown, UDM_SETPOS32, 0, UpDownLimit(t));
   // The translated word is an argument: a translation holding "%" stays text.
   wchar_t range[160];
   swprintf(range, 160, L"%ls: [%.3f, %.3f] ms", Tr(L"Range"), page_.minTime() / 1000.0, page_.maxTime() / 1000.0);
@@ -102,7 +107,7 @@ LRESULT CExposureTimeDlg::OnCommand(UINT, WPARAM wParam, LPARAM, bool& handled) 
     ::GetDlgItemTextW(hwnd_, kTimeEdit, text, 256);
     uint32_t us = 0;
     if (ParseTypedTime(text, page_.minTime(), page_.maxTime(), us) == TypedTime::kOk)
-      ::SendDlgItemMessageW(hwnd_, kTimeUpDown, UDM_SETPOS32, 0, static_cast<LPARAM>(us));
+      ::SendDlgItemMessageW(hwnd_, kTimeUpDown, UDM_SETPOS32, 0, UpDownLimit(us));
     return 0;
   }
   if (id == IDOK) {
