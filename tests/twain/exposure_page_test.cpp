@@ -35,22 +35,7 @@ std::string ExpoEnv(const char* name) {
   return n > 0 && n < sizeof(value) ? std::string(value) : std::string();
 }
 
-void PutSetting(const wchar_t* name, DWORD value) {
-  HKEY key = nullptr;
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brisomat\\twain", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-    return;
-  ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-  ::RegCloseKey(key);
-}
-
-DWORD GetSetting(const wchar_t* name) {
-  DWORD value = 0xFFFFFFFF, size = sizeof(value);
-  ::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Brisomat\\twain", name, RRF_RT_REG_DWORD, nullptr, &value, &size);
-  return value;
-}
-
-std::wstring TextOf(HWND window, int id) {
+std::wstring ItemText(HWND window, int id) {
   wchar_t text[512] = {};
   ::GetDlgItemTextW(window, id, text, 512);
   return text;
@@ -97,19 +82,12 @@ struct ExposureHost {
 };
 
 TEST(Child, DISABLED_ExposureHost) {
-  PutSetting(L"IDD_EXPOSURESHOW", 1);
-  PutSetting(L"AePercent", 1);
+  PutTwainSetting(L"IDD_EXPOSURESHOW", 1);
+  PutTwainSetting(L"AePercent", 1);
   ExposureHost s;
   ASSERT_TRUE(s.host.Start());
-  ASSERT_EQ(s.host.ToManager(DAT_PARENT, MSG_OPENDSM, &s.host.window_), TWRC_SUCCESS);
-  TW_IDENTITY id = {};
-  for (TW_UINT16 rc = s.host.ToManager(DAT_IDENTITY, MSG_GETFIRST, &id); rc == TWRC_SUCCESS;
-       rc = s.host.ToManager(DAT_IDENTITY, MSG_GETNEXT, &id)) {
-    if (std::string(id.ProductName) == "BrisomatCam") s.host.source = id;
-  }
-  ASSERT_EQ(s.host.ToManager(DAT_IDENTITY, MSG_OPENDS, &s.host.source), TWRC_SUCCESS);
-  s.ui = {1, 0, s.host.window_};
-  ASSERT_EQ(s.host.ToSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &s.ui), TWRC_SUCCESS);
+  s.host.OpenAndEnable(s.ui);
+  if (HasFatalFailure()) return;
   s.dialog = ::FindWindowW(L"#32770", L"TWAIN");
   ASSERT_NE(s.dialog, nullptr);
   HWND preview = DescendantById(s.dialog, 1103);
@@ -124,8 +102,8 @@ TEST(Child, DISABLED_ExposureHost) {
   EXPECT_TRUE(::IsWindowVisible(s.page));
   EXPECT_TRUE(s.device->panel().State(L"IDD_EXPOSURE").present);
   EXPECT_FALSE(s.device->panel().State(L"IDD_EXPOSUREGH").present);
-  EXPECT_EQ(GetSetting(L"IDD_EXPOSURE"), 1u);
-  EXPECT_EQ(GetSetting(L"IDD_EXPOSUREGH"), 0u);
+  EXPECT_EQ(GetTwainSetting(L"IDD_EXPOSURE"), 1u);
+  EXPECT_EQ(GetTwainSetting(L"IDD_EXPOSUREGH"), 0u);
 
   unsigned tmin = 0, tmax = 0, tdef = 0;
   ASSERT_GE(s.cam->get_ExpTimeRange(&tmin, &tmax, &tdef), 0);
@@ -155,20 +133,20 @@ TEST(Child, DISABLED_ExposureHost) {
   unsigned short target = 0;
   EXPECT_GE(s.cam->get_AutoExpoTarget(&target), 0);
   EXPECT_EQ(target, 77);
-  EXPECT_EQ(TextOf(s.page, 1052), L"77");
+  EXPECT_EQ(ItemText(s.page, 1052), L"77");
   const int gain = gmin * 2 <= gmax ? gmin * 2 : gmax;
   s.Slide(1053, gain);
   unsigned short g = 0;
   EXPECT_GE(s.cam->get_ExpoAGain(&g), 0);
   EXPECT_EQ(g, gain);
-  EXPECT_EQ(TextOf(s.page, 1058), Format(L"%.2f", double(gain) / gmin));
+  EXPECT_EQ(ItemText(s.page, 1058), Format(L"%.2f", double(gain) / gmin));
 
   // The real-time label: the sensor's time, plain text until the mouse is over it.
   s.Pump(300);
   unsigned real = 0;
   ASSERT_GE(s.cam->get_RealExpoTime(&real), 0);
   ::SendMessageW(s.page, WM_APP + 100, 8, 0);
-  EXPECT_EQ(TextOf(s.page, 1054), Format(L"%.3fms", real / 1000.0));
+  EXPECT_EQ(ItemText(s.page, 1054), Format(L"%.3fms", real / 1000.0));
   auto kind = [&] { return ::GetWindowLongW(s.Control(1054), GWL_STYLE) & BS_TYPEMASK; };
   EXPECT_EQ(kind(), BS_OWNERDRAW);
   ::SendMessageW(s.Control(1054), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
@@ -212,18 +190,18 @@ TEST(Child, DISABLED_ExposureHost) {
   std::vector<SeenBox> boxes;
   {
     DialogScript script(L"Exposure Time", [&](HWND d) {
-      range = TextOf(d, 1446);
+      range = ItemText(d, 1446);
       HWND updown = ::GetDlgItem(d, 1447);
       ::SendMessageW(updown, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&arrowLow), reinterpret_cast<LPARAM>(&arrowHigh));
       ::SendMessageW(updown, UDM_SETPOS32, 0, 5000);
       ::SendMessageW(d, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5000), reinterpret_cast<LPARAM>(updown));
-      arrows = TextOf(d, 1041);
+      arrows = ItemText(d, 1041);
       ::SetDlgItemTextW(d, 1041, L"7.5");
       typedPos = static_cast<long>(::SendMessageW(updown, UDM_GETPOS32, 0, 0));
       for (const wchar_t* text : {L"", L"5 ", L"1e300", L"-5", L"abc"}) {
         ::SetDlgItemTextW(d, 1041, text);
         ::PostMessageW(d, WM_COMMAND, IDOK, 0);
-        boxes.push_back(AnswerBox(d, L"Error"));
+        boxes.push_back(AnswerOwnedBox(d, L"Error"));
       }
       ::SetDlgItemTextW(d, 1041, L"12.3456");
       ::PostMessageW(d, WM_COMMAND, IDOK, 0);
@@ -281,9 +259,9 @@ TEST(Child, DISABLED_ExposureHost) {
         ::SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
         entries.push_back(text);
       }
-      rangeTexts[0] = TextOf(d, 1453);
-      rangeTexts[1] = TextOf(d, 1454);
-      rangeTexts[2] = TextOf(d, 1182);
+      rangeTexts[0] = ItemText(d, 1453);
+      rangeTexts[1] = ItemText(d, 1454);
+      rangeTexts[2] = ItemText(d, 1182);
       ::SendMessageW(list, CB_SETCURSEL, policy, 0);
       ::PostMessageW(d, WM_COMMAND, IDOK, 0);
       WaitGone(d);
@@ -315,7 +293,7 @@ TEST(Child, DISABLED_ExposureHost) {
       for (const auto& f : fields) {
         ::SetDlgItemTextW(d, f.field, f.bad);
         ::PostMessageW(d, WM_COMMAND, IDOK, 0);
-        boxes.push_back(AnswerBox(d, L"Error"));
+        boxes.push_back(AnswerOwnedBox(d, L"Error"));
         ::SetDlgItemTextW(d, f.field, f.good);
       }
       ::SendDlgItemMessageW(d, 1221, BM_SETCHECK, BST_UNCHECKED, 0);
@@ -341,7 +319,7 @@ TEST(Child, DISABLED_ExposureHost) {
   EXPECT_EQ(value, 7);
   EXPECT_GE(s.cam->get_Option(kPercentOption, &value), 0);
   EXPECT_EQ(value, 0) << "peak mode off";
-  EXPECT_EQ(GetSetting(L"AePercent"), 40u);
+  EXPECT_EQ(GetTwainSetting(L"AePercent"), 40u);
 
   // Reopened: "Disable" and 40; "Defaults" then Cancel writes nothing.
   bool disabled = false;
@@ -349,11 +327,11 @@ TEST(Child, DISABLED_ExposureHost) {
   {
     DialogScript script(L"Auto Exposure", [&](HWND d) {
       disabled = ::IsDlgButtonChecked(d, 1209) == BST_CHECKED;
-      percent = TextOf(d, 1057);
+      percent = ItemText(d, 1057);
       ::SendMessageW(d, WM_COMMAND, MAKEWPARAM(1099, BN_CLICKED), 0);
-      afterDefaults[0] = TextOf(d, 1041);
-      afterDefaults[1] = TextOf(d, 1449);
-      afterDefaults[2] = TextOf(d, 1057);
+      afterDefaults[0] = ItemText(d, 1041);
+      afterDefaults[1] = ItemText(d, 1449);
+      afterDefaults[2] = ItemText(d, 1057);
       ::PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
       WaitGone(d);
     });
@@ -367,9 +345,7 @@ TEST(Child, DISABLED_ExposureHost) {
   EXPECT_GE(s.cam->get_MaxAutoExpoTimeAGain(&maxTime, &maxGain), 0);
   EXPECT_EQ(maxTime, 400000u) << "Cancel";
 
-  EXPECT_EQ(s.host.ToSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &s.ui), TWRC_SUCCESS);
-  EXPECT_EQ(s.host.ToManager(DAT_IDENTITY, MSG_CLOSEDS, &s.host.source), TWRC_SUCCESS);
-  EXPECT_EQ(s.host.ToManager(DAT_PARENT, MSG_CLOSEDSM, &s.host.window_), TWRC_SUCCESS);
+  s.host.DisableAndClose(s.ui);
 }
 
 TEST(Twain, ExposurePageDrivesTheCamera) {

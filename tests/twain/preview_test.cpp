@@ -35,21 +35,6 @@ constexpr int kPvZoomList = 1152;
 constexpr int kPvLiveList = 1143;
 constexpr UINT kPvTypedZoom = WM_APP + 3;
 
-void SetTwainSetting(const wchar_t* name, DWORD value) {
-  HKEY key = nullptr;
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brisomat\\twain", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-    return;
-  ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-  ::RegCloseKey(key);
-}
-
-DWORD TwainSetting(const wchar_t* name) {
-  DWORD value = 0xFFFFFFFF, size = sizeof(value);
-  ::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Brisomat\\twain", name, RRF_RT_REG_DWORD, nullptr, &value, &size);
-  return value;
-}
-
 // The host with the source enabled and the camera's preview running.
 struct OpenedSource {
   ManagerHost host;
@@ -62,15 +47,8 @@ struct OpenedSource {
 
   void Open() {
     ASSERT_TRUE(host.Start());
-    ASSERT_EQ(host.ToManager(DAT_PARENT, MSG_OPENDSM, &host.window_), TWRC_SUCCESS);
-    TW_IDENTITY id = {};
-    for (TW_UINT16 rc = host.ToManager(DAT_IDENTITY, MSG_GETFIRST, &id); rc == TWRC_SUCCESS;
-         rc = host.ToManager(DAT_IDENTITY, MSG_GETNEXT, &id)) {
-      if (std::string(id.ProductName) == "BrisomatCam") host.source = id;
-    }
-    ASSERT_EQ(host.ToManager(DAT_IDENTITY, MSG_OPENDS, &host.source), TWRC_SUCCESS);
-    ui = {1, 0, host.window_};
-    ASSERT_EQ(host.ToSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+    host.OpenAndEnable(ui);
+    if (::testing::Test::HasFatalFailure()) return;
     dialog = ::FindWindowW(L"#32770", L"TWAIN");
     ASSERT_NE(dialog, nullptr);
     cameraPage = PageHolding(dialog, kPvCameraList);
@@ -84,11 +62,7 @@ struct OpenedSource {
     ASSERT_NE(device->camera(), nullptr);
     cam = CamOf(device->camera());
   }
-  void Close() {
-    EXPECT_EQ(host.ToSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
-    EXPECT_EQ(host.ToManager(DAT_IDENTITY, MSG_CLOSEDS, &host.source), TWRC_SUCCESS);
-    EXPECT_EQ(host.ToManager(DAT_PARENT, MSG_CLOSEDSM, &host.window_), TWRC_SUCCESS);
-  }
+  void Close() { host.DisableAndClose(ui); }
   void Settle(DWORD ms = 150) {
     host.PumpUntilTrue([] { return false; }, ms);
   }
@@ -279,8 +253,8 @@ void ToggleSection(OpenedSource& s, int control) {
 }
 
 TEST(Child, DISABLED_PreviewHost) {
-  SetTwainSetting(L"IDD_EXPOSURESHOW", 1);
-  SetTwainSetting(L"IDD_EXPOSURE", 1);
+  PutTwainSetting(L"IDD_EXPOSURESHOW", 1);
+  PutTwainSetting(L"IDD_EXPOSURE", 1);
   OpenedSource s;
   s.Open();
   if (HasFatalFailure()) return;

@@ -38,6 +38,22 @@ inline HWND PageHolding(HWND dialog, int id) {
   return control ? ::GetParent(control) : nullptr;
 }
 
+// The data source's user settings, as a previous run would have left them.
+inline void PutTwainSetting(const wchar_t* name, DWORD value) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brisomat\\twain", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+    return;
+  ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+  ::RegCloseKey(key);
+}
+
+inline DWORD GetTwainSetting(const wchar_t* name) {
+  DWORD value = 0xFFFFFFFF, size = sizeof(value);
+  ::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Brisomat\\twain", name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+  return value;
+}
+
 // A message box as the user saw it.
 struct SeenBox {
   std::wstring caption;
@@ -93,7 +109,7 @@ class DialogScript {
 
 // Waits (on the script's thread) for a box titled `caption` owned by
 // `owner`, reads it and closes it; an empty record when none came.
-inline SeenBox AnswerBox(HWND owner, const wchar_t* caption, DWORD ms = 10000) {
+inline SeenBox AnswerOwnedBox(HWND owner, const wchar_t* caption, DWORD ms = 10000) {
   const DWORD end = ::GetTickCount() + ms;
   while (static_cast<int32_t>(end - ::GetTickCount()) > 0) {
     HWND box = nullptr;
