@@ -435,6 +435,13 @@ TEST(Child, DISABLED_PreviewHost) {
   EXPECT_EQ(back.bottom, windowed.bottom);
   EXPECT_EQ(::GetParent(s.preview), s.dialog);
   EXPECT_EQ(d.zoomNumerator(), 200) << "the windowed zoom is kept";
+  // The camera page's "Full Screen" entry does the same.
+  s.PickZoom(11);
+  EXPECT_TRUE(d.fullScreen());
+  twain::CTWAIN& slots = d;  // as the entry calls it
+  EXPECT_EQ(slots.LeaveFullScreen(), 1);
+  EXPECT_FALSE(d.fullScreen());
+  EXPECT_EQ(slots.LeaveFullScreen(), 0) << "not full screen";
   ::SetFocus(s.preview);
   ::PostMessageW(s.preview, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(s.host.PumpUntil(MSG_CLOSEDSREQ, 5000)) << "the second Escape";
