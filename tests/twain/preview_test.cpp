@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,14 @@ struct OpenedSource {
     ASSERT_NE(device->camera(), nullptr);
     cam = CamOf(device->camera());
   }
-  void Close() { host.DisableAndClose(ui); }
+  void Close() {
+    if (closed || !dialog) return;
+    closed = true;
+    host.DisableAndClose(ui);
+  }
+  // A failed step still leaves the source closed (the process would hang on it).
+  ~OpenedSource() { Close(); }
+  bool closed = false;
   void Settle(DWORD ms = 150) {
     host.PumpUntilTrue([] { return false; }, ms);
   }
@@ -107,6 +116,11 @@ struct OpenedSource {
     ::SendMessageW(preview, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, y < 0 ? 0 : y), 0);
   }
 };
+
+bool ExpoEnvFlag(const char* name) {
+  char value[8] = {};
+  return ::GetEnvironmentVariableA(name, value, sizeof(value)) == 1 && value[0] == '1';
+}
 
 LPARAM At(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
 
@@ -446,6 +460,102 @@ TEST(Child, DISABLED_PreviewHost) {
   ::PostMessageW(s.preview, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(s.host.PumpUntil(MSG_CLOSEDSREQ, 5000)) << "the second Escape";
   s.Close();
+}
+
+// A page standing in for the white- and black-balance pages (which are
+// not built yet), made by this program into the source's own panel.
+class StandInPage : public twain::CBasePage<StandInPage> {
+ public:
+  StandInPage() : CBasePage(300, nullptr, nullptr) {}
+  void RefreshPage(WPARAM) override {}
+  static std::span<const winshared::MessageEntry<StandInPage>> Messages() {
+    static const winshared::MessageEntry<StandInPage> kMap[] = {
+        {WM_INITDIALOG, WM_INITDIALOG, &StandInPage::OnInitBase},
+    };
+    return kMap;
+  }
+};
+
+// Clicks the header of section `idd`.
+void ClickHeader(OpenedSource& s, const wchar_t* idd) {
+  twain::CTskctrl& panel = s.device->panel();
+  int y = 0;
+  for (const twain::PageSection& section : panel.sections()) {
+    if (!section.present) continue;
+    if (std::wstring(section.idd) == idd) break;
+    y += panel.headerHeight() + (section.expanded ? section.height : 0);
+  }
+  ::SendMessageW(panel.hwnd(), WM_VSCROLL, SB_TOP, 0);
+  ::SendMessageW(panel.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(10, y + panel.headerHeight() / 2));
+  s.Settle();
+}
+
+TEST(Child, DISABLED_StandInSections) {
+  const bool rgb = ExpoEnvFlag("BCAM_AWB_RGB");
+  PutTwainSetting(L"AwbRGB", rgb ? 1 : 0);
+  for (const wchar_t* idd : {L"IDD_WBRGBSHOW", L"IDD_TEMPTINTSHOW", L"IDD_BBRGBSHOW", L"IDD_BBMONOSHOW"})
+    PutTwainSetting(idd, 0);
+  OpenedSource s;
+  s.Open();
+  if (HasFatalFailure()) return;
+  CDevice& d = *s.device;
+  EXPECT_EQ(d.rgbWhiteBalance(), rgb);
+  static const wchar_t* kStandIns[] = {L"IDD_WBRGB", L"IDD_TEMPTINT", L"IDD_BBRGB", L"IDD_BBMONO"};
+  for (const wchar_t* idd : kStandIns) d.panel().AddSection(std::make_unique<StandInPage>(), idd, idd, false);
+  d.panel().UpdateScrollRange();
+  s.Settle();
+  EXPECT_FALSE(d.auxShown(CDevice::kWbRect));
+  EXPECT_FALSE(d.auxShown(CDevice::kBbRect));
+  // The white-balance rectangle follows the section of the chosen mode only.
+  const wchar_t* mine = rgb ? L"IDD_WBRGB" : L"IDD_TEMPTINT";
+  const wchar_t* other = rgb ? L"IDD_TEMPTINT" : L"IDD_WBRGB";
+  ClickHeader(s, other);
+  EXPECT_FALSE(d.auxShown(CDevice::kWbRect)) << "the other mode's section";
+  ClickHeader(s, mine);
+  EXPECT_TRUE(d.auxShown(CDevice::kWbRect));
+  ClickHeader(s, mine);
+  EXPECT_FALSE(d.auxShown(CDevice::kWbRect)) << "collapsed";
+  // Either black-balance section shows the black-balance rectangle.
+  ClickHeader(s, L"IDD_BBRGB");
+  EXPECT_TRUE(d.auxShown(CDevice::kBbRect));
+  ClickHeader(s, L"IDD_BBRGB");
+  EXPECT_FALSE(d.auxShown(CDevice::kBbRect));
+  ClickHeader(s, L"IDD_BBMONO");
+  EXPECT_TRUE(d.auxShown(CDevice::kBbRect));
+  // Shown rectangles are hit first by their order: a drag of the
+  // white-balance one writes the camera's white-balance rectangle.
+  ClickHeader(s, mine);
+  ClickHeader(s, L"IDD_EXPOSURE");  // the exposure rectangle out of the way
+  EXPECT_FALSE(d.auxShown(CDevice::kAeRect));
+  ASSERT_TRUE(d.auxShown(CDevice::kWbRect));
+  const PreviewMapping m = s.View();
+  const AuxRect wb = d.auxRect(CDevice::kWbRect);
+  POINT p[8];
+  twain::HandlePoints(wb, m, p);
+  int handle = 0;
+  for (int i = 0; i < 8 && !handle; ++i) {
+    if (twain::HitTestRect(wb, p[i], m) == i + 1) handle = i + 1;
+  }
+  ASSERT_GT(handle, 0);
+  const POINT from = p[handle - 1], to = {from.x + 8, from.y + 6};
+  Drag(s.preview, from, to);
+  AuxRect want = wb;
+  const double scale = double(m.denominator) / m.numerator;
+  twain::ResizeRect(want, 8 * scale, 6 * scale, handle, d.imageWidth(), d.imageHeight());
+  BrisomatcamRect got = {};
+  ASSERT_GE(s.cam->get_AWBAuxRect(&got), 0);
+  ExpectCamera(got, twain::DisplayToCamera(want, false, false, d.imageWidth(), d.imageHeight()), "white balance");
+  s.Close();
+  PutTwainSetting(L"AwbRGB", 0);
+  PutTwainSetting(L"IDD_EXPOSURESHOW", 1);
+}
+
+TEST(Twain, StandInSectionsShowTheirRectangles) {
+  for (const char* rgb : {"0", "1"}) {
+    SCOPED_TRACE(rgb);
+    RunChild("StandInSections", {{"BCAM_AWB_RGB", rgb}},
+             {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--"});
+  }
 }
 
 TEST(Twain, PreviewZoomRectanglesAndFullScreen) {
