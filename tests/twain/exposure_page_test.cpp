@@ -348,11 +348,77 @@ TEST(Child, DISABLED_ExposureHost) {
   s.host.DisableAndClose(s.ui);
 }
 
+// The page without gain, made present in place of the other on a camera
+// with gain (no simulated camera lacks gain): the time slider follows auto
+// exposure alone, and the options dialog offers only "Exposure Only" and
+// keeps the maximum gain at 500.
+TEST(Child, DISABLED_ExposureWithoutGain) {
+  PutTwainSetting(L"IDD_EXPOSUREGHSHOW", 1);
+  ExposureHost s;
+  ASSERT_TRUE(s.host.Start());
+  s.host.OpenAndEnable(s.ui);
+  if (HasFatalFailure()) return;
+  s.dialog = ::FindWindowW(L"#32770", L"TWAIN");
+  ASSERT_NE(s.dialog, nullptr);
+  s.device = static_cast<CDevice*>(::GetPropW(DescendantById(s.dialog, 1103), twain::kPreviewProperty));
+  ASSERT_NE(s.device, nullptr);
+  ASSERT_TRUE(s.host.PumpUntilTrue([&] { return s.device->camera() != nullptr; }, 60000));
+  s.Pump(300);
+  s.cam = CamOf(s.device->camera());
+  s.device->panel().SetSectionPresent(L"IDD_EXPOSURE", false);
+  s.device->panel().SetSectionPresent(L"IDD_EXPOSUREGH", true);
+  s.device->panel().UpdateScrollRange();
+  for (const twain::PageSection& section : s.device->panel().sections()) {
+    if (std::wstring(section.idd) == L"IDD_EXPOSUREGH") s.page = section.page->Window();
+  }
+  ASSERT_NE(s.page, nullptr);
+  EXPECT_EQ(::GetDlgItem(s.page, 1053), nullptr) << "no gain slider";
+  ::SendMessageW(s.page, WM_APP + 100, 5, 0);  // the camera opened
+  s.SetAutoExposure(true);
+  EXPECT_FALSE(s.Enabled(1051));
+  EXPECT_FALSE(s.Enabled(1054));
+  s.SetAutoExposure(false);
+  EXPECT_TRUE(s.Enabled(1051));
+  EXPECT_TRUE(s.Enabled(1054));
+  ASSERT_GE(s.cam->put_MaxAutoExpoTimeAGain(200000, 900), 0);
+  std::vector<std::wstring> entries;
+  bool listOn = true, gainOn = true, arrowsOn = true;
+  {
+    DialogScript script(L"Auto Exposure", [&](HWND d) {
+      HWND list = ::GetDlgItem(d, 1452);
+      for (int i = 0; i < ::SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
+        wchar_t text[128] = {};
+        ::SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        entries.push_back(text);
+      }
+      listOn = ::IsWindowEnabled(list) != 0;
+      gainOn = ::IsWindowEnabled(::GetDlgItem(d, 1449)) != 0;
+      arrowsOn = ::IsWindowEnabled(::GetDlgItem(d, 1448)) != 0;
+      ::SetDlgItemTextW(d, 1449, L"zz");  // not read without gain
+      ::PostMessageW(d, WM_COMMAND, IDOK, 0);
+      WaitGone(d);
+    });
+    s.Click(1092);
+    EXPECT_TRUE(script.found());
+  }
+  EXPECT_EQ(entries, std::vector<std::wstring>{L"Exposure Only"});
+  EXPECT_FALSE(listOn);
+  EXPECT_FALSE(gainOn);
+  EXPECT_FALSE(arrowsOn);
+  unsigned maxTime = 0;
+  unsigned short maxGain = 0;
+  EXPECT_GE(s.cam->get_MaxAutoExpoTimeAGain(&maxTime, &maxGain), 0);
+  EXPECT_EQ(maxTime, 200000u);
+  EXPECT_EQ(maxGain, 500) << "without gain the maximum gain is 500";
+  s.host.DisableAndClose(s.ui);
+}
+
 TEST(Twain, ExposurePageDrivesTheCamera) {
   for (const char* model : {"CKORVE06", "CNOXAL01"}) {
     SCOPED_TRACE(model);
     RunChild("ExposureHost", {}, {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--model", model, "--"});
   }
+  RunChild("ExposureWithoutGain", {}, {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--"});
 }
 
 }  // namespace
