@@ -54,6 +54,19 @@ struct ExposureHost {
   CDevice* device = nullptr;
   ICam* cam = nullptr;
 
+  // The source enabled, its camera open and previewing.
+  void Open() {
+    ASSERT_TRUE(host.Start());
+    host.OpenAndEnable(ui);
+    if (::testing::Test::HasFatalFailure()) return;
+    dialog = ::FindWindowW(L"#32770", L"TWAIN");
+    ASSERT_NE(dialog, nullptr);
+    device = static_cast<CDevice*>(::GetPropW(DescendantById(dialog, 1103), twain::kPreviewProperty));
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(host.PumpUntilTrue([&] { return device->camera() != nullptr; }, 60000));
+    Pump(500);
+    cam = CamOf(device->camera());
+  }
   void Pump(DWORD ms = 120) {
     host.PumpUntilTrue([] { return false; }, ms);
   }
@@ -85,17 +98,8 @@ TEST(Child, DISABLED_ExposureHost) {
   PutTwainSetting(L"IDD_EXPOSURESHOW", 1);
   PutTwainSetting(L"AePercent", 1);
   ExposureHost s;
-  ASSERT_TRUE(s.host.Start());
-  s.host.OpenAndEnable(s.ui);
+  s.Open();
   if (HasFatalFailure()) return;
-  s.dialog = ::FindWindowW(L"#32770", L"TWAIN");
-  ASSERT_NE(s.dialog, nullptr);
-  HWND preview = DescendantById(s.dialog, 1103);
-  s.device = static_cast<CDevice*>(::GetPropW(preview, twain::kPreviewProperty));
-  ASSERT_NE(s.device, nullptr);
-  ASSERT_TRUE(s.host.PumpUntilTrue([&] { return s.device->camera() != nullptr; }, 60000));
-  s.Pump(500);
-  s.cam = CamOf(s.device->camera());
   // A camera with gain: the page with the gain slider, present and stored.
   s.page = PageHolding(s.dialog, 1053);
   ASSERT_NE(s.page, nullptr);
@@ -355,16 +359,8 @@ TEST(Child, DISABLED_ExposureHost) {
 TEST(Child, DISABLED_ExposureWithoutGain) {
   PutTwainSetting(L"IDD_EXPOSUREGHSHOW", 1);
   ExposureHost s;
-  ASSERT_TRUE(s.host.Start());
-  s.host.OpenAndEnable(s.ui);
+  s.Open();
   if (HasFatalFailure()) return;
-  s.dialog = ::FindWindowW(L"#32770", L"TWAIN");
-  ASSERT_NE(s.dialog, nullptr);
-  s.device = static_cast<CDevice*>(::GetPropW(DescendantById(s.dialog, 1103), twain::kPreviewProperty));
-  ASSERT_NE(s.device, nullptr);
-  ASSERT_TRUE(s.host.PumpUntilTrue([&] { return s.device->camera() != nullptr; }, 60000));
-  s.Pump(300);
-  s.cam = CamOf(s.device->camera());
   s.device->panel().SetSectionPresent(L"IDD_EXPOSURE", false);
   s.device->panel().SetSectionPresent(L"IDD_EXPOSUREGH", true);
   s.device->panel().UpdateScrollRange();
