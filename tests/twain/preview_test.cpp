@@ -397,8 +397,14 @@ TEST(Child, DISABLED_PreviewHost) {
   POINT grab = {client.right - 20, client.bottom - 30};
   for (int y = 10; twain::HitTestRect(d.auxRect(CDevice::kAeRect), grab, s.View()) >= 0; y += 20) grab = {10, y};
   const POINT moved = {grab.x - 40, grab.y - 30};
+  HMODULE source = ::GetModuleHandleW(L"sane.ds");
+  ASSERT_NE(::LoadCursorW(source, MAKEINTRESOURCEW(133)), nullptr) << "the source's own cursors";
+  ASSERT_NE(::LoadCursorW(source, MAKEINTRESOURCEW(132)), nullptr);
+  ::SendMessageW(s.preview, WM_MOUSEMOVE, 0, At(grab));
+  EXPECT_EQ(::GetCursor(), ::LoadCursorW(source, MAKEINTRESOURCEW(133))) << "panning is possible here";
   ::SendMessageW(s.preview, WM_LBUTTONDOWN, MK_LBUTTON, At(grab));
   EXPECT_EQ(::GetCapture(), s.preview);
+  EXPECT_EQ(::GetCursor(), ::LoadCursorW(source, MAKEINTRESOURCEW(132))) << "panning";
   ::SendMessageW(s.preview, WM_MOUSEMOVE, MK_LBUTTON, At(moved));
   EXPECT_EQ(::GetScrollPos(s.preview, SB_HORZ), 40);
   EXPECT_EQ(::GetScrollPos(s.preview, SB_VERT), 30);

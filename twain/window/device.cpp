@@ -68,12 +68,8 @@ CDevice::CDevice(bool& ok) {
   panel_.SetMetrics(menuFont_, m, tm.tmHeight + m, tm.tmHeight + 2 * m);
   HMODULE module = Globals().module;
   arrow_ = ::LoadCursorW(nullptr, IDC_ARROW);
-  // The module's own dragging and pan-ready cursors, the system's where the
-  // module carries none.
-  dragging_ = module ? ::LoadCursorW(module, MAKEINTRESOURCEW(132)) : nullptr;
-  if (!dragging_) dragging_ = ::LoadCursorW(nullptr, IDC_SIZEALL);
-  panReady_ = module ? ::LoadCursorW(module, MAKEINTRESOURCEW(133)) : nullptr;
-  if (!panReady_) panReady_ = ::LoadCursorW(nullptr, IDC_HAND);
+  dragging_ = ::LoadCursorW(module, MAKEINTRESOURCEW(132));
+  panReady_ = ::LoadCursorW(module, MAKEINTRESOURCEW(133));
 }
 
 CDevice::~CDevice() {
