@@ -433,7 +433,7 @@ void CDevice::ChooseCameraPages() {
   CameraAnswers c;
   if (const VaskcamModelV2* model = Brisomatcam_query_Model(camera_)) c.flags = model->flag;
   auto* impl = static_cast<BaseImpl*>(CamOf(camera_));
-  c.supportsGain = impl->get_ModelValue("issupportgain") != 0;
+  c.supportsGain = impl->get_ModelValue("issupportgain") > 0;  // a failed query: no gain
   c.extendedFormats = impl->get_ModelValue("isepf") == 1;
   unsigned n = 0;
   c.deviceFormats = impl->get_DevicePixelFormat(-1, &n) >= 0 ? static_cast<int>(n) : 0;
