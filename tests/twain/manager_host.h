@@ -70,6 +70,24 @@ class ManagerHost {
         ms);
   }
 
+  // Opens the manager and our source and enables it with its interface.
+  void OpenAndEnable(TW_USERINTERFACE& ui) {
+    ASSERT_EQ(ToManager(DAT_PARENT, MSG_OPENDSM, &window_), TWRC_SUCCESS);
+    TW_IDENTITY id = {};
+    for (TW_UINT16 rc = ToManager(DAT_IDENTITY, MSG_GETFIRST, &id); rc == TWRC_SUCCESS;
+         rc = ToManager(DAT_IDENTITY, MSG_GETNEXT, &id)) {
+      if (std::string(id.ProductName) == "BrisomatCam") source = id;
+    }
+    ASSERT_EQ(ToManager(DAT_IDENTITY, MSG_OPENDS, &source), TWRC_SUCCESS);
+    ui = {1, 0, window_};
+    ASSERT_EQ(ToSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+  }
+  void DisableAndClose(TW_USERINTERFACE& ui) {
+    EXPECT_EQ(ToSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    EXPECT_EQ(ToManager(DAT_IDENTITY, MSG_CLOSEDS, &source), TWRC_SUCCESS);
+    EXPECT_EQ(ToManager(DAT_PARENT, MSG_CLOSEDSM, &window_), TWRC_SUCCESS);
+  }
+
   TW_IDENTITY app = {};
   TW_IDENTITY source = {};
   HWND window_ = nullptr;

@@ -28,6 +28,7 @@
 #include "support/sim_models.h"
 #include "support/tone_reference.h"
 #include "window/preview_math.h"
+#include "window_driver.h"
 #include "window_shot.h"
 
 namespace bcam::test {
@@ -54,23 +55,6 @@ RoadScene DibScene(bool topDown, bool rgb) {
   road.topDown = topDown;
   road.look = DefaultLook(*RowOf(FindModelByPid(kProduct)));
   return road;
-}
-
-HWND FindControl(HWND root, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search = {id, nullptr};
-  ::EnumChildWindows(
-      root,
-      [](HWND child, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (::GetDlgCtrlID(child) != s->id) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
 }
 
 // The rows of a BMP file, read by this test's own reader.
@@ -159,7 +143,7 @@ void TakeShot(ManagerHost& host, HWND dialog) {
   const WindowShot shot = CaptureWindow(dialog);
   ASSERT_GT(shot.width, 0);
   EXPECT_TRUE(WritePng(shot, std::string(BRISOMATCAM_BINARY_DIR) + "/tests/twain/acquisition_window.png"));
-  HWND preview = FindControl(dialog, 1103);
+  HWND preview = DescendantById(dialog, 1103);
   ASSERT_NE(preview, nullptr);
   RECT box = {}, client = {};
   ::GetWindowRect(dialog, &box);
@@ -168,7 +152,7 @@ void TakeShot(ManagerHost& host, HWND dialog) {
   ::ClientToScreen(preview, &origin);
   // The live size, as the "Live:" list shows it.
   wchar_t live[32] = {};
-  ::GetWindowTextW(FindControl(dialog, kLiveList), live, 32);
+  ::GetWindowTextW(DescendantById(dialog, kLiveList), live, 32);
   int w = 0, h = 0;
   ASSERT_EQ(swscanf(live, L"%d * %d", &w, &h), 2) << "Live: shows no size";
   const int zoom = twain::FitZoom(client.right, client.bottom, w, h);
@@ -233,8 +217,9 @@ TEST(Child, DISABLED_RoadHost) {
     HWND dialog = ::FindWindowW(L"#32770", L"TWAIN");
     ASSERT_NE(dialog, nullptr);
     host.PumpUntilTrue([] { return false; }, 300);
-    for (int id : {kSnapButton, kLiveList, kSnapList}) EXPECT_FALSE(::IsWindowEnabled(FindControl(dialog, id))) << id;
-    EXPECT_TRUE(::IsWindowEnabled(FindControl(dialog, 1144))) << "the camera list stays usable";
+    for (int id : {kSnapButton, kLiveList, kSnapList})
+      EXPECT_FALSE(::IsWindowEnabled(DescendantById(dialog, id))) << id;
+    EXPECT_TRUE(::IsWindowEnabled(DescendantById(dialog, 1144))) << "the camera list stays usable";
     EXPECT_EQ(host.ToSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
     EXPECT_EQ(host.ToManager(DAT_IDENTITY, MSG_CLOSEDS, &host.source), TWRC_SUCCESS);
     EXPECT_EQ(host.ToManager(DAT_PARENT, MSG_CLOSEDSM, &host.window_), TWRC_SUCCESS);
@@ -246,7 +231,7 @@ TEST(Child, DISABLED_RoadHost) {
     HWND button = nullptr;
     ASSERT_TRUE(host.PumpUntilTrue(
         [&] {
-          button = FindControl(dialog, kSnapButton);
+          button = DescendantById(dialog, kSnapButton);
           return button && ::IsWindowEnabled(button);
         },
         60000))
@@ -254,7 +239,7 @@ TEST(Child, DISABLED_RoadHost) {
     // The user's choices of the live and the snap resolution.
     for (const auto& [control, entry] : {std::pair{kLiveList, Env("BCAM_ROAD_LIVE")}, std::pair{kSnapList, snap}}) {
       if (entry.empty()) continue;
-      HWND list = FindControl(dialog, control);
+      HWND list = DescendantById(dialog, control);
       ASSERT_NE(list, nullptr);
       const auto index = ::SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                         reinterpret_cast<LPARAM>(std::wstring(entry.begin(), entry.end()).c_str()));

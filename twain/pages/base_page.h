@@ -22,6 +22,7 @@ enum RefreshReason : WPARAM {
   kCameraOpened = 5,
   kCameraListChanged = 6,
   kReadAll = 7,
+  kRealTimeChanged = 8,
   kExposureChanged = 12,
   kWhiteBalanceChanged = 13,
   kSectionToggled = 15,

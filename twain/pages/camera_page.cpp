@@ -26,6 +26,7 @@ constexpr UINT kStartTimer = 5;
 // The delayed refreshes after a device change: timer id -> period.
 constexpr UINT kRefreshPeriods[4] = {0, 500, 2000, 4000};
 constexpr int kFitEntry = 10;
+constexpr int kFullScreenEntry = 11;
 
 IStillImage* StillOf(HVaskcam h) { return h ? static_cast<BaseImpl*>(CamOf(h)) : nullptr; }
 
@@ -157,7 +158,7 @@ void CCameraPage::ChooseZoom(int entry) {
     const int byHeight = r.bottom * 100 / device_->imageHeight(), byWidth = r.right * 100 / device_->imageWidth();
     device_->SetZoom(byHeight < byWidth ? byHeight : byWidth, 100);
   }
-  // "Full Screen" belongs to the preview's full-screen view, not built here.
+  if (entry == kFullScreenEntry) device_->ToggleFullScreen();
 }
 
 LRESULT CCameraPage::OnTimer(UINT, WPARAM wParam, LPARAM, bool&) {

@@ -1,6 +1,8 @@
 #include "pages/page_factories.h"
 
 #include "pages/camera_page.h"
+#include "pages/exposure_page.h"
+#include "pages/section_names.h"
 
 namespace bcam::twain {
 
@@ -15,7 +17,9 @@ std::unique_ptr<PageBase> Make(CDevice* device) {
 
 std::span<const PageFactory> PageFactories() {
   static const PageFactory kRows[] = {
-      {L"Camera", L"IDD_CAMERA", &Make<CCameraPage>, true},
+      {L"Camera", kIddCamera, &Make<CCameraPage>, true},
+      {L"Exposure", kIddExposure, &Make<CExposurePage>, false},
+      {L"Exposure", kIddExposureGh, &Make<CExposureGHPage>, false},
   };
   return kRows;
 }

@@ -66,11 +66,29 @@ void CTskctrl::AddSection(std::unique_ptr<PageBase> page, const wchar_t* title, 
 
 void CTskctrl::SetSectionPresent(const wchar_t* idd, bool present) {
   for (PageSection& s : sections_) {
-    if (s.idd != idd || s.present == present) continue;
+    if (wcscmp(s.idd, idd) != 0 || s.present == present) continue;
     s.present = present;
     if (!present && s.page->Window()) ::ShowWindow(s.page->Window(), SW_HIDE);
     LayoutPages();
   }
+}
+
+SectionState CTskctrl::State(const wchar_t* idd) const {
+  for (const PageSection& s : sections_) {
+    if (wcscmp(s.idd, idd) == 0) return {s.present, s.expanded};
+  }
+  return {};
+}
+
+void CTskctrl::TakeSnapshot() {
+  snapshot_.clear();
+  for (const PageSection& s : sections_) snapshot_.push_back(s.present);
+}
+
+void CTskctrl::CommitSections() {
+  bool changed = snapshot_.size() != sections_.size();
+  for (size_t i = 0; !changed && i < sections_.size(); ++i) changed = snapshot_[i] != sections_[i].present;
+  if (changed) UpdateScrollRange();
 }
 
 int CTskctrl::Position() const {

@@ -10,6 +10,7 @@
 
 #include "pages/base_page.h"
 #include "ui/window.h"
+#include "window/rect_show.h"
 
 namespace bcam::twain {
 
@@ -33,7 +34,13 @@ class CTskctrl : public winshared::WindowImpl<CTskctrl> {
   // Creates the page's dialog as the panel's child and appends its section
   // (`first`: the camera page, present and expanded without reading).
   void AddSection(std::unique_ptr<PageBase> page, const wchar_t* title, const wchar_t* idd, bool first);
+  // Finds the section by its IDD name; a name no section has does nothing.
   void SetSectionPresent(const wchar_t* idd, bool present);
+  SectionState State(const wchar_t* idd) const;
+  // The present flags before a page choice, and the re-layout after it when
+  // any of them changed.
+  void TakeSnapshot();
+  void CommitSections();
   void LayoutPages();
   void UpdateScrollRange();
   void ScrollPanel(int code, int lines);
@@ -64,6 +71,7 @@ class CTskctrl : public winshared::WindowImpl<CTskctrl> {
   int headerHeight_ = 18;
   int width_ = 0;
   std::vector<PageSection> sections_;
+  std::vector<bool> snapshot_;
 };
 
 }  // namespace bcam::twain

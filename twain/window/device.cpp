@@ -15,6 +15,7 @@
 #include "gige/control/backend.h"
 #include "pages/camera_page.h"
 #include "pages/page_factories.h"
+#include "pages/section_names.h"
 #include "pages/scroll_step.h"
 #include "settings/user_settings.h"
 #include "source/twain_source.h"
@@ -28,8 +29,8 @@ namespace {
 constexpr UINT kEventMessage = WM_APP + 100;
 constexpr unsigned kEventImage = 4;
 constexpr unsigned kEventStill = 5;
-constexpr wchar_t kPreviewProperty[] = L"{5554140C-FFA2-4E7C-90FE-D8C2DE197C63}";
 constexpr unsigned kOptionFrameRate = 0x11;
+constexpr unsigned kOptionDenoise = 0x35, kOptionCds = 0x6e, kOptionHdr = 0x58;
 
 IStillImage* StillOf(HVaskcam h) { return h ? static_cast<BaseImpl*>(CamOf(h)) : nullptr; }
 
@@ -37,17 +38,6 @@ int StillCount(HVaskcam h) {
   IStillImage* still = StillOf(h);
   const HRESULT n = still ? still->get_StillResolutionNumber() : 0;
   return n > 0 ? static_cast<int>(n) : 0;
-}
-
-// The client size with the scroll bars it shows added back.
-SIZE ClientWithoutBars(HWND window) {
-  RECT r = {};
-  ::GetClientRect(window, &r);
-  const LONG style = ::GetWindowLongW(window, GWL_STYLE);
-  SIZE s = {r.right, r.bottom};
-  if (style & WS_HSCROLL) s.cy += ::GetSystemMetrics(SM_CYHSCROLL);
-  if (style & WS_VSCROLL) s.cx += ::GetSystemMetrics(SM_CXVSCROLL);
-  return s;
 }
 
 // How long a transfer waits for the camera's image: the exposure time four
@@ -76,12 +66,18 @@ CDevice::CDevice(bool& ok) {
   ::SelectObject(screen, old);
   ::ReleaseDC(nullptr, screen);
   panel_.SetMetrics(menuFont_, m, tm.tmHeight + m, tm.tmHeight + 2 * m);
+  HMODULE module = Globals().module;
+  arrow_ = ::LoadCursorW(nullptr, IDC_ARROW);
+  dragging_ = ::LoadCursorW(module, MAKEINTRESOURCEW(132));
+  panReady_ = ::LoadCursorW(module, MAKEINTRESOURCEW(133));
 }
 
 CDevice::~CDevice() {
   CloseCamera();
   panel_.Destroy();
   if (menuFont_) ::DeleteObject(menuFont_);
+  if (redPen_) ::DeleteObject(redPen_);
+  if (greenPen_) ::DeleteObject(greenPen_);
 }
 
 BackBuffers* CDevice::Back() const { return camera_ ? &static_cast<BaseImpl*>(CamOf(camera_))->Back() : nullptr; }
@@ -97,9 +93,12 @@ void CDevice::CloseCamera() {
   Brisomatcam_Close(camera_);
   camera_ = nullptr;
   zoomNum_ = zoomDen_ = 100;
+  fullNum_ = fullDen_ = 100;
+  panning_ = false;
 }
 
 void CDevice::DestroyUI(bool closeCamera) {
+  LeaveFullScreen();
   if (preview_ && previewPrevious_) {
     ::SetWindowLongPtrW(preview_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previewPrevious_));
     ::RemovePropW(preview_, kPreviewProperty);
@@ -227,6 +226,7 @@ bool CDevice::OpenCamera(const wchar_t* id) {
     BCAM_LOG_ERROR("OpenCamera", "cannot open " BCAM_FMT_WS, open.c_str());
     return false;
   }
+  ChooseCameraPages();
   NotifyPages(kCameraOpened);
   Brisomatcam_put_RealTime(camera_, 1);
   restartPending_ = true;
@@ -251,8 +251,18 @@ void CDevice::OpenWithoutUI() {
 }
 
 void CDevice::OnPreviewStarted() {
+  panning_ = false;
   int w = 0, h = 0;
-  if (Brisomatcam_get_Size(camera_, &w, &h) < 0) return;
+  if (Brisomatcam_get_Size(camera_, &w, &h) >= 0) StartView(w, h);
+  for (int& handle : handles_) handle = kNoHandle;
+  UpdateAeRectShown();
+  shown_[kWbRect] = WbRectShown(rgbWhiteBalance_, panel_.State(kIddWbRgb), panel_.State(kIddTempTint));
+  shown_[kBbRect] =
+      BbRectShownFor(Brisomatcam_get_MonoMode(camera_) != 0, panel_.State(kIddBbRgb), panel_.State(kIddBbMono));
+  UpdateAuxRects();
+}
+
+void CDevice::StartView(int w, int h) {
   imageW_ = w;
   imageH_ = h;
   Brisomatcam_put_Option(camera_, kOptionFrameRate,
@@ -281,113 +291,6 @@ bool CDevice::SetResolution(unsigned index, bool still) {
   }
   if (preview_) ::InvalidateRect(preview_, nullptr, FALSE);
   return true;
-}
-
-void CDevice::SetZoom(int a, int b) {
-  if (!camera_ || b <= 0) return;
-  LimitZoom(a, b, zoomNum_, zoomDen_);
-  UpdateScrollBars();
-  if (preview_) {
-    ::InvalidateRect(preview_, nullptr, FALSE);
-    ::PostMessageW(preview_, kPreviewChanged, 0, 0);
-  }
-}
-
-void CDevice::UpdateScrollBars() {
-  if (!preview_) return;
-  const int a = zoomDen_ ? ::MulDiv(imageW_, zoomNum_, zoomDen_) : 0;
-  const int b = zoomDen_ ? ::MulDiv(imageH_, zoomNum_, zoomDen_) : 0;
-  const SIZE client = ClientWithoutBars(preview_);
-  const int cx = ::GetSystemMetrics(SM_CXVSCROLL), cy = ::GetSystemMetrics(SM_CYHSCROLL);
-  bool horizontal = client.cx < a, vertical = client.cy < b;
-  if (horizontal && !vertical) vertical = client.cy - cy < b;
-  if (vertical && !horizontal) horizontal = client.cx - cx < a;
-  const struct {
-    int bar;
-    bool needed;
-    int extent;
-    int page;
-  } bars[] = {{SB_HORZ, horizontal, a, client.cx - (vertical ? cx : 0)},
-              {SB_VERT, vertical, b, client.cy - (horizontal ? cy : 0)}};
-  for (const auto& bar : bars) {
-    SCROLLINFO si = ScrollInfo(SIF_POS);
-    ::GetScrollInfo(preview_, bar.bar, &si);
-    if (bar.needed) {
-      int pos = si.nPos;
-      const int top = bar.extent - bar.page;
-      if (pos > top) pos = top;
-      if (pos < 0) pos = 0;
-      SCROLLINFO set = ScrollInfo(SIF_RANGE | SIF_PAGE | SIF_POS);
-      set.nMax = bar.extent - 1;
-      set.nPage = static_cast<UINT>(bar.page > 0 ? bar.page : 0);
-      set.nPos = pos;
-      ::SetScrollInfo(preview_, bar.bar, &set, TRUE);
-      ::ShowScrollBar(preview_, bar.bar, TRUE);
-    } else {
-      SCROLLINFO set = ScrollInfo(SIF_POS);
-      ::SetScrollInfo(preview_, bar.bar, &set, FALSE);
-      ::ShowScrollBar(preview_, bar.bar, FALSE);
-    }
-  }
-  ::InvalidateRect(preview_, nullptr, FALSE);
-}
-
-void CDevice::Scroll(int bar, int code, int delta, bool relative) {
-  SCROLLINFO si = ScrollInfo(SIF_ALL);
-  if (!::GetScrollInfo(preview_, bar, &si)) return;
-  const int page = static_cast<int>(si.nPage);
-  const int n =
-      relative ? ScrollLimited(si.nPos + delta, page, si.nMax) : ScrollTarget(code, si.nPos, 10, page, si.nMax);
-  if (n == si.nPos) return;
-  SCROLLINFO set = ScrollInfo(SIF_POS);
-  set.nPos = n;
-  ::SetScrollInfo(preview_, bar, &set, TRUE);
-  ::InvalidateRect(preview_, nullptr, FALSE);
-}
-
-void CDevice::Paint(HDC dc) {
-  if (BackBuffers* back = Back()) {
-    BackBuffer next;
-    take_frame(*back, next);
-    if (next.data) {
-      ReturnHeld();
-      held_ = next;
-    }
-  }
-  RECT client = {};
-  ::GetClientRect(preview_, &client);
-  if (!held_.data || !held_.header.width || !held_.header.height) {
-    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_APPWORKSPACE));
-    return;
-  }
-  if (client.right <= 0 || client.bottom <= 0) return;
-  const int w = static_cast<int>(held_.header.width), h = static_cast<int>(held_.header.height);
-  const int a = ::MulDiv(w, zoomNum_, zoomDen_), b = ::MulDiv(h, zoomNum_, zoomDen_);
-  int x = 0, y = 0;
-  HBRUSH workspace = ::GetSysColorBrush(COLOR_APPWORKSPACE);
-  if (a < client.right) {
-    x = (client.right - a) / 2;
-    const RECT left = {0, 0, x, client.bottom}, right = {x + a, 0, client.right, client.bottom};
-    ::FillRect(dc, &left, workspace);
-    ::FillRect(dc, &right, workspace);
-  } else {
-    x = -::GetScrollPos(preview_, SB_HORZ);
-  }
-  if (b < client.bottom) {
-    y = (client.bottom - b) / 2;
-    const RECT top = {0, 0, client.right, y}, bottom = {0, y + b, client.right, client.bottom};
-    ::FillRect(dc, &top, workspace);
-    ::FillRect(dc, &bottom, workspace);
-  } else {
-    y = -::GetScrollPos(preview_, SB_VERT);
-  }
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  const int saved = ::SaveDC(dc);
-  ::IntersectClipRect(dc, 0, 0, client.right, client.bottom);
-  ::SetStretchBltMode(dc, COLORONCOLOR);
-  ::StretchDIBits(dc, x, y, a, b, 0, 0, w, h, held_.data, &info, DIB_RGB_COLORS, SRCCOPY);
-  ::RestoreDC(dc, saved);
 }
 
 void CDevice::OnCameraEvent(unsigned event) {
@@ -424,6 +327,8 @@ void CDevice::OnCameraEvent(unsigned event) {
 
 void CDevice::OnInitDialog(HWND dialog) {
   dialog_ = dialog;
+  redPen_ = ::CreatePen(PS_SOLID, 0, RGB(255, 0, 0));
+  greenPen_ = ::CreatePen(PS_SOLID, 0, RGB(0, 255, 0));
   SourceGlobals& g = Globals();
   HWND placeholder = ::GetDlgItem(dialog, kPanelPlaceholder);
   preview_ = ::GetDlgItem(dialog, kPreviewControl);
@@ -437,6 +342,7 @@ void CDevice::OnInitDialog(HWND dialog) {
   panel_.CreatePanel(dialog, place);
   for (const PageFactory& row : PageFactories())
     panel_.AddSection(row.make(this), winshared::Translate(row.title, winshared::UiLanguageId()), row.idd, row.first);
+  RestoreStoredPages();
   const int panelWidth = ::GetSystemMetrics(SM_CXVSCROLL) + panel_.width();
   const int height = g.previewHeight > 0 ? g.previewHeight : 480;
   const int width = g.previewWidth > 0 ? g.previewWidth : 640;
@@ -506,28 +412,40 @@ INT_PTR CDevice::OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       OnCameraEvent(static_cast<unsigned>(wParam));
       return TRUE;
     case kToggleMessage:
-      if (preview_) ::InvalidateRect(preview_, nullptr, FALSE);
+      OnSectionToggled(reinterpret_cast<const wchar_t*>(wParam));
       return TRUE;
   }
   return FALSE;
 }
 
-LRESULT CALLBACK CDevice::PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<CDevice*>(::GetPropW(window, kPreviewProperty));
-  if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
-  switch (message) {
-    case WM_HSCROLL:
-      self->Scroll(SB_HORZ, static_cast<int>(wParam), 0, false);
-      break;
-    case WM_VSCROLL:
-      self->Scroll(SB_VERT, static_cast<int>(wParam), 0, false);
-      break;
-    case kPreviewChanged:
-      self->NotifyPages(kZoomChanged);
-      ::SetFocus(window);
-      break;
+static bool StoredSection(const wchar_t* idd) { return winshared::RegReadBool(idd, 1) != 0; }
+
+void CDevice::ApplySections(const std::vector<SectionChoice>& rows) {
+  for (const SectionChoice& row : rows) {
+    panel_.SetSectionPresent(row.idd, row.present);
+    if (row.stored) winshared::WriteSettingBool(row.idd, row.present ? 1 : 0);
   }
-  return ::CallWindowProcW(self->previewPrevious_, window, message, wParam, lParam);
+}
+
+void CDevice::RestoreStoredPages() { ApplySections(StoredPages(&StoredSection, rgbWhiteBalance_)); }
+
+void CDevice::ChooseCameraPages() {
+  CameraAnswers c;
+  if (const VaskcamModelV2* model = Brisomatcam_query_Model(camera_)) c.flags = model->flag;
+  auto* impl = static_cast<BaseImpl*>(CamOf(camera_));
+  c.supportsGain = impl->get_ModelValue("issupportgain") > 0;  // a failed query: no gain
+  c.extendedFormats = impl->get_ModelValue("isepf") == 1;
+  unsigned n = 0;
+  c.deviceFormats = impl->get_DevicePixelFormat(-1, &n) >= 0 ? static_cast<int>(n) : 0;
+  if (c.deviceFormats == 1 && impl->get_DevicePixelFormat(0, &c.firstDeviceFormat) < 0) c.firstDeviceFormat = 0;
+  int v = 0;
+  c.denoise = Brisomatcam_get_Option(camera_, kOptionDenoise, &v) != static_cast<HRESULT>(0x80004001);
+  c.cds = Brisomatcam_get_Option(camera_, kOptionCds, &v) != static_cast<HRESULT>(0x80004001);
+  c.hdr = Brisomatcam_get_Option(camera_, kOptionHdr, &v) != static_cast<HRESULT>(0x80004001);
+  c.rgbWhiteBalance = rgbWhiteBalance_;
+  panel_.TakeSnapshot();
+  ApplySections(ChoosePages(c));
+  panel_.CommitSections();
 }
 
 }  // namespace bcam::twain

@@ -11,10 +11,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "brisomatcam.h"
 #include "camera/buffers/back_buffers.h"
+#include "pages/page_choice.h"
 #include "pages/page_panel.h"
+#include "window/aux_rects.h"
 #include "window/twain_window.h"
 
 namespace bcam::twain {
@@ -23,6 +26,11 @@ constexpr int kPanelPlaceholder = 1096;
 constexpr int kPreviewControl = 1103;
 constexpr UINT kNetworkListMessage = WM_APP + 5;
 constexpr UINT kPreviewChanged = WM_APP + 104;
+// The preview's window property that holds its CDevice.
+constexpr wchar_t kPreviewProperty[] = L"{5554140C-FFA2-4E7C-90FE-D8C2DE197C63}";
+
+// The client size of `window` with the scroll bars it shows added back.
+SIZE ClientWithoutBars(HWND window);
 
 class CDevice final : public CTWAIN {
  public:
@@ -35,19 +43,33 @@ class CDevice final : public CTWAIN {
   void CloseCamera() override;
   bool GetImage(uint8_t* buffer, size_t capacity, uint32_t& width, uint32_t& height) override;
   INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
-  int LeaveFullScreen() override { return 0; }
+  int LeaveFullScreen() override;
   void OpenWithoutUI() override;
 
   // For the pages.
   bool OpenCamera(const wchar_t* id);
   bool SetResolution(unsigned index, bool still);
   void SetZoom(int a, int b);
+  void ToggleFullScreen();
+  // Reads the three rectangles from the camera into display coordinates.
+  void UpdateAuxRects();
+  void UpdateAeRectShown();
   void NotifyPages(WPARAM reason) { panel_.Broadcast(reason); }
   HVaskcam camera() const { return camera_; }
   HWND preview() const { return preview_; }
   HWND dialog() const { return dialog_; }
   int zoomNumerator() const { return zoomNum_; }
   int zoomDenominator() const { return zoomDen_; }
+  int fullScreenNumerator() const { return fullNum_; }
+  int fullScreenDenominator() const { return fullDen_; }
+  bool fullScreen() const { return fullScreen_; }
+  bool rgbWhiteBalance() const { return rgbWhiteBalance_; }
+  CTskctrl& panel() { return panel_; }
+  // The rectangles in the order they are hit-tested: exposure, white
+  // balance, black balance.
+  enum AuxKind { kAeRect = 0, kWbRect = 1, kBbRect = 2 };
+  const AuxRect& auxRect(int kind) const { return rects_[kind]; }
+  bool auxShown(int kind) const { return shown_[kind]; }
   int imageWidth() const { return imageW_; }
   int imageHeight() const { return imageH_; }
   // A still is awaited: the camera page locks its controls.
@@ -58,10 +80,25 @@ class CDevice final : public CTWAIN {
   void OnSize();
   void OnCameraEvent(unsigned event);
   void OnPreviewStarted();
+  void StartView(int width, int height);
   bool StartPreview();
   void Paint(HDC dc);
+  void DrawAuxRect(HDC dc, int kind, const PreviewMapping& m);
+  PreviewMapping Mapping() const;
   void UpdateScrollBars();
   void Scroll(int bar, int code, int delta, bool relative);
+  bool CanPan() const;
+  int HitTest(POINT p, int& kind) const;
+  void DragTo(POINT p);
+  void OnButtonDown(POINT p);
+  void OnMouseMove(POINT p);
+  void OnButtonUp(POINT p);
+  void OnWheel(int delta);
+  void OnKey(WPARAM key);
+  void OnSectionToggled(const wchar_t* idd);
+  void ApplySections(const std::vector<SectionChoice>& rows);
+  void ChooseCameraPages();
+  void RestoreStoredPages();
   void ReturnHeld();
   BackBuffers* Back() const;
   static LRESULT CALLBACK PreviewProc(HWND, UINT, WPARAM, LPARAM);
@@ -80,7 +117,19 @@ class CDevice final : public CTWAIN {
   int margin_ = 0;
   int zoomNum_ = 100, zoomDen_ = 100;
   int imageW_ = 0, imageH_ = 0;
+  int fullNum_ = 100, fullDen_ = 100;
+  bool fullScreen_ = false;
+  bool panning_ = false;
+  bool shown_[3] = {};
+  AuxRect rects_[3] = {};
+  int handles_[3] = {kNoHandle, kNoHandle, kNoHandle};
+  RECT savedPreview_ = {};
+  POINT last_ = {};
   HFONT menuFont_ = nullptr;
+  HPEN redPen_ = nullptr;
+  HPEN greenPen_ = nullptr;
+  // arrow, dragging, pan-ready
+  HCURSOR arrow_ = nullptr, dragging_ = nullptr, panReady_ = nullptr;
   CTskctrl panel_;
   // The dialog the network list's callback posts to; cleared at WM_DESTROY.
   static std::atomic<HWND> listDialog_;

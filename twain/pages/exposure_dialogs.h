@@ -1,0 +1,70 @@
+// The exposure page's modal dialogs: an exact exposure time typed in
+// milliseconds, and the auto-exposure options (policy, limits, threshold,
+// the peak mode of the brightness calculation).
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+
+#include "brisomatcam.h"
+#include "ui/window.h"
+
+namespace bcam::twain {
+
+class CExposureBasePage;
+
+constexpr int kExposureTimeDialog = 143;
+constexpr int kAutoExposureDialog = 1581;
+
+enum ExposureDialogControl : int {
+  kTimeEdit = 1041,
+  kRangeText = 1446,
+  kTimeUpDown = 1447,
+  kGainUpDown = 1448,
+  kGainEdit = 1449,
+  kPolicyList = 1452,
+  kTimeRangeText = 1453,
+  kGainRangeText = 1454,
+  kThresholdEdit = 1097,
+  kThresholdUpDown = 1098,
+  kOptionsDefaults = 1099,
+  kPercentEdit = 1057,
+  kPercentUpDown = 1353,
+  kThresholdRangeText = 1182,
+  kTipText = 1186,
+  kPeakDisable = 1209,
+  kPeakEnable = 1221,
+};
+
+class CExposureTimeDlg : public winshared::DialogImpl<CExposureTimeDlg> {
+ public:
+  explicit CExposureTimeDlg(CExposureBasePage& page) : page_(page) {}
+  static std::span<const winshared::MessageEntry<CExposureTimeDlg>> Messages();
+
+ private:
+  LRESULT OnInit(UINT, WPARAM, LPARAM, bool&);
+  LRESULT OnCommand(UINT, WPARAM, LPARAM, bool&);
+  LRESULT OnVScroll(UINT, WPARAM, LPARAM, bool&);
+  void Ok();
+
+  CExposureBasePage& page_;
+};
+
+class CAutoExposureDlg : public winshared::DialogImpl<CAutoExposureDlg> {
+ public:
+  CAutoExposureDlg(bool hasGain, HVaskcam camera) : hasGain_(hasGain), camera_(camera) {}
+  static std::span<const winshared::MessageEntry<CAutoExposureDlg>> Messages();
+
+ private:
+  LRESULT OnInit(UINT, WPARAM, LPARAM, bool&);
+  LRESULT OnCommand(UINT, WPARAM, LPARAM, bool&);
+  void Defaults();
+  void Ok();
+  bool Field(int id, long lo, long hi, long& value);
+
+  bool hasGain_;
+  HVaskcam camera_;
+};
+
+}  // namespace bcam::twain
