@@ -92,6 +92,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     emit currentViewChanged(currentView());
   });
 
+  loadDefaultProperties();
   buildDocks();
   buildStatusBar();
   SetShellHost(this);
@@ -294,6 +295,7 @@ bool MainWindow::addViewTab(KjView* view, const QString& requested, int width, i
   connect(view, &KjView::viewChanged, this, [this, view] {
     if (view == currentView()) updateStatusBar();
   });
+  connect(view, &KjView::canUndoChanged, this, &MainWindow::onCanUndoChanged);
   if (makeCurrent) tabs_->setCurrentIndex(index);
   updateStatusBar();
   return true;
