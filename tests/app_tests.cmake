@@ -112,3 +112,8 @@ add_test(NAME app_road_look_wb COMMAND $<TARGET_FILE:simcam> --scene ${CMAKE_CUR
 set_tests_properties(app_road_live app_road_unplug app_road_still_gone app_road_exposure app_road_exposure_cg
                      app_road_look app_road_look_wb
                      PROPERTIES ENVIRONMENT "${_app_road_environment}" TIMEOUT 300)
+
+# The measuring layer against a stand-in main window (the shapes, the
+# manager's messages and undo steps), and the canvas of a real view with
+# real clicks.
+brisomatlite_test(app_measure)
