@@ -83,7 +83,11 @@ QPointF KjView::getCenter2Image() const {
   return QPointF(visible.center().x() + 0.5, visible.center().y() + 0.5) / scale_;
 }
 
-KjMeasureManager* KjView::getMManager() const { return canvas_->getMManager(); }
+KjMeasureManager* KjView::getMManager() const {
+  // Whoever works the shapes works them in this view's frame.
+  canvas_->shareFrame();
+  return canvas_->getMManager();
+}
 
 void KjView::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {

@@ -51,7 +51,8 @@ class KjView : public QScrollArea {
   double getWidth2Image() const;
   QPointF getCenter2Image() const;
 
-  // The measurement manager of the view's canvas.
+  // The measurement manager of the view's canvas; the shapes' shared frame
+  // is this view's from now on.
   KjMeasureManager* getMManager() const;
 
   QString getWatermark() const { return watermark_; }

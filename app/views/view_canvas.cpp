@@ -9,6 +9,9 @@
 #include "measure/measure_manager.h"
 #include "views/view.h"
 
+// Outside the namespace: Q_INIT_RESOURCE names a global function.
+static void InitMeasureResources() { Q_INIT_RESOURCE(measure_images); }
+
 namespace {
 
 // The manager's own cursors by message value: 3 arrow, 4 drag, 5 label.
@@ -26,6 +29,8 @@ KjWidget::KjWidget(KjView* view)
       manager_(new KjMeasureManager),
       undoAction_(new QAction(this)),
       redoAction_(new QAction(this)) {
+  static const bool resources = (InitMeasureResources(), true);
+  Q_UNUSED(resources);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);

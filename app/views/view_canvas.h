@@ -32,6 +32,8 @@ class KjWidget : public QWidget {
   QAction* redoAction() const { return redoAction_; }
   // The canvas position `pos` in image coordinates.
   QPointF toImage(const QPointF& pos) const;
+  // Points the shapes' shared frame size and paint offset at this canvas.
+  void shareFrame() const;
 
  public slots:
   void onRecvMeasureMsg(eMMsg msg, int value1, int value2);
@@ -44,9 +46,6 @@ class KjWidget : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  // Points the shapes' shared frame size and paint offset at this canvas.
-  void shareFrame() const;
-
   KjView* view_;
   KjMeasureManager* manager_;
   QAction* undoAction_;
