@@ -1,6 +1,7 @@
 #include "measure/lines.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,37 +45,21 @@ void KjLineShape::paintLengthLabel(QPainter& painter) const {
   if (m_shownLabels & LABELBIT_LENGTH) paintLabel(painter, LABEL_LENGTH, 0, 0);
 }
 
-bool KjHLine::isMoved(const QPointF& p) {
+bool KjAxisLine::isMoved(const QPointF& p) {
   if (!complete() || !m_visible || m_lock) return false;
-  // Edges included; a box of no width (both ends at one x) holds nothing.
-  const QRectF box = QRectF(QPointF(m_pts[0].x(), m_pts[0].y() - kHLineHitHalfHeight),
-                            QPointF(m_pts[1].x(), m_pts[1].y() + kHLineHitHalfHeight))
-                         .normalized();
-  return box.width() > 0 && box.contains(p);
+  // Edges included; a box of no length (both ends at one place) holds nothing.
+  const double lo = std::min(along(m_pts[0]), along(m_pts[1])), hi = std::max(along(m_pts[0]), along(m_pts[1]));
+  const double top = across(m_pts[0]) - kHLineHitHalfHeight, bottom = across(m_pts[1]) + kHLineHitHalfHeight;
+  return hi > lo && along(p) >= lo && along(p) <= hi && across(p) >= std::min(top, bottom) &&
+         across(p) <= std::max(top, bottom);
 }
 
-void KjHLine::setPt(int i, const QPointF& p) {
+void KjAxisLine::setPt(int i, const QPointF& p) {
   if (i < 0 || i > m_pts.size()) return;
   if (i < m_pts.size())
-    m_pts[i].setX(p.x());
+    m_pts[i] = make(along(p), across(m_pts[i]));
   else
-    m_pts.append(i == 0 ? p : QPointF(p.x(), m_pts[0].y()));
-}
-
-bool KjVLine::isMoved(const QPointF& p) {
-  if (!complete() || !m_visible || m_lock) return false;
-  const QRectF box = QRectF(QPointF(m_pts[0].x() - kHLineHitHalfHeight, m_pts[0].y()),
-                            QPointF(m_pts[1].x() + kHLineHitHalfHeight, m_pts[1].y()))
-                         .normalized();
-  return box.height() > 0 && box.contains(p);
-}
-
-void KjVLine::setPt(int i, const QPointF& p) {
-  if (i < 0 || i > m_pts.size()) return;
-  if (i < m_pts.size())
-    m_pts[i].setY(p.y());
-  else
-    m_pts.append(i == 0 ? p : QPointF(m_pts[0].x(), p.y()));
+    m_pts.append(i == 0 ? p : make(along(p), across(m_pts[0])));
 }
 
 void KjArrow::setPt(int i, const QPointF& p) {

@@ -28,21 +28,38 @@ class KjLineShape : public KjShape {
   void paintLengthLabel(QPainter& painter) const;
 };
 
-class KjHLine : public KjLineShape {
+// A line held to one axis: it keeps the other coordinate of its first point
+// (moves and flips shift it like any point). Hit inside the box from its
+// first to its second point along the axis and 4 pixels to either side.
+class KjAxisLine : public KjLineShape {
  public:
-  KjHLine() : KjLineShape(SHAPE_HLINE) {}
-  explicit KjHLine(const KjShape* other) : KjLineShape(other) {}
-  // Hit inside the box from x0 to x1 and 4 pixels above and below.
   bool isMoved(const QPointF& p) override;
   void setPt(int i, const QPointF& p) override;
+
+ protected:
+  KjAxisLine(eShapeType type, bool horizontal) : KjLineShape(type), horizontal_(horizontal) {}
+  KjAxisLine(const KjShape* other, bool horizontal) : KjLineShape(other), horizontal_(horizontal) {}
+
+ private:
+  // The coordinate along the line, and the one across it.
+  double along(const QPointF& p) const { return horizontal_ ? p.x() : p.y(); }
+  double across(const QPointF& p) const { return horizontal_ ? p.y() : p.x(); }
+  QPointF make(double alongValue, double acrossValue) const {
+    return horizontal_ ? QPointF(alongValue, acrossValue) : QPointF(acrossValue, alongValue);
+  }
+  const bool horizontal_;
 };
 
-class KjVLine : public KjLineShape {
+class KjHLine : public KjAxisLine {
  public:
-  KjVLine() : KjLineShape(SHAPE_VLINE) {}
-  explicit KjVLine(const KjShape* other) : KjLineShape(other) {}
-  bool isMoved(const QPointF& p) override;
-  void setPt(int i, const QPointF& p) override;
+  KjHLine() : KjAxisLine(SHAPE_HLINE, true) {}
+  explicit KjHLine(const KjShape* other) : KjAxisLine(other, true) {}
+};
+
+class KjVLine : public KjAxisLine {
+ public:
+  KjVLine() : KjAxisLine(SHAPE_VLINE, false) {}
+  explicit KjVLine(const KjShape* other) : KjAxisLine(other, false) {}
 };
 
 class KjArbLine : public KjLineShape {

@@ -75,9 +75,9 @@ enum eLabelBit {
   LABELBIT_LENGTHWIDTH = 0x100,
 };
 
-// The record of one shape, as the measurement table shows it. A point of
-// (0, 0) and a negative value mean "absent".
-struct tagShapeItem {
+// The default look of one shape type; only lineWidth, penStyle and color are
+// read. Its fields lead the shape record.
+struct tagShapeProperty {
   int index = 0;
   int type = 0;
   QString name;
@@ -86,6 +86,11 @@ struct tagShapeItem {
   int lineWidth = 0;
   int penStyle = 0;
   QColor color;
+};
+
+// The record of one shape, as the measurement table shows it. A point of
+// (0, 0) and a negative value mean "absent".
+struct tagShapeItem : tagShapeProperty {
   tagShapeLabel supportedLabels = 0;
   tagShapeLabel shownLabels = 0;
   QString text;
@@ -99,18 +104,6 @@ struct tagShapeItem {
   double area = 0;
   double distance = 0;
   double width = 0;
-};
-
-// The default look of one shape type; only lineWidth, penStyle and color are read.
-struct tagShapeProperty {
-  int index = 0;
-  int type = 0;
-  QString name;
-  bool visible = false;
-  bool lock = false;
-  int lineWidth = 0;
-  int penStyle = 0;
-  QColor color;
 };
 
 // Number of shape types with a default look (0 to 24).
