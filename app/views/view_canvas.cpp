@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QUndoStack>
+#include <algorithm>
 
 #include "measure/measure_manager.h"
 #include "views/view.h"
@@ -48,12 +49,25 @@ KjWidget::KjWidget(KjView* view)
   connect(redoAction_, &QAction::triggered, stack, &QUndoStack::redo);
   connect(stack, &QUndoStack::canUndoChanged, undoAction_, &QAction::setEnabled);
   connect(stack, &QUndoStack::canRedoChanged, redoAction_, &QAction::setEnabled);
-  connect(stack, &QUndoStack::canUndoChanged, view, &KjView::canUndoChanged);
+  // The view is still being built here: its signal is reached when emitted.
+  connect(stack, &QUndoStack::canUndoChanged, this, [this](bool canUndo) { emit view_->canUndoChanged(canUndo); });
 }
 
-KjWidget::~KjWidget() { delete manager_; }
+KjWidget::~KjWidget() {
+  // The view is half gone by now: what the manager and its history say on
+  // their way out reaches neither.
+  manager_->undoStack()->disconnect(this);
+  manager_->disconnect(this);
+  delete manager_;
+}
 
-QPointF KjWidget::toImage(const QPointF& pos) const { return pos / view_->getScale(); }
+QPointF KjWidget::toImage(const QPointF& pos) const {
+  // A drag that leaves the canvas still reports inside the frame.
+  const QImage& image = view_->image();
+  const QPointF at = pos / view_->getScale();
+  return QPointF(std::clamp(at.x(), 0.0, double(std::max(image.width(), 0))),
+                 std::clamp(at.y(), 0.0, double(std::max(image.height(), 0))));
+}
 
 void KjWidget::shareFrame() const {
   const QImage& image = view_->image();

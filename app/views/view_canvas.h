@@ -30,7 +30,7 @@ class KjWidget : public QWidget {
   KjMeasureManager* getMManager() const { return manager_; }
   QAction* undoAction() const { return undoAction_; }
   QAction* redoAction() const { return redoAction_; }
-  // The canvas position `pos` in image coordinates.
+  // The canvas position `pos` in image coordinates, kept inside the frame.
   QPointF toImage(const QPointF& pos) const;
   // Points the shapes' shared frame size and paint offset at this canvas.
   void shareFrame() const;

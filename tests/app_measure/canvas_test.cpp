@@ -149,6 +149,12 @@ TEST_F(CanvasTest, ADragStopsAtTheFrameEdgeAndTheCursorFollowsTheShape) {
   // A press on the canvas outside the image part hits nothing.
   QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(799, 599));
   EXPECT_EQ(manager_->curShape(), nullptr);
+  // A line drawn with the mouse beyond the canvas ends at the frame's edge.
+  manager_->setMeasureMode(MM_ARROW);
+  QTest::mouseClick(canvas_, Qt::LeftButton, {}, OnCanvas({20, 30}));
+  MoveMouse(canvas_, QPoint(-50, 900));
+  QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(-50, 900));
+  EXPECT_EQ(manager_->curShape()->points(), QList<QPointF>({{20, 30}, {0, 300}}));
 }
 
 class MainWindowMeasureTest : public ::testing::Test {
