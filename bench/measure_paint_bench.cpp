@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstdlib>
 
 #include "measure/lines.h"
 #include "measure/measure_manager.h"
@@ -17,7 +18,8 @@ namespace {
 constexpr int kWidth = 1600, kHeight = 1200;
 
 void PaintView(benchmark::State& state) {
-  const int lines = int(state.range(0));
+  const int lines = int(std::abs(state.range(0)));
+  const bool labels = state.range(0) > 0;
   KjVideoView view;
   view.resize(kWidth + 40, kHeight + 40);
   QImage frame(kWidth, kHeight, QImage::Format_RGB888);
@@ -34,6 +36,7 @@ void PaintView(benchmark::State& state) {
     line->setPt(0, QPointF(40 + (i % 7) * 30, y));
     line->setPt(1, QPointF(900 + (i % 5) * 100, y + (i % 3) * 20));
     line->setFocused(false);
+    if (!labels) line->setShownLabels(0);
     shapes << line;
   }
   manager->addExifShapes(shapes);
@@ -49,7 +52,7 @@ void PaintView(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(PaintView)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintView)->Arg(0)->Arg(100)->Arg(-100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

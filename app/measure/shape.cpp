@@ -217,7 +217,14 @@ void KjShape::paintShape(QPainter& painter) {
   if (CurrentZoom(&zoom)) m_font.setPointSizeF(20 / zoom);
   painter.setFont(m_font);
   painter.save();
-  painter.setPen(getPen());
+  QPen pen = getPen();
+  if (m_penWidth == 0 && pen.widthF() > 0) {
+    // One screen pixel at any zoom: the same line through the painter's
+    // cosmetic stroker, many times faster than a stroked outline.
+    pen.setCosmetic(true);
+    pen.setWidthF(1);
+  }
+  painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   painter.setRenderHint(QPainter::Antialiasing, true);
   paintShapePrivate(painter);
