@@ -102,7 +102,11 @@ QString KjShape::getLabelText(eLabel label, int index) const {
 void KjShape::paintLabel(QPainter& painter, eLabel label, int index, int line) const {
   painter.setPen(QPen(QColor(Qt::red), 1, Qt::SolidLine));
   const QString text = getLabelText(label, index);
-  painter.drawText(getLabelRect(text, line).translated(m_offset), Qt::AlignLeft | Qt::AlignVCenter, text);
+  const QRectF box = getLabelRect(text, line).translated(m_offset);
+  // Left-aligned and centred vertically in its box, drawn at its baseline
+  // (the painter lays no text out for a point).
+  const QFontMetricsF metrics(painter.font());
+  painter.drawText(QPointF(box.left(), box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent()), text);
 }
 
 void KjShape::getInfo(const int& index, tagShapeItem* item) {
