@@ -108,6 +108,7 @@ MainWindow::~MainWindow() {
   if (hotPlugWatched_ && loader.sdk().HotPlug) loader.sdk().HotPlug(nullptr, nullptr);
   if (namWatched_ && loader.nam() && loader.nam()->EventCallback) loader.nam()->EventCallback(nullptr, nullptr);
   ctrlPanel_->shutdown();
+  saveDefaultProperties();
   if (CurrentShellHost() == this) SetShellHost(nullptr);
   if (CurrentMeasureHost() == this) SetMeasureHost(nullptr);
 }

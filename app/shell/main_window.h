@@ -139,6 +139,7 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   // The default look of each shape type from the settings array
   // "Default_Property" (a missing colour gives the type's own).
   void loadDefaultProperties();
+  void saveDefaultProperties() const;
   void buildDocks();
   void connectCtrlPanel();
   void watchCameras();

@@ -69,6 +69,18 @@ void MainWindow::loadDefaultProperties() {
   settings->endArray();
 }
 
+void MainWindow::saveDefaultProperties() const {
+  std::unique_ptr<QSettings> settings = OpenAppSettings();
+  settings->beginWriteArray(QStringLiteral("Default_Property"), int(defaultProperties_.size()));
+  for (int t = 0; t < defaultProperties_.size(); ++t) {
+    settings->setArrayIndex(t);
+    settings->setValue(QStringLiteral("DefaultColor"), defaultProperties_[t].color.name());
+    settings->setValue(QStringLiteral("DefaultWidth"), defaultProperties_[t].lineWidth);
+    settings->setValue(QStringLiteral("DefaultStyle"), defaultProperties_[t].penStyle);
+  }
+  settings->endArray();
+}
+
 void MainWindow::onShapeClicked(int code) {
   KjView* view = currentView();
   if (!view) return;

@@ -234,6 +234,18 @@ TEST_F(MainWindowMeasureTest, ToolCodesKeysAndDefaultLooksReachTheCurrentView) {
   EXPECT_EQ(line->getPt(0), QPointF(20, 21));
   while (manager->undoStack()->canUndo()) manager->undoStack()->undo();
   EXPECT_FALSE(window_->viewTabs()->tabText(window_->viewTabs()->currentIndex()).endsWith(QStringLiteral(" *")));
+
+  // The list goes back to the settings when the window closes, whole.
+  window_.reset();
+  auto settings = OpenAppSettings();
+  EXPECT_EQ(settings->beginReadArray(QStringLiteral("Default_Property")), 25);
+  settings->setArrayIndex(SHAPE_ARBLINE);
+  EXPECT_EQ(settings->value(QStringLiteral("DefaultColor")).toString(), QStringLiteral("#00ff00"));
+  EXPECT_EQ(settings->value(QStringLiteral("DefaultWidth")).toInt(), 3);
+  EXPECT_EQ(settings->value(QStringLiteral("DefaultStyle")).toInt(), 0);
+  settings->setArrayIndex(SHAPE_RECT);
+  EXPECT_EQ(QColor(settings->value(QStringLiteral("DefaultColor")).toString()), getDefColor(SHAPE_RECT));
+  settings->endArray();
 }
 
 }  // namespace
