@@ -112,3 +112,23 @@ add_test(NAME app_road_look_wb COMMAND $<TARGET_FILE:simcam> --scene ${CMAKE_CUR
 set_tests_properties(app_road_live app_road_unplug app_road_still_gone app_road_exposure app_road_exposure_cg
                      app_road_look app_road_look_wb
                      PROPERTIES ENVIRONMENT "${_app_road_environment}" TIMEOUT 300)
+
+# The measuring layer against a stand-in main window (the shapes, the
+# manager's messages and undo steps), the canvas of a real view with real
+# clicks; and, through the runner, measuring on the live view of the
+# simulated camera (MeasureRoad.*, left out of the plain run).
+file(GLOB _app_measure_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app_measure/*_test.cpp)
+add_executable(app_measure_tests ${_app_measure_sources})
+set_target_properties(app_measure_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(app_measure_tests PRIVATE brisomatlite_test_main brisomatcam_usb_sim)
+target_include_directories(app_measure_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(app_measure_tests PRIVATE
+  BRISOMATCAM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  APP_SDK_FILE="$<TARGET_FILE:brisomatcam>"
+  APP_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/app_measure/screenshots")
+add_dependencies(app_measure_tests brisomatcam simcam)
+add_test(NAME app_measure COMMAND app_measure_tests --gtest_filter=-MeasureRoad.*)
+set_tests_properties(app_measure PROPERTIES ENVIRONMENT "${_app_test_environment}")
+add_test(NAME app_measure_road COMMAND $<TARGET_FILE:simcam> --raw -- $<TARGET_FILE:app_measure_tests>
+         --gtest_filter=MeasureRoad.*)
+set_tests_properties(app_measure_road PROPERTIES ENVIRONMENT "${_app_road_environment}" TIMEOUT 300)

@@ -1,9 +1,20 @@
 // What the measuring tools reach of the main window: the current view's
-// resolution and unit and its zoom. The main window implements it and
-// registers itself for its lifetime; GUI thread only.
+// resolution and unit, its zoom and visible part, and the default look of
+// each shape type. The main window implements it and registers itself for
+// its lifetime; GUI thread only.
 #pragma once
 
 #include <utility>
+
+#include <QColor>
+#include <QPointF>
+
+// The default look of one shape type (line width 0..8, pen style, colour).
+struct MeasureDefault {
+  int lineWidth = 0;
+  int penStyle = 0;
+  QColor color;
+};
 
 class MeasureHost {
  public:
@@ -19,6 +30,13 @@ class MeasureHost {
   // pixel; 1 without a view).
   virtual bool hasCurrentView() const = 0;
   virtual double currentZoom() const = 0;
+  // The current view's visible part in image pixels: its width and centre
+  // (0 and (0, 0) without a view).
+  virtual double visibleWidth() const = 0;
+  virtual QPointF visibleCenter() const = 0;
+  // The default look of shape type `type` (0 to 24); an invalid colour when
+  // the list has no entry for it.
+  virtual MeasureDefault defaultProperty(int type) const = 0;
 };
 
 // The registered main window, or null.

@@ -92,6 +92,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     emit currentViewChanged(currentView());
   });
 
+  loadDefaultProperties();
   buildDocks();
   buildStatusBar();
   SetShellHost(this);
@@ -107,6 +108,7 @@ MainWindow::~MainWindow() {
   if (hotPlugWatched_ && loader.sdk().HotPlug) loader.sdk().HotPlug(nullptr, nullptr);
   if (namWatched_ && loader.nam() && loader.nam()->EventCallback) loader.nam()->EventCallback(nullptr, nullptr);
   ctrlPanel_->shutdown();
+  saveDefaultProperties();
   if (CurrentShellHost() == this) SetShellHost(nullptr);
   if (CurrentMeasureHost() == this) SetMeasureHost(nullptr);
 }
@@ -294,6 +296,7 @@ bool MainWindow::addViewTab(KjView* view, const QString& requested, int width, i
   connect(view, &KjView::viewChanged, this, [this, view] {
     if (view == currentView()) updateStatusBar();
   });
+  connect(view, &KjView::canUndoChanged, this, &MainWindow::onCanUndoChanged);
   if (makeCurrent) tabs_->setCurrentIndex(index);
   updateStatusBar();
   return true;

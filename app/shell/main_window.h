@@ -23,6 +23,7 @@ class KjCtrlPanel;
 class KjDockBar;
 class KjPanel;
 class QDockWidget;
+class QKeyEvent;
 class QLabel;
 class QTabWidget;
 class QTimer;
@@ -65,6 +66,16 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   std::pair<int, double> getUnit() const override;
   bool hasCurrentView() const override;
   double currentZoom() const override;
+  double visibleWidth() const override;
+  QPointF visibleCenter() const override;
+  MeasureDefault defaultProperty(int type) const override;
+
+  // The measurement tool bar's act codes: 0 to 23 choose the current view's
+  // tool, 28 to 31 move its selected shapes one pixel left, right, up and
+  // down, 32 asks "ids_deleteitem" and removes them. Nothing without a view.
+  void onShapeClicked(int code);
+  // The arrow keys (moves) and Backspace (code 32); true when handled.
+  bool handleKeyEvent(int key);
 
   // The panels the control dock shows, in order; the dock bar is rebuilt
   // from them.
@@ -97,6 +108,9 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   static void VasknamEventCallback(unsigned event, unsigned value, void* ctx);
 
  public slots:
+  // A view's measurement history became undoable (or not): an image or
+  // processing view's tab is marked as to be saved and saving enabled.
+  void onCanUndoChanged(bool canUndo);
   // A failure or warning as a message box with its text.
   void handleError(eErrors error);
   void handleWarning(eWarnings warning);
@@ -118,7 +132,14 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   // A network-library event (the callback's, queued to the GUI thread).
   void vasknamEvent(unsigned event, unsigned value);
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  // The default look of each shape type from the settings array
+  // "Default_Property" (a missing colour gives the type's own).
+  void loadDefaultProperties();
+  void saveDefaultProperties() const;
   void buildDocks();
   void connectCtrlPanel();
   void watchCameras();
@@ -138,6 +159,7 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   QAction* quickSaveAction_ = nullptr;
   QAction* saveImageAction_ = nullptr;
   SSParam saveRules_;
+  QList<MeasureDefault> defaultProperties_;
   bool withLayer_ = true;
   int imageTabsMade_ = 0;
   QLabel* viewItem_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -80,6 +81,26 @@ QPointF KjView::getCenter2Image() const {
   // The visible part of the canvas, in canvas pixels, then in image pixels.
   const QRect visible = QRect(canvas_->mapFrom(viewport(), QPoint(0, 0)), viewport()->size()) & canvas_->rect();
   return QPointF(visible.center().x() + 0.5, visible.center().y() + 0.5) / scale_;
+}
+
+KjMeasureManager* KjView::getMManager() const {
+  // Whoever works the shapes works them in this view's frame.
+  canvas_->shareFrame();
+  return canvas_->getMManager();
+}
+
+void KjView::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Backspace:
+      event->ignore();
+      return;
+    default:
+      QScrollArea::keyPressEvent(event);
+  }
 }
 
 void KjView::wheelEvent(QWheelEvent* event) {

@@ -10,6 +10,9 @@
 #include <QScrollArea>
 #include <QString>
 
+#include "measure/measure_codes.h"
+
+class KjMeasureManager;
 class KjWidget;
 class QPainter;
 
@@ -48,6 +51,10 @@ class KjView : public QScrollArea {
   double getWidth2Image() const;
   QPointF getCenter2Image() const;
 
+  // The measurement manager of the view's canvas; the shapes' shared frame
+  // is this view's from now on.
+  KjMeasureManager* getMManager() const;
+
   QString getWatermark() const { return watermark_; }
   void setWatermark(const QString& text) { watermark_ = text; }
 
@@ -60,10 +67,18 @@ class KjView : public QScrollArea {
  signals:
   // The image size or the zoom changed (the status bar shows both).
   void viewChanged();
+  // A message of the measurement manager other than repaint and cursor
+  // requests, with its first value; and the manager's history became
+  // undoable or not.
+  void customMeasureMsg(eMMsg msg, int value);
+  void canUndoChanged(bool canUndo);
 
  protected:
   KjView(eViewType type, QWidget* parent);
   void wheelEvent(QWheelEvent* event) override;
+  // The arrow keys and Backspace move and delete shapes: they go on to the
+  // main window instead of scrolling.
+  void keyPressEvent(QKeyEvent* event) override;
   // What a view draws over its image on the canvas, in canvas pixels.
   virtual void paintOverlay(QPainter& painter);
   // A left press on the canvas, in image coordinates; the moves with the

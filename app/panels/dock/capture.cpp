@@ -7,6 +7,7 @@
 #include "base/shell_host.h"
 #include "base/text.h"
 #include "camera/camera.h"
+#include "measure/measure_manager.h"
 #include "panels/capture/capture_panel.h"
 #include "panels/dock/ctrl_panel.h"
 #include "views/image_view.h"
@@ -22,7 +23,14 @@ void KjCtrlPanel::onImageCaptured(const QImage& image) {
     const CameraParam& param = camera_->currentParam();
     const long long preview = param[ParamId::PreviewResolution].value;
     const long long snap = param[ParamId::SnapResolution].value;
-    if (preview != snap) {
+    if (preview == snap) {
+      // The still has the live frame's size: it opens with copies of the
+      // live view's shapes.
+      QList<KjShape*> copies;
+      live->getMManager()->getShapeList(copies);
+      for (KjShape* shape : copies) shape->setFocused(false);
+      view->getMManager()->addExifShapes(copies);
+    } else {
       const double previewRatio = camera_->getResolutionRatio(unsigned(preview));
       if (previewRatio != 0) resolution *= camera_->getResolutionRatio(unsigned(snap)) / previewRatio;
     }
@@ -81,6 +89,7 @@ void KjCtrlPanel::curPreviewResChanged(int) {
   ShellHost* host = CurrentShellHost();
   auto* view = host ? qobject_cast<KjVideoView*>(host->currentView()) : nullptr;
   if (!view) return;
+  view->getMManager()->reSetMMager();
   view->setInitSize(camera_->frameWidth(), camera_->frameHeight(), formatForBitCount(camera_->frameBits()));
   view->fitWindow();
   host->updateStatusBar();
@@ -92,6 +101,7 @@ void KjCtrlPanel::curViewFormatChanged(int) {
   ShellHost* host = CurrentShellHost();
   auto* view = host ? qobject_cast<KjVideoView*>(host->currentView()) : nullptr;
   if (!view || view->type() != VIEW_VIDEO) return;
+  view->getMManager()->reSetMMager();
   view->setInitSize(camera_->frameWidth(), camera_->frameHeight(), formatForBitCount(camera_->frameBits()));
   view->fitWindow();
   host->updateStatusBar();

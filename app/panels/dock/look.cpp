@@ -3,8 +3,10 @@
 // the camera's kind uses, what the panels show of the camera's entries at
 // set-up, and the camera's events for them.
 #include "base/map_loader.h"
+#include "base/shell_host.h"
 #include "camera/camera.h"
 #include "camera/uvc_camera.h"
+#include "measure/measure_manager.h"
 #include "panels/color/chroma_panel.h"
 #include "panels/color/color_panel.h"
 #include "panels/dock/ctrl_panel.h"
@@ -13,6 +15,7 @@
 #include "panels/sharp/sharp_panel.h"
 #include "panels/wb/wb_panel.h"
 #include "sdk/nam_functions.h"
+#include "views/view.h"
 
 namespace {
 // The network record's white-balance capability bits.
@@ -150,8 +153,18 @@ void KjCtrlPanel::reSetLookRange() {
     static_cast<KjSharpPanel*>(panel(PanelRole::Sharp))->setSharpnessValue(int(sharp.value), 0, 0);
 }
 
-void KjCtrlPanel::onHFlipClicked(bool) {}
-void KjCtrlPanel::onVFlipClicked(bool) {}
+// The live view's shapes follow the flipped picture.
+void KjCtrlPanel::onHFlipClicked(bool) {
+  ShellHost* host = CurrentShellHost();
+  KjView* view = host ? host->currentView() : nullptr;
+  if (view && view->type() == VIEW_VIDEO) view->getMManager()->hFlip();
+}
+
+void KjCtrlPanel::onVFlipClicked(bool) {
+  ShellHost* host = CurrentShellHost();
+  KjView* view = host ? host->currentView() : nullptr;
+  if (view && view->type() == VIEW_VIDEO) view->getMManager()->vFlip();
+}
 
 void KjCtrlPanel::onEventAutoWB(int value) { wbPanel_->setAutoWB(value); }
 

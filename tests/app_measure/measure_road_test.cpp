@@ -1,0 +1,154 @@
+// Measuring on the live view of the runner's simulated camera (simcam --raw
+// -- app_measure_tests --gtest_filter=MeasureRoad.*): at zoom 2, scrolled,
+// a line drawn with two real clicks lies under the clicks with its length
+// in red above its middle; Ctrl+Z and Ctrl+Shift+Z take it away and back;
+// dragged past the frame it stops at the edge; the horizontal flip mirrors
+// it with the picture; a still at the preview resolution opens with copies
+// of the live view's shapes; a new preview resolution empties the shapes
+// and their history.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTabWidget>
+#include <QUndoStack>
+
+#include "app_road/road_fixture.h"
+#include "base/map_loader.h"
+#include "base/settings.h"
+#include "measure/measure_manager.h"
+#include "panels/capture/capture_panel.h"
+#include "panels/sharp/flip_panel.h"
+#include "views/image_view.h"
+
+namespace {
+
+const QColor kRoadLineColour(255, 0, 255);
+
+class MeasureRoad : public SimRoad {
+ protected:
+  void SetUp() override {
+    cfgWrite("Brisomat KV8000", "PreviewResolution", 2);  // 800 x 600
+    {
+      // The lines two image pixels wide in a colour of their own.
+      auto settings = OpenAppSettings();
+      settings->beginWriteArray(QStringLiteral("Default_Property"), 25);
+      settings->setArrayIndex(SHAPE_ARBLINE);
+      settings->setValue(QStringLiteral("DefaultColor"), kRoadLineColour.name());
+      settings->setValue(QStringLiteral("DefaultWidth"), 2);
+      settings->endArray();
+    }
+    SimRoad::SetUp();
+  }
+
+  static void MoveMouse(QWidget* widget, const QPoint& pos, Qt::MouseButtons held) {
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+  }
+};
+
+TEST_F(MeasureRoad, ALineOnTheLiveViewMeasuresUndoesDragsFlipsAndGoesWithTheStill) {
+  ASSERT_NE(OpenListed(), nullptr);
+  auto* view = qobject_cast<KjVideoView*>(window_->videoView());
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->image().size(), QSize(800, 600));
+  view->setScale(2.0);
+  view->horizontalScrollBar()->setValue(300);
+  view->verticalScrollBar()->setValue(250);
+  QCoreApplication::processEvents();
+  QWidget* canvas = view->widget();
+  KjMeasureManager* manager = view->getMManager();
+
+  // Two real clicks at places of the viewport; the image points under them.
+  const QPoint first = canvas->mapFrom(view->viewport(), QPoint(100, 150));
+  const QPoint second = first + QPoint(200, 0);
+  window_->onShapeClicked(5);  // the line tool
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, first);
+  MoveMouse(canvas, first + QPoint(120, 30), Qt::NoButton);
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, second);
+  ASSERT_EQ(manager->getShapeListRef().size(), 1);
+  KjShape* line = manager->getShapeListRef().first();
+  EXPECT_EQ(line->points(), QList<QPointF>({QPointF(first) / 2, QPointF(second) / 2}));
+  EXPECT_EQ(line->getLabelText(LABEL_LENGTH, 0), MapLoader::value("ids_sheet5") + QStringLiteral(":100.00px "));
+  EXPECT_EQ(line->color(), kRoadLineColour);
+
+  manager->setCurShape(nullptr);  // no handles in the picture
+  const QImage shot = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRectF labelBox = line->getLabelUpdateRect();
+  const QRect label((labelBox.topLeft() * 2).toPoint(), (labelBox.bottomRight() * 2).toPoint());
+  int red = 0;
+  double redX = 0;
+  for (int y = label.top(); y <= label.bottom(); ++y)
+    for (int x = label.left(); x <= label.right(); ++x)
+      if (shot.pixelColor(x, y) == QColor(255, 0, 0)) {
+        ++red;
+        redX += x;
+      }
+  EXPECT_GT(red, 50);
+  EXPECT_NEAR(redX / std::max(red, 1), first.x() + 100, 25);
+  EXPECT_LE(label.bottom(), first.y() + 2);
+  // The line's own pixels: along the segment in its colour, nowhere else.
+  int along = 0, elsewhere = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      if (shot.pixelColor(x, y) != kRoadLineColour) continue;
+      const bool onSegment = x >= first.x() - 3 && x <= second.x() + 3 && std::abs(y - first.y()) <= 3;
+      (onSegment ? along : elsewhere)++;
+    }
+  EXPECT_GT(along, 2 * 190);
+  EXPECT_EQ(elsewhere, 0);
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral(APP_SCREENSHOT_DIR)));
+  EXPECT_TRUE(window_->grab().save(QStringLiteral(APP_SCREENSHOT_DIR "/live-with-lines.png")));
+
+  // Undo and redo by their keys on the view.
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(manager->getShapeListRef().isEmpty());
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(manager->getShapeListRef(), QList<KjShape*>({line}));
+
+  // Dragged far past the right edge, it stops at the frame's width.
+  window_->onShapeClicked(0);
+  const QPoint middle = first + QPoint(100, 0);
+  QTest::mousePress(canvas, Qt::LeftButton, {}, middle);
+  MoveMouse(canvas, middle + QPoint(600, 0), Qt::LeftButton);
+  MoveMouse(canvas, middle + QPoint(1400, 0), Qt::LeftButton);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, middle + QPoint(1400, 0));
+  const double y = first.y() / 2.0;
+  EXPECT_EQ(line->points(), QList<QPointF>({QPointF(700, y), QPointF(800, y)}));
+
+  // The horizontal flip mirrors it with the picture.
+  auto* flip = static_cast<KjFlipPanel*>(dock_->panel(PanelRole::Flip));
+  ASSERT_TRUE(flip->hFlipBox()->isEnabled());
+  flip->hFlipBox()->click();
+  EXPECT_EQ(line->points(), QList<QPointF>({QPointF(99, y), QPointF(-1, y)}));
+  flip->hFlipBox()->click();
+  EXPECT_EQ(line->points(), QList<QPointF>({QPointF(700, y), QPointF(800, y)}));
+
+  // A still at the preview resolution opens with copies of the shapes.
+  KjCapturePanel* capture = dock_->capturePanel();
+  capture->snapBox()->setCurrentIndex(capture->previewBox()->currentIndex());
+  ASSERT_EQ(capture->snapBox()->currentText(), QStringLiteral("800 x 600"));
+  QTest::keyClick(window_->windowHandle(), Qt::Key_F8);
+  ASSERT_TRUE(WaitFor([&] { return window_->viewTabs()->count() == 2; }, 60000)) << "no still tab";
+  auto* still = qobject_cast<KjImageView*>(window_->viewTabs()->widget(1));
+  ASSERT_NE(still, nullptr);
+  const QList<KjShape*> copies = still->getMManager()->getShapeListRef();
+  ASSERT_EQ(copies.size(), 1);
+  EXPECT_NE(copies[0], line);
+  EXPECT_EQ(copies[0]->points(), line->points());
+  EXPECT_EQ(copies[0]->name(), line->name());
+
+  // Another preview resolution empties the live shapes and their history.
+  window_->viewTabs()->setCurrentWidget(view);
+  capture->previewBox()->setCurrentIndex(1);
+  ASSERT_TRUE(WaitFor([&] { return view->image().size() != QSize(800, 600); }, 30000));
+  EXPECT_TRUE(view->getMManager()->getShapeListRef().isEmpty());
+  EXPECT_EQ(view->getMManager()->undoStack()->count(), 0);
+  EXPECT_EQ(still->getMManager()->getShapeListRef().size(), 1);  // the still keeps its own
+}
+
+}  // namespace
