@@ -106,6 +106,7 @@ int KjUCamera::openDevice() {
     handle_ = nullptr;
     return -1;
   }
+  rateRangeKnown_ = false;
   readFrameRateRange();
   framesShown_ = 0;
   return 0;
@@ -194,6 +195,7 @@ void KjUCamera::onFrameReady() {
   if (KjVideoView* view = liveView()) {
     view->present(shown);
     ++framesShown_;
+    if (!rateRangeKnown_) readFrameRateRange();
   }
 }
 

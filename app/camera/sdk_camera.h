@@ -205,7 +205,9 @@ class KjUCamera : public KjCamera {
   void putAwbRect(const QRect& rect);
   // The entries of the data's form and speed into `defaults`.
   void readFormats(CameraParam& defaults);
-  // The precise frame rate's range, read once the stream runs.
+  // The precise frame rate and its range (known once the stream delivers:
+  // until then the range is the value alone; preciseFramerate reports it
+  // when it becomes known), and the bandwidth share.
   void readFrameRateRange();
   // The SDK's histogram and black-balance callbacks (SDK threads).
   static void BRISOMATCAM_CALL HistogramTrampoline(const float* y, const float* r, const float* g, const float* b,
@@ -246,5 +248,6 @@ class KjUCamera : public KjCamera {
   QVector<int> pixelFormats_;
   QStringList binValues_;
   QStringList binMethods_;
-  int pixelFormatCode_ = -1;  // chosen from the list; -1: the bit depth's own
+  int pixelFormatCode_ = -1;
+  bool rateRangeKnown_ = true;  // chosen from the list; -1: the bit depth's own
 };

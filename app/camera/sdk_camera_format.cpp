@@ -60,14 +60,8 @@ void KjUCamera::readFormats(CameraParam& d) {
     d[ParamId::FrameSpeed] = {std::min<long long>(speed, maxSpeed), 0, maxSpeed, 1};
   if ((flags & kFlagBinSkip) && CallSdk(sdk_.get_Mode, handle_, &v) >= 0)
     d[ParamId::BinSkip] = {v != 0 ? 1 : 0, 0, 1, 1};
-  if (flags & kFlagPreciseFrameRate) {
-    // Its range is known once the stream runs (readFrameRateRange).
-    int rate = 0;
-    if (CallSdk(sdk_.get_Option, handle_, BRISOMATCAM_OPTION_PRECISE_FRAMERATE, &rate) >= 0)
-      d[ParamId::PreciseFrameRate] = {std::max(rate, 0), 0, std::max(rate, 0), 1};
-    if (CallSdk(sdk_.get_Option, handle_, BRISOMATCAM_OPTION_BANDWIDTH, &v) >= 0)
-      d[ParamId::BandWidth] = {std::clamp<long long>(v, kBandwidthMin, kBandwidthMax), kBandwidthMin, kBandwidthMax, 1};
-  }
+  // The precise frame rate and the bandwidth share are read once the
+  // stream runs (readFrameRateRange).
   // The pixel formats: offered when there is a choice.
   pixelFormats_.clear();
   int count = 0;
@@ -109,17 +103,23 @@ void KjUCamera::readFormats(CameraParam& d) {
 }
 
 void KjUCamera::readFrameRateRange() {
-  stParam& rate = current_[ParamId::PreciseFrameRate];
-  if (!rate.flag) return;
-  int lo = 0, hi = 0;
-  if (CallSdk(sdk_.get_Option, handle_, BRISOMATCAM_OPTION_MIN_PRECISE_FRAMERATE, &lo) < 0 ||
-      CallSdk(sdk_.get_Option, handle_, BRISOMATCAM_OPTION_MAX_PRECISE_FRAMERATE, &hi) < 0 || hi < lo)
-    return;
-  for (CameraParam* block : {&current_, &defaults_}) {
-    stParam& p = (*block)[ParamId::PreciseFrameRate];
-    p.min = lo;
-    p.max = hi;
-    p.value = std::clamp<long long>(p.value, lo, hi);
+  const unsigned long long flags = device_.model ? device_.model->flag : 0;
+  if (!(flags & kFlagPreciseFrameRate)) return;
+  int rate = 0, lo = 0, hi = 0, band = 0;
+  // Before the first frame the SDK may answer none of them: the model has
+  // the setting all the same, and its values follow with the first frame.
+  const bool known = CallSdk(sdk_.get_Option, handle_, BRISOMATCAM_OPTION_PRECISE_FRAMERATE, &rate) >= 0;
+  const bool bounds = known && CallSdk(sdk_.get_Option, handle_, BRISOMATCAM_OPTION_MIN_PRECISE_FRAMERATE, &lo) >= 0 &&
+                      CallSdk(sdk_.get_Option, handle_, BRISOMATCAM_OPTION_MAX_PRECISE_FRAMERATE, &hi) >= 0 && hi >= lo;
+  if (!bounds) lo = hi = rate;
+  const stParam entry = {std::clamp(rate, lo, hi), lo, hi, 1};
+  const bool wasKnown = rateRangeKnown_;
+  rateRangeKnown_ = bounds;
+  current_[ParamId::PreciseFrameRate] = defaults_[ParamId::PreciseFrameRate] = entry;
+  if (bounds && !wasKnown && framesShown_ > 0) emit preciseFramerate(int(lo), int(hi), int(entry.value));
+  if (CallSdk(sdk_.get_Option, handle_, BRISOMATCAM_OPTION_BANDWIDTH, &band) >= 0) {
+    current_[ParamId::BandWidth] = defaults_[ParamId::BandWidth] = {
+        std::clamp<long long>(band, kBandwidthMin, kBandwidthMax), kBandwidthMin, kBandwidthMax, 1};
   }
 }
 

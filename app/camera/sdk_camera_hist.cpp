@@ -87,7 +87,7 @@ void KjUCamera::announceSettings() {
   unsigned short bb[3] = {};
   if (CallSdk(sdk_.get_BlackBalance, handle_, bb) >= 0) emit setBbVal(bb);
   const stParam& rate = current_[ParamId::PreciseFrameRate];
-  if (rate.flag) emit preciseFramerate(int(rate.min), int(rate.max), int(rate.value));
+  if (rate.flag && rateRangeKnown_) emit preciseFramerate(int(rate.min), int(rate.max), int(rate.value));
 }
 
 void KjUCamera::putBlackBalance(int channel, int value) {
