@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app_sim/sim_app_fixture.h"
 #include "app_test_support.h"
 #include "brisomatcam.h"
 #include "camera/sdk_camera.h"
@@ -30,75 +31,20 @@ namespace {
 
 using namespace bcam;
 
-const sim::SimRow* g_dataRow = nullptr;
-HVaskcam g_dataOpened = nullptr;
 constexpr unsigned long long kBlackLevelFlag = 1ull << 22;
 constexpr unsigned long long kPreciseFrameRateFlag = 1ull << 38;
 
-unsigned EnumDataSim(VaskcamDeviceV2* table) {
-  std::memset(&table[0], 0, sizeof table[0]);
-  std::strcpy(table[0].displayname, "SimCam");
-  std::strcpy(table[0].id, "sim-1");
-  table[0].model = g_dataRow->Model();
-  return 1;
-}
-
-HVaskcam OpenDataSim(const BrisomatcamChar*) {
-  g_dataOpened = sim::OpenSim(*g_dataRow);
-  if (g_dataOpened != nullptr) sim::SimOf(g_dataOpened)->SetReadWait(20000);
-  return g_dataOpened;
-}
-
-SdkFunctions DataSimTable() {
-  SdkFunctions t;
-#define DATA_SIM_BIND(name) t.name = &::Brisomatcam_##name;
-  BRISOMATLITE_SDK_PREFIXED(DATA_SIM_BIND)
-#undef DATA_SIM_BIND
-  t.DllEnumCamera = &EnumDataSim;
-  t.Open = &OpenDataSim;
-  t.HotPlug = nullptr;
-  return t;
-}
-
-class AppSimData : public ::testing::Test {
+class AppSimData : public SimAppTest {
  protected:
   void SetUp() override {
     row_.row.model.flag |= kBlackLevelFlag | kPreciseFrameRateFlag;
-    g_dataRow = &row_;
-    KJLibLoader::instance().useSdk(DataSimTable());
-    ScriptedUvc::install();
-    window_ = BuildMainWindow(programFolder_.path(), QLocale(QLocale::English));
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    dock_ = window_->ctrlPanel();
-  }
-  void TearDown() override {
-    window_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetUvcManagerFactory({});
-    g_dataOpened = nullptr;
-    g_dataRow = nullptr;
-  }
-  KjUCamera* OpenByClick() {
-    for (KjLabel* label : dock_->camListPanel()->findChildren<KjLabel*>()) {
-      if (label->text() == QStringLiteral("SimCam") && !label->isHidden()) {
-        QTest::mouseClick(label, Qt::LeftButton);
-        return qobject_cast<KjUCamera*>(dock_->camera());
-      }
-    }
-    return nullptr;
+    SimAppTest::SetUp();
   }
   int Option(unsigned option) const {
     int v = -1;
-    EXPECT_GE(Brisomatcam_get_Option(g_dataOpened, option, &v), 0) << option;
+    EXPECT_GE(Brisomatcam_get_Option(opened_, option, &v), 0) << option;
     return v;
   }
-
-  sim::SimRow row_;
-  ScopedSettingsFolder settings_;
-  QTemporaryDir programFolder_;
-  std::unique_ptr<MainWindow> window_;
-  KjCtrlPanel* dock_ = nullptr;
 };
 
 TEST_F(AppSimData, BlackLevelPreciseFrameRateAndBandwidthReadBackAsThePanelsShow) {
