@@ -213,6 +213,9 @@ class KjUCamera : public KjCamera {
   static void BRISOMATCAM_CALL HistogramTrampoline(const float* y, const float* r, const float* g, const float* b,
                                                    void* ctx);
   static void BRISOMATCAM_CALL AbbCallback(const unsigned short level[3], void* ctx);
+  // The black-balance region as the SDK holds it; set from the view.
+  void readAbbRect();
+  void putAbbRect(const QRect& rect);
   // Sets one black-balance channel (3: all) to `value`.
   void putBlackBalance(int channel, int value);
   // Stops the stream, lets `change` switch the format, starts it again and
@@ -238,6 +241,7 @@ class KjUCamera : public KjCamera {
   unsigned long long framesShown_ = 0;
   QRect aeRect_;
   QRect awbRect_;
+  QRect abbRect_;
   bool awbRegion_ = false;
   // The dock's histogram callback: set and cleared on the GUI thread, read
   // by the SDK's thread under histMutex_ (a leaf lock held while the

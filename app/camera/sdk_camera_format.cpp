@@ -50,6 +50,7 @@ void KjUCamera::readFormats(CameraParam& d) {
   const unsigned long long flags = device_.model ? device_.model->flag : 0;
   unsigned short bb[3] = {};
   const bool hasBlackBalance = CallSdk(sdk_.get_BlackBalance, handle_, bb) >= 0;
+  readAbbRect();
   d[ParamId::ColorBlackBalance] = {0, 0, 0, static_cast<unsigned char>(hasBlackBalance && !(flags & kFlagMono))};
   int v = 0;
   if ((flags & kFlagBlackLevel) && CallSdk(sdk_.get_Option, handle_, BRISOMATCAM_OPTION_BLACKLEVEL, &v) >= 0)

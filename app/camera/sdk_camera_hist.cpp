@@ -134,3 +134,20 @@ void KjUCamera::onBlackBlanceValueChanged(int value) {
   if (hr < 0) LogRefused("onBlackBlanceValueChanged", deviceId(), hr);
   current_[ParamId::BlackLevel].value = std::max(value, 0);
 }
+
+void KjUCamera::readAbbRect() {
+  BrisomatcamRect r{};
+  if (!handle_ || CallSdk(sdk_.get_ABBAuxRect, handle_, &r) < 0) {
+    abbRect_ = QRect();
+    return;
+  }
+  abbRect_ = QRect(QPoint(r.left, r.top), QSize(r.right - r.left, r.bottom - r.top));
+}
+
+void KjUCamera::putAbbRect(const QRect& rect) {
+  // In the delivered picture's coordinates, as the view holds them.
+  const BrisomatcamRect r{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+  const HRESULT hr = CallSdk(sdk_.put_ABBAuxRect, handle_, &r);
+  if (hr < 0) LogRefused("onAuxRectChanged", deviceId(), hr);
+  readAbbRect();
+}

@@ -182,9 +182,24 @@ TEST_F(AppRoadLevels, BlackBalanceFrameSpeedAndSamplingReadBackAsThePanelsShow) 
   EXPECT_EQ(sdkBb[0], 9);
   EXPECT_EQ(sdkBb[2], 4);
   EXPECT_EQ(bb->valueLabel(KjBBPanel::Red)->text(), QStringLiteral("9"));
+  // The black-balance area: the SDK's, shown on the live view while the panel is open.
+  auto* view = qobject_cast<KjVideoView*>(window_->videoView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isAuxRectHidden(AUXRECT_BB));
+  Expand(bb);
+  QCoreApplication::processEvents();
+  BrisomatcamRect area{};
+  ASSERT_GE(sdk().get_ABBAuxRect(handle(), &area), 0);
+  EXPECT_EQ(view->auxRect(AUXRECT_BB), QRect(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1)));
+  EXPECT_FALSE(view->isAuxRectHidden(AUXRECT_BB));
+  bb->changePanelStatus();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view->isAuxRectHidden(AUXRECT_BB));
 
   auto* frame = Panel<KjFramePanel>(PanelRole::Frame);
   ASSERT_TRUE(frame->isVisibleTo(dock_));
+  // This model has RAW8 alone: no bit-depth choice.
+  EXPECT_FALSE(dock_->panel(PanelRole::Bitdepth)->isVisibleTo(dock_));
   // No model of the runner has a black level.
   EXPECT_FALSE(dock_->panel(PanelRole::BlackLevel)->isVisibleTo(dock_));
   {
@@ -233,6 +248,17 @@ TEST_F(AppRoadDepth, TheBitDepthAndThePixelFormatNamesAreTheSdks) {
   QStringList shown;
   for (int i = 0; i < bits->pixelFormatCombo->count(); ++i) shown << bits->pixelFormatCombo->itemText(i);
   EXPECT_EQ(shown, names);
+  // The list's choice reaches the SDK (the box is linked after the camera's own selection).
+  int code = -1;
+  ASSERT_GE(sdk().get_Option(handle(), BRISOMATCAM_OPTION_PIXEL_FORMAT, &code), 0);
+  ASSERT_EQ(bits->pixelFormatCombo->currentText(), QString::fromLatin1(sdk().get_PixelFormatName(code)));
+  const int other = bits->pixelFormatCombo->currentIndex() == 0 ? 1 : 0;
+  bits->pixelFormatCombo->setCurrentIndex(other);
+  ASSERT_GE(sdk().get_Option(handle(), BRISOMATCAM_OPTION_PIXEL_FORMAT, &code), 0);
+  EXPECT_EQ(QString::fromLatin1(sdk().get_PixelFormatName(code)), names[other]);
+  WaitFrames(3);
+  bits->pixelFormatCombo->setCurrentIndex(1 - other);
+  WaitFrames(3);
   bits->ShowBitDepth();
   // 12 bits by the panel: the SDK's bit depth and the output follow.
   Expand(bits);
