@@ -489,6 +489,19 @@ TEST_F(DockData, ABurstOfHistogramsFromAThreadLeavesOneHandOverWithTheLastArrays
   EXPECT_EQ(hist->widget()->channel(), 2);
   emit cam->sendEvent(EVENT_HIST_CHANNEL, 9);
   EXPECT_EQ(hist->widget()->channel(), 2);
+  // Events 30 and 43: sampling and bandwidth, shown without a click.
+  auto* sample = Panel<KjSamplePanel>(PanelRole::Sample);
+  QSignalSpy clicks(sample, &KjSamplePanel::clickedSubSample);
+  emit cam->sendEvent(EVENT_SUBSAMPLE, 1);
+  EXPECT_TRUE(sample->skipButton()->isChecked());
+  EXPECT_EQ(clicks.size(), 0);
+  emit cam->sendEvent(EVENT_SUBSAMPLE, 3);
+  EXPECT_FALSE(sample->body()->isEnabled());
+  auto* bps = Panel<KjBpsPanel>(PanelRole::Bps);
+  bps->setBpsPosition(0, 10, 90);
+  emit cam->sendEvent(EVENT_BPS, 42);
+  EXPECT_EQ(bps->slider()->value(), 42);
+  EXPECT_EQ(bps->valueLabel()->text(), QStringLiteral("42"));
 }
 
 }  // namespace
