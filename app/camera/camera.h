@@ -74,7 +74,8 @@ class KjCamera : public QObject {
   using HistCallback = void (*)(const float*, const float*, const float*, const float*, void*);
   virtual void installHistCb(HistCallback callback, void* context);
   // After the dock's links are made: setBbVal once with the camera's black
-  // balance, and preciseFramerate with its range. Nothing here.
+  // balance, histLevelChanged with its level range, and preciseFramerate
+  // with its range. Nothing here.
   virtual void announceSettings() {}
   // The camera's own binning values and methods, in its order.
   virtual QStringList binningValues() const { return {}; }

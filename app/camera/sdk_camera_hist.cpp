@@ -86,6 +86,8 @@ void KjUCamera::announceSettings() {
   if (!handle_) return;
   unsigned short bb[3] = {};
   if (CallSdk(sdk_.get_BlackBalance, handle_, bb) >= 0) emit setBbVal(bb);
+  ushort low[4] = {}, high[4] = {};
+  if (CallSdk(sdk_.get_LevelRange, handle_, low, high) >= 0) emit histLevelChanged(low, high);
   const stParam& rate = current_[ParamId::PreciseFrameRate];
   if (rate.flag && rateRangeKnown_) emit preciseFramerate(int(rate.min), int(rate.max), int(rate.value));
 }

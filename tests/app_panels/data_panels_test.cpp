@@ -317,12 +317,14 @@ class DockData : public DockTest {
     QMetaObject::invokeMethod(dock_, "onEventEnum");
     Settle();
   }
-  FakeCamera* OpenFake(const QString& name, const CameraParam& param, std::vector<unsigned short> bb) {
+  FakeCamera* OpenFake(const QString& name, const CameraParam& param, std::vector<unsigned short> bb,
+                       std::vector<ushort> levels = {}) {
     FakeCamera* made = nullptr;
     dock_->setCameraMaker([&](const KJCamList& entry, QObject* parent) {
       made = new FakeCamera(entry.name, entry.name, 1, parent);
       made->setParam(param);
       made->blackBalance = bb;
+      made->levelRange = levels;
       return made;
     });
     Click(name);
@@ -370,8 +372,15 @@ TEST_F(DockData, EachCameraShowsItsOwnBlackValuesAndIsSentNoneAtSetUp) {
   EXPECT_EQ(a->notesOf(QStringLiteral("bbr")), QStringList({QStringLiteral("bbr 12")}));
   Close();
 
-  FakeCamera* b = OpenFake(QStringLiteral("Sdk B"), Data(7), {1, 2, 3});
+  FakeCamera* b = OpenFake(QStringLiteral("Sdk B"), Data(7), {1, 2, 3}, {20, 20, 20, 0, 230, 230, 230, 255});
   ASSERT_NE(b, nullptr);
+  // The histogram shows this camera's levels and sends back no other.
+  const KjHistWidget* w = Panel<KjHistPanel>(PanelRole::Hist)->widget();
+  EXPECT_EQ(w->low(0), 20);
+  EXPECT_EQ(w->high(2), 230);
+  EXPECT_FALSE(b->notesOf(QStringLiteral("levels")).isEmpty());
+  for (const QString& n : b->notesOf(QStringLiteral("levels")))
+    EXPECT_EQ(n, QStringLiteral("levels 20 20 20 0 / 230 230 230 255"));
   EXPECT_EQ(level->slider()->value(), 7);
   EXPECT_EQ(BlackBalance(), std::vector<int>({1, 2, 3}));
   EXPECT_TRUE(b->notesOf(QStringLiteral("bb")).isEmpty());

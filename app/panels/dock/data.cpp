@@ -274,6 +274,10 @@ void KjCtrlPanel::reSetDataRange() {
   } else {
     frame->showFramrate();
   }
+  // The camera's own announcements (black balance, level range, frame-rate
+  // range), now that the links exist: the histogram's mode below then
+  // sends the camera its own levels, not the last camera's.
+  camera_->announceSettings();
   // 9: frame speed, histogram mode, sampling.
   const stParam& speed = p[ParamId::FrameSpeed];
   frame->setFrameSpeedValue(unsigned(speed.value), unsigned(speed.min), unsigned(speed.max));
@@ -292,8 +296,6 @@ void KjCtrlPanel::reSetDataRange() {
   if (p[ParamId::HBinningValue].flag && p[ParamId::HBinningMethod].flag)
     As<KjHBinningPanel>(panel(PanelRole::HBinning))
         ->setHBinning(int(p[ParamId::HBinningValue].value), int(p[ParamId::HBinningMethod].value));
-  // The camera's own announcements (black balance, frame-rate range) and
-  // the histogram of an open panel, now that the links exist.
-  camera_->announceSettings();
+  // The histogram of an open panel.
   updateHistogramCallback();
 }

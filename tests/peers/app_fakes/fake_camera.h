@@ -81,10 +81,13 @@ class FakeCamera : public KjCamera {
   }
   HistCallback histCb = nullptr;
   void* histCtx = nullptr;
-  // The black balance it announces after the links (none: nothing).
+  // The black balance (three) and level range (four lows, four highs) it
+  // announces after the links (none: nothing).
   std::vector<unsigned short> blackBalance;
+  std::vector<ushort> levelRange;
   void announceSettings() override {
     if (blackBalance.size() == 3) emit setBbVal(blackBalance.data());
+    if (levelRange.size() == 8) emit histLevelChanged(levelRange.data(), levelRange.data() + 4);
   }
   // White balance and its region as the test says.
   bool wbSupported = true;
