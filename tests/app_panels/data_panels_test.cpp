@@ -487,6 +487,11 @@ TEST_F(DockData, ABurstOfHistogramsFromAThreadLeavesOneHandOverWithTheLastArrays
   void* ctx = cam->histCtx;
   hist->changePanelStatus();
   EXPECT_EQ(cam->histCb, nullptr);
+  // In the dock bar (compact, always open) it goes in again, and out on the way back.
+  hist->reset(true);
+  EXPECT_NE(cam->histCb, nullptr);
+  hist->reset(false);
+  EXPECT_EQ(cam->histCb, nullptr);
   float row[256] = {};
   cb(row, row, row, row, ctx);
   Settle();

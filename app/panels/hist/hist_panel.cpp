@@ -61,3 +61,13 @@ void KjHistPanel::setHistMode(int mode) {
     histWidget->setHistogramChannel(kGreyChannel);
   }
 }
+
+void KjHistPanel::reset(bool compact) {
+  KjPanel::reset(compact);
+  emit histPanelHideStatusChanged(kHideStatusCode);
+}
+
+void KjHistPanel::switchNavBar() {
+  KjPanel::switchNavBar();
+  emit histPanelHideStatusChanged(kHideStatusCode);
+}

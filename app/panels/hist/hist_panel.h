@@ -2,7 +2,8 @@
 // range (KjHistWidget), a channel selector, a defaults and an auto button.
 // It holds the last histogram and levels it was given; the camera owns the
 // real values. Collapsing or expanding it emits histPanelHideStatusChanged(9):
-// the dock installs or removes its histogram callback on that code.
+// the dock installs or removes its histogram callback on that code (also
+// sent when the panel goes to or comes back from the dock bar).
 #pragma once
 
 #include "panels/framework/panel.h"
@@ -24,6 +25,11 @@ class KjHistPanel : public KjPanel {
   void setLevel(const unsigned short* low, const unsigned short* high) { histWidget->setLevel(low, high); }
   // 0 colour (red, green, blue, RGB; RGB shown), 1 grey.
   void setHistMode(int mode);
+
+  // A change of mode also reports the code: in the dock bar the panel is
+  // always open, so the dock's callback follows the mode as well.
+  void reset(bool compact) override;
+  void switchNavBar() override;
 
   KjHistWidget* widget() const { return histWidget; }
   QComboBox* channelBox() const { return channelCombo; }
