@@ -91,3 +91,5 @@ void KjCamera::onSliderReleased() {}
 void KjCamera::onGainClicked(int, bool) {}
 
 void KjCamera::onLightFrequencyClicked(int, bool) {}
+
+void KjCamera::installHistCb(HistCallback, void*) {}

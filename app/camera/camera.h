@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include "base/errors.h"
 #include "camera/camera_param.h"
@@ -66,6 +67,19 @@ class KjCamera : public QObject {
   // The preview resolutions (the still box lists the same), in the
   // camera's order; empty here.
   virtual QVector<QSize> resolutionList() const { return {}; }
+
+  // The histogram of every frame to `callback` (null: off again), with
+  // (luminance, blue, green, red) and `context`, on a thread of the camera.
+  // Removing it returns once no call of the old callback runs. Nothing here.
+  using HistCallback = void (*)(const float*, const float*, const float*, const float*, void*);
+  virtual void installHistCb(HistCallback callback, void* context);
+  // After the dock's links are made: setBbVal once with the camera's black
+  // balance, histLevelChanged with its level range, and preciseFramerate
+  // with its range. Nothing here.
+  virtual void announceSettings() {}
+  // The camera's own binning values and methods, in its order.
+  virtual QStringList binningValues() const { return {}; }
+  virtual QStringList binningMethods() const { return {}; }
 
   // The current frame: width and height in pixels, bits per pixel.
   int frameWidth() const { return frameWidth_; }
@@ -157,6 +171,35 @@ class KjCamera : public QObject {
   virtual void onShutterCbbIndexChanged(int) {}
   virtual void onToneMappingCbbIndexChanged(int) {}
   virtual void onDebayerCbbIndexChanged(int) {}
+  // The histogram panel: the four lows and highs (red, green, blue, grey;
+  // copied at once), its channel box, the defaults and auto buttons.
+  virtual void onLevelChanged(ushort*, ushort*) {}
+  virtual void onCurHistChanneltIndexChanged(int) {}
+  virtual void onHistDftClicked(bool) {}
+  virtual void onHistAutoClicked(bool) {}
+  // Black balance (one-shot, the channels; grey sets all three) and the
+  // black level.
+  virtual void onBBClicked(bool) {}
+  virtual void onBBRedValueChanged(int) {}
+  virtual void onBBGreenValueChanged(int) {}
+  virtual void onBBBlueValueChanged(int) {}
+  virtual void onBBGrayValueChanged(int) {}
+  virtual void onBlackBlanceValueChanged(int) {}
+  // How the data come: the pixel-format names asked for, the bit depth
+  // (0 8-bit, 1 deep), a pixel format by its list index, binning (0) or
+  // skipping (1), the speed level, the bandwidth share, the precise frame
+  // rate (tenths of a frame per second), the bandwidth-per-second setting
+  // and its defaults, the camera's binning by value and method index.
+  virtual void onShowPixelFormatName() {}
+  virtual void onBitdepthClicked(int, bool) {}
+  virtual void onSetPixelFormat(int) {}
+  virtual void onSubsampleClicked(int, bool) {}
+  virtual void onFrameSpeedLevelChanged(int) {}
+  virtual void onBandWidthValueChanged(int) {}
+  virtual void onPFRValueChange(int) {}
+  virtual void onBpsDftClicked() {}
+  virtual void onBpsValueChanged(int) {}
+  virtual void onHBinningChanged(int, int) {}
 
  signals:
   void saveDone(const QString& text);
@@ -174,6 +217,11 @@ class KjCamera : public QObject {
   // The bit depth changed (bits, mode 0 8-bit or else deep, whether by the
   // pixel format); sent by the SDK camera.
   void getBitdepth(int bitdepth, int mode, bool ipf);
+  // The SDK camera: the precise frame rate's range and value (tenths of a
+  // frame per second), each pixel-format name and then the current index.
+  void preciseFramerate(int min, int max, int pre);
+  void setPixelFormatName(const char* name);
+  void setPrePixelFormat(int index);
   // A snapshot or a save failed; `what` says why (the dock reports error 4).
   void captureFailed(const QString& what);
 

@@ -49,6 +49,16 @@ constexpr std::array<ParamEntry, size_t(ParamId::Count)> kParamEntries = {{
     {ParamId::RollingShutter, "RollingShutter", false},
     {ParamId::GlobalReset, "GlobalReset", false},
     {ParamId::Antishutter, "Antishutter", false},
+    {ParamId::ColorBlackBalance, "ColorBlackBalance", false},
+    {ParamId::BlackLevel, "BlackLevel", false},
+    {ParamId::PixelFormat, "PixelFormat", false},
+    {ParamId::FrameSpeed, "FrameSpeed", false},
+    {ParamId::BinSkip, "BinSkip", false},
+    {ParamId::PreciseFrameRate, "PreciseFrameRate", false},
+    {ParamId::BandWidth, "BandWidth", false},
+    {ParamId::Bps, "Bps", false},
+    {ParamId::HBinningValue, "HBinningValue", false},
+    {ParamId::HBinningMethod, "HBinningMethod", false},
 }};
 }  // namespace
 

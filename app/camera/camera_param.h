@@ -23,7 +23,7 @@ struct stParam {
 enum class ParamId {
   PreviewResolution,
   SnapResolution,
-  BitDepth,
+  BitDepth,  // value: the deep format chosen (0 or 1); maximum: the deepest bit depth
   TriggerSwitch,
   TriggerSource,
   TriggerNumber,
@@ -62,6 +62,17 @@ enum class ParamId {
   RollingShutter,
   GlobalReset,
   Antishutter,
+  // The data's form and speed.
+  ColorBlackBalance,  // supported: red, green and blue black balance (else one grey value)
+  BlackLevel,
+  PixelFormat,  // value: the current format's list index; maximum: the number of formats
+  FrameSpeed,
+  BinSkip,           // 0 binning, 1 skipping
+  PreciseFrameRate,  // tenths of a frame per second
+  BandWidth,         // percent
+  Bps,
+  HBinningValue,
+  HBinningMethod,
   Count,
 };
 

@@ -85,10 +85,13 @@ int KjUCamera::openDevice() {
   maxBits_ = sdk_.get_MaxBitDepth ? int(sdk_.get_MaxBitDepth(handle_)) : 8;
   if (maxBits_ < 8) maxBits_ = 8;
   // The output format: 0 RGB24, 1 RGB48 (deep models).
-  defaults[ParamId::BitDepth] = {0, 0, maxBits_ > 8 ? 1 : 0, static_cast<unsigned char>(maxBits_ > 8 ? 1 : 0)};
+  // The output format (0 RGB24, 1 RGB48 on deep models) up to the deepest bit depth.
+  defaults[ParamId::BitDepth] = {0, 0, maxBits_, static_cast<unsigned char>(maxBits_ > 8 ? 1 : 0)};
   readExposure(defaults);
   readLook(defaults);
+  readFormats(defaults);
   takeDefaults(defaults);
+  current_[ParamId::BitDepth].value = current_[ParamId::BitDepth].value > 0 ? 1 : 0;
   writeExposure();
   writeLook();
   const long long chosen = current_[ParamId::PreviewResolution].value;
@@ -103,6 +106,8 @@ int KjUCamera::openDevice() {
     handle_ = nullptr;
     return -1;
   }
+  rateRangeKnown_ = false;
+  readFrameRateRange();
   framesShown_ = 0;
   return 0;
 }
@@ -112,6 +117,7 @@ bool KjUCamera::startPreview() {
     sdk_.put_Option(handle_, BRISOMATCAM_OPTION_BITDEPTH, deep_ ? 1 : 0);
     sdk_.put_Option(handle_, BRISOMATCAM_OPTION_RGB, deep_ ? BRISOMATCAM_RGB_RGB64 : BRISOMATCAM_RGB_RGB24);
   }
+  if (pixelFormatCode_ >= 0) sdk_.put_Option(handle_, BRISOMATCAM_OPTION_PIXEL_FORMAT, pixelFormatCode_);
   int width = 0, height = 0;
   sdk_.get_Size(handle_, &width, &height);
   setFrame(width, height, 24);
@@ -129,6 +135,7 @@ bool KjUCamera::startPreview() {
 void KjUCamera::closeDevice() {
   endStill();
   if (!handle_) return;
+  installHistCb(nullptr, nullptr);
   // Stop and close join the SDK's threads: no callback comes afterwards.
   sdk_.Stop(handle_);
   sdk_.Close(handle_);
@@ -188,6 +195,7 @@ void KjUCamera::onFrameReady() {
   if (KjVideoView* view = liveView()) {
     view->present(shown);
     ++framesShown_;
+    if (!rateRangeKnown_) readFrameRateRange();
   }
 }
 
@@ -226,12 +234,14 @@ void KjUCamera::onCurFormatIndexChanged(int index) {
   endStill();
   sdk_.Stop(handle_);
   deep_ = deep;
+  pixelFormatCode_ = -1;
   current_[ParamId::BitDepth].value = deep ? 1 : 0;
   if (!startPreview()) {
     emit sendEvent(EVENT_ERROR, ERR_PREVIEW);
     return;
   }
   emit sendEvent(EVENT_VIEW_FORMAT, deep ? 1 : 0);
+  emit getBitdepth(maxBits_, deep ? 1 : 0, false);
 }
 
 void KjUCamera::onCaptureImageClicked(bool) {

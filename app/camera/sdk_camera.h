@@ -34,6 +34,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 #include <QImage>
 
@@ -106,6 +107,34 @@ class KjUCamera : public KjCamera {
   void onToneMappingCbbIndexChanged(int index) override;
   void onDebayerCbbIndexChanged(int index) override;
 
+  // The histogram, levels and black offsets (sdk_camera_hist.cpp).
+  void installHistCb(HistCallback callback, void* context) override;
+  void announceSettings() override;
+  void onLevelChanged(ushort* low, ushort* high) override;
+  void onCurHistChanneltIndexChanged(int index) override;
+  void onHistDftClicked(bool checked) override;
+  void onHistAutoClicked(bool checked) override;
+  void onBBClicked(bool checked) override;
+  void onBBRedValueChanged(int value) override;
+  void onBBGreenValueChanged(int value) override;
+  void onBBBlueValueChanged(int value) override;
+  void onBBGrayValueChanged(int value) override;
+  void onBlackBlanceValueChanged(int value) override;
+
+  // The data's form and speed (sdk_camera_format.cpp).
+  QStringList binningValues() const override { return binValues_; }
+  QStringList binningMethods() const override { return binMethods_; }
+  void onShowPixelFormatName() override;
+  void onBitdepthClicked(int code, bool checked) override;
+  void onSetPixelFormat(int index) override;
+  void onSubsampleClicked(int mode, bool checked) override;
+  void onFrameSpeedLevelChanged(int level) override;
+  void onBandWidthValueChanged(int value) override;
+  void onPFRValueChange(int value) override;
+  void onHBinningChanged(int value, int method) override;
+  // The pixel-format codes of the last list announced.
+  const QVector<int>& pixelFormats() const { return pixelFormats_; }
+
   // The panel's demosaic list (0 bilinear, 1 VNG, 2 AHD, 3 edge aware)
   // against the SDK's methods; -1 where the other has none.
   static int DemosaicOfIndex(int index);
@@ -174,6 +203,24 @@ class KjUCamera : public KjCamera {
   // The white-balance region as the SDK holds it; set from the view.
   void readAwbRect();
   void putAwbRect(const QRect& rect);
+  // The entries of the data's form and speed into `defaults`.
+  void readFormats(CameraParam& defaults);
+  // The precise frame rate and its range (known once the stream delivers:
+  // until then the range is the value alone; preciseFramerate reports it
+  // when it becomes known), and the bandwidth share.
+  void readFrameRateRange();
+  // The SDK's histogram and black-balance callbacks (SDK threads).
+  static void BRISOMATCAM_CALL HistogramTrampoline(const float* y, const float* r, const float* g, const float* b,
+                                                   void* ctx);
+  static void BRISOMATCAM_CALL AbbCallback(const unsigned short level[3], void* ctx);
+  // The black-balance region as the SDK holds it; set from the view.
+  void readAbbRect();
+  void putAbbRect(const QRect& rect);
+  // Sets one black-balance channel (3: all) to `value`.
+  void putBlackBalance(int channel, int value);
+  // Stops the stream, lets `change` switch the format, starts it again and
+  // reports the bit depth; false when the preview does not start.
+  bool restartWith(const std::function<void()>& change);
   // Starts pull mode in the current format; false when the SDK refuses.
   bool startPreview();
   // Ends a pending snapshot (its timer).
@@ -194,5 +241,17 @@ class KjUCamera : public KjCamera {
   unsigned long long framesShown_ = 0;
   QRect aeRect_;
   QRect awbRect_;
+  QRect abbRect_;
   bool awbRegion_ = false;
+  // The dock's histogram callback: set and cleared on the GUI thread, read
+  // by the SDK's thread under histMutex_ (a leaf lock held while the
+  // callback runs, so that removing it waits for a running call).
+  std::mutex histMutex_;
+  HistCallback histCb_ = nullptr;
+  void* histCtx_ = nullptr;
+  QVector<int> pixelFormats_;
+  QStringList binValues_;
+  QStringList binMethods_;
+  int pixelFormatCode_ = -1;
+  bool rateRangeKnown_ = true;  // chosen from the list; -1: the bit depth's own
 };

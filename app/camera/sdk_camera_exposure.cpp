@@ -100,6 +100,7 @@ void KjUCamera::getRects(QRect& abb, QRect& ae, QRect& awb) const {
   KjCamera::getRects(abb, ae, awb);
   ae = aeRect_;
   awb = awbRect_;
+  abb = abbRect_;
 }
 
 void KjUCamera::onPanelHideStatusChanged(int code) {
@@ -108,6 +109,7 @@ void KjUCamera::onPanelHideStatusChanged(int code) {
   if (std::find(kRegionCodes.begin(), kRegionCodes.end(), code) == kRegionCodes.end()) return;
   readAeRect();
   readAwbRect();
+  readAbbRect();
   emit auxRectChanged();
 }
 
@@ -115,6 +117,10 @@ void KjUCamera::onAuxRectChanged(QRect rect, eAuxRectType type) {
   if (!handle_ || !rect.isValid()) return;
   if (type == AUXRECT_WB) {
     putAwbRect(rect);
+    return;
+  }
+  if (type == AUXRECT_BB) {
+    putAbbRect(rect);
     return;
   }
   if (type != AUXRECT_AE) return;
@@ -127,7 +133,7 @@ void KjUCamera::onAuxRectChanged(QRect rect, eAuxRectType type) {
 
 void KjUCamera::onAuxRectChangedFini(QRect rect, eAuxRectType type) {
   onAuxRectChanged(rect, type);
-  if (handle_ && (type == AUXRECT_AE || type == AUXRECT_WB)) emit auxRectChanged();
+  if (handle_ && (type == AUXRECT_AE || type == AUXRECT_WB || type == AUXRECT_BB)) emit auxRectChanged();
 }
 
 void KjUCamera::onAutoExpStateChanged(int state) {

@@ -33,6 +33,7 @@
   X(get_BinningNumber)               \
   X(get_BinningValue)                \
   X(get_BinningMethod)               \
+  X(get_Binning)                     \
   X(get_AutoExpoEnable)              \
   X(put_AutoExpoEnable)              \
   X(get_AutoExpoTarget)              \
@@ -75,6 +76,8 @@
   X(put_VFlip)                       \
   X(get_VFlip)                       \
   X(put_HZ)                          \
+  X(put_Mode)                        \
+  X(get_Mode)                        \
   X(get_HZ)                          \
   X(put_Speed)                       \
   X(get_Speed)                       \
@@ -84,6 +87,7 @@
   X(put_LevelRange)                  \
   X(get_LevelRange)                  \
   X(LevelRangeAuto)                  \
+  X(GetHistogram)                    \
   X(GetHistogramV2)                  \
   X(get_Temperature)                 \
   X(put_Temperature)                 \

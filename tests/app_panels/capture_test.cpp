@@ -313,7 +313,7 @@ TEST_F(DockCapture, RGB48KeepsTheTwelveBitSamplesForFilesWhileTheViewShowsTheirT
   FakeSdk& sdk = FakeSdk::instance();
   sdk.setMaxBitDepth(12);
   OpenCamera();
-  EXPECT_EQ(camera_->currentParam()[ParamId::BitDepth].max, 1);
+  EXPECT_EQ(camera_->currentParam()[ParamId::BitDepth].max, 12);  // the deepest bit depth
   camera_->onCurFormatIndexChanged(1);
   ASSERT_TRUE(camera_->deepOutput());
   EXPECT_TRUE(sdk.streaming());

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "app_files/outside_reader.h"
+#include "app_sim/sim_app_fixture.h"
 #include "app_test_support.h"
 #include "brisomatcam.h"
 #include "camera/sdk_camera.h"
@@ -36,35 +37,6 @@
 namespace {
 
 using namespace bcam;
-
-const sim::SimRow* g_row = nullptr;
-HVaskcam g_opened = nullptr;
-
-unsigned EnumSim(VaskcamDeviceV2* table) {
-  std::memset(&table[0], 0, sizeof table[0]);
-  std::strcpy(table[0].displayname, "SimCam");
-  std::strcpy(table[0].id, "sim-1");
-  table[0].model = g_row->Model();
-  return 1;
-}
-
-HVaskcam OpenSim(const BrisomatcamChar*) {
-  g_opened = sim::OpenSim(*g_row);
-  if (g_opened != nullptr) sim::SimOf(g_opened)->SetReadWait(20000);  // 50 frames a second
-  return g_opened;
-}
-
-// The SDK's exports; the list and the open give the simulated camera.
-SdkFunctions SimTable() {
-  SdkFunctions t;
-#define SIM_BIND(name) t.name = &::Brisomatcam_##name;
-  BRISOMATLITE_SDK_PREFIXED(SIM_BIND)
-#undef SIM_BIND
-  t.DllEnumCamera = &EnumSim;
-  t.Open = &OpenSim;
-  t.HotPlug = nullptr;
-  return t;
-}
 
 // What the simulated device sends as frame `seq` at 12 bits: its stamp in
 // 16-bit words, each kept to its low 12 bits.
@@ -88,43 +60,20 @@ QImage Rgb64Image(const std::vector<uint8_t>& out, int w, int h) {
   return image;
 }
 
-class AppSimDeep : public ::testing::Test {
+class AppSimDeep : public SimAppTest {
  protected:
   void SetUp() override {
-    g_row = &row_;
-    KJLibLoader::instance().useSdk(SimTable());
-    ScriptedUvc::install();
+    SimAppTest::SetUp();
     rules_.folder = saves_.path();
     rules_.prefix = QStringLiteral("Quick");
-    window_ = BuildMainWindow(programFolder_.path(), QLocale(QLocale::English));
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     window_->setImageSaveRules(rules_);
-    dock_ = window_->ctrlPanel();
-  }
-  void TearDown() override {
-    window_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetUvcManagerFactory({});
-    g_opened = nullptr;
-    g_row = nullptr;
-  }
-
-  KjUCamera* OpenByClick() {
-    for (KjLabel* label : dock_->camListPanel()->findChildren<KjLabel*>()) {
-      if (label->text() == QStringLiteral("SimCam") && !label->isHidden()) {
-        QTest::mouseClick(label, Qt::LeftButton);
-        return qobject_cast<KjUCamera*>(dock_->camera());
-      }
-    }
-    return nullptr;
   }
 
   // The frame of the device's sent frames that `back` holds, as the given
   // run of the camera's pipeline makes it; -1 when none does (then `why`
   // is the difference to the last frame tried).
   int SentFrameHeld(const ReadBack& back, bool still, std::string& why) const {
-    sim::SimCamera* cam = sim::SimOf(g_opened);
+    sim::SimCamera* cam = sim::SimOf(opened_);
     sim::ReferencePipeline ref(*cam->Layer());
     const uint32_t w = row_.res[0].width, h = row_.res[0].height;
     const uint32_t sent = cam->GrabCalls();
@@ -137,24 +86,19 @@ class AppSimDeep : public ::testing::Test {
     return -1;
   }
 
-  sim::SimRow row_;
-  ScopedSettingsFolder settings_;
-  QTemporaryDir programFolder_;
   QTemporaryDir saves_;
   SSParam rules_;
-  std::unique_ptr<MainWindow> window_;
-  KjCtrlPanel* dock_ = nullptr;
 };
 
 TEST_F(AppSimDeep, RGB48StillAndQuickSaveWriteThe12BitFramesTheDeviceSentAs16BitPng) {
   ASSERT_TRUE(WaitFor([&] { return !dock_->camListPanel()->getCamList().isEmpty(); }, 5000));
   KjUCamera* camera = OpenByClick();
   ASSERT_NE(camera, nullptr);
-  ASSERT_NE(g_opened, nullptr);
+  ASSERT_NE(opened_, nullptr);
   ASSERT_TRUE(WaitFor([&] { return camera->framesShown() >= 2; }, 10000));
   camera->onCurFormatIndexChanged(1);
   ASSERT_TRUE(camera->deepOutput());
-  sim::SimCamera* cam = sim::SimOf(g_opened);
+  sim::SimCamera* cam = sim::SimOf(opened_);
   // The device sends 12-bit samples in 16-bit words, and they come through.
   EXPECT_EQ(cam->FrameBytes(), 64u * 48 * 2);
   const unsigned long long before = camera->framesShown();

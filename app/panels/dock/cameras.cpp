@@ -119,6 +119,8 @@ void KjCtrlPanel::closeDevice() {
     infoTimer_ = nullptr;
   }
   if (camera_) {
+    hist_->wanted = false;
+    camera_->installHistCb(nullptr, nullptr);
     camera_->closeDevice();
     disConnectSignals();
     // The camera may be inside its own signal (an error it sent): it goes

@@ -85,6 +85,8 @@ void KjCtrlPanel::curPreviewResChanged(int) {
   // 1: a model with fewer still resolutions snaps at the preview's.
   if (!camera_->stillMatchesPreview() && capturePanel_)
     capturePanel_->setSnapBoxIndex(int(camera_->currentParam()[ParamId::PreviewResolution].value));
+  // 2: the restarted stream needs the histogram callback again.
+  if (!panel(PanelRole::Hist)->isCollapse()) updateHistogramCallback();
   // 3: the live view takes the new frame size.
   ShellHost* host = CurrentShellHost();
   auto* view = host ? qobject_cast<KjVideoView*>(host->currentView()) : nullptr;

@@ -40,6 +40,8 @@ KjCtrlPanel::~KjCtrlPanel() { shutdown(); }
 
 void KjCtrlPanel::shutdown() {
   if (!camera_) return;
+  hist_->wanted = false;
+  camera_->installHistCb(nullptr, nullptr);
   disConnectSignals();
   camera_->closeDevice();
   delete camera_;
@@ -163,8 +165,4 @@ void KjCtrlPanel::closeView(eViewType type) {
 
 void KjCtrlPanel::onProcess(eAdvMode mode) {
   if (camera_) camera_->doProcess(mode);
-}
-
-void KjCtrlPanel::onHistPanelHideStatusChanged(int) {
-  // The histogram panel installs and removes the histogram callback here.
 }

@@ -12,13 +12,17 @@
 // every panel added to the dock adds its row.
 //
 // GUI thread only. From other threads come only the signal eventHotPlug
-// (the SDK's hot-plug callback; its automatic connection queues it) and the
-// camera signals a camera emits on its own threads (queued the same way).
+// (the SDK's hot-plug callback; its automatic connection queues it), the
+// camera signals a camera emits on its own threads (queued the same way)
+// and histogramCallback (a copy under the mailbox's leaf lock, handed over
+// by one queued call).
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include <QList>
 #include <QPointer>
@@ -94,6 +98,13 @@ class KjCtrlPanel : public QWidget {
   KjChromaPanel* chromaPanel() const { return chromaPanel_; }
   KjMiscPanel* miscPanel() const { return miscPanel_; }
   long long exposureStep() const { return expStep_; }
+  // The histogram copies handed to the panel since the dock was made.
+  unsigned long long histogramDeliveries() const { return histDeliveries_; }
+  // The histogram callback the dock installs in the camera: it copies the
+  // four arrays (given as luminance, blue, green, red) into the rows red,
+  // green, blue, grey and hands the copy to the GUI thread; the newest copy
+  // wins and at most one hand-over is pending. Any thread.
+  static void histogramCallback(const float* a1, const float* a2, const float* a3, const float* a4, void* ctx);
   long long lastExposureTime() const { return lastExpTime_; }
   // `t` aligned to the exposure step inside the open camera's exposure
   // range (the UVC kinds 3 to 6: unaltered): the nearest multiple of the
@@ -164,6 +175,19 @@ class KjCtrlPanel : public QWidget {
   // (nothing to mirror while the view holds no shapes).
   void onHFlipClicked(bool checked);
   void onVFlipClicked(bool checked);
+  // The histogram, black offsets and the data's form (data.cpp).
+  void onLevelChanged(ushort* low, ushort* high);
+  void onDefBlackBalance(bool checked = false);
+  void onSetBlackBalanceValue(unsigned short* values);
+  void UpdateBlackBalanceRange(int bitdepth, int mode, bool ipf);
+  void onBlackBlanceValueChanged(int value);
+  void UpdateBlackLevelRange(int bitdepth, int mode, bool ipf);
+  void UpdateFrameRange(int min, int max, int pre);
+  void OnPFRValueChange(int value);
+  void UpdatePixelFormatList(const char* name);
+  void OnsetPrePixelFormat(int index);
+  // The newest histogram handed over by histogramCallback.
+  void deliverHistogram();
 
  private:
   friend struct DockEvents;
@@ -229,6 +253,21 @@ class KjCtrlPanel : public QWidget {
   // The current member of a row's group, or the row's own panel.
   KjPanel* groupPanel(const PanelRow& row) const;
   void reSetExposureRange();
+  // Events 26, 27, 30 and 43 (data.cpp).
+  void onEventHistMode(int value);
+  void onEventHistChannel(int value);
+  void onEventSubsample(int value);
+  void onEventBps(int value);
+  // The set-up of the histogram, black, frame, sample, bit-depth, binning
+  // and bandwidth panels (data.cpp): which are shown, the binning lists,
+  // and their values.
+  void showDataPanels();
+  void fillBinningLists();
+  void reSetDataRange();
+  // The histogram callback on (the panel open or in the dock bar) or off.
+  void updateHistogramCallback();
+  // The depth a black value is in after a bit-depth report (8 unless deep).
+  static int BlackDepthOf(int bitdepth, int mode) { return mode > 0 ? bitdepth : 8; }
   // Events 28 and 39: the frame's size or format changed.
   void curPreviewResChanged(int value = 0);
   void curViewFormatChanged(int value = 0);
@@ -251,6 +290,22 @@ class KjCtrlPanel : public QWidget {
   bool triggerSupported_ = false;
   long long expStep_ = 1;
   long long lastExpTime_ = 0;
+  // Black balance: one grey value (a monochrome camera); the depths the
+  // black-balance and black-level values are in for the open camera.
+  bool bbGrey_ = false;
+  int bbDepth_ = 8;
+  int blDepth_ = 8;
+  // The histogram's hand-over (histogramCallback): the newest copy under
+  // its leaf lock, whether a delivery is queued, whether the panel takes
+  // histograms now (kept by the GUI thread).
+  struct HistMailbox {
+    std::mutex lock;
+    float rows[4][256] = {};
+    std::atomic<bool> queued{false};
+    std::atomic<bool> wanted{false};
+  };
+  std::unique_ptr<HistMailbox> hist_ = std::make_unique<HistMailbox>();
+  unsigned long long histDeliveries_ = 0;
 
   std::unique_ptr<std::array<VaskcamDeviceV2, kSdkTableSize + 1>> sdkTable_;
   unsigned sdkCount_ = 0;

@@ -12,7 +12,7 @@ struct DockEvents {
     eEvent event;
     Handler handler;  // null: the code has no effect
   };
-  static constexpr std::array<Row, 32> kRows = {{
+  static constexpr std::array<Row, 36> kRows = {{
       {EVENT_ERROR, &KjCtrlPanel::onEventError},
       {EVENT_WARNING, &KjCtrlPanel::onEventWarning},
       {EVENT_AUTO_EXPOSURE, &KjCtrlPanel::onEventAutoExp},
@@ -43,6 +43,10 @@ struct DockEvents {
       {EVENT_TONE_MAPPING, &KjCtrlPanel::onEventToneMapping},
       {EVENT_SHUTTER, &KjCtrlPanel::onEventShutter},
       {EVENT_REPAINT, &KjCtrlPanel::onEventRepaint},
+      {EVENT_HIST_MODE, &KjCtrlPanel::onEventHistMode},
+      {EVENT_HIST_CHANNEL, &KjCtrlPanel::onEventHistChannel},
+      {EVENT_SUBSAMPLE, &KjCtrlPanel::onEventSubsample},
+      {EVENT_BPS, &KjCtrlPanel::onEventBps},
       {EVENT_PREVIEW_RESOLUTION, &KjCtrlPanel::curPreviewResChanged},
       {EVENT_VIEW_FORMAT, &KjCtrlPanel::curViewFormatChanged},
   }};

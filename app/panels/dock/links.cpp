@@ -10,6 +10,8 @@
 #include "panels/misc/misc_panel.h"
 #include "panels/wb/wb_panel.h"
 #include "panels/dock/ctrl_panel.h"
+#include "panels/format/bitdepth_panel.h"
+#include "panels/frame/frame_panel.h"
 #include "panels/exposure/exp_panel.h"
 #include "panels/gain/gain_panel.h"
 #include "panels/power/power_panel.h"
@@ -17,7 +19,28 @@
 
 namespace {
 // Who takes part in a link.
-enum class LinkEnd { Camera, Dock, Capture, Exposure, Power, Gain, WhiteBalance, Color, Chroma, Flip, Misc, Sharp };
+enum class LinkEnd {
+  Camera,
+  Dock,
+  Capture,
+  Exposure,
+  Power,
+  Gain,
+  WhiteBalance,
+  Color,
+  Chroma,
+  Flip,
+  Misc,
+  Sharp,
+  Hist,
+  BlackBalance,
+  BlackLevel,
+  Frame,
+  Sample,
+  Bitdepth,
+  Bps,
+  HBinning,
+};
 
 // One link of the table: a signal of one end to a slot or signal of the
 // other, by signature (SIGNAL()/SLOT() texts), as automatic connections.
@@ -33,12 +56,25 @@ struct LinkRow {
 // Not constexpr: SIGNAL() and SLOT() note their place in debug builds.
 const auto kLinkRows = std::to_array<LinkRow>({
     {LinkEnd::Camera, SIGNAL(saveDone(QString)), LinkEnd::Dock, SIGNAL(saveDone(QString)), false},
+    {LinkEnd::Camera, SIGNAL(preciseFramerate(int, int, int)), LinkEnd::Dock, SLOT(UpdateFrameRange(int, int, int)),
+     true},
+    {LinkEnd::Camera, SIGNAL(setPixelFormatName(const char*)), LinkEnd::Dock, SLOT(UpdatePixelFormatList(const char*)),
+     true},
+    {LinkEnd::Camera, SIGNAL(setPrePixelFormat(int)), LinkEnd::Dock, SLOT(OnsetPrePixelFormat(int)), true},
+    {LinkEnd::Camera, SIGNAL(getBitdepth(int, int, bool)), LinkEnd::Dock, SLOT(UpdateBlackBalanceRange(int, int, bool)),
+     true},
+    {LinkEnd::Camera, SIGNAL(getBitdepth(int, int, bool)), LinkEnd::Dock, SLOT(UpdateBlackLevelRange(int, int, bool)),
+     true},
     {LinkEnd::Camera, SIGNAL(getBitdepth(int, int, bool)), LinkEnd::Dock, SLOT(UpdateFormatContent(int, int, bool)),
      true},
     {LinkEnd::Camera, SIGNAL(imageCaptured(QImage)), LinkEnd::Dock, SLOT(onImageCaptured(QImage)), false},
     {LinkEnd::Camera, SIGNAL(sendEvent(eEvent, int)), LinkEnd::Dock, SLOT(handleEvent(eEvent, int)), false},
     {LinkEnd::Camera, SIGNAL(auxRectChanged()), LinkEnd::Dock, SLOT(onAuxRectChanged()), false},
     {LinkEnd::Camera, SIGNAL(captureFailed(QString)), LinkEnd::Dock, SLOT(onCaptureFailed(QString)), false},
+    {LinkEnd::Camera, SIGNAL(setBbVal(unsigned short*)), LinkEnd::Dock, SLOT(onSetBlackBalanceValue(unsigned short*)),
+     false},
+    {LinkEnd::Camera, SIGNAL(histLevelChanged(ushort*, ushort*)), LinkEnd::Dock, SLOT(onLevelChanged(ushort*, ushort*)),
+     false},
     {LinkEnd::Capture, SIGNAL(curPrevResIndexChanged(int)), LinkEnd::Camera, SLOT(onCurPreviewResIndexChanged(int)),
      false},
     {LinkEnd::Capture, SIGNAL(curSnapResIndexChanged(int)), LinkEnd::Camera, SLOT(onCurSnapResIndexChanged(int)),
@@ -71,6 +107,16 @@ const auto kLinkRows = std::to_array<LinkRow>({
     {LinkEnd::Exposure, SIGNAL(expPanelHideStatusChanged(int)), LinkEnd::Camera, SLOT(onPanelHideStatusChanged(int)),
      false},
     {LinkEnd::Exposure, SIGNAL(valueExpTimeEdit()), LinkEnd::Dock, SLOT(onValueExpTimeEdit()), false},
+    {LinkEnd::BlackBalance, SIGNAL(clickedBB(bool)), LinkEnd::Camera, SLOT(onBBClicked(bool)), false},
+    {LinkEnd::BlackBalance, SIGNAL(clickedBBDft(bool)), LinkEnd::Dock, SLOT(onDefBlackBalance(bool)), false},
+    {LinkEnd::BlackBalance, SIGNAL(valueBBRedChanged(int)), LinkEnd::Camera, SLOT(onBBRedValueChanged(int)), false},
+    {LinkEnd::BlackBalance, SIGNAL(valueBBGreenChanged(int)), LinkEnd::Camera, SLOT(onBBGreenValueChanged(int)), false},
+    {LinkEnd::BlackBalance, SIGNAL(valueBBBlueChanged(int)), LinkEnd::Camera, SLOT(onBBBlueValueChanged(int)), false},
+    {LinkEnd::BlackBalance, SIGNAL(valueBBGrayChanged(int)), LinkEnd::Camera, SLOT(onBBGrayValueChanged(int)), false},
+    {LinkEnd::BlackBalance, SIGNAL(bbPanelHideStatusChanged(int)), LinkEnd::Camera, SLOT(onPanelHideStatusChanged(int)),
+     false},
+    {LinkEnd::BlackLevel, SIGNAL(sliderValChanged(int)), LinkEnd::Camera, SLOT(onBlackBlanceValueChanged(int)), false},
+    {LinkEnd::BlackLevel, SIGNAL(sliderValChanged(int)), LinkEnd::Dock, SLOT(onBlackBlanceValueChanged(int)), false},
     {LinkEnd::WhiteBalance, SIGNAL(stateAutoWBChanged(int)), LinkEnd::Camera, SLOT(onAWBStateChanged(int)), false},
     {LinkEnd::WhiteBalance, SIGNAL(clickedWB(bool)), LinkEnd::Camera, SLOT(onWBClicked(bool)), false},
     {LinkEnd::WhiteBalance, SIGNAL(clickedWBDft(bool)), LinkEnd::Camera, SLOT(onWBDftClicked(bool)), false},
@@ -91,11 +137,21 @@ const auto kLinkRows = std::to_array<LinkRow>({
     {LinkEnd::Power, SIGNAL(clickedLightFrequency(int, bool)), LinkEnd::Camera,
      SLOT(onLightFrequencyClicked(int, bool)), false},
     {LinkEnd::Power, SIGNAL(expTimeStepChanged(float)), LinkEnd::Dock, SLOT(onExpTimeStepChanged(float)), false},
+    {LinkEnd::Frame, SIGNAL(valueFrameSpeedChanged(int)), LinkEnd::Camera, SLOT(onFrameSpeedLevelChanged(int)), false},
+    {LinkEnd::Frame, SIGNAL(valueBandWidthChanged(int)), LinkEnd::Camera, SLOT(onBandWidthValueChanged(int)), false},
     {LinkEnd::Chroma, SIGNAL(clickedColorMode(int, bool)), LinkEnd::Camera, SLOT(onColorModeClicked(int, bool)), false},
+    {LinkEnd::Sample, SIGNAL(clickedSubSample(int, bool)), LinkEnd::Camera, SLOT(onSubsampleClicked(int, bool)), false},
+    {LinkEnd::Bitdepth, SIGNAL(clickedBitdepth(int, bool)), LinkEnd::Camera, SLOT(onBitdepthClicked(int, bool)), false},
+    {LinkEnd::Bitdepth, SIGNAL(showPixelFormatName()), LinkEnd::Camera, SLOT(onShowPixelFormatName()), false},
     {LinkEnd::Flip, SIGNAL(clickedHFlip(bool)), LinkEnd::Camera, SLOT(onHFlipClicked(bool)), false},
     {LinkEnd::Flip, SIGNAL(clickedVFlip(bool)), LinkEnd::Camera, SLOT(onVFlipClicked(bool)), false},
     {LinkEnd::Flip, SIGNAL(clickedHFlip(bool)), LinkEnd::Dock, SLOT(onHFlipClicked(bool)), false},
     {LinkEnd::Flip, SIGNAL(clickedVFlip(bool)), LinkEnd::Dock, SLOT(onVFlipClicked(bool)), false},
+    {LinkEnd::Hist, SIGNAL(levelChanged(ushort*, ushort*)), LinkEnd::Camera, SLOT(onLevelChanged(ushort*, ushort*)),
+     false},
+    {LinkEnd::Hist, SIGNAL(currentIndexChanged(int)), LinkEnd::Camera, SLOT(onCurHistChanneltIndexChanged(int)), false},
+    {LinkEnd::Hist, SIGNAL(clickedHisDft(bool)), LinkEnd::Camera, SLOT(onHistDftClicked(bool)), false},
+    {LinkEnd::Hist, SIGNAL(clickedHisAuto(bool)), LinkEnd::Camera, SLOT(onHistAutoClicked(bool)), false},
     {LinkEnd::Misc, SIGNAL(valueSharpnessChanged(int)), LinkEnd::Camera, SLOT(onSharpnessValueChanged(int)), false},
     {LinkEnd::Misc, SIGNAL(valueDenoiseChanged(int)), LinkEnd::Camera, SLOT(onDenoiseValueChanged(int)), false},
     {LinkEnd::Misc, SIGNAL(clickedMiscDefault()), LinkEnd::Camera, SLOT(onMiscDftClicked()), false},
@@ -108,6 +164,14 @@ const auto kLinkRows = std::to_array<LinkRow>({
     {LinkEnd::Gain, SIGNAL(clickedGain(int, bool)), LinkEnd::Camera, SLOT(onGainClicked(int, bool)), false},
     {LinkEnd::Sharp, SIGNAL(clickedSharpDft()), LinkEnd::Camera, SLOT(onSharpDftClicked()), false},
     {LinkEnd::Sharp, SIGNAL(valueSharpChanged(int)), LinkEnd::Camera, SLOT(onSharpValueChanged(int)), false},
+    {LinkEnd::Hist, SIGNAL(histPanelHideStatusChanged(int)), LinkEnd::Dock, SLOT(onHistPanelHideStatusChanged(int)),
+     false},
+    {LinkEnd::Bps, SIGNAL(clickedBpsDft()), LinkEnd::Camera, SLOT(onBpsDftClicked()), false},
+    {LinkEnd::Bps, SIGNAL(valueBpsChanged(int)), LinkEnd::Camera, SLOT(onBpsValueChanged(int)), false},
+    {LinkEnd::Bps, SIGNAL(sliderPressed()), LinkEnd::Camera, SLOT(onSliderPressed()), false},
+    {LinkEnd::Bps, SIGNAL(sliderReleased()), LinkEnd::Camera, SLOT(onSliderReleased()), false},
+    {LinkEnd::HBinning, SIGNAL(curHBinningChanged(int, int)), LinkEnd::Camera, SLOT(onHBinningChanged(int, int)),
+     false},
 });
 
 // The mark of the format box's entries.
@@ -138,6 +202,22 @@ QObject* KjCtrlPanel::linkEnd(int end) const {
       return miscPanel_;
     case LinkEnd::Sharp:
       return panel(PanelRole::Sharp);
+    case LinkEnd::Hist:
+      return panel(PanelRole::Hist);
+    case LinkEnd::BlackBalance:
+      return panel(PanelRole::BlackBalance);
+    case LinkEnd::BlackLevel:
+      return panel(PanelRole::BlackLevel);
+    case LinkEnd::Frame:
+      return panel(PanelRole::Frame);
+    case LinkEnd::Sample:
+      return panel(PanelRole::Sample);
+    case LinkEnd::Bitdepth:
+      return panel(PanelRole::Bitdepth);
+    case LinkEnd::Bps:
+      return panel(PanelRole::Bps);
+    case LinkEnd::HBinning:
+      return panel(PanelRole::HBinning);
     case LinkEnd::Dock:
     default:
       return const_cast<KjCtrlPanel*>(this);
@@ -163,6 +243,12 @@ void KjCtrlPanel::disConnectSignals() {
     QObject* to = linkEnd(int(row.receiver));
     if (from && to) disconnect(from, row.signal, to, row.method);
   }
+  // The links the set-up made: the pixel-format box and the precise frame rate.
+  QObject* formats = static_cast<KjBitdepthPanel*>(panel(PanelRole::Bitdepth))->pixelFormatCombo;
+  QObject* rate = static_cast<KjFramePanel*>(panel(PanelRole::Frame))->preciseFrameRateSlider;
+  disconnect(formats, SIGNAL(currentIndexChanged(int)), camera_, SLOT(onSetPixelFormat(int)));
+  disconnect(rate, SIGNAL(valueChanged(int)), camera_, SLOT(onPFRValueChange(int)));
+  disconnect(rate, SIGNAL(valueChanged(int)), this, SLOT(OnPFRValueChange(int)));
 }
 
 void KjCtrlPanel::reConfigPanels() {
@@ -196,7 +282,10 @@ void KjCtrlPanel::reConfigPanels() {
   expPanel_->setVisible(true);
   panel(PanelRole::Power)->setVisible(param[ParamId::PowerFrequency].flag != 0);
   panel(PanelRole::Gain)->setVisible(param[ParamId::ConversionGain].flag != 0);
-  if (camera_) showLookPanels();
+  if (camera_) {
+    showLookPanels();
+    showDataPanels();
+  }
   // 4: both boxes hold the camera's resolution list.
   capturePanel_->clearComBox();
   if (camera_) {
@@ -211,6 +300,8 @@ void KjCtrlPanel::reConfigPanels() {
   if (camera_ && camera_->currentParam()[ParamId::BitDepth].value > 0)
     capturePanel_->appendFormat(QStringLiteral("RGB48"));
   capturePanel_->initComBox();
+  // 6: the binning lists.
+  fillBinningLists();
   // 7: the shown panels are the panels of the layout order not hidden.
   shownPanels_.clear();
   for (KjPanel* p : allPanels_) {
@@ -251,6 +342,9 @@ void KjCtrlPanel::reSetParamRange() {
   if (power.flag) static_cast<KjPowerPanel*>(panel(PanelRole::Power))->setChecked(int(power.value), true);
   // 7 to 9, 11 and 13: the look panels.
   reSetLookRange();
+  // 5, 6, 9, 10 and 15: the histogram, black, frame, sample, bit-depth,
+  // bandwidth and binning panels.
+  reSetDataRange();
   // 14: conversion gain.
   if (param[ParamId::ConversionGain].flag) {
     auto* gain = static_cast<KjGainPanel*>(panel(PanelRole::Gain));
@@ -288,6 +382,8 @@ void KjCtrlPanel::onAuxRectChanged() {
   // The white-balance area while its panel is open on a region mode.
   view->hideAuxRect(AUXRECT_WB,
                     !(camera_->isWBSupp() && camera_->isWBROISupp() && !wbPanel_->isCollapse() && wbPanel_->isROi()));
-  // Until the panels that show them join the dock, the other rectangles stay hidden.
-  for (eAuxRectType type : {AUXRECT_BB, AUXRECT_AF}) view->hideAuxRect(type, true);
+  // The black-balance area while its panel is open.
+  view->hideAuxRect(AUXRECT_BB, panel(PanelRole::BlackBalance)->isCollapse());
+  // Until the panel that shows it joins the dock, the focus area stays hidden.
+  view->hideAuxRect(AUXRECT_AF, true);
 }

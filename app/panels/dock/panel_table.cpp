@@ -2,11 +2,19 @@
 
 #include <array>
 
+#include "panels/black/bb_panel.h"
+#include "panels/black/blacklevel_panel.h"
 #include "panels/camlist/cam_list_panel.h"
 #include "panels/capture/ncapture_panel.h"
 #include "panels/exposure/llexp_panel.h"
 #include "panels/exposure/nexp_panel.h"
+#include "panels/format/bitdepth_panel.h"
+#include "panels/format/bps_panel.h"
+#include "panels/format/hbinning_panel.h"
+#include "panels/frame/frame_panel.h"
+#include "panels/frame/sample_panel.h"
 #include "panels/gain/gain_panel.h"
+#include "panels/hist/hist_panel.h"
 #include "panels/misc/misc_panel.h"
 #include "panels/power/power_panel.h"
 #include "panels/sharp/flip_panel.h"
@@ -37,11 +45,19 @@ KjPanel* MakeFlip(QWidget* dock) { return new KjFlipPanel(dock); }
 KjPanel* MakeMisc(QWidget* dock) { return new KjMiscPanel(dock, false); }
 KjPanel* MakeMiscNoSharp(QWidget* dock) { return new KjMiscPanel(dock, true); }
 KjPanel* MakeSharp(QWidget* dock) { return new KjSharpPanel(dock); }
+KjPanel* MakeHist(QWidget* dock) { return new KjHistPanel(dock); }
+KjPanel* MakeBB(QWidget* dock) { return new KjBBPanel(dock); }
+KjPanel* MakeBlackLevel(QWidget* dock) { return new KjBlackLevelPanel(dock); }
+KjPanel* MakeFrame(QWidget* dock) { return new KjFramePanel(dock); }
+KjPanel* MakeSample(QWidget* dock) { return new KjSamplePanel(dock); }
+KjPanel* MakeBitdepth(QWidget* dock) { return new KjBitdepthPanel(dock); }
+KjPanel* MakeHBinning(QWidget* dock) { return new KjHBinningPanel(dock); }
+KjPanel* MakeBps(QWidget* dock) { return new KjBpsPanel(dock); }
 
 using PS = PanelStart;
 using PE = PanelEnable;
 using PG = PanelGroup;
-constexpr std::array<PanelRow, 18> kPanelRows = {{
+constexpr std::array<PanelRow, 26> kPanelRows = {{
     {PanelRole::CamList, &MakeCamList, PS::Expanded, PE::Never, "PanelCamList", 0, PG::None},
     {PanelRole::NCapture, &MakeNCapture, PS::Expanded, PE::ByCodes, "PanelCapture", 0, PG::Capture},
     {PanelRole::NExp, &MakeNExp, PS::Collapsed, PE::WithOn, "PanelExposure", 1, PG::Exposure},
@@ -60,16 +76,27 @@ constexpr std::array<PanelRow, 18> kPanelRows = {{
     {PanelRole::MiscNoSharp, &MakeMiscNoSharp, PS::Hidden, PE::WithOn, nullptr, 1, PG::Misc},
     {PanelRole::Gain, &MakeGain, PS::Collapsed, PE::WithOn, "PanelGain", 1, PG::None},
     {PanelRole::Sharp, &MakeSharp, PS::Collapsed, PE::WithOn, "PanelSharp", 1, PG::None},
+    // Shown by the camera's capabilities (reConfigPanels).
+    {PanelRole::Hist, &MakeHist, PS::Hidden, PE::WithOn, "PanelHist", 1, PG::None},
+    {PanelRole::BlackBalance, &MakeBB, PS::Hidden, PE::WithOn, "PanelBB", 1, PG::None},
+    {PanelRole::BlackLevel, &MakeBlackLevel, PS::Hidden, PE::WithOn, "PanelBlackLevel", 1, PG::None},
+    {PanelRole::Frame, &MakeFrame, PS::Hidden, PE::WithOn, "PanelFrame", 1, PG::None},
+    {PanelRole::Sample, &MakeSample, PS::Hidden, PE::WithOn, "PanelSample", 1, PG::None},
+    {PanelRole::Bitdepth, &MakeBitdepth, PS::Hidden, PE::WithOn, "PanelBitdepth", 1, PG::None},
+    {PanelRole::HBinning, &MakeHBinning, PS::Hidden, PE::WithOn, "PanelHBinning", 1, PG::None},
+    {PanelRole::Bps, &MakeBps, PS::Hidden, PE::WithOn, "PanelBps", 1, PG::None},
 }};
 // The current members after construction stand for their groups.
 constexpr std::array<PanelRole, 11> kShownOrder = {
     PanelRole::CamList, PanelRole::NCapture, PanelRole::NExp, PanelRole::TWB,   PanelRole::Color, PanelRole::Power,
     PanelRole::Chroma,  PanelRole::Flip,     PanelRole::Gain, PanelRole::Sharp, PanelRole::Misc};
-constexpr std::array<PanelRole, 18> kAllOrder = {
-    PanelRole::CamList, PanelRole::NCapture, PanelRole::NExp,       PanelRole::LLExp, PanelRole::TWB,
-    PanelRole::AWB,     PanelRole::RGBWB,    PanelRole::RGBWBM,     PanelRole::ROIWB, PanelRole::Color,
-    PanelRole::Power,   PanelRole::Chroma,   PanelRole::ChromaNeg,  PanelRole::Flip,  PanelRole::Gain,
-    PanelRole::Sharp,   PanelRole::Misc,     PanelRole::MiscNoSharp};
+constexpr std::array<PanelRole, 26> kAllOrder = {
+    PanelRole::CamList,    PanelRole::NCapture,     PanelRole::NExp,       PanelRole::LLExp,  PanelRole::Hist,
+    PanelRole::TWB,        PanelRole::AWB,          PanelRole::RGBWB,      PanelRole::RGBWBM, PanelRole::ROIWB,
+    PanelRole::Color,      PanelRole::BlackBalance, PanelRole::BlackLevel, PanelRole::Power,  PanelRole::Frame,
+    PanelRole::Sample,     PanelRole::Bitdepth,     PanelRole::HBinning,   PanelRole::Bps,    PanelRole::Chroma,
+    PanelRole::ChromaNeg,  PanelRole::Flip,         PanelRole::Gain,       PanelRole::Sharp,  PanelRole::Misc,
+    PanelRole::MiscNoSharp};
 }  // namespace
 
 const PanelRow* PanelRows() { return kPanelRows.data(); }

@@ -28,6 +28,14 @@ enum class PanelRole {
   MiscNoSharp,  // without (the sharpness panel is in use)
   Gain,
   Sharp,
+  Hist,
+  BlackBalance,
+  BlackLevel,
+  Frame,
+  Sample,
+  Bitdepth,
+  HBinning,
+  Bps,
   Count,
 };
 

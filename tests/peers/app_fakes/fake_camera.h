@@ -4,6 +4,7 @@
 #pragma once
 
 #include <thread>
+#include <vector>
 
 #include <QStringList>
 
@@ -52,6 +53,42 @@ class FakeCamera : public KjCamera {
   }
   void onHFlipClicked(bool on) override { notes << QStringLiteral("hflip %1").arg(on); }
   void onDebayerCbbIndexChanged(int index) override { notes << QStringLiteral("debayer %1").arg(index); }
+  // The histogram, black and data-form slots the links reach.
+  void onBBRedValueChanged(int v) override { notes << QStringLiteral("bbr %1").arg(v); }
+  void onBBGreenValueChanged(int v) override { notes << QStringLiteral("bbg %1").arg(v); }
+  void onBBBlueValueChanged(int v) override { notes << QStringLiteral("bbb %1").arg(v); }
+  void onBBGrayValueChanged(int v) override { notes << QStringLiteral("bbgray %1").arg(v); }
+  void onBlackBlanceValueChanged(int v) override { notes << QStringLiteral("bl %1").arg(v); }
+  void onPFRValueChange(int v) override { notes << QStringLiteral("pfr %1").arg(v); }
+  void onSetPixelFormat(int i) override { notes << QStringLiteral("pixfmt %1").arg(i); }
+  void onShowPixelFormatName() override { notes << QStringLiteral("pixnames"); }
+  void onLevelChanged(ushort* low, ushort* high) override {
+    notes << QStringLiteral("levels %1 %2 %3 %4 / %5 %6 %7 %8")
+                 .arg(low[0])
+                 .arg(low[1])
+                 .arg(low[2])
+                 .arg(low[3])
+                 .arg(high[0])
+                 .arg(high[1])
+                 .arg(high[2])
+                 .arg(high[3]);
+  }
+  // The histogram callback the dock installs (null: removed).
+  void installHistCb(HistCallback callback, void* context) override {
+    notes << QStringLiteral("hist %1").arg(callback ? 1 : 0);
+    histCb = callback;
+    histCtx = context;
+  }
+  HistCallback histCb = nullptr;
+  void* histCtx = nullptr;
+  // The black balance (three) and level range (four lows, four highs) it
+  // announces after the links (none: nothing).
+  std::vector<unsigned short> blackBalance;
+  std::vector<ushort> levelRange;
+  void announceSettings() override {
+    if (blackBalance.size() == 3) emit setBbVal(blackBalance.data());
+    if (levelRange.size() == 8) emit histLevelChanged(levelRange.data(), levelRange.data() + 4);
+  }
   // White balance and its region as the test says.
   bool wbSupported = true;
   bool wbRegion = false;
