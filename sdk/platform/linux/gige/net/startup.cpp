@@ -13,7 +13,6 @@
 #include "gige/net/net.h"
 #include "platform/linux/system/file_readers.h"
 #include "platform/linux/gige/net/linux.h"
-#include "platform/linux/gige/xdp/xdp.h"
 
 #ifndef AF_XDP
 #define AF_XDP 44
@@ -95,7 +94,6 @@ HRESULT Startup() {
     BCAM_LOG_DEBUG(kTag, "xdp support");
     // libxdp then attaches the SDK's own programs without its dispatcher.
     setenv("LIBXDP_SKIP_DISPATCHER", "1", 0);
-    xdp::InstallPrintHooks();
   }
   return 0;
 }

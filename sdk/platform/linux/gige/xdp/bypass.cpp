@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "foundation/log/log.h"
 #include "platform/linux/gige/net/linux.h"
@@ -138,6 +139,9 @@ namespace gigeos {
 std::unique_ptr<StreamBypass> OpenStreamBypass(const GigeAdapterInfo& adapter, const GigeEndpoint& camera,
                                                const GigeEndpoint& local, uint32_t packetSize, uint32_t buffers) {
   if (!GigeXdpReady() || adapter.xdp == 0 || adapter.ifindex <= 0) return nullptr;
+  // The libraries speak through the log from their first call on.
+  static std::once_flag hooks;
+  std::call_once(hooks, xdp::InstallPrintHooks);
   if (xdp::XskRing::ChunkFor(packetSize) == 0) {
     BCAM_LOG_ERROR("xsk_umem_new", "packet size %u too large", packetSize);
     return nullptr;

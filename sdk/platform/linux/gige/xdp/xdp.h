@@ -49,7 +49,8 @@ int MapFd(bpf_object* object, const char* name);
 // open and the log flags allow its level (0 warning, 1 information, 2
 // debug), formatted into 1024 bytes.
 int bpf_print(int level, const char* format, va_list args);
-// Installs bpf_print in libbpf and libxdp (once the AF_XDP path is usable).
+// Installs bpf_print in libbpf and libxdp (done once, by the first stream
+// that tries the AF_XDP path: nothing else calls them).
 void InstallPrintHooks();
 
 }  // namespace bcam::xdp
