@@ -30,7 +30,12 @@ std::string Env(const char* name) {
   return n > 0 && n < sizeof(value) ? std::string(value) : std::string();
 }
 
-std::vector<std::string> UnderSimcam() { return {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--"}; }
+std::vector<std::string> UnderSimcam(const char* unplugAfter = "") {
+  std::vector<std::string> runner = {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw"};
+  if (*unplugAfter) runner.insert(runner.end(), {"--unplug-after", unplugAfter});
+  runner.push_back("--");
+  return runner;
+}
 
 std::string AxPath() { return HostPath(BCAM_DSHOW_AX).make_preferred().string(); }
 
@@ -146,6 +151,34 @@ TEST(Child, DISABLED_GraphHost) {
   const size_t frames = size_t(std::atoi(Env("BCAM_DS_FRAMES").c_str()));
   g.keeper.limit = frames;
 
+  if (Env("BCAM_DS_UNPLUG") == "1") {
+    // The runner pulls the camera out while the graph runs: the graph is
+    // told EC_ERRORABORT with the error, the stream ends, the stop returns.
+    Com<IMediaEvent> events;
+    ASSERT_EQ(g.graph->QueryInterface(IID_IMediaEvent, events.Void()), S_OK);
+    g.keeper.limit = 1000;
+    ASSERT_TRUE(SUCCEEDED(g.control->Run()));
+    long code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    bool aborted = false;
+    for (int waited = 0; waited < 60000 && !aborted; waited += 100) {
+      while (events->GetEvent(&code, &p1, &p2, 100) == S_OK) {
+        if (code == EC_ERRORABORT) {
+          aborted = true;
+          EXPECT_LT(HRESULT(p1), 0) << "the stream's error";
+        }
+        events->FreeEventParams(code, p1, p2);
+      }
+    }
+    EXPECT_TRUE(aborted) << "no EC_ERRORABORT";
+    const DWORD before = ::GetTickCount();
+    EXPECT_TRUE(SUCCEEDED(g.control->Stop()));
+    EXPECT_LT(::GetTickCount() - before, 10000u) << "the stop waited";
+    const std::vector<Received> samples = g.keeper.Take();
+    EXPECT_GE(samples.size(), 1u);
+    CheckSamples(samples, w, h);
+    return;
+  }
   const int cycles = Env("BCAM_DS_CYCLES").empty() ? 1 : std::atoi(Env("BCAM_DS_CYCLES").c_str());
   for (int cycle = 0; cycle < cycles; ++cycle) {
     SCOPED_TRACE("run " + std::to_string(cycle));
@@ -234,12 +267,14 @@ TEST_F(Registered, GraphReceivesTheCameraFrames) {
     const char* cameraTime;
     const char* hostClock;
     const char* cycles;
+    const char* unplugAfter = "";  // frames after which the runner pulls the camera out
   } cases[] = {
       {"pin by pin, a chosen resolution, camera times", "connect", "800x600", "6", "1", "0", "1"},
       {"by RenderStream of the capture category", "render", "800x600", "4", "", "0", "1"},
       {"host-clock times through the switch", "connect", "800x600", "4", "0", "1", "1"},
       {"the camera's own resolution", "connect", "", "2", "", "0", "1"},
       {"run, pause, run again, stop and run again", "connect", "800x600", "3", "", "0", "3"},
+      {"the camera pulled out while the graph runs", "connect", "800x600", "0", "", "0", "1", "6"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -249,8 +284,9 @@ TEST_F(Registered, GraphReceivesTheCameraFrames) {
               {"BCAM_DS_FRAMES", c.frames},
               {"BCAM_DS_CAMERATIME", c.cameraTime},
               {"BCAM_DS_HOSTCLOCK", c.hostClock},
-              {"BCAM_DS_CYCLES", c.cycles}},
-             UnderSimcam());
+              {"BCAM_DS_CYCLES", c.cycles},
+              {"BCAM_DS_UNPLUG", *c.unplugAfter ? "1" : ""}},
+             UnderSimcam(c.unplugAfter));
   }
 }
 
