@@ -8,6 +8,7 @@
 #include "capi/open/export_frame.h"
 #include "capi/open/open_camera.h"
 #include "entry/instance_ids.h"
+#include "filter/page_list.h"
 #include "filter/preview_pin.h"
 #include "filter/video_types.h"
 #include "foundation/log/log.h"
@@ -146,6 +147,7 @@ void CCamera::OpenCamera(HRESULT* result) {
 
 HRESULT CCamera::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
+  if (iid == IID_ISpecifyPropertyPages) return GetInterface(static_cast<ISpecifyPropertyPages*>(this), out);
   if (iid == IID_IAMFilterMiscFlags) return GetInterface(static_cast<IAMFilterMiscFlags*>(this), out);
   if (iid == IID_IAdvanced) return GetInterface(static_cast<IAdvanced*>(this), out);
   return CSource::NonDelegatingQueryInterface(iid, out);
@@ -156,6 +158,18 @@ HRESULT CCamera::GetState(DWORD timeoutMs, FILTER_STATE* state) {
   if (FAILED(hr)) return hr;
   // A live source has no data to cue while paused.
   return *state == State_Paused ? VFW_S_CANT_CUE : S_OK;
+}
+
+HRESULT CCamera::GetPages(CAUUID* pages) {
+  if (!pages) return E_POINTER;
+  HVaskcam camera = Camera();
+  if (!camera) return E_UNEXPECTED;
+  const std::vector<PageKind> list = PageList(camera, tempTint_);
+  pages->pElems = static_cast<GUID*>(::CoTaskMemAlloc(list.size() * sizeof(GUID)));
+  if (!pages->pElems) return E_OUTOFMEMORY;
+  pages->cElems = ULONG(list.size());
+  for (size_t i = 0; i < list.size(); ++i) pages->pElems[i] = PageClsid(list[i]);
+  return S_OK;
 }
 
 HRESULT CCamera::get_CameraTime(int* on) {

@@ -21,7 +21,7 @@ namespace bcam::dshow {
 
 class CPushPinQel;
 
-class CCamera : public CSource, public IAMFilterMiscFlags, public IAdvanced {
+class CCamera : public CSource, public ISpecifyPropertyPages, public IAMFilterMiscFlags, public IAdvanced {
  public:
   // `outer`: an outer unknown, or (below kPositionLimit) the camera position
   // for the generic class. `result` receives the construction's failure.
@@ -34,6 +34,8 @@ class CCamera : public CSource, public IAMFilterMiscFlags, public IAdvanced {
 
   HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID iid, void** out) override;
   HRESULT STDMETHODCALLTYPE GetState(DWORD timeoutMs, FILTER_STATE* state) override;
+  // ISpecifyPropertyPages: the camera's pages (E_UNEXPECTED without one).
+  HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pages) override;
   // IAMFilterMiscFlags
   ULONG STDMETHODCALLTYPE GetMiscFlags() override { return AM_FILTER_MISC_FLAGS_IS_SOURCE; }
   // IAdvanced

@@ -241,6 +241,21 @@ TEST(Child, DISABLED_ListAndBind) {
   EXPECT_EQ(props->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, nullptr, 0, &category, sizeof category, &got), S_OK);
   EXPECT_TRUE(category == PIN_CATEGORY_CAPTURE);
   pin->Release();
+  // The pages: exposure, region, the colour page third (temperature and
+  // tint by default), the rest without cooling.
+  Com<ISpecifyPropertyPages> specify;
+  ASSERT_EQ(filter->QueryInterface(IID_ISpecifyPropertyPages, specify.Void()), S_OK);
+  EXPECT_EQ(specify->GetPages(nullptr), E_POINTER);
+  CAUUID pages = {};
+  ASSERT_EQ(specify->GetPages(&pages), S_OK);
+  const CLSID kTemptint = {0xC8B25F5E, 0x240C, 0x4B57, {0xBD, 0xB9, 0x6F, 0x26, 0x0E, 0x11, 0x3A, 0x93}};
+  const CLSID kGlobal = {0xA69323A2, 0x972C, 0x49A5, {0x9B, 0xFC, 0x6E, 0x25, 0x5A, 0x45, 0x24, 0x52}};
+  EXPECT_EQ(pages.cElems, 9u);
+  if (pages.cElems == 9) {
+    EXPECT_TRUE(pages.pElems[2] == kTemptint);
+    EXPECT_TRUE(pages.pElems[8] == kGlobal);
+  }
+  ::CoTaskMemFree(pages.pElems);
 }
 
 class Registered : public ::testing::Test {

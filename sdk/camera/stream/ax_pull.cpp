@@ -71,6 +71,10 @@ HRESULT BaseImpl::pull_ax(const AxSample& sample, const port::Event* wake, uint6
       release_front(f);
       return BRISOMATCAM_E_FAIL;
     }
+    if (callbacks.raw) {
+      BrisomatcamRect rr{region.left, region.top, region.right, region.bottom};
+      callbacks.raw(f->data, f->roiFlag ? &rr : nullptr, f->pixelFormat, callbacks.rawCtx);
+    }
     if (!DoPipeLine(f->data, f->header, f->pixelFormat, sample.data, nullptr, regionArg, f->binFactor, false)) {
       // A flush's stop ended the run: nothing of this frame is delivered.
       release_front(f);
