@@ -17,12 +17,12 @@
 namespace bcam::test {
 namespace {
 
-constexpr uint32_t kW = 62, kH = 46;  // rows of RGB24 pixels need padding
+constexpr uint32_t kAxW = 62, kAxH = 46;  // rows of RGB24 pixels need padding
 
 // The raw frame the delivery saw last (on the caller's thread).
 struct LastRaw {
   std::vector<uint8_t> raw;
-  size_t bytes = size_t(kW) * kH;
+  size_t bytes = size_t(kAxW) * kAxH;
   static void BRISOMATCAM_CALL On(const void* data, const BrisomatcamRect*, unsigned, void* ctx) {
     auto* self = static_cast<LastRaw*>(ctx);
     const auto* p = static_cast<const uint8_t*>(data);
@@ -30,7 +30,7 @@ struct LastRaw {
   }
 };
 
-uint32_t SeqOf(const std::vector<uint8_t>& raw) {
+uint32_t AxSeqOf(const std::vector<uint8_t>& raw) {
   uint32_t seq = 0;
   std::memcpy(&seq, raw.data(), sizeof seq);
   return seq;
@@ -40,8 +40,8 @@ class AxPull : public StreamTest {
  protected:
   void SetUp() override {
     StreamTest::SetUp();
-    row.res[0] = {kW, kH, 30, 1, 1};
-    row.row.model.res[0] = {kW, kH};
+    row.res[0] = {kAxW, kAxH, 30, 1, 1};
+    row.row.model.res[0] = {kAxW, kAxH};
   }
   void OpenAx() {
     Open();
@@ -62,18 +62,18 @@ TEST_F(AxPull, SamplesAreThePipelinesOutputAndNoneIsLost) {
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
   sim::ReferencePipeline ref(*cam->Layer());
   ASSERT_TRUE(ref.Ready());
-  const size_t bytes = RowStride(kW, 24) * kH;
+  const size_t bytes = RowStride(kAxW, 24) * kAxH;
   std::vector<uint8_t> sample(bytes + 16, 0xA5);
-  AxSample s{sample.data(), uint32_t(bytes), kW, kH};
+  AxSample s{sample.data(), uint32_t(bytes), kAxW, kAxH};
   std::vector<uint32_t> seqs;
   for (int i = 0; i < 6; ++i) {
     uint64_t stamp = 0;
     ASSERT_EQ(PullOne(s, &stamp), 0) << i;
-    std::vector<uint8_t> want = ref.Video(last.raw, kW, kH);
+    std::vector<uint8_t> want = ref.Video(last.raw, kAxW, kAxH);
     want.resize(bytes);
     EXPECT_EQ(std::vector<uint8_t>(sample.begin(), sample.begin() + bytes), want) << i;
     for (size_t k = bytes; k < sample.size(); ++k) ASSERT_EQ(sample[k], 0xA5) << "past the sample, " << i;
-    seqs.push_back(SeqOf(last.raw));
+    seqs.push_back(AxSeqOf(last.raw));
   }
   for (size_t i = 1; i < seqs.size(); ++i) EXPECT_EQ(seqs[i], seqs[i - 1] + 1) << "frame lost before " << i;
   EXPECT_EQ(cam->pipelineFrames.load(), seqs.size()) << "the pipeline thread ran none";
@@ -83,15 +83,15 @@ TEST_F(AxPull, SamplesAreThePipelinesOutputAndNoneIsLost) {
 // A sample that the frame does not fit is not written: too short, or made
 // for another size; the raw option's frame the same, with "bad buffer size".
 TEST_F(AxPull, AFrameThatDoesNotFitIsNotWritten) {
-  const size_t bytes = RowStride(kW, 24) * kH;
+  const size_t bytes = RowStride(kAxW, 24) * kAxH;
   const struct {
     const char* what;
     bool raw;
     uint32_t length, w, h;
   } cases[] = {
-      {"a sample one byte short", false, uint32_t(bytes - 1), kW, kH},
-      {"a sample of another size", false, uint32_t(bytes), kW - 2, kH},
-      {"a raw frame into a smaller sample", true, kW * kH - 1, 0, 0},
+      {"a sample one byte short", false, uint32_t(bytes - 1), kAxW, kAxH},
+      {"a sample of another size", false, uint32_t(bytes), kAxW - 2, kAxH},
+      {"a raw frame into a smaller sample", true, kAxW * kAxH - 1, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,8 +113,8 @@ TEST_F(AxPull, RawFramesAreCopiedAsTheDeviceSentThem) {
   OpenAx();
   ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
-  std::vector<uint8_t> sample(kW * kH, 0);
-  AxSample s{sample.data(), kW * kH, 0, 0};
+  std::vector<uint8_t> sample(kAxW * kAxH, 0);
+  AxSample s{sample.data(), kAxW * kAxH, 0, 0};
   ASSERT_EQ(PullOne(s, nullptr), 0);
   uint32_t first = 0;
   std::memcpy(&first, sample.data(), 4);
@@ -125,15 +125,15 @@ TEST_F(AxPull, RawFramesAreCopiedAsTheDeviceSentThem) {
   ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
 }
 
-// No frame (a trigger that never comes): the wait ends at the wake event
+// No frame (a device that sends none): the wait ends at the wake event
 // and at the stop (1); after a stop every pull answers 1 at once; after a
 // grab error E_FAIL.
 TEST_F(AxPull, TheWaitEndsAtTheWakeEventAndAStop) {
   OpenAx();
-  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_TRIGGER, 1), BRISOMATCAM_S_OK);
+  cam->BlockFrom(0);
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
-  std::vector<uint8_t> sample(RowStride(kW, 24) * kH);
-  AxSample s{sample.data(), uint32_t(sample.size()), kW, kH};
+  std::vector<uint8_t> sample(RowStride(kAxW, 24) * kAxH);
+  AxSample s{sample.data(), uint32_t(sample.size()), kAxW, kAxH};
   port::Event wake(port::Event::Mode::Manual, true);
   EXPECT_EQ(cam->pull_ax(s, &wake, nullptr), 1);
   std::atomic<HRESULT> waited{-7};
