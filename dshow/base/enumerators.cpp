@@ -1,9 +1,8 @@
 #include "base/enumerators.h"
 
-#include <atomic>
-
 #include "base/base_filter.h"
 #include "base/base_pin.h"
+#include "base/ref_object.h"
 
 namespace bcam::dshow {
 
@@ -11,32 +10,13 @@ namespace {
 
 // The common part: a reference count over the listed object, a position.
 template <class Interface, class Item, class Source>
-class Enumerator : public Interface {
+class Enumerator : public RefObject<Interface> {
  public:
-  Enumerator(Source* source, ULONG position) : source_(source), position_(position) {
+  Enumerator(Source* source, ULONG position)
+      : RefObject<Interface>(__uuidof(Interface)), source_(source), position_(position) {
     source_->AddRef();
-    ++ModuleObjects();
   }
-  virtual ~Enumerator() {
-    source_->Release();
-    --ModuleObjects();
-  }
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == __uuidof(Interface)) {
-      *out = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(++refs_); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const long n = --refs_;
-    if (n == 0) delete this;
-    return ULONG(n);
-  }
+  ~Enumerator() override { source_->Release(); }
   HRESULT STDMETHODCALLTYPE Next(ULONG count, Item* items, ULONG* fetched) override {
     if (!items || (count > 1 && !fetched)) return E_POINTER;
     if (OutOfSync()) return VFW_E_ENUM_OUT_OF_SYNC;
@@ -66,9 +46,6 @@ class Enumerator : public Interface {
   virtual void Resync() {}
   Source* source_;
   ULONG position_;
-
- private:
-  std::atomic<long> refs_{1};
 };
 
 class PinEnumerator : public Enumerator<IEnumPins, IPin*, CBaseFilter> {

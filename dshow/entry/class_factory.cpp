@@ -1,33 +1,16 @@
 // DllGetClassObject and DllCanUnloadNow over the factory table.
-#include <atomic>
 #include <new>
 
+#include "base/ref_object.h"
 #include "entry/factory_table.h"
 
 namespace bcam::dshow {
 
 namespace {
 
-class ClassFactory : public IClassFactory {
+class ClassFactory : public RefObject<IClassFactory> {
  public:
-  explicit ClassFactory(const FactoryRow& row) : row_(row) { ++ModuleObjects(); }
-  virtual ~ClassFactory() { --ModuleObjects(); }
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *out = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(++refs_); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const long n = --refs_;
-    if (n == 0) delete this;
-    return ULONG(n);
-  }
+  explicit ClassFactory(const FactoryRow& row) : RefObject(IID_IClassFactory), row_(row) {}
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -55,7 +38,6 @@ class ClassFactory : public IClassFactory {
 
  private:
   const FactoryRow& row_;
-  std::atomic<long> refs_{1};
 };
 
 }  // namespace
