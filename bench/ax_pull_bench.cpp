@@ -1,12 +1,14 @@
 // The capture filter's preview path beside the library's own pull (not run
-// by CI): a 20-megapixel colour camera of the simulated device streamed at
-// rising frame rates for a few seconds each, its frames taken
+// by CI): a 20-megapixel colour camera of the simulated device streamed for
+// a few seconds, three times each, its frames taken
 //  - by pull_ax into a sample-sized buffer (the pipeline writes straight
 //    into it, on the caller's thread), and
 //  - by the library's PullImageV4 family (WaitImageV4) into a caller buffer
 //    (the pipeline thread's back buffer copied out),
 // with the frames delivered and the sequence gaps (drops) of each. The
-// highest rate each keeps with no drop is printed, and their ratio.
+// simulated device hands over a frame as soon as the reader frees a buffer,
+// so the frames per second are the reader's own pace; the best run without
+// a drop of each is printed, and their ratio.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -91,16 +93,15 @@ Run Measure(uint16_t rate, bool ax) {
 }  // namespace
 
 int main() {
-  const uint16_t rates[] = {2, 4, 6, 8, 10, 12, 15, 20, 25, 30};
   double bestAx = 0, bestPull = 0;
-  for (uint16_t rate : rates) {
-    const Run ax = Measure(rate, true), pull = Measure(rate, false);
-    std::fprintf(stderr, "%2u fps asked: pull_ax %6.2f fps, %u drops; PullImageV4 %6.2f fps, %u drops\n", rate, ax.fps,
+  for (int round = 0; round < 3; ++round) {
+    const Run ax = Measure(60, true), pull = Measure(60, false);
+    std::fprintf(stderr, "run %d: pull_ax %6.2f fps, %u drops; PullImageV4 %6.2f fps, %u drops\n", round, ax.fps,
                  ax.drops, pull.fps, pull.drops);
-    if (ax.drops == 0 && ax.frames > 0) bestAx = ax.fps;
-    if (pull.drops == 0 && pull.frames > 0) bestPull = pull.fps;
+    if (ax.drops == 0 && ax.fps > bestAx) bestAx = ax.fps;
+    if (pull.drops == 0 && pull.fps > bestPull) bestPull = pull.fps;
   }
-  std::printf("%ux%u RGB24, highest rate without a drop: pull_ax %.2f fps, PullImageV4 %.2f fps, ratio %.2f\n", kW, kH,
-              bestAx, bestPull, bestPull > 0 ? bestAx / bestPull : 0.0);
+  std::printf("%ux%u RGB24 without a drop: pull_ax %.2f fps, PullImageV4 %.2f fps, ratio %.2f\n", kW, kH, bestAx,
+              bestPull, bestPull > 0 ? bestAx / bestPull : 0.0);
   return 0;
 }
