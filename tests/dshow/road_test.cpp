@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../twain/child_process.h"
+#include "brisomatcam.h"
 #include "models/korve_window/ckorve06.h"
 #include "support/library_copy.h"
 #include "support/scene_checks.h"
@@ -258,6 +259,41 @@ TEST(Child, DISABLED_ListAndBind) {
   ::CoTaskMemFree(pages.pElems);
 }
 
+// A per-camera class binds the camera whose id was registered for it, and
+// no other: an instance of class index 3 with the simulated camera's id,
+// then with an id no camera has.
+TEST(Child, DISABLED_PerCameraClass) {
+  ComInit com;
+  std::vector<VaskcamDeviceV2> devices(128);
+  ASSERT_GE(Brisomatcam_EnumV2(devices.data()), 1u);
+  CLSID third = {0x8A09A751, 0xA475, 0x4A68, {0x8E, 0x30, 0x6D, 0x97, 0x88, 0xF3, 0xA3, 0x57}};
+  Com<IFilterMapper2> mapper;
+  ASSERT_EQ(::CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2, mapper.Void()),
+            S_OK);
+  REGFILTER2 rf = {};
+  rf.dwVersion = 2;
+  rf.dwMerit = 0x200000;
+  ASSERT_EQ(mapper->RegisterFilter(third, L"BrisomatCam", nullptr, &CLSID_VideoInputDeviceCategory, nullptr, &rf),
+            S_OK);
+  const std::wstring key = L"CLSID\\{860BB310-5D01-11d0-BD3B-00A0C911CE86}\\Instance\\" + Text(third);
+  const struct {
+    std::wstring id;
+    HRESULT want;
+  } rows[] = {{devices[0].id, S_OK}, {L"no such camera", kNoDevice}};
+  for (const auto& r : rows) {
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), L"Id", REG_SZ, r.id.c_str(),
+                                DWORD((r.id.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    Com<IBaseFilter> filter;
+    EXPECT_EQ(::CoCreateInstance(third, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.Void()), r.want);
+    if (!filter) continue;
+    CLSID clsid = {};
+    EXPECT_EQ(filter->GetClassID(&clsid), S_OK);
+    EXPECT_TRUE(clsid == third);
+  }
+  EXPECT_EQ(mapper->UnregisterFilter(&CLSID_VideoInputDeviceCategory, Text(third).c_str(), third), S_OK);
+}
+
 class Registered : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(Regsvr32(false), 0); }
@@ -268,6 +304,7 @@ TEST_F(Registered, ListedBoundAndRemoved) {
   EXPECT_TRUE(KeyExists(kInstance));
   RunChild("ListAndBind", {}, UnderSimcam());
   RunChild("ListAndBind", {{"BCAM_DS_CAMERA", "none"}});
+  RunChild("PerCameraClass", {}, UnderSimcam());
   ASSERT_EQ(Regsvr32(true), 0);
   EXPECT_FALSE(KeyExists(L"CLSID\\" + Text(kGenericClsid)));
   EXPECT_FALSE(KeyExists(kInstance));
