@@ -64,9 +64,16 @@ HRESULT BaseImpl::pull_ax(const AxSample& sample, const port::Event* wake, uint6
     const size_t bytes = size_t(RowStride(ow, bits)) * oh;
     uint32_t fw, fh;
     FrameSize(fw, fh);
+    if (regionArg == nullptr && !layer_->PipelineFits(fw, fh)) {
+      // A pipeline built for another frame size (a change in progress):
+      // the frame is left out, as the delivery does.
+      const uint32_t n = ++badFrames;
+      BCAM_LOG_ERROR("pull_ax", "bad size, %u x %u, dropped = %u", fw, fh, n);
+      release_front(f);
+      return 1;
+    }
     const bool sized = sample.width == 0 || (sample.width == ow && sample.height == oh);
-    if (sample.data == nullptr || bits == 0 || sample.length < bytes || !sized ||
-        (regionArg == nullptr && !layer_->PipelineFits(fw, fh))) {
+    if (sample.data == nullptr || bits == 0 || sample.length < bytes || !sized) {
       BCAM_LOG_ERROR("pull_ax", "bad buffer size, %d", int(sample.length));
       release_front(f);
       return BRISOMATCAM_E_FAIL;
