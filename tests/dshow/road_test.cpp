@@ -226,6 +226,14 @@ TEST(Child, DISABLED_ListAndBind) {
   CLSID clsid = {};
   EXPECT_EQ(filter->GetClassID(&clsid), S_OK);
   EXPECT_TRUE(clsid == kGenericClsid);
+  // Null pointers are refused, not written through.
+  EXPECT_EQ(filter->GetClassID(nullptr), E_POINTER);
+  EXPECT_EQ(filter->GetState(0, nullptr), E_POINTER);
+  EXPECT_EQ(filter->EnumPins(nullptr), E_POINTER);
+  EXPECT_EQ(filter->QueryInterface(IID_IBaseFilter, nullptr), E_POINTER);
+  Com<IAMFilterMiscFlags> misc;
+  ASSERT_EQ(filter->QueryInterface(IID_IAMFilterMiscFlags, misc.Void()), S_OK);
+  EXPECT_EQ(misc->GetMiscFlags(), ULONG(AM_FILTER_MISC_FLAGS_IS_SOURCE));
   FILTER_INFO info = {};
   EXPECT_EQ(filter->QueryFilterInfo(&info), S_OK);
   EXPECT_STREQ(info.achName, L"BrisomatCam");
