@@ -73,6 +73,14 @@ class Implcfg;
 class PlBase;
 struct ModelRow;
 
+// A host's sample that pull_ax fills: its memory, its length, and the frame
+// size its connection was made for (0 x 0: any size that fits).
+struct AxSample {
+  uint8_t* data = nullptr;
+  uint32_t length = 0;
+  uint32_t width = 0, height = 0;
+};
+
 // The user's callbacks and their contexts.
 struct UserCallbacks {
   BrisomatcamPushCallback push1 = nullptr;
@@ -357,6 +365,17 @@ class BaseImpl : public ImplBase,
   bool OnGrabThread() const { return grabThread.get_id() == std::this_thread::get_id(); }
   bool OnPipelineThread() const { return pipelineThread.get_id() == std::this_thread::get_id(); }
 
+  // ---- Frames taken on a host's thread (ax_pull.cpp) ----
+  // Set by a capture filter on the camera it opens: the pipeline thread
+  // leaves video frames to pull_ax, so none is lost to it.
+  std::atomic<uint8_t> axPull{0};
+  // One video frame into `sample`: 0 written (its time stamp in
+  // microseconds to *stamp), 1 none now (after waiting for the next frame,
+  // a hold or stop, or `wake`), BRISOMATCAM_E_FAIL after a grab error or when the frame
+  // does not fit the sample (the frame is released, nothing is written).
+  HRESULT pull_ax(const AxSample& sample, const port::Event* wake, uint64_t* stamp);
+  uint32_t axPulled = 0;  // frames written by pull_ax (the host's thread only)
+
   // ---- Delivery (delivery.cpp) ----
   // The pipeline thread's hand-over of one filled front buffer.
   void HandFrame(FrontBuffer* f, bool snap);
@@ -519,6 +538,8 @@ class BaseImpl : public ImplBase,
   BusyGate busyGate_;
   port::Event abortEvent_{port::Event::Mode::Manual, false};
   port::Event stillStop_{port::Event::Mode::Manual, false};
+  // Wakes the pipeline thread while video frames are left to pull_ax.
+  port::Event axWake_{port::Event::Mode::Auto, false};
   std::unique_ptr<port::Event> softwareTrigger_;
   std::shared_ptr<CamTextList> binValues_;  // made on first use
   std::shared_ptr<CamTextList> binMethods_;

@@ -101,7 +101,9 @@ void BaseImpl::thread_grab() {
         break;
       }
       if (r > 0) {
-        push_filled(b, layer_->realTime != 0 && device_->triggerMode == 0);
+        // Frames a host's thread takes (pull_ax) queue up to the buffer
+        // count: a moment of a busy host loses none of them.
+        push_filled(b, layer_->realTime != 0 && device_->triggerMode == 0 && axPull == 0);
       } else {
         return_free(b);
         if (emulated) pendingTriggers.fetch_add(1);

@@ -39,6 +39,12 @@ void BaseImpl::thread_pipeline() {
       frameFilled.Wait(kPipelineWaitMs);
       continue;
     }
+    if (axPull) {
+      // Video frames are left to the host's thread (pull_ax); this thread
+      // serves the snaps, and wakes for a hold or a stop.
+      axWake_.Wait(kPipelineWaitMs);
+      continue;
+    }
     const bool latest = layer_->realTime != 0 && device_->triggerMode == 0;
     FrontBuffer* f = latest ? take_latest() : pop_front();
     if (f != nullptr) {
@@ -74,6 +80,7 @@ void BaseImpl::stopThread() {
   busy = 0;
   pipelineGate.Stop();
   grabGate.Stop();
+  axWake_.Set();
   pendingTriggers = 0;
   bufferFree.Set();
   frameFilled.Set();
@@ -124,6 +131,7 @@ void BaseImpl::interrupt_pipeline(bool enter) {
   BCAM_LOG_DEBUG("interrupt_pipeline", "<--, enter");
   pipelineGate.Hold();
   frameFilled.Set();
+  axWake_.Set();
   back_.WakeAll();
   // A run in progress ends at its next step, a still capture's re-read at
   // its next look at the stop event (it is served again after the flush).

@@ -20,8 +20,12 @@ void PauseGate::Hold() {
 }
 
 void PauseGate::WaitParked() {
-  std::unique_lock<std::mutex> hold(mutex_);
-  parkedCv_.wait(hold, [this] { return parked_ || state_ == kStop; });
+  {
+    std::unique_lock<std::mutex> hold(mutex_);
+    parkedCv_.wait(hold, [this] { return parked_ || state_ == kStop; });
+  }
+  // A second worker inside a frame finishes it; its next Pass parks.
+  std::lock_guard<std::mutex> frame(work_);
 }
 
 void PauseGate::Resume() {
@@ -57,6 +61,13 @@ bool PauseGate::Check() {
     parked_ = false;
     wokenCv_.notify_all();
   }
+  return state_ != kStop;
+}
+
+bool PauseGate::Pass() {
+  if (state_.load() != kHold) return state_.load() != kStop;
+  std::unique_lock<std::mutex> hold(mutex_);
+  run_.wait(hold, [this] { return state_ != kHold; });
   return state_ != kStop;
 }
 

@@ -9,7 +9,13 @@
 // also when it was parked already; Resume of the last holder waits until
 // the worker left its parking.
 //
-// Lock: the gate's mutex is a leaf lock. The worker's check reads the state
+// A second worker that runs frames on a host's thread (a capture pin's
+// streaming thread) passes the gate with Pass and holds the gate's work
+// lock while it works on a frame; WaitParked takes that lock once the
+// parked worker is parked, so a holder finds both out of their frames.
+//
+// Locks: the gate's mutex is a leaf lock; the work lock is taken before it
+// and never while waiting on the gate. The worker's check reads the state
 // without the lock while it is not 1.
 #pragma once
 
@@ -33,6 +39,11 @@ class PauseGate {
   void Stop();  // state stop, wakes every waiter
   // The worker's check at the top of each pass: true to go on.
   bool Check();
+  // The second worker's check: waits while held; false when stopped. It
+  // takes no part in WaitParked's parking.
+  bool Pass();
+  bool IsStopped() const { return state_.load() == kStop; }
+  std::mutex& WorkLock() { return work_; }
 
   uint32_t State() const { return state_.load(); }
   bool Running() const { return state_.load() == kRun; }
@@ -42,6 +53,7 @@ class PauseGate {
   bool parked_ = false;  // the worker waits in Check
   std::atomic<uint32_t> state_{kRun};
   std::mutex mutex_;
+  std::mutex work_;
   std::condition_variable run_;
   std::condition_variable wokenCv_;
   std::condition_variable parkedCv_;
