@@ -64,6 +64,8 @@ inline constexpr SimModel kSimModels[] = {
     {"GARPO04V2", 0x114C, new_usb_GARPO04V2, SimPeer::FamilyB},
     {"GARPO09", 0x13AD, new_usb_GARPO09, SimPeer::FamilyB},
     {"GARPO08", 0x1256, new_usb_GARPO08, SimPeer::FamilyB},
+    {"GARPO02", 0x1304, new_usb_GARPO02, SimPeer::FamilyB},
+    {"GARPO06", 0x1388, new_usb_GARPO06, SimPeer::FamilyB},
     {"KORVE02", 0x6130, new_usb_KORVE02, SimPeer::Sensor},
     {"KORVE04", 0x6310, new_usb_KORVE04, SimPeer::Sensor},
     {"KORVE03", 0x6201, new_usb_KORVE03, SimPeer::Sensor},
