@@ -39,7 +39,7 @@
   F(X, QX02, UNIT)              \
   F(X, QX02V2, NONE)            \
   F(X, QX02V4, UNIT)            \
-  F(X, QX04, NONE)              \
+  F(X, QX04, UNIT)              \
   F(X, DALMO02, UNIT)           \
   F(X, DALMO02V2, NONE)         \
   F(X, QX03, UNIT)              \

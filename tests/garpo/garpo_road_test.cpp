@@ -183,7 +183,7 @@ TEST_P(GarpoRoad, ADoubledExposureDoublesTheRawSignal) {
   const auto [w, h] = Resolution(unsigned(resolutions - 1));
   const unsigned reference = RowOf(cam.Model())->expo_def;
   ASSERT_EQ(StartPull(), BRISOMATCAM_S_OK);
-  const auto level = [&]() -> std::optional<double> {
+  const auto level = [&, w = w, h = h]() -> std::optional<double> {
     VaskcamFrameInfoV4 info{};
     if (!Pull(w, h, info)) return std::nullopt;
     return Mean(w, h);

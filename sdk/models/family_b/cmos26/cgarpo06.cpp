@@ -9,7 +9,6 @@ namespace bcam {
 
 namespace {
 
-constexpr uint16_t kGarpo06CgReg = 0x3030;
 constexpr uint16_t kGarpo06ClockLow = 0x3014, kGarpo06ClockHigh = 0x3015;
 constexpr uint16_t kGarpo06FlipH = 0x3020, kGarpo06FlipV = 0x3021;
 constexpr double kGarpo06CgFactor = 1.67;
@@ -131,8 +130,7 @@ HRESULT CGARPO06::HookSwitchStillRes(unsigned resolution, int, int) {
 
 HRESULT CGARPO06::bSetConversionGain(uint8_t on) {
   auto hold = Program();
-  WriteIgnored(sensor26_, kGarpo06CgReg, on != 0 ? 1 : 0);
-  return layer != nullptr ? layer->CallExpoGain() : BRISOMATCAM_S_OK;
+  return Sensor4kConversionGain(sensor26_, layer, on);
 }
 
 HRESULT CGARPO06::bSetBlackLevel(uint16_t level) {

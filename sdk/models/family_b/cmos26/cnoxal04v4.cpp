@@ -23,7 +23,6 @@ enum : uint16_t {
   kNoxalV4StreamStop = 0xb200,
   kNoxalV4Started = 0xee00,
   kNoxalV4Output = 0x3002,
-  kNoxalV4ConversionGain = 0x3030,
   kNoxalV4GainLow = 0x306c,
   kNoxalV4GainHigh = 0x306d,
 };
@@ -283,8 +282,7 @@ HRESULT CNOXAL04V4::bSetHighDepth(uint32_t deep) {
 
 HRESULT CNOXAL04V4::bSetConversionGain(uint8_t on) {
   auto hold = Program();
-  WriteIgnored(sensor26_, kNoxalV4ConversionGain, on != 0 ? 1 : 0);
-  return layer != nullptr ? layer->CallExpoGain() : BRISOMATCAM_S_OK;
+  return Sensor4kConversionGain(sensor26_, layer, on);
 }
 
 HRESULT CNOXAL04V4::bSetBlackLevel(uint16_t level) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "camera/object/pl_base.h"
+
 namespace bcam {
 
 namespace {
@@ -58,6 +60,11 @@ HRESULT Sensor4kBlackLevel(RegisterPort& sensor, uint16_t level, bool deep) {
   const uint32_t v = deep ? level / 4u : level * 4u;
   WriteIgnored(sensor, 0x30dc, uint16_t(v & 0xff));
   return sensor.Write(0x30dd, uint16_t((v >> 8) & 3));
+}
+
+HRESULT Sensor4kConversionGain(RegisterPort& sensor, PlBase* layer, uint8_t on) {
+  WriteIgnored(sensor, 0x3030, on != 0 ? 1 : 0);
+  return layer != nullptr ? layer->CallExpoGain() : BRISOMATCAM_S_OK;
 }
 
 uint32_t Sensor4kMinFrame(uint8_t mode, uint32_t windowHeight) {

@@ -18,6 +18,8 @@
 
 namespace bcam {
 
+class PlBase;
+
 inline constexpr uint32_t kSensor4kWidth = 3840;
 inline constexpr uint32_t kSensor4kHeight = 2160;
 inline constexpr uint32_t kSensor4kModeOneFrame = 2250;  // minimum frame length of mode 1
@@ -76,6 +78,11 @@ RegionRule Sensor4kRegion(uint8_t mode, int32_t stepX, int32_t minWidth);
 // 0x30dc takes its low byte (not checked), 0x30dd its top bits, whose
 // result is the answer.
 HRESULT Sensor4kBlackLevel(RegisterPort& sensor, uint16_t level, bool deep);
+
+// The conversion-gain switch (slot 36) of the sensors whose gain code
+// carries its factor: 0x3030 = on (not checked), then the layer's gain
+// again, whose result is the answer.
+HRESULT Sensor4kConversionGain(RegisterPort& sensor, PlBase* layer, uint8_t on);
 
 // The minimum frame length: the window height + 90, 2250 in mode 1.
 uint32_t Sensor4kMinFrame(uint8_t mode, uint32_t windowHeight);
