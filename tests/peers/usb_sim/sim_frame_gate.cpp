@@ -193,9 +193,7 @@ bool SimFrameGate::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, Sim
     } else if ((word >> 8) == 0x11) {  // its high byte: the write
       const uint16_t reg = uint16_t((word & 0xff) << 8 | sensorLow_);
       events_.push_back({SimGateKind::Sensor, reg, value});
-      const auto f = failing_.find(reg);
-      if (f != failing_.end()) {
-        if (!f->second) failing_.erase(f);
+      if (FailsLocked(reg)) {
         answer.status = UsbIoStatus::Stall;
         return true;
       }
@@ -217,9 +215,7 @@ bool SimFrameGate::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, Sim
   if (s.request == kGateSensorWrite) {
     const uint16_t reg = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
     events_.push_back({SimGateKind::Sensor, reg, value});
-    const auto f = failing_.find(reg);
-    if (f != failing_.end()) {
-      if (!f->second) failing_.erase(f);
+    if (FailsLocked(reg)) {
       answer.status = UsbIoStatus::Stall;
       return true;
     }
@@ -254,6 +250,13 @@ bool SimFrameGate::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, Sim
     return true;
   }
   return false;
+}
+
+bool SimFrameGate::FailsLocked(uint16_t reg) {
+  const auto f = failing_.find(reg);
+  if (f == failing_.end()) return false;
+  if (!f->second) failing_.erase(f);
+  return true;
 }
 
 bool SimFrameGate::FrameLocked(uint32_t& width, uint32_t& height) const {

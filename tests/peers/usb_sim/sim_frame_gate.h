@@ -137,6 +137,8 @@ class SimFrameGate {
 
  private:
   bool FrameLocked(uint32_t& width, uint32_t& height) const;
+  // Whether a sensor write of `reg` is to fail (a one-off failure is used up).
+  bool FailsLocked(uint16_t reg);
 
   mutable std::mutex mutex_;
   SimFrameGateConfig config_;
