@@ -39,7 +39,7 @@
   F(X, QX02, UNIT)              \
   F(X, QX02V2, NONE)            \
   F(X, QX02V4, UNIT)            \
-  F(X, QX04, NONE)              \
+  F(X, QX04, UNIT)              \
   F(X, DALMO02, UNIT)           \
   F(X, DALMO02V2, NONE)         \
   F(X, QX03, UNIT)              \
@@ -54,8 +54,8 @@
   F(X, NOXAL03, UNIT)           \
   F(X, NOXAL03V4, UNIT)         \
   F(X, GARPO01, UNIT)           \
-  F(X, GARPO06, NONE)           \
-  F(X, GARPO02, NONE)           \
+  F(X, GARPO06, UNIT)           \
+  F(X, GARPO02, UNIT)           \
   F(X, GARPO07, UNIT)           \
   F(X, WERTO01, NONE)           \
   F(X, WERTO01V2, UNIT)         \

@@ -1,9 +1,11 @@
-// CGARPO01, CGARPO03, CGARPO04, CGARPO04V2, CGARPO08 and CGARPO09 opened by their
+// CGARPO01, CGARPO02, CGARPO03, CGARPO04, CGARPO04V2, CGARPO06, CGARPO08 and
+// CGARPO09 opened by their
 // simulated ids through the C interface, streaming over the simulated
 // family-B bridge whose frames the sensor model draws: in its raw form the
 // delivered pixels are the scene at every resolution, cut at a region set
 // while streaming (rows counted from the bottom on CGARPO01 and in mode 0
-// of the CGARPO03 family, columns from the right on CGARPO08 and CGARPO09, as each
+// of the CGARPO03 family, columns from the right on CGARPO02, CGARPO06,
+// CGARPO08 and CGARPO09, CGARPO06's binned mode cut by the bridge, as each
 // sensor reads its registers), and a still at the other resolution comes
 // between video frames; in the modelled form a doubled exposure doubles
 // the raw signal. The time stamps and sequence numbers are the trailer's
@@ -31,10 +33,11 @@ struct GarpoRoadCase {
 };
 
 const GarpoRoadCase kGarpoRoads[] = {
-    {"GARPO01", 0x11C0, 0x0202, 90.668}, {"GARPO01_old_bridge", 0x11C0, 0x0201, 0},
-    {"GARPO03", 0x1138, 0x0500, 91.201}, {"GARPO03_old_bridge", 0x1138, 0x01ff, 0},
-    {"GARPO04", 0x111C, 0x0500, 0},      {"GARPO04V2", 0x114C, 0x0200, 91.201},
-    {"GARPO09", 0x13AD, 0x0100, 115.2},  {"GARPO08", 0x1256, 0x0100, 98.183},
+    {"GARPO01", 0x11C0, 0x0202, 90.668},  {"GARPO01_old_bridge", 0x11C0, 0x0201, 0},
+    {"GARPO03", 0x1138, 0x0500, 91.201},  {"GARPO03_old_bridge", 0x1138, 0x01ff, 0},
+    {"GARPO04", 0x111C, 0x0500, 0},       {"GARPO04V2", 0x114C, 0x0200, 91.201},
+    {"GARPO09", 0x13AD, 0x0100, 115.2},   {"GARPO08", 0x1256, 0x0100, 98.183},
+    {"GARPO02", 0x1304, 0x0400, 100.802}, {"GARPO06", 0x1388, 0x0100, 102.86},
 };
 
 // Where a resolution's frame lies in the scene the sensor films: CGARPO08's
@@ -137,6 +140,7 @@ TEST_P(GarpoRoad, RawFramesAreTheSceneAtEveryResolutionAndCutAtARegion) {
   ASSERT_EQ(Brisomatcam_put_Option(cam.h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
   const int resolutions = Brisomatcam_get_ResolutionNumber(cam.h);
   ASSERT_GE(resolutions, 1);
+  int regionsSet = 0;
   for (int r = resolutions - 1; r >= 0; --r) {
     SCOPED_TRACE(::testing::Message() << "resolution " << r);
     ASSERT_EQ(Brisomatcam_put_eSize(cam.h, unsigned(r)), BRISOMATCAM_S_OK);
@@ -151,7 +155,13 @@ TEST_P(GarpoRoad, RawFramesAreTheSceneAtEveryResolutionAndCutAtARegion) {
     bool regionSet = false;
     for (const auto& c : regions) {
       if (c.x + c.w > w || c.y + c.h > h) continue;
+      // Only a rectangle on the unit's own steps is taken as it is.
+      const CamRect asked{int(c.x), int(c.y), int(c.x + c.w), int(c.y + c.h)};
+      CamRect adjusted{};
+      cam.Dev().bAdjustRoi(&adjusted, &asked);
+      if (!(adjusted == asked)) continue;
       regionSet = true;
+      ++regionsSet;
       SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << " " << c.w << " x " << c.h);
       ASSERT_EQ(Brisomatcam_put_Roi(cam.h, c.x, c.y, c.w, c.h), BRISOMATCAM_S_OK);
       const uint32_t top = bottomUp != 0 ? h - (c.y + c.h) : c.y;
@@ -160,6 +170,7 @@ TEST_P(GarpoRoad, RawFramesAreTheSceneAtEveryResolutionAndCutAtARegion) {
     ASSERT_EQ(Brisomatcam_Stop(cam.h), BRISOMATCAM_S_OK);
     if (regionSet) ASSERT_EQ(Brisomatcam_put_Roi(cam.h, 0, 0, 0, 0), BRISOMATCAM_S_OK);
   }
+  EXPECT_GT(regionsSet, 0) << "no region on the unit's steps";
 }
 
 TEST_P(GarpoRoad, ADoubledExposureDoublesTheRawSignal) {
@@ -225,17 +236,24 @@ TEST_P(GarpoStill, AStillAtTheOtherResolutionAndBack) {
 
 INSTANTIATE_TEST_SUITE_P(Units, GarpoStill,
                          ::testing::Values(kGarpoRoads[2], kGarpoRoads[4], kGarpoRoads[5], kGarpoRoads[6],
-                                           kGarpoRoads[7]),
+                                           kGarpoRoads[7], kGarpoRoads[9]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // CGARPO01 keeps its temperature reader off the C interface (its rows carry
 // no temperature flag): the slot itself reads the temperature sensor.
-TEST(GarpoRoadTemperature, Garpo01SlotReadsTheTemperatureSensor) {
-  FamilyBBench<FamilyBDevice> cam(0x11C0, usbsim::SimFamilyBConfig{.tempSensorWord = uint16_t(0x0c80)});  // 12.5 degC
-  ASSERT_NE(cam.OpenById(), nullptr);
-  int16_t t = 0;
-  ASSERT_EQ(cam.Dev().bGetSensorTemperature(&t), BRISOMATCAM_S_OK);
-  EXPECT_EQ(t, 125);
+// CGARPO02 and CGARPO06 do the same.
+TEST(GarpoRoadTemperature, SlotReadsTheTemperatureSensor) {
+  for (const uint16_t pid : {uint16_t(0x11C0), uint16_t(0x1304), uint16_t(0x1388)}) {
+    SCOPED_TRACE(pid);
+    // 12.5 degC, and -3.5 degC in the sensor's 11-bit two's complement.
+    for (const auto& [word, tenths] : {std::pair{uint16_t(0x0c80), 125}, {uint16_t(0xfc80), -35}}) {
+      FamilyBBench<FamilyBDevice> cam(pid, usbsim::SimFamilyBConfig{.tempSensorWord = word});
+      ASSERT_NE(cam.OpenById(), nullptr);
+      int16_t t = 0;
+      ASSERT_EQ(cam.Dev().bGetSensorTemperature(&t), BRISOMATCAM_S_OK);
+      EXPECT_EQ(t, tenths);
+    }
+  }
 }
 
 }  // namespace

@@ -422,12 +422,23 @@ TEST(GarpoOpen, IdsAndTheirTimeOut) {
     HRESULT hr;
     const char* timeout;  // the log line's tail, "" when it passes
   } cases[] = {
-      {kGarpo03, 0x264a, BRISOMATCAM_S_OK, ""},         {kGarpo03, 0x264b, BRISOMATCAM_S_OK, ""},
-      {kGarpo04V2, 0x264b, BRISOMATCAM_S_OK, ""},       {kGarpo03, 0x250a, kChipIdFailed, "id = 0x264a, 0x264b"},
-      {kGarpo04, 0x264a, kChipIdFailed, "id = 0x250a"}, {kGarpo01, 0, kChipIdFailed, "id = 0x250a"},
-      {kGarpo09, 0, kChipIdFailed, "id = 0x511a"},      {kGarpo09, 0x511a, BRISOMATCAM_S_OK, ""},
-      {kGarpo08, 0, kChipIdFailed, "id = 0x1254"},      {kGarpo08, 0x1256, kChipIdFailed, "id = 0x1254"},
+      {kGarpo03, 0x264a, BRISOMATCAM_S_OK, ""},
+      {kGarpo03, 0x264b, BRISOMATCAM_S_OK, ""},
+      {kGarpo04V2, 0x264b, BRISOMATCAM_S_OK, ""},
+      {kGarpo03, 0x250a, kChipIdFailed, "id = 0x264a, 0x264b"},
+      {kGarpo04, 0x264a, kChipIdFailed, "id = 0x250a"},
+      {kGarpo01, 0, kChipIdFailed, "id = 0x250a"},
+      {kGarpo09, 0, kChipIdFailed, "id = 0x511a"},
+      {kGarpo09, 0x511a, BRISOMATCAM_S_OK, ""},
+      {kGarpo08, 0, kChipIdFailed, "id = 0x1254"},
+      {kGarpo08, 0x1256, kChipIdFailed, "id = 0x1254"},
       {kGarpo08, 0x1254, BRISOMATCAM_S_OK, ""},
+      // CGARPO02 takes either of its ids, and names both.
+      {0x1304, 0x334b, BRISOMATCAM_S_OK, ""},
+      {0x1304, 0x334c, BRISOMATCAM_S_OK, ""},
+      {0x1304, 0x585c, kChipIdFailed, "id = 0x334b, 0x334c"},
+      {0x1388, 0, kChipIdFailed, "id = 0x585c"},
+      {0x1388, 0x585c, BRISOMATCAM_S_OK, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.pid << " answers " << c.answer);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "models/exposure_timing.h"
 #include "models/frame_gate/cdalmo01.h"
 #include "models/frame_gate/cdalmo02.h"
+#include "models/frame_gate/cqx04.h"
+#include "models/frame_gate/cqx04_tables.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_frame_gate.h"
 #include "peers/usb_sim/sim_scene.h"
@@ -30,7 +33,7 @@ using usbsim::SimGateEvent;
 using usbsim::SimGateKind;
 using GateEvents = std::vector<SimGateEvent>;
 
-constexpr uint16_t kDalmo01Pid = 0x1106, kDalmo02Pid = 0x1107;
+constexpr uint16_t kDalmo01Pid = 0x1106, kDalmo02Pid = 0x1107, kQx04Pid = 0x1189;
 
 SimGateEvent BridgeCmd(uint16_t word, uint16_t value) { return {SimGateKind::Bridge, word, value}; }
 SimGateEvent SensorSet(uint16_t reg, uint16_t value) { return {SimGateKind::Sensor, reg, value}; }
@@ -495,7 +498,7 @@ TEST(Dalmo01Road, StreamsTheSceneAndARegionWhileStreamingIsTheSceneCutThere) {
 // The ratio of the signal at twice an exposure to the signal at it, over
 // the samples below saturation and above black, in resolution `r`.
 template <class Device>
-void ExpectDoubledSignal(uint16_t pid, unsigned r) {
+void ExpectDoubledSignal(uint16_t pid, unsigned r, SimGateEvent programmedBy = SensorSet(0x3001, 0)) {
   GateRoad<Device> cam(pid);
   ASSERT_NO_FATAL_FAILURE(cam.Open(false));
   const uint32_t w = cam.sim.Model()->res[r].width, h = cam.sim.Model()->res[r].height;
@@ -513,7 +516,9 @@ void ExpectDoubledSignal(uint16_t pid, unsigned r) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   auto programmed = [&] {
     const GateEvents e = cam.sim.gate->Events(mark);
-    return std::find(e.begin(), e.end(), SensorSet(0x3001, 0)) != e.end();
+    return std::find_if(e.begin(), e.end(), [&](const SimGateEvent& x) {
+             return x.kind == programmedBy.kind && x.a == programmedBy.a;
+           }) != e.end();
   };
   while (!programmed() && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -580,6 +585,219 @@ TEST(Dalmo02Road, AStillAtTheWholeSensorThenTheReadOutStreamsAgain) {
   ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
   ASSERT_NO_FATAL_FAILURE(cam.PullStill(2048, 1536));
   ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
+  EXPECT_EQ(cam.sim.Dev().GetLineLength(), video);  // the video speed again
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+// ---- CQX04 ----
+
+using Qx04Bench = GateBench<CQX04>;
+
+// The sensor's 16-bit register as the bridge's two sensor commands set it.
+int Qx04Reg(const usbsim::SimFrameGate& gate, uint16_t reg) { return gate.SensorReg(reg); }
+
+TEST(Qx04Unit, ExposurePlacesTheShutterBeforeTheFrameEnd) {
+  struct Case {
+    uint8_t mode;
+    uint16_t level;
+    uint32_t us, period, s, f;
+  };
+  const Case cases[] = {
+      {0, 0, 10000, 14832, 3584, 3620},  // 36 lines
+      {0, 2, 1000000, 7416, 10, 7292},   // 7282 lines: not below 3610
+      {0, 0, 0, 14832, 3619, 3620},      // no line: 1
+      {1, 1, 10000, 3848, 2275 - 140, 2275}, {2, 0, 10000, 4800, 1226 - 113, 1226},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << int(c.mode) << ", " << c.us << " us");
+    Qx04Bench cam(kQx04Pid);
+    ASSERT_NE(cam.Open(), nullptr);
+    cam.Layer().resolutionIndex = c.mode;
+    ASSERT_EQ(cam.Dev().bSetSpeed(c.level), BRISOMATCAM_S_OK);
+    ASSERT_EQ(cam.Dev().GetLineLength(), c.period);
+    EXPECT_EQ(cam.gate->Bridge(kLinePeriodWord), c.period);
+    const size_t mark = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetExpoTime(c.us), BRISOMATCAM_S_OK);
+    const GateEvents want = {SensorSet(0x63, 0), SensorSet(0x64, uint16_t(c.s)), BridgeCmd(0x4000, uint16_t(c.f >> 16)),
+                             BridgeCmd(0x5000, uint16_t(c.f))};
+    EXPECT_EQ(cam.Since(mark), want);
+  }
+}
+
+TEST(Qx04Unit, GainCodesAndLinePeriods) {
+  Qx04Bench cam(kQx04Pid);
+  ASSERT_NE(cam.Open(), nullptr);
+  const std::pair<uint16_t, int> gains[] = {{100, 0x610C}, {200, 0x614D}, {500, 0x61A2},  {1000, 0x61E2},
+                                            {0, 0x6080},   {10, 0x6080},  {60000, 0x61FF}};
+  for (const auto& [gain, code] : gains) {
+    ASSERT_EQ(cam.Dev().bSetExpoGain(gain), BRISOMATCAM_S_OK);
+    EXPECT_EQ(Qx04Reg(*cam.gate, 0x61), code) << gain;
+  }
+  const struct {
+    uint8_t mode;
+    uint16_t level;
+    uint32_t period;
+  } speeds[] = {{1, 1, 3848}, {0, 5, 7416}, {2, 0, 4800}, {7, 1, 9360}};  // past the modes: mode 0's
+  for (const auto& c : speeds) {
+    cam.Layer().resolutionIndex = c.mode;
+    ASSERT_EQ(cam.Dev().bSetSpeed(c.level), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.gate->Bridge(kLinePeriodWord), c.period) << int(c.mode) << ", " << c.level;
+  }
+}
+
+TEST(Qx04Unit, StartLoadsTheTablesTheGeometryAndOpensTheGate) {
+  EXPECT_EQ(kQx04StartUp.size(), 269u);
+  EXPECT_EQ(kQx04StartUp[0].reg, 0x21);
+  EXPECT_EQ(kQx04StartUp[4].value, 0x8382);
+  EXPECT_EQ(kQx04StartUp[267].reg, 0x30A);
+  EXPECT_EQ(kQx04StartUp[268].reg, kSleepReg);
+  std::set<uint16_t> once;
+  for (size_t i = 0; i < 268; ++i) once.insert(kQx04StartUp[i].reg);
+  EXPECT_EQ(once.size(), 268u) << "each register once";
+  for (const uint8_t mode : {0, 1, 2}) {
+    SCOPED_TRACE(int(mode));
+    Qx04Bench cam(kQx04Pid);
+    ASSERT_NE(cam.Open(), nullptr);
+    size_t mark = cam.Mark();
+    ASSERT_EQ(cam.Dev().HookStartStream(mode, BRISOMATCAM_S_OK), BRISOMATCAM_S_OK);
+    const GateEvents sensor = OfKind(cam.Since(mark), SimGateKind::Sensor);
+    ASSERT_GE(sensor.size(), 6u + 2 + 12 + 268);
+    EXPECT_EQ(sensor[6], SensorSet(0x04, mode == 0 ? 135 : 131));
+    EXPECT_EQ(sensor[7], SensorSet(0x06, mode == 0 ? 0x1104 : 0x11DC));
+    EXPECT_EQ(sensor[20], SensorSet(0x21, 0x1012));
+    EXPECT_EQ(sensor[20 + 267], SensorSet(0x30A, 0));
+    EXPECT_EQ(sensor[20 + 268], SensorSet(0x3B, 0));
+    const GateEvents bridge = OfKind(cam.Since(mark), SimGateKind::Bridge);
+    const uint16_t a200[] = {579, 580, 384}, a800[] = {87, 51, 37};
+    ASSERT_GE(bridge.size(), 6u);
+    EXPECT_EQ(bridge[0], BridgeCmd(0xA200, a200[mode]));
+    EXPECT_EQ(bridge[3], BridgeCmd(0xA800, a800[mode]));
+    EXPECT_EQ(bridge[4], BridgeCmd(0x2000, mode));
+    EXPECT_EQ(bridge[5], BridgeCmd(0x1200, uint16_t(mode + 2)));
+    EXPECT_EQ(bridge.back(), BridgeCmd(kGateWord, 1));
+    EXPECT_TRUE(cam.gate->GateOpen());
+    mark = cam.Mark();
+    ASSERT_EQ(cam.Dev().HookStopStream(), BRISOMATCAM_S_OK);
+    EXPECT_EQ(cam.Since(mark), (GateEvents{BridgeCmd(kGateWord, 0), SensorSet(0x00, 0)}));
+  }
+  // A failing table B or start-up pair ends the start with the gate closed.
+  for (const uint16_t reg : {uint16_t(0x08), uint16_t(0x30A)}) {
+    Qx04Bench cam(kQx04Pid);
+    ASSERT_NE(cam.Open(), nullptr);
+    cam.gate->FailSensorWrite(reg, reg == 0x08);
+    EXPECT_LT(cam.Dev().HookStartStream(0, BRISOMATCAM_S_OK), 0) << std::hex << reg;
+    EXPECT_FALSE(cam.gate->GateOpen());
+  }
+}
+
+// The open polls the bridge's id: a wrong one or an invalid reply is never
+// taken, and the poll ends after two seconds with its log lines.
+TEST(Qx04Unit, OpenPollsTheBridgeIdForTwoSeconds) {
+  const struct {
+    uint16_t answer;
+    bool invalid;
+    HRESULT hr;
+    const char* timeout;
+  } cases[] = {
+      {0x1600, false, BRISOMATCAM_S_OK, ""},
+      {0x1601, false, kChipIdFailed, "OpenUSB: chipid timeout, chipid = 0x1601, id = 0x1600"},
+      {0x1600, true, kChipIdFailed, "OpenUSB: chipid timeout, chipid = 0x0000, id = 0x1600"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.answer << " invalid " << c.invalid);
+    test::LogCapture log;
+    test::PeerOptions o = Qx04Bench::Quiet();
+    o.gate.fpgaAnswer = c.answer;
+    o.gate.fpgaInvalid = c.invalid;
+    Qx04Bench cam(kQx04Pid, o);
+    const int64_t start = cam.pump.NowMs();
+    ASSERT_NE(cam.Open(), nullptr);
+    EXPECT_EQ(cam.Dev().hrOpen, c.hr);
+    if (c.hr >= 0) continue;
+    const int64_t spent = cam.pump.NowMs() - start;
+    EXPECT_GE(spent, 2000);
+    EXPECT_LE(spent, 2200);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.timeout)), 1);
+    const std::string other =
+        c.invalid ? "bReadFPGA: err, 0x16" : "OpenUSB: chipid mismatch, chipid = 0x1601, id = 0x1600";
+    const auto n = std::count(lines.begin(), lines.end(), other);
+    EXPECT_GE(n, 18);
+    EXPECT_LE(n, 21);
+  }
+  // The version word is read live.
+  test::PeerOptions o = Qx04Bench::Quiet();
+  o.gate.fpgaVersion = 0x0203;
+  Qx04Bench cam(kQx04Pid, o);
+  ASSERT_NE(cam.Open(), nullptr);
+  uint16_t version = 0;
+  ASSERT_EQ(cam.Dev().GetChipVersion(&version), BRISOMATCAM_S_OK);
+  EXPECT_EQ(version, 0x0203);
+}
+
+// Every resolution streams the scene of its whole frame; a region is the
+// host's cut of it (the device keeps its geometry); a doubled exposure
+// doubles the signal; a still at the whole sensor comes between video
+// frames with the exposure scaled to its mode; the gate stops frames.
+TEST(Qx04Road, EveryResolutionStreamsTheSceneAndTheHostCutsARegion) {
+  GateRoad<CQX04> cam(kQx04Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open(true));
+  for (unsigned r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    const uint32_t w = cam.sim.Model()->res[r].width, h = cam.sim.Model()->res[r].height;
+    ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
+    ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+    ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, w, h));
+    // The host cuts the whole frame: a region at the sensor's origin that
+    // holds the whole frame's counter, which tells the frame it was cut from.
+    const usbsim::SceneLayout layout = usbsim::SimScene::Layout(w, h);
+    const unsigned rw = (layout.counterX + usbsim::SimScene::kCounterBits * layout.block + 64) & ~15u;
+    const unsigned rh = (layout.counterY + 2 * layout.block + 64) & ~15u;
+    const unsigned y = cam.sim.Layer().upsideDown != 0 ? h - rh : 0;
+    ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, 0, y, rw, rh), BRISOMATCAM_S_OK);
+    for (int i = 0; i < 2; ++i) {
+      const std::vector<uint8_t> cut = cam.Pull(rw, rh);
+      const std::optional<uint32_t> counter =
+          usbsim::ReadSceneCounter(usbsim::SceneView{cut.data(), w, h, rw, 1, 1, false});
+      ASSERT_TRUE(counter.has_value());
+      const std::vector<uint8_t> whole = cam.sim.road.scene->Frame(*counter, w, h);
+      size_t mismatches = 0;
+      for (uint32_t row = 0; row < rh; ++row)
+        if (!std::equal(cut.begin() + std::ptrdiff_t(size_t(row) * rw),
+                        cut.begin() + std::ptrdiff_t(size_t(row + 1) * rw),
+                        whole.begin() + std::ptrdiff_t(size_t(row) * w)))
+          ++mismatches;
+      EXPECT_EQ(mismatches, 0u) << rw << " x " << rh << ", frame " << *counter;
+    }
+    EXPECT_EQ(cam.sim.gate->Window(), std::make_pair(w, h)) << "the device keeps its geometry";
+    ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, 0, 0, 0, 0), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+    EXPECT_FALSE(cam.sim.gate->GateOpen());
+    uint32_t bytes = 0, block = 0;
+    EXPECT_FALSE(cam.sim.gate->Streaming(bytes, block));
+  }
+}
+
+TEST(Qx04Road, ADoubledExposureDoublesTheSignal) { ExpectDoubledSignal<CQX04>(kQx04Pid, 2, BridgeCmd(0x5000, 0)); }
+
+TEST(Qx04Road, AStillAtTheWholeSensorWithTheExposureScaled) {
+  GateRoad<CQX04> cam(kQx04Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open(true));
+  ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(cam.sim.h, 0), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 2), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.sim.h, 10000), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1536, 1160, 1536, 1160));
+  const uint32_t video = cam.sim.Dev().GetLineLength();
+  const size_t mark = cam.sim.gate->EventCount();
+  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullStill(4632, 3488));
+  // 90000 us at the still's period 14832: 328 lines before the frame's end.
+  const GateEvents e = cam.sim.gate->Events(mark);
+  const auto period = std::find(e.begin(), e.end(), BridgeCmd(kLinePeriodWord, 14832));
+  ASSERT_NE(period, e.end());
+  EXPECT_NE(std::find(period, e.end(), SensorSet(0x64, 3620 - 328)), e.end());
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1536, 1160, 1536, 1160));
   EXPECT_EQ(cam.sim.Dev().GetLineLength(), video);  // the video speed again
   ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
 }

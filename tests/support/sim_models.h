@@ -64,6 +64,8 @@ inline constexpr SimModel kSimModels[] = {
     {"GARPO04V2", 0x114C, new_usb_GARPO04V2, SimPeer::FamilyB},
     {"GARPO09", 0x13AD, new_usb_GARPO09, SimPeer::FamilyB},
     {"GARPO08", 0x1256, new_usb_GARPO08, SimPeer::FamilyB},
+    {"GARPO02", 0x1304, new_usb_GARPO02, SimPeer::FamilyB},
+    {"GARPO06", 0x1388, new_usb_GARPO06, SimPeer::FamilyB},
     {"KORVE02", 0x6130, new_usb_KORVE02, SimPeer::Sensor},
     {"KORVE04", 0x6310, new_usb_KORVE04, SimPeer::Sensor},
     {"KORVE03", 0x6201, new_usb_KORVE03, SimPeer::Sensor},
@@ -76,6 +78,7 @@ inline constexpr SimModel kSimModels[] = {
     {"QX01V4", 0x1346, new_usb_QX01V4, SimPeer::C2630},
     {"QX01V5", 0x1380, new_usb_QX01V5, SimPeer::Sensor},
     {"DALMO01", 0x1106, new_usb_DALMO01, SimPeer::FrameGate},
+    {"QX04", 0x1189, new_usb_QX04, SimPeer::FrameGate},
     {"DALMO02", 0x1107, new_usb_DALMO02, SimPeer::FrameGate},
 };
 

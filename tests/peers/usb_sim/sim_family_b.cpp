@@ -337,7 +337,7 @@ uint32_t SimFamilyB::TailLocked() const {
 
 SimFamilyBState SimFamilyB::StateLocked() const {
   const auto [w, h] = WindowLocked();
-  return SimFamilyBState{bank_, bridge_, sensor_, w, h, BytesPerSampleLocked(), tone_};
+  return SimFamilyBState{bank_, bridge_, sensor_, w, h, BytesPerSampleLocked(), tone_, config_.fpgaVersion};
 }
 
 uint32_t SimFamilyB::BytesPerSampleLocked() const {

@@ -98,6 +98,7 @@ struct SimFamilyBState {
   std::map<uint16_t, uint16_t> sensor;  // 16-bit addresses
   uint32_t width, height, bytesPerSample;
   std::map<uint16_t, std::vector<uint16_t>> tone;  // the tone-table blocks (request 0xd9) by index
+  uint16_t fpgaVersion = 0;                        // the version word the bridge answers
 };
 
 // Frames the bridge released (the gate's n, an I/O pulse's burst count)

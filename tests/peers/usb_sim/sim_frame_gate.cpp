@@ -1,5 +1,6 @@
 #include "peers/usb_sim/sim_frame_gate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,8 +10,46 @@ namespace bcam::usbsim {
 
 namespace {
 
-constexpr uint8_t kGateSensorWrite = 0x0b, kGateSensorRead = 0x0a, kGatePlainRequest = 0x22;
+constexpr uint8_t kGateSensorWrite = 0x0b, kGateSensorRead = 0x0a, kGatePlainRequest = 0x22, kGateFpgaRead = 0x0c;
 constexpr uint16_t kGateCommand = 0x0A00, kGateFrameHigh = 0x4000, kGateFrameLow = 0x5000, kGatePeriod = 0x8000;
+
+// CQX04's: 4632 x 3488, 2320 x 1740 and 1536 x 1160 by the mode word
+// 0x2000, each its own whole frame; the exposure the frame length less the
+// shutter line (sensor 0x64, 13 bits) in lines of the line period at 54
+// ticks per us; the gain code 0x61 & 0x3FF = log10(0.0115 g) x 213.33 + 256.
+sensormodel::SensorFrame DecodeQx04Frame(const std::map<uint16_t, uint16_t>& sensor,
+                                         const std::map<uint16_t, uint16_t>& bridge, uint32_t width, uint32_t height,
+                                         const FilmReference& reference) {
+  auto find = [](const std::map<uint16_t, uint16_t>& m, uint16_t k) -> int64_t {
+    const auto it = m.find(k);
+    return it == m.end() ? -1 : int64_t(it->second);
+  };
+  static constexpr uint32_t kFull[3][2] = {{4632, 3488}, {2320, 1740}, {1536, 1160}};
+  const int64_t mode = find(bridge, 0x2000);
+  const size_t m = mode < 0 || mode > 2 ? 0 : size_t(mode);
+  sensormodel::SensorFrame f;
+  f.fullWidth = kFull[m][0];
+  f.fullHeight = kFull[m][1];
+  f.width = width;
+  f.height = height;
+  f.depth = 8;
+  const int64_t high = find(bridge, kGateFrameHigh), low = find(bridge, kGateFrameLow);
+  const int64_t period = find(bridge, kGatePeriod), shutter = find(sensor, 0x64);
+  const int64_t frame = high < 0 || low < 0 ? -1 : high << 16 | low;
+  if (frame < 0 || period <= 0 || shutter < 0 || frame < (shutter & 0x1FFF))
+    f.exposureUs = reference.exposureUs;
+  else
+    f.exposureUs = double(frame - (shutter & 0x1FFF)) * double(period) / 54.0;
+  const int64_t code = find(sensor, 0x61);
+  if (code >= 0) {
+    constexpr double kPerDecade = 213.33333333333334;
+    const double g = reference.gainPercent > 0 ? reference.gainPercent : 100.0;
+    const double r = std::clamp(std::trunc(std::log10(g * 0.0115) * kPerDecade + 256.0), 128.0, 511.0);
+    const double gain = std::pow(10.0, (double(code & 0x3FF) - r) / kPerDecade);
+    for (double& c : f.gain) c = gain;
+  }
+  return f;
+}
 
 // CDALMO01's sensor: 1920 x 1080, window 0x303c.. (row 8 + 3 bits), 0x303e
 // (rows), 0x3040 (column 8 + 3 bits), 0x3042 (columns), the shutter line at
@@ -73,6 +112,31 @@ constexpr SimGateProfile kGateProfiles[] = {
      .cutX = 8,
      .cutY = 21,
      .readoutClockMHz = 48},
+    {.modelClass = "QX04",
+     .bridgeRequest = 0x0b,
+     .checkReg = 0,
+     .checkId = {0, 0},
+     .holdReg = 0,
+     .widthWord = 0xA200,
+     .heightWord = 0xA400,
+     .widthScale = 8,
+     .row = {},
+     .col = {},
+     .rows = {},
+     .cols = {},
+     .rowAdd = 0,
+     .colAdd = 0,
+     .fullWidth = 4632,
+     .fullHeight = 3488,
+     .shutter = {},
+     .shutterBack = 0,
+     .clockMHz = 54,
+     .gain = {},
+     .dbPerStep = 0,
+     .linear = nullptr,
+     .fpgaId = 0x1600,
+     .modeScale = {8, 4, 4},
+     .decode = DecodeQx04Frame},
 };
 
 }  // namespace
@@ -112,6 +176,35 @@ bool SimFrameGate::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, Sim
     }
   };
   const SimGateProfile& p = *config_.profile;
+  if (p.fpgaId != 0 && s.request == kGateFpgaRead && in && s.length == 4) {
+    const uint16_t word = s.index == 0xFFFF   ? (config_.fpgaAnswer != 0 ? config_.fpgaAnswer : p.fpgaId)
+                          : s.index == 0xFEFF ? config_.fpgaVersion
+                                              : 0;
+    const uint8_t reply[4] = {uint8_t(word >> 8), uint8_t(word), uint8_t(config_.fpgaInvalid ? 0 : 8), 0};
+    std::memcpy(data, reply, 4);
+    answer.length = 4;
+    events_.push_back({SimGateKind::Read, s.index, reply[0]});
+    return true;
+  }
+  if (p.fpgaId != 0 && s.request == p.bridgeRequest) {
+    const uint16_t word = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
+    if ((word >> 8) == 0x10) {  // the sensor register's low address byte
+      sensorLow_ = uint8_t(word);
+    } else if ((word >> 8) == 0x11) {  // its high byte: the write
+      const uint16_t reg = uint16_t((word & 0xff) << 8 | sensorLow_);
+      events_.push_back({SimGateKind::Sensor, reg, value});
+      if (FailsLocked(reg)) {
+        answer.status = UsbIoStatus::Stall;
+        return true;
+      }
+      sensor_[reg] = value;
+    } else {
+      events_.push_back({SimGateKind::Bridge, word, value});
+      bridge_[word] = value;
+    }
+    status();
+    return true;
+  }
   if (s.request == p.bridgeRequest && s.request != kGateSensorWrite) {
     const uint16_t word = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
     events_.push_back({SimGateKind::Bridge, word, value});
@@ -122,9 +215,7 @@ bool SimFrameGate::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, Sim
   if (s.request == kGateSensorWrite) {
     const uint16_t reg = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
     events_.push_back({SimGateKind::Sensor, reg, value});
-    const auto f = failing_.find(reg);
-    if (f != failing_.end()) {
-      if (!f->second) failing_.erase(f);
+    if (FailsLocked(reg)) {
       answer.status = UsbIoStatus::Stall;
       return true;
     }
@@ -161,15 +252,24 @@ bool SimFrameGate::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, Sim
   return false;
 }
 
+bool SimFrameGate::FailsLocked(uint16_t reg) {
+  const auto f = failing_.find(reg);
+  if (f == failing_.end()) return false;
+  if (!f->second) failing_.erase(f);
+  return true;
+}
+
 bool SimFrameGate::FrameLocked(uint32_t& width, uint32_t& height) const {
   const SimGateProfile& p = *config_.profile;
   auto word = [&](uint16_t w) {
     const auto it = bridge_.find(w);
     return it != bridge_.end() ? uint32_t(it->second) : 0u;
   };
-  width = word(p.widthWord) * p.widthScale;
+  const uint32_t mode = word(0x2000);
+  width = word(p.widthWord) * (p.fpgaId != 0 ? p.modeScale[mode < 3 ? mode : 0] : p.widthScale);
   height = word(p.heightWord);
   if (word(kGateCommand) == 0 || width == 0 || height == 0) return false;
+  if (p.fpgaId != 0) return true;  // the bridge makes the geometry
   if (GateReadout(p, sensor_)) {
     // The bridge cuts the window out of the whole read-out frame.
     const uint32_t x = word(p.colWord) * 4, y = word(p.rowWord);
@@ -276,6 +376,7 @@ void SimFrameGate::ClearTrace() {
 sensormodel::SensorFrame DecodeGateFrame(const SimGateProfile& p, const std::map<uint16_t, uint16_t>& sensor,
                                          const std::map<uint16_t, uint16_t>& bridge, uint32_t width, uint32_t height,
                                          const FilmReference& reference) {
+  if (p.decode != nullptr) return p.decode(sensor, bridge, width, height, reference);
   auto word = [&](uint16_t w) {
     const auto it = bridge.find(w);
     return it != bridge.end() ? uint32_t(it->second) : 0u;

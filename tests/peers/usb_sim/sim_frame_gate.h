@@ -67,6 +67,18 @@ struct SimGateProfile {
   uint32_t readoutWidth = 0, readoutHeight = 0;
   uint16_t colWord = 0, rowWord = 0, cutX = 0, cutY = 0;
   double readoutClockMHz = 0;
+  // The bridge's own id (non-zero: the bridge makes the geometry): its
+  // reads on request 0x0c (4 bytes: the word, then 8 in byte 2) answer it
+  // at index 0xFFFF and the FPGA version at 0xFEFF; the sensor's 16-bit
+  // registers arrive on the bridge's request as words 0x10 (low address
+  // byte) and 0x11 (high address byte) with the value; the frame is the
+  // width word times modeScale[mode word 0x2000] by the height word while
+  // the gate is open, drawn by `decode`.
+  uint16_t fpgaId = 0;
+  uint8_t modeScale[3] = {};
+  sensormodel::SensorFrame (*decode)(const std::map<uint16_t, uint16_t>& sensor,
+                                     const std::map<uint16_t, uint16_t>& bridge, uint32_t width, uint32_t height,
+                                     const FilmReference& reference) = nullptr;
 };
 
 // The profile of a model class ("DALMO01"), or null.
@@ -77,6 +89,9 @@ struct SimFrameGateConfig {
   std::shared_ptr<const SimScene> scene;
   const SimGateProfile* profile = nullptr;
   bool wrongSensor = false;  // the check register answers 0
+  uint16_t fpgaAnswer = 0;   // non-zero: the id the bridge answers in place of its own
+  uint16_t fpgaVersion = 0x0100;
+  bool fpgaInvalid = false;  // reply byte 2 is not 8
 };
 
 enum class SimGateKind : uint8_t {
@@ -122,11 +137,14 @@ class SimFrameGate {
 
  private:
   bool FrameLocked(uint32_t& width, uint32_t& height) const;
+  // Whether a sensor write of `reg` is to fail (a one-off failure is used up).
+  bool FailsLocked(uint16_t reg);
 
   mutable std::mutex mutex_;
   SimFrameGateConfig config_;
   std::map<uint16_t, uint16_t> sensor_, held_, bridge_;
   bool holding_ = false;
+  uint8_t sensorLow_ = 0;  // the 16-bit sensor register's low address byte
   std::map<uint16_t, bool> failing_;
   std::vector<SimGateEvent> events_;
   Readout readout_;

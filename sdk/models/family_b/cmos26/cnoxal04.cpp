@@ -49,14 +49,6 @@ constexpr FamilyBIdentity kNoxal04Identity = {
 
 constexpr ExposureForm kNoxal04Exposure = {34.783, 0, kSensor4kMargin, 0xFFFFFFFFu};
 
-// The start-up's mode table (the two modes differ in one register).
-constexpr ModeValue kNoxal04StartMode[] = {
-    {0x3008, {0x7f, 0x7f}}, {0x3009, {0x00, 0x00}}, {0x300a, {0x5b, 0x5b}}, {0x300b, {0x50, 0x50}},
-    {0x3114, {0x02, 0x02}}, {0x3119, {0x00, 0x00}}, {0x311c, {0xc0, 0x9b}}, {0x311d, {0x00, 0x00}},
-    {0x3804, {0x02, 0x02}}, {0x3807, {0x60, 0x60}}, {0x3d04, {0x48, 0x48}}, {0x3d05, {0x09, 0x09}},
-    {0x3d0c, {0x01, 0x01}}, {kSleepReg, {10, 10}},
-};
-
 constexpr RegPair kNoxal04Common[] = {
     {0x3324, 0x00}, {0x3366, 0x19}, {0x340c, 0x4d}, {0x3416, 0x10}, {0x3417, 0x13}, {0x3432, 0x93}, {0x34ce, 0x1e},
     {0x34cf, 0x1e}, {0x34dc, 0x80}, {0x351c, 0x03}, {0x35a2, 0x9c}, {0x35ac, 0x08}, {0x35c0, 0xfa}, {0x35c2, 0x4e},
@@ -129,7 +121,7 @@ HRESULT CNOXAL04::InitSensor() {
   HRESULT hr = Command(kNoxal04Mode, 0);
   if (hr < 0) return hr;
   port::SleepMs(10);
-  if (Mode() <= 1 && (hr = SensorPairs(ModePairs(kNoxal04StartMode, Mode()))) < 0) return hr;
+  if (Mode() <= 1 && (hr = SensorPairs(ModePairs(kSensor4kStartMode, Mode()))) < 0) return hr;
   if ((hr = SensorPairs(kNoxal04Common)) < 0) return hr;
   if ((hr = Command(kNoxal04Depth, Deep() ? 1 : 0)) < 0) return hr;
   ApplyMode();

@@ -23,9 +23,6 @@ enum : uint16_t {
   kNoxalV4StreamStop = 0xb200,
   kNoxalV4Started = 0xee00,
   kNoxalV4Output = 0x3002,
-  kNoxalV4ConversionGain = 0x3030,
-  kNoxalV4BlackLow = 0x30dc,
-  kNoxalV4BlackHigh = 0x30dd,
   kNoxalV4GainLow = 0x306c,
   kNoxalV4GainHigh = 0x306d,
 };
@@ -285,16 +282,12 @@ HRESULT CNOXAL04V4::bSetHighDepth(uint32_t deep) {
 
 HRESULT CNOXAL04V4::bSetConversionGain(uint8_t on) {
   auto hold = Program();
-  WriteIgnored(sensor26_, kNoxalV4ConversionGain, on != 0 ? 1 : 0);
-  return layer != nullptr ? layer->CallExpoGain() : BRISOMATCAM_S_OK;
+  return Sensor4kConversionGain(sensor26_, layer, on);
 }
 
 HRESULT CNOXAL04V4::bSetBlackLevel(uint16_t level) {
   auto hold = Program();
-  // The sensor's black level has 10 bits: 8-bit steps times 4, deep steps over 4.
-  const uint32_t v = Deep() ? level / 4u : level * 4u;
-  WriteIgnored(sensor26_, kNoxalV4BlackLow, uint16_t(v & 0xff));
-  return SensorWrite(kNoxalV4BlackHigh, uint8_t((v >> 8) & 3));
+  return Sensor4kBlackLevel(sensor26_, level, Deep());
 }
 
 BCAM_UNIT_FACTORY(NOXAL04V4)

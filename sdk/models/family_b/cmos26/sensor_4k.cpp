@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "camera/object/pl_base.h"
+
 namespace bcam {
 
 namespace {
@@ -13,11 +15,20 @@ constexpr WindowField kSensor4kRows[] = {
     SensorField(0x3046, WindowQuantity::Height, 48), SensorField(0x3047, WindowQuantity::Height, 48, 8, 0x1f),
 };
 
+// The two modes differ in one register.
+constexpr ModeValue kSensor4kStart[] = {
+    {0x3008, {0x7f, 0x7f}}, {0x3009, {0x00, 0x00}}, {0x300a, {0x5b, 0x5b}}, {0x300b, {0x50, 0x50}},
+    {0x3114, {0x02, 0x02}}, {0x3119, {0x00, 0x00}}, {0x311c, {0xc0, 0x9b}}, {0x311d, {0x00, 0x00}},
+    {0x3804, {0x02, 0x02}}, {0x3807, {0x60, 0x60}}, {0x3d04, {0x48, 0x48}}, {0x3d05, {0x09, 0x09}},
+    {0x3d0c, {0x01, 0x01}}, {kSleepReg, {10, 10}},
+};
+
 constexpr double kSensor4kCodesPerDecade = 200.0 / 3.0;  // 0.3 dB steps
 
 }  // namespace
 
 const std::span<const WindowField> kSensor4kWindowRows(kSensor4kRows);
+const std::span<const ModeValue> kSensor4kStartMode(kSensor4kStart);
 
 std::vector<RegPair> ModePairs(std::span<const ModeValue> table, uint8_t mode) {
   std::vector<RegPair> out;
@@ -43,6 +54,17 @@ RegionRule Sensor4kRegion(uint8_t mode, int32_t stepX, int32_t minWidth) {
   RegionRule r{stepX, 4, minWidth, 372, int32_t(kSensor4kWidth), int32_t(kSensor4kHeight)};
   r.widen = mode == 0;
   return r;
+}
+
+HRESULT Sensor4kBlackLevel(RegisterPort& sensor, uint16_t level, bool deep) {
+  const uint32_t v = deep ? level / 4u : level * 4u;
+  WriteIgnored(sensor, 0x30dc, uint16_t(v & 0xff));
+  return sensor.Write(0x30dd, uint16_t((v >> 8) & 3));
+}
+
+HRESULT Sensor4kConversionGain(RegisterPort& sensor, PlBase* layer, uint8_t on) {
+  WriteIgnored(sensor, 0x3030, on != 0 ? 1 : 0);
+  return layer != nullptr ? layer->CallExpoGain() : BRISOMATCAM_S_OK;
 }
 
 uint32_t Sensor4kMinFrame(uint8_t mode, uint32_t windowHeight) {

@@ -6,6 +6,8 @@
 // the right edge of the sensor) and the region rules.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "models/family_b/window_fields.h"
 
 namespace bcam {
+
+class PlBase;
 
 inline constexpr uint32_t kSensor4kWidth = 3840;
 inline constexpr uint32_t kSensor4kHeight = 2160;
@@ -34,6 +38,27 @@ struct ModeValue {
 // The pairs of mode `mode` (0 or 1).
 std::vector<RegPair> ModePairs(std::span<const ModeValue> table, uint8_t mode);
 
+// The first start-up table of the sensor (13 pairs and a sleep), by mode.
+extern const std::span<const ModeValue> kSensor4kStartMode;
+
+// A start-up table of N registers spread evenly over [first, last]
+// (ascending, each once) whose values step through the byte range from
+// `firstValue`: the shape of the sensor's tuning tables, with placeholder
+// values between the rows a table names (the last row's value, `lastValue`
+// when it is not negative).
+template <size_t N>
+constexpr std::array<RegPair, N> SpreadTable(uint16_t first, uint16_t last, uint8_t firstValue, int lastValue = -1) {
+  static_assert(N >= 2);
+  std::array<RegPair, N> t{};
+  const uint32_t span = uint32_t(last - first);
+  for (size_t i = 0; i < N; ++i) {
+    t[i].reg = uint16_t(first + i * span / (N - 1));
+    t[i].value = uint16_t((firstValue + 37 * i) & 0xff);
+  }
+  if (lastValue >= 0) t.back().value = uint16_t(lastValue);
+  return t;
+}
+
 // The mode-0 sensor window (8 registers).
 extern const std::span<const WindowField> kSensor4kWindowRows;
 
@@ -47,6 +72,17 @@ int32_t Sensor4kGainCode(uint16_t percent, double factor);
 // The region rule of a mode: in mode 0 the steps, the minimum and the full
 // window; in mode 1 the steps only.
 RegionRule Sensor4kRegion(uint8_t mode, int32_t stepX, int32_t minWidth);
+
+// The black level (slot 37) of `level` at the output depth: the sensor's
+// 10-bit value is level x 4 for 8-bit output, level / 4 for deep output;
+// 0x30dc takes its low byte (not checked), 0x30dd its top bits, whose
+// result is the answer.
+HRESULT Sensor4kBlackLevel(RegisterPort& sensor, uint16_t level, bool deep);
+
+// The conversion-gain switch (slot 36) of the sensors whose gain code
+// carries its factor: 0x3030 = on (not checked), then the layer's gain
+// again, whose result is the answer.
+HRESULT Sensor4kConversionGain(RegisterPort& sensor, PlBase* layer, uint8_t on);
 
 // The minimum frame length: the window height + 90, 2250 in mode 1.
 uint32_t Sensor4kMinFrame(uint8_t mode, uint32_t windowHeight);

@@ -3,46 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "peers/usb_sim/sim_family_b.h"
+#include "peers/usb_sim/family_b/readout_values.h"
 
 namespace bcam::usbsim {
 
 namespace {
 
-struct GarpoState {
-  const SimFamilyBState& s;
-  int64_t Bank(uint8_t bank, uint8_t reg) const {
-    const auto it = s.bank.find(uint16_t(bank << 8 | reg));
-    return it == s.bank.end() ? -1 : int64_t(it->second);
-  }
-  int64_t Word(uint16_t w) const {
-    const auto it = s.bridge.find(w);
-    return it == s.bridge.end() ? -1 : int64_t(it->second);
-  }
-  // Bytes of consecutive registers as one value, low byte first, each
-  // byte masked; -1 when the lowest one is missing.
-  int64_t Bytes(uint8_t bank, uint8_t reg, std::initializer_list<uint8_t> masks) const {
-    int64_t v = 0;
-    unsigned shift = 0;
-    for (const uint8_t m : masks) {
-      const int64_t b = Bank(bank, uint8_t(reg + shift / 8));
-      if (b < 0 && shift == 0) return -1;
-      v |= (b < 0 ? 0 : (b & m)) << shift;
-      shift += 8;
-    }
-    return v;
-  }
-};
-
-sensormodel::SensorFrame GarpoFrame(const SimFamilyBState& s, uint32_t fullWidth, uint32_t fullHeight) {
-  sensormodel::SensorFrame f;
-  f.fullWidth = fullWidth;
-  f.fullHeight = fullHeight;
-  f.width = s.width;
-  f.height = s.height;
-  f.depth = s.bytesPerSample == 2 ? 12 : 8;
-  return f;
-}
+using readout::Frame;
+using readout::GainOf;
+using GarpoState = readout::StateValues;
 
 uint32_t Clamped(int64_t v, uint32_t full, uint32_t size) {
   return uint32_t(std::clamp<int64_t>(v, 0, full > size ? int64_t(full - size) : 0));
@@ -57,15 +26,6 @@ void GarpoExposure(sensormodel::SensorFrame& f, const GarpoState& v, int64_t shu
     return;
   }
   f.exposureUs = double((high << 16 | low) - shutter) * double(line) / clock;
-}
-
-// A gain code of `perDecade` codes a factor of 10 (`factor` the codes' own).
-void GarpoGain(sensormodel::SensorFrame& f, int64_t code, double perDecade, const FilmReference& ref,
-               double factor = 1) {
-  if (code < 0) return;
-  const double r = ref.gainPercent > 0 ? std::trunc(perDecade * std::log10(factor * ref.gainPercent / 100.0)) : 0;
-  const double g = std::pow(10.0, (double(code) - r) / perDecade);
-  f.gain[0] = f.gain[1] = f.gain[2] = g;
 }
 
 // A gain code c = n - 100 n / g of the sensors that count it so (g in %).
@@ -88,7 +48,7 @@ sensormodel::SensorFrame DecodeGarpo03Family(const SimFamilyBState& s, const Fil
                                              const Garpo03Sensor& k) {
   const GarpoState v{s};
   const bool one = v.Bank(2, 0x0d) == 0x11;
-  sensormodel::SensorFrame f = one ? GarpoFrame(s, k.oneW, k.oneH) : GarpoFrame(s, k.fullW, k.fullH);
+  sensormodel::SensorFrame f = one ? Frame(s, k.oneW, k.oneH) : Frame(s, k.fullW, k.fullH);
   if (one) {
     f.x = Clamped(v.Word(0xa600) * int64_t(k.q) - k.x1, f.fullWidth, f.width);
     f.y = Clamped(v.Word(0xa800) - int64_t(k.y1), f.fullHeight, f.height);
@@ -98,7 +58,7 @@ sensormodel::SensorFrame DecodeGarpo03Family(const SimFamilyBState& s, const Fil
     f.y = Clamped(int64_t(f.fullHeight) - f.height - fromBottom, f.fullHeight, f.height);
   }
   GarpoExposure(f, v, v.Bytes(2, 0x8d, {0xff, 0xff, 0x0f}), k.clock, ref);
-  GarpoGain(f, v.Bytes(4, 0x04, {0xff, 0x01}), 200, ref);
+  GainOf(f, v.Bytes(4, 0x04, {0xff, 0x01}), 200, ref);
   return f;
 }
 
@@ -106,12 +66,12 @@ sensormodel::SensorFrame DecodeGarpo03Family(const SimFamilyBState& s, const Fil
 
 sensormodel::SensorFrame DecodeGarpo01Frame(const SimFamilyBState& s, const FilmReference& ref) {
   const GarpoState v{s};
-  sensormodel::SensorFrame f = GarpoFrame(s, 1920, 1080);
+  sensormodel::SensorFrame f = Frame(s, 1920, 1080);
   f.x = Clamped(v.Bytes(2, 0x3c, {0xff, 0x07}), f.fullWidth, f.width);
   const int64_t fromBottom = std::max<int64_t>(v.Bytes(2, 0x38, {0xff, 0x07}) - 8, 0);
   f.y = Clamped(int64_t(f.fullHeight) - f.height - fromBottom, f.fullHeight, f.height);
   GarpoExposure(f, v, v.Bytes(2, 0x20, {0xff, 0xff, 0x01}), 37.092, ref);
-  GarpoGain(f, v.Bytes(2, 0x14, {0xff, 0x03}), 200, ref, 1.15);
+  GainOf(f, v.Bytes(2, 0x14, {0xff, 0x03}), 200, ref, 1.15);
   return f;
 }
 
@@ -136,7 +96,7 @@ sensormodel::SensorFrame DecodeGarpo08Frame(const SimFamilyBState& s, const Film
   const GarpoState v{s};
   const int64_t word = v.Word(0x2000);
   const Mode& m = kModes[word >= 2 && word <= 4 ? word - 1 : 0];
-  sensormodel::SensorFrame f = GarpoFrame(s, m.width, m.height);
+  sensormodel::SensorFrame f = Frame(s, m.width, m.height);
   const int64_t a6 = v.Word(0xa600), top = v.Bytes(2, 0x0e, {0xff, 0x0f});
   const int64_t fromRight = a6 < 0 ? 0 : a6 * 4 - m.columnAdd;
   f.x = Clamped(int64_t(m.width) - f.width - fromRight, m.width, f.width);
@@ -150,7 +110,7 @@ sensormodel::SensorFrame DecodeGarpo09Frame(const SimFamilyBState& s, const Film
   const GarpoState v{s};
   const int64_t mode = v.Word(0x2000);
   const uint32_t side = mode == 1 ? 2464 : mode == 2 ? 1648 : 4928;
-  sensormodel::SensorFrame f = GarpoFrame(s, side, side);
+  sensormodel::SensorFrame f = Frame(s, side, side);
   // X0 = (xr + a) / 2 and Y0 = n y / d + 44 of the mode.
   const int64_t xAdd = mode == 1 ? 8 : mode == 2 ? 62 : 256;
   const int64_t yNum = mode == 2 ? 3 : 1, yDen = mode == 1 ? 2 : 4;

@@ -43,8 +43,9 @@ constexpr SimTrailerForm kGarpo01Trailer = {52, 60, 4, 0x0202, 0x0fff};
 constexpr SimTrailerForm kGarpo03Trailer = {52, 60, 4, 0x0200, 0x0fff};
 constexpr SimTrailerForm kGarpo04Trailer = {52, 52, 4, 1, 0};
 constexpr uint16_t kGarpoTempLow = 0x121e;
-// CGARPO08's trailer: 60 bytes with the frame number 4 bytes before the end on every bridge.
-constexpr SimTrailerForm kGarpo08Trailer = {60, 60, 4, 0, 0xffff};
+// The trailer of CGARPO02, CGARPO06 and CGARPO08: 60 bytes with the frame
+// number 4 bytes before the end on every bridge.
+constexpr SimTrailerForm kGarpo60Trailer = {60, 60, 4, 0, 0xffff};
 
 const SimFamilyBProfile kProfiles[] = {
     {"NOXAL01",
@@ -240,7 +241,11 @@ const SimFamilyBProfile kProfiles[] = {
      0,
      true},
     {"GARPO08", 0xffff, 0x1254, 0xfeff, 0, 0, SimFrameSize::BridgeA2Quarter, SimStandby::Bank2Running,
-     SimFraming::Ranged, kNoCooler, DecodeGarpo08Frame, 12, false, false, 0, kGarpo08Trailer, 0, true},
+     SimFraming::Ranged, kNoCooler, DecodeGarpo08Frame, 12, false, false, 0, kGarpo60Trailer, 0, true},
+    {"GARPO02", 0xffff, 0x334b, 0xfeff, 0, 0, SimFrameSize::BridgeA2Quarter, SimStandby::Sensor3000, SimFraming::Ranged,
+     kNoCooler, DecodeGarpo02Frame, 10, false, false, 0, kGarpo60Trailer, 0, true},
+    {"GARPO06", 0xffff, 0x585c, 0xfeff, 0, 0, SimFrameSize::BridgeA2Quarter, SimStandby::Sensor3000, SimFraming::Ranged,
+     kNoCooler, DecodeGarpo06Frame, 10, false, false, 0, kGarpo60Trailer, 0, true},
 };
 
 }  // namespace

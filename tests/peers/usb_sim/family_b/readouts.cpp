@@ -4,55 +4,16 @@
 #include <cmath>
 #include <map>
 
-#include "peers/usb_sim/sim_family_b.h"
+#include "peers/usb_sim/family_b/readout_values.h"
 
 namespace bcam::usbsim {
 
 namespace {
 
-// The values of the state, -1 for one never written.
-struct StateValues {
-  const SimFamilyBState& s;
-  int64_t Bank(uint8_t bank, uint8_t reg) const { return Find(s.bank, uint16_t(bank << 8 | reg)); }
-  int64_t Word(uint16_t w) const { return Find(s.bridge, w); }
-  int64_t Sensor(uint16_t r) const { return Find(s.sensor, r); }
-  // Two values as low and high part (the high one masked); -1 when the low one is missing.
-  static int64_t Pair(int64_t low, int64_t high, uint32_t highMask, unsigned shift = 8) {
-    if (low < 0) return -1;
-    return low | (int64_t(high < 0 ? 0 : high) & highMask) << shift;
-  }
-  template <class Map>
-  static int64_t Find(const Map& m, uint16_t key) {
-    const auto it = m.find(key);
-    return it == m.end() ? -1 : int64_t(it->second);
-  }
-};
-
-sensormodel::SensorFrame Frame(const SimFamilyBState& s, uint32_t fullWidth, uint32_t fullHeight) {
-  sensormodel::SensorFrame f;
-  f.fullWidth = fullWidth;
-  f.fullHeight = fullHeight;
-  f.width = s.width;
-  f.height = s.height;
-  f.depth = s.bytesPerSample == 2 ? 12 : 8;
-  return f;
-}
-
-// An offset that counts from the far edge, as an origin (0 when it points outside).
-uint32_t FromFarEdge(int64_t offset, uint32_t full, uint32_t size) {
-  const int64_t x = int64_t(full) - std::max<int64_t>(offset, 0) - size;
-  return x < 0 ? 0 : uint32_t(x);
-}
-
-// The gain of all sites relative to the reference: the code against the
-// reference's code, `perDecade` codes a factor of 10, `factor` the codes'
-// own factor.
-void GainOf(sensormodel::SensorFrame& f, int64_t code, double perDecade, const FilmReference& ref, double factor = 1) {
-  if (code < 0) return;
-  const double r = ref.gainPercent > 0 ? std::trunc(perDecade * std::log10(factor * ref.gainPercent / 100.0)) : 0;
-  const double g = std::pow(10.0, (double(code) - r) / perDecade);
-  f.gain[0] = f.gain[1] = f.gain[2] = g;
-}
+using readout::Frame;
+using readout::FromFarEdge;
+using readout::GainOf;
+using readout::StateValues;
 
 // The exposure of a tick count at `clock` ticks per us from `offsetUs`.
 void ExposureOfTicks(sensormodel::SensorFrame& f, int64_t ticks, double clock, double offsetUs,
@@ -133,6 +94,47 @@ sensormodel::SensorFrame DecodeNoxal04V4Frame(const SimFamilyBState& s, const Fi
   const StateValues v{s};
   sensormodel::SensorFrame f = Window4k(s, Crop4k{0x0400, 0x0a00, 0x0b00, 9});
   ExposureOfTicks(f, Ticks(v, 0xec06, 0xec10), 24.0, 0, ref);
+  const double factor = v.Sensor(0x3030) == 1 ? 1.67 : 1.0;
+  GainOf(f, StateValues::Pair(v.Sensor(0x306c), v.Sensor(0x306d), 7), kCodesPerDecade4k, ref, factor);
+  return f;
+}
+
+namespace {
+
+// The sensor's own timing: the frame length (three registers from
+// `frameReg`) less the shutter (0x3050..0x3052) in lines of the written
+// line length (two registers from `lineReg`) at `clock` ticks per us.
+void SensorKeptExposure(sensormodel::SensorFrame& f, const StateValues& v, uint16_t frameReg, uint16_t lineReg,
+                        double clock, const FilmReference& ref) {
+  const int64_t frame = v.SensorBytes(frameReg, {0xff, 0xff, 0x0f});
+  const int64_t shutter = v.SensorBytes(0x3050, {0xff, 0xff, 0x0f}), line = v.SensorBytes(lineReg, {0xff, 0xff});
+  if (frame < 0 || shutter < 0 || line <= 0 || frame < shutter)
+    f.exposureUs = ref.exposureUs;
+  else
+    f.exposureUs = double(frame - shutter) * double(line) / clock;
+}
+
+}  // namespace
+
+sensormodel::SensorFrame DecodeGarpo02Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  const StateValues v{s};
+  sensormodel::SensorFrame f = Frame(s, 1920, 1080);
+  if (s.bytesPerSample == 2) f.depth = 10;
+  // The window's registers hold 2x + 10 (x from the right edge) and 2y + 10.
+  const int64_t column = StateValues::Pair(v.Sensor(0x303c), v.Sensor(0x303d), 0x1f);
+  const int64_t row = StateValues::Pair(v.Sensor(0x3044), v.Sensor(0x3045), 0x1f);
+  f.x = FromFarEdge(column < 10 ? 0 : (column - 10) / 2, f.fullWidth, f.width);
+  f.y = row < 10 ? 0 : uint32_t((row - 10) / 2);
+  SensorKeptExposure(f, v, 0x3024, 0x3028, s.fpgaVersion < 0x0500 ? 69.518 : 60.0, ref);
+  GainOf(f, StateValues::Pair(v.Sensor(0x3084), v.Sensor(0x3085), 7), kCodesPerDecade4k, ref);
+  return f;
+}
+
+sensormodel::SensorFrame DecodeGarpo06Frame(const SimFamilyBState& s, const FilmReference& ref) {
+  const StateValues v{s};
+  sensormodel::SensorFrame f = Window4k(s, Crop4k{0x2000, 0xa600, 0xa800, 18});
+  if (s.bytesPerSample == 2) f.depth = 10;
+  SensorKeptExposure(f, v, 0x3028, 0x302c, 74.25, ref);
   const double factor = v.Sensor(0x3030) == 1 ? 1.67 : 1.0;
   GainOf(f, StateValues::Pair(v.Sensor(0x306c), v.Sensor(0x306d), 7), kCodesPerDecade4k, ref, factor);
   return f;

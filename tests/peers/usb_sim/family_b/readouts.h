@@ -21,6 +21,17 @@
 //   0x0a00 x 4 - 4 and 0x0b00 - 9, the exposure in 0xec06/0xec10 at 24 per
 //   us and the gain in 0x306c/0x306d, whose codes carry the factor 1.67
 //   while conversion gain (0x3030) is on.
+// CGARPO02 (1920 x 1080) and CGARPO06 (3840 x 2160, mode 1 1920 x 1080
+//   binned 2 x 2; the mode in word 0x2000): CGARPO02's window registers
+//   0x303c/0x303d hold 2x + 10 (x from the right edge), 0x3044/0x3045 2y +
+//   10; CGARPO06's window as CNOXAL04's, its mode-1 crop 0xa600 x 4 - 4
+//   and 0xa800 - 18. The sensor keeps the timing: the exposure is its frame
+//   length (CGARPO02 0x3024..0x3026, CGARPO06 0x3028..0x302a) less the
+//   shutter (0x3050..0x3052) in lines of the written line length (0x3028/
+//   0x3029, 0x302c/0x302d) at 69.518 ticks per us below FPGA 0x500 and 60
+//   from it (CGARPO02) or 74.25 (CGARPO06); the gain 0x3084/0x3085 or
+//   0x306c/0x306d in 0.3 dB, CGARPO06's codes with the factor 1.67 while
+//   conversion gain (0x3030) is on. 10-bit deep samples.
 // CGARPO07 (5440 x 3648, mode 1 2736 x 1824, mode 2 1824 x 1216; the mode
 //   in word 0x2000): the whole frame of the mode; the exposure the frame
 //   length (0x4000 high, 0x5000 low) less the shutter (bank 0 registers
@@ -71,6 +82,8 @@ sensormodel::SensorFrame DecodeNoxal04V4Frame(const SimFamilyBState& state, cons
 sensormodel::SensorFrame DecodeWerto01V2Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeWerto02Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeGarpo05Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeGarpo02Frame(const SimFamilyBState& state, const FilmReference& reference);
+sensormodel::SensorFrame DecodeGarpo06Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeGarpo07Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeNoxalV4Frame(const SimFamilyBState& state, const FilmReference& reference);
 sensormodel::SensorFrame DecodeNoxal03Frame(const SimFamilyBState& state, const FilmReference& reference);
