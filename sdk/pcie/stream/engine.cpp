@@ -41,13 +41,14 @@ uint32_t PciEng::FeatureValue(const PortReadFn& read, const char* name) const {
 }
 
 PciEng::PciEng(std::shared_ptr<PciCam> record, const PortReadFn& read, uint8_t rawCode, PciStreamHost host)
-    : record_(std::move(record)), host_(std::move(host)) {
+    : record_(std::move(record)), state_(std::make_shared<State>()) {
+  state_->host = std::move(host);
   PciBase& channel = *record_->Channel();
   BCAM_LOG_DEBUG("PciEng", "id = %s", channel.Id().c_str());
   uint32_t error = 0;
-  file_ = OpenStreamFile(channel, error);
+  state_->file = OpenStreamFile(channel, error);
   HRESULT opened = BRISOMATCAM_S_OK;
-  if (!file_) {
+  if (!state_->file) {
     BCAM_LOG_ERROR("PciEng", "errno = %u, %s", unsigned(error), channel.Id().c_str());
     opened = StreamOpenResult(error);
   }
@@ -64,54 +65,65 @@ PciEng::PciEng(std::shared_ptr<PciCam> record, const PortReadFn& read, uint8_t r
   const int32_t started = channel.WriteFPGA(kFpgaStreamStart);
   status_ = opened < 0 ? opened : started;
   if (status_ < 0) return;
-  thread_ = std::thread([this] { loop(); });
+  thread_ = std::thread([state = state_] { loop(state); });
 }
 
 PciEng::~PciEng() {
   PciBase& channel = *record_->Channel();
   BCAM_LOG_DEBUG("~PciEng", "id = %s", channel.Id().c_str());
   if (thread_.joinable()) {
-    if (host_.stop) host_.stop();
+    {
+      std::lock_guard<std::mutex> guard(state_->mutex);
+      state_->ending = true;
+    }
+    state_->woken.notify_all();
+    if (state_->host.stop) state_->host.stop();
     if (std::this_thread::get_id() == thread_.get_id())
       thread_.detach();
     else
       thread_.join();
   }
   channel.WriteFPGA(kFpgaStreamEnd);
-  file_.reset();
+  state_->file.reset();
 }
 
-bool PciEng::Flush() { return file_ && file_->Flush(); }
+void PciEng::State::Wait(int64_t ms) {
+  std::unique_lock<std::mutex> lock(mutex);
+  port::WaitFor(woken, lock, ms, [this] { return ending; });
+}
 
-void PciEng::loop() {
+bool PciEng::Flush() { return state_->file && state_->file->Flush(); }
+
+void PciEng::loop(const std::shared_ptr<State>& state) {
+  PciStreamHost& host = state->host;
   BCAM_LOG_DEBUG("loop", "<--");
   StreamSlot slot;
   bool failing = false;
-  while (host_.pass()) {
+  while (host.pass()) {
     if (slot.token == nullptr) {
-      slot = host_.get();
+      slot = host.get();
       if (slot.token == nullptr) {
-        port::SleepMs(kNoBufferWaitMs);
+        state->Wait(kNoBufferWaitMs);
         continue;
       }
     }
-    const StreamRead r = file_->Read(slot.data, slot.capacity, kStreamPollMs);
+    const StreamRead r = state->file->Read(slot.data, slot.capacity, kStreamPollMs);
     if (r.kind == StreamRead::kIdle) continue;
     if (r.kind == StreamRead::kFailed) {
       if (!failing) BCAM_LOG_ERROR("loop", "errno = %u", unsigned(r.error));
       failing = true;
-      host_.deliver(slot, false);
+      host.deliver(slot, false);
       slot = StreamSlot{};
-      port::SleepMs(kFailedReadWaitMs);
+      state->Wait(kFailedReadWaitMs);
       continue;
     }
     failing = false;
     const bool whole = r.bytes != 0 && r.bytes == slot.frameBytes;
-    if (!whole && r.bytes != 0) lost_.fetch_add(1);
-    host_.deliver(slot, whole);
+    if (!whole && r.bytes != 0) state->lost.fetch_add(1);
+    host.deliver(slot, whole);
     slot = StreamSlot{};
   }
-  if (slot.token != nullptr) host_.deliver(slot, false);
+  if (slot.token != nullptr) host.deliver(slot, false);
   BCAM_LOG_DEBUG("loop", "-->");
 }
 

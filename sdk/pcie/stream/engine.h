@@ -20,9 +20,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "brisomatcam.h"
@@ -68,19 +70,30 @@ class PciEng {
   bool OnEngineThread() const { return thread_.joinable() && std::this_thread::get_id() == thread_.get_id(); }
   std::thread::native_handle_type NativeThread() { return thread_.native_handle(); }
   // Reads the stream file gave that were no whole frame.
-  uint64_t Lost() const { return lost_.load(); }
+  uint64_t Lost() const { return state_->lost.load(); }
   bool Flush();
 
  private:
-  void loop();
+  // What the thread uses: kept by the thread too, so that an engine
+  // destroyed from one of its own host calls leaves the loop something to
+  // end on (the gate, stopped by then, is passed before the file is used).
+  struct State {
+    PciStreamHost host;
+    std::unique_ptr<StreamFile> file;
+    std::atomic<uint64_t> lost{0};
+    // The waits of the thread end early at destruction.
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool ending = false;  // under mutex
+    void Wait(int64_t ms);
+  };
+  static void loop(const std::shared_ptr<State>& state);
   uint32_t FeatureValue(const PortReadFn& read, const char* name) const;
 
   std::shared_ptr<PciCam> record_;
-  PciStreamHost host_;
+  std::shared_ptr<State> state_;
   HRESULT status_ = BRISOMATCAM_S_OK;
-  std::unique_ptr<StreamFile> file_;
   std::thread thread_;
-  std::atomic<uint64_t> lost_{0};
 };
 
 }  // namespace bcam::pcie
