@@ -162,9 +162,9 @@ TEST(PcieEngine, AStreamFileThatDoesNotOpenFailsTheStartAndStillEnds) {
     int error;
     HRESULT status;
   };
-  for (const Row& r : {Row{ENOENT, HRESULT(0x80070002)}, Row{ENODEV, HRESULT(0x80070002)},
-                       Row{EACCES, HRESULT(0x80070005)}, Row{EBUSY, HRESULT(0x800700AA)},
-                       Row{EINVAL, HRESULT(0x80070057)}, Row{EIO, HRESULT(0x80004005)}}) {
+  for (const Row& r :
+       {Row{ENOENT, HRESULT(0x80070002)}, Row{ENODEV, HRESULT(0x80070002)}, Row{EACCES, HRESULT(0x80070005)},
+        Row{EBUSY, HRESULT(0x800700AA)}, Row{EINVAL, HRESULT(0x80070057)}, Row{EIO, HRESULT(0x80004005)}}) {
     SCOPED_TRACE(r.error);
     EngineRig rig;
     rig.openError = r.error;
