@@ -10,6 +10,7 @@
 #include "foundation/enumeration/open_dispatch.h"
 #include "foundation/log/log.h"
 #include "foundation/store/implcfg.h"
+#include "models/feature_cam/shared_slots.h"
 #include "pcie/channel/blocks.h"
 #include "pcie/manager/manager.h"
 #include "port/thread.h"
@@ -19,12 +20,6 @@ namespace bcam {
 namespace {
 
 constexpr int64_t kPciBusyWaitMs = 3000;
-
-std::string ModelText(const BrisomatcamChar* name) {
-  std::string out;
-  for (const BrisomatcamChar* c = name; c != nullptr && *c != 0; ++c) out.push_back(char(*c));
-  return out;
-}
 
 }  // namespace
 
@@ -51,11 +46,7 @@ class ImplPci final : public Impl<PciImpl, PlPci> {
     PlPci& layer = *this;
     device.layer = &layer;
     layer.pci = &device;
-    const std::string& sn = record->Camera()->deviceid;
-    const size_t n = std::min(sn.size(), sizeof layer.serialNumber - 1);
-    std::copy_n(sn.begin(), n, layer.serialNumber);
-    layer.serialNumber[n] = 0;
-    layer.serialNumberLength = int32_t(n);
+    CopySerialNumber(layer, record->Camera()->deviceid);
     prepareFrame = [&layer](FrontBuffer* b) { layer.PrepareFrame(b); };
     FirstOpen();
   }
@@ -69,8 +60,8 @@ HVaskcam new_pcicam(const IdText& wide, const IdText& options) {
   if (!record || record->Model() == nullptr || !record->Camera()) return nullptr;
   const VaskcamModelV2* model = record->Model();
   BCAM_LOG_DEBUG("new_pcicam", "sn = %s, model = %s", record->Camera()->deviceid.c_str(),
-                 ModelText(model->name).c_str());
-  auto* cfg = new (std::nothrow) Implcfg(CfgModel{ModelText(model->name)}, options.c_str());
+                 ModelNameText(model->name).c_str());
+  auto* cfg = new (std::nothrow) Implcfg(CfgModel{ModelNameText(model->name)}, options.c_str());
   if (cfg == nullptr) return nullptr;
   auto* object = new (std::nothrow) ImplPci(model, cfg, std::move(record));
   if (object == nullptr) {
@@ -165,11 +156,7 @@ FeatureTarget PciImpl::Target(const pcie::PciCam& record) const {
   return t;
 }
 
-FeatureFrame PciImpl::Frame() const {
-  if (model == nullptr || layer == nullptr) return {};
-  const uint8_t r = layer->resolutionIndex < model->preview ? layer->resolutionIndex : 0;
-  return BinnedFrame(*this, model->res[r].width, model->res[r].height);
-}
+FeatureFrame PciImpl::Frame() const { return CurrentFeatureFrame(*this, layer); }
 
 HRESULT PciImpl::bPostOpen() {
   const std::shared_ptr<pcie::PciCam> r = Record();
@@ -193,8 +180,7 @@ HRESULT PciImpl::bSetFormatMode(uint8_t) {
 }
 
 HRESULT PciImpl::bSetTrigger(uint8_t) {
-  access_.put_bool("TriggerMode", triggerMode != 0);
-  access_.put_bool("SoftwareTriggerAlwaysEnable", triggerMix != 0);
+  WriteTriggerFeatures(access_, *this);
   return BRISOMATCAM_S_OK;
 }
 
@@ -215,16 +201,12 @@ HRESULT PciImpl::bWriteRoi(const CamRect&) {
 }
 
 HRESULT PciImpl::bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) {
-  if (list == nullptr || combined == nullptr) return BRISOMATCAM_E_POINTER;
-  *combined = CamRect{};
-  return CalcRoiN(combined, list, count, 1, 1, 1, 1);
+  return CalcRoiOfList(list, count, combined);
 }
 
 CamRect* PciImpl::bAdjustRoi(CamRect* out, const CamRect* requested) {
-  if (out == nullptr || requested == nullptr) return out;
   const std::shared_ptr<pcie::PciCam> r = Record();
-  *out = AlignRoi(r ? r->Camera().get() : nullptr, *requested, Frame());
-  return out;
+  return AdjustRoiOf(r ? r->Camera().get() : nullptr, out, requested, Frame());
 }
 
 uint64_t PciImpl::GetCaps() {
@@ -316,21 +298,7 @@ HRESULT PciImpl::bStream(FrontBuffer* buffers, int32_t count) {
 
 bool PciImpl::interrupt_grab(bool enter) {
   const std::shared_ptr<pcie::PciEng> engine = Engine();
-  if (!engine) return false;
-  if (engine->OnEngineThread()) {
-    BCAM_LOG_DEBUG("interrupt_grab", "ignore, wrong thread");
-    return false;
-  }
-  if (enter) {
-    BCAM_LOG_DEBUG("interrupt_grab", "<--, enter");
-    gate_.Hold();
-    gate_.WaitParked();
-    BCAM_LOG_DEBUG("interrupt_grab", "-->, enter");
-  } else {
-    BCAM_LOG_DEBUG("interrupt_grab", "leave");
-    gate_.Resume();
-  }
-  return true;
+  return InterruptGate(gate_, engine != nullptr, engine && engine->OnEngineThread(), enter);
 }
 
 void PciImpl::StopStream() {
