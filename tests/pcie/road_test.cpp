@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <thread>
 
@@ -93,6 +94,27 @@ void PullRaw(HVaskcam h, pciesim::StreamSim& stream, int count) {
   }
 }
 
+// Frames pushed to the program: each must be one the grabber sent, later
+// than the one before.
+struct Pushed {
+  pciesim::StreamSim* stream = nullptr;
+  std::mutex mutex;
+  std::vector<int64_t> numbers;
+  bool sizesRight = true;
+  static void BRISOMATCAM_CALL Push(const void* data, const VaskcamFrameInfoV2* info, int, void* ctx) {
+    auto* self = static_cast<Pushed*>(ctx);
+    const bool right = info->width == kWidth && info->height == kHeight;
+    const int64_t n = right ? self->stream->Find(static_cast<const uint8_t*>(data), size_t(kWidth) * kHeight) : -1;
+    std::lock_guard<std::mutex> lock(self->mutex);
+    self->sizesRight &= right;
+    self->numbers.push_back(n);
+  }
+  size_t Count() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return numbers.size();
+  }
+};
+
 TEST(PcieRoad, ListedOpenedByItsIdAndStreamedAsTheGrabberSent) {
   Road road;
   ASSERT_EQ(Brisomatcam_PciEnable(&Road::Changed, &road), 0);
@@ -124,8 +146,16 @@ TEST(PcieRoad, ListedOpenedByItsIdAndStreamedAsTheGrabberSent) {
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     road.sim.ClearJournal();
-    ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(h, nullptr, nullptr), BRISOMATCAM_S_OK);
-    PullRaw(h, road.stream, 10);
+    // Pulled on the first run, pushed on the second.
+    Pushed pushed;
+    pushed.stream = &road.stream;
+    if (run == 0) {
+      ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(h, nullptr, nullptr), BRISOMATCAM_S_OK);
+      PullRaw(h, road.stream, 10);
+    } else {
+      ASSERT_EQ(Brisomatcam_StartPushModeV2(h, &Pushed::Push, &pushed), BRISOMATCAM_S_OK);
+      ASSERT_TRUE(Eventually([&] { return pushed.Count() >= 10; }));
+    }
     const auto journal = road.sim.Journal();
     ASSERT_GE(journal.size(), 2u);
     // The mode block: 8 bits for the 8-bit raw format, no taps or
@@ -137,7 +167,20 @@ TEST(PcieRoad, ListedOpenedByItsIdAndStreamedAsTheGrabberSent) {
     EXPECT_EQ(fpga[0]->code, 0);
     EXPECT_EQ(fpga[0]->bytes, (std::vector<uint8_t>{0x04, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(fpga[1]->code, 14);
+    // A flush while streaming holds the engine and lets it go again: the
+    // Linux stream file has no flush control, and this camera no "Flush".
+    EXPECT_GE(Brisomatcam_Flush(h), 0);
+    if (run == 0) PullRaw(h, road.stream, 3);
+    if (run == 1) ASSERT_TRUE(Eventually([&] { return pushed.Count() >= 13; }));
     EXPECT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
+    if (run == 1) {
+      std::lock_guard<std::mutex> lock(pushed.mutex);
+      EXPECT_TRUE(pushed.sizesRight);
+      for (size_t i = 0; i < pushed.numbers.size(); ++i) {
+        EXPECT_GE(pushed.numbers[i], 0) << "frame " << i << " is none the grabber sent";
+        if (i > 0) EXPECT_GT(pushed.numbers[i], pushed.numbers[i - 1]) << "frame " << i;
+      }
+    }
     EXPECT_EQ(FpgaCodes(road.sim), (std::vector<uint8_t>{0, 14, 12}));
   }
   EXPECT_EQ(road.paths, (std::vector<std::string>{"/dev/kjpciedrv0_c2h_0", "/dev/kjpciedrv0_c2h_0"}));
