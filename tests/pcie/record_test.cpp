@@ -183,6 +183,7 @@ TEST(PcieManager, PassesListDropAndCallBackOncePerChangingPass) {
   EXPECT_EQ(rig.manager->Find("sn:" + sn)->Channel()->Id(), "kjpciedrv0");
   EXPECT_FALSE(rig.manager->Find("sn:" + sn + "x"));
 
+  const VaskcamModelV2* secondModel = second->Model();
   // One camera stops answering: dropped at the next pass, one callback.
   rig.Silence(1, true);
   rig.Release();
@@ -196,6 +197,9 @@ TEST(PcieManager, PassesListDropAndCallBackOncePerChangingPass) {
   rig.Release();
   ASSERT_TRUE(rig.AwaitCall(3));
   EXPECT_EQ(rig.Listed(), (std::vector<std::string>{"|kjpciedrv1"}));
+  // The camera that came back has a new record on the row it had.
+  EXPECT_NE(rig.manager->Find("|kjpciedrv1"), second);
+  EXPECT_EQ(rig.manager->Find("|kjpciedrv1")->Model(), secondModel);
 
   // An open camera (its busy mark held) is not probed and stays listed
   // after it stops answering, until it is given back.
