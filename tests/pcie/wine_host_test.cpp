@@ -93,9 +93,8 @@ std::string RunGuest(const std::string& exe, const fs::path& shared, const std::
           setenv("WINEDEBUG", "-all", 1);
           setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
           const std::string log = prefix + "/guest.txt";
-          const std::string command =
-              "wine \"" + exe + "\" --gtest_also_run_disabled_tests --gtest_filter=" + filter + " </dev/null >\"" +
-              log + "\" 2>&1";
+          const std::string command = "wine \"" + exe + "\" --gtest_also_run_disabled_tests --gtest_filter=" + filter +
+                                      " </dev/null >\"" + log + "\" 2>&1";
           const int rc = std::system(command.c_str());
           std::system("wineserver -k >/dev/null 2>&1");
           report << "rc " << rc << "\n" << test::ReadFile(log) << "\n";
@@ -110,7 +109,8 @@ std::string RunGuest(const std::string& exe, const fs::path& shared, const std::
         ends += e.kind == pciesim::Taken::Fpga && e.code == 12;
         refused += e.kind == pciesim::Taken::Refused;
       }
-      report << "exposure" << regs.str() << "\nstarts " << starts << "\nends " << ends << "\nrefused " << refused << "\n";
+      report << "exposure" << regs.str() << "\nstarts " << starts << "\nends " << ends << "\nrefused " << refused
+             << "\n";
     }
     std::error_code ec;
     fs::remove_all(prefix, ec);  // links are removed, not followed
@@ -155,6 +155,7 @@ TEST(PcieWineHost, DISABLED_TheWindowsCameraStreamsOverTheDriversFiles) {
   std::istringstream lines(report);
   int pulled = 0;
   for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // the guest's console ends lines so
     if (line.rfind("guest: frame=", 0) != 0) continue;
     ++pulled;
     EXPECT_NE(report.find("sent " + line.substr(13) + "\n"), std::string::npos) << line;

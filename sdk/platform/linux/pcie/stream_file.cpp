@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "pcie/stream/stream_file.h"
+#include "platform/linux/system/errno_result.h"
 
 namespace bcam::pcie {
 
@@ -71,27 +72,6 @@ std::unique_ptr<StreamFile> OpenStreamFile(const PciBase& channel, uint32_t& err
   return std::make_unique<DescriptorStream>(fd);
 }
 
-HRESULT StreamOpenResult(uint32_t error) {
-  switch (error) {
-    case ENOENT:
-    case ENODEV:
-      return HRESULT(0x80070002);
-    case EPERM:
-    case EACCES:
-      return HRESULT(0x80070005);
-    case ENOMEM:
-      return HRESULT(0x8007000E);
-    case EBUSY:
-      return HRESULT(0x800700AA);
-    case EINVAL:
-      return HRESULT(0x80070057);
-    case EOPNOTSUPP:
-      return HRESULT(0x80004001);
-    case ETIMEDOUT:
-      return HRESULT(0x8001011F);
-    default:
-      return HRESULT(0x80004005);
-  }
-}
+HRESULT StreamOpenResult(uint32_t error) { return ErrnoResult(int(error)); }
 
 }  // namespace bcam::pcie
