@@ -140,8 +140,16 @@ TEST(PcieRoad, ListedOpenedByItsIdAndStreamedAsTheGrabberSent) {
   EXPECT_EQ(DllIsBusy(Wide("sn:" + sn).c_str()), BRISOMATCAM_E_NOTIMPL);
   EXPECT_EQ(DllIsBusy(Wide("|kjpciedrv9").c_str()), BRISOMATCAM_E_INVALIDARG);
 
+  road.sim.ClearJournal();
   HVaskcam h = Brisomatcam_Open(Wide("|kjpciedrv0").c_str());
   ASSERT_NE(h, nullptr);
+  // The open: PixelFormat (the camera offers several), Binning and its mode,
+  // then the full frame, offsets first; through the channel's writes.
+  std::vector<uint32_t> written;
+  for (const auto& e : road.sim.Journal())
+    if (e.kind == pciesim::Taken::Write) written.push_back(e.address);
+  EXPECT_EQ(written, (std::vector<uint32_t>{0x120, 0x124, 0x128, 0x118, 0x11C, 0x110, 0x114}));
+  EXPECT_EQ(road.sim.Registers(0x110, 4), (std::vector<uint8_t>{0, 0, 1, 0}));
   ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
