@@ -184,6 +184,8 @@ TEST(PcieManager, PassesListDropAndCallBackOncePerChangingPass) {
   EXPECT_FALSE(rig.manager->Find("sn:" + sn + "x"));
 
   const VaskcamModelV2* secondModel = second->Model();
+  // Two cameras of one model share its row.
+  EXPECT_EQ(rig.manager->Find("|kjpciedrv0")->Model(), secondModel);
   // One camera stops answering: dropped at the next pass, one callback.
   rig.Silence(1, true);
   rig.Release();
