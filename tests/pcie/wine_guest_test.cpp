@@ -10,6 +10,9 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "brisomatcam.h"
 
 #include "grabber_listing.h"
 #include "pcie/channel/blocks.h"
@@ -208,6 +211,41 @@ TEST(PcieWineGuest, DISABLED_TheChannelOfTheDriversFiles) {
   ASSERT_EQ(channel.ReadPort(0x1D0, data, 8, 50), 24);
   EXPECT_EQ(channel.Requests(), before + 1);
   std::printf("guest: done\n");
+}
+
+// The camera through the C interface: the back-end enabled over the device
+// tables, the camera listed and opened by its '|' id, raw frames pulled; the
+// host compares each frame's hash with the frames it sent.
+TEST(PcieWineGuestRoad, DISABLED_ListedOpenedAndStreamed) {
+  ListedGrabber grabber(kGrabberTails[0]);
+  ASSERT_EQ(grabber.Error(), "");
+  ASSERT_EQ(Brisomatcam_PciEnable(nullptr, nullptr), 0);
+  const std::string id = std::string("|1234&abcd&00001234&01#") + kGrabberTails[0];
+  const std::basic_string<BrisomatcamChar> wide(id.begin(), id.end());
+  VaskcamDeviceV2 devices[128] = {};
+  bool listed = false;
+  for (int i = 0; i < 500 && !listed; ++i) {
+    const unsigned n = Brisomatcam_EnumV2(devices);
+    for (unsigned k = 0; k < n; ++k) listed |= wide == devices[k].id;
+    if (!listed) Sleep(10);
+  }
+  ASSERT_TRUE(listed);
+  HVaskcam h = Brisomatcam_Open(wide.c_str());
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(h, nullptr, nullptr), BRISOMATCAM_S_OK);
+  std::vector<uint8_t> image(256 * 192);
+  for (int i = 0; i < 10; ++i) {
+    VaskcamFrameInfoV3 info{};
+    ASSERT_EQ(Brisomatcam_WaitImageV3(h, 5000, image.data(), 0, 8, 0, &info), BRISOMATCAM_S_OK) << i;
+    ASSERT_EQ(info.width * info.height, image.size());
+    uint32_t hash = 2166136261u;
+    for (uint8_t c : image) hash = (hash ^ c) * 16777619u;
+    std::printf("guest: frame=%zu:%08x\n", image.size(), hash);
+  }
+  EXPECT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
+  Brisomatcam_Close(h);
+  std::printf("guest: road done\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "channel_rig.h"
@@ -65,8 +66,10 @@ std::string Fnv(const std::string& bytes) {
   return text;
 }
 
-// Runs the guest in the child; the report of what came back, as text.
-std::string RunGuest(const std::string& exe, const fs::path& shared) {
+// Runs the guest's tests of `filter` in the child over a grabber `setup`
+// prepared; the report of what came back, as text.
+std::string RunGuest(const std::string& exe, const fs::path& shared, const std::string& filter = "PcieWineGuest.*",
+                     const std::function<void(pciesim::GrabberSim&)>& setup = nullptr) {
   return ReportOfChild([&] {
     std::ostringstream report;
     unsetenv("LD_PRELOAD");
@@ -79,6 +82,7 @@ std::string RunGuest(const std::string& exe, const fs::path& shared) {
       report << "prefix failed\n";
     } else {
       pciesim::GrabberSim sim(FeatureCamZip());
+      if (setup) setup(sim);
       pciesim::SimAreas areas(sim);
       {
         pciesim::FuseHost host(areas, mount);
@@ -89,22 +93,24 @@ std::string RunGuest(const std::string& exe, const fs::path& shared) {
           setenv("WINEDEBUG", "-all", 1);
           setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
           const std::string log = prefix + "/guest.txt";
-          const std::string command =
-              "wine \"" + exe + "\" --gtest_also_run_disabled_tests --gtest_filter=PcieWineGuest.* </dev/null >\"" +
-              log + "\" 2>&1";
+          const std::string command = "wine \"" + exe + "\" --gtest_also_run_disabled_tests --gtest_filter=" + filter +
+                                      " </dev/null >\"" + log + "\" 2>&1";
           const int rc = std::system(command.c_str());
           std::system("wineserver -k >/dev/null 2>&1");
           report << "rc " << rc << "\n" << test::ReadFile(log) << "\n";
+          for (const std::string& frame : host.SentFrames()) report << "sent " << frame << "\n";
         }
       }
       std::ostringstream regs;
       for (uint8_t b : sim.Registers(0x200, 4)) regs << ' ' << std::hex << int(b);
-      int starts = 0, refused = 0;
+      int starts = 0, ends = 0, refused = 0;
       for (const pciesim::SimEntry& e : sim.Journal()) {
         starts += e.kind == pciesim::Taken::Fpga && e.code == 14;
+        ends += e.kind == pciesim::Taken::Fpga && e.code == 12;
         refused += e.kind == pciesim::Taken::Refused;
       }
-      report << "exposure" << regs.str() << "\nstarts " << starts << "\nrefused " << refused << "\n";
+      report << "exposure" << regs.str() << "\nstarts " << starts << "\nends " << ends << "\nrefused " << refused
+             << "\n";
     }
     std::error_code ec;
     fs::remove_all(prefix, ec);  // links are removed, not followed
@@ -128,6 +134,34 @@ TEST(PcieWineHost, DISABLED_TheWindowsChannelOverTheDriversFiles) {
   EXPECT_NE(report.find("exposure 20 4e 0 0\n"), std::string::npos) << report;
   EXPECT_NE(report.find("starts 1\n"), std::string::npos) << report;
   EXPECT_NE(report.find("refused 0\n"), std::string::npos) << report;
+}
+
+// A camera through the C interface of the Windows build: listed, opened by
+// its '|' id and streamed; every frame the guest pulled is one the grabber
+// sent, and the grabber saw one start and one end.
+TEST(PcieWineHost, DISABLED_TheWindowsCameraStreamsOverTheDriversFiles) {
+  const char* exe = std::getenv("BCAM_WINE_PCIE_EXE");
+  if (exe == nullptr) GTEST_SKIP() << "no Windows test program given";
+  if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  const char* shared = std::getenv("WINEPREFIX");
+  const fs::path sharedPrefix = shared ? fs::path(shared) : fs::path(std::getenv("HOME")) / ".cache/brisomatcam/wine";
+  const std::string report = RunGuest(exe, sharedPrefix, "PcieWineGuestRoad.*", [](pciesim::GrabberSim& sim) {
+    sim.PokeText(0x0000, "PCIE-WINE");
+    for (uint64_t a : {0x100, 0x108, 0x110}) sim.PokeRegister(a, 256);
+    for (uint64_t a : {0x104, 0x10C, 0x114}) sim.PokeRegister(a, 192);
+  });
+  EXPECT_NE(report.find("rc 0\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("guest: road done"), std::string::npos) << report;
+  std::istringstream lines(report);
+  int pulled = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // the guest's console ends lines so
+    if (line.rfind("guest: frame=", 0) != 0) continue;
+    ++pulled;
+    EXPECT_NE(report.find("sent " + line.substr(13) + "\n"), std::string::npos) << line;
+  }
+  EXPECT_GE(pulled, 8) << report;
+  EXPECT_NE(report.find("starts 1\nends 1\n"), std::string::npos) << report;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "gige/control/cam.h"
 #include "gentl/entry/backend.h"
 #include "gentl/entry/lookup.h"
+#include "pcie/manager/manager.h"
 #include "usb/device/identity.h"
 
 namespace {
@@ -37,6 +38,14 @@ std::shared_ptr<bcam::GCam> GigeCamera(const bcam::IdText& bare) {
 std::shared_ptr<bcam::CtiCam> GentlCamera(const bcam::IdText& bare) {
   if (bcam::CtiManager() == nullptr) return nullptr;
   return bcam::CtiFind(bcam::CtiNarrow(bare.c_str()));
+}
+
+// The described PCIe camera of the id, when the back-end runs and knows it;
+// a record without description answers as an unknown camera.
+std::shared_ptr<bcam::pcie::PciCam> PcieCamera(const bcam::IdText& bare) {
+  if (bcam::pcie::PciManager() == nullptr) return nullptr;
+  auto cam = bcam::pcie::PciFind(bcam::pcie::PciNarrow(bare.c_str()));
+  return cam && cam->Camera() ? cam : nullptr;
 }
 
 }  // namespace
@@ -71,6 +80,10 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_get_Name(const BrisomatcamC
     CopyText(cam->Camera()->userid.c_str(), name, bcam::kNameBytes);
     return BRISOMATCAM_S_OK;
   }
+  if (const auto cam = PcieCamera(bare)) {
+    CopyText(cam->Camera()->userid, name, bcam::kNameBytes);
+    return BRISOMATCAM_S_OK;
+  }
   return bcam::ReadNameOnPath(bare.c_str(), name);
 }
 BCAM_DEFINE_ALIAS(HRESULT, DllgetName, Brisomatcam_get_Name, (const BrisomatcamChar* id, char* name))
@@ -85,6 +98,10 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_query_SerialNumber(const Br
   }
   if (const auto cam = GentlCamera(bare)) {
     CopyText(cam->Camera()->deviceid.c_str(), sn, bcam::kSerialBytes);
+    return BRISOMATCAM_S_OK;
+  }
+  if (const auto cam = PcieCamera(bare)) {
+    CopyText(cam->Camera()->deviceid, sn, bcam::kSerialBytes);
     return BRISOMATCAM_S_OK;
   }
   return bcam::ReadDefectOnPath(bare.c_str(), sn);

@@ -6,6 +6,7 @@
 #include "foundation/enumeration/maintenance.h"
 #include "gentl/entry/lookup.h"
 #include "models/gige_impl.h"
+#include "pcie/manager/manager.h"
 #if !defined(_WIN32)
 #include "foundation/enumeration/hot_plug.h"
 #endif
@@ -55,19 +56,22 @@ BRISOMATCAM_API HRESULT BRISOMATCAM_CALL Brisomatcam_Enable(const BrisomatcamCha
 }
 
 // GigE ids ask the GigE list (an unknown camera: E_INVALIDARG), GenTL ids
-// the GenTL back-end; frame-grabber ids have no busy test and answer
-// E_INVALIDARG.
+// the GenTL back-end, frame-grabber ids the PCIe back-end (E_NOTIMPL for a
+// camera it knows: it has no busy answer).
 BRISOMATCAM_API HRESULT BRISOMATCAM_CALL DllIsBusy(const BrisomatcamChar* id) {
   if (id == nullptr || id[0] == 0) return BRISOMATCAM_E_INVALIDARG;
   const bcam::MaintId m = bcam::ClassifyMaintId(id);
   const bcam::IdText text(id);
   if (m.target == bcam::MaintTarget::kGige) return bcam::GigeIsBusy(text);
   if (m.target == bcam::MaintTarget::kGentl) return bcam::CtiIsBusy(id);
+  if (m.target == bcam::MaintTarget::kPcie) return bcam::pcie::PciIsBusy(id);
   if (m.target != bcam::MaintTarget::kUsb) return BRISOMATCAM_E_INVALIDARG;
   // A "sn:" or "name:" id may name a GigE camera: the GigE list answers
   // first, a USB camera of that id otherwise.
   const HRESULT gige = bcam::GigeIsBusy(text);
   if (gige != BRISOMATCAM_E_INVALIDARG) return gige;
+  const HRESULT pcie = bcam::pcie::PciIsBusy(id);
+  if (pcie != BRISOMATCAM_E_INVALIDARG) return pcie;
   return bcam::UsbIsBusyById(m.bare);
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/enumeration/open_dispatch.h"
 #include "foundation/log/log.h"
 #include "foundation/store/implcfg.h"
+#include "models/feature_cam/shared_slots.h"
 #include "gentl/api/hresult.h"
 #include "gentl/discovery/ports.h"
 #include "gentl/entry/backend.h"
@@ -28,12 +29,6 @@ constexpr int64_t kBusyWaitMs = 3000;
 std::string ProducerDeviceId(const std::string& id) {
   const size_t at = id.size() > 1 ? id.find('^', 1) : std::string::npos;
   return at == std::string::npos ? id : id.substr(at + 1);
-}
-
-std::string WideName(const BrisomatcamChar* name) {
-  std::string out;
-  for (const BrisomatcamChar* c = name; c != nullptr && *c != 0; ++c) out.push_back(char(*c));
-  return out;
 }
 
 }  // namespace
@@ -61,11 +56,7 @@ class ImplCti final : public Impl<CtiImpl, PlCti> {
     PlCti& layer = *this;
     device.layer = &layer;
     layer.cti = &device;
-    const std::string& sn = record->Camera()->deviceid;
-    const size_t n = std::min(sn.size(), sizeof layer.serialNumber - 1);
-    std::copy_n(sn.begin(), n, layer.serialNumber);
-    layer.serialNumber[n] = 0;
-    layer.serialNumberLength = int32_t(n);
+    CopySerialNumber(layer, record->Camera()->deviceid);
     // The producer fills the front buffers on its own: each is prepared for
     // the layer's format when the engine's thread takes it.
     prepareFrame = [&layer](FrontBuffer* b) { layer.PrepareFrame(b); };
@@ -81,8 +72,8 @@ HVaskcam new_cticam(const IdText& wide, const IdText& options) {
   if (!record || record->Model() == nullptr || !record->Camera()) return nullptr;
   const VaskcamModelV2* model = record->Model();
   BCAM_LOG_DEBUG("new_cticam", "sn = %s, model = %s", record->Camera()->deviceid.c_str(),
-                 WideName(model->name).c_str());
-  auto* cfg = new (std::nothrow) Implcfg(CfgModel{WideName(model->name)}, options.c_str());
+                 ModelNameText(model->name).c_str());
+  auto* cfg = new (std::nothrow) Implcfg(CfgModel{ModelNameText(model->name)}, options.c_str());
   if (cfg == nullptr) return nullptr;
   auto* object = new (std::nothrow) ImplCti(model, cfg, std::move(record));
   if (object == nullptr) {
@@ -175,11 +166,7 @@ FeatureTarget CtiImpl::Target(const CtiCam& record) const {
   return t;
 }
 
-FeatureFrame CtiImpl::Frame() const {
-  if (model == nullptr || layer == nullptr) return {};
-  const uint8_t r = layer->resolutionIndex < model->preview ? layer->resolutionIndex : 0;
-  return BinnedFrame(*this, model->res[r].width, model->res[r].height);
-}
+FeatureFrame CtiImpl::Frame() const { return CurrentFeatureFrame(*this, layer); }
 
 HRESULT CtiImpl::bPostOpen() {
   const std::shared_ptr<CtiCam> r = Record();
@@ -205,8 +192,7 @@ HRESULT CtiImpl::bSetFormatMode(uint8_t) {
 }
 
 HRESULT CtiImpl::bSetTrigger(uint8_t) {
-  access_.put_bool("TriggerMode", triggerMode != 0);
-  access_.put_bool("SoftwareTriggerAlwaysEnable", triggerMix != 0);
+  WriteTriggerFeatures(access_, *this);
   return BRISOMATCAM_S_OK;
 }
 
@@ -226,16 +212,12 @@ HRESULT CtiImpl::bWriteRoi(const CamRect&) {
 }
 
 HRESULT CtiImpl::bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) {
-  if (list == nullptr || combined == nullptr) return BRISOMATCAM_E_POINTER;
-  *combined = CamRect{};
-  return CalcRoiN(combined, list, count, 1, 1, 1, 1);
+  return CalcRoiOfList(list, count, combined);
 }
 
 CamRect* CtiImpl::bAdjustRoi(CamRect* out, const CamRect* requested) {
-  if (out == nullptr || requested == nullptr) return out;
   const std::shared_ptr<CtiCam> r = Record();
-  *out = AlignRoi(r ? r->Camera().get() : nullptr, *requested, Frame());
-  return out;
+  return AdjustRoiOf(r ? r->Camera().get() : nullptr, out, requested, Frame());
 }
 
 uint64_t CtiImpl::GetCaps() {
@@ -323,21 +305,7 @@ HRESULT CtiImpl::bRequeue(FrontBuffer* const* buffers, uint32_t count) {
 
 bool CtiImpl::interrupt_grab(bool enter) {
   const std::shared_ptr<CtiEng> engine = Engine();
-  if (!engine) return false;
-  if (engine->OnEngineThread()) {
-    BCAM_LOG_DEBUG("interrupt_grab", "ignore, wrong thread");
-    return false;
-  }
-  if (enter) {
-    BCAM_LOG_DEBUG("interrupt_grab", "<--, enter");
-    gate_.Hold();
-    gate_.WaitParked();
-    BCAM_LOG_DEBUG("interrupt_grab", "-->, enter");
-  } else {
-    BCAM_LOG_DEBUG("interrupt_grab", "leave");
-    gate_.Resume();
-  }
-  return true;
+  return InterruptGate(gate_, engine != nullptr, engine && engine->OnEngineThread(), enter);
 }
 
 void CtiImpl::StopStream() {

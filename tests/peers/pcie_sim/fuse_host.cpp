@@ -1,6 +1,10 @@
 #define FUSE_USE_VERSION 31
 #include "peers/pcie_sim/fuse_host.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
 #include <fuse.h>
 #include <sys/stat.h>
 
@@ -67,6 +71,7 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
       return r < 0 ? -EIO : r;
     }
     case File::Stream:
+      return int(Host().ReadStream(reinterpret_cast<uint8_t*>(buffer), size));
     case File::Fault:
       return 0;
     default:
@@ -124,6 +129,43 @@ FuseHost::FuseHost(SimAreas& areas, const std::string& mountpoint) : areas_(area
   }
   mounted_ = true;
   thread_ = std::thread([this] { fuse_loop(fuse_); });
+}
+
+std::string FrameHash(const uint8_t* bytes, size_t size) {
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+  char text[32];
+  std::snprintf(text, sizeof text, "%zu:%08x", size, hash);
+  return text;
+}
+
+size_t FuseHost::ReadStream(uint8_t* buffer, size_t size) {
+  std::lock_guard<std::mutex> guard(streamMutex_);
+  if (!frameOpen_) {
+    if (frameAt_ != 0) {  // the empty reply after a whole frame
+      frameAt_ = 0;
+      return 0;
+    }
+    if (!areas_.Sim().Streaming()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return 0;
+    }
+    frame_ = areas_.Sim().Capture(counter_++).bytes;
+    frameOpen_ = true;
+  }
+  const size_t n = std::min(size, frame_.size() - frameAt_);
+  std::memcpy(buffer, frame_.data() + frameAt_, n);
+  frameAt_ += n;
+  if (frameAt_ == frame_.size()) {
+    frameOpen_ = false;
+    sent_.push_back(FrameHash(frame_.data(), frame_.size()));
+  }
+  return n;
+}
+
+std::vector<std::string> FuseHost::SentFrames() const {
+  std::lock_guard<std::mutex> guard(streamMutex_);
+  return sent_;
 }
 
 FuseHost::~FuseHost() {

@@ -60,6 +60,27 @@ void GrabberSim::PokeRegister(uint64_t address, uint64_t value) {
   camera_.Poke(address, value);
 }
 
+void GrabberSim::PokeText(uint64_t address, const std::string& text) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  camera_.PokeText(address, text);
+}
+
+void GrabberSim::SetDescription(std::string bytes) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  SetBe(manifest_.data() + 8 + 16, bytes.size(), 8);
+  description_ = std::move(bytes);
+}
+
+bool GrabberSim::Streaming() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return streaming_;
+}
+
+featurecam::FeatureCam::Frame GrabberSim::Capture(uint32_t counter) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return camera_.Capture(counter);
+}
+
 std::optional<SimAnswer> GrabberSim::Refuse(const uint8_t* block, size_t length) {
   journal_.push_back({Taken::Refused, 0, 0, 0, std::vector<uint8_t>(block, block + length)});
   return std::nullopt;
@@ -74,6 +95,9 @@ std::vector<uint8_t> GrabberSim::ReadSpace(uint32_t address, uint16_t count, uin
     std::memcpy(data.data(), reg + (address - kBootstrapRegister), count);
   } else if (address >= kManifestAddress && uint64_t(address) + count <= kManifestAddress + manifest_.size()) {
     std::memcpy(data.data(), manifest_.data() + (address - kManifestAddress), count);
+  } else if (description_ && address >= featurecam::kDescriptionAddress &&
+             uint64_t(address) + count <= featurecam::kDescriptionAddress + description_->size()) {
+    std::memcpy(data.data(), description_->data() + (address - featurecam::kDescriptionAddress), count);
   } else {
     uint64_t size = count;
     if (camera_.Read(address, data.data(), &size) < 0) {
@@ -106,6 +130,8 @@ std::optional<SimAnswer> GrabberSim::Take(const uint8_t* block, size_t length, i
     if (length != 28 || std::memcmp(block + 2, kHead + 2, 9) != 0 || std::memcmp(block + 12, kHead + 12, 4) != 0)
       return Refuse(block, length);
     journal_.push_back({Taken::Fpga, 0, 0, block[11], std::vector<uint8_t>(block + 16, block + 28)});
+    if (block[11] == 14) streaming_ = true;
+    if (block[11] == 12) streaming_ = false;
     return std::nullopt;
   }
   // A register request: prefix, checksums, fields.

@@ -77,6 +77,15 @@ class GrabberSim {
   // The camera's register bytes (through its own read, outside the channel).
   std::vector<uint8_t> Registers(uint64_t address, uint32_t count);
   void PokeRegister(uint64_t address, uint64_t value);
+  void PokeText(uint64_t address, const std::string& text);
+  // Serves `bytes` as the description (the manifest's size follows; an
+  // empty text gives size 0) instead of the camera's archive.
+  void SetDescription(std::string bytes);
+
+  // The stream: on after FPGA command 14, off after 12.
+  bool Streaming() const;
+  // Frame number `counter` as the camera's registers make it.
+  featurecam::FeatureCam::Frame Capture(uint32_t counter) const;
 
  private:
   std::optional<SimAnswer> Refuse(const uint8_t* block, size_t length);
@@ -88,6 +97,8 @@ class GrabberSim {
   std::vector<uint8_t> manifest_;  // count and first entry
   SimFaults faults_;
   std::vector<SimEntry> journal_;
+  std::optional<std::string> description_;
+  bool streaming_ = false;
 };
 
 }  // namespace bcam::pciesim

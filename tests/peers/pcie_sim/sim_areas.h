@@ -18,6 +18,7 @@ namespace bcam::pciesim {
 class SimAreas {
  public:
   explicit SimAreas(GrabberSim& sim) : sim_(sim), areas_(kAreaBytes, 0) {}
+  GrabberSim& Sim() { return sim_; }
 
   // The count written, or the write error; outside the areas: -1.
   int32_t Write(uint32_t offset, const uint8_t* bytes, uint32_t count);

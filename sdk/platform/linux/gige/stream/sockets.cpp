@@ -21,6 +21,7 @@
 #include "foundation/log/log.h"
 #include "gige/net/net.h"
 #include "platform/linux/gige/net/linux.h"
+#include "platform/linux/system/errno_result.h"
 
 namespace bcam::gigeos {
 
@@ -28,29 +29,6 @@ namespace {
 
 constexpr const char* kTag = "rsock";
 constexpr uint32_t kMaxBatch = 64;
-
-HRESULT StatusOf(int e) {
-  switch (e) {
-    case EPERM:
-    case EACCES:
-      return HRESULT(0x80070005);
-    case ENOENT:
-    case ENODEV:
-      return HRESULT(0x80070002);
-    case ENOMEM:
-      return HRESULT(0x8007000E);
-    case EBUSY:
-      return HRESULT(0x800700AA);
-    case EINVAL:
-      return HRESULT(0x80070057);
-    case EOPNOTSUPP:
-      return HRESULT(0x80004001);
-    case ETIMEDOUT:
-      return HRESULT(0x8001011F);
-    default:
-      return HRESULT(0x80004005);
-  }
-}
 
 std::string Text(const sockaddr_in& a) {
   char ip[INET_ADDRSTRLEN] = "";
@@ -64,7 +42,7 @@ std::string Text(const sockaddr_in& a) {
 GigeSocket Fail(int fd, const char* tag, HRESULT& status) {
   const int e = errno;
   BCAM_LOG_ERROR(tag, "errno = %u", unsigned(e));
-  status = StatusOf(e);
+  status = ErrnoResult(e);
   if (fd >= 0) close(fd);
   return kGigeNoSocket;
 }

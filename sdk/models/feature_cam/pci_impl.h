@@ -1,0 +1,117 @@
+// The camera object of a camera behind the SDK's own PCIe frame grabber, the
+// twin of the GenTL one (cti_impl.h) over the same writers and feature
+// access:
+//
+//   PciImpl  the device half (Cam) over the camera record: open (the
+//            channel's busy semaphore, 3 s), the programming after the
+//            first open (pixel format, binning, region), the stream through
+//            a PciEng reading into the core's front buffers, flush, close
+//            (the semaphore given back under the manager's lock). Every
+//            feature write goes to the camera description only, through
+//            the channel's register port (low 32 bits of the address).
+//   PlPci    the parameter layer: the grab priority reaches the engine.
+//   ImplPci  Impl<PciImpl, PlPci>, built by new_pcicam.
+//
+// Threads: the caller's threads open, start, stop and close; the engine's
+// thread delivers frames through the core's exchange. The engine and record
+// fields are shared pointers copied under `fieldMutex_` (a leaf lock).
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "brisomatcam.h"
+#include "camera/buffers/frame_buffers.h"
+#include "camera/object/pl_base.h"
+#include "camera/sync/pause_gate.h"
+#include "foundation/ids/camera_id.h"
+#include "models/feature_cam/writers.h"
+#include "pcie/record/pci_cam.h"
+#include "pcie/stream/engine.h"
+#include "tl/access/feature_access.h"
+#include "usb/device/cam.h"
+#include "usb/device/cam_unsupported.h"
+
+namespace bcam {
+
+// The model controls a grabber camera lacks; the flush is the object's own.
+class PciCamControls : public Cam {
+ public:
+  using Cam::Cam;
+  BCAM_CAM_MODEL_CONTROLS_NOTIMPL
+};
+
+class PciImpl : public PciCamControls {
+ public:
+  PciImpl(std::shared_ptr<pcie::PciCam> record, const VaskcamModelV2* model);
+  ~PciImpl() override;
+
+  PlBase* layer = nullptr;  // set by ImplPci
+
+  bool IsOpen() override { return Record() != nullptr; }
+  uint64_t GetCaps() override;
+  HRESULT bOpen(const FrontBufferExchange& exchange) override;
+  HRESULT bPostOpen() override;
+  void bClose() override;
+  HRESULT bStream(FrontBuffer* buffers, int32_t count) override;
+  bool interrupt_grab(bool enter) override;
+  HRESULT bFlush() override;
+  HRESULT bSetHighDepth(uint32_t deep) override;
+  HRESULT bSetFormatMode(uint8_t previousFormat) override;
+  HRESULT bSetTrigger(uint8_t previousMode) override;
+  HRESULT bSetBinning() override;
+  HRESULT bWriteRoi(const CamRect& rect) override;
+  HRESULT bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) override;
+  CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;
+  HRESULT bReadDefect(std::vector<uint8_t>&) override { return BRISOMATCAM_E_NOTIMPL; }
+  HRESULT bRdEEPROM(uint32_t, void*, uint32_t) override { return BRISOMATCAM_E_NOTIMPL; }
+  HRESULT bWrEEPROM(uint32_t, const void*, uint32_t) override { return BRISOMATCAM_E_NOTIMPL; }
+  HRESULT bGetEEPROMSize() override { return BRISOMATCAM_E_NOTIMPL; }
+
+  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
+  HRESULT HookStopStream();
+
+  void StopStream();
+  void SetEnginePriority(int32_t level);
+  uint32_t FrameCount() const { return frameCount_.load(); }
+  std::shared_ptr<pcie::PciEng> Engine() const;
+
+  // The register port of the feature operations (the PCIe port adapters
+  // pass the low 32 bits of the address).
+  HRESULT WritePort(uint32_t address, const void* data, uint64_t* size);
+  HRESULT ReadPort(uint32_t address, void* buffer, uint64_t* size);
+
+ private:
+  std::shared_ptr<pcie::PciCam> Record() const;
+  FeatureTarget Target(const pcie::PciCam& record) const;
+  FeatureFrame Frame() const;
+  pcie::StreamSlot TakeSlot();
+  void Deliver(const pcie::StreamSlot& slot, bool filled);
+
+  mutable std::mutex fieldMutex_;  // guards record_ and engine_ (the pointers)
+  std::shared_ptr<pcie::PciCam> record_;
+  std::shared_ptr<pcie::PciEng> engine_;
+  FrontBufferExchange exchange_;
+  bool busyHeld_ = false;
+  FeatureAccess access_;
+  PauseGate gate_;
+  std::atomic<uint32_t> frameCount_{0};
+};
+
+class PlPci : public PlBase {
+ public:
+  using PlBase::PlBase;
+  ~PlPci() override = default;
+  PciImpl* pci = nullptr;  // set by ImplPci
+  void SetPriority(int32_t priority) override;
+};
+
+// The factory of a '|' id (or "sn:", "name:"): the camera's handle, or null
+// when the back-end does not run, knows no such camera, or the camera has
+// no description.
+HVaskcam new_pcicam(const IdText& id, const IdText& options);
+// Makes new_pcicam the open path of '|' ids.
+void InstallPciOpen();
+
+}  // namespace bcam
