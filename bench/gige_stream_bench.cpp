@@ -349,7 +349,7 @@ class BareRingReceiver {
     adapter.xdp = 4;
     const GigeEndpoint camera{{10, 77, 0, 2}, sender.Port()};
     const GigeEndpoint local{{10, 77, 0, 1}, PortOf(fd_)};
-    bypass_ = gigeos::OpenStreamBypass(adapter, camera, local, 16 + dsize, 4096);
+    bypass_ = gigeos::OpenStreamBypass(adapter, camera, std::span<const GigeEndpoint>(&local, 1), 16 + dsize, 4096);
     if (!bypass_) return;
     thread_ = std::thread([this, cpu] {
       Dedicate(cpu, 0);

@@ -198,6 +198,34 @@ TEST_F(GigeXdp, TheStreamComesThroughTheRingWholeAndTheProgramGoesWithTheStop) {
   EXPECT_TRUE(Has(log, "loopxdp: -->")) << All(log);
 }
 
+TEST_F(GigeXdp, AFourSocketCameraStreamsThroughOneRing) {
+  LogCapture& log = Log();
+  Start({1500});
+  EnableXdp();
+  if (!GigeXdpReady()) GTEST_SKIP() << "no AF_XDP sockets here";
+  SimCameraOptions o;
+  o.profile.flags |= SimBit(48);
+  SimGigeCamera& sim = Camera(o);
+  Manager();
+  OpenAndStart(sim, 0, 1);
+  ASSERT_TRUE(WaitFrames(3)) << Frames();
+  if (Has(log, "load_object: failed")) GTEST_SKIP() << "this system loads no BPF programs";
+  ASSERT_TRUE(Has(log, "initxdp: ok, attach = drv")) << All(log);
+  const uint64_t before = UdpInDatagrams();
+  const StreamStats mid = GigeStatsOf(cam_->Engine()->Stats());
+  ASSERT_TRUE(WaitFrames(Frames() + 20)) << Frames();
+  const uint64_t through = UdpInDatagrams() - before;
+  const StreamStats st = StopStream();
+  EXPECT_LT(through * 20, st.recv - mid.recv) << "all four flows come through the ring";
+  SCOPED_TRACE(testing::Message() << "recv " << st.recv << ", discard " << st.discard << ", drop " << st.drop
+                                  << ", dup " << st.duplicated << ", behind " << st.beind << ", overflow "
+                                  << st.overflow << ", lost " << st.backwardlost << "/" << st.forwardlost);
+  ExpectWhole();
+  EXPECT_EQ(st.discard, 0u);
+  EXPECT_STREQ(get_xdp_attached(HostIfindex()), "none");
+  EXPECT_TRUE(Has(log, "loopxdp: 0, -->")) << All(log);
+}
+
 TEST_F(GigeXdp, LostPacketsAreAskedAgainAndComeBackThroughTheRing) {
   LogCapture& log = Log();
   Start({1500});

@@ -114,6 +114,9 @@ struct RecvSlot {
   bool truncated = false;  // the datagram was longer than the slot and was cut
   uint8_t* rest = nullptr;
   uint32_t restCapacity = 0;
+  // Set by a bypass carrying several sockets' flows: the receive socket the
+  // datagram was sent to (-1: the socket of the call).
+  int source = -1;
 };
 // A stream socket: non-blocking, bound to `local` at a system-chosen port
 // (read back into `bound`), connected to `camera` so that only its
@@ -156,11 +159,14 @@ class StreamBypass {
   // Datagrams of the flow the ring held that were not whole (dropped).
   virtual uint64_t Malformed() const = 0;
 };
-// The bypass of the flow `camera` -> `local` on `adapter` for datagrams of
-// at most `packetSize` UDP payload bytes, `buffers` of them in flight; null
-// when the system has none or its set-up failed (logged).
+// The bypass of the flows `camera` -> `locals[i]` (one receive socket, or
+// four) on `adapter` for datagrams of at most `packetSize` UDP payload
+// bytes, `buffers` of them in flight; null when the system has none or its
+// set-up failed (logged). With several flows the ring marks each datagram
+// with the index of its socket (RecvSlot::source).
 std::unique_ptr<StreamBypass> OpenStreamBypass(const GigeAdapterInfo& adapter, const GigeEndpoint& camera,
-                                               const GigeEndpoint& local, uint32_t packetSize, uint32_t buffers);
+                                               std::span<const GigeEndpoint> locals, uint32_t packetSize,
+                                               uint32_t buffers);
 
 // Waits at most `timeoutMs` of real time until one of `sockets` can be
 // read; sets readable[i] for each that can. Sockets equal to

@@ -13,7 +13,8 @@ GEng1::GEng1(GigeStreamSetup setup, const GigeStartArgs& args)
   if (status_ < 0) return;
   initbasket();
   if (status_ < 0) return;
-  bypass_ = gigeos::OpenStreamBypass(setup_.adapter, setup_.camera, local_, PacketSize(), PoolCount());
+  bypass_ = gigeos::OpenStreamBypass(setup_.adapter, setup_.camera, std::span<const GigeEndpoint>(&local_, 1),
+                                     PacketSize(), PoolCount());
   lossRandom_ = RandomSource(0);
   thread_ = std::thread([this] { loop(); });
   threadId_ = thread_.get_id();
@@ -33,8 +34,9 @@ void GEng1::Stop() {
     else
       thread_.join();
   }
-  // Off the adapter after the thread, before its socket closes.
-  bypass_.reset();
+  // Off the adapter after the thread, before its socket closes (a stop on
+  // the thread itself leaves it to the destructor: the loop still runs).
+  if (std::this_thread::get_id() != threadId_) bypass_.reset();
   gigeos::Close(rsock_);
 }
 

@@ -19,6 +19,7 @@ GEng4::GEng4(GigeStreamSetup setup, const GigeStartArgs& args) : GSock(std::move
     return;
   }
   BCAM_LOG_DEBUG("GEng4", "spktlen = %hu", uint16_t(start_.length));
+  bypass_ = gigeos::OpenStreamBypass(setup_.adapter, setup_.camera, local_, PacketSize(), PoolCount());
   for (int i = 0; i < kSockets; ++i) lossRandom_[i] = RandomSource(i);
   // Thread 0 joins the others when it ends: they exist before it starts.
   for (int i = kSockets - 1; i >= 0; --i) {
@@ -43,6 +44,8 @@ void GEng4::Stop() {
     else
       threads_[0].join();
   }
+  // Off the adapter after the threads, before their sockets close.
+  if (!OnReceiveThread()) bypass_.reset();
   for (GigeSocket& s : rsock_) gigeos::Close(s);
 }
 
@@ -65,6 +68,12 @@ void GEng4::loop(int index) {
   place.draw = &lossRandom_[index];
   place.mutex = &mutex_;
   place.gate = &gate_;
+  // Thread 0 reads the ring, which carries all four flows once engaged; the
+  // others go on reading their sockets (what passed before the switch).
+  if (index == 0) {
+    place.bypass = bypass_.get();
+    place.sockets = rsock_;
+  }
   RunLoop(place);
   if (index == 0) {
     for (int i = 1; i < kSockets; ++i)
@@ -72,7 +81,7 @@ void GEng4::loop(int index) {
     std::lock_guard<EngineLock> lock(mutex_);
     DropAll();
   }
-  LogLoopEnd("loopsock", index);
+  LogLoopEnd(index == 0 && bypass_ != nullptr && bypass_->Waitable() != kGigeNoSocket ? "loopxdp" : "loopsock", index);
   if (index == 0) {
     BCAM_LOG_DEBUG("loop", "send stop pkt, %u", 0u);
     GigeDatagram stop;

@@ -39,6 +39,8 @@ class GEng4 final : public GSock {
 
   GigeSocket rsock_[kSockets] = {kGigeNoSocket, kGigeNoSocket, kGigeNoSocket, kGigeNoSocket};
   GigeEndpoint local_[kSockets];
+  // The four flows off the adapter (read by thread 0), when they can be.
+  std::unique_ptr<gigeos::StreamBypass> bypass_;
   GigeRandom lossRandom_[kSockets];
   EngineLock mutex_;
   GigeStreamGate gate_{kSockets};

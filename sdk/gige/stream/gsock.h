@@ -201,6 +201,10 @@ class GSock : public GEng {
     // The stream's path around the UDP stack, stepped by this thread until
     // it engages (GEng1 only; null: the socket alone).
     gigeos::StreamBypass* bypass = nullptr;
+    // The receive sockets by index that the bypass's thread reads itself
+    // once the bypass carries their flows (GEng4: all four; the other
+    // threads then leave theirs alone).
+    std::span<const GigeSocket> sockets;
   };
   // The receive loop of one thread, until the gate stops or the fatal
   // latch is set.
@@ -252,6 +256,9 @@ class GSock : public GEng {
   };
   void ReceiveStep(const ReceivePlace& place, uint32_t batch, BufferCache& cache);
   void nopkt(const ReceivePlace& place, BufferCache& cache);
+  // One receive call on the sockets the place's bypass thread reads, the
+  // first that holds anything (each datagram marked with its socket).
+  int ReceiveSockets(const ReceivePlace& place, std::span<gigeos::RecvSlot> room, int& error);
 
   template <class T>
   static void Bump(std::atomic<T>& c, std::type_identity_t<T> n) {
@@ -343,6 +350,13 @@ class GSock : public GEng {
   std::atomic<uint32_t> beyond_{0};
   Counters64 stats_;
   std::atomic<uint64_t> recvnum_{0};
+  // Set once a bypass carries the flows of several sockets: from then on its
+  // thread reads all of them (before the ring: their datagrams are older), so
+  // that no flow's older datagrams are filed after its newer ones; the other
+  // threads' receive calls in progress are counted so that it can wait for
+  // them to finish.
+  std::atomic<bool> bypassed_{false};
+  std::atomic<int> socketCalls_{0};
 };
 
 }  // namespace bcam

@@ -87,6 +87,22 @@ void GSock::RunLoop(const ReceivePlace& p) {
 }
 
 void GSock::ReceiveStep(const ReceivePlace& p, uint32_t batch, BufferCache& cache) {
+  // A thread whose socket the bypass's thread reads now idles.
+  const bool other = p.bypass == nullptr && p.index > 0;
+  if (other) {
+    socketCalls_.fetch_add(1, std::memory_order_acq_rel);
+    if (bypassed_.load(std::memory_order_acquire)) {
+      socketCalls_.fetch_sub(1, std::memory_order_acq_rel);
+      port::SleepMs(kIdleWaitMs);
+      return;
+    }
+  }
+  struct Leave {
+    std::atomic<int>* calls;
+    ~Leave() {
+      if (calls != nullptr) calls->fetch_sub(1, std::memory_order_acq_rel);
+    }
+  } leave{other ? &socketCalls_ : nullptr};
   gigeos::RecvSlot* slots = cache.slots;
   BatchPlan& plan = cache.plan;
   const int socket = std::max(p.index, 0);
@@ -109,8 +125,15 @@ void GSock::ReceiveStep(const ReceivePlace& p, uint32_t batch, BufferCache& cach
   const std::span<gigeos::RecvSlot> room(slots, k);
   int got = 0;
   if (p.bypass != nullptr && p.bypass->Step()) {
+    if (p.sockets.size() > 1 && !bypassed_.exchange(true, std::memory_order_acq_rel)) {
+      // The other threads finish the calls they are in before this one
+      // files anything of their flows.
+      while (socketCalls_.load(std::memory_order_acquire) != 0) gigeos::YieldSlice();
+    }
+    // The sockets first while they hold anything (what passed before the
+    // switch, or a flow on a queue without the ring), then the ring.
     if (cache.socketFirst) {
-      got = gigeos::ReceiveStream(p.sock, room, error);
+      got = ReceiveSockets(p, room, error);
       cache.socketFirst = got != 0;
     }
     if (got == 0) {
@@ -230,17 +253,34 @@ void GSock::Finish(int socket, PacketBuf* const* taken, const gigeos::RecvSlot* 
       if (blockage != nullptr && blockage->Blocked())
         Discard(b);
       else
-        Classify(b, slots[i].length, socket);
+        Classify(b, slots[i].length, slots[i].source >= 0 ? slots[i].source : socket);
     }
   }
 }
 
+int GSock::ReceiveSockets(const ReceivePlace& p, std::span<gigeos::RecvSlot> room, int& error) {
+  if (p.sockets.empty()) return gigeos::ReceiveStream(p.sock, room, error);
+  for (size_t i = 0; i < p.sockets.size(); ++i) {
+    const int got = gigeos::ReceiveStream(p.sockets[i], room, error);
+    if (got == 0) continue;
+    for (int j = 0; j < got; ++j) room[size_t(j)].source = int(i);
+    return got;
+  }
+  return 0;
+}
+
 void GSock::nopkt(const ReceivePlace& p, BufferCache& cache) {
-  uint8_t ready[2] = {0, 0};
-  const GigeSocket s[2] = {p.sock, p.bypass != nullptr ? p.bypass->Waitable() : kGigeNoSocket};
+  // The ring and every socket this thread reads.
+  uint8_t ready[5] = {};
+  GigeSocket s[5] = {p.bypass != nullptr ? p.bypass->Waitable() : kGigeNoSocket, p.sock, kGigeNoSocket, kGigeNoSocket,
+                     kGigeNoSocket};
+  const bool all = s[0] != kGigeNoSocket && p.sockets.size() > 1;
+  for (size_t i = 0; all && i < p.sockets.size() && i < 4; ++i) s[i + 1] = p.sockets[i];
   gigeos::WaitReadable(s, ready, kIdleWaitMs);
-  if (ready[0] != 0 && s[1] != kGigeNoSocket) cache.socketFirst = true;
-  if (ready[0] != 0 || ready[1] != 0 || p.index > 0 || AnyReceived()) return;
+  bool sockets = false;
+  for (int i = 1; i < 5; ++i) sockets = sockets || ready[i] != 0;
+  if (sockets && s[0] != kGigeNoSocket) cache.socketFirst = true;
+  if (sockets || ready[0] != 0 || p.index > 0 || AnyReceived()) return;
   // Nothing has come since the start: the camera may not have heard it.
   BCAM_LOG_VERBOSE("nopkt", "send start pkt, %hu", uint16_t(start_.length));
   SendOnSocket(p.first, start_);

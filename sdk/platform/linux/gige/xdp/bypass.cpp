@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "foundation/log/log.h"
 #include "platform/linux/gige/net/linux.h"
@@ -32,11 +33,11 @@ constexpr int64_t kProbeMs = 75;
 
 class XdpBypass final : public gigeos::StreamBypass {
  public:
-  XdpBypass(const GigeAdapterInfo& adapter, const xdp::GTuple& tuple, uint32_t packetSize, uint32_t buffers)
+  XdpBypass(const GigeAdapterInfo& adapter, std::vector<xdp::GTuple> tuples, uint32_t packetSize, uint32_t buffers)
       : ifindex_(adapter.ifindex),
         ifname_(adapter.name),
         mode_(adapter.xdp),
-        tuple_(tuple),
+        tuples_(std::move(tuples)),
         packetSize_(packetSize),
         buffers_(buffers) {}
   ~XdpBypass() override { cleanxdp(); }
@@ -75,16 +76,18 @@ class XdpBypass final : public gigeos::StreamBypass {
   enum class State { Probing, Engaged, Off };
 
   bool WriteTuple(bpf_object* object) {
-    uint32_t key = 0;
-    if (bpf_map_update_elem(xdp::MapFd(object, "tuple_map"), &key, &tuple_, BPF_ANY) != 0) {
-      BCAM_LOG_ERROR("initxdp", "tuple, errno = %d", errno);
-      return false;
+    for (uint32_t key = 0; key < tuples_.size(); ++key) {
+      if (bpf_map_update_elem(xdp::MapFd(object, "tuple_map"), &key, &tuples_[key], BPF_ANY) != 0) {
+        BCAM_LOG_ERROR("initxdp", "tuple, errno = %d", errno);
+        return false;
+      }
     }
     return true;
   }
 
   void Engage(uint32_t queue) {
     ring_ = std::make_unique<xdp::XskRing>();
+    for (const xdp::GTuple& t : tuples_) ring_->AddPort(t.dst_port);
     if (!ring_->xsk_umem_new(packetSize_, buffers_)) return Off();
     xsk_ = xdp::load_object(xdp::XskProgram());
     if (xsk_ == nullptr) return Off();
@@ -120,7 +123,7 @@ class XdpBypass final : public gigeos::StreamBypass {
   const int ifindex_;
   const std::string ifname_;
   const int mode_;
-  const xdp::GTuple tuple_;
+  const std::vector<xdp::GTuple> tuples_;  // entry i: the flow of receive socket i
   const uint32_t packetSize_;
   const uint32_t buffers_;
   State state_ = State::Probing;
@@ -137,8 +140,10 @@ class XdpBypass final : public gigeos::StreamBypass {
 namespace gigeos {
 
 std::unique_ptr<StreamBypass> OpenStreamBypass(const GigeAdapterInfo& adapter, const GigeEndpoint& camera,
-                                               const GigeEndpoint& local, uint32_t packetSize, uint32_t buffers) {
-  if (!GigeXdpReady() || adapter.xdp == 0 || adapter.ifindex <= 0) return nullptr;
+                                               std::span<const GigeEndpoint> locals, uint32_t packetSize,
+                                               uint32_t buffers) {
+  if (!GigeXdpReady() || adapter.xdp == 0 || adapter.ifindex <= 0 || locals.empty() || locals.size() > 4)
+    return nullptr;
   // The libraries speak through the log from their first call on.
   static std::once_flag hooks;
   std::call_once(hooks, xdp::InstallPrintHooks);
@@ -146,12 +151,16 @@ std::unique_ptr<StreamBypass> OpenStreamBypass(const GigeAdapterInfo& adapter, c
     BCAM_LOG_ERROR("xsk_umem_new", "packet size %u too large", packetSize);
     return nullptr;
   }
-  xdp::GTuple t{};
-  std::memcpy(&t.src_ip, camera.ip.data(), 4);
-  std::memcpy(&t.dst_ip, local.ip.data(), 4);
-  t.src_port = htons(camera.port);
-  t.dst_port = htons(local.port);
-  auto bypass = std::make_unique<XdpBypass>(adapter, t, packetSize, buffers);
+  std::vector<xdp::GTuple> tuples;
+  for (const GigeEndpoint& local : locals) {
+    xdp::GTuple t{};
+    std::memcpy(&t.src_ip, camera.ip.data(), 4);
+    std::memcpy(&t.dst_ip, local.ip.data(), 4);
+    t.src_port = htons(camera.port);
+    t.dst_port = htons(local.port);
+    tuples.push_back(t);
+  }
+  auto bypass = std::make_unique<XdpBypass>(adapter, std::move(tuples), packetSize, buffers);
   if (!bypass->Begin()) return nullptr;
   return bypass;
 }

@@ -142,6 +142,11 @@ int XskRing::Receive(std::span<gigeos::RecvSlot> slots, uint64_t& malformed) {
     const uint8_t* payload = f + 14 + ihl + 8;
     const uint32_t n = total - ihl - 8;
     gigeos::RecvSlot& s = slots[filled++];
+    s.source = -1;
+    uint16_t port = 0;
+    std::memcpy(&port, f + 14 + ihl + 2, 2);
+    for (uint32_t k = 0; k < ports_; ++k)
+      if (port_[k] == port) s.source = int(k);
     const uint32_t room = s.capacity + (s.rest != nullptr ? s.restCapacity : 0);
     const uint32_t kept = std::min(n, room);
     const uint32_t first = std::min(kept, s.capacity);

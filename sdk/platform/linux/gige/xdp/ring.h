@@ -39,6 +39,11 @@ class XskRing {
   // Makes the socket on `queue` of the interface, enters it in the map and
   // fills the fill ring; false (logged) when it cannot.
   bool xsk_socket_new(const char* ifname, int xdpMode, uint32_t queue, int xsksMap);
+  // The destination port (network byte order) of receive socket i, in
+  // order: a datagram to it is marked with source i.
+  void AddPort(uint16_t port) {
+    if (ports_ < 4) port_[ports_++] = port;
+  }
   // "true", "false" or "na": whether the socket runs in zero-copy mode.
   const char* ZeroCopyReport() const;
   int Fd() const;
@@ -51,6 +56,8 @@ class XskRing {
  private:
   void Recycle(const uint64_t* addresses, uint32_t n);
 
+  uint16_t port_[4] = {};
+  uint32_t ports_ = 0;
   uint8_t* area_ = nullptr;
   size_t areaBytes_ = 0;
   uint32_t chunk_ = 0;

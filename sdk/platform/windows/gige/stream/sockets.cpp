@@ -91,8 +91,8 @@ int MessageTooLongError() { return WSAEMSGSIZE; }
 bool StreamSplitsDatagrams() { return false; }
 
 // No path around the UDP stack here (the packet driver is an engine of its own).
-std::unique_ptr<StreamBypass> OpenStreamBypass(const GigeAdapterInfo&, const GigeEndpoint&, const GigeEndpoint&,
-                                               uint32_t, uint32_t) {
+std::unique_ptr<StreamBypass> OpenStreamBypass(const GigeAdapterInfo&, const GigeEndpoint&,
+                                               std::span<const GigeEndpoint>, uint32_t, uint32_t) {
   return nullptr;
 }
 
