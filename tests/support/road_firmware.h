@@ -69,7 +69,10 @@ inline bool SimModelFilms(const SimModel& m) {
 
 // `model` is null for an unknown product (the firmware then has no sensor).
 struct RoadFirmware {
-  explicit RoadFirmware(uint16_t productId, PeerOptions options = DefaultPeer())
+  // The camera of a product as it comes: DefaultPeer(), and a C2630 camera
+  // at a revision of the bridge's command set.
+  explicit RoadFirmware(uint16_t productId) : RoadFirmware(productId, PeerOf(productId)) {}
+  RoadFirmware(uint16_t productId, PeerOptions options)
       : model(FindModelByPid(productId)), sim(SimModelOfProduct(productId)), productId(productId) {
     options.firmware.productId = productId;
     if (sim != nullptr && sim->peer == SimPeer::C2630) options.firmware.c2630 = true;
@@ -128,6 +131,16 @@ struct RoadFirmware {
     o.familyB.coolingPerSecond = 1.0;
     return o;
   }
+  // The peer of a product's camera: DefaultPeer(); the C2630 bridge speaks
+  // only its older command set (the stream starts with bLegacyInit 3), so
+  // its camera answers a revision below 0x100.
+  static PeerOptions PeerOf(uint16_t productId) {
+    PeerOptions o = DefaultPeer();
+    const SimModel* m = SimModelOfProduct(productId);
+    if (m != nullptr && m->peer == SimPeer::C2630) o.firmware.bcdDevice = kC2630Revision;
+    return o;
+  }
+  static constexpr uint16_t kC2630Revision = 0x0002;
   // Another picture in place of the test scene.
   void SetScene(std::shared_ptr<const usbsim::SimScene> picture) {
     scene = picture;
@@ -179,7 +192,9 @@ struct RoadFirmware {
     if (FamilyB())
       usbsim::FilmFamilyB(*bridge, filming, Reference());
     else if (c2630 && usbsim::C2630SensorOf(sim->modelClass) == &usbsim::kSim0457Sensor)
-      usbsim::Film0457(*c2630, filming, Reference());
+      usbsim::FilmWindow(*c2630, filming, Reference(), usbsim::kSim0457Geometry);
+    else if (c2630 && usbsim::C2630SensorOf(sim->modelClass) == &usbsim::kSimQx02V2Sensor)
+      usbsim::FilmWindow(*c2630, filming, Reference(), usbsim::kSimQx02V2Geometry);
     else if (c2630)
       usbsim::FilmQx01V2(*c2630, filming, Reference());
     else if (gate)

@@ -1,9 +1,10 @@
-// The read-out of the 0x0457 sensor behind the C2630 bridge, decoded from
-// its registers as the sensor acts on them, for a filmed scene (SimFilming):
-// the reduction r (1, 2, 4) from the read mode 0x3040 (0x41, 0xC3, 0x1C7 in
-// its low nine bits), the whole frame 2592 x 1944 over r, the window's
-// column offset (0x0344 - 4) / r counted from the frame's right edge and its
-// row (0x0346 - 4) / r. The mode data is this sensor's own copy,
+// The read-out of a sensor with an output window behind the C2630 bridge
+// (the 0x0457 sensor, CQX02V2's), decoded from its registers as the sensor
+// acts on them, for a filmed scene (SimFilming): the reduction r (1, 2, 4)
+// from the read mode 0x3040 (0x41, 0xC3, 0x1C7 in its low nine bits), the
+// mode's whole frame of that reduction, the window's column offset
+// (0x0344 - x origin) / r counted from the frame's right edge and its row
+// (0x0346 - y origin) / r. The geometry is each sensor's own copy,
 // independent of the library's units.
 #pragma once
 
@@ -18,8 +19,18 @@
 
 namespace bcam::usbsim {
 
-sensormodel::SensorFrame Decode0457Frame(const std::map<uint16_t, uint16_t>& regs, uint32_t width, uint32_t height,
-                                         const FilmReference& reference);
-void Film0457(SimC2630& bridge, std::shared_ptr<const SimFilming> filming, const FilmReference& reference);
+struct SimWindowGeometry {
+  uint32_t fullWidth[3], fullHeight[3];  // the whole frame at reductions 1, 2 and 4
+  uint32_t xOrigin, yOrigin;             // 0x0344 and 0x0346 of a window at the frame's corner
+};
+
+extern const SimWindowGeometry kSim0457Geometry;
+extern const SimWindowGeometry kSimQx02V2Geometry;
+
+sensormodel::SensorFrame DecodeWindowFrame(const std::map<uint16_t, uint16_t>& regs, uint32_t width, uint32_t height,
+                                           const FilmReference& reference,
+                                           const SimWindowGeometry& geometry = kSim0457Geometry);
+void FilmWindow(SimC2630& bridge, std::shared_ptr<const SimFilming> filming, const FilmReference& reference,
+                const SimWindowGeometry& geometry);
 
 }  // namespace bcam::usbsim
