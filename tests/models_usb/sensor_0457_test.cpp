@@ -362,7 +362,7 @@ TEST(Stream0457Silent, ASensorThatNeverAnswersFailsTheStartWithinItsBound) {
 class FpgaSim : public Cmos8Bench<CQX01V5> {
  public:
   explicit FpgaSim(bool answersId = true) : Cmos8Bench(kQx01V5Pid) {
-    if (answersId) fw->FpgaRegisters()[0xFFFF] = CQX01V5::kFpgaId;
+    if (!answersId) fw->FpgaRegisters().erase(0xFFFF);
     fw->FpgaRegisters()[0xFEFF] = 0x0107;
   }
   struct Mark {
@@ -492,6 +492,50 @@ TEST(Fpga0457, AWindowChangesLiveAndAStillToTheSameIndexSendsNothing) {
   from = sim.Now();
   ASSERT_EQ(sim.Dev().HookSwitchStillRes(1, 1, 0), BRISOMATCAM_S_OK);
   EXPECT_EQ(sim.Now().requests, from.requests);
+}
+
+// CQX01V5 through the C interface, its FPGA answering.
+class Qx01V5Road : public RoadCam<UnitBench<CQX01V5>> {
+ public:
+  Qx01V5Road() : RoadCam(kQx01V5Pid) {}
+};
+
+TEST(Fpga0457Stream, EveryResolutionAndReductionStreamsTheScene) {
+  Qx01V5Road cam;
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  cam.StreamEveryResolution();
+}
+
+TEST(Fpga0457Stream, ARegionWhileStreamingChangesLiveThenAStillAndBack) {
+  Qx01V5Road cam;
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1));
+
+  const size_t from = cam.sim.fw->Requests().size();
+  // The window's edges on the FPGA's steps of 16 as the sensor counts its
+  // rows (a flipped picture counts them from the bottom).
+  const bool flipped = cam.sim.Layer().upsideDown != 0;
+  const unsigned x = 96, y = flipped ? 44 : 48, w = 480, h = 320;
+  ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, w, h), BRISOMATCAM_S_OK);
+  const uint32_t sensorY = flipped ? 972 - y - h : y;
+  // Live: neither the legacy handshake nor a format, and the column from
+  // the left.
+  const std::vector<usbsim::SimRequest> r = cam.sim.fw->Requests();
+  for (size_t i = from; i < r.size(); ++i) {
+    EXPECT_NE(r[i].request, 0x01) << i;
+    EXPECT_NE(r[i].request, 0x11) << i;
+  }
+  EXPECT_EQ(cam.sim.sensor->Reg(0x0344), 2 * x + 4);
+
+  // A still at the full resolution, then the region again.
+  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
+  AwaitStill(cam.sim.h, cam.stills);
+  ASSERT_EQ(cam.stills.load(), 1);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(0, true));
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1296, 972, x, sensorY));
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ inline bool SimModelFilms(const SimModel& m) {
   if (m.peer == SimPeer::C2630) return usbsim::C2630SensorOf(m.modelClass) != nullptr;
   if (m.peer == SimPeer::FrameGate) return usbsim::GateProfileOf(m.modelClass) != nullptr;
   return m.peer == SimPeer::Sensor &&
-         (usbsim::KorveSensorOf(m.modelClass) != nullptr || usbsim::Cmos8ProfileOf(m.modelClass) != nullptr);
+         (usbsim::KorveSensorOf(m.modelClass) != nullptr || usbsim::Cmos8ProfileOf(m.modelClass) != nullptr ||
+          usbsim::IsQx01V5Class(m.modelClass));
 }
 
 // `model` is null for an unknown product (the firmware then has no sensor).
@@ -112,6 +113,10 @@ struct RoadFirmware {
     c.blockSize = blockSize;
     TakeScene(c.scene, options.testScene);
     if (c.profile == nullptr) c.profile = usbsim::Cmos8ProfileOf(row.model_class);
+    if (usbsim::IsQx01V5Class(row.model_class)) {
+      c = usbsim::Qx01V5Sensor(c);
+      usbsim::AnswerQx01V5Fpga(*firmware);
+    }
     sensor = std::make_shared<usbsim::SimSensor>(c);
     if (c.profile != nullptr)
       firmware->AttachSensor(sensor, c.profile->writeRequest, c.profile->readRequest);
@@ -162,7 +167,7 @@ struct RoadFirmware {
     const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(row.model_class);
     const usbsim::SimC2630Sensor* bridged = usbsim::C2630SensorOf(row.model_class);
     const usbsim::SimGateProfile* gated = usbsim::GateProfileOf(row.model_class);
-    const uint8_t* linear = FamilyB()            ? nullptr
+    const uint8_t* linear = FamilyB() || usbsim::IsQx01V5Class(row.model_class) ? nullptr
                             : gated != nullptr   ? gated->linear
                             : cmos8 != nullptr   ? cmos8->linear
                             : bridged != nullptr ? bridged->linear
@@ -197,6 +202,8 @@ struct RoadFirmware {
       usbsim::FilmWindow(*c2630, filming, Reference(), usbsim::kSimQx02V2Geometry);
     else if (c2630)
       usbsim::FilmQx01V2(*c2630, filming, Reference());
+    else if (usbsim::IsQx01V5Class(sim->modelClass))
+      usbsim::FilmWindow(*sensor, filming, Reference(), usbsim::kSimQx01V5Geometry);
     else if (gate)
       usbsim::FilmGate(*gate, filming, *usbsim::GateProfileOf(sim->modelClass), Reference());
     else if (const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(sim->modelClass))
