@@ -6,7 +6,7 @@
 // reduction, a region while streaming, re-sent on the grab thread with a
 // new speed, a still at another resolution and back. CQX02V2, the same
 // sensor behind the C2630 bridge: its programs as bridge and sensor see
-// them, and its road with the window restart in the bridge's trace.
+// them (its road runs with the other bridged units' in sensor_0457_test).
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -391,56 +391,9 @@ TEST(Qx02V2Start, ASensorThatNeverAnswersFailsTheStartWithinTwoSeconds) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "InitSensor: chipid timeout, chipid = 0x2c00"), lines.end());
 }
 
-// The bridge's older command set: the stream starts with bLegacyInit 3.
-class Qx02V2Road : public RoadCam<UnitBench<CQX02V2>> {
- public:
-  Qx02V2Road() : RoadCam(kQx02V2Pid, test::PeerOptions{}, uint16_t(0x0001)) {}
-};
-
-TEST(Qx02V2Stream, EveryResolutionAndReductionStreamsTheScene) {
-  Qx02V2Road cam;
-  ASSERT_NO_FATAL_FAILURE(cam.Open());
-  cam.StreamEveryResolution();
-}
-
-TEST(Qx02V2Stream, ARegionWhileStreamingRestartsTheBridgeThenAStillAndBack) {
-  Qx02V2Road cam;
-  ASSERT_NO_FATAL_FAILURE(cam.Open());
-  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 1), BRISOMATCAM_S_OK);
-  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
-  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1));
-
-  const size_t from = cam.sim.c2630->EventCount();
-  const unsigned x = 96, y = 64, w = 480, h = 320;
-  ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, w, h), BRISOMATCAM_S_OK);
-  const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? 1374 - y - h : y;
-  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1832, 1374, x, sensorY));
-  // The restart in its order: legacy 4, format, legacy 2, bridge table,
-  // chip id, tables, window (its column from the right), stream on, gain,
-  // legacy 3.
-  const Events e = cam.sim.c2630->Events(from);
-  const auto at = [&e](auto from, const SimC2630Event& want) { return std::find(from, e.end(), want); };
-  const auto four = at(e.begin(), {SimC2630Kind::Legacy, 4});
-  const auto format = at(four, {SimC2630Kind::Format, uint16_t(w), uint16_t(h)});
-  const auto two = at(format, {SimC2630Kind::Legacy, 2});
-  const auto bridge = at(two, {SimC2630Kind::Bridge, 0x275A, 0x00});
-  const auto read = at(bridge, {SimC2630Kind::Read, 0x3000, 0x2C});
-  const auto table = at(read, {SimC2630Kind::Sensor, 0x316C, 0x0429});
-  const auto column = at(table, {SimC2630Kind::Sensor, 0x0344, uint16_t(2 * (1832 - x - w) + 92)});
-  const auto stream = at(column, {SimC2630Kind::Sensor, 0x301A, 0x50DC});
-  const auto gain = std::find_if(
-      stream, e.end(), [](const SimC2630Event& v) { return v.kind == SimC2630Kind::Sensor && v.a == 0x3056; });
-  const auto three = at(gain, {SimC2630Kind::Legacy, 3});
-  EXPECT_NE(three, e.end());
-
-  // A still at the full resolution, then the region again.
-  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
-  AwaitStill(cam.sim.h, cam.stills);
-  ASSERT_EQ(cam.stills.load(), 1);
-  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(0, true));
-  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1832, 1374, x, sensorY));
-  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
-}
+// Its road (every resolution and reduction, a region while streaming with
+// the restart in the bridge's trace, a still and back) runs with the other
+// bridged units' in sensor_0457_test.
 
 }  // namespace
 }  // namespace bcam::unittest
