@@ -74,7 +74,9 @@ int RunHost(const Options& options, char** program) {
   std::string error;
   const std::unique_ptr<test::RoadFirmware> camera = MakeCamera(options, error);
   if (!camera) return Say(error), kExitUsage;
-  const libusbtest::EmulatedDevice device{1, 3, 7, 0x0547, options.productId};
+  // The device's descriptor carries the firmware's revision: a camera's
+  // command set follows it.
+  const libusbtest::EmulatedDevice device{1, 3, 7, 0x0547, options.productId, camera->firmware->Info().bcdDevice};
   std::unique_ptr<libusbtest::UmockdevCamera> bus;
   std::string syspath;
   std::unique_ptr<test::RoadFirmware> replugged;  // the camera plugged back in

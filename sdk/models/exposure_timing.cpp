@@ -1,6 +1,7 @@
 #include "models/exposure_timing.h"
 
 #include "camera/object/pl_base.h"
+#include "foundation/log/log.h"
 #include "usb/device/cam.h"
 
 namespace bcam {
@@ -8,6 +9,18 @@ namespace bcam {
 uint32_t ExposureLines(uint32_t us, uint32_t ticksPerUs, uint32_t lineLength) {
   if (lineLength == 0) return 0;
   return uint32_t((uint64_t(ticksPerUs) * us + lineLength / 2) / lineLength);
+}
+
+HalvedLines HalveToSixteenBits(uint64_t n, uint32_t line) {
+  while (n > 0xFFFF) {
+    if (line * 2 > 0xFFFF) {
+      BCAM_LOG_ERROR("bSetExpoTime", "%u lines at line length %u, held at 65535", unsigned(n), unsigned(line));
+      return {0xFFFF, line};
+    }
+    n /= 2;
+    line *= 2;
+  }
+  return {uint16_t(n), line};
 }
 
 FrameShutter FrameAndShutter(uint32_t lines, uint32_t minFrame, uint32_t margin, uint32_t limit) {

@@ -18,6 +18,16 @@ class PlBase;
 // line length of 0.
 uint32_t ExposureLines(uint32_t us, uint32_t ticksPerUs, uint32_t lineLength);
 
+// A line count for a 16-bit register: halved while above 0xFFFF, the line
+// length doubled each time. A doubled line length never passes 0xFFFF (the
+// line-length register is 16 bits): the lines then stop at 0xFFFF, logged
+// under "bSetExpoTime".
+struct HalvedLines {
+  uint16_t lines;
+  uint32_t lineLength;  // the input when nothing was doubled
+};
+HalvedLines HalveToSixteenBits(uint64_t lines, uint32_t lineLength);
+
 // The frame length F and shutter line S (counted back from the frame's
 // end) of an exposure of `lines` lines, for the minimum frame length F0 and
 // the margin m:

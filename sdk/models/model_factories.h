@@ -37,7 +37,7 @@
   F(X, QX01V4, UNIT)            \
   F(X, QX01V5, UNIT)            \
   F(X, QX02, UNIT)              \
-  F(X, QX02V2, NONE)            \
+  F(X, QX02V2, UNIT)            \
   F(X, QX02V4, UNIT)            \
   F(X, QX04, UNIT)              \
   F(X, DALMO02, UNIT)           \

@@ -187,17 +187,10 @@ TEST(Qx01V2Stream, EveryResolutionAndReductionStreamsTheScene) {
 TEST(Qx01V2Stream, ARegionWhileStreamingRestartsTheBridgeThenAStill) {
   Qx01V2Road cam;
   ASSERT_NO_FATAL_FAILURE(cam.Open());
-  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 1), BRISOMATCAM_S_OK);
-  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
-  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1));
-
-  const size_t from = cam.sim.c2630->EventCount();
-  const unsigned x = 96, y = 64, w = 480, h = 320;
-  ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, w, h), BRISOMATCAM_S_OK);
-  // The frames are the scene cut at the region (the sensor's rows counted
-  // from the bottom on a bottom-up camera).
-  const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? 960 - y - h : y;
-  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1280, 960, x, sensorY));
+  const unsigned x = 96, w = 480, h = 320;
+  ASSERT_NO_FATAL_FAILURE(cam.StreamRegion(1, x, 64, w, h));
+  const size_t from = cam.traceFrom;
+  const int32_t sensorY = cam.region.top;
   const Events e = cam.sim.c2630->Events(from);
   const auto four = std::find(e.begin(), e.end(), SimC2630Event{SimC2630Kind::Legacy, 4});
   ASSERT_NE(four, e.end());
@@ -208,11 +201,7 @@ TEST(Qx01V2Stream, ARegionWhileStreamingRestartsTheBridgeThenAStill) {
   EXPECT_EQ(cam.sim.c2630->SensorValue(kCmos8RowStart), 2 * sensorY + 54);
 
   // A still at the full resolution, then the region streams again.
-  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
-  AwaitStill(cam.sim.h, cam.stills);
-  ASSERT_EQ(cam.stills.load(), 1);
-  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(0, true));
-  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1280, 960, x, sensorY));
+  ASSERT_NO_FATAL_FAILURE(cam.StillAndBack());
   ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
 }
 

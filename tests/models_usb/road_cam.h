@@ -116,6 +116,38 @@ class RoadCam {
     }
     EXPECT_EQ(mismatches, 0u) << w << " x " << h << " at " << x << ", " << y << ", frame " << *counter;
   }
+  // Streams resolution `res`, then asks for the region w x h at (x, y) and
+  // checks two of its frames against the scene cut there (the sensor's rows
+  // counted from the bottom on a bottom-up camera: `region.top`). The
+  // bridge trace and the requests the firmware saw from the ask on start at
+  // `traceFrom` and `requestsFrom`.
+  void StreamRegion(unsigned res, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+    ASSERT_EQ(Brisomatcam_put_eSize(sim.h, res), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Start(), BRISOMATCAM_S_OK);
+    ASSERT_NO_FATAL_FAILURE(PullWhole(res));
+    if (sim.c2630) traceFrom = sim.c2630->EventCount();
+    requestsFrom = sim.fw->Requests().size();
+    ASSERT_EQ(Brisomatcam_put_Roi(sim.h, x, y, w, h), BRISOMATCAM_S_OK);
+    regionRes = res;
+    const auto [fullW, fullH] = Resolution(res);
+    region = {int32_t(x), int32_t(sim.Layer().upsideDown != 0 ? fullH - y - h : y), int32_t(x + w), 0};
+    region.bottom = region.top + int32_t(h);
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(PullRegion());
+  }
+  // One frame of the region in force, checked.
+  void PullRegion() {
+    const auto [fullW, fullH] = Resolution(regionRes);
+    PullChecked(uint32_t(region.right - region.left), uint32_t(region.bottom - region.top), fullW, fullH,
+                uint32_t(region.left), uint32_t(region.top));
+  }
+  // A still at resolution 0 while the region streams, then the region again.
+  void StillAndBack() {
+    ASSERT_EQ(Brisomatcam_SnapR(sim.h, 0, 1), BRISOMATCAM_S_OK);
+    AwaitStill(sim.h, stills);
+    ASSERT_EQ(stills.load(), 1);
+    ASSERT_NO_FATAL_FAILURE(PullWhole(0, true));
+    ASSERT_NO_FATAL_FAILURE(PullRegion());
+  }
   void PullWhole(unsigned r, bool still = false) {
     const auto [w, h] = Resolution(r);
     PullChecked(w, h, w, h, 0, 0, still);
@@ -143,6 +175,9 @@ class RoadCam {
 
   Bench sim;
   std::atomic<int> stills{0};
+  CamRect region{};  // in the sensor's rows, after StreamRegion
+  unsigned regionRes = 0;
+  size_t traceFrom = 0, requestsFrom = 0;
   std::vector<uint8_t> pixels;
 };
 

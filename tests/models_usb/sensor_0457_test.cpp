@@ -1,8 +1,8 @@
 // The 0x0457 sensor of CKORVE05V4 and CQX01V4 behind the C2630 bridge: its
 // formulas (exposure with the line-length doubling, gain, line length,
-// window), its tables, the slots on the bench, and both models opened by
-// their simulated ids through the C interface with the sensor filming the
-// scene raw: every resolution and reduction streams the scene, a region
+// window), its tables, the slots on the bench, and both models (with
+// CQX02V2, bridged the same way) opened by their simulated ids through the
+// C interface with the sensor filming the scene raw: every resolution and reduction streams the scene, a region
 // while streaming restarts bridge and sensor and shows the scene cut there,
 // a still at another resolution and back, and a silent sensor.
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "models/restart_family/restart_tables.h"
 #include "models/sensor_0457/bridged.h"
 #include "models/sensor_0457/fpga.h"
+#include "models/family_a/c2630_unit.h"
 #include "models/sensor_0457/formulas.h"
 #include "models/sensor_0457/tables.h"
 #include "models_usb/road_cam.h"
@@ -267,22 +268,58 @@ TEST(Bridged0457, AWindowRestartWithASilentSensorEndsAfterOneLogLine) {
 
 // ---- Through the C interface ----
 
-struct Model0457 {
+// The units behind the C2630 bridge whose sensor has an output window:
+// their bin bit of the read mode, the whole frame of mode 1, and the steps
+// a window restart sends between its bridge hand-overs.
+struct BridgedModel {
   const char* name;
   uint16_t pid;
+  uint16_t binBit;
+  uint32_t fullW, fullH;
+  TraceStep bridge, read, table;
+  uint16_t columnOrigin;
+  TraceStep stream;
+  uint16_t gainReg;
 };
-const Model0457 kModels[] = {{"KORVE05V4", kKorve05V4Pid}, {"QX01V4", kQx01V4Pid}};
+constexpr BridgedModel Of0457(const char* name, uint16_t pid) {
+  return {name,
+          pid,
+          0x800,
+          1296,
+          972,
+          {SimC2630Kind::Bridge, 0x2708, 0xF1},
+          {SimC2630Kind::Read, 0x0000, 0x04},
+          {SimC2630Kind::Sensor, 0x0103, 1},
+          4,
+          {SimC2630Kind::Sensor, 0x301A, 0x021C},
+          0x305E};
+}
+const BridgedModel kModels[] = {
+    Of0457("KORVE05V4", kKorve05V4Pid),
+    Of0457("QX01V4", kQx01V4Pid),
+    {"QX02V2",
+     0x1237,
+     0x400,
+     1832,
+     1374,
+     {SimC2630Kind::Bridge, 0x275A, 0x00},
+     {SimC2630Kind::Read, 0x3000, 0x2C},
+     {SimC2630Kind::Sensor, 0x316C, 0x0429},
+     92,
+     {SimC2630Kind::Sensor, 0x301A, 0x50DC},
+     0x3056},
+};
 
 // The bridge's older command set: the stream starts with bLegacyInit 3.
-class Road0457 : public RoadCam<UnitBench<C0457Bridged>> {
+class BridgedRoad : public RoadCam<UnitBench<C2630Unit>> {
  public:
-  explicit Road0457(uint16_t pid) : RoadCam(pid, test::PeerOptions{}, uint16_t(0x0001)) {}
+  explicit BridgedRoad(uint16_t pid) : RoadCam(pid, test::PeerOptions{}, uint16_t(0x0001)) {}
 };
 
-class Stream0457 : public ::testing::TestWithParam<Model0457> {};
+class Stream0457 : public ::testing::TestWithParam<BridgedModel> {};
 
 TEST_P(Stream0457, EveryResolutionAndReductionStreamsTheScene) {
-  Road0457 cam(GetParam().pid);
+  BridgedRoad cam(GetParam().pid);
   ASSERT_NO_FATAL_FAILURE(cam.Open());
   for (unsigned r = 0; r < cam.sim.Model()->preview; ++r) {
     for (const int skip : {0, 1}) {
@@ -291,7 +328,7 @@ TEST_P(Stream0457, EveryResolutionAndReductionStreamsTheScene) {
       ASSERT_GE(Brisomatcam_put_Mode(cam.sim.h, skip), 0);
       ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
       ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
-      EXPECT_EQ((cam.sim.c2630->SensorValue(0x3040) & 0x800) != 0, r != 0 && skip == 0);
+      EXPECT_EQ((cam.sim.c2630->SensorValue(0x3040) & GetParam().binBit) != 0, r != 0 && skip == 0);
       for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullWhole(r));
       ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
     }
@@ -299,40 +336,28 @@ TEST_P(Stream0457, EveryResolutionAndReductionStreamsTheScene) {
 }
 
 TEST_P(Stream0457, ARegionWhileStreamingRestartsTheBridgeThenAStillAndBack) {
-  Road0457 cam(GetParam().pid);
+  const BridgedModel& m = GetParam();
+  BridgedRoad cam(m.pid);
   ASSERT_NO_FATAL_FAILURE(cam.Open());
-  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 1), BRISOMATCAM_S_OK);
-  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
-  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(1));
-
-  const size_t from = cam.sim.c2630->EventCount();
-  const unsigned x = 96, y = 64, w = 480, h = 320;
-  ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, w, h), BRISOMATCAM_S_OK);
-  const uint32_t sensorY = cam.sim.Layer().upsideDown != 0 ? 972 - y - h : y;
-  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1296, 972, x, sensorY));
+  const unsigned x = 96, w = 480, h = 320;
+  ASSERT_NO_FATAL_FAILURE(cam.StreamRegion(1, x, 64, w, h));
   // The restart in its order: legacy 4, format, legacy 2, bridge table,
-  // chip id, reset, tables, window, stream on, gain, legacy 3.
-  const Events e = cam.sim.c2630->Events(from);
-  const auto at = [&e](auto from, const SimC2630Event& want) { return std::find(from, e.end(), want); };
-  const auto four = at(e.begin(), {SimC2630Kind::Legacy, 4});
-  const auto format = at(four, {SimC2630Kind::Format, uint16_t(w), uint16_t(h)});
-  const auto two = at(format, {SimC2630Kind::Legacy, 2});
-  const auto bridge = at(two, {SimC2630Kind::Bridge, 0x2708, 0xF1});
-  const auto read = at(bridge, {SimC2630Kind::Read, 0x0000, 0x04});
-  const auto reset = at(read, {SimC2630Kind::Sensor, 0x0103, 1});
-  const auto column = at(reset, {SimC2630Kind::Sensor, 0x0344, uint16_t(2 * (1296 - x - w) + 4)});
-  const auto stream = at(column, {SimC2630Kind::Sensor, 0x301A, 0x021C});
-  const auto gain = std::find_if(
-      stream, e.end(), [](const SimC2630Event& v) { return v.kind == SimC2630Kind::Sensor && v.a == 0x305E; });
-  const auto three = at(gain, {SimC2630Kind::Legacy, 3});
-  EXPECT_NE(three, e.end());
+  // chip id, tables, window (its column counted from the right), stream on,
+  // gain, legacy 3.
+  const uint16_t column = uint16_t(2 * (m.fullW - x - w) + m.columnOrigin);
+  EXPECT_TRUE(InOrder(cam.sim.c2630->Events(cam.traceFrom), {{SimC2630Kind::Legacy, 4},
+                                                             {SimC2630Kind::Format, uint16_t(w), uint16_t(h)},
+                                                             {SimC2630Kind::Legacy, 2},
+                                                             m.bridge,
+                                                             m.read,
+                                                             m.table,
+                                                             {SimC2630Kind::Sensor, 0x0344, column},
+                                                             m.stream,
+                                                             {SimC2630Kind::Sensor, m.gainReg, 0, true},
+                                                             {SimC2630Kind::Legacy, 3}}));
 
   // A still at the full resolution, then the region again.
-  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
-  AwaitStill(cam.sim.h, cam.stills);
-  ASSERT_EQ(cam.stills.load(), 1);
-  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(0, true));
-  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, 1296, 972, x, sensorY));
+  ASSERT_NO_FATAL_FAILURE(cam.StillAndBack());
   ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
 }
 
@@ -362,7 +387,7 @@ TEST(Stream0457Silent, ASensorThatNeverAnswersFailsTheStartWithinItsBound) {
 class FpgaSim : public Cmos8Bench<CQX01V5> {
  public:
   explicit FpgaSim(bool answersId = true) : Cmos8Bench(kQx01V5Pid) {
-    if (answersId) fw->FpgaRegisters()[0xFFFF] = CQX01V5::kFpgaId;
+    if (!answersId) fw->FpgaRegisters().erase(0xFFFF);
     fw->FpgaRegisters()[0xFEFF] = 0x0107;
   }
   struct Mark {
@@ -492,6 +517,39 @@ TEST(Fpga0457, AWindowChangesLiveAndAStillToTheSameIndexSendsNothing) {
   from = sim.Now();
   ASSERT_EQ(sim.Dev().HookSwitchStillRes(1, 1, 0), BRISOMATCAM_S_OK);
   EXPECT_EQ(sim.Now().requests, from.requests);
+}
+
+// CQX01V5 through the C interface, its FPGA answering.
+class Qx01V5Road : public RoadCam<UnitBench<CQX01V5>> {
+ public:
+  Qx01V5Road() : RoadCam(kQx01V5Pid) {}
+};
+
+TEST(Fpga0457Stream, EveryResolutionAndReductionStreamsTheScene) {
+  Qx01V5Road cam;
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  cam.StreamEveryResolution();
+}
+
+TEST(Fpga0457Stream, ARegionWhileStreamingChangesLiveThenAStillAndBack) {
+  Qx01V5Road cam;
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  // The window's edges on the FPGA's steps of 16 as the sensor counts its
+  // rows (a flipped picture counts them from the bottom).
+  const unsigned x = 96;
+  ASSERT_NO_FATAL_FAILURE(cam.StreamRegion(1, x, cam.sim.Layer().upsideDown != 0 ? 44 : 48, 480, 320));
+  // Live: neither the legacy handshake nor a format, and the column from
+  // the left.
+  const std::vector<usbsim::SimRequest> r = cam.sim.fw->Requests();
+  for (size_t i = cam.requestsFrom; i < r.size(); ++i) {
+    EXPECT_NE(r[i].request, 0x01) << i;
+    EXPECT_NE(r[i].request, 0x11) << i;
+  }
+  EXPECT_EQ(cam.sim.sensor->Reg(0x0344), 2 * x + 4);
+
+  // A still at the full resolution, then the region again.
+  ASSERT_NO_FATAL_FAILURE(cam.StillAndBack());
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
 }
 
 }  // namespace

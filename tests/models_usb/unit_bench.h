@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -248,6 +250,24 @@ class RestartSim : public UnitBench<CRestartSensor> {
   // This family's bridge is the C2630 (the bench's family-B bridge is none).
   std::shared_ptr<usbsim::SimC2630> bridge;
 };
+
+// One step of a bridge trace; `anyValue` takes any b.
+struct TraceStep {
+  SimC2630Kind kind;
+  uint16_t a = 0, b = 0;
+  bool anyValue = false;
+};
+// Whether the steps stand in `events` in their order, others between them.
+inline bool InOrder(const Events& events, std::initializer_list<TraceStep> steps) {
+  auto at = events.begin();
+  for (const TraceStep& s : steps) {
+    at = std::find_if(at, events.end(), [&s](const SimC2630Event& e) {
+      return e.kind == s.kind && e.a == s.a && (s.anyValue || e.b == s.b);
+    });
+    if (at == events.end()) return false;
+  }
+  return true;
+}
 
 // The sensor writes of a trace, in order.
 inline std::vector<std::pair<uint16_t, uint16_t>> SensorWrites(const Events& events) {

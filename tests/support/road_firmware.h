@@ -64,12 +64,16 @@ inline bool SimModelFilms(const SimModel& m) {
   if (m.peer == SimPeer::C2630) return usbsim::C2630SensorOf(m.modelClass) != nullptr;
   if (m.peer == SimPeer::FrameGate) return usbsim::GateProfileOf(m.modelClass) != nullptr;
   return m.peer == SimPeer::Sensor &&
-         (usbsim::KorveSensorOf(m.modelClass) != nullptr || usbsim::Cmos8ProfileOf(m.modelClass) != nullptr);
+         (usbsim::KorveSensorOf(m.modelClass) != nullptr || usbsim::Cmos8ProfileOf(m.modelClass) != nullptr ||
+          usbsim::IsQx01V5Class(m.modelClass));
 }
 
 // `model` is null for an unknown product (the firmware then has no sensor).
 struct RoadFirmware {
-  explicit RoadFirmware(uint16_t productId, PeerOptions options = DefaultPeer())
+  // The camera of a product as it comes: DefaultPeer(), and a C2630 camera
+  // at a revision of the bridge's command set.
+  explicit RoadFirmware(uint16_t productId) : RoadFirmware(productId, PeerOf(productId)) {}
+  RoadFirmware(uint16_t productId, PeerOptions options)
       : model(FindModelByPid(productId)), sim(SimModelOfProduct(productId)), productId(productId) {
     options.firmware.productId = productId;
     if (sim != nullptr && sim->peer == SimPeer::C2630) options.firmware.c2630 = true;
@@ -109,6 +113,10 @@ struct RoadFirmware {
     c.blockSize = blockSize;
     TakeScene(c.scene, options.testScene);
     if (c.profile == nullptr) c.profile = usbsim::Cmos8ProfileOf(row.model_class);
+    if (usbsim::IsQx01V5Class(row.model_class)) {
+      c = usbsim::Qx01V5Sensor(c);
+      usbsim::AnswerQx01V5Fpga(*firmware);
+    }
     sensor = std::make_shared<usbsim::SimSensor>(c);
     if (c.profile != nullptr)
       firmware->AttachSensor(sensor, c.profile->writeRequest, c.profile->readRequest);
@@ -128,6 +136,16 @@ struct RoadFirmware {
     o.familyB.coolingPerSecond = 1.0;
     return o;
   }
+  // The peer of a product's camera: DefaultPeer(); the C2630 bridge speaks
+  // only its older command set (the stream starts with bLegacyInit 3), so
+  // its camera answers a revision below 0x100.
+  static PeerOptions PeerOf(uint16_t productId) {
+    PeerOptions o = DefaultPeer();
+    const SimModel* m = SimModelOfProduct(productId);
+    if (m != nullptr && m->peer == SimPeer::C2630) o.firmware.bcdDevice = kC2630Revision;
+    return o;
+  }
+  static constexpr uint16_t kC2630Revision = 0x0002;
   // Another picture in place of the test scene.
   void SetScene(std::shared_ptr<const usbsim::SimScene> picture) {
     scene = picture;
@@ -149,7 +167,7 @@ struct RoadFirmware {
     const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(row.model_class);
     const usbsim::SimC2630Sensor* bridged = usbsim::C2630SensorOf(row.model_class);
     const usbsim::SimGateProfile* gated = usbsim::GateProfileOf(row.model_class);
-    const uint8_t* linear = FamilyB()            ? nullptr
+    const uint8_t* linear = FamilyB() || usbsim::IsQx01V5Class(row.model_class) ? nullptr
                             : gated != nullptr   ? gated->linear
                             : cmos8 != nullptr   ? cmos8->linear
                             : bridged != nullptr ? bridged->linear
@@ -179,9 +197,13 @@ struct RoadFirmware {
     if (FamilyB())
       usbsim::FilmFamilyB(*bridge, filming, Reference());
     else if (c2630 && usbsim::C2630SensorOf(sim->modelClass) == &usbsim::kSim0457Sensor)
-      usbsim::Film0457(*c2630, filming, Reference());
+      usbsim::FilmWindow(*c2630, filming, Reference(), usbsim::kSim0457Geometry);
+    else if (c2630 && usbsim::C2630SensorOf(sim->modelClass) == &usbsim::kSimQx02V2Sensor)
+      usbsim::FilmWindow(*c2630, filming, Reference(), usbsim::kSimQx02V2Geometry);
     else if (c2630)
       usbsim::FilmQx01V2(*c2630, filming, Reference());
+    else if (usbsim::IsQx01V5Class(sim->modelClass))
+      usbsim::FilmWindow(*sensor, filming, Reference(), usbsim::kSimQx01V5Geometry);
     else if (gate)
       usbsim::FilmGate(*gate, filming, *usbsim::GateProfileOf(sim->modelClass), Reference());
     else if (const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(sim->modelClass))

@@ -16,8 +16,6 @@ const ChipIdCheck CQX01V2::kIdCheck = {"InitSensor", 0x1800, 0xFF00, 50, false, 
 
 namespace {
 
-using V2Lock = std::lock_guard<std::recursive_mutex>;
-
 // The bridge's start-up, plain requests 0x51.
 constexpr RegPair kQx01V2Bridge[] = {
     {0x2705, 0x00},  {0x2706, 0x03}, {0x2705, 0x00}, {0x2780, 0x00}, {0x2781, 0x30}, {0x2782, 0x04}, {0x2784, 0x00},
@@ -29,6 +27,10 @@ constexpr RegPair kQx01V2Bridge[] = {
     {kSleepReg, 10},
 };
 static_assert(std::size(kQx01V2Bridge) == 43);
+
+// The unit's data over the shared C2630 body.
+constexpr C2630UnitData kQx01V2Unit = {
+    8, 2, 80, 32, 0x0000, &CQX01V2::kIdCheck, &CQX01V2::kIdCheck, C2630StreamOn::AfterGain};
 
 constexpr RegPair kQx01V2Startup[] = {
     {kCmos8Reset, 1},
@@ -73,57 +75,44 @@ constexpr Cmos8ShutterRule kV2Shutter = {
     true,
     true};
 
-// Windows start and end on multiples of 8 columns and even rows and are at
-// least 80 x 32.
-constexpr int32_t kV2Step = 8, kV2MinWidth = 80, kV2MinHeight = 32;
-
 uint16_t Lo(uint32_t v) { return uint16_t(v & 0xFF); }
 
 }  // namespace
 
+const std::span<const RegPair> kQx01V2BridgeTable = kQx01V2Bridge;
+
 const uint8_t* CQX01V2::DefaultLinearTable() { return kLinearKorve05; }
 
 CQX01V2::CQX01V2(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-    : UnitDevice(nullptr, model, cfg, path, 14) {}
-
-uint8_t CQX01V2::CurrentMode() const { return std::min<uint8_t>(Mode(), 2); }
+    : C2630Unit(kQx01V2Unit, model, cfg, path) {}
 
 HRESULT CQX01V2::bSetExpoTime(uint32_t us) {
-  V2Lock hold(program_);
+  ProgramLock hold(program_);
   const uint8_t mode = CurrentMode();
   const uint16_t level = std::min<uint16_t>(SpeedLevel(), kCmos8Levels - 1);
   return WriteCmos8Shutter(Sensor(), kV2Shutter, ExposureLines(us, kV2Shutter.clock[mode][level], lineLength_));
 }
 
 HRESULT CQX01V2::bSetExpoGain(uint16_t gain) {
-  V2Lock hold(program_);
+  ProgramLock hold(program_);
   const HRESULT hr = WriteCmos8Gain(Sensor(), kQx01Data.gain, gain);
   return hr < 0 ? hr : BRISOMATCAM_S_OK;
 }
 
 HRESULT CQX01V2::bSetSpeed(uint16_t level) {
-  V2Lock hold(program_);
+  ProgramLock hold(program_);
   const uint32_t m = (20u + 2u * std::min<uint16_t>(level, 6)) * (CurrentMode() != 0 ? 2 : 1);
   const HRESULT hr = WriteCmos8Pll(Sensor(), uint8_t(m), 8);
   return hr < 0 ? hr : BRISOMATCAM_S_OK;
 }
 
-CamRect* CQX01V2::bAdjustRoi(CamRect* out, const CamRect* requested) {
-  const ResolutionEntry& m = ModeEntry(CurrentMode());
-  *out = AdjustRegion(requested,
-                      RegionRule{kV2Step, 2, kV2MinWidth, kV2MinHeight, int32_t(m.width), int32_t(m.height), true});
-  return out;
-}
-
-HRESULT CQX01V2::bSetBinSkipMode() { return MarkRoiPending(*this); }
-
 uint32_t CQX01V2::GetLineLength() {
-  V2Lock hold(program_);
+  ProgramLock hold(program_);
   return lineLength_;
 }
 
 void CQX01V2::SetWindow(const C2630Window& win) {
-  V2Lock hold(program_);
+  ProgramLock hold(program_);
   const uint8_t mode = CurrentMode();
   const V2Mode& m = kV2Modes[mode];
   const bool bin = mode != 0 && !Skipping();
@@ -177,66 +166,11 @@ void CQX01V2::SetWindow(const C2630Window& win) {
   if (layer != nullptr) (void)layer->tSetSpeed(layer->SpeedLevelNow(), true);
 }
 
-HRESULT CQX01V2::AwaitSensor() {
-  return PollChipId(kIdCheck, [this](uint16_t& id) {
-    // A failed read counts as a read of 0.
-    uint8_t reply[3] = {};
-    (void)Sensor().Read(0x0000, reply);
-    id = uint16_t(reply[0] << 8 | reply[1]);
-    return BRISOMATCAM_S_OK;
-  });
-}
+HRESULT CQX01V2::LoadBridge() { return WalkTable(bridge_, kQx01V2Bridge); }
 
-HRESULT CQX01V2::InitSensor() {
-  V2Lock hold(program_);
-  const ResolutionEntry& m = ModeEntry(CurrentMode());
-  HRESULT hr = Set2630Format(uint16_t(m.width), uint16_t(m.height));
-  if (hr < 0) return hr;
-  hr = bLegacyInit(2);
-  if (hr < 0) return hr;
-  hr = WalkTable(bridge_, kQx01V2Bridge);
-  if (hr < 0) return hr;
-  hr = AwaitSensor();
-  if (hr < 0) return hr;
-  hr = WalkTable(Sensor(), kQx01V2Startup);
-  if (hr < 0) return hr;
-  SetWindow(C2630Window{uint16_t(m.width), uint16_t(m.height), 0, 0});
-  return BRISOMATCAM_S_OK;
-}
+HRESULT CQX01V2::LoadSensor() { return WalkTable(Sensor(), kQx01V2Startup); }
 
-HRESULT CQX01V2::ApplySensorRoi(const CamRect& rect) {
-  V2Lock hold(program_);
-  const ResolutionEntry& m = ModeEntry(CurrentMode());
-  CamRect r;
-  if (!RegionWindow(rect, int32_t(m.width), int32_t(m.height), r, "bApplyRoi")) return BRISOMATCAM_E_INVALIDARG;
-  // The column offset is counted from the right edge of the mode's frame.
-  const C2630Window window{uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(int32_t(m.width) - r.right),
-                           uint16_t(r.top)};
-  const C2630RestartSteps steps{
-      [this] { return WalkTable(bridge_, kQx01V2Bridge); },  [this] { return AwaitSensor() >= 0; },
-      [this] { (void)WalkTable(Sensor(), kQx01V2Startup); }, [this](const C2630Window& w) { SetWindow(w); },
-      [this] { return Sensor().Write(kCmos8Restart, 1); },   C2630StreamOn::AfterGain,
-  };
-  const HRESULT hr = RunC2630Restart(*this, layer, steps, window);
-  return hr == kChipIdFailed ? hr : BRISOMATCAM_S_OK;
-}
-
-HRESULT CQX01V2::HookStartStream(unsigned resolution, HRESULT) {
-  V2Lock hold(program_);
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
-
-HRESULT CQX01V2::HookSwitchStillRes(unsigned resolution, int enter, int) {
-  V2Lock hold(program_);
-  if (resolutionIndex != nullptr) *resolutionIndex = uint8_t(resolution);
-  RunC2630StillSwitch(
-      *this, layer, [this] { (void)InitSensor(); }, [this] { WriteIgnored(Sensor(), kCmos8Restart, 1); });
-  // The start-up programs the mode's whole window: back at the video
-  // resolution the next frame re-sends the region in force.
-  if (!enter) roiPending = 1;
-  return BRISOMATCAM_S_OK;
-}
+HRESULT CQX01V2::StreamOn() { return Sensor().Write(kCmos8Restart, 1); }
 
 BCAM_UNIT_FACTORY(QX01V2)
 

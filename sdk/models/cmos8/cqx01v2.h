@@ -12,58 +12,40 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
+#include <span>
 
 #include "models/chip_id_poll.h"
-#include "models/family_a/c2630_bridge_port.h"
-#include "models/family_a/c2630_restart.h"
-#include "models/family_a/cmos_register_port.h"
-#include "models/unit_device.h"
-#include "usb/sensors/c2630.h"
+#include "models/family_a/c2630_unit.h"
 
 namespace bcam {
 
-class CQX01V2 : public UnitDevice<C2630, CmosRegisterPort> {
+// The bridge's 43-pair start-up of CQX01V2 (plain requests 0x51), which
+// CQX02V2's bridge takes with one value changed.
+extern const std::span<const RegPair> kQx01V2BridgeTable;
+
+class CQX01V2 : public C2630Unit {
  public:
-  static constexpr bool kOpenLegacyInit = false;  // OpenDevice form B
-  static constexpr bool kOpenSetInterface = false;
   static constexpr uint16_t kInitialLineLength = 3492;
   // The sensor answers 0x18 in the first reply byte of register 0; more
   // than 2 s without it fails the start.
   static const ChipIdCheck kIdCheck;
   static const uint8_t* DefaultLinearTable();
-  // 8-bit samples only.
-  static uint32_t FrameBytes(uint32_t width, uint32_t height) { return width * height; }
 
   CQX01V2(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path);
 
   // ---- Device slots ----
-  HRESULT bSetExpoTime(uint32_t us) override;                            // 13
-  HRESULT bSetExpoGain(uint16_t gain) override;                          // 14
-  HRESULT bSetSpeed(uint16_t level) override;                            // 16
-  CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;  // 25
-  HRESULT bSetBinSkipMode() override;                                    // 31
-  uint32_t GetLineLength() override;                                     // 132
-  // bApplyRoi: the restart for the window (all zero: the full mode). A
-  // window outside the mode is refused before any write.
-  HRESULT ApplySensorRoi(const CamRect& rect) override;  // 183
+  HRESULT bSetExpoTime(uint32_t us) override;    // 13
+  HRESULT bSetExpoGain(uint16_t gain) override;  // 14
+  HRESULT bSetSpeed(uint16_t level) override;    // 16
+  uint32_t GetLineLength() override;             // 132
 
-  // ---- Camera-object hooks ----
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
-  HRESULT HookSwitchStillRes(unsigned resolution, int enter, int isp);
-
-  // ---- Programs ----
-  HRESULT InitSensor();
-  // The sensor and bridge window of w x h at column offset c (from the
-  // right) and row offset d, then the timing.
-  void SetWindow(const C2630Window& window);
+  void SetWindow(const C2630Window& window) override;
 
  private:
-  uint8_t CurrentMode() const;
-  HRESULT AwaitSensor();
+  HRESULT LoadBridge() override;
+  HRESULT LoadSensor() override;
+  HRESULT StreamOn() override;
 
-  C2630BridgePort bridge_{*this};
-  std::recursive_mutex program_;
   uint16_t lineLength_ = kInitialLineLength;  // guarded by program_
 };
 

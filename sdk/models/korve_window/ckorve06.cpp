@@ -103,7 +103,7 @@ constexpr RegPair kClockProgram[] = {
     {0x0304, 4},      {kRegPllVtSys, kBaseClock},    {kRegHold, 0}, {kSleepReg, 20}, {0x31AE, 0x0301}, {0x3064, 0x0805},
     {0x3170, 0x0071}, {kRegResetControl, kStreamOn},
 };
-constexpr size_t kClockPairAt = 7;
+constexpr size_t kClockPairAt = kKorveClockMultiplierAt;
 constexpr size_t kClockTailAt = 10;
 static_assert(std::size(kClockProgram) == 14);
 
@@ -137,6 +137,8 @@ constexpr uint8_t kLinear[256] = {
 
 }  // namespace
 
+const std::span<const RegPair> kKorveClockTable = std::span<const RegPair>(kClockProgram).first(kClockTailAt);
+
 // ---- Shared bodies ----
 
 const uint8_t* CKorveSensor::DefaultLinearTable() { return kLinear; }
@@ -167,7 +169,9 @@ HRESULT CKorveSensor::bSetExpoTime(uint32_t us) {
   return Sensor().Write(kRegCoarseTime, uint16_t(ExposureLines(us, ticks, line)));
 }
 
-HRESULT CKorveSensor::bSetExpoGain(uint16_t gain) {
+HRESULT CKorveSensor::bSetExpoGain(uint16_t gain) { return WriteGains(Sensor(), gain); }
+
+HRESULT CKorveSensor::WriteGains(RegisterPort& sensor, uint16_t gain) {
   const RegPair program[] = {
       {kRegHold, kHoldOn},
       {kRegGainGreen1, CalcGainCode(gain)},
@@ -176,7 +180,7 @@ HRESULT CKorveSensor::bSetExpoGain(uint16_t gain) {
       {kRegGainGreen2, CalcGainCode(gain)},
       {kRegHold, 0},
   };
-  return WalkTable(Sensor(), program);
+  return WalkTable(sensor, program);
 }
 
 HRESULT CKorveSensor::bSetBinSkipMode() { return MarkRoiPending(*this); }

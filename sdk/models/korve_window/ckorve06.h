@@ -13,9 +13,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "models/family_a/cmos_register_port.h"
+#include "models/register_table.h"
 #include "models/unit_device.h"
 #include "usb/sensors/ccmos.h"
 
@@ -42,6 +45,11 @@ struct KorveUnitData {
   bool resetsSensor = true;
 };
 
+// The 10 clock pairs the start walks before the output program: the
+// multiplier 0x0306 at kKorveClockMultiplierAt, a 20 ms sleep last.
+extern const std::span<const RegPair> kKorveClockTable;
+inline constexpr size_t kKorveClockMultiplierAt = 7;
+
 extern const KorveUnitData kKorve06Data;
 extern const KorveUnitData kKorve07Data;
 extern const KorveUnitData kKorve08Data;
@@ -56,6 +64,9 @@ class CKorveSensor : public UnitDevice<CCmos, CmosRegisterPort> {
   static uint32_t FrameBytes(uint32_t width, uint32_t height) { return width * height; }
   // The gain register code of a gain in per cent.
   static uint16_t CalcGainCode(uint16_t gain);
+  // The four colour gains of g per cent inside the parameter hold (CQX02V2
+  // writes them too); the first failed write.
+  static HRESULT WriteGains(RegisterPort& sensor, uint16_t gain);
 
   CKorveSensor(const KorveUnitData& data, const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path);
 

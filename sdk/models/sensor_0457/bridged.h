@@ -16,58 +16,34 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 #include "models/chip_id_poll.h"
-#include "models/family_a/c2630_bridge_port.h"
-#include "models/family_a/c2630_restart.h"
-#include "models/family_a/cmos_register_port.h"
-#include "models/unit_device.h"
-#include "usb/sensors/c2630.h"
+#include "models/family_a/c2630_unit.h"
 
 namespace bcam {
 
-class C0457Bridged : public UnitDevice<C2630, CmosRegisterPort> {
+class C0457Bridged : public C2630Unit {
  public:
-  static constexpr bool kOpenLegacyInit = false;  // OpenDevice form B
-  static constexpr bool kOpenSetInterface = false;
   static constexpr uint16_t kInitialLineLength = 5880;
   static const ChipIdCheck kStartIdCheck;
   static const ChipIdCheck kWindowIdCheck;
-  // 8-bit samples only.
-  static uint32_t FrameBytes(uint32_t width, uint32_t height) { return width * height; }
 
   C0457Bridged(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path);
 
   // ---- Device slots ----
-  HRESULT bSetExpoTime(uint32_t us) override;                            // 13
-  HRESULT bSetExpoGain(uint16_t gain) override;                          // 14
-  HRESULT bSetSpeed(uint16_t level) override;                            // 16
-  CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;  // 25
-  HRESULT bSetBinSkipMode() override;                                    // 31
-  uint32_t GetLineLength() override;                                     // 132: the mode's base
-  // bApplyRoi: the restart for the window (all zero: the full mode). A
-  // window without area or outside the mode is refused before any write.
-  HRESULT ApplySensorRoi(const CamRect& rect) override;  // 183
+  HRESULT bSetExpoTime(uint32_t us) override;    // 13
+  HRESULT bSetExpoGain(uint16_t gain) override;  // 14
+  HRESULT bSetSpeed(uint16_t level) override;    // 16
+  uint32_t GetLineLength() override;             // 132: the mode's base
 
-  // ---- Camera-object hooks ----
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
-  HRESULT HookSwitchStillRes(unsigned resolution, int enter, int isp);
-
-  // ---- Programs ----
-  HRESULT InitSensor();
-  // The sensor window of w x h at column offset c and row offset d, the
-  // bridge's window, then the speed and exposure again.
-  void SetWindow(const C2630Window& window);
+  void SetWindow(const C2630Window& window) override;
   uint16_t LineLength();
 
  private:
-  uint8_t CurrentMode() const;
-  HRESULT AwaitSensor(const ChipIdCheck& check);
-  HRESULT LoadSensor();
+  HRESULT LoadBridge() override;
+  HRESULT LoadSensor() override;
+  HRESULT StreamOn() override;
 
-  C2630BridgePort bridge_{*this};
-  std::recursive_mutex program_;
   // Guarded by program_.
   uint16_t lineLength_ = kInitialLineLength;
   uint16_t baseLineLength_ = kInitialLineLength;

@@ -3,23 +3,14 @@
 #include <algorithm>
 
 #include "foundation/log/log.h"
+#include "models/exposure_timing.h"
 
 namespace bcam {
 
 Exposure0457 ExposureOf0457(uint32_t us, uint16_t lineLength) {
   if (lineLength == 0) return {0, 0};
-  uint64_t n = uint64_t(double(us) * 191.325 / double(lineLength));
-  uint32_t line = lineLength;
-  while (n > 0xFFFF) {
-    if (line * 2 > 0xFFFF) {
-      BCAM_LOG_ERROR("bSetExpoTime", "%u lines at line length %u, held at 65535", unsigned(n), unsigned(line));
-      n = 0xFFFF;
-      break;
-    }
-    n /= 2;
-    line *= 2;
-  }
-  return {uint16_t(n), uint16_t(line)};
+  const HalvedLines e = HalveToSixteenBits(uint64_t(double(us) * 191.325 / double(lineLength)), lineLength);
+  return {e.lines, uint16_t(e.lineLength)};
 }
 
 HRESULT WriteExposure0457(RegisterPort& sensor, uint16_t& lineLength, uint32_t us) {

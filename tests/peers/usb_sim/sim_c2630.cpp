@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "models/cmos8/cmos8_data.h"
+#include "models/korve_window/ckorve06.h"
 #include "peers/usb_sim/sim_firmware.h"
 
 namespace bcam::usbsim {
@@ -34,20 +35,42 @@ enum : uint16_t {
 
 const SimC2630Sensor kSim0577Sensor = {
     "0x0577", 0x0577, 0x0576, 0x0016, 0x0017, false, 0x0104, 0x0100, 1, SimC2630Size::OutputWords, 8, {}, nullptr};
-const SimC2630Sensor kSimQx01Sensor = {"CQX01V2", 0x1801,
-                                       0x0000,    0x0000,
-                                       0x0000,    true,
-                                       0,         0x0D,
-                                       0,         SimC2630Size::WindowPad,
-                                       0,         {{1, 7, 15}, {2, 23, 31}, {4, 23, 31}}};
+const SimC2630Sensor kSimQx01Sensor = {"CQX01V2",
+                                       0x1801,
+                                       0x0000,
+                                       0x0000,
+                                       0x0000,
+                                       true,
+                                       0,
+                                       0x0D,
+                                       0,
+                                       SimC2630Size::WindowPad,
+                                       0,
+                                       {{1, 7, 15}, {2, 23, 31}, {4, 23, 31}},
+                                       kLinearKorve05};
 
 const SimC2630Sensor kSim0457Sensor = {
     "0x0457", 0x0457, 0x0456, 0x0000, 0x0000, true, 0x0104, 0x301A, 0x021C, SimC2630Size::OutputValues, 8, {}, nullptr};
+
+const SimC2630Sensor kSimQx02V2Sensor = {"CQX02V2",
+                                         0x2C01,
+                                         0x2C00,
+                                         0x3000,
+                                         0x3000,
+                                         true,
+                                         0x0104,
+                                         0x301A,
+                                         0x50DC,
+                                         SimC2630Size::OutputValues,
+                                         8,
+                                         {},
+                                         CKorveSensor::DefaultLinearTable()};
 
 const SimC2630Sensor* C2630SensorOf(const char* modelClass) {
   if (modelClass == nullptr) return nullptr;
   if (std::strcmp(modelClass, "QX01V2") == 0) return &kSimQx01Sensor;
   if (std::strcmp(modelClass, "KORVE05V4") == 0 || std::strcmp(modelClass, "QX01V4") == 0) return &kSim0457Sensor;
+  if (std::strcmp(modelClass, "QX02V2") == 0) return &kSimQx02V2Sensor;
   return nullptr;
 }
 

@@ -72,6 +72,10 @@ extern const SimC2630Sensor kSimQx01Sensor;
 // both bytes of one read of 0x0000, streaming while 0x301A = 0x021C.
 extern const SimC2630Sensor kSim0457Sensor;
 
+// CQX02V2's sensor: 16-bit values, the id in both bytes of one read of
+// 0x3000, streaming while 0x301A = 0x50DC, the output size as the 0x0457's.
+extern const SimC2630Sensor kSimQx02V2Sensor;
+
 // The sensor behind the bridge of a model class ("QX01V2", "QX01V4"); null
 // for the 0x0577 sensor.
 const SimC2630Sensor* C2630SensorOf(const char* modelClass);

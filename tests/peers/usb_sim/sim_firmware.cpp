@@ -36,6 +36,9 @@ enum : uint8_t {
   kEepromRead = 0xEF,
 };
 
+// The frame buffer's flush word (request 0x0d).
+constexpr uint16_t kFpgaFlush = 0xB200;
+
 }  // namespace
 
 SimConstants SimConstants::Shared() {
@@ -206,8 +209,10 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     case kAccessory: {
       const uint16_t key = Key();
       const uint16_t index = uint16_t(s.index ^ key);
-      commands_.push_back(
-          SimCommand{s.request, in, uint8_t(index >> 8), uint8_t(index & 0xFF), uint16_t(s.value ^ key)});
+      const uint16_t value = uint16_t(s.value ^ key);
+      commands_.push_back(SimCommand{s.request, in, uint8_t(index >> 8), uint8_t(index & 0xFF), value});
+      // The frame buffer's flush (word 0xB200 := 1) drops the frame on its way.
+      if (s.request == kAccessory && !in && index == kFpgaFlush && value == 1 && block_ != 0) NextFrame();
       return in ? answer({0}) : SimXfer{};
     }
     case kReadReg: {

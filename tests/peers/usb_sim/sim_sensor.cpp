@@ -98,7 +98,11 @@ uint32_t SimSensor::RegLocked(uint16_t reg) const {
 
 std::pair<uint32_t, uint32_t> SimSensor::OutputSizeLocked() const {
   if (config_.profile != nullptr) return Cmos8OutputSize(*config_.profile, regs_);
-  return {RegLocked(config_.widthReg), RegLocked(config_.heightReg)};
+  const uint32_t w = RegLocked(config_.widthReg), h = RegLocked(config_.heightReg);
+  if (!config_.paddedOutput) return {w, h};
+  const uint32_t pad = (RegLocked(0x3040) & 0x80) != 0 ? 4 : 8;
+  if (w < pad || h < pad) return {0, 0};
+  return {w - pad, h - pad};
 }
 
 bool SimSensor::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {

@@ -58,6 +58,9 @@ struct SimSensorConfig {
   const SimCmos8Profile* profile = nullptr;  // an 8-bit-address sensor
   uint16_t chipIdWord = 0;                   // with a profile: the id answered (0: the profile's)
   bool failChipIdRead = false;               // every chip-id read fails (stall)
+  // The output registers hold the window plus a pad: 8, or 4 while the
+  // read mode 0x3040 has 0x80 (the 0x0457 sensor).
+  bool paddedOutput = false;
 };
 
 struct SimSensorWrite {
