@@ -131,9 +131,9 @@ TEST_P(GentlCamera, RawFramesAreTheProducersInOrderAndARegionWhileStreamingResta
   cam.ClearJournal();
   HVaskcam h = api.open(Wide("^0^devA").c_str());
   ASSERT_NE(h, nullptr);
-  // The open: PixelFormat (the camera offers several), Binning and its
-  // mode, then the full frame, offsets first.
-  EXPECT_EQ(WrittenAddresses(cam), (std::vector<uint64_t>{0x120, 0x124, 0x128, 0x118, 0x11C, 0x110, 0x114}));
+  // The open: the model's low-noise setting, PixelFormat (the camera offers
+  // several), Binning and its mode, then the full frame, offsets first.
+  EXPECT_EQ(WrittenAddresses(cam), (std::vector<uint64_t>{0x304, 0x120, 0x124, 0x128, 0x118, 0x11C, 0x110, 0x114}));
   EXPECT_EQ(cam.Value(0x110), w);
   EXPECT_EQ(cam.Value(0x114), hgt);
 
