@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
+#include "gentl/entry/backend.h"
 #include "gentl_sim_control.h"
 #include "peers/feature_cam/feature_cam.h"
 
@@ -37,7 +38,7 @@ using namespace bcam;
 constexpr uint32_t kWidth = 5472, kHeight = 3648;
 constexpr size_t kFrameBytes = size_t(kWidth) * kHeight;
 constexpr uint32_t kBuffers = 4;
-constexpr int kFrames = 120;
+constexpr int kFrames = 360;
 constexpr auto kDeadline = std::chrono::seconds(60);
 
 using Clock = std::chrono::steady_clock;
@@ -262,12 +263,16 @@ void BM_GentlSdk20MP(benchmark::State& state) {
   const std::basic_string<BrisomatcamChar> wide = Wide(path);
   const BrisomatcamChar* list[] = {wide.c_str(), nullptr};
   Brisomatcam_CtiEnable(nullptr, nullptr, list);
-  VaskcamDeviceV2 devices[BRISOMATCAM_MAX] = {};
+  static VaskcamDeviceV2 devices[128];
   for (int i = 0; i < 2000 && Brisomatcam_EnumV2(devices) == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   HVaskcam h = Brisomatcam_Open(Wide("^0^dev").c_str());
   if (h == nullptr) return state.SkipWithError("the camera did not open");
   Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_RAW, 1);
+  int ae = -1;
+  Brisomatcam_get_AutoExpoEnable(h, &ae);
+  if (std::getenv("GENTL_BENCH_NO_AE") != nullptr) Brisomatcam_put_AutoExpoEnable(h, ae = 0);
+  state.counters["auto_exposure"] = ae;
   Received r;
   Clock::duration took{};
   for (auto _ : state) {
@@ -283,6 +288,8 @@ void BM_GentlSdk20MP(benchmark::State& state) {
     Brisomatcam_Stop(h);
   }
   Brisomatcam_Close(h);
+  // The back-end lets the producer go before this copy of it is removed.
+  cticam_fini();
   if (r.wrongSize) state.SkipWithError("a frame of another size");
   Count(state, r.frames - 1, took, r.lost);
   if (g_bareFps > 0) state.counters["ratio_to_bare"] = state.counters["fps"] / g_bareFps;
