@@ -102,6 +102,17 @@ std::vector<uint64_t> WrittenAddresses(const featurecam::FeatureCam& cam) {
   return out;
 }
 
+// Enables the bench's producer in the library and opens its one camera;
+// null when the camera is not listed or does not open.
+HVaskcam EnableAndOpen(Api& api, Bench& b) {
+  const auto path = b.File().native();
+  const BrisomatcamChar* list[] = {path.c_str(), nullptr};
+  EXPECT_EQ(api.ctiEnable(nullptr, nullptr, list), 1);
+  VaskcamDeviceV2 devices[128] = {};
+  if (!Eventually([&] { return api.enumV2(devices) == 1; })) return nullptr;
+  return api.open(Wide("^0^devA").c_str());
+}
+
 class GentlCamera : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GentlCamera, RawFramesAreTheProducersInOrderAndARegionWhileStreamingRestartsOnIt) {
@@ -185,12 +196,7 @@ TEST(GentlCameraFault, AStreamThatFailsRaisesOneEventAndSettingsAndTheStopStillR
   LibraryCopy lib(BRISOMATCAM_LIBRARY_FILE);
   ASSERT_TRUE(lib.Load());
   Api api(lib);
-  const auto path = b.File().native();
-  const BrisomatcamChar* list[] = {path.c_str(), nullptr};
-  ASSERT_EQ(api.ctiEnable(nullptr, nullptr, list), 1);
-  VaskcamDeviceV2 devices[128] = {};
-  ASSERT_TRUE(Eventually([&] { return api.enumV2(devices) == 1; }));
-  HVaskcam h = api.open(Wide("^0^devA").c_str());
+  HVaskcam h = EnableAndOpen(api, b);
   ASSERT_NE(h, nullptr);
   struct Events {
     std::mutex mutex;
@@ -227,12 +233,7 @@ TEST(GentlCameraSettings, ExportsReachTheRegistersAndNamedValuesTheDescription) 
   LibraryCopy lib(BRISOMATCAM_LIBRARY_FILE);
   ASSERT_TRUE(lib.Load());
   Api api(lib);
-  const auto path = b.File().native();
-  const BrisomatcamChar* list[] = {path.c_str(), nullptr};
-  ASSERT_EQ(api.ctiEnable(nullptr, nullptr, list), 1);
-  VaskcamDeviceV2 devices[128] = {};
-  ASSERT_TRUE(Eventually([&] { return api.enumV2(devices) == 1; }));
-  HVaskcam h = api.open(Wide("^0^devA").c_str());
+  HVaskcam h = EnableAndOpen(api, b);
   ASSERT_NE(h, nullptr);
   featurecam::FeatureCam& cam = port.cam;
   using PutU = HRESULT(BRISOMATCAM_CALL*)(HVaskcam, unsigned);
@@ -271,6 +272,7 @@ TEST(GentlCameraSettings, ExportsReachTheRegistersAndNamedValuesTheDescription) 
   EXPECT_STREQ(text, "CL");
   BrisomatcamChar wide[260] = {};
   EXPECT_EQ(readPtr(h, "ctipath", 0, wide), BRISOMATCAM_S_OK);
+  const auto path = b.File().native();
   EXPECT_EQ(IdString(wide), IdString(path.begin(), path.end()));
   const char name[] = "left";
   EXPECT_EQ(lib.Function<WritePtr>("DllWritePtr")(h, "name", 4, name), BRISOMATCAM_S_OK);

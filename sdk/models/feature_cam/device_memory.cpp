@@ -144,35 +144,40 @@ HRESULT FeatureSlots::bGetEEPROMSize() {
   return hr < 0 ? hr : size;
 }
 
-// Valid: the whole range inside the EEPROM (the sum taken in 64 bits).
-HRESULT FeatureSlots::bRdEEPROM(uint32_t address, void* buffer, uint32_t length) {
+// The register address of EEPROM byte `address`, when the whole range lies
+// inside the EEPROM (the sum taken in 64 bits) and the transport moves it in
+// one transfer; else the failure (the size's own, E_NOTIMPL for size 0 or
+// no window, E_INVALIDARG for the range).
+HRESULT FeatureSlots::EepromAt(uint32_t address, uint32_t length, uint32_t limit, uint64_t* at) {
   const HRESULT size = bGetEEPROMSize();
   if (size < 0) return size;
   if (size == 0) return BRISOMATCAM_E_NOTIMPL;
   if (address >= uint32_t(size) || uint64_t(address) + length > uint32_t(size)) return BRISOMATCAM_E_INVALIDARG;
-  if (readBlockLimit != 0 && length > readBlockLimit) return BRISOMATCAM_E_INVALIDARG;
+  if (limit != 0 && length > limit) return BRISOMATCAM_E_INVALIDARG;
   const auto d = Description();
   if (!d) return BRISOMATCAM_E_UNEXPECTED;
   const TLNode* window = d->FindNode("EEPROMAddress");
   if (window == nullptr) return BRISOMATCAM_E_NOTIMPL;
-  if (length != 0 && buffer == nullptr) return BRISOMATCAM_E_POINTER;
+  *at = window->address + address;
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT FeatureSlots::bRdEEPROM(uint32_t address, void* buffer, uint32_t length) {
+  uint64_t at = 0;
+  const HRESULT hr = EepromAt(address, length, readBlockLimit, &at);
+  if (hr < 0) return hr;
   if (length == 0) return 0;
-  return PortRead(*Ports(), window->address + address, buffer, length, "EEPROMAddress");
+  if (buffer == nullptr) return BRISOMATCAM_E_POINTER;
+  return PortRead(*Ports(), at, buffer, length, "EEPROMAddress");
 }
 
 HRESULT FeatureSlots::bWrEEPROM(uint32_t address, const void* data, uint32_t length) {
-  const HRESULT size = bGetEEPROMSize();
-  if (size < 0) return size;
-  if (size == 0) return BRISOMATCAM_E_NOTIMPL;
-  if (address >= uint32_t(size) || uint64_t(address) + length > uint32_t(size)) return BRISOMATCAM_E_INVALIDARG;
-  if (writeBlockLimit != 0 && length > writeBlockLimit) return BRISOMATCAM_E_INVALIDARG;
-  const auto d = Description();
-  if (!d) return BRISOMATCAM_E_UNEXPECTED;
-  const TLNode* window = d->FindNode("EEPROMAddress");
-  if (window == nullptr) return BRISOMATCAM_E_NOTIMPL;
-  if (length != 0 && data == nullptr) return BRISOMATCAM_E_POINTER;
+  uint64_t at = 0;
+  const HRESULT hr = EepromAt(address, length, writeBlockLimit, &at);
+  if (hr < 0) return hr;
   if (length == 0) return BRISOMATCAM_S_OK;
-  return PortWrite(*Ports(), window->address + address, data, length, "EEPROMAddress");
+  if (data == nullptr) return BRISOMATCAM_E_POINTER;
+  return PortWrite(*Ports(), at, data, length, "EEPROMAddress");
 }
 
 // ---- Flash -----------------------------------------------------------------

@@ -176,6 +176,7 @@ class FeatureSlots : public Cam, public CIo {
  protected:
   FeatureAccess features;
 
+  HRESULT EepromAt(uint32_t address, uint32_t length, uint32_t limit, uint64_t* at);
   // A model flag bit.
   bool ModelFlag(unsigned bit) const { return (modelFlags >> bit) & 1; }
   // The camera's port pair as attached (empty when detached).
