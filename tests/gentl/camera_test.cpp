@@ -102,6 +102,17 @@ std::vector<uint64_t> WrittenAddresses(const featurecam::FeatureCam& cam) {
   return out;
 }
 
+// Enables the bench's producer in the library and opens its one camera;
+// null when the camera is not listed or does not open.
+HVaskcam EnableAndOpen(Api& api, Bench& b) {
+  const auto path = b.File().native();
+  const BrisomatcamChar* list[] = {path.c_str(), nullptr};
+  EXPECT_EQ(api.ctiEnable(nullptr, nullptr, list), 1);
+  VaskcamDeviceV2 devices[128] = {};
+  if (!Eventually([&] { return api.enumV2(devices) == 1; })) return nullptr;
+  return api.open(Wide("^0^devA").c_str());
+}
+
 class GentlCamera : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GentlCamera, RawFramesAreTheProducersInOrderAndARegionWhileStreamingRestartsOnIt) {
@@ -131,9 +142,9 @@ TEST_P(GentlCamera, RawFramesAreTheProducersInOrderAndARegionWhileStreamingResta
   cam.ClearJournal();
   HVaskcam h = api.open(Wide("^0^devA").c_str());
   ASSERT_NE(h, nullptr);
-  // The open: PixelFormat (the camera offers several), Binning and its
-  // mode, then the full frame, offsets first.
-  EXPECT_EQ(WrittenAddresses(cam), (std::vector<uint64_t>{0x120, 0x124, 0x128, 0x118, 0x11C, 0x110, 0x114}));
+  // The open: the model's low-noise setting, PixelFormat (the camera offers
+  // several), Binning and its mode, then the full frame, offsets first.
+  EXPECT_EQ(WrittenAddresses(cam), (std::vector<uint64_t>{0x304, 0x120, 0x124, 0x128, 0x118, 0x11C, 0x110, 0x114}));
   EXPECT_EQ(cam.Value(0x110), w);
   EXPECT_EQ(cam.Value(0x114), hgt);
 
@@ -185,12 +196,7 @@ TEST(GentlCameraFault, AStreamThatFailsRaisesOneEventAndSettingsAndTheStopStillR
   LibraryCopy lib(BRISOMATCAM_LIBRARY_FILE);
   ASSERT_TRUE(lib.Load());
   Api api(lib);
-  const auto path = b.File().native();
-  const BrisomatcamChar* list[] = {path.c_str(), nullptr};
-  ASSERT_EQ(api.ctiEnable(nullptr, nullptr, list), 1);
-  VaskcamDeviceV2 devices[128] = {};
-  ASSERT_TRUE(Eventually([&] { return api.enumV2(devices) == 1; }));
-  HVaskcam h = api.open(Wide("^0^devA").c_str());
+  HVaskcam h = EnableAndOpen(api, b);
   ASSERT_NE(h, nullptr);
   struct Events {
     std::mutex mutex;
@@ -215,6 +221,63 @@ TEST(GentlCameraFault, AStreamThatFailsRaisesOneEventAndSettingsAndTheStopStillR
   ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
             (std::vector<std::string>{"DSStopAcquisition(1)", "GCUnregisterEvent(1)", "DSClose()"}));
+}
+
+// Settings through the C interface reach the camera's registers in the
+// byte order and length its description gives; named values come from the
+// description and the producer; a name written goes to DeviceUserID.
+TEST(GentlCameraSettings, ExportsReachTheRegistersAndNamedValuesTheDescription) {
+  Bench b;
+  b.Interface("if0", "CL");
+  CamPort& port = b.Camera(0, "devA", UniqueModel("GN"), "", "SN-N");
+  LibraryCopy lib(BRISOMATCAM_LIBRARY_FILE);
+  ASSERT_TRUE(lib.Load());
+  Api api(lib);
+  HVaskcam h = EnableAndOpen(api, b);
+  ASSERT_NE(h, nullptr);
+  featurecam::FeatureCam& cam = port.cam;
+  using PutU = HRESULT(BRISOMATCAM_CALL*)(HVaskcam, unsigned);
+  using PutU16 = HRESULT(BRISOMATCAM_CALL*)(HVaskcam, unsigned short);
+  ASSERT_EQ(api.putOption(h, BRISOMATCAM_OPTION_TRIGGER, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(api.startPull(h, nullptr, nullptr), BRISOMATCAM_S_OK);
+  EXPECT_EQ(cam.Value(0x300), 1u) << "TriggerMode at the start";
+  // While streaming the settings go to the camera at once.
+  cam.ClearJournal();
+  ASSERT_EQ(lib.Function<PutU>("Brisomatcam_put_ExpoTime")(h, 0x12345), BRISOMATCAM_S_OK);
+  const auto writes = cam.Writes();
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ(writes.back().address, 0x200u);
+  EXPECT_EQ(writes.back().bytes, (std::vector<uint8_t>{0x45, 0x23, 0x01, 0x00})) << "little-endian, 4 bytes";
+  cam.ClearJournal();
+  ASSERT_EQ(lib.Function<PutU16>("Brisomatcam_put_ExpoAGain")(h, 0x123), BRISOMATCAM_S_OK);
+  ASSERT_FALSE(cam.Writes().empty());
+  EXPECT_EQ(cam.Writes().back().address, 0x204u);
+  EXPECT_EQ(cam.Writes().back().bytes, (std::vector<uint8_t>{0x01, 0x23})) << "big-endian, 2 bytes";
+  cam.ClearJournal();
+  ASSERT_EQ(lib.Function<PutU16>("Brisomatcam_Trigger")(h, 3), BRISOMATCAM_S_OK);
+  const auto fired = cam.Writes();
+  ASSERT_EQ(fired.size(), 2u);
+  EXPECT_EQ(fired[0].address, 0x210u);
+  EXPECT_EQ(fired[0].bytes, (std::vector<uint8_t>{3}));
+  EXPECT_EQ(fired[1].address, 0x308u);
+  EXPECT_EQ(api.stop(h), BRISOMATCAM_S_OK);
+
+  using ReadPtr = HRESULT(BRISOMATCAM_CALL*)(HVaskcam, const char*, int, void*);
+  using WritePtr = HRESULT(BRISOMATCAM_CALL*)(HVaskcam, const char*, int, const void*);
+  const auto readPtr = lib.Function<ReadPtr>("DllReadPtr");
+  char text[64] = {};
+  EXPECT_EQ(readPtr(h, "hwversion", 0, text), BRISOMATCAM_S_OK);
+  EXPECT_STREQ(text, "rev B");
+  EXPECT_EQ(readPtr(h, "tltype", 0, text), BRISOMATCAM_S_OK);
+  EXPECT_STREQ(text, "CL");
+  BrisomatcamChar wide[260] = {};
+  EXPECT_EQ(readPtr(h, "ctipath", 0, wide), BRISOMATCAM_S_OK);
+  const auto path = b.File().native();
+  EXPECT_EQ(IdString(wide), IdString(path.begin(), path.end()));
+  const char name[] = "left";
+  EXPECT_EQ(lib.Function<WritePtr>("DllWritePtr")(h, "name", 4, name), BRISOMATCAM_S_OK);
+  EXPECT_EQ(cam.Bytes(0x40), (std::vector<uint8_t>{'l', 'e', 'f', 't', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  api.close(h);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, GentlCamera, ::testing::Values("CXP", "CL"));

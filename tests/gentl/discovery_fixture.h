@@ -30,8 +30,10 @@ inline std::string UniqueModel(const std::string& stem) {
 // zipped from its memory.
 class CamPort {
  public:
-  CamPort(const std::string& model, const std::string& cls, const std::string& sn, const std::string& user = "")
-      : cam(ReadFile(HostPath(BCAM_FEATURE_CAM_ZIP))) {
+  // `raw`: the camera sends the scene's own samples (no sensor response).
+  CamPort(const std::string& model, const std::string& cls, const std::string& sn, const std::string& user = "",
+          bool raw = false)
+      : cam(ReadFile(HostPath(BCAM_FEATURE_CAM_ZIP)), raw) {
     cam.PokeText(0x0000, model);
     cam.PokeText(0x0020, cls);
     cam.PokeText(0x0030, sn);
@@ -123,12 +125,15 @@ class Bench {
   CamPort& Camera(int iface, const std::string& id, const std::string& model, const std::string& cls,
                   const std::string& sn, const std::string& user = "", const char* url = nullptr,
                   const std::string& moduleXml = "") {
-    cams_.push_back(std::make_unique<CamPort>(model, cls, sn, user));
+    cams_.push_back(std::make_unique<CamPort>(model, cls, sn, user, rawCameras));
     CamPort& c = *cams_.back();
     const std::string u = url != nullptr ? url : c.LocalUrl();
     Sim()->addDevice(iface, id.c_str(), u.c_str(), moduleXml.empty() ? nullptr : moduleXml.c_str(), c.Face());
     return c;
   }
+
+  // Cameras added from now on send the scene's own samples.
+  bool rawCameras = false;
 
   CtiMngr& Load() {
     manager_ = std::make_unique<CtiMngr>(ProducerList{file_}, nullptr);

@@ -10,7 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "discovery_fixture.h"
 #include "models/feature_cam/writers.h"
+#include "tl/names/tables.h"
 #include "peers/feature_cam/feature_cam.h"
 #include "support/library_copy.h"
 
@@ -155,6 +157,112 @@ TEST(FeatureWriters, BinningNeedsAChoiceAndAValidIndex) {
   EXPECT_EQ(bWriteHwBin(b.Target(), s), BRISOMATCAM_E_INVALIDARG);
   FeatureTarget none{b.access};
   EXPECT_EQ(bWriteHwBin(none, s), BRISOMATCAM_E_UNEXPECTED);
+}
+
+// The frame grabber's own description (the device module) beside a camera
+// whose description has one tap geometry, with a port journal of the
+// module's writes as (address, value).
+struct VendorBench {
+  VendorBench(const std::string& geometryEntry, uint32_t geometry, const FeatureTable& moduleTable)
+      : cam(ReadFile(HostPath(BCAM_FEATURE_CAM_ZIP))) {
+    std::string xml = ReadText(BCAM_FEATURE_CAM_XML);
+    xml.insert(xml.rfind("<Port Name=\"Device\"/>"),
+               EnumNode("DeviceTapGeometry", 0x3F0, {{geometryEntry, int(geometry)}}));
+    description = std::make_shared<TLCamXml>(xml, cam.ReadPort());
+    module = std::make_shared<TLXml>(
+        ModuleXml(EnumNode("CLTapConfiguration", 0x10, {{"BASE_2T8", 1}, {"MEDIUM_4T12", 3}, {"DECA_8T10", 4}}) +
+                  EnumNode("SelectAreaGeometry", 0x20, {{"1X2_1Y", 5}, {"1X4_1Y", 6}}) +
+                  IntegerNode("CLPixelWidth", 0x30) + IntegerNode("CLPixelHeight", 0x40) +
+                  EnumNode("DeviceTapGeometry", 0x50, {{geometryEntry, 9}})),
+        moduleTable);
+    FeatureSources s;
+    s.camera = DescribedPorts{description, cam.ReadPort(), cam.WritePort()};
+    s.rawFormatCount = uint32_t(description->rawFormats.size());
+    access.Attach(std::move(s));
+  }
+  FeatureTarget Target(bool magewell) {
+    FeatureTarget t{access};
+    t.camera = description.get();
+    t.module = module.get();
+    t.moduleWrite = [this](uint64_t a, const void* b, uint64_t* n) {
+      const auto* p = static_cast<const uint8_t*>(b);
+      uint32_t v = 0;
+      for (uint64_t i = 0; i < *n && i < 4; ++i) v = v << 8 | p[i];
+      writes.push_back({a, v});
+      return BRISOMATCAM_S_OK;
+    };
+    t.gentl = true;
+    t.magewell = magewell;
+    t.activeSilicon = !magewell;
+    return t;
+  }
+
+  FeatureCam cam;
+  std::shared_ptr<TLCamXml> description;
+  std::shared_ptr<TLXml> module;
+  FeatureAccess access;
+  std::vector<std::pair<uint64_t, uint32_t>> writes;
+};
+
+using ModuleWrites = std::vector<std::pair<uint64_t, uint32_t>>;
+
+TEST(FeatureWriters, TheCameraLinkGrabbersGetTheirTapSetUpAfterThePixelFormat) {
+  const struct {
+    const char* name;
+    bool magewell;
+    uint8_t format;
+    const char* entry;
+    uint32_t geometry;
+    uint32_t cameraFormat;
+    ModuleWrites want;
+  } cases[] = {
+      // Magewell: the tap text of the taps and the depth, then the area geometry after "Geometry_".
+      {"Magewell, 2 taps of 8 bits",
+       true,
+       0,
+       "Geometry_1X2_1Y",
+       0x21000000,
+       FeatureCam::kBayerRG8,
+       {{0x10, 1}, {0x20, 5}}},
+      {"Magewell, 4 taps of 12 bits",
+       true,
+       2,
+       "Geometry_1X4_1Y",
+       0x41000000,
+       FeatureCam::kBayerRG12,
+       {{0x10, 3}, {0x20, 6}}},
+      // ActiveSilicon: the geometry entry by its name, no tap texts.
+      {"ActiveSilicon", false, 0, "Geometry_1X2_1Y", 0x21000000, FeatureCam::kBayerRG8, {{0x50, 9}}},
+  };
+  for (const auto& c : cases) {
+    VendorBench b(c.entry, c.geometry, c.magewell ? GrabberFeatureList : DeviceFeatureList);
+    EXPECT_EQ(WritePixelFormat(b.Target(c.magewell), c.format, 1), BRISOMATCAM_S_OK) << c.name;
+    EXPECT_EQ(b.cam.Value(0x120), c.cameraFormat) << c.name;
+    EXPECT_EQ(b.writes, c.want) << c.name;
+  }
+}
+
+TEST(FeatureWriters, MagewellBinningSetsTheGrabbersPixelSizeOfTheFrameOrTheSmallerRegion) {
+  const struct {
+    CamRect roi;
+    ModuleWrites want;
+  } cases[] = {
+      {{}, {{0x30, 1024}, {0x40, 768}}},
+      {{0, 0, 512, 256}, {{0x30, 512}, {0x40, 256}}},
+  };
+  for (const auto& c : cases) {
+    VendorBench b("Geometry_1X2_1Y", 0x21000000, GrabberFeatureList);
+    FeatureSettings s;
+    s.binValue = 1;
+    s.roi = c.roi;
+    EXPECT_EQ(SetHwBin(b.Target(true), s, FeatureFrame{1024, 768}), BRISOMATCAM_S_OK);
+    EXPECT_EQ(b.cam.Value(0x124), 2u) << "the camera's Binning";
+    EXPECT_EQ(b.writes, c.want);
+    // ActiveSilicon: binning only.
+    VendorBench a("Geometry_1X2_1Y", 0x21000000, DeviceFeatureList);
+    EXPECT_EQ(SetHwBin(a.Target(false), s, FeatureFrame{1024, 768}), BRISOMATCAM_S_OK);
+    EXPECT_TRUE(a.writes.empty());
+  }
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ void LogBus(uint64_t f, bool c2630, Cam& device) {
     LogPrintf("%s: %s", kLog, bus);
   }
   if (f & MODEL_FLAGS_GRABBER) {
-    int32_t cti = 0;
-    if (device.GetNamedValue("ctipath", &cti) >= 0 && cti == 1) {
+    // A grabber camera of a GenTL producer answers 1 to "ctipath" without an output.
+    if (device.GetNamedValue("ctipath", nullptr) == 1) {
       char tl[64] = {}, vendor[64] = {};
       device.GetNamedValue("tltype", tl);
       device.GetNamedValue("vendor", vendor);

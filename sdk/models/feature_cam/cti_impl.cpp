@@ -2,6 +2,8 @@
 // stream, the hand-back of front buffers, stop and close.
 #include "models/feature_cam/cti_impl.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -36,7 +38,36 @@ std::string ProducerDeviceId(const std::string& id) {
 // ---- Creation ----------------------------------------------------------
 
 CtiImpl::CtiImpl(std::shared_ptr<CtiCam> record, const VaskcamModelV2* model)
-    : Cam(model, model != nullptr ? model->flag : 0, nullptr), record_(std::move(record)) {}
+    : FeatureSlots(model, model != nullptr ? model->flag : 0, nullptr), record_(std::move(record)) {}
+
+std::shared_ptr<const TLCamXml> CtiImpl::Description() const {
+  const std::shared_ptr<CtiCam> r = Record();
+  return r ? r->Camera() : nullptr;
+}
+
+HRESULT CtiImpl::TransportNamedValue(const std::string& name, void* out, uint32_t size) {
+  const bool path = name == "ctipath", vendor = name == "vendor", tltype = name == "tltype";
+  if (!path && !vendor && !tltype) return BRISOMATCAM_E_NOTIMPL;
+  if (path && out == nullptr) return 1;
+  const std::shared_ptr<CtiCam> r = Record();
+  if (!r) return BRISOMATCAM_E_UNEXPECTED;
+  if (out == nullptr) return BRISOMATCAM_E_POINTER;
+  if (path) {
+    // The producer's path as wide characters, cut to the output.
+    const auto native = r->Module()->Path().native();
+    const size_t capacity = size / sizeof(BrisomatcamChar);
+    const size_t n = std::min(native.size(), capacity - 1);
+    auto* text = static_cast<BrisomatcamChar*>(out);
+    for (size_t i = 0; i < n; ++i) text[i] = BrisomatcamChar(native[i]);
+    text[n] = 0;
+    return BRISOMATCAM_S_OK;
+  }
+  const std::string text = vendor ? r->Module()->vendor() : r->Interface()->tltype;
+  const size_t n = std::min<size_t>(text.size(), size - 1);
+  std::memcpy(out, text.data(), n);
+  static_cast<char*>(out)[n] = 0;
+  return BRISOMATCAM_S_OK;
+}
 
 CtiImpl::~CtiImpl() {
   std::shared_ptr<CtiEng> engine;
@@ -56,6 +87,7 @@ class ImplCti final : public Impl<CtiImpl, PlCti> {
     PlCti& layer = *this;
     device.layer = &layer;
     layer.cti = &device;
+    AttachIo(static_cast<CIo*>(&device));
     CopySerialNumber(layer, record->Camera()->deviceid);
     // The producer fills the front buffers on its own: each is prepared for
     // the layer's format when the engine's thread takes it.
@@ -128,7 +160,7 @@ HRESULT CtiImpl::bOpen(const FrontBufferExchange& exchange) {
   s.mirrored = true;
   s.module = DescribedPorts{r->DeviceModule(), CtiReadPort(f, device_), CtiWritePort(f, device_)};
   s.magewell = r->Module()->Vendor().magewell;
-  access_.Attach(std::move(s));
+  features.Attach(std::move(s));
   exchange_ = exchange;
   return BRISOMATCAM_S_OK;
 }
@@ -140,7 +172,7 @@ void CtiImpl::bClose() {
     r = std::move(record_);
   }
   if (!r) return;
-  access_.Detach();
+  features.Detach();
   if (device_ != nullptr) {
     port_ = nullptr;
     r->Module()->Functions().DevClose(device_);
@@ -156,7 +188,7 @@ void CtiImpl::bClose() {
 // ---- Programming -------------------------------------------------------
 
 FeatureTarget CtiImpl::Target(const CtiCam& record) const {
-  FeatureTarget t{access_};
+  FeatureTarget t{features};
   t.camera = record.Camera().get();
   t.module = record.DeviceModule().get();
   t.moduleWrite = CtiWritePort(record.Module()->Functions(), device_);
@@ -192,7 +224,7 @@ HRESULT CtiImpl::bSetFormatMode(uint8_t) {
 }
 
 HRESULT CtiImpl::bSetTrigger(uint8_t) {
-  WriteTriggerFeatures(access_, *this);
+  WriteTriggerFeatures(features, *this);
   return BRISOMATCAM_S_OK;
 }
 
@@ -250,7 +282,7 @@ HRESULT CtiImpl::bStream(FrontBuffer* buffers, int32_t count) {
   if (!engine) {
     if (buffers == nullptr || count < 0) return BRISOMATCAM_E_INVALIDARG;
     if (Cxp(*r)) {
-      const HRESULT hr = access_.put_command("AcquisitionStart");
+      const HRESULT hr = features.put_command("AcquisitionStart");
       if (hr < 0) return hr;
     }
     announced_.clear();
@@ -310,7 +342,7 @@ bool CtiImpl::interrupt_grab(bool enter) {
 
 void CtiImpl::StopStream() {
   const std::shared_ptr<CtiCam> r = Record();
-  if (r && Cxp(*r)) access_.put_command("AcquisitionStop");
+  if (r && Cxp(*r)) features.put_command("AcquisitionStop");
   std::shared_ptr<CtiEng> engine;
   {
     std::lock_guard<std::mutex> lock(fieldMutex_);

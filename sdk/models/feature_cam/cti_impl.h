@@ -5,8 +5,9 @@
 //            remote-device port), the programming after the first open
 //            (pixel format, binning, region), the stream through a CtiEng
 //            writing into the core's front buffers (handed back by
-//            bRequeue), close. Settings without a feature here answer
-//            E_NOTIMPL.
+//            bRequeue), close. Its settings are the shared feature map
+//            (FeatureSlots), with the producer's path, vendor and
+//            transport type among the named values.
 //   PlCti    the parameter layer: the grab priority reaches the engine.
 //   ImplCti  Impl<CtiImpl, PlCti>, built by new_cticam.
 //
@@ -27,21 +28,19 @@
 #include "foundation/ids/camera_id.h"
 #include "gentl/discovery/records.h"
 #include "gentl/stream/engine.h"
+#include "models/feature_cam/feature_slots.h"
 #include "models/feature_cam/writers.h"
 #include "tl/access/feature_access.h"
 #include "usb/device/cam.h"
-#include "usb/device/cam_unsupported.h"
 
 namespace bcam {
 
 class Implcfg;
 
-class CtiImpl : public Cam {
+class CtiImpl : public FeatureSlots {
  public:
   CtiImpl(std::shared_ptr<CtiCam> record, const VaskcamModelV2* model);
   ~CtiImpl() override;
-
-  PlBase* layer = nullptr;  // set by ImplCti
 
   bool IsOpen() override { return Record() != nullptr; }
   uint64_t GetCaps() override;
@@ -59,12 +58,9 @@ class CtiImpl : public Cam {
   HRESULT bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) override;
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;
 
-  // Settings without a feature here.
-  BCAM_CAM_MODEL_CONTROLS_NOTIMPL
-  HRESULT bReadDefect(std::vector<uint8_t>&) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bRdEEPROM(uint32_t, void*, uint32_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bWrEEPROM(uint32_t, const void*, uint32_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bGetEEPROMSize() override { return BRISOMATCAM_E_NOTIMPL; }
+  std::shared_ptr<const TLCamXml> Description() const override;
+  // "ctipath" (a null out answers 1), "vendor", "tltype".
+  HRESULT TransportNamedValue(const std::string& name, void* out, uint32_t size) override;
 
   // The start and stop hooks of the joined camera object.
   HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
@@ -92,7 +88,6 @@ class CtiImpl : public Cam {
   DEV_HANDLE device_ = nullptr;
   bool busyHeld_ = false;  // this object took the interface's busy semaphore
   PORT_HANDLE port_ = nullptr;
-  FeatureAccess access_;
   PauseGate gate_;
   std::atomic<uint32_t> frameCount_{0};
 };
