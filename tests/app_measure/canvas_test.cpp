@@ -205,6 +205,14 @@ TEST_F(CanvasTest, AChangeOfAShapeAfterAPaintShowsOnTheNextPaint) {
   shot = canvas_->grab().toImage();
   EXPECT_GT(CountIn(shot, lowered, LineLike), 190);
 
+  // On a device of twice the pixels the line lies at twice the place.
+  QImage fine(canvas_->size() * 2, QImage::Format_RGB32);
+  fine.setDevicePixelRatio(2);
+  canvas_->render(&fine);
+  EXPECT_GT(CountIn(fine, QRect(600, 516, 401, 8), LineLike), 390);
+  EXPECT_EQ(CountIn(fine, QRect(600, 396, 401, 8), LineLike), 0);
+  EXPECT_EQ(CountIn(fine, QRect(0, 0, 590, 1200), LineLike), 0);
+
   // At another zoom the line is drawn at its new place; removed, it is gone.
   view_.setScale(1.0);
   host_.zoom = 1;
