@@ -8,9 +8,15 @@
 
 #include "measure/commands.h"
 #include "measure/host_access.h"
+#include "measure/look_hash.h"
 #include "measure/shape_factory.h"
 
-KjMeasureManager::KjMeasureManager() : m_undoStack(new QUndoStack(this)) { qRegisterMetaType<eMMsg>("eMMsg"); }
+KjMeasureManager::KjMeasureManager() : m_undoStack(new QUndoStack(this)) {
+  qRegisterMetaType<eMMsg>("eMMsg");
+  connect(this, &KjMeasureManager::postMeasureMsg, this, [this](eMMsg msg) {
+    if (msg != MMSG_CURSOR && msg != MMSG_NONE) ++m_revision;
+  });
+}
 
 KjMeasureManager::~KjMeasureManager() {
   // The history first: its steps delete the shapes they hold (never a
@@ -179,11 +185,28 @@ void KjMeasureManager::enableCalibration(bool on) {
 }
 
 void KjMeasureManager::paint(QPainter& painter) {
-  if (m_calibShape) {
-    m_calibShape->paintShape(painter);
-    emit calibrationLengthChanged(m_calibShape->getLength());
-  }
+  paintShapes(painter);
+  reportCalibration();
+}
+
+void KjMeasureManager::paintShapes(QPainter& painter) {
+  if (m_calibShape) m_calibShape->paintShape(painter);
   for (KjShape* shape : m_shapes) shape->paintShape(painter);
+}
+
+void KjMeasureManager::reportCalibration() {
+  if (m_calibShape) emit calibrationLengthChanged(m_calibShape->getLength());
+}
+
+quint64 KjMeasureManager::lookKey() const {
+  LookHash hash;
+  hash.add(m_revision).add(quint64(m_shapes.size()));
+  for (const KjShape* shape : m_shapes) {
+    hash.add(quint64(reinterpret_cast<quintptr>(shape)));
+    shape->addLook(hash);
+  }
+  if (m_calibShape) m_calibShape->addLook(hash.add(quint64(reinterpret_cast<quintptr>(m_calibShape))));
+  return hash.value();
 }
 
 void KjMeasureManager::addExifShapes(const QList<KjShape*>& shapes) { _addAllShapes(shapes); }

@@ -46,7 +46,17 @@ class KjMeasureManager : public QObject {
   void mouseRelease(QMouseEvent* event, const QPointF& p);
   void mouseDoubleClick(QMouseEvent* event, const QPointF& p);
   void move(eDirection direction, int step);
+  // Draws the calibration line and the shapes (image coordinates: the
+  // painter carries the zoom), then reports the calibration length.
   void paint(QPainter& painter);
+  void paintShapes(QPainter& painter);
+  // calibrationLengthChanged with the calibration line's length, if any.
+  void reportCalibration();
+  bool hasShapes() const { return m_calibShape || !m_shapes.isEmpty(); }
+  // A hash of everything the shapes' drawing depends on in the manager and
+  // the shapes: the list, each shape's look and a count of the messages
+  // posted (MMSG_CURSOR aside).
+  quint64 lookKey() const;
 
   void setCurShape(KjShape* shape);
   KjShape* curShape() const { return m_curShape; }
@@ -141,4 +151,5 @@ class KjMeasureManager : public QObject {
   bool m_dragMoved = false;
   bool m_labelMoved = false;
   int m_handleIndex = -1;
+  quint64 m_revision = 0;
 };

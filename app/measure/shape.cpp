@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "measure/host_access.h"
+#include "measure/look_hash.h"
 
 double KjShape::m_fW = 0;
 double KjShape::m_fH = 0;
@@ -246,4 +247,11 @@ void KjShape::paintFocusRect(QPainter& painter) {
     painter.drawRect(label.translated(m_offset));
   }
   painter.restore();
+}
+
+void KjShape::addLook(LookHash& hash) const {
+  hash.add(quint64(m_type)).add(m_pts).add(m_externPts).add(m_distPts).add(m_labelDiff);
+  hash.add(quint64(m_visible) | quint64(m_lock) << 1 | quint64(m_focus) << 2);
+  hash.add(quint64(m_color.rgba64())).add(quint64(m_penWidth)).add(quint64(m_penStyle));
+  hash.add(quint64(m_shownLabels)).add(getText());
 }

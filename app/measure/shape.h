@@ -23,6 +23,7 @@
 
 #include "measure/shape_types.h"
 
+class LookHash;
 class QPainter;
 
 class KjShape {
@@ -65,6 +66,9 @@ class KjShape {
   virtual double getDistance() const { return -1; }
   virtual void paintShapePrivate(QPainter& painter) const = 0;
   virtual QPointF getPosition() const { return {}; }
+  // Adds to `hash` everything the shape's drawing depends on (a kind with
+  // state of its own adds that too).
+  virtual void addLook(LookHash& hash) const;
 
   // Points: (0, 0) for an index outside the list.
   QPointF getPt(int i) const;

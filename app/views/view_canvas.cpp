@@ -92,12 +92,10 @@ void KjWidget::paintEvent(QPaintEvent* event) {
     painter.drawImage(rect(), image);
   }
   view_->paintOverlay(painter);
-  // The shapes in image coordinates: the painter carries the zoom.
+  // The shapes come from their own image, drawn again only when they or
+  // the zoom, the visible part or the frame change.
   shareFrame();
-  painter.save();
-  painter.scale(view_->getScale(), view_->getScale());
-  manager_->paint(painter);
-  painter.restore();
+  overlay_.paint(painter, *manager_, view_->getScale(), visibleRegion().boundingRect() & rect(), event->rect());
 }
 
 void KjWidget::mousePressEvent(QMouseEvent* event) {

@@ -7,7 +7,8 @@
 // and right), moves, releases and double clicks in image coordinates (zoom
 // and scroll taken out), paints the shapes over the frame, sets the cursor
 // the manager asks for and passes the manager's other messages on as the
-// view's customMeasureMsg. Before it paints or forwards an event it sets
+// view's customMeasureMsg. The shapes are laid over the frame from a
+// KjShapeOverlay, drawn again only when they change. Before it paints or forwards an event it sets
 // the shapes' shared frame size and offset to its own frame. Its undo and
 // redo actions (Ctrl+Z, Ctrl+Shift+Z) work the manager's history.
 #pragma once
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include "measure/measure_codes.h"
+#include "measure/shape_overlay.h"
 
 class KjMeasureManager;
 class KjView;
@@ -30,6 +32,7 @@ class KjWidget : public QWidget {
   KjMeasureManager* getMManager() const { return manager_; }
   QAction* undoAction() const { return undoAction_; }
   QAction* redoAction() const { return redoAction_; }
+  const KjShapeOverlay& overlay() const { return overlay_; }
   // The canvas position `pos` in image coordinates, kept inside the frame.
   QPointF toImage(const QPointF& pos) const;
   // Points the shapes' shared frame size and paint offset at this canvas.
@@ -50,4 +53,5 @@ class KjWidget : public QWidget {
   KjMeasureManager* manager_;
   QAction* undoAction_;
   QAction* redoAction_;
+  KjShapeOverlay overlay_;
 };

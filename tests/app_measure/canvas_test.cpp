@@ -19,6 +19,7 @@
 #include "base/map_loader.h"
 #include "base/message_box.h"
 #include "fake_host.h"
+#include "measure/lines.h"
 #include "measure/measure_manager.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
@@ -155,6 +156,72 @@ TEST_F(CanvasTest, ADragStopsAtTheFrameEdgeAndTheCursorFollowsTheShape) {
   MoveMouse(canvas_, QPoint(-50, 900));
   QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(-50, 900));
   EXPECT_EQ(manager_->curShape()->points(), QList<QPointF>({{20, 30}, {0, 300}}));
+}
+
+// The canvas pixels in `box` for which `is` holds.
+int CountIn(const QImage& shot, const QRect& box, bool (*is)(const QColor&)) {
+  int n = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) n += is(shot.pixelColor(x, y)) ? 1 : 0;
+  return n;
+}
+
+bool Blue(const QColor& c) { return c.blue() > 120 && c.red() < 100 && c.green() < 100; }
+
+TEST_F(CanvasTest, AChangeOfAShapeAfterAPaintShowsOnTheNextPaint) {
+  auto* line = new KjArbLine;
+  line->setPt(0, {150, 100});
+  line->setPt(1, {250, 100});
+  manager_->addExifShapes({line});
+  manager_->setCurShape(nullptr);
+  const QRect along(300, 197, 201, 6), lowered(300, 257, 201, 6);
+  // A paint of a part first, then of the whole canvas: the whole shows.
+  canvas_->repaint(QRect(0, 0, 40, 40));
+  QImage shot = canvas_->grab().toImage();
+  EXPECT_GT(CountIn(shot, along, LineLike), 190);
+  // Nothing changed: the shapes are not drawn again, the picture is the same.
+  EXPECT_EQ(canvas_->grab().toImage(), shot);
+  EXPECT_FALSE(canvas_->overlay().redrawn());
+
+  // Through the manager (undoable), then on the shape itself (no message).
+  manager_->setColor(line, QColor(0, 0, 255));
+  shot = canvas_->grab().toImage();
+  EXPECT_TRUE(canvas_->overlay().redrawn());
+  EXPECT_EQ(CountIn(shot, along, LineLike), 0);
+  EXPECT_GT(CountIn(shot, along, Blue), 190);
+  line->setPt(0, {150, 130});
+  line->setPt(1, {250, 130});
+  shot = canvas_->grab().toImage();
+  EXPECT_EQ(CountIn(shot, along, Blue), 0);
+  EXPECT_GT(CountIn(shot, lowered, Blue), 190);
+  // The label follows the line down; the selection brings the handles.
+  const QRectF box = line->getLabelUpdateRect();
+  EXPECT_GT(CountIn(shot, QRect((box.topLeft() * 2).toPoint(), (box.bottomRight() * 2).toPoint()), Red), 50);
+  manager_->setCurShape(line);
+  shot = canvas_->grab().toImage();
+  EXPECT_GT(CountIn(shot, QRect(294, 253, 13, 5), Blue), 5);  // the top of a handle, above the line
+  manager_->setCurShape(nullptr);
+  manager_->undoStack()->undo();  // the colour back
+  shot = canvas_->grab().toImage();
+  EXPECT_GT(CountIn(shot, lowered, LineLike), 190);
+
+  // On a device of twice the pixels the line lies at twice the place.
+  QImage fine(canvas_->size() * 2, QImage::Format_RGB32);
+  fine.setDevicePixelRatio(2);
+  canvas_->render(&fine);
+  EXPECT_GT(CountIn(fine, QRect(600, 516, 401, 8), LineLike), 390);
+  EXPECT_EQ(CountIn(fine, QRect(600, 396, 401, 8), LineLike), 0);
+  EXPECT_EQ(CountIn(fine, QRect(0, 0, 590, 1200), LineLike), 0);
+
+  // At another zoom the line is drawn at its new place; removed, it is gone.
+  view_.setScale(1.0);
+  host_.zoom = 1;
+  shot = canvas_->grab().toImage();
+  EXPECT_GT(CountIn(shot, QRect(150, 128, 101, 5), LineLike), 95);
+  EXPECT_EQ(CountIn(shot, lowered & shot.rect(), LineLike), 0);
+  manager_->rmAllObjects();
+  shot = canvas_->grab().toImage();
+  EXPECT_EQ(CountIn(shot, shot.rect(), LineLike), 0);
 }
 
 class MainWindowMeasureTest : public ::testing::Test {
