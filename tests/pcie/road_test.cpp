@@ -143,14 +143,16 @@ TEST(PcieRoad, ListedOpenedByItsIdAndStreamedAsTheGrabberSent) {
   road.sim.ClearJournal();
   HVaskcam h = Brisomatcam_Open(Wide("|kjpciedrv0").c_str());
   ASSERT_NE(h, nullptr);
-  // The open: PixelFormat (the camera offers several), Binning and its mode,
-  // then the full frame, offsets first; through the channel's writes.
+  // The open: LowNoise (the camera has the feature), PixelFormat (it offers
+  // several), Binning and its mode, then the full frame, offsets first;
+  // through the channel's writes.
   std::vector<uint32_t> written;
   for (const auto& e : road.sim.Journal())
     if (e.kind == pciesim::Taken::Write) written.push_back(e.address);
-  EXPECT_EQ(written, (std::vector<uint32_t>{0x120, 0x124, 0x128, 0x118, 0x11C, 0x110, 0x114}));
+  EXPECT_EQ(written, (std::vector<uint32_t>{0x304, 0x120, 0x124, 0x128, 0x118, 0x11C, 0x110, 0x114}));
   EXPECT_EQ(road.sim.Registers(0x110, 4), (std::vector<uint8_t>{0, 0, 1, 0}));
   ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_RAW, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(h, 0), BRISOMATCAM_S_OK);
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     road.sim.ClearJournal();
@@ -160,6 +162,13 @@ TEST(PcieRoad, ListedOpenedByItsIdAndStreamedAsTheGrabberSent) {
     if (run == 0) {
       ASSERT_EQ(Brisomatcam_StartPullModeWithCallback(h, nullptr, nullptr), BRISOMATCAM_S_OK);
       PullRaw(h, road.stream, 10);
+      // While streaming, settings reach the camera's features through the
+      // channel in the description's length and byte order (the feature
+      // map the GenTL twin shares).
+      ASSERT_EQ(Brisomatcam_put_ExpoTime(h, 0x12345), BRISOMATCAM_S_OK);
+      EXPECT_EQ(road.sim.Registers(0x200, 4), (std::vector<uint8_t>{0x45, 0x23, 0x01, 0x00}));
+      ASSERT_EQ(Brisomatcam_put_ExpoAGain(h, 0x123), BRISOMATCAM_S_OK);
+      EXPECT_EQ(road.sim.Registers(0x204, 2), (std::vector<uint8_t>{0x01, 0x23}));
     } else {
       ASSERT_EQ(Brisomatcam_StartPushModeV2(h, &Pushed::Push, &pushed), BRISOMATCAM_S_OK);
       ASSERT_TRUE(Eventually([&] { return pushed.Count() >= 10; }));

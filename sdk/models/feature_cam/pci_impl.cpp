@@ -26,7 +26,16 @@ constexpr int64_t kPciBusyWaitMs = 3000;
 // ---- Creation ----------------------------------------------------------
 
 PciImpl::PciImpl(std::shared_ptr<pcie::PciCam> record, const VaskcamModelV2* model)
-    : PciCamControls(model, model != nullptr ? model->flag : 0, nullptr), record_(std::move(record)) {}
+    : FeatureSlots(model, model != nullptr ? model->flag : 0, nullptr), record_(std::move(record)) {
+  // What one register exchange of the channel moves.
+  readBlockLimit = pcie::kMaxReadBytes;
+  writeBlockLimit = pcie::kMaxWriteBytes;
+}
+
+std::shared_ptr<const TLCamXml> PciImpl::Description() const {
+  const std::shared_ptr<pcie::PciCam> r = Record();
+  return r ? r->Camera() : nullptr;
+}
 
 PciImpl::~PciImpl() {
   std::shared_ptr<pcie::PciEng> engine;
@@ -46,6 +55,7 @@ class ImplPci final : public Impl<PciImpl, PlPci> {
     PlPci& layer = *this;
     device.layer = &layer;
     layer.pci = &device;
+    AttachIo(static_cast<CIo*>(&device));
     CopySerialNumber(layer, record->Camera()->deviceid);
     prepareFrame = [&layer](FrontBuffer* b) { layer.PrepareFrame(b); };
     FirstOpen();
@@ -123,7 +133,7 @@ HRESULT PciImpl::bOpen(const FrontBufferExchange& exchange) {
     return WritePort(uint32_t(address), data, size);
   };
   s.rawFormatCount = uint32_t(r->Camera()->rawFormats.size());
-  access_.Attach(std::move(s));
+  features.Attach(std::move(s));
   exchange_ = exchange;
   return BRISOMATCAM_S_OK;
 }
@@ -136,7 +146,7 @@ void PciImpl::bClose() {
   }
   if (!r) return;
   BCAM_LOG_DEBUG("release", "id = %s", r->Channel()->Id().c_str());
-  access_.Detach();
+  features.Detach();
   // Only an open that took the channel gives it back.
   if (busyHeld_) {
     if (pcie::PciMngr* m = pcie::PciManager())
@@ -151,7 +161,7 @@ void PciImpl::bClose() {
 // ---- Programming -------------------------------------------------------
 
 FeatureTarget PciImpl::Target(const pcie::PciCam& record) const {
-  FeatureTarget t{access_};
+  FeatureTarget t{features};
   t.camera = record.Camera().get();
   return t;
 }
@@ -180,7 +190,7 @@ HRESULT PciImpl::bSetFormatMode(uint8_t) {
 }
 
 HRESULT PciImpl::bSetTrigger(uint8_t) {
-  WriteTriggerFeatures(access_, *this);
+  WriteTriggerFeatures(features, *this);
   return BRISOMATCAM_S_OK;
 }
 
@@ -222,7 +232,7 @@ HRESULT PciImpl::bFlush() {
     BCAM_LOG_DEBUG("flush", "%s", "");
     engine->Flush();
   }
-  return access_.put_command("Flush");
+  return features.put_command("Flush");
 }
 
 // ---- Stream ------------------------------------------------------------

@@ -26,28 +26,23 @@
 #include "camera/object/pl_base.h"
 #include "camera/sync/pause_gate.h"
 #include "foundation/ids/camera_id.h"
+#include "models/feature_cam/feature_slots.h"
 #include "models/feature_cam/writers.h"
 #include "pcie/record/pci_cam.h"
 #include "pcie/stream/engine.h"
 #include "tl/access/feature_access.h"
 #include "usb/device/cam.h"
-#include "usb/device/cam_unsupported.h"
 
 namespace bcam {
 
-// The model controls a grabber camera lacks; the flush is the object's own.
-class PciCamControls : public Cam {
- public:
-  using Cam::Cam;
-  BCAM_CAM_MODEL_CONTROLS_NOTIMPL
-};
-
-class PciImpl : public PciCamControls {
+// The camera settings are the feature map the GenTL twin shares
+// (FeatureSlots); the flush is the object's own.
+class PciImpl : public FeatureSlots {
  public:
   PciImpl(std::shared_ptr<pcie::PciCam> record, const VaskcamModelV2* model);
   ~PciImpl() override;
 
-  PlBase* layer = nullptr;  // set by ImplPci
+  std::shared_ptr<const TLCamXml> Description() const override;
 
   bool IsOpen() override { return Record() != nullptr; }
   uint64_t GetCaps() override;
@@ -64,10 +59,6 @@ class PciImpl : public PciCamControls {
   HRESULT bWriteRoi(const CamRect& rect) override;
   HRESULT bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) override;
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;
-  HRESULT bReadDefect(std::vector<uint8_t>&) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bRdEEPROM(uint32_t, void*, uint32_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bWrEEPROM(uint32_t, const void*, uint32_t) override { return BRISOMATCAM_E_NOTIMPL; }
-  HRESULT bGetEEPROMSize() override { return BRISOMATCAM_E_NOTIMPL; }
 
   HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
@@ -94,7 +85,6 @@ class PciImpl : public PciCamControls {
   std::shared_ptr<pcie::PciEng> engine_;
   FrontBufferExchange exchange_;
   bool busyHeld_ = false;
-  FeatureAccess access_;
   PauseGate gate_;
   std::atomic<uint32_t> frameCount_{0};
 };
