@@ -31,9 +31,14 @@ TEST(GentlOpen, ASecondOpenOfTheInterfaceIsBusyAfterThreeSecondsAndARefusedOneRe
   {
     CtiImpl second(record, record->Model());
     auto open = std::async(std::launch::async, [&] { return second.bOpen(FrontBufferExchange()); });
-    // The clock moves a millisecond at a time until the open gives up; it
-    // started at 0, so the time it answered is at least its wait.
-    for (int i = 0; i < 20000 && open.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i) {
+    // The clock moves a millisecond at a time until the open gives up (for
+    // as long as it takes: the open's thread may start its wait late on a
+    // loaded machine); it started at 0, so the time it answered is at least
+    // its wait.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; open.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+                    std::chrono::steady_clock::now() < end;
+         ++i) {
       clock.AdvanceMs(1);
       if (i % 16 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

@@ -46,8 +46,9 @@ TEST_F(GigeExports, EnableOnceListTheCamerasAndReadTheirIdentity) {
 
   VaskcamDeviceV2 list[128];
   ASSERT_TRUE(WaitUntil([&] { return Brisomatcam_EnumV2(list) == 2; }, 3000));
-  // The change callback comes from the back-end's thread, after the list.
-  EXPECT_TRUE(WaitUntil([&] { return g_listChanges.load() >= 1; }, 3000));
+  // The change callback comes from the back-end's thread, after the list
+  // (a sanitized build on a loaded machine may take seconds for it).
+  EXPECT_TRUE(WaitUntil([&] { return g_listChanges.load() >= 1; }, 20000));
   // Both cameras carry the model's name: the address tells them apart.
   for (int i = 0; i < 2; ++i) EXPECT_EQ(Text(list[i].displayname), "SIMCAM-C1(" + CamIp() + ")");
   EXPECT_EQ(Text(list[0].id), "~sim-0001");

@@ -148,6 +148,7 @@ HRESULT FeatureCam::Journaled(bool write, uint64_t address, const uint8_t* bytes
 }
 
 HRESULT FeatureCam::Read(uint64_t address, void* buffer, uint64_t* size) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   if (failNext_) {
     const HRESULT hr = *failNext_;
     failNext_.reset();
@@ -218,6 +219,7 @@ void FeatureCam::Command(const Register& reg) {
 }
 
 HRESULT FeatureCam::Write(uint64_t address, const void* buffer, uint64_t* size) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   const uint64_t asked = *size;
   if (failNext_) {
@@ -251,17 +253,20 @@ HRESULT FeatureCam::Write(uint64_t address, const void* buffer, uint64_t* size) 
 }
 
 uint64_t FeatureCam::Value(uint64_t address) const {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   uint64_t at = 0;
   const Cell* cell = Find(address, 1, &at);
   return cell != nullptr ? Decode(cell->bytes.data(), *cell->reg) : 0;
 }
 
 void FeatureCam::Poke(uint64_t address, uint64_t value) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   uint64_t at = 0;
   if (Cell* cell = Find(address, 1, &at)) Encode(value, *cell->reg, cell->bytes.data());
 }
 
 void FeatureCam::PokeText(uint64_t address, const std::string& text) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   uint64_t at = 0;
   if (Cell* cell = Find(address, 1, &at)) {
     std::fill(cell->bytes.begin(), cell->bytes.end(), 0);
@@ -270,12 +275,14 @@ void FeatureCam::PokeText(uint64_t address, const std::string& text) {
 }
 
 std::vector<uint8_t> FeatureCam::Bytes(uint64_t address) const {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   uint64_t at = 0;
   const Cell* cell = Find(address, 1, &at);
   return cell != nullptr ? cell->bytes : std::vector<uint8_t>{};
 }
 
 std::vector<JournalEntry> FeatureCam::Writes() const {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   std::vector<JournalEntry> w;
   for (const JournalEntry& e : journal_)
     if (e.write) w.push_back(e);
@@ -287,6 +294,7 @@ std::vector<JournalEntry> FeatureCam::Writes() const {
 namespace bcam::featurecam {
 
 FeatureCam::Frame FeatureCam::Capture(uint32_t counter) const {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   Frame out;
   out.pixelFormat = uint32_t(ValueByName("PixelFormat"));
   const unsigned depth = out.pixelFormat == kBayerRG8 ? 8 : 12;

@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,8 +91,15 @@ class FeatureCam {
   void PokeText(uint64_t address, const std::string& text);
   std::vector<uint8_t> Bytes(uint64_t address) const;
 
-  const std::vector<JournalEntry>& Journal() const { return journal_; }
-  void ClearJournal() { journal_.clear(); }
+  // The accesses so far (a copy: the host's threads go on adding to it).
+  std::vector<JournalEntry> Journal() const {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    return journal_;
+  }
+  void ClearJournal() {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    journal_.clear();
+  }
   // The writes of the journal only.
   std::vector<JournalEntry> Writes() const;
 
@@ -132,6 +140,9 @@ class FeatureCam {
   uint64_t ValueByName(const char* name) const;
   HRESULT Journaled(bool write, uint64_t address, const uint8_t* bytes, uint64_t size, HRESULT hr);
 
+  // Registers and journal: the host reads and writes from its threads (an
+  // exposure from the stream's auto exposure) while the test reads them.
+  mutable std::recursive_mutex mutex_;
   std::map<uint64_t, Cell> cells_;
   std::unique_ptr<usbsim::SimFilming> filming_;
   std::string zip_;
