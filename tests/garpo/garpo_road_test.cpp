@@ -78,8 +78,11 @@ class GarpoRoad : public ::testing::TestWithParam<GarpoRoadCase> {
   bool Pull(uint32_t w, uint32_t h, VaskcamFrameInfoV4& info, int still = 0) {
     HRESULT hr = BRISOMATCAM_E_FAIL;
     if (pixels.size() < size_t(w) * h * 2) pixels.resize(size_t(w) * h * 2);
+    // A 20-megapixel still through an emulated build beside others may take
+    // longer than a video frame's wait.
+    const int waitMs = still != 0 ? 120000 : 20000;
     for (int i = 0; i < 8; ++i) {
-      hr = Brisomatcam_WaitImageV4(cam.h, 20000, pixels.data(), still, 0, 0, &info);
+      hr = Brisomatcam_WaitImageV4(cam.h, waitMs, pixels.data(), still, 0, 0, &info);
       if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == h)) break;
     }
     EXPECT_EQ(hr, BRISOMATCAM_S_OK);

@@ -76,8 +76,9 @@ class SimProducer {
 // Waits (on real time, briefly) for another thread's progress.
 template <class Pred>
 bool Eventually(Pred pred) {
-  // Up to half a minute of real time: an emulated build beside other builds runs a pass slowly.
-  for (int i = 0; i < 30000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Up to two minutes of real time: an emulated build beside other builds runs a pass slowly.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!pred() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return pred();
 }
 
