@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
+#include "support/await_image.h"
 #include "models/family_b/family_b_device.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
@@ -82,7 +83,7 @@ class GarpoRoad : public ::testing::TestWithParam<GarpoRoadCase> {
     // longer than a video frame's wait.
     const int waitMs = still != 0 ? 120000 : 20000;
     for (int i = 0; i < 8; ++i) {
-      hr = Brisomatcam_WaitImageV4(cam.h, waitMs, pixels.data(), still, 0, 0, &info);
+      hr = test::AwaitImage(cam.h, waitMs, pixels.data(), still, 0, 0, &info);
       if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == h)) break;
     }
     EXPECT_EQ(hr, BRISOMATCAM_S_OK);

@@ -36,16 +36,18 @@ class GigeExports : public GigeManagerNet {
 TEST_F(GigeExports, EnableOnceListTheCamerasAndReadTheirIdentity) {
   Start();
   gige_detail::ResetForTest();
-  Camera();
-  Camera(test::SecondCamera());
   EXPECT_EQ(DllGigeEnable(nullptr, nullptr), 0) << "the first call starts the back-end";
   EXPECT_EQ(Brisomatcam_GigeEnableV2(OnListChange, &g_listChanges, "wifi2;x"), 0)
       << "installs the callback the first call did not give";
   EXPECT_EQ(Brisomatcam_GigeEnable(OnListChange, &g_listChanges), 1) << "a callback is installed already";
   EXPECT_EQ(Brisomatcam_GigeEnable(nullptr, nullptr), 1);
+  // The cameras come up once the callback is in place: a list the back-end
+  // had found before would have changed with nobody told.
+  Camera();
+  Camera(test::SecondCamera());
 
   VaskcamDeviceV2 list[128];
-  ASSERT_TRUE(WaitUntil([&] { return Brisomatcam_EnumV2(list) == 2; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return Brisomatcam_EnumV2(list) == 2; }, 20000));
   // The change callback comes from the back-end's thread, after the list
   // (a sanitized build on a loaded machine may take seconds for it).
   EXPECT_TRUE(WaitUntil([&] { return g_listChanges.load() >= 1; }, 20000));

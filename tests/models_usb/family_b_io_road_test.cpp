@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
+#include "support/await_image.h"
 #include "models/family_b/family_b_device.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
@@ -115,7 +116,7 @@ class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {
       if (pixels.size() < size_t(fullW) * fullH * 2) pixels.resize(size_t(fullW) * fullH * 2);
       // A still of the largest sensors (20 MP through the simulated bus)
       // takes long on the bench's pumped clock under the sanitizers.
-      hr = Brisomatcam_WaitImageV4(cam.h, still != 0 ? 120000 : 20000, pixels.data(), still, 0, 0, &info);
+      hr = test::AwaitImage(cam.h, still != 0 ? 120000 : 20000, pixels.data(), still, 0, 0, &info);
       if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == h)) break;
     }
     EXPECT_EQ(hr, BRISOMATCAM_S_OK);
@@ -263,7 +264,7 @@ TEST_P(FamilyBIoRoad, ADoubledExposureDoublesTheRawSignal) {
   pixels.resize(size_t(3840) * 2160 * 2);
   const auto level = [&]() -> std::optional<double> {
     VaskcamFrameInfoV4 info{};
-    if (Brisomatcam_WaitImageV4(cam.h, 20000, pixels.data(), 0, 0, 0, &info) != BRISOMATCAM_S_OK) return std::nullopt;
+    if (test::AwaitImage(cam.h, 20000, pixels.data(), 0, 0, 0, &info) != BRISOMATCAM_S_OK) return std::nullopt;
     const size_t n = size_t(info.width) * info.height;
     return double(std::accumulate(pixels.begin(), pixels.begin() + n, uint64_t(0))) / double(n);
   };

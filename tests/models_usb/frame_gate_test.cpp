@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
+#include "support/await_image.h"
 #include "models/exposure_timing.h"
 #include "models/frame_gate/cdalmo01.h"
 #include "models/frame_gate/cdalmo02.h"
@@ -400,7 +401,7 @@ TEST(Dalmo02Unit, StartProgramsTheTablesTheStartRequestAndOpensTheGate) {
 HRESULT GateFrame(HVaskcam h, std::vector<uint8_t>& pixels, uint32_t w, uint32_t height, VaskcamFrameInfoV4& info) {
   HRESULT hr = BRISOMATCAM_E_PENDING;
   for (int i = 0; i < 8; ++i) {
-    hr = Brisomatcam_WaitImageV4(h, 20000, pixels.data(), 0, 8, 0, &info);
+    hr = test::AwaitImage(h, 20000, pixels.data(), 0, 8, 0, &info);
     if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == height)) break;
   }
   return hr;

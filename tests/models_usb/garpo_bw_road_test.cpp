@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
+#include "support/await_image.h"
 #include "models/family_b/garpo_bw/cgarpo07.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
@@ -36,7 +37,7 @@ class Garpo07Road : public ::testing::Test {
   // The next frame of `bits` bits per pixel (0: the native samples).
   HRESULT Pull(int bits, VaskcamFrameInfoV4& info) {
     pixels.assign(size_t(5440) * 3648 * 3, 0);
-    return Brisomatcam_WaitImageV4(cam->h, 20000, pixels.data(), 0, bits, 0, &info);
+    return test::AwaitImage(cam->h, 20000, pixels.data(), 0, bits, 0, &info);
   }
 
   std::unique_ptr<FamilyBBench<CGARPO07>> cam;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "brisomatcam.h"
+#include "support/await_image.h"
 #include "models/exposure_timing.h"
 
 namespace bcam::unittest {
@@ -37,7 +38,7 @@ class KorveStream : public ::testing::Test {
   // One raw frame, checked byte for byte against what the firmware sent.
   void PullChecked(uint32_t width, uint32_t height) {
     VaskcamFrameInfoV4 info{};
-    ASSERT_EQ(Brisomatcam_WaitImageV4(sim.h, 10000, pixels.data(), 0, 0, 0, &info), BRISOMATCAM_S_OK);
+    ASSERT_EQ(test::AwaitImage(sim.h, 10000, pixels.data(), 0, 0, 0, &info), BRISOMATCAM_S_OK);
     EXPECT_EQ(info.width, width);
     EXPECT_EQ(info.height, height);
     const std::vector<uint8_t> want = DeviceFrameOf(pixels.data(), width * height);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "support/await_image.h"
 #include "models_usb/level_unit.h"
 #include "pipeline/statistics/level_range.h"
 
@@ -34,7 +35,7 @@ class Road {
   // One frame pulled (the image kept in Pixels()).
   void Pull() {
     VaskcamFrameInfoV4 info{};
-    ASSERT_EQ(Brisomatcam_WaitImageV4(unit_.h, 10000, pixels_.data(), 0, 0, -1, &info), BRISOMATCAM_S_OK)
+    ASSERT_EQ(test::AwaitImage(unit_.h, 10000, pixels_.data(), 0, 0, -1, &info), BRISOMATCAM_S_OK)
         << "device frame " << unit_.fw->CurrentFrame();
   }
   // Pulls until the pipeline's low level of channel 3 is `low` (at most 40 frames).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
+#include "support/await_image.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
 
@@ -44,7 +45,7 @@ class NoxalStream : public ::testing::TestWithParam<StreamCase> {
   // the trailer the bridge sent with it; answers the device frame number.
   uint32_t PullChecked(unsigned waitMs = 10000) {
     VaskcamFrameInfoV4 info{};
-    const HRESULT hr = Brisomatcam_WaitImageV4(sim.h, waitMs, pixels.data(), 0, 0, 0, &info);
+    const HRESULT hr = test::AwaitImage(sim.h, waitMs, pixels.data(), 0, 0, 0, &info);
     EXPECT_EQ(hr, BRISOMATCAM_S_OK);
     if (hr != BRISOMATCAM_S_OK) return UINT32_MAX;
     EXPECT_EQ(info.width, kNoxalW);

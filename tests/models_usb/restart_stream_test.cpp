@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
+#include "support/await_image.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
 #include "usb/device/cam.h"
@@ -49,7 +50,7 @@ class RestartStream : public ::testing::TestWithParam<const RestartModel*> {
              std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } else {
-      hr = Brisomatcam_WaitImageV4(sim.h, 20000, pixels.data(), 0, 8, 0, &info);
+      hr = test::AwaitImage(sim.h, 20000, pixels.data(), 0, 8, 0, &info);
     }
     ASSERT_EQ(hr, BRISOMATCAM_S_OK);
     ASSERT_EQ(info.width, w);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
+#include "support/await_image.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
 #include "peers/usb_sim/sim_sensor.h"
@@ -42,7 +43,7 @@ inline HRESULT PullSized(HVaskcam h, std::vector<uint8_t>& pixels, uint32_t w, u
              std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } else {
-      hr = Brisomatcam_WaitImageV4(h, 20000, pixels.data(), 0, 8, 0, &info);
+      hr = test::AwaitImage(h, 20000, pixels.data(), 0, 8, 0, &info);
     }
     if (hr != BRISOMATCAM_S_OK || (info.width == w && info.height == height)) break;
   }

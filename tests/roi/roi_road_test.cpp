@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
+#include "support/await_image.h"
 #include "models_usb/unit_bench.h"
 #include "roi/window_scene.h"
 
@@ -69,7 +70,7 @@ class RoiRoad : public ::testing::Test {
     int seen = 0;
     for (int tries = 0; tries < 40 && seen <= frames; ++tries) {
       VaskcamFrameInfoV4 info{};
-      ASSERT_EQ(Brisomatcam_WaitImageV4(this->h, 10000, pixels.data(), 0, 0, 0, &info), OK);
+      ASSERT_EQ(test::AwaitImage(this->h, 10000, pixels.data(), 0, 0, 0, &info), OK);
       if (info.width != w || info.height != h) {
         ASSERT_EQ(seen, 0) << "a frame of " << info.width << " x " << info.height << " after the change";
         continue;
@@ -222,7 +223,7 @@ TEST_F(RoiRoad, BalanceRectangleInsideARegionMeasuresThatAreaOfThePicture) {
               OK);
     for (int i = 0; i < 40 && got.calls.load() == 0; ++i) {
       VaskcamFrameInfoV4 info{};
-      ASSERT_EQ(Brisomatcam_WaitImageV4(h, 10000, pixels.data(), 0, 0, 0, &info), OK);
+      ASSERT_EQ(test::AwaitImage(h, 10000, pixels.data(), 0, 0, 0, &info), OK);
     }
     ASSERT_EQ(got.calls.load(), 1);
     // The channel means of the area in the picture the sensor draws (the

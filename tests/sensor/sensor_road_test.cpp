@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "brisomatcam.h"
+#include "support/await_image.h"
 #include "models_usb/factory_open.h"
 #include "peers/usb_sim/clock_pump.h"
 #include "peers/usb_sim/sim_usb_transport.h"
@@ -129,7 +130,7 @@ class Filmed {
   std::vector<uint8_t> Next(int bits, uint32_t& w, uint32_t& ht) {
     std::vector<uint8_t> frame(size_t(kW) * kH * 3 + 4 * kH);
     VaskcamFrameInfoV4 info{};
-    const HRESULT hr = Brisomatcam_WaitImageV4(h, 10000, frame.data(), 0, bits, 0, &info);
+    const HRESULT hr = test::AwaitImage(h, 10000, frame.data(), 0, bits, 0, &info);
     EXPECT_EQ(hr, OK);
     delivered_ = hr == OK;
     w = info.width;
