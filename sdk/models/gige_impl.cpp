@@ -210,7 +210,12 @@ void GImpl::OnFrame(FrontBuffer* b, uint32_t length, bool driver) {
     return;
   }
   if (driver) {
-    if (exchange_.acquire) exchange_.acquire(b);
+    // The packet driver filled a buffer it holds: one the application still
+    // has (or one reported twice) is not free, and is not handed out again.
+    if (!exchange_.acquire || exchange_.acquire(b) != b) {
+      BCAM_LOG_ERROR("OnFrame", "driver frame in a buffer not free, %p", static_cast<void*>(b));
+      return;
+    }
     const uint8_t r = layer->resolutionIndex < model->preview ? layer->resolutionIndex : 0;
     const uint32_t w = GigeBinned(model->res[r].width, binH), h = GigeBinned(model->res[r].height, binV);
     const uint32_t image = PlBase::CalcFrameBytes(b, w, h) - b->trailerLength;
@@ -359,6 +364,16 @@ HRESULT GImpl::bStream(FrontBuffer* buffers, int32_t count) {
   args.rois = extra;
   args.firstBuffer = buffers;
   args.bufferCount = uint32_t(count);
+  // A packet driver writes into the buffers themselves: each is named by
+  // its index in the tag until the driver reports it.
+  std::vector<GigeFrameSlot> slots;
+  for (int32_t i = 0; i < count; ++i) {
+    FrontBuffer& b = buffers[i];
+    b.tag = uint64_t(i);
+    uint8_t* image = b.driverData != nullptr ? static_cast<uint8_t*>(b.driverData) : b.allocation;
+    slots.push_back(GigeFrameSlot{&b, image != nullptr ? image : b.data, b.capacity});
+  }
+  args.buffers = slots;
   const HRESULT hr = C()->start(args);
   if (hr < 0) return hr;
   const bool region = args.roi.right > args.roi.left && args.roi.bottom > args.roi.top;

@@ -100,6 +100,8 @@ class StreamPeer {
     return false;
   }
   const std::vector<uint8_t>& Start() const { return start_; }
+  // Where the start packet came from (0), and the ports it named (1 to 3).
+  const GigeEndpoint& Host(int socket) const { return hosts_[socket]; }
 
   void Send(const std::vector<uint8_t>& d, int socket = 0) {
     int err = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,6 +39,16 @@ class LogCapture {
       lines.push_back(text == std::string::npos ? line : line.substr(text + 1));
     }
     return lines;
+  }
+  bool Has(const std::string& line) const {
+    const std::vector<std::string> all = Lines();
+    return std::find(all.begin(), all.end(), line) != all.end();
+  }
+  // Lines that start with `prefix`.
+  int Count(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& l : Lines()) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
   }
 
  private:

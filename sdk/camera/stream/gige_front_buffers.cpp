@@ -23,7 +23,8 @@ GigeFrameCallbacks GigeFrameCallbacksOf(GigeFrontBufferCalls calls) {
   };
   out.done = [c](FrontBuffer* b, const GigeFrameEnd& end) {
     b->trailerLength = end.length != 0 ? end.trailer : 0;
-    if (end.length != 0) b->tag = end.frame;
+    // A packet driver's frame keeps the driver's reference in the tag.
+    if (end.length != 0) b->tag = end.driver ? end.reference : end.frame;
     if (c->done) c->done(b, end.length, end.driver);
   };
   return out;

@@ -4,6 +4,7 @@
 
 #include "foundation/log/log.h"
 #include "gige/control/cam.h"
+#include "gige/driver/gdrv.h"
 #include "gige/stream/eng1.h"
 #include "gige/stream/eng4.h"
 #include "gige/admission/flags.h"
@@ -53,6 +54,8 @@ bool GigeStreamSetupOf(GCam& cam, const GigeStartArgs& args, GigeStreamSetup& ou
   out.camera = GigeEndpoint{ip, d.streamport};
   out.adapter = cam.Adapter()->info;
   out.session = cam.Session();
+  out.cameraMac = d.mac;
+  out.hsizemode = d.hsizemode;
   out.hsize = cam.Hsize();
   out.dsize = cam.Dsize();
   out.extrabytes = d.extrabytes;
@@ -66,13 +69,19 @@ bool GigeStreamSetupOf(GCam& cam, const GigeStartArgs& args, GigeStreamSetup& ou
 }
 
 std::shared_ptr<GigeStreamEngine> StartGigeEngine(GCam& cam, const GigeStartArgs& args, HRESULT& status) {
-  // The packet driver is a Windows kernel component this build does not
-  // carry: its probe finds nothing and the socket engines serve.
-  BCAM_LOG_DEBUG("chkdrv", "drelkdrv not found, maybe not installed or enabled");
   GigeStreamSetup setup;
   if (!GigeStreamSetupOf(cam, args, setup)) {
     status = BRISOMATCAM_E_INVALIDARG;
     return nullptr;
+  }
+  // The packet driver first: when it serves the adapter its engine streams,
+  // and a failed bind is the start's failure (no socket engine is tried).
+  GigeDriverVersion version;
+  if (std::unique_ptr<GigeDriverDevice> device = ChkDrv(setup, version)) {
+    auto driver = std::make_shared<GDrv>(std::move(setup), args, std::move(device), version);
+    status = driver->status();
+    if (status < 0) return nullptr;
+    return driver;
   }
   std::shared_ptr<GSock> engine;
   if (setup.flags & MODEL_FLAG_GIGE_FOUR_SOCKETS)

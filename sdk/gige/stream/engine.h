@@ -55,6 +55,7 @@ struct GigeFrameEnd {
   uint32_t trailer = 0;  // of them, the bytes after the image (the camera's trailer)
   uint32_t frame = 0;    // the camera's frame number (block id)
   bool driver = false;   // a packet driver filled it and its length is still to be checked
+  uint64_t reference = 0;  // driver frames: the driver's reference for the buffer (kept in its tag)
 };
 
 // The front-buffer callables of the camera object, given at open and
@@ -83,6 +84,9 @@ struct GigeStartArgs {
   std::span<const GigeRoi> rois;
   FrontBuffer* firstBuffer = nullptr;
   uint32_t bufferCount = 0;
+  // The front buffers as a packet driver holds them (their driver-facing
+  // memory and its size), in the order of firstBuffer.
+  std::span<const GigeFrameSlot> buffers;
 };
 
 // Engine options (`put` paras from 0x40000000).
@@ -131,9 +135,9 @@ class GigeStreamEngine {
 using GigeEngineFactory =
     std::function<std::shared_ptr<GigeStreamEngine>(GCam& cam, const GigeStartArgs& args, HRESULT& status)>;
 
-// The socket engines: the packet driver is probed first (this build has
-// none), then the four-socket engine for cameras that stream over four
-// sockets, else the one-socket engine.
+// The packet driver's engine when the driver serves the camera's adapter
+// (gige/driver), else the four-socket engine for cameras that stream over
+// four sockets, else the one-socket engine.
 std::shared_ptr<GigeStreamEngine> StartGigeEngine(GCam& cam, const GigeStartArgs& args, HRESULT& status);
 
 // Replaces the factory connections use (tests); an empty one restores

@@ -34,6 +34,8 @@ struct GigeStreamSetup {
   GigeEndpoint camera;      // the camera's address and stream port
   GigeAdapterInfo adapter;  // address, subnet and link speed of the adapter reaching it
   uint8_t session = 0;
+  GigeMac cameraMac{};      // the source of its frames
+  uint8_t hsizemode = 0;    // of the camera description
   int hsize = 16;           // header bytes of a data datagram (16, or 18 with 2 leading bytes)
   int dsize = 1408;         // payload bytes of a full data packet
   uint32_t extrabytes = 0;  // the camera's frame trailer
