@@ -10,11 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "manager_fixture.h"
+#include "peers/gige_sim/sim_frames.h"
 
 namespace bcam {
 namespace {
@@ -89,6 +91,20 @@ TEST_F(GigeManagerNet, DISABLED_WineHostRunsTheWindowsManagerInTheTestNamespace)
   EXPECT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("guest: session="), std::string::npos) << out;
   EXPECT_NE(out.find("hostip=" + HostIp()), std::string::npos) << out;
+  // The frames the guest's socket engine delivered equal what the camera
+  // sent.
+  int frames = 0;
+  for (size_t at = 0; (at = out.find("guest: frame=", at)) != std::string::npos; ++at) {
+    unsigned frame = 0;
+    unsigned long long hash = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "guest: frame=%u hash=%llx", &frame, &hash), 2);
+    const std::vector<uint8_t> bytes = FrameBytes(cam.Profile(), cam.Stream(), frame);
+    uint64_t want = 1469598103934665603ull;
+    for (uint8_t b : bytes) want = (want ^ b) * 1099511628211ull;
+    EXPECT_EQ(hash, want) << "frame " << frame;
+    ++frames;
+  }
+  EXPECT_GE(frames, 3) << out;
   const auto opens = cam.Journal(SimEvent::Open);
   ASSERT_FALSE(opens.empty());
   EXPECT_EQ(opens[0].fromIp, HostIp());
