@@ -81,6 +81,11 @@ featurecam::FeatureCam::Frame GrabberSim::Capture(uint32_t counter) const {
   return camera_.Capture(counter);
 }
 
+void GrabberSim::SetScene(std::shared_ptr<const usbsim::SimScene> scene) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  camera_.SetScene(std::move(scene));
+}
+
 std::optional<SimAnswer> GrabberSim::Refuse(const uint8_t* block, size_t length) {
   journal_.push_back({Taken::Refused, 0, 0, 0, std::vector<uint8_t>(block, block + length)});
   return std::nullopt;

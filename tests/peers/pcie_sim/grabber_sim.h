@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -92,6 +93,8 @@ class GrabberSim {
   void OnStreamEnd(std::function<void()> ended);
   // Frame number `counter` as the camera's registers make it.
   featurecam::FeatureCam::Frame Capture(uint32_t counter) const;
+  // What the camera films.
+  void SetScene(std::shared_ptr<const usbsim::SimScene> scene);
 
  private:
   std::optional<SimAnswer> TakeLocked(const uint8_t* block, size_t length, int64_t nowMs, bool& ended);
