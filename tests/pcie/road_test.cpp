@@ -7,6 +7,7 @@
 #if defined(__linux__)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "pcie/manager/manager.h"
 #include "peers/pcie_sim/stream_sim.h"
 #include "platform/linux/pcie/stream_file.h"
+#include "support/log_capture.h"
 #include "support/whole_road.h"
 
 namespace bcam::pcietest {
@@ -118,8 +120,13 @@ struct Pushed {
 
 TEST(PcieRoad, ListedOpenedByItsIdAndStreamedAsTheGrabberSent) {
   Road road;
-  ASSERT_EQ(Brisomatcam_PciEnable(&Road::Changed, &road), 0);
-  ASSERT_EQ(Brisomatcam_PciEnable(nullptr, nullptr), 1) << "a second call keeps the first manager";
+  {
+    test::LogCapture log;
+    ASSERT_EQ(Brisomatcam_PciEnable(&Road::Changed, &road), 0);
+    ASSERT_EQ(Brisomatcam_PciEnable(nullptr, nullptr), 1) << "a second call keeps the first manager";
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "pcicam_init"), 1) << "only the call that made the manager";
+  }
   VaskcamDeviceV2 devices[128] = {};
   const auto listed = [&] {
     const unsigned n = Brisomatcam_EnumV2(devices);
