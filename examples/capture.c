@@ -71,6 +71,7 @@ typedef HRESULT(CALL* LogFileFn)(const BrisomatcamChar* path);
 typedef HRESULT(CALL* LogLevelFn)(int level);
 typedef HRESULT(CALL* CtiEnableFn)(BrisomatcamListCallback callback, void* ctx,
                                    const BrisomatcamChar* const* producers);
+typedef HRESULT(CALL* PciEnableFn)(BrisomatcamListCallback callback, void* ctx);
 
 typedef struct Sdk {
   VersionFn Version;
@@ -91,6 +92,7 @@ typedef struct Sdk {
   LogFileFn log_File;
   LogLevelFn log_Level;
   CtiEnableFn CtiEnable;
+  PciEnableFn PciEnable;
 } Sdk;
 
 static const char* const kSdkNames[] = {
@@ -112,6 +114,7 @@ static const char* const kSdkNames[] = {
     "Brisomatcam_log_File",
     "Brisomatcam_log_Level",
     "Brisomatcam_CtiEnable",
+    "Brisomatcam_PciEnable",
 };
 
 /* ---- Failure lines --------------------------------------------------- */
@@ -397,6 +400,7 @@ typedef struct Options {
   const char* producers[16]; /* --producer files, in order */
   unsigned producerCount;
   int gentl; /* --gentl: the producers of GENICAM_GENTL64_PATH */
+  int pcie;  /* --pcie: the cameras on the PCIe grabber's channels */
 } Options;
 
 static void usage(FILE* out) {
@@ -414,6 +418,7 @@ static void usage(FILE* out) {
       "  -l, --list               list the cameras and end\n"
       "      --producer FILE      a GenTL producer (.cti) whose cameras to list (repeatable)\n"
       "      --gentl              the GenTL producers the GENICAM_GENTL64_PATH folders hold\n"
+      "      --pcie               the cameras on the PCIe frame grabber's channels\n"
       "      --library FILE       the SDK to load (default " DEFAULT_LIBRARY
       ", found by name)\n"
       "      --log FILE           write the SDK's log to FILE\n"
@@ -445,10 +450,11 @@ static int parse_options(int argc, char** argv, Options* o) {
       {"log", required_argument, NULL, 'G'},
       {"producer", required_argument, NULL, 'P'},
       {"gentl", no_argument, NULL, 'T'},
+      {"pcie", no_argument, NULL, 'X'},
       {"help", no_argument, NULL, 'h'},
       {NULL, 0, NULL, 0},
   };
-  *o = (Options){DEFAULT_LIBRARY, NULL, "capture.png", NULL, 100, 5000, 0, 0, -1, 0, 0, {NULL}, 0, 0};
+  *o = (Options){DEFAULT_LIBRARY, NULL, "capture.png", NULL, 100, 5000, 0, 0, -1, 0, 0, {NULL}, 0, 0, 0};
   opterr = 0;
   int c;
   long v;
@@ -476,6 +482,9 @@ static int parse_options(int argc, char** argv, Options* o) {
         break;
       case 'T':
         o->gentl = 1;
+        break;
+      case 'X':
+        o->pcie = 1;
         break;
       case 'l':
         o->list = 1;
@@ -511,8 +520,13 @@ static int parse_options(int argc, char** argv, Options* o) {
   return 0;
 }
 
-/* ---- GenTL producers -------------------------------------------------- */
+/* ---- GenTL producers and the PCIe grabber ------------------------------ */
 static void on_list_changed(void* ctx) { atomic_store((atomic_int*)ctx, 1); }
+
+/* A few seconds at most for the first list of a back-end's cameras. */
+static void wait_for_list(atomic_int* changed) {
+  for (int i = 0; i < 250 && !atomic_load(changed); ++i) sleep_ms(20);
+}
 
 /* Switches the GenTL cameras on: the --producer files (or, with only
    --gentl, the search of GENICAM_GENTL64_PATH), then waits a few seconds at
@@ -530,7 +544,18 @@ static int enable_gentl(const Sdk* sdk, const Options* o) {
   const HRESULT hr = sdk->CtiEnable(on_list_changed, (void*)&changed, o->producerCount ? list : NULL);
   if (hr < 0) return failed_call("Brisomatcam_CtiEnable", hr);
   if (hr == 0) return fail("Brisomatcam_CtiEnable took no producer"), 1;
-  for (int i = 0; i < 250 && !atomic_load(&changed); ++i) sleep_ms(20);
+  wait_for_list(&changed);
+  return 0;
+}
+
+/* Switches the PCIe grabber's cameras on and waits for their first list
+   (the manager's first pass over the channels). */
+static int enable_pcie(const Sdk* sdk) {
+  static atomic_int changed;
+  atomic_store(&changed, 0);
+  const HRESULT hr = sdk->PciEnable(on_list_changed, (void*)&changed);
+  if (hr < 0) return failed_call("Brisomatcam_PciEnable", hr);
+  wait_for_list(&changed);
   return 0;
 }
 
@@ -641,6 +666,7 @@ int main(int argc, char** argv) {
   }
 
   if ((o.producerCount || o.gentl) && (code = enable_gentl(&sdk, &o)) != 0) return code;
+  if (o.pcie && (code = enable_pcie(&sdk)) != 0) return code;
 
   /* The list holds up to 128 cameras; the count may be larger. */
   static VaskcamDeviceV2 devices[128];

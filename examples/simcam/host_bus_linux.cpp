@@ -63,6 +63,8 @@ std::string WithPreload() {
 
 }  // namespace
 
+std::string BusPreload() { return Preloaded() ? std::string(std::getenv("LD_PRELOAD")) : WithPreload(); }
+
 void EnterBus(char** argv) {
   if (Preloaded()) return;
   setenv("LD_PRELOAD", WithPreload().c_str(), 1);
@@ -70,7 +72,46 @@ void EnterBus(char** argv) {
   Say(std::string("cannot run with the emulated bus's library: ") + std::strerror(errno));
 }
 
+int StartProgram(char** program, const std::string& preload) {
+  const pid_t child = fork();
+  if (child < 0) {
+    Say(std::string("cannot start a process: ") + std::strerror(errno));
+    return -1;
+  }
+  if (child == 0) {
+    setenv("LD_PRELOAD", preload.c_str(), 1);
+    execvp(program[0], program);
+    const int e = errno;
+    std::fprintf(stderr, "simcam: cannot run %s: %s\n", program[0], std::strerror(e));
+    _exit(e == ENOENT ? kExitNotFound : kExitCannotRun);
+  }
+  // Interrupts from the terminal reach the program as well; the runner
+  // waits for it to end, and passes a termination on.
+  g_child = child;
+  signal(SIGINT, SIG_IGN);
+  signal(SIGQUIT, SIG_IGN);
+  signal(SIGTERM, ForwardSignal);
+  signal(SIGHUP, ForwardSignal);
+  return child;
+}
+
+int WaitProgram(int child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      Say(std::string("cannot wait for the program: ") + std::strerror(errno));
+      return kExitRunner;
+    }
+  }
+  return ExitCodeOf(status);
+}
+
 int RunHost(const Options& options, char** program) {
+#if defined(BCAM_SIMCAM_GRABBER)
+  if (options.grabber) return RunGrabberHost(options, program);
+#else
+  if (options.grabber) return Say("--grabber is not built here (it needs libfuse3)"), kExitUsage;
+#endif
   std::string error;
   const std::unique_ptr<test::RoadFirmware> camera = MakeCamera(options, error);
   if (!camera) return Say(error), kExitUsage;
@@ -94,27 +135,9 @@ int RunHost(const Options& options, char** program) {
   std::printf("simcam: simulated C%s on the emulated USB bus, id %s\n", options.modelClass.c_str(), id);
   std::fflush(stdout);
 
-  const std::string preload = Preloaded() ? std::string(std::getenv("LD_PRELOAD")) : WithPreload();
-  const pid_t child = fork();
-  if (child < 0) {
-    Say(std::string("cannot start a process: ") + std::strerror(errno));
-    return kExitRunner;
-  }
-  if (child == 0) {
-    setenv("LD_PRELOAD", preload.c_str(), 1);
-    execvp(program[0], program);
-    const int e = errno;
-    std::fprintf(stderr, "simcam: cannot run %s: %s\n", program[0], std::strerror(e));
-    _exit(e == ENOENT ? kExitNotFound : kExitCannotRun);
-  }
-  // Interrupts from the terminal reach the program as well; the runner
-  // waits for it to end, and passes a termination on.
-  g_child = child;
-  signal(SIGINT, SIG_IGN);
-  signal(SIGQUIT, SIG_IGN);
-  signal(SIGTERM, ForwardSignal);
-  signal(SIGHUP, ForwardSignal);
-  int status = 0;
+  const int child = StartProgram(program, BusPreload());
+  if (child < 0) return kExitRunner;
+  int code = kExitRunner;
   {
     // The camera stops answering and leaves the bus with its remove event;
     // a fresh one comes back at the same place.
@@ -138,14 +161,9 @@ int RunHost(const Options& options, char** program) {
             }
             Say("the camera is back on the bus");
           });
-    while (waitpid(child, &status, 0) < 0) {
-      if (errno != EINTR) {
-        Say(std::string("cannot wait for the program: ") + std::strerror(errno));
-        return kExitRunner;
-      }
-    }
+    code = WaitProgram(child);
   }
-  return ExitCodeOf(status);
+  return code;
 }
 
 }  // namespace bcam::simcam

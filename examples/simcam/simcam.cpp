@@ -41,7 +41,8 @@ enum : int {
   kOptListHotPixels,
   kOptNoise,
   kOptSeed,
-  kOptReplug
+  kOptReplug,
+  kOptGrabber
 };
 
 // Frame-pipe faults by name.
@@ -100,6 +101,9 @@ void Usage(FILE* out) {
       out);
   for (const FaultName& f : kFaults) std::fprintf(out, "                             %-9s %s\n", f.name, f.what);
   std::fputs(
+      "      --grabber            the camera is a simulated PCIe frame grabber's (channel\n"
+      "                           kjpciedrv0, the feature camera FC2000C; Linux, root); of the\n"
+      "                           camera options only --raw and --scene apply\n"
       "      --list-models        list the models and what they offer, and end\n"
       "  -h, --help               show this help\n"
       "\n"
@@ -199,12 +203,14 @@ int ParseOptions(int argc, char** argv, Options& o, int& program) {
       {"unplug-after", required_argument, nullptr, 'u'},
       {"replug-after", required_argument, nullptr, kOptReplug},
       {"fault", required_argument, nullptr, 'f'},
+      {"grabber", no_argument, nullptr, kOptGrabber},
       {"list-models", no_argument, nullptr, 'L'},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
   std::string modelName = "CKORVE06";
   bool listHot = false;
+  std::vector<std::string> usbOnly;  // options given that only the USB camera takes
   opterr = 0;
   optind = 1;
   int c;
@@ -218,21 +224,28 @@ int ParseOptions(int argc, char** argv, Options& o, int& program) {
     switch (c) {
       case 'm':
         modelName = optarg;
+        usbOnly.push_back("--model");
         break;
       case 's':
         o.scene = optarg;
+        break;
+      case kOptGrabber:
+        o.grabber = true;
         break;
       case kOptRaw:
         o.film.raw = true;
         break;
       case kOptDark:
+        usbOnly.push_back("--dark");
         if (!ParseLevel(optarg, kMaxDark, o.film.dark)) return refuse("--dark", "a level of 0 to 255");
         break;
       case kOptFixedPattern:
+        usbOnly.push_back("--fixed-pattern");
         if (!ParseLevel(optarg, kMaxFixedPattern, o.film.fixedPattern))
           return refuse("--fixed-pattern", "an amplitude of 0 to 127");
         break;
       case kOptHotPixels:
+        usbOnly.push_back("--hot-pixels");
         if (!ParseUnsigned(optarg, o.film.hotPixels) || o.film.hotPixels > kMaxHotPixels)
           return refuse("--hot-pixels", "a count of 0 to 10000");
         break;
@@ -240,15 +253,18 @@ int ParseOptions(int argc, char** argv, Options& o, int& program) {
         listHot = true;
         break;
       case kOptNoise:
+        usbOnly.push_back("--noise");
         if (!ParseLevel(optarg, kMaxNoise, o.film.noise)) return refuse("--noise", "a sigma of 0 to 64");
         break;
       case kOptSeed: {
+        usbOnly.push_back("--seed");
         uint32_t seed = 0;
         if (!ParseUnsigned(optarg, seed)) return refuse("--seed", "a number of 0 to 4294967295");
         o.film.seed = seed;
         break;
       }
       case 'u': {
+        usbOnly.push_back("--unplug-after");
         uint32_t n = 0;
         if (!ParseUnsigned(optarg, n)) return refuse("--unplug-after", "a frame count");
         o.unplugAfter = n;
@@ -262,6 +278,7 @@ int ParseOptions(int argc, char** argv, Options& o, int& program) {
         break;
       }
       case 'f': {
+        usbOnly.push_back("--fault");
         usbsim::SimBulkFault fault{};
         if (!ParseFault(optarg, fault))
           return Say(std::string("--fault wants KIND@FRAME[.BLOCK]: ") + optarg), kExitUsage;
@@ -281,18 +298,25 @@ int ParseOptions(int argc, char** argv, Options& o, int& program) {
     }
   }
   if (o.replugAfterMs && !o.unplugAfter) return Say("--replug-after needs --unplug-after"), kExitUsage;
-
-  std::string cls = Upper(modelName);
-  if (cls.size() > 1 && cls[0] == 'C' && ModelOfClass(cls) == nullptr) cls.erase(0, 1);
-  const VaskcamModelV2* model = nullptr;
-  for (const char* known : FilmedModels())
-    if (cls == known) model = ModelOfClass(known);
-  if (model == nullptr) return Say("no simulated model " + modelName + " (see --list-models)"), kExitUsage;
-  o.modelClass = cls;
-  o.productId = RowOf(model)->pid[0];
-  if (listHot) {
-    ListHotPixels(o);
-    return 0;
+  if (o.grabber) {
+#if defined(_WIN32)
+    return Say("--grabber runs on Linux only"), kExitUsage;
+#endif
+    if (!usbOnly.empty()) return Say("--grabber takes no " + usbOnly.front() + " (see --help)"), kExitUsage;
+    if (listHot) return Say("--grabber takes no --list-hot-pixels (see --help)"), kExitUsage;
+  } else {
+    std::string cls = Upper(modelName);
+    if (cls.size() > 1 && cls[0] == 'C' && ModelOfClass(cls) == nullptr) cls.erase(0, 1);
+    const VaskcamModelV2* model = nullptr;
+    for (const char* known : FilmedModels())
+      if (cls == known) model = ModelOfClass(known);
+    if (model == nullptr) return Say("no simulated model " + modelName + " (see --list-models)"), kExitUsage;
+    o.modelClass = cls;
+    o.productId = RowOf(model)->pid[0];
+    if (listHot) {
+      ListHotPixels(o);
+      return 0;
+    }
   }
   if (optind >= argc) return Say("no program to run (simcam [options] -- PROGRAM [ARGUMENTS...])"), kExitUsage;
   o.given.assign(argv + 1, argv + optind);

@@ -7,7 +7,9 @@
 // the scene covers the sensor, the window takes its part, exposure and gain
 // act on it, and the model's default look brings the scene back in its own
 // colours at the reference exposure (the model's default time and gain);
-// --raw sends the scene's samples as the raw samples instead.
+// --raw sends the scene's samples as the raw samples instead. With
+// --grabber (Linux) the camera is instead the simulated feature camera
+// behind a simulated PCIe frame grabber (host_grabber_linux.cpp).
 #pragma once
 
 #include <condition_variable>
@@ -41,6 +43,7 @@ struct Options {
   std::optional<uint32_t> replugAfterMs;  // then the time until it comes back
   std::vector<usbsim::SimBulkFault> faults;
   test::FilmOptions film;
+  bool grabber = false;            // the PCIe grabber's camera in place of the USB camera
   std::vector<std::string> given;  // the runner's options as given
 };
 
@@ -55,6 +58,18 @@ std::unique_ptr<test::RoadFirmware> MakeCamera(const Options& options, std::stri
 // Attaches the camera, runs the program (argv from `program`, null-
 // terminated), answers its exit code.
 int RunHost(const Options& options, char** program);
+
+// The PCIe grabber's camera and the program (Linux; needs root).
+int RunGrabberHost(const Options& options, char** program);
+
+// The program (argv, null-terminated) as a child process with `preload` as
+// its LD_PRELOAD; -1 when it cannot be started (said). Linux.
+int StartProgram(char** program, const std::string& preload);
+// Waits for the child started so, passing terminations on; its exit code
+// as a shell gives it.
+int WaitProgram(int child);
+// LD_PRELOAD with the emulated bus's library first (Linux).
+std::string BusPreload();
 
 // Before anything else: on Linux the runner itself runs with the emulated
 // bus's preload library in front (it re-executes itself once with it), so

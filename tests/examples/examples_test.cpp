@@ -551,16 +551,20 @@ TEST_F(Runner, RefusesOptionValuesOutOfRangeByName) {
     std::vector<std::string> options;
     const char* err;
   } cases[] = {
-      {{"--dark", "256"}, "--dark wants a level of 0 to 255: 256"},
-      {{"--dark", "-1"}, "--dark wants a level of 0 to 255: -1"},
-      {{"--fixed-pattern", "128"}, "--fixed-pattern wants an amplitude of 0 to 127: 128"},
-      {{"--hot-pixels", "10001"}, "--hot-pixels wants a count of 0 to 10000: 10001"},
-      {{"--noise", "six"}, "--noise wants a sigma of 0 to 64: six"},
-      {{"--noise", "nan"}, "--noise wants a sigma of 0 to 64: nan"},
-      {{"--seed", "-3"}, "--seed wants a number of 0 to 4294967295: -3"},
-      {{"--unplug-after", "x"}, "--unplug-after wants a frame count: x"},
-      {{"--unplug-after", "5", "--replug-after", "600001"}, "--replug-after wants milliseconds of 0 to 600000: 600001"},
-      {{"--replug-after", "100"}, "--replug-after needs --unplug-after"},
+    {{"--dark", "256"}, "--dark wants a level of 0 to 255: 256"},
+    {{"--dark", "-1"}, "--dark wants a level of 0 to 255: -1"},
+    {{"--fixed-pattern", "128"}, "--fixed-pattern wants an amplitude of 0 to 127: 128"},
+    {{"--hot-pixels", "10001"}, "--hot-pixels wants a count of 0 to 10000: 10001"},
+    {{"--noise", "six"}, "--noise wants a sigma of 0 to 64: six"},
+    {{"--noise", "nan"}, "--noise wants a sigma of 0 to 64: nan"},
+    {{"--seed", "-3"}, "--seed wants a number of 0 to 4294967295: -3"},
+    {{"--unplug-after", "x"}, "--unplug-after wants a frame count: x"},
+    {{"--unplug-after", "5", "--replug-after", "600001"}, "--replug-after wants milliseconds of 0 to 600000: 600001"},
+    {{"--replug-after", "100"}, "--replug-after needs --unplug-after"},
+#if !defined(_WIN32)
+    {{"--grabber", "--model", "CKORVE06"}, "--grabber takes no --model (see --help)"},
+    {{"--grabber", "--fault", "stall@2"}, "--grabber takes no --fault (see --help)"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);
@@ -628,6 +632,55 @@ TEST_F(Runner, ACameraPluggedBackInOpensAgainByItsId) {
   EXPECT_TRUE(HasLine(r.out, "replug while closed: 0x00000001")) << r.out;
 #endif
 }
+
+#if !defined(_WIN32)
+// A camera behind the PCIe grabber through the C host: the runner's grabber
+// (the register file a umockdev node the library maps, the stream file over
+// FUSE in the runner's own mount namespace) and the host's --pcie. In the
+// raw form (pulled) the file is the demosaic of the very frame the grabber
+// sent and shows the scene's patches; through the sensor model at its
+// reference exposure (pushed) the patches and the counter read back as the
+// scene.
+TEST_F(Runner, AGrabberCameraStreamsThroughTheCaptureExample) {
+  if (geteuid() != 0) GTEST_SKIP() << "the grabber's namespace and mount need root";
+  const std::string simcam = Built(BCAM_SIMCAM);
+  RoadScene road;
+  road.scene = std::make_shared<usbsim::SimScene>(1, 8);  // the runner's grabber scene
+  road.bgr = false;
+  road.topDown = true;
+  for (const bool raw : {true, false}) {
+    SCOPED_TRACE(raw ? "raw" : "sensor model");
+    std::vector<std::string> argv = {simcam, "--grabber"};
+    if (raw) argv.push_back("--raw");
+    argv.insert(argv.end(), {"--", Built(BCAM_CAPTURE), "--pcie", "--wait", kFrameWait, "--frames", "30", "--exposure",
+                             "10000", "--output", "grabber.png"});
+    if (!raw) argv.push_back("--push");
+    const ProgramRun r = RunProgram(argv, dir_.string());
+    if (r.exitCode == 2 && HasLine(r.err, "simcam: --grabber is not built here.*")) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(HasLine(r.out, "camera FC2000C \\(id \\|kjpciedrv0\\)")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, std::string("streaming 2048x1536 RGB24 by ") + (raw ? "pull" : "push") + ", 30 frames"))
+        << r.out;
+    EXPECT_TRUE(HasLine(r.out, "done: frames 30, [0-9.]+ fps, lost 0")) << r.out;
+    const std::string file = (dir_ / "grabber.png").string();
+    if (raw) {
+      EXPECT_EQ(CheckPng(file, road, 2048, 1536), "");
+      continue;
+    }
+    simcam::Picture png;
+    std::string error;
+    ASSERT_TRUE(simcam::ReadPng(file, png, error)) << error;
+    const usbsim::SceneView view{png.rgb.data(), png.width, png.height, size_t(png.width) * 3, 3, 1, false, false};
+    EXPECT_TRUE(usbsim::ReadSceneCounter(view).has_value());
+    for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {
+      const usbsim::SceneColour want = road.scene->PatchColour(i), got = usbsim::ReadScenePatch(view, i);
+      EXPECT_NEAR(int(got.r), int(want.r), 8) << "patch " << i;
+      EXPECT_NEAR(int(got.g), int(want.g), 8) << "patch " << i;
+      EXPECT_NEAR(int(got.b), int(want.b), 8) << "patch " << i;
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace bcam::test

@@ -7,6 +7,7 @@
 #if defined(__linux__)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <chrono>
@@ -17,6 +18,8 @@
 #include "pcie/manager/manager.h"
 #include "peers/pcie_sim/stream_sim.h"
 #include "platform/linux/pcie/stream_file.h"
+#include "support/log_capture.h"
+#include "support/whole_road.h"
 
 namespace bcam::pcietest {
 namespace {
@@ -46,7 +49,7 @@ std::vector<uint8_t> FpgaCodes(const pciesim::GrabberSim& sim) {
 // The grabber with a small sensor and a model name of its own, the back-end
 // enabled over it.
 struct Road {
-  Road() {
+  explicit Road(bool raw = false) : sim(FeatureCamZip(), raw) {
     sim.PokeText(0x0000, "PCIE-ROAD-" + std::to_string(reinterpret_cast<uintptr_t>(this) & 0xFFFF));
     sim.PokeText(0x0040, "bench");
     sim.PokeRegister(0x100, kWidth);
@@ -71,7 +74,7 @@ struct Road {
   static void Changed(void* ctx) { static_cast<Road*>(ctx)->changes.fetch_add(1); }
 
   JumpClock unusedClock;
-  pciesim::GrabberSim sim{FeatureCamZip()};
+  pciesim::GrabberSim sim;
   pciesim::SimAreas areas{sim};
   pciesim::StreamSim stream{sim};
   std::shared_ptr<pcie::PciBase> channel;
@@ -117,8 +120,13 @@ struct Pushed {
 
 TEST(PcieRoad, ListedOpenedByItsIdAndStreamedAsTheGrabberSent) {
   Road road;
-  ASSERT_EQ(Brisomatcam_PciEnable(&Road::Changed, &road), 0);
-  ASSERT_EQ(Brisomatcam_PciEnable(nullptr, nullptr), 1) << "a second call keeps the first manager";
+  {
+    test::LogCapture log;
+    ASSERT_EQ(Brisomatcam_PciEnable(&Road::Changed, &road), 0);
+    ASSERT_EQ(Brisomatcam_PciEnable(nullptr, nullptr), 1) << "a second call keeps the first manager";
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "pcicam_init"), 1) << "only the call that made the manager";
+  }
   VaskcamDeviceV2 devices[128] = {};
   const auto listed = [&] {
     const unsigned n = Brisomatcam_EnumV2(devices);
@@ -250,6 +258,56 @@ TEST(PcieRoad, AStreamFileThatIsMissingFailsTheStartAndTheCameraStillStopsAndClo
   Brisomatcam_Stop(h);
   Brisomatcam_Close(h);
   EXPECT_EQ(FpgaCodes(road.sim), (std::vector<uint8_t>{0, 14, 12}));
+}
+
+// The scene through the C interface: the grabber's camera sends the scene's
+// own samples as BayerRG12 words; every frame delivered by pull and by push,
+// as RGB24, RGB48 and raw, equals the bilinear and output-stage references
+// of the raw frame the grabber sent (support/whole_road.h), with no frame
+// lost, repeated or out of order; each start's mode block asks for 12 bits.
+TEST(PcieRoad, FramesEqualTheReferencesOfTheRawFramesTheGrabberSent) {
+  using test::DriveWholeRoad;
+  using test::HostSdk;
+  using test::RoadCloser;
+  using test::RoadPlan;
+  Road road(true);
+  ASSERT_EQ(Brisomatcam_PciEnable(nullptr, nullptr), 0);
+  VaskcamDeviceV2 devices[128] = {};
+  const VaskcamModelV2* model = nullptr;
+  ASSERT_TRUE(Eventually([&] {
+    const unsigned n = Brisomatcam_EnumV2(devices);
+    for (unsigned i = 0; i < n; ++i)
+      if (Wide("|kjpciedrv0") == devices[i].id) model = devices[i].model;
+    return model != nullptr;
+  }));
+  HostSdk sdk = HostSdk::Linked();
+  HVaskcam h = sdk.Open(Wide("|kjpciedrv0").c_str());
+  ASSERT_NE(h, nullptr);
+  RoadCloser closer{sdk, h};
+  ASSERT_GE(sdk.putOption(h, BRISOMATCAM_OPTION_PIXEL_FORMAT, BRISOMATCAM_PIXELFORMAT_RAW12), 0);
+  EXPECT_EQ(road.sim.Registers(0x120, 4), (std::vector<uint8_t>{0x01, 0x10, 0x00, 0x11})) << "BayerRG12";
+  road.sim.ClearJournal();
+  RoadPlan plan;
+  plan.scene.scene = std::make_shared<usbsim::SimScene>(1, 12);
+  plan.outputs = {BRISOMATCAM_RGB_RGB24, BRISOMATCAM_RGB_RGB48};
+  plan.frames = 3;
+  plan.still = -1;
+  DriveWholeRoad(sdk, h, model, plan);
+
+  size_t starts = 0;
+  for (const auto& e : road.sim.Journal())
+    if (e.kind == pciesim::Taken::Fpga && e.code == 0) {
+      ++starts;
+      EXPECT_EQ(e.bytes[2], 12) << "sample depth";
+    }
+  EXPECT_EQ(starts, 8u) << "pull, real-time pull and push of each output, raw pull and push";
+  // The references are the scene's frames: the grabber sent exactly those.
+  const VaskcamResolution& res = model->res[model->preview - 1];
+  ASSERT_GT(road.stream.Sent(), 0u);
+  for (uint32_t n = 0; n < 4; ++n) {
+    const std::vector<uint8_t> sent = road.stream.SentFrame(n);
+    if (!sent.empty()) EXPECT_EQ(sent, plan.scene.scene->Frame(n, res.width, res.height)) << "frame " << n;
+  }
 }
 
 }  // namespace

@@ -118,6 +118,8 @@ FeatureCam::FeatureCam(std::string zip, bool raw) : zip_(std::move(zip)), flash_
   PokeText(0x0060, "rev B");
 }
 
+void FeatureCam::SetScene(std::shared_ptr<const usbsim::SimScene> scene) { filming_->SetScene(std::move(scene)); }
+
 PortReadFn FeatureCam::ReadPort() {
   return [this](uint64_t a, void* b, uint64_t* n) { return Read(a, b, n); };
 }

@@ -76,6 +76,9 @@ class FeatureCam {
   };
   // Frame number `counter` as the current registers make it.
   Frame Capture(uint32_t counter) const;
+  // What the sensor films from the next frame on (the test scene of 12 bits
+  // at first).
+  void SetScene(std::shared_ptr<const usbsim::SimScene> scene);
 
   // The register port pair (they hold a pointer to this camera).
   PortReadFn ReadPort();

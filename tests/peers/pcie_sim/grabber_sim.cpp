@@ -26,7 +26,7 @@ uint16_t WordSum(const uint8_t* bytes, size_t count, uint32_t start) {
   return uint16_t(sum);
 }
 
-GrabberSim::GrabberSim(std::string zip) : camera_(zip), manifest_(8 + 64, 0) {
+GrabberSim::GrabberSim(std::string zip, bool raw) : camera_(zip, raw), manifest_(8 + 64, 0) {
   SetBe(manifest_.data(), 1, 8);
   SetBe(manifest_.data() + 8 + 8, featurecam::kDescriptionAddress, 8);
   SetBe(manifest_.data() + 8 + 16, zip.size(), 8);
@@ -81,6 +81,11 @@ featurecam::FeatureCam::Frame GrabberSim::Capture(uint32_t counter) const {
   return camera_.Capture(counter);
 }
 
+void GrabberSim::SetScene(std::shared_ptr<const usbsim::SimScene> scene) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  camera_.SetScene(std::move(scene));
+}
+
 std::optional<SimAnswer> GrabberSim::Refuse(const uint8_t* block, size_t length) {
   journal_.push_back({Taken::Refused, 0, 0, 0, std::vector<uint8_t>(block, block + length)});
   return std::nullopt;
@@ -122,8 +127,25 @@ std::vector<uint8_t> GrabberSim::ReplyFor(uint16_t requestId, const std::vector<
   return reply;
 }
 
-std::optional<SimAnswer> GrabberSim::Take(const uint8_t* block, size_t length, int64_t nowMs) {
+void GrabberSim::OnStreamEnd(std::function<void()> ended) {
   std::lock_guard<std::mutex> guard(mutex_);
+  ended_ = std::move(ended);
+}
+
+std::optional<SimAnswer> GrabberSim::Take(const uint8_t* block, size_t length, int64_t nowMs) {
+  bool ended = false;
+  std::function<void()> hook;
+  std::optional<SimAnswer> answer;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    answer = TakeLocked(block, length, nowMs, ended);
+    if (ended) hook = ended_;
+  }
+  if (hook) hook();
+  return answer;
+}
+
+std::optional<SimAnswer> GrabberSim::TakeLocked(const uint8_t* block, size_t length, int64_t nowMs, bool& ended) {
   if (length < 16) return Refuse(block, length);
   if (block[0] == 0x05 && block[1] == 0x05) {
     static constexpr uint8_t kHead[16] = {5, 5, 0, 0, 0, 0, 0, 0, 0x40, 0x01, 0xA0, 0, 0x00, 0x0C, 0, 0};
@@ -131,7 +153,10 @@ std::optional<SimAnswer> GrabberSim::Take(const uint8_t* block, size_t length, i
       return Refuse(block, length);
     journal_.push_back({Taken::Fpga, 0, 0, block[11], std::vector<uint8_t>(block + 16, block + 28)});
     if (block[11] == 14) streaming_ = true;
-    if (block[11] == 12) streaming_ = false;
+    if (block[11] == 12) {
+      streaming_ = false;
+      ended = true;
+    }
     return std::nullopt;
   }
   // A register request: prefix, checksums, fields.

@@ -20,6 +20,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -65,8 +67,10 @@ struct SimFaults {
 
 class GrabberSim {
  public:
-  // `zip`: the feature camera's zipped description (served through the manifest).
-  explicit GrabberSim(std::string zip);
+  // `zip`: the feature camera's zipped description (served through the
+  // manifest); `raw`: the camera sends the scene's own samples (the sensor
+  // model's raw form) whatever its exposure and gain.
+  explicit GrabberSim(std::string zip, bool raw = false);
 
   // Takes one block; the answer to post, if any.
   std::optional<SimAnswer> Take(const uint8_t* block, size_t length, int64_t nowMs);
@@ -84,10 +88,16 @@ class GrabberSim {
 
   // The stream: on after FPGA command 14, off after 12.
   bool Streaming() const;
+  // Called after each command 12 has turned the stream off, outside the
+  // grabber's lock (the stream file drops what was not read).
+  void OnStreamEnd(std::function<void()> ended);
   // Frame number `counter` as the camera's registers make it.
   featurecam::FeatureCam::Frame Capture(uint32_t counter) const;
+  // What the camera films.
+  void SetScene(std::shared_ptr<const usbsim::SimScene> scene);
 
  private:
+  std::optional<SimAnswer> TakeLocked(const uint8_t* block, size_t length, int64_t nowMs, bool& ended);
   std::optional<SimAnswer> Refuse(const uint8_t* block, size_t length);
   std::vector<uint8_t> ReadSpace(uint32_t address, uint16_t count, uint16_t* status);
   std::vector<uint8_t> ReplyFor(uint16_t requestId, const std::vector<uint8_t>& data, uint16_t status) const;
@@ -99,6 +109,7 @@ class GrabberSim {
   std::vector<SimEntry> journal_;
   std::optional<std::string> description_;
   bool streaming_ = false;
+  std::function<void()> ended_;
 };
 
 }  // namespace bcam::pciesim
