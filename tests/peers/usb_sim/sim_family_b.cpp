@@ -552,9 +552,11 @@ void FilmFamilyB(SimFamilyB& bridge, std::shared_ptr<const SimFilming> filming, 
       if (sums)
         PutIspSums(state, pattern, toneDepth, samples.data(), f.width, f.height, 2, trailer, (1u << toneDepth) - 1);
       ProcessInCamera(state, toneDepth, filming->Model(), deep, samples.data());
+      // Rounded to the output's depth, as the sensor model quantises.
       const unsigned shift = toneDepth - f.depth;
+      const uint32_t top = (1u << f.depth) - 1, half = 1u << (shift - 1);
       for (size_t i = 0, n = size_t(f.width) * f.height; i < n; ++i) {
-        const uint32_t v = uint32_t(samples[2 * i] | samples[2 * i + 1] << 8) >> shift;
+        const uint32_t v = std::min(top, (uint32_t(samples[2 * i] | samples[2 * i + 1] << 8) + half) >> shift);
         if (f.depth > 8) {
           out[2 * i] = uint8_t(v);
           out[2 * i + 1] = uint8_t(v >> 8);
