@@ -637,6 +637,41 @@ TEST(Dalmo02V2Unit, StartProgramsTheTablesByFpgaAndOpensTheGate) {
   }
 }
 
+TEST(Dalmo02V2Unit, FailuresThatEndTheStartAndOneThatOnlyEndsItsTable) {
+  struct Case {
+    uint16_t reg;
+    bool ends;  // the start answers the failure, nothing written after it
+  };
+  const Case cases[] = {
+      {0x3061, true},   // the mode table
+      {0x3048, true},   // a pair of the start-up table the revision puts in
+      {0x3008, true},   // the start table
+      {0x3504, true},   // the release of an old FPGA
+      {0x351c, false},  // the mode program: its table ends, the start goes on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reg);
+    Dalmo02V2Bench cam(kOldFpga);
+    ASSERT_NE(cam.Open(), nullptr);
+    cam.gate->FailSensorWrite(c.reg);
+    const size_t from = cam.Mark();
+    const HRESULT hr = cam.Dev().HookStartStream(0, BRISOMATCAM_S_OK);
+    const GateEvents e = cam.Since(from);
+    ASSERT_FALSE(e.empty());
+    if (c.ends) {
+      EXPECT_LT(hr, 0);
+      EXPECT_EQ(e.back(), SensorSet(c.reg, e.back().b));
+      EXPECT_FALSE(cam.gate->GateOpen());
+    } else {
+      EXPECT_EQ(hr, BRISOMATCAM_S_OK);
+      const auto failed = std::find_if(e.begin(), e.end(), [&](const SimGateEvent& x) { return x.a == c.reg; });
+      ASSERT_NE(failed, e.end());
+      EXPECT_EQ(*(failed + 1), SensorSet(0x3007, 0x40));  // the rest of the table skipped
+      EXPECT_TRUE(cam.gate->GateOpen());
+    }
+  }
+}
+
 // ---- Through the C interface ----
 
 // Waits for a frame of w x h, skipping up to 8 of another size (those
