@@ -41,7 +41,7 @@
   F(X, QX02V4, UNIT)            \
   F(X, QX04, UNIT)              \
   F(X, DALMO02, UNIT)           \
-  F(X, DALMO02V2, NONE)         \
+  F(X, DALMO02V2, UNIT)         \
   F(X, QX03, UNIT)              \
   F(X, FENRI01, UNIT)           \
   F(X, FENRI01V3, UNIT)         \

@@ -73,12 +73,12 @@ TEST_F(OpenTest, OptionTextReachesTheStoreAndNotTheDevice) {
 }
 
 TEST_F(OpenTest, AModelWithoutItsUnitOpensNothingAndLeaksNothing) {
-  const VaskcamModelV2* unbuilt = FindModelByPid(0x1381);  // a class whose unit is not built yet
+  const VaskcamModelV2* unbuilt = FindModelByPid(0x3018);  // a class whose unit is not built yet
   ASSERT_NE(unbuilt, nullptr);
   const IdText id = Plug(unbuilt, 1);
   test::LogCapture log;
   EXPECT_EQ(Brisomatcam_Open(id.c_str()), nullptr);
-  EXPECT_TRUE(Logged(log, "new_usb: no camera unit for DALMO02V2"));
+  EXPECT_TRUE(Logged(log, "new_usb: no camera unit for JOLVI01"));
   EXPECT_TRUE(Logged(log, "OpenImpl: h = nullptr"));
 }
 

@@ -332,8 +332,8 @@ std::vector<Host> ChartHosts() {
   static const uint16_t kModels[] = {0x6801, 0x6901, 0x6010, 0x124B, 0x124F, 0x1144, 0x14D2, 0x12F6, 0x1449, 0x13E6,
                                      0x1328, 0x1217, 0x134B, 0x15FF, 0x1501, 0x11C0, 0x1138, 0x111C, 0x114C, 0x13AD,
                                      0x6130, 0x6310, 0x6201, 0x6510, 0x6035, 0x1187, 0x1188, 0x1256, 0x1106, 0x1189,
-                                     // the C2630 units, CQX01V5
-                                     0x1236, 0x137B, 0x1346, 0x1237, 0x1380};
+                                     // the C2630 units, CQX01V5; CGARPO02, CGARPO06; CDALMO02V2
+                                     0x1236, 0x137B, 0x1346, 0x1237, 0x1380, 0x1304, 0x1388, 0x1381};
   std::vector<Host> hosts;
   static std::deque<std::string> names;  // the cases' names outlive the registration
   for (const Host& h : Hosts()) {

@@ -21,6 +21,7 @@
 #include "models/frame_gate/cdalmo02.h"
 #include "models/frame_gate/cqx04.h"
 #include "models/frame_gate/cqx04_tables.h"
+#include "models/frame_gate/dalmo02_tables.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_frame_gate.h"
 #include "peers/usb_sim/sim_scene.h"
@@ -34,7 +35,9 @@ using usbsim::SimGateEvent;
 using usbsim::SimGateKind;
 using GateEvents = std::vector<SimGateEvent>;
 
-constexpr uint16_t kDalmo01Pid = 0x1106, kDalmo02Pid = 0x1107, kQx04Pid = 0x1189;
+constexpr uint16_t kDalmo01Pid = 0x1106, kDalmo02Pid = 0x1107, kDalmo02V2Pid = 0x1381, kQx04Pid = 0x1189;
+// The revision's FPGA versions: below 259 old, from it new.
+constexpr uint16_t kOldFpga = 0x0102, kNewFpga = 0x0103;
 
 SimGateEvent BridgeCmd(uint16_t word, uint16_t value) { return {SimGateKind::Bridge, word, value}; }
 SimGateEvent SensorSet(uint16_t reg, uint16_t value) { return {SimGateKind::Sensor, reg, value}; }
@@ -394,6 +397,281 @@ TEST(Dalmo02Unit, StartProgramsTheTablesTheStartRequestAndOpensTheGate) {
   EXPECT_TRUE(cam.gate->GateOpen());
 }
 
+// ---- CDALMO02V2's programs ----
+
+// The revision's bench on an FPGA of `version`.
+class Dalmo02V2Bench : public GateBench<CDALMO02V2> {
+ public:
+  explicit Dalmo02V2Bench(uint16_t version) : GateBench<CDALMO02V2>(kDalmo02V2Pid, Options(version)) {}
+  static test::PeerOptions Options(uint16_t version) {
+    test::PeerOptions o = Quiet();
+    o.gate.fpgaVersion = version;
+    return o;
+  }
+};
+
+TEST(Dalmo02V2Unit, TheStartUpTableIsTheFirstDesignsWithTwelvePairsPutIn) {
+  // Each put in after the register named.
+  const std::pair<uint16_t, RegPair> inserted[] = {
+      {0x3013, {0x3016, 0x09}}, {0x3016, {0x3017, 0x00}}, {0x3017, {0x301d, 0x00}}, {0x301d, {0x3048, 0x2d}},
+      {0x309d, {0x309e, 0x71}}, {0x3126, {0x3131, 0x00}}, {0x3131, {0x3132, 0x00}}, {0x3141, {0x3142, 0x00}},
+      {0x3142, {0x3143, 0x00}}, {0x3149, {0x314a, 0x1c}}, {0x333d, {0x3427, 0x10}}, {0x3427, {0x3004, 0x10}},
+  };
+  std::vector<std::pair<uint16_t, uint16_t>> rest;
+  for (size_t i = 0; i < kDalmo02V2Startup.size(); ++i) {
+    const RegPair& p = kDalmo02V2Startup[i];
+    const auto it =
+        std::find_if(std::begin(inserted), std::end(inserted), [&](const auto& x) { return x.second.reg == p.reg; });
+    if (it == std::end(inserted)) {
+      rest.emplace_back(p.reg, p.value);
+      continue;
+    }
+    EXPECT_EQ(p.value, it->second.value) << std::hex << p.reg;
+    ASSERT_GT(i, 0u);
+    EXPECT_EQ(kDalmo02V2Startup[i - 1].reg, it->first) << std::hex << p.reg;
+  }
+  std::vector<std::pair<uint16_t, uint16_t>> first;
+  for (const RegPair& p : kDalmo02Startup) first.emplace_back(p.reg, p.value);
+  EXPECT_EQ(rest, first);
+  EXPECT_EQ(kDalmo02V2Startup.back().reg, 0x3004);
+}
+
+TEST(Dalmo02V2Unit, ExposureAtTwentySevenTicksFromTheModesFrameLength) {
+  Dalmo02V2Bench cam(kOldFpga);
+  ASSERT_NE(cam.Open(), nullptr);
+  struct Case {
+    uint8_t mode;
+    uint32_t us;
+    uint32_t shutter, frame;
+  };
+  // P = 1380 (level 2 of mode 0, old FPGA); H = 1536, 768 in mode 3.
+  const Case cases[] = {
+      {0, 0, 1680, 1681},       // one line below H + 145
+      {0, 50000, 703, 1681},    // 978 lines
+      {0, 100000, 10, 1967},    // 1957 lines, past F - 10
+      {1, 0, 1224, 1225},       // mode 1 starts from 1225
+      {3, 0, 1680, 1681},       // 2H + 145
+      {3, 1000000, 10, 19575},  // 19565 lines
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.us));
+    cam.Layer().resolutionIndex = c.mode;
+    ASSERT_EQ(cam.Dev().SetWindow(c.mode == 3 ? 1024 : 2048, c.mode == 3 ? 768 : 1536, 0, 0), BRISOMATCAM_S_OK);
+    cam.Layer().resolutionIndex = 0;
+    ASSERT_EQ(cam.Dev().bSetSpeed(2), BRISOMATCAM_S_OK);
+    ASSERT_EQ(cam.Dev().GetLineLength(), 1380u);
+    cam.Layer().resolutionIndex = c.mode;
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetExpoTime(c.us), BRISOMATCAM_S_OK);
+    const GateEvents want = {
+        SensorSet(0x3001, 1),
+        BridgeCmd(0x4000, uint16_t(c.frame >> 16)),
+        BridgeCmd(0x5000, uint16_t(c.frame & 0xffff)),
+        SensorSet(0x301e, c.shutter & 0xff),
+        SensorSet(0x301f, (c.shutter >> 8) & 0xff),
+        SensorSet(0x3020, (c.shutter >> 16) & 1),
+        SensorSet(0x3001, 0),
+    };
+    EXPECT_EQ(cam.Since(from), want);
+  }
+}
+
+TEST(Dalmo02V2Unit, SpeedByFpgaAfterTheRealTimeAndFrameSizeWords) {
+  struct Case {
+    uint16_t fpga;
+    uint8_t mode;
+    uint16_t level;
+    uint32_t period;
+  };
+  const Case cases[] = {{kOldFpga, 0, 0, 5220}, {kOldFpga, 1, 1, 2720}, {kOldFpga, 3, 7, 550},  {kNewFpga, 1, 0, 4800},
+                        {kNewFpga, 2, 1, 2200}, {kNewFpga, 3, 2, 544},  {kNewFpga, 0, 5, 1336}, {kNewFpga, 4, 0, 3480}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fpga) + " " + std::to_string(c.mode) + " " + std::to_string(c.level));
+    Dalmo02V2Bench cam(c.fpga);
+    ASSERT_NE(cam.Open(), nullptr);
+    uint16_t version = 0;
+    EXPECT_EQ(cam.Dev().GetChipVersion(&version), BRISOMATCAM_S_OK);
+    EXPECT_EQ(version, c.fpga);
+    cam.Layer().resolutionIndex = c.mode;
+    size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetSpeed(c.level), BRISOMATCAM_S_OK);
+    // N = (2048 / 8) x 1536 = 393216.
+    EXPECT_EQ(cam.Since(from), (GateEvents{BridgeCmd(0xb600, 1), BridgeCmd(0x5a00, 0), BridgeCmd(0x5c00, 12288),
+                                           BridgeCmd(0x5e00, 0), BridgeCmd(0x8000, uint16_t(c.period))}));
+    EXPECT_EQ(cam.Dev().GetLineLength(), c.period);
+    // Real time: the word's bit 0 inverted, and the next speed keeps it.
+    from = cam.Mark();
+    ASSERT_EQ(cam.Dev().bSetRealtime(1), BRISOMATCAM_S_OK);
+    ASSERT_EQ(cam.Dev().bSetSpeed(c.level), BRISOMATCAM_S_OK);
+    const GateEvents e = cam.Since(from);
+    ASSERT_GE(e.size(), 2u);
+    EXPECT_EQ(e[0], BridgeCmd(0xb600, 0));
+    EXPECT_EQ(e[1], BridgeCmd(0xb600, 0));
+  }
+}
+
+TEST(Dalmo02V2Unit, RegionsOnSixteensWithTheMinimumInEveryMode) {
+  Dalmo02V2Bench cam(kOldFpga);
+  ASSERT_NE(cam.Open(), nullptr);
+  struct Case {
+    uint8_t mode;
+    CamRect in, want;
+  };
+  const Case cases[] = {
+      {1, {0, 0, 0, 0}, {0, 0, 1920, 1080}},  // the full window in mode 1 too
+      {3, {0, 0, 0, 0}, {0, 0, 1024, 768}},  {0, {1900, 0, 2000, 400}, {1632, 0, 2000, 400}},
+      {0, {3, 5, 101, 9}, {0, 0, 368, 304}}, {1, {17, 33, 500, 401}, {16, 32, 512, 416}},
+  };
+  for (const Case& c : cases) {
+    cam.Layer().resolutionIndex = c.mode;
+    CamRect out{};
+    cam.Dev().bAdjustRoi(&out, &c.in);
+    EXPECT_EQ(std::vector<int32_t>({out.left, out.top, out.right, out.bottom}),
+              std::vector<int32_t>({c.want.left, c.want.top, c.want.right, c.want.bottom}))
+        << int(c.mode) << ": " << c.in.left << "," << c.in.top << "," << c.in.right << "," << c.in.bottom;
+  }
+}
+
+TEST(Dalmo02V2Unit, WindowsByFpgaAndModeThenAFlush) {
+  struct Case {
+    uint16_t fpga;
+    uint8_t mode;
+    GateEvents want;  // the window's writes, from the first
+  };
+  // SetWindow (400, 300, 16, 10) in modes 2 and 3, (640, 480, 96, 40) in mode 1.
+  const Case cases[] = {
+      {kOldFpga,
+       2,
+       {SensorSet(0x3001, 1), SensorSet(0x3036, 24), SensorSet(0x3038, 186), SensorSet(0x3039, 0),
+        SensorSet(0x303a, 44), SensorSet(0x303b, 1), SensorSet(0x303c, 248), SensorSet(0x303d, 0),
+        SensorSet(0x303e, 144), SensorSet(0x303f, 1), BridgeCmd(0xa200, 100), BridgeCmd(0xa400, 300),
+        BridgeCmd(0xa600, 0), BridgeCmd(0xa800, 12), SensorSet(0x3001, 0)}},
+      {kNewFpga,
+       2,
+       {SensorSet(0x3001, 1), SensorSet(0x3036, 26), SensorSet(0x3038, 186), SensorSet(0x3039, 0),
+        SensorSet(0x303a, 54), SensorSet(0x303b, 1), SensorSet(0x303c, 248), SensorSet(0x303d, 0),
+        SensorSet(0x303e, 144), SensorSet(0x303f, 1), BridgeCmd(0xa200, 100), BridgeCmd(0xa400, 300),
+        BridgeCmd(0xa600, 0), BridgeCmd(0xa800, 27), SensorSet(0x3001, 0)}},
+      // Mode 3: the sensor at twice the size (y = 28, v = 610, x = 40, u = 800).
+      {kNewFpga,
+       3,
+       {SensorSet(0x3001, 1), SensorSet(0x3036, 26), SensorSet(0x3038, 28), SensorSet(0x3039, 0),
+        SensorSet(0x303a, 0x62), SensorSet(0x303b, 2), SensorSet(0x303c, 40), SensorSet(0x303d, 0),
+        SensorSet(0x303e, 0x20), SensorSet(0x303f, 3), BridgeCmd(0xa200, 100), BridgeCmd(0xa400, 300),
+        BridgeCmd(0xa600, 0), BridgeCmd(0xa800, 15), SensorSet(0x3001, 0)}},
+      {kOldFpga,
+       3,
+       {SensorSet(0x3001, 1), SensorSet(0x3036, 24), SensorSet(0x3038, 28), SensorSet(0x3039, 0),
+        SensorSet(0x303a, 0x58), SensorSet(0x303b, 2), SensorSet(0x303c, 40), SensorSet(0x303d, 0),
+        SensorSet(0x303e, 0x20), SensorSet(0x303f, 3), BridgeCmd(0xa200, 100), BridgeCmd(0xa400, 300),
+        BridgeCmd(0xa600, 0), BridgeCmd(0xa800, 6), SensorSet(0x3001, 0)}},
+      {kOldFpga, 1, {BridgeCmd(0xa200, 160), BridgeCmd(0xa400, 480), BridgeCmd(0xa600, 24), BridgeCmd(0xa800, 54)}},
+      {kNewFpga, 1, {BridgeCmd(0xa200, 160), BridgeCmd(0xa400, 480), BridgeCmd(0xa600, 24), BridgeCmd(0xa800, 61)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fpga) + " " + std::to_string(c.mode));
+    Dalmo02V2Bench cam(c.fpga);
+    ASSERT_NE(cam.Open(), nullptr);
+    cam.Layer().resolutionIndex = c.mode;
+    const size_t from = cam.Mark();
+    const bool readout = c.mode == 1;
+    ASSERT_EQ(cam.Dev().SetWindow(readout ? 640 : 400, readout ? 480 : 300, readout ? 96 : 16, readout ? 40 : 10),
+              BRISOMATCAM_S_OK);
+    const GateEvents e = cam.Since(from);
+    ASSERT_GE(e.size(), c.want.size() + 2);
+    EXPECT_EQ(GateEvents(e.begin(), e.begin() + ptrdiff_t(c.want.size())), c.want);
+    if (readout) EXPECT_TRUE(OfKind(e, SimGateKind::Sensor).empty());
+    // The speed and exposure again, then the flush.
+    EXPECT_EQ(e.back(), BridgeCmd(0xb200, 0));
+    EXPECT_NE(std::find(e.begin(), e.end(), BridgeCmd(0xb200, 1)), e.end());
+    EXPECT_EQ(cam.Dev().WindowHeight(), readout ? 480 : 300);
+  }
+}
+
+TEST(Dalmo02V2Unit, StartProgramsTheTablesByFpgaAndOpensTheGate) {
+  struct Case {
+    uint16_t fpga;
+    uint16_t modeA, modeB;  // 0x3061 and 0x3171 of the mode table (mode 0)
+    GateEvents release;
+  };
+  const Case cases[] = {
+      {kOldFpga,
+       0x31,
+       0x1a,
+       {SensorSet(0x3044, 0x02), SensorSet(0x3504, 0x0c), SensorSet(0x3505, 0x0c), SensorSet(0x350b, 0x01),
+        SensorSet(0x3000, 0x00)}},
+      {kNewFpga, 0xb1, 0x18, {SensorSet(0x3000, 0), SensorSet(0x3044, 0xe5), SensorSet(0x3044, 0xa5)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fpga);
+    Dalmo02V2Bench cam(c.fpga);
+    ASSERT_NE(cam.Open(), nullptr);
+    const size_t from = cam.Mark();
+    ASSERT_EQ(cam.Dev().HookStartStream(0, BRISOMATCAM_S_OK), BRISOMATCAM_S_OK);
+    const GateEvents e = cam.Since(from);
+    const GateEvents sensor = OfKind(e, SimGateKind::Sensor);
+    ASSERT_GT(sensor.size(), 1u + 8 + 82 + 9);
+    EXPECT_EQ(sensor[0], SensorSet(0x3003, 1));
+    const GateEvents modeTable = {SensorSet(0x3061, c.modeA), SensorSet(0x3062, 0),    SensorSet(0x316c, 0x2c),
+                                  SensorSet(0x316d, 0x09),    SensorSet(0x3170, 0x60), SensorSet(0x3171, c.modeB),
+                                  SensorSet(0x3516, 0),       SensorSet(0x3517, 0x1b)};
+    EXPECT_EQ(GateEvents(sensor.begin() + 1, sensor.begin() + 9), modeTable);
+    for (size_t i = 0; i < kDalmo02V2Startup.size(); ++i)
+      EXPECT_EQ(sensor[9 + i], SensorSet(kDalmo02V2Startup[i].reg, kDalmo02V2Startup[i].value)) << i;
+    const auto plain = std::find(e.begin(), e.end(), SimGateEvent{SimGateKind::Plain, 0x22, 1});
+    ASSERT_NE(plain, e.end());
+    EXPECT_EQ(*(plain - 1), SensorSet(0x3004, 0x10));  // after the start-up table
+    const GateEvents start = {SensorSet(0x3000, 0x01), SensorSet(0x3005, 0x02), SensorSet(0x3006, 0x00),
+                              SensorSet(0x3007, 0x40), SensorSet(0x3008, 0x01), SensorSet(0x3009, 0x02),
+                              SensorSet(0x300a, 0x00), SensorSet(0x300b, 0x00), SensorSet(0x3010, 0x01)};
+    ASSERT_GT(e.end() - plain, ptrdiff_t(start.size() + 1));
+    EXPECT_EQ(GateEvents(plain + 1, plain + 1 + ptrdiff_t(start.size())), start);
+    EXPECT_EQ(*(plain + 1 + ptrdiff_t(start.size())), BridgeCmd(0xb200, 1));  // the flush
+    GateEvents tail = c.release;
+    tail.push_back(BridgeCmd(0x0A00, 0));
+    tail.push_back(BridgeCmd(0x0A00, 0xffff));
+    ASSERT_GE(e.size(), tail.size());
+    EXPECT_EQ(GateEvents(e.end() - ptrdiff_t(tail.size()), e.end()), tail);
+    EXPECT_EQ(cam.gate->Window(), std::make_pair(2048u, 1536u));
+    EXPECT_TRUE(cam.gate->GateOpen());
+  }
+}
+
+TEST(Dalmo02V2Unit, FailuresThatEndTheStartAndOneThatOnlyEndsItsTable) {
+  struct Case {
+    uint16_t reg;
+    bool ends;  // the start answers the failure, nothing written after it
+  };
+  const Case cases[] = {
+      {0x3061, true},   // the mode table
+      {0x3048, true},   // a pair of the start-up table the revision puts in
+      {0x3008, true},   // the start table
+      {0x3504, true},   // the release of an old FPGA
+      {0x351c, false},  // the mode program: its table ends, the start goes on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reg);
+    Dalmo02V2Bench cam(kOldFpga);
+    ASSERT_NE(cam.Open(), nullptr);
+    cam.gate->FailSensorWrite(c.reg);
+    const size_t from = cam.Mark();
+    const HRESULT hr = cam.Dev().HookStartStream(0, BRISOMATCAM_S_OK);
+    const GateEvents e = cam.Since(from);
+    ASSERT_FALSE(e.empty());
+    if (c.ends) {
+      EXPECT_LT(hr, 0);
+      EXPECT_EQ(e.back(), SensorSet(c.reg, e.back().b));
+      EXPECT_FALSE(cam.gate->GateOpen());
+    } else {
+      EXPECT_EQ(hr, BRISOMATCAM_S_OK);
+      const auto failed = std::find_if(e.begin(), e.end(), [&](const SimGateEvent& x) { return x.a == c.reg; });
+      ASSERT_NE(failed, e.end());
+      EXPECT_EQ(*(failed + 1), SensorSet(0x3007, 0x40));  // the rest of the table skipped
+      EXPECT_TRUE(cam.gate->GateOpen());
+    }
+  }
+}
+
 // ---- Through the C interface ----
 
 // Waits for a frame of w x h, skipping up to 8 of another size (those
@@ -410,7 +688,7 @@ HRESULT GateFrame(HVaskcam h, std::vector<uint8_t>& pixels, uint32_t w, uint32_t
 template <class Device>
 class GateRoad {
  public:
-  explicit GateRoad(uint16_t pid) : sim(pid) {}
+  explicit GateRoad(uint16_t pid, test::PeerOptions options = {}) : sim(pid, std::move(options)) {}
   // Opens by id, films the scene (raw or modelled) and asks for raw frames.
   void Open(bool raw) {
     ASSERT_NE(sim.OpenById(), nullptr);
@@ -587,6 +865,64 @@ TEST(Dalmo02Road, AStillAtTheWholeSensorThenTheReadOutStreamsAgain) {
   ASSERT_NO_FATAL_FAILURE(cam.PullStill(2048, 1536));
   ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
   EXPECT_EQ(cam.sim.Dev().GetLineLength(), video);  // the video speed again
+  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+}
+
+// The revision on both FPGA forms: every mode streams the scene (mode 3
+// the binned 1024 x 768 frame), a region is cut there, and the gate closes
+// at stop.
+TEST(Dalmo02V2Road, EveryResolutionStreamsTheSceneOnBothFpgasAndARegionIsCutThere) {
+  struct Mode {
+    uint32_t fullW, fullH, x, y;
+  };
+  const Mode modes[] = {{2048, 1536, 0, 0}, {1920, 1080, 0, 0}, {2048, 1536, 224, 168}, {1024, 768, 0, 0}};
+  for (const uint16_t fpga : {kOldFpga, kNewFpga}) {
+    SCOPED_TRACE(fpga);
+    test::PeerOptions options;
+    options.gate.fpgaVersion = fpga;
+    GateRoad<CDALMO02V2> cam(kDalmo02V2Pid, options);
+    ASSERT_NO_FATAL_FAILURE(cam.Open(true));
+    for (unsigned r = 0; r < 4; ++r) {
+      SCOPED_TRACE(r);
+      const Mode& m = modes[r];
+      const uint32_t w = cam.sim.Model()->res[r].width, h = cam.sim.Model()->res[r].height;
+      ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
+      ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+      for (int i = 0; i < 2; ++i)
+        ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, m.fullW, m.fullH, m.x, cam.SensorRow(m.y, h, m.fullH)));
+      // A region whose window lies on the unit's rows of 16 on the device
+      // (the layer turns the user's rows into the sensor's first), so that
+      // no host cut remains, below the whole frame's counter: the device's
+      // top row is 256.
+      const unsigned x = 96, top = 256, rw = 640, rh = 480;
+      const unsigned y = cam.sim.Layer().upsideDown != 0 ? h - rh - top : top;
+      ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, rw, rh), BRISOMATCAM_S_OK);
+      for (int i = 0; i < 2; ++i)
+        ASSERT_NO_FATAL_FAILURE(
+            cam.PullChecked(rw, rh, m.fullW, m.fullH, m.x + x, cam.SensorRow(m.y, h, m.fullH) + top));
+      ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, 0, 0, 0, 0), BRISOMATCAM_S_OK);
+      ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+      EXPECT_FALSE(cam.sim.gate->GateOpen());
+    }
+  }
+}
+
+TEST(Dalmo02V2Road, ADoubledExposureDoublesTheSignal) {
+  for (const unsigned r : {0u, 3u}) {
+    SCOPED_TRACE(r);
+    ExpectDoubledSignal<CDALMO02V2>(kDalmo02V2Pid, r);
+  }
+}
+
+TEST(Dalmo02V2Road, AStillAtTheWholeSensorThenTheReadOutStreamsAgain) {
+  GateRoad<CDALMO02V2> cam(kDalmo02V2Pid);
+  ASSERT_NO_FATAL_FAILURE(cam.Open(true));
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 1), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
+  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullStill(2048, 1536));
+  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
   ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
 }
 

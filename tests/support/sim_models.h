@@ -81,6 +81,7 @@ inline constexpr SimModel kSimModels[] = {
     {"DALMO01", 0x1106, new_usb_DALMO01, SimPeer::FrameGate},
     {"QX04", 0x1189, new_usb_QX04, SimPeer::FrameGate},
     {"DALMO02", 0x1107, new_usb_DALMO02, SimPeer::FrameGate},
+    {"DALMO02V2", 0x1381, new_usb_DALMO02V2, SimPeer::FrameGate},
 };
 
 // The row of a model class ("NOXAL04"), or null.

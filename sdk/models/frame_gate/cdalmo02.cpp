@@ -6,6 +6,7 @@
 #include "foundation/log/log.h"
 #include "models/exposure_timing.h"
 #include "models/family_b/region.h"
+#include "models/frame_gate/dalmo02_tables.h"
 #include "models/impl_usb.h"
 #include "port/clock.h"
 
@@ -15,48 +16,97 @@ namespace {
 
 constexpr uint16_t kDalmo02Hold = 0x3001;
 constexpr uint32_t kDalmo02OtherPeriod = 3480;
-// Line periods by level (0, 1, 2 or more) and mode.
-constexpr uint32_t kDalmo02Periods[3][3] = {{9720, 8280, 7920}, {6480, 5520, 5280}, {3480, 2760, 2640}};
-
-constexpr RegPair kDalmo02FullModes[] = {{0x3061, 0xa1}, {0x3062, 0x00}, {0x306c, 0x20},
-                                         {0x306d, 0x0a}, {0x3170, 0x62}, {0x3171, 0x20}};
-constexpr RegPair kDalmo02OtherModes[] = {{0x3061, 0x81}, {0x3062, 0x00}, {0x306c, 0x20},
-                                          {0x306d, 0x0a}, {0x3170, 0x62}, {0x3171, 0x18}};
-
-constexpr RegPair kDalmo02Startup[] = {
-    {0x3012, 0x0e}, {0x3013, 0x01}, {0x309d, 0x82}, {0x309f, 0x01}, {0x30b3, 0x91}, {0x3021, 0x08}, {0x3024, 0x08},
-    {0x3027, 0x08}, {0x30f0, 0x0e}, {0x30f1, 0x01}, {0x30f4, 0x0e}, {0x30f5, 0x01}, {0x30f8, 0x0e}, {0x30f9, 0x01},
-    {0x3106, 0x07}, {0x3107, 0x00}, {0x3108, 0x00}, {0x3109, 0x00}, {0x310a, 0x00}, {0x310b, 0x00}, {0x3110, 0xf2},
-    {0x3111, 0x03}, {0x3112, 0xeb}, {0x3113, 0x07}, {0x3114, 0xed}, {0x3115, 0x07}, {0x3126, 0x91}, {0x3133, 0x12},
-    {0x3134, 0x10}, {0x3135, 0x12}, {0x3136, 0x10}, {0x313a, 0x0c}, {0x313b, 0x0c}, {0x313c, 0x0c}, {0x313d, 0x0c},
-    {0x3140, 0x00}, {0x3141, 0x00}, {0x3144, 0x1e}, {0x3149, 0x55}, {0x314b, 0x99}, {0x314c, 0x99}, {0x3154, 0xe7},
-    {0x315a, 0x04}, {0x3179, 0x94}, {0x317a, 0x06}, {0x3201, 0x3c}, {0x3202, 0x01}, {0x3203, 0x0e}, {0x3213, 0x05},
-    {0x321f, 0x05}, {0x325f, 0x03}, {0x3269, 0x03}, {0x32b6, 0x03}, {0x32ba, 0x01}, {0x32c4, 0x01}, {0x32cb, 0x01},
-    {0x32d9, 0x80}, {0x32dc, 0xb0}, {0x32dd, 0x13}, {0x332a, 0xff}, {0x332b, 0xff}, {0x332c, 0xff}, {0x332d, 0xff},
-    {0x332e, 0xff}, {0x332f, 0xff}, {0x3335, 0x50}, {0x3336, 0x80}, {0x3337, 0x1b}, {0x333c, 0x01}, {0x333d, 0x03},
-};
-
-constexpr RegPair kDalmo02Start[] = {{0x3000, 0x01}, {0x3005, 0x02}, {0x3007, 0x00}, {0x3009, 0x02},
-                                     {0x300a, 0x00}, {0x300b, 0x00}, {0x3010, 0x01}};
-
-constexpr RegPair kDalmo02Release[] = {{0x3000, 0x00},  {kSleepReg, 25}, {0x3044, 0xe5},
-                                       {kSleepReg, 20}, {0x3044, 0xa5},  {kSleepReg, 30}};
+constexpr uint32_t kDalmo02Margin = 10;
+// The revision's bridge words: real time, the frame size, the flush and
+// the mode.
+constexpr uint16_t kDalmo02Realtime = 0xb600, kDalmo02Flush = 0xb200, kDalmo02ModeWord = 0x2000;
+constexpr uint16_t kDalmo02FrameSize[3] = {0x5a00, 0x5c00, 0x5e00};
 
 // The vendor request the sensor's start needs, without data.
 constexpr uint8_t kDalmo02StartRequest = 0x22;
 
+// The window words of the bridge ({width / 4, height, column, row}): the
+// first design's, the revision's.
+constexpr uint16_t kDalmo02Bridge[2][4] = {{0x8200, 0x8400, 0x8600, 0x8800}, {0xa200, 0xa400, 0xa600, 0xa800}};
+
 }  // namespace
 
-CDALMO02::CDALMO02(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-    : FrameGateUnit(0x0d, 1536, 3480, model, cfg, path) {}
+const Dalmo02Record kDalmo02Record = {
+    false,
+    3,
+    3480,
+    64.0,
+    48.0,
+    1125,
+    8,
+    2,
+    kDalmo02Startup,
+    kDalmo02Start,
+    {{{9720, 8280, 7920, 0}, {6480, 5520, 5280, 0}, {3480, 2760, 2640, 0}},
+     {{9720, 8280, 7920, 0}, {6480, 5520, 5280, 0}, {3480, 2760, 2640, 0}}},
+};
 
-bool CDALMO02::ModeListed(uint8_t mode) const { return model != nullptr && mode < model->preview && mode < 3; }
+const Dalmo02Record kDalmo02V2Record = {
+    true,
+    4,
+    1000,
+    27.0,
+    27.0,
+    1225,
+    16,
+    16,
+    kDalmo02V2Startup,
+    kDalmo02V2Start,
+    {{{5220, 5440, 4960, 2200}, {2760, 2720, 2480, 1100}, {1380, 1360, 1240, 550}},
+     {{5220, 4800, 4400, 2136}, {2672, 2400, 2200, 1068}, {1336, 1200, 1100, 544}}},
+};
 
-HRESULT CDALMO02::bSetExpoTime(uint32_t us) {
+Dalmo02Device::Dalmo02Device(const Dalmo02Record& record, const VaskcamModelV2* model, Implcfg* cfg,
+                             const BrisomatcamChar* path)
+    : FrameGateUnit(0x0d, 1536, record.period, model, cfg, path), record_(record) {}
+
+bool Dalmo02Device::ModeListed(uint8_t mode) const {
+  return model != nullptr && mode < model->preview && mode < record_.modes;
+}
+
+uint32_t Dalmo02Device::PeriodOf(uint16_t level, uint8_t mode) const {
+  if (!ModeListed(mode)) return kDalmo02OtherPeriod;
+  return record_.periods[record_.revised && NewFpga() ? 1 : 0][std::min<uint16_t>(level, 2)][mode];
+}
+
+// ---- Open ----
+
+HRESULT Dalmo02Device::HookOpenDevice() {
+  if (!record_.revised) return BRISOMATCAM_S_OK;
   ProgramLock hold(program_);
-  const bool readout = CurrentMode() == 1;
-  const uint32_t lines = GateExposureLines(us, readout ? 48.0 : 64.0, period_);
-  const FrameShutter fs = FrameAndShutter(lines, readout ? 1125u : uint32_t(height_) + 145, 10);
+  uint16_t version = 0;
+  const HRESULT hr = bReadFPGA(kFpgaVersionWord, &version);
+  if (hr < 0) {
+    BCAM_LOG_ERROR("OpenDevice", "FPGA version, hr = 0x%08x", unsigned(hr));
+    return hr;
+  }
+  fpgaVersion_ = version;
+  return hr;
+}
+
+HRESULT Dalmo02Device::GetChipVersion(uint16_t* version) {
+  if (!record_.revised) return FrameGateUnit::GetChipVersion(version);
+  ProgramLock hold(program_);
+  if (version != nullptr) *version = fpgaVersion_;
+  return BRISOMATCAM_S_OK;
+}
+
+// ---- Exposure, gain, speed ----
+
+HRESULT Dalmo02Device::bSetExpoTime(uint32_t us) {
+  ProgramLock hold(program_);
+  const uint8_t mode = CurrentMode();
+  const bool readout = mode == 1;
+  const uint32_t lines = GateExposureLines(us, readout ? record_.readoutTicks : record_.ticks, period_);
+  const uint32_t f0 = readout                        ? record_.readoutFrame
+                      : record_.revised && mode == 3 ? 2u * height_ + 145
+                                                     : uint32_t(height_) + 145;
+  const FrameShutter fs = FrameAndShutter(lines, f0, kDalmo02Margin);
   const uint32_t s = fs.shutter;
   WriteIgnored(Sensor(), kDalmo02Hold, 1);
   (void)gate_.FrameLength(fs.frameLength);
@@ -68,7 +118,7 @@ HRESULT CDALMO02::bSetExpoTime(uint32_t us) {
   return hr < 0 ? hr : BRISOMATCAM_S_OK;
 }
 
-HRESULT CDALMO02::bSetExpoGain(uint16_t gain) {
+HRESULT Dalmo02Device::bSetExpoGain(uint16_t gain) {
   // No gain at all is the lowest code, not the logarithm of zero.
   const uint16_t v = gain == 0 ? 0 : uint16_t(int32_t(std::trunc(200.0 * std::log10(gain * 0.01))));
   const RegPair table[] = {
@@ -77,86 +127,155 @@ HRESULT CDALMO02::bSetExpoGain(uint16_t gain) {
   return hr < 0 ? hr : BRISOMATCAM_S_OK;
 }
 
-HRESULT CDALMO02::bSetSpeed(uint16_t level) {
+HRESULT Dalmo02Device::bSetSpeed(uint16_t level) {
   ProgramLock hold(program_);
-  const uint8_t mode = CurrentMode();
-  period_ = ModeListed(mode) ? kDalmo02Periods[std::min<uint16_t>(level, 2)][mode] : kDalmo02OtherPeriod;
+  if (record_.revised) {
+    (void)gate_.Command(kDalmo02Realtime, realtime_ ? 0 : 1);
+    const uint32_t n = uint32_t(width_ / 8) * height_;
+    (void)gate_.Command(kDalmo02FrameSize[0], uint16_t(n & 0x1f));
+    (void)gate_.Command(kDalmo02FrameSize[1], uint16_t((n >> 5) & 0xffff));
+    (void)gate_.Command(kDalmo02FrameSize[2], uint16_t(n >> 21));
+  }
+  period_ = PeriodOf(level, CurrentMode());
   return gate_.Command(kLinePeriodWord, uint16_t(period_));
 }
 
-CamRect* CDALMO02::bAdjustRoi(CamRect* out, const CamRect* requested) {
+HRESULT Dalmo02Device::bSetRealtime(uint8_t mode) {
+  if (!record_.revised) return FrameGateUnit::bSetRealtime(mode);
+  ProgramLock hold(program_);
+  realtime_ = (mode & 1) != 0;
+  return gate_.Command(kDalmo02Realtime, uint16_t((mode & 0xff) ^ 1));
+}
+
+HRESULT Dalmo02Device::bFlush() {
+  if (!record_.revised) return FrameGateUnit::bFlush();
+  ProgramLock hold(program_);
+  HRESULT hr = gate_.Command(kDalmo02Flush, 1);
+  if (hr < 0) return hr;
+  port::SleepMs(1);
+  if ((hr = StreamReset()) < 0) return hr;
+  port::SleepMs(30);
+  if ((hr = gate_.Command(kDalmo02Flush, 0)) < 0) return hr;
+  port::SleepMs(1);
+  return BRISOMATCAM_S_OK;
+}
+
+// ---- Regions and windows ----
+
+CamRect* Dalmo02Device::bAdjustRoi(CamRect* out, const CamRect* requested) {
   const CamRect full = FullWindow();
-  *out = AdjustRegion(requested, RegionRule{8, 2, 368, 304, full.right, full.bottom, CurrentMode() != 1});
+  *out = AdjustRegion(requested, RegionRule{record_.step, record_.rowStep, 368, 304, full.right, full.bottom,
+                                            record_.revised || CurrentMode() != 1});
   return out;
 }
 
-HRESULT CDALMO02::SetWindow(uint16_t w, uint16_t h, uint16_t left, uint16_t top) {
+HRESULT Dalmo02Device::SetWindow(uint16_t w, uint16_t h, uint16_t left, uint16_t top) {
   ProgramLock hold(program_);
   height_ = h;
-  const uint8_t mode = CurrentMode();
-  if (mode == 1) {
-    const GateCommand bridge[] = {
-        {0x8200, uint16_t(w >> 2)}, {0x8400, h}, {0x8600, uint16_t((left + 8) >> 2)}, {0x8800, uint16_t(top + 21)}};
+  width_ = w;
+  const uint16_t* words = kDalmo02Bridge[record_.revised ? 1 : 0];
+  if (CurrentMode() == 1) {
+    // The read-out frame, cut in the bridge only.
+    const uint16_t column = record_.revised ? uint16_t(left >> 2) : uint16_t((left + 8) >> 2);
+    const uint16_t row = uint16_t(top + (record_.revised && !NewFpga() ? 14 : 21));
+    const GateCommand bridge[] = {{words[0], uint16_t(w >> 2)}, {words[1], h}, {words[2], column}, {words[3], row}};
     for (const GateCommand& c : bridge) (void)gate_.Command(c.word, c.value);
   } else {
-    const uint32_t y = top + (mode == 2 ? 176u : 8u), x = left + (mode == 2 ? 232u : 8u);
-    const RegPair window[] = {
-        {kDalmo02Hold, 1},
-        {0x3036, 0x0c},
-        {0x3038, uint16_t(y & 0xff)},
-        {0x3039, uint16_t((y >> 8) & 7)},
-        {0x303a, uint16_t(h & 0xff)},
-        {0x303b, uint16_t((h >> 8) & 7)},
-        {0x303c, uint16_t(x & 0xff)},
-        {0x303d, uint16_t((x >> 8) & 0xf)},
-        {0x303e, uint16_t(w & 0xff)},
-        {0x303f, uint16_t((w >> 8) & 0xf)},
-    };
-    (void)WalkTable(Sensor(), window);  // a failure ends the table only
-    const GateCommand bridge[] = {{0x8200, uint16_t(w >> 2)}, {0x8400, h}, {0x8600, 0}, {0x8800, 13}};
-    for (const GateCommand& c : bridge) (void)gate_.Command(c.word, c.value);
-    WriteIgnored(Sensor(), kDalmo02Hold, 0);
+    (void)SensorWindow(w, h, left, top);
   }
-  return Respeed();
+  const HRESULT hr = Respeed();
+  return record_.revised ? bFlush() : hr;
 }
 
-CamRect CDALMO02::FullWindow() {
+// The sensor's window (inside the hold), then the bridge's.
+HRESULT Dalmo02Device::SensorWindow(uint16_t w, uint16_t h, uint16_t left, uint16_t top) {
+  const uint8_t mode = CurrentMode();
+  const bool binned = record_.revised && mode == 3;
+  const bool fresh = record_.revised && NewFpga();
+  const uint32_t k = binned ? 2 : 1;
+  const uint32_t y = k * top + (mode == 2 ? 176u : 8u), x = k * left + (mode == 2 ? 232u : 8u);
+  const uint32_t v = k * h + (fresh ? 10u : 0u), u = k * w;
+  const uint16_t control = !record_.revised ? 0x0c : fresh ? 26 : 24;
+  const RegPair window[] = {
+      {kDalmo02Hold, 1},
+      {0x3036, control},
+      {0x3038, uint16_t(y & 0xff)},
+      {0x3039, uint16_t((y >> 8) & 7)},
+      {0x303a, uint16_t(v & 0xff)},
+      {0x303b, uint16_t((v >> 8) & 7)},
+      {0x303c, uint16_t(x & 0xff)},
+      {0x303d, uint16_t((x >> 8) & 0xf)},
+      {0x303e, uint16_t(u & 0xff)},
+      {0x303f, uint16_t((u >> 8) & 0xf)},
+  };
+  (void)WalkTable(Sensor(), window);  // a failure ends the table only
+  const uint16_t row = !record_.revised ? 13 : fresh ? (binned ? 15 : 27) : (binned ? 6 : 12);
+  const uint16_t* words = kDalmo02Bridge[record_.revised ? 1 : 0];
+  const GateCommand bridge[] = {{words[0], uint16_t(w >> 2)}, {words[1], h}, {words[2], 0}, {words[3], row}};
+  for (const GateCommand& c : bridge) (void)gate_.Command(c.word, c.value);
+  WriteIgnored(Sensor(), kDalmo02Hold, 0);
+  return BRISOMATCAM_S_OK;
+}
+
+CamRect Dalmo02Device::FullWindow() {
   const ResolutionEntry& m = ModeEntry(ModeListed(CurrentMode()) ? CurrentMode() : 0);
   return CamRect{0, 0, int32_t(m.width), int32_t(m.height)};
 }
 
-HRESULT CDALMO02::LoadModeTable() {
+// ---- Modes ----
+
+HRESULT Dalmo02Device::LoadModeTable() {
   const uint8_t mode = CurrentMode();
-  const HRESULT hr = WalkTable(Sensor(), mode == 0 || mode == 2 ? std::span<const RegPair>(kDalmo02FullModes)
-                                                                : std::span<const RegPair>(kDalmo02OtherModes));
+  if (record_.revised) {
+    const bool fresh = NewFpga();
+    const uint16_t a = fresh ? 0xb1 : 0x31, b = !fresh ? 0x1a : mode == 1 ? 0x16 : 0x18;
+    const RegPair table[] = {{0x3061, a}, {0x3062, 0x00}, {0x316c, 0x2c}, {0x316d, 0x09}, {0x3170, 0x60},
+                             {0x3171, b}, {0x3516, 0x00}, {0x3517, 0x1b}, {kSleepReg, 10}};
+    return WalkTable(Sensor(), table);
+  }
+  const HRESULT hr = WalkTable(Sensor(), mode == 0 || mode == 2 ? kDalmo02FullModes : kDalmo02OtherModes);
   if (hr < 0) return hr;
   port::SleepMs(10);
   return BRISOMATCAM_S_OK;
 }
 
-HRESULT CDALMO02::ApplyMode() {
+HRESULT Dalmo02Device::ApplyMode() {
   const uint8_t mode = CurrentMode();
   const bool readout = mode == 1;
+  const CamRect full = FullWindow();
+  if (record_.revised) {
+    (void)WalkTable(Sensor(), kDalmo02V2Mode);  // a failure ends the table only
+    WriteIgnored(Sensor(), 0x3007, readout ? 0x10 : 0x40);
+    (void)SetWindow(uint16_t(full.right), uint16_t(full.bottom), 0, 0);
+    return gate_.Command(kDalmo02ModeWord, mode == 3 ? 2 : 0);
+  }
   const RegPair table[] = {{0x3007, uint16_t(readout ? 0x10 : 0x40)},
                            {0x3130, uint16_t(readout ? 0x4d : 0x89)},
                            {0x31eb, uint16_t(readout ? 0x44 : 0x80)}};
   (void)WalkTable(Sensor(), table);
-  const CamRect full = FullWindow();
   return SetWindow(uint16_t(full.right), uint16_t(full.bottom), 0, 0);
 }
 
-HRESULT CDALMO02::ProgramSensor() {
+HRESULT Dalmo02Device::ProgramSensor() {
   HRESULT hr = LoadModeTable();
-  if (hr >= 0) hr = WalkTable(Sensor(), kDalmo02Startup);
+  if (hr >= 0) hr = WalkTable(Sensor(), record_.startup);
   if (hr < 0) {
     BCAM_LOG_ERROR("InitSensor", "mode and start-up tables, hr = 0x%08x", unsigned(hr));
     return hr;
   }
   (void)VenReq(UsbRequest{USB_OUT, kDalmo02StartRequest, 1, 0}, nullptr, 0, nullptr, true);
-  return WalkTable(Sensor(), kDalmo02Start);
+  hr = WalkTable(Sensor(), record_.start);
+  if (hr < 0) BCAM_LOG_ERROR("InitSensor", "start table, hr = 0x%08x", unsigned(hr));
+  return hr;
 }
 
-HRESULT CDALMO02::HookStartStream(unsigned resolution, HRESULT) {
+std::span<const RegPair> Dalmo02Device::Release() const {
+  return !record_.revised ? kDalmo02Release : NewFpga() ? kDalmo02V2Release : kDalmo02V2OldRelease;
+}
+
+// ---- Start and still ----
+
+HRESULT Dalmo02Device::HookStartStream(unsigned resolution, HRESULT) {
   ProgramLock hold(program_);
   if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
   CheckSensor(Sensor(), "InitSensor", 0x3016, 0x09, 0x00);
@@ -164,8 +283,9 @@ HRESULT CDALMO02::HookStartStream(unsigned resolution, HRESULT) {
   port::SleepMs(10);
   HRESULT hr = ProgramSensor();
   if (hr < 0) return hr;
+  if (record_.revised) (void)bFlush();
   (void)ApplyMode();
-  hr = WalkTable(Sensor(), kDalmo02Release);
+  hr = WalkTable(Sensor(), Release());
   if (hr < 0) {
     BCAM_LOG_ERROR("InitSensor", "release, hr = 0x%08x", unsigned(hr));
     return hr;
@@ -173,16 +293,28 @@ HRESULT CDALMO02::HookStartStream(unsigned resolution, HRESULT) {
   return gate_.SetFrameGate(0xffff);
 }
 
-HRESULT CDALMO02::HookSwitchStillRes(unsigned resolution, int enter, int) {
+HRESULT Dalmo02Device::HookSwitchStillRes(unsigned resolution, int enter, int) {
   ProgramLock hold(program_);
   if (resolutionIndex != nullptr) *resolutionIndex = uint8_t(resolution);
+  if (!record_.revised) return SwitchFirstDesign(enter);
+  // The revision switches without re-programming the sensor.
+  (void)gate_.SetFrameGate(0);
+  (void)bFlush();
+  port::SleepMs(10);
+  (void)LoadModeTable();
+  (void)ApplyMode();
+  (void)gate_.SetFrameGate(0xffff);
+  port::SleepMs(200);
+  return BRISOMATCAM_S_OK;
+}
+
+HRESULT Dalmo02Device::SwitchFirstDesign(int enter) {
   WriteIgnored(Sensor(), 0x3003, 1);
   port::SleepMs(10);
   (void)ProgramSensor();
   (void)ApplyMode();
   if (enter) {
-    const uint8_t mode = CurrentMode();
-    period_ = ModeListed(mode) ? kDalmo02Periods[0][mode] : kDalmo02OtherPeriod;
+    period_ = PeriodOf(0, CurrentMode());
     (void)gate_.Command(kLinePeriodWord, uint16_t(period_));
     port::SleepMs(5);
     // The pipeline's exposure as the device applies it (light frequency),
@@ -200,5 +332,6 @@ HRESULT CDALMO02::HookSwitchStillRes(unsigned resolution, int enter, int) {
 }
 
 BCAM_UNIT_FACTORY(DALMO02)
+BCAM_UNIT_FACTORY(DALMO02V2)
 
 }  // namespace bcam

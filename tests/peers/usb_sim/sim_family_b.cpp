@@ -66,9 +66,10 @@ SimFamilyBConfig WithProfile(SimFamilyBConfig c) {
 }
 
 // The image processor's sums of the exposure rectangle (profile.h: ispSums)
-// over `samples` of w x h at `bps` bytes, at `depth` bits, into `at`.
+// over `samples` of w x h at `bps` bytes, at `depth` bits, into `at`; the
+// samples reach `sampleMax` (0: 255, or 4095 for two bytes).
 void PutIspSums(const SimFamilyBState& s, uint8_t pattern, unsigned depth, const uint8_t* samples, uint32_t w,
-                uint32_t h, uint32_t bps, uint8_t* at) {
+                uint32_t h, uint32_t bps, uint8_t* at, uint32_t sampleMax = 0) {
   auto word = [&](uint16_t key, uint32_t otherwise) {
     const auto it = s.bridge.find(key);
     return it == s.bridge.end() ? otherwise : uint32_t(it->second);
@@ -80,7 +81,8 @@ void PutIspSums(const SimFamilyBState& s, uint8_t pattern, unsigned depth, const
     static constexpr uint8_t kSites[4][4] = {{1, 0, 2, 1}, {0, 1, 1, 2}, {2, 1, 1, 0}, {1, 2, 0, 1}};
     return pattern >= 4 ? 1u : kSites[pattern][(y & 1) * 2 + (x & 1)];
   };
-  const double scale = double((1u << depth) - 1) / double(bps == 2 ? 4095 : 255);
+  if (sampleMax == 0) sampleMax = bps == 2 ? 4095 : 255;
+  const double scale = double((1u << depth) - 1) / double(sampleMax);
   double sums[3] = {};
   uint64_t counts[3] = {};
   for (uint32_t y = y0; y < y1; ++y)
@@ -538,12 +540,36 @@ void FilmFamilyB(SimFamilyB& bridge, std::shared_ptr<const SimFilming> filming, 
       RgbFromMosaic(mosaic.data(), f.width, f.height, filming->Model().Spec().pattern, out);
       return;
     }
+    const uint8_t pattern = filming->Model().Spec().pattern;
+    uint8_t* trailer = out + size_t(f.width) * f.height * state.bytesPerSample;
+    if (toneDepth > f.depth && !filming->Model().Spec().raw) {
+      // The processor works on the sensor's own samples, at its table's
+      // depth, and the output keeps their top bits.
+      sensormodel::SensorFrame deep = f;
+      deep.depth = toneDepth;
+      std::vector<uint8_t> samples(sensormodel::SensorModel::FrameBytes(deep));
+      filming->Draw(frame, deep, samples.data());
+      if (sums)
+        PutIspSums(state, pattern, toneDepth, samples.data(), f.width, f.height, 2, trailer, (1u << toneDepth) - 1);
+      ProcessInCamera(state, toneDepth, filming->Model(), deep, samples.data());
+      // Rounded to the output's depth, as the sensor model quantises.
+      const unsigned shift = toneDepth - f.depth;
+      const uint32_t top = (1u << f.depth) - 1, half = 1u << (shift - 1);
+      for (size_t i = 0, n = size_t(f.width) * f.height; i < n; ++i) {
+        const uint32_t v = std::min(top, (uint32_t(samples[2 * i] | samples[2 * i + 1] << 8) + half) >> shift);
+        if (f.depth > 8) {
+          out[2 * i] = uint8_t(v);
+          out[2 * i + 1] = uint8_t(v >> 8);
+        } else {
+          out[i] = uint8_t(v);
+        }
+      }
+      return;
+    }
     filming->Draw(frame, f, out);
     // The processor measures the sensor's samples before it treats them;
     // the sums go right behind the samples, into the trailer.
-    if (sums)
-      PutIspSums(state, filming->Model().Spec().pattern, toneDepth, out, f.width, f.height, state.bytesPerSample,
-                 out + size_t(f.width) * f.height * state.bytesPerSample);
+    if (sums) PutIspSums(state, pattern, toneDepth, out, f.width, f.height, state.bytesPerSample, trailer);
     if (toneDepth != 0) ProcessInCamera(state, toneDepth, filming->Model(), f, out);
   });
 }

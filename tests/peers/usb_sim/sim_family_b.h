@@ -41,7 +41,9 @@
 // and FilmFamilyB's frames of a camera with an image processor (the
 // profile's tone depth) pass through it (family_b/image_processor.h) with
 // the settings the library wrote, the tone-table blocks of request 0xd9
-// among them.
+// among them: the modelled sensor then samples at the table's depth, as a
+// real processor receives the sensor's own samples, and a shallower output
+// keeps the top bits of what it made (rounded).
 //
 // The temperature register answers the configured temperature; with a
 // cooling rate the sensor cools: while the cooler is powered (the profile's

@@ -112,6 +112,50 @@ constexpr SimGateProfile kGateProfiles[] = {
      .cutX = 8,
      .cutY = 21,
      .readoutClockMHz = 48},
+    // CDALMO02V2: CDALMO02's sensor with the bridge's window in 0xa200..,
+    // the lines at 27 ticks per us in every mode, the read-out cut at row
+    // word - 14 (from FPGA 259: - 21, with the sensor's window 10 rows
+    // taller than the bridge's) and the 1024 x 768 mode of bridge word
+    // 0x2000 = 2.
+    {.modelClass = "DALMO02V2",
+     .bridgeRequest = 0x0d,
+     .checkReg = 0x3016,
+     .checkId = {0x09, 0x00},
+     .holdReg = 0x3001,
+     .widthWord = 0xa200,
+     .heightWord = 0xa400,
+     .widthScale = 4,
+     .row = {0x3038, 2},
+     .col = {0x303c, 2},
+     .rows = {0x303a, 2},
+     .cols = {0x303e, 2},
+     .rowAdd = 8,
+     .colAdd = 8,
+     .fullWidth = 2048,
+     .fullHeight = 1536,
+     .shutter = {0x301e, 3},
+     .shutterBack = 0,
+     .clockMHz = 27,
+     .gain = {0x3014, 2},
+     .dbPerStep = 0.1,
+     .linear = nullptr,
+     .modeReg = 0x3007,
+     .readoutValue = 0x10,
+     .readoutWidth = 1920,
+     .readoutHeight = 1080,
+     .colWord = 0xa600,
+     .rowWord = 0xa800,
+     .cutX = 0,
+     .cutY = 14,
+     .readoutClockMHz = 27,
+     .versionRead = true,
+     .newFpga = 259,
+     .cutYNew = 21,
+     .extraRowsNew = 10,
+     .binWord = 0x2000,
+     .binValue = 2,
+     .binnedWidth = 1024,
+     .binnedHeight = 768},
     {.modelClass = "QX04",
      .bridgeRequest = 0x0b,
      .checkReg = 0,
@@ -138,6 +182,18 @@ constexpr SimGateProfile kGateProfiles[] = {
      .modeScale = {8, 4, 4},
      .decode = DecodeQx04Frame},
 };
+
+// What the FPGA version and the binned mode make of the geometry.
+struct GateCut {
+  uint32_t cutY, extraRows, bin;
+};
+
+GateCut GateCutOf(const SimGateProfile& p, const std::map<uint16_t, uint16_t>& bridge, uint16_t fpgaVersion) {
+  const bool fresh = p.newFpga != 0 && fpgaVersion >= p.newFpga;
+  const auto it = p.binWord != 0 ? bridge.find(p.binWord) : bridge.end();
+  const bool binned = it != bridge.end() && it->second == p.binValue;
+  return {fresh ? p.cutYNew : p.cutY, fresh ? p.extraRowsNew : 0u, binned ? 2u : 1u};
+}
 
 }  // namespace
 
@@ -176,7 +232,7 @@ bool SimFrameGate::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, Sim
     }
   };
   const SimGateProfile& p = *config_.profile;
-  if (p.fpgaId != 0 && s.request == kGateFpgaRead && in && s.length == 4) {
+  if ((p.fpgaId != 0 || p.versionRead) && s.request == kGateFpgaRead && in && s.length == 4) {
     const uint16_t word = s.index == 0xFFFF   ? (config_.fpgaAnswer != 0 ? config_.fpgaAnswer : p.fpgaId)
                           : s.index == 0xFEFF ? config_.fpgaVersion
                                               : 0;
@@ -270,13 +326,16 @@ bool SimFrameGate::FrameLocked(uint32_t& width, uint32_t& height) const {
   height = word(p.heightWord);
   if (word(kGateCommand) == 0 || width == 0 || height == 0) return false;
   if (p.fpgaId != 0) return true;  // the bridge makes the geometry
+  const GateCut cut = GateCutOf(p, bridge_, config_.fpgaVersion);
   if (GateReadout(p, sensor_)) {
     // The bridge cuts the window out of the whole read-out frame.
     const uint32_t x = word(p.colWord) * 4, y = word(p.rowWord);
-    return x >= p.cutX && y >= p.cutY && x - p.cutX + width <= p.readoutWidth && y - p.cutY + height <= p.readoutHeight;
+    return x >= p.cutX && y >= cut.cutY && x - p.cutX + width <= p.readoutWidth &&
+           y - cut.cutY + height <= p.readoutHeight;
   }
   // The bridge takes what the sensor sends: the two windows must agree.
-  return GateField(sensor_, p.cols) == width && GateField(sensor_, p.rows) == height;
+  return GateField(sensor_, p.cols) == width * cut.bin &&
+         GateField(sensor_, p.rows) == height * cut.bin + cut.extraRows;
 }
 
 bool SimFrameGate::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {
@@ -293,9 +352,11 @@ bool SimFrameGate::Render(uint32_t frame, std::vector<uint8_t>& pixels) const {
   uint32_t w = 0, h = 0;
   Readout readout;
   std::map<uint16_t, uint16_t> sensor, bridge;
+  uint16_t version = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     scene = config_.scene;
+    version = config_.fpgaVersion;
     FrameLocked(w, h);
     readout = readout_;
     if (readout) {
@@ -306,7 +367,7 @@ bool SimFrameGate::Render(uint32_t frame, std::vector<uint8_t>& pixels) const {
   if (!scene || scene->BytesPerSample() != 1) return false;
   pixels.resize(scene->FrameBytes(w, h));
   if (readout)
-    readout(frame, sensor, bridge, w, h, pixels.data());
+    readout(frame, sensor, bridge, w, h, version, pixels.data());
   else
     scene->Draw(frame, w, h, pixels.data());
   return true;
@@ -375,7 +436,7 @@ void SimFrameGate::ClearTrace() {
 
 sensormodel::SensorFrame DecodeGateFrame(const SimGateProfile& p, const std::map<uint16_t, uint16_t>& sensor,
                                          const std::map<uint16_t, uint16_t>& bridge, uint32_t width, uint32_t height,
-                                         const FilmReference& reference) {
+                                         uint16_t fpgaVersion, const FilmReference& reference) {
   if (p.decode != nullptr) return p.decode(sensor, bridge, width, height, reference);
   auto word = [&](uint16_t w) {
     const auto it = bridge.find(w);
@@ -383,18 +444,20 @@ sensormodel::SensorFrame DecodeGateFrame(const SimGateProfile& p, const std::map
   };
   sensormodel::SensorFrame f;
   const bool readout = GateReadout(p, sensor);
-  f.fullWidth = readout ? p.readoutWidth : p.fullWidth;
-  f.fullHeight = readout ? p.readoutHeight : p.fullHeight;
+  const GateCut cut = GateCutOf(p, bridge, fpgaVersion);
+  const bool binned = !readout && cut.bin > 1;
+  f.fullWidth = readout ? p.readoutWidth : binned ? p.binnedWidth : p.fullWidth;
+  f.fullHeight = readout ? p.readoutHeight : binned ? p.binnedHeight : p.fullHeight;
   f.width = width;
   f.height = height;
   if (readout) {
     const uint32_t col = word(p.colWord) * 4, row = word(p.rowWord);
     f.x = col > p.cutX ? col - p.cutX : 0;
-    f.y = row > p.cutY ? row - p.cutY : 0;
+    f.y = row > cut.cutY ? row - cut.cutY : 0;
   } else {
     const uint32_t row = GateField(sensor, p.row), col = GateField(sensor, p.col);
-    f.x = col > p.colAdd ? col - p.colAdd : 0;
-    f.y = row > p.rowAdd ? row - p.rowAdd : 0;
+    f.x = col > p.colAdd ? (col - p.colAdd) / cut.bin : 0;
+    f.y = row > p.rowAdd ? (row - p.rowAdd) / cut.bin : 0;
   }
   f.depth = 8;
   // The exposure: the lines from the shutter line to the frame's end.
@@ -412,11 +475,12 @@ sensormodel::SensorFrame DecodeGateFrame(const SimGateProfile& p, const std::map
 
 void FilmGate(SimFrameGate& gate, std::shared_ptr<const SimFilming> filming, const SimGateProfile& profile,
               const FilmReference& reference) {
-  gate.SetReadout([filming = std::move(filming), &profile, reference](
-                      uint32_t frame, const std::map<uint16_t, uint16_t>& sensor,
-                      const std::map<uint16_t, uint16_t>& bridge, uint32_t width, uint32_t height, uint8_t* out) {
-    filming->Draw(frame, DecodeGateFrame(profile, sensor, bridge, width, height, reference), out);
-  });
+  gate.SetReadout(
+      [filming = std::move(filming), &profile, reference](uint32_t frame, const std::map<uint16_t, uint16_t>& sensor,
+                                                          const std::map<uint16_t, uint16_t>& bridge, uint32_t width,
+                                                          uint32_t height, uint16_t fpgaVersion, uint8_t* out) {
+        filming->Draw(frame, DecodeGateFrame(profile, sensor, bridge, width, height, fpgaVersion, reference), out);
+      });
 }
 
 }  // namespace bcam::usbsim

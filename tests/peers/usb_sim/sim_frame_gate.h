@@ -76,6 +76,18 @@ struct SimGateProfile {
   // the gate is open, drawn by `decode`.
   uint16_t fpgaId = 0;
   uint8_t modeScale[3] = {};
+  // The bridge answers its FPGA version on request 0x0c (index 0xFEFF)
+  // without making the geometry itself.
+  bool versionRead = false;
+  // From FPGA version `newFpga` (0: never) the read-out cut's row is
+  // cutYNew and the sensor's window has `extraRowsNew` rows more than the
+  // bridge's.
+  uint16_t newFpga = 0, cutYNew = 0, extraRowsNew = 0;
+  // The binned mode (bridge word binWord = binValue): the sensor window is
+  // twice the bridge's, its origin twice the frame's, in a binned whole
+  // frame of binnedWidth x binnedHeight.
+  uint16_t binWord = 0, binValue = 0;
+  uint32_t binnedWidth = 0, binnedHeight = 0;
   sensormodel::SensorFrame (*decode)(const std::map<uint16_t, uint16_t>& sensor,
                                      const std::map<uint16_t, uint16_t>& bridge, uint32_t width, uint32_t height,
                                      const FilmReference& reference) = nullptr;
@@ -121,9 +133,9 @@ class SimFrameGate {
   void FailSensorWrite(uint16_t reg, bool sticky = false);
   void SetBlockSize(uint32_t bytes);
   void SetScene(std::shared_ptr<const SimScene> scene);
-  using Readout =
-      std::function<void(uint32_t frame, const std::map<uint16_t, uint16_t>& sensor,
-                         const std::map<uint16_t, uint16_t>& bridge, uint32_t width, uint32_t height, uint8_t* out)>;
+  using Readout = std::function<void(uint32_t frame, const std::map<uint16_t, uint16_t>& sensor,
+                                     const std::map<uint16_t, uint16_t>& bridge, uint32_t width, uint32_t height,
+                                     uint16_t fpgaVersion, uint8_t* out)>;
   void SetReadout(Readout readout);
 
   // ---- What it saw ----
@@ -161,7 +173,7 @@ uint32_t GateField(const std::map<uint16_t, uint16_t>& regs, const SimGateField&
 // the gain of the gain register, both relative to `reference`.
 sensormodel::SensorFrame DecodeGateFrame(const SimGateProfile& p, const std::map<uint16_t, uint16_t>& sensor,
                                          const std::map<uint16_t, uint16_t>& bridge, uint32_t width, uint32_t height,
-                                         const FilmReference& reference);
+                                         uint16_t fpgaVersion, const FilmReference& reference);
 
 void FilmGate(SimFrameGate& gate, std::shared_ptr<const SimFilming> filming, const SimGateProfile& profile,
               const FilmReference& reference);
