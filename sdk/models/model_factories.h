@@ -18,8 +18,8 @@
   F(X, TESKAR, UNIT)            \
   F(X, FILTERWHEEL, UNIT)       \
   F(X, KORVE02, UNIT)           \
-  F(X, KORVE02V2, NONE)         \
-  F(X, KORVE02V3, NONE)         \
+  F(X, KORVE02V2, UNIT)         \
+  F(X, KORVE02V3, UNIT)         \
   F(X, KORVE04, UNIT)           \
   F(X, KORVE05, UNIT)           \
   F(X, KORVE05V4, UNIT)         \

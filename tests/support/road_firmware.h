@@ -27,6 +27,7 @@
 #include "peers/usb_sim/family_b/profile.h"
 #include "peers/usb_sim/cmos8/profile.h"
 #include "peers/usb_sim/sim_0457_readout.h"
+#include "peers/usb_sim/sim_3e_readout.h"
 #include "peers/usb_sim/sim_c2630.h"
 #include "peers/usb_sim/sim_family_b.h"
 #include "peers/usb_sim/sim_filming.h"
@@ -52,7 +53,7 @@ struct PeerOptions {
   usbsim::SimConfig firmware;  // the product id is the model's
   usbsim::SimSensorConfig sensor;
   usbsim::SimC2630Config c2630;
-  usbsim::SimFrameGateConfig gate;  // the profile is the class's
+  usbsim::SimFrameGateConfig gate;   // the profile is the class's
   usbsim::SimFamilyBConfig familyB;  // the profile is the class's
   bool testScene = true;  // a peer without a scene of its own draws the test scene (else the firmware's stamp)
 };
@@ -65,7 +66,7 @@ inline bool SimModelFilms(const SimModel& m) {
   if (m.peer == SimPeer::FrameGate) return usbsim::GateProfileOf(m.modelClass) != nullptr;
   return m.peer == SimPeer::Sensor &&
          (usbsim::KorveSensorOf(m.modelClass) != nullptr || usbsim::Cmos8ProfileOf(m.modelClass) != nullptr ||
-          usbsim::IsQx01V5Class(m.modelClass));
+          usbsim::IsQx01V5Class(m.modelClass) || usbsim::Is3eSensorClass(m.modelClass));
 }
 
 // `model` is null for an unknown product (the firmware then has no sensor).
@@ -117,6 +118,7 @@ struct RoadFirmware {
       c = usbsim::Qx01V5Sensor(c);
       usbsim::AnswerQx01V5Fpga(*firmware);
     }
+    if (usbsim::Is3eSensorClass(row.model_class)) c = usbsim::Sim3eSensor(c);
     sensor = std::make_shared<usbsim::SimSensor>(c);
     if (c.profile != nullptr)
       firmware->AttachSensor(sensor, c.profile->writeRequest, c.profile->readRequest);
@@ -167,11 +169,13 @@ struct RoadFirmware {
     const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(row.model_class);
     const usbsim::SimC2630Sensor* bridged = usbsim::C2630SensorOf(row.model_class);
     const usbsim::SimGateProfile* gated = usbsim::GateProfileOf(row.model_class);
-    const uint8_t* linear = FamilyB() || usbsim::IsQx01V5Class(row.model_class) ? nullptr
-                            : gated != nullptr   ? gated->linear
-                            : cmos8 != nullptr   ? cmos8->linear
-                            : bridged != nullptr ? bridged->linear
-                                                 : CKorveSensor::DefaultLinearTable();
+    const bool noLinear = usbsim::IsQx01V5Class(row.model_class) || usbsim::Is3eSensorClass(row.model_class) ||
+                          bridged == &usbsim::kSim3eSensor;
+    const uint8_t* linear = FamilyB() || noLinear ? nullptr
+                            : gated != nullptr    ? gated->linear
+                            : cmos8 != nullptr    ? cmos8->linear
+                            : bridged != nullptr  ? bridged->linear
+                                                  : CKorveSensor::DefaultLinearTable();
     spec.look = sensormodel::LookOfRow(row, linear);
     if (cmos8 != nullptr && cmos8->matrixProduct != 0 && cmos8->matrixProduct == productId) {
       // This product's camera starts with its own matrix and unity white balance.
@@ -200,8 +204,12 @@ struct RoadFirmware {
       usbsim::FilmWindow(*c2630, filming, Reference(), usbsim::kSim0457Geometry);
     else if (c2630 && usbsim::C2630SensorOf(sim->modelClass) == &usbsim::kSimQx02V2Sensor)
       usbsim::FilmWindow(*c2630, filming, Reference(), usbsim::kSimQx02V2Geometry);
+    else if (c2630 && usbsim::C2630SensorOf(sim->modelClass) == &usbsim::kSim3eSensor)
+      usbsim::Film3e(*c2630, filming, Reference());
     else if (c2630)
       usbsim::FilmQx01V2(*c2630, filming, Reference());
+    else if (usbsim::Is3eSensorClass(sim->modelClass))
+      usbsim::Film3e(*sensor, filming, Reference());
     else if (usbsim::IsQx01V5Class(sim->modelClass))
       usbsim::FilmWindow(*sensor, filming, Reference(), usbsim::kSimQx01V5Geometry);
     else if (gate)

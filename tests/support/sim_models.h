@@ -78,6 +78,8 @@ inline constexpr SimModel kSimModels[] = {
     {"QX01V4", 0x1346, new_usb_QX01V4, SimPeer::C2630},
     {"QX01V5", 0x1380, new_usb_QX01V5, SimPeer::Sensor},
     {"QX02V2", 0x1237, new_usb_QX02V2, SimPeer::C2630},
+    {"KORVE02V2", 0x11FC, new_usb_KORVE02V2, SimPeer::Sensor},
+    {"KORVE02V3", 0x151B, new_usb_KORVE02V3, SimPeer::C2630},
     {"DALMO01", 0x1106, new_usb_DALMO01, SimPeer::FrameGate},
     {"QX04", 0x1189, new_usb_QX04, SimPeer::FrameGate},
     {"DALMO02", 0x1107, new_usb_DALMO02, SimPeer::FrameGate},

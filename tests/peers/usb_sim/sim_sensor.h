@@ -61,6 +61,9 @@ struct SimSensorConfig {
   // The output registers hold the window plus a pad: 8, or 4 while the
   // read mode 0x3040 has 0x80 (the 0x0457 sensor).
   bool paddedOutput = false;
+  // The output registers hold the size in two 8-bit halves: the high byte
+  // at the width (height) register, the low byte at the next one.
+  bool byteOutput = false;
 };
 
 struct SimSensorWrite {
