@@ -23,7 +23,7 @@
   F(X, KORVE04, UNIT)           \
   F(X, KORVE05, UNIT)           \
   F(X, KORVE05V4, UNIT)         \
-  F(X, KORVE09, NONE)           \
+  F(X, KORVE09, UNIT)           \
   F(X, KORVE01, UNIT)           \
   F(X, KORVE03, UNIT)           \
   F(X, KORVE06, UNIT)           \

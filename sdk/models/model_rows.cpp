@@ -200,7 +200,7 @@ constexpr ModelSpec kKORVE05V4 = {.cls = "KORVE05V4", .names = PRODUCT("Brisomat
     .flag = kUsb2BinSkip, .pid = {0x137B}, .res = Res(kResKORVE05V4), .maxspeed = 2, .pixel = 2.2f,
     .expo = {100, 5000000, 50000}, .gain_max = 1000, .colour = {2, {330, 256, 350}, kMatrixB}};
 constexpr ModelSpec kKORVE09 = {.cls = "KORVE09", .names = PRODUCT("Brisomat KV14000"), .factory = new_usb_KORVE09,
-    .flag = kUsb2BinSkip, .pid = {0x6014}, .res = Res(kResKORVE09), .maxspeed = 5, .pixel = 1.4f,
+    .flag = kUsb2Cam | MODEL_FLAG_BINSKIP, .pid = {0x6014}, .res = Res(kResKORVE09), .maxspeed = 5, .pixel = 1.4f,
     .expo = {250, 5000000, 100000}, .gain_max = 400, .colour = {2, {340, 256, 380}, kMatrixD}, .defres = 1};
 constexpr ModelSpec kKORVE01 = {.cls = "KORVE01", .names = PRODUCT("Brisomat KV300"), .factory = new_usb_KORVE01,
     .flag = kUsb2Cam, .pid = {0x6035}, .res = Res(kResKORVE01), .still = false, .maxspeed = 2, .pixel = 5.6f,

@@ -339,7 +339,9 @@ std::vector<Host> ChartHosts() {
                                      // the C2630 units, CQX01V5
                                      0x1236, 0x137B, 0x1346, 0x1237, 0x1380,
                                      // the 0x3E units
-                                     0x11FC, 0x151B};
+                                     0x11FC, 0x151B,
+                                     // the 14-megapixel unit
+                                     0x6014};
   std::vector<Host> hosts;
   static std::deque<std::string> names;  // the cases' names outlive the registration
   for (const Host& h : Hosts()) {

@@ -80,6 +80,7 @@ inline constexpr SimModel kSimModels[] = {
     {"QX02V2", 0x1237, new_usb_QX02V2, SimPeer::C2630},
     {"KORVE02V2", 0x11FC, new_usb_KORVE02V2, SimPeer::Sensor},
     {"KORVE02V3", 0x151B, new_usb_KORVE02V3, SimPeer::C2630},
+    {"KORVE09", 0x6014, new_usb_KORVE09, SimPeer::Sensor},
     {"DALMO01", 0x1106, new_usb_DALMO01, SimPeer::FrameGate},
     {"QX04", 0x1189, new_usb_QX04, SimPeer::FrameGate},
     {"DALMO02", 0x1107, new_usb_DALMO02, SimPeer::FrameGate},

@@ -105,6 +105,7 @@ std::pair<uint32_t, uint32_t> SimSensor::OutputSizeLocked() const {
     return {halves(config_.widthReg), halves(config_.heightReg)};
   }
   const uint32_t w = RegLocked(config_.widthReg), h = RegLocked(config_.heightReg);
+  if (config_.trimColumns != 0) return {w > config_.trimColumns ? w - config_.trimColumns : 0, h};
   if (!config_.paddedOutput) return {w, h};
   const uint32_t pad = (RegLocked(0x3040) & 0x80) != 0 ? 4 : 8;
   if (w < pad || h < pad) return {0, 0};
