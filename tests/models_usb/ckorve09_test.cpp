@@ -241,14 +241,28 @@ TEST(Korve09, ABinSkipChangeRewritesWindowLineAndExposureInStandby) {
 }
 
 TEST(Korve09, ASensorThatNeverAnswersFailsTheStartAfterThreeSeconds) {
-  Korve09Sim sim(false, true);
-  ASSERT_NE(sim.Open(), nullptr);
-  const int64_t before = port::NowMs();
-  EXPECT_EQ(sim.Dev().InitSensor(), kChipIdFailed);
-  const int64_t took = port::NowMs() - before;
-  EXPECT_GT(took, 3000);
-  EXPECT_LT(took, 3200);
-  EXPECT_TRUE(sim.Since(0).empty());
+  const struct {
+    bool failReads;
+    const char* line;
+  } cases[] = {{false, "InitSensor: chipid timeout, chipid = 0x0000"},
+               {true, "InitSensor: chipid timeout, chipid = 0xffff"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failReads);
+    test::PeerOptions o = Korve09Peer(false, true);
+    o.sensor.failChipIdRead = c.failReads;
+    Cmos8Bench<CKORVE09> sim(kKorve09Pid, o);
+    ASSERT_NE(sim.Open(), nullptr);
+    test::LogCapture log;
+    const int64_t before = port::NowMs();
+    EXPECT_EQ(sim.Dev().InitSensor(), kChipIdFailed);
+    const int64_t took = port::NowMs() - before;
+    EXPECT_GT(took, 3000);
+    EXPECT_LT(took, 3200);
+    EXPECT_TRUE(sim.sensor->Pairs(0).empty());
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.line);
+  }
 }
 
 // ---- Through the C interface ----

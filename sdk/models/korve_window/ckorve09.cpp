@@ -151,9 +151,8 @@ HRESULT CKORVE09::InitSensor() {
   static constexpr ChipIdCheck kCheck = {"InitSensor", 0x2E, 0xFFFF, 50, false, 3000, false, false, false};
   HRESULT hr = PollChipId(kCheck, [this](uint16_t& value) {
     uint8_t reply[3] = {};
-    const HRESULT r = Sensor().Read(0x0000, reply);
-    value = r < 0 ? 0xFFFF : reply[0];
-    return r;
+    value = Sensor().Read(0x0000, reply) < 0 ? 0xFFFF : reply[0];
+    return BRISOMATCAM_S_OK;
   });
   if (hr < 0) return hr;
   SoftReset();
