@@ -3,10 +3,12 @@
 // each mode with the variant's offsets and read-mode bits, the line lengths,
 // the exposure and gain codes, the bin/skip change through standby, and a
 // sensor that never answers.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "brisomatcam.h"
+#include "camera/buffers/frame_buffers.h"
 #include "models/chip_id_poll.h"
 #include "models/korve_window/ckorve09.h"
 #include "models_usb/road_cut.h"
@@ -262,6 +264,38 @@ TEST(Korve09, ASensorThatNeverAnswersFailsTheStartAfterThreeSeconds) {
     const std::vector<std::string> lines = log.Lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), c.line);
+  }
+}
+
+TEST(Korve09, AVariant1StillDeliversTheSecondOfTwoFrames) {
+  const struct {
+    bool v1;
+    uint8_t snap;
+    uint32_t frames;  // read for the frame
+  } cases[] = {{true, 1, 2}, {true, 0, 1}, {false, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.v1) + " snap " + std::to_string(c.snap));
+    Cmos8Bench<CKORVE09> sim(kKorve09Pid, Korve09Peer(c.v1, false, true));
+    ASSERT_NE(sim.Open(), nullptr);
+    sim.sensor->SetScene(sim.road.scene);
+    ASSERT_TRUE(sim.road.Film({.raw = true}));
+    sim.SetState(2, true, 0);
+    ASSERT_EQ(sim.Dev().HookStartStream(2, BRISOMATCAM_S_OK), BRISOMATCAM_S_OK);
+    const uint32_t w = 1024, h = 822;
+    std::vector<uint8_t> memory(size_t(w) * h);
+    const auto read = [&](uint8_t snap) {
+      FrontBuffer b;
+      b.data = b.allocation = memory.data();
+      b.capacity = uint32_t(memory.size());
+      b.snapMarker = snap;
+      EXPECT_EQ(sim.Dev().HookReadFrame(sim.Layer(), &b, w, h, nullptr), 1);
+      return usbsim::ReadSceneCounter(usbsim::SceneView::Raw(memory.data(), w, h, 1));
+    };
+    const std::optional<uint32_t> before = read(0);
+    const std::optional<uint32_t> after = read(c.snap);
+    ASSERT_TRUE(before.has_value() && after.has_value());
+    EXPECT_EQ(*after - *before, c.frames);
+    EXPECT_EQ(memory, sim.road.scene->Frame(*after, w, h));
   }
 }
 

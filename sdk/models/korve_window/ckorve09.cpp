@@ -4,6 +4,7 @@
 
 #include "foundation/log/log.h"
 #include "models/chip_id_poll.h"
+#include "camera/buffers/frame_buffers.h"
 #include "models/impl_usb.h"
 #include "models/register_table.h"
 #include "models/unit_slots.h"
@@ -300,6 +301,15 @@ HRESULT CKORVE09::HookSwitchStillRes(unsigned resolution, int enter, int) {
   WriteIgnored(Sensor(), k09RegResetControl, k09ResetControl[Variant1() ? 1 : 0]);
   port::SleepMs(100);
   return BRISOMATCAM_S_OK;
+}
+
+int32_t CKORVE09::HookReadFrame(PlBase& layer, FrontBuffer* buffer, uint32_t width, uint32_t height,
+                                port::Event* stop) {
+  const uint32_t bytes = FrameBytes(width, height);
+  const int32_t first = GrabUnitFrame(layer, *this, buffer, bytes, stop);
+  // The still's frame comes second on variant 1: read again into the same buffer.
+  if (first <= 0 || !Variant1() || buffer->snapMarker == 0) return first;
+  return GrabUnitFrame(layer, *this, buffer, bytes, stop);
 }
 
 BCAM_UNIT_FACTORY(KORVE09)

@@ -13,6 +13,9 @@
 //   speed     the line length of variant, level and mode
 //   exposure  trunc(t x c / L) into 0x3012, held at 0xFFFF
 //   gain      the four colour gains inside the parameter hold
+//   frames    width x height bytes; variant 1 reads a still's frame twice
+//             (the first after the switch is not yet the still's) and
+//             delivers the second
 //
 // The sensor takes no window of a region: a region is cut from the frame by
 // the camera object.
@@ -59,6 +62,7 @@ class CKORVE09 : public UnitDevice<CCmos, CmosRegisterPort> {
   HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
   HRESULT HookSwitchStillRes(unsigned resolution, int enter, int isp);
+  int32_t HookReadFrame(PlBase& layer, FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop);
 
   // ---- Programs ----
   HRESULT InitSensor();
