@@ -18,12 +18,12 @@
   F(X, TESKAR, UNIT)            \
   F(X, FILTERWHEEL, UNIT)       \
   F(X, KORVE02, UNIT)           \
-  F(X, KORVE02V2, NONE)         \
-  F(X, KORVE02V3, NONE)         \
+  F(X, KORVE02V2, UNIT)         \
+  F(X, KORVE02V3, UNIT)         \
   F(X, KORVE04, UNIT)           \
   F(X, KORVE05, UNIT)           \
   F(X, KORVE05V4, UNIT)         \
-  F(X, KORVE09, NONE)           \
+  F(X, KORVE09, UNIT)           \
   F(X, KORVE01, UNIT)           \
   F(X, KORVE03, UNIT)           \
   F(X, KORVE06, UNIT)           \

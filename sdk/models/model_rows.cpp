@@ -185,10 +185,10 @@ constexpr ModelSpec kKORVE02 = {.cls = "KORVE02", .names = PRODUCT("Brisomat KV1
     .flag = kUsb2Cam, .pid = {0x6130}, .res = Res(kResKORVE02), .maxspeed = 1, .pixel = 3.6f,
     .expo = {140, 2000000, 44000}, .gain_max = 300, .colour = {0, {256, 256, 256}, kMatrixA}};
 constexpr ModelSpec kKORVE02V2 = {.cls = "KORVE02V2", .names = PRODUCT("Brisomat KV1300"), .factory = new_usb_KORVE02V2,
-    .flag = kUsb2CamRoi, .pid = {0x11FC}, .res = Res(kResKORVE02V2), .still = false, .maxspeed = 1, .pixel = 3.75f,
+    .flag = kUsb2Cam, .pid = {0x11FC}, .res = Res(kResKORVE02V2), .still = false, .maxspeed = 1, .pixel = 3.75f,
     .expo = {100, 2000000, 44000}, .gain_max = 1000, .colour = {1, {300, 256, 360}, kMatrixA}};
 constexpr ModelSpec kKORVE02V3 = {.cls = "KORVE02V3", .names = PRODUCT("Brisomat KV1300"), .factory = new_usb_KORVE02V3,
-    .flag = kUsb2CamRoi, .pid = {0x151B}, .res = Res(kResKORVE02V3), .still = false, .maxspeed = 2, .pixel = 2.9f,
+    .flag = kUsb2Cam, .pid = {0x151B}, .res = Res(kResKORVE02V3), .still = false, .maxspeed = 2, .pixel = 2.9f,
     .expo = {50, 5000000, 30000}, .gain_max = 1600, .colour = {1, {310, 256, 370}, kMatrixC}};
 constexpr ModelSpec kKORVE04 = {.cls = "KORVE04", .names = PRODUCT("Brisomat KV3100"), .factory = new_usb_KORVE04,
     .flag = kUsb2CamRoi, .pid = {0x6310}, .res = Res(kResKORVE04), .maxspeed = 5, .pixel = 3.2f,
@@ -200,7 +200,7 @@ constexpr ModelSpec kKORVE05V4 = {.cls = "KORVE05V4", .names = PRODUCT("Brisomat
     .flag = kUsb2BinSkip, .pid = {0x137B}, .res = Res(kResKORVE05V4), .maxspeed = 2, .pixel = 2.2f,
     .expo = {100, 5000000, 50000}, .gain_max = 1000, .colour = {2, {330, 256, 350}, kMatrixB}};
 constexpr ModelSpec kKORVE09 = {.cls = "KORVE09", .names = PRODUCT("Brisomat KV14000"), .factory = new_usb_KORVE09,
-    .flag = kUsb2BinSkip, .pid = {0x6014}, .res = Res(kResKORVE09), .maxspeed = 5, .pixel = 1.4f,
+    .flag = kUsb2Cam | MODEL_FLAG_BINSKIP, .pid = {0x6014}, .res = Res(kResKORVE09), .maxspeed = 5, .pixel = 1.4f,
     .expo = {250, 5000000, 100000}, .gain_max = 400, .colour = {2, {340, 256, 380}, kMatrixD}, .defres = 1};
 constexpr ModelSpec kKORVE01 = {.cls = "KORVE01", .names = PRODUCT("Brisomat KV300"), .factory = new_usb_KORVE01,
     .flag = kUsb2Cam, .pid = {0x6035}, .res = Res(kResKORVE01), .still = false, .maxspeed = 2, .pixel = 5.6f,

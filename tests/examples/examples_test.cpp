@@ -281,7 +281,11 @@ TEST_P(ExamplesChart, AChartComesBackInItsOwnColours) {
     ASSERT_NE(model, nullptr);
     const ModelRow& row = *RowOf(model);
     SCOPED_TRACE(row.model_class);
-    const VaskcamResolution& smallest = model->res[model->preview - 1];
+    // A camera whose bridge crops the smaller resolutions out of the full
+    // frame shows the whole chart only there.
+    const usbsim::SimC2630Sensor* bridged = usbsim::C2630SensorOf(row.model_class);
+    const bool crops = bridged != nullptr && bridged->size == usbsim::SimC2630Size::Cropped;
+    const VaskcamResolution& smallest = model->res[crops ? 0 : model->preview - 1];
     const std::string size = std::to_string(smallest.width) + "x" + std::to_string(smallest.height);
     const std::vector<std::string> runner = {"--model", std::string("C") + row.model_class, "--scene", chart};
     const bool mono = (model->flag & MODEL_FLAG_MONO) != 0;
@@ -333,7 +337,11 @@ std::vector<Host> ChartHosts() {
                                      0x1328, 0x1217, 0x134B, 0x15FF, 0x1501, 0x11C0, 0x1138, 0x111C, 0x114C, 0x13AD,
                                      0x6130, 0x6310, 0x6201, 0x6510, 0x6035, 0x1187, 0x1188, 0x1256, 0x1106, 0x1189,
                                      // the C2630 units, CQX01V5; CGARPO02, CGARPO06; CDALMO02V2
-                                     0x1236, 0x137B, 0x1346, 0x1237, 0x1380, 0x1304, 0x1388, 0x1381};
+                                     0x1236, 0x137B, 0x1346, 0x1237, 0x1380, 0x1304, 0x1388, 0x1381,
+                                     // the 0x3E units
+                                     0x11FC, 0x151B,
+                                     // the 14-megapixel unit
+                                     0x6014};
   std::vector<Host> hosts;
   static std::deque<std::string> names;  // the cases' names outlive the registration
   for (const Host& h : Hosts()) {

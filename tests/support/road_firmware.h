@@ -23,10 +23,13 @@
 #include "brisomatcam.h"
 #include "foundation/models/table.h"
 #include "models/korve_window/ckorve06.h"
+#include "models/korve_window/ckorve09.h"
 #include "peers/sensor_model/sensor_model.h"
 #include "peers/usb_sim/family_b/profile.h"
 #include "peers/usb_sim/cmos8/profile.h"
 #include "peers/usb_sim/sim_0457_readout.h"
+#include "peers/usb_sim/sim_3e_readout.h"
+#include "peers/usb_sim/sim_korve09_readout.h"
 #include "peers/usb_sim/sim_c2630.h"
 #include "peers/usb_sim/sim_family_b.h"
 #include "peers/usb_sim/sim_filming.h"
@@ -52,8 +55,9 @@ struct PeerOptions {
   usbsim::SimConfig firmware;  // the product id is the model's
   usbsim::SimSensorConfig sensor;
   usbsim::SimC2630Config c2630;
-  usbsim::SimFrameGateConfig gate;  // the profile is the class's
+  usbsim::SimFrameGateConfig gate;   // the profile is the class's
   usbsim::SimFamilyBConfig familyB;  // the profile is the class's
+  uint8_t variant = 0;               // the hardware variant a camera reports at open (CKORVE09: 0 or 1)
   bool testScene = true;  // a peer without a scene of its own draws the test scene (else the firmware's stamp)
 };
 
@@ -65,7 +69,8 @@ inline bool SimModelFilms(const SimModel& m) {
   if (m.peer == SimPeer::FrameGate) return usbsim::GateProfileOf(m.modelClass) != nullptr;
   return m.peer == SimPeer::Sensor &&
          (usbsim::KorveSensorOf(m.modelClass) != nullptr || usbsim::Cmos8ProfileOf(m.modelClass) != nullptr ||
-          usbsim::IsQx01V5Class(m.modelClass));
+          usbsim::IsQx01V5Class(m.modelClass) || usbsim::Is3eSensorClass(m.modelClass) ||
+          usbsim::IsKorve09Class(m.modelClass));
 }
 
 // `model` is null for an unknown product (the firmware then has no sensor).
@@ -117,6 +122,12 @@ struct RoadFirmware {
       c = usbsim::Qx01V5Sensor(c);
       usbsim::AnswerQx01V5Fpga(*firmware);
     }
+    if (usbsim::Is3eSensorClass(row.model_class)) c = usbsim::Sim3eSensor(c);
+    if (usbsim::IsKorve09Class(row.model_class)) {
+      variant1 = options.variant != 0;
+      c = usbsim::Korve09Sensor(c, variant1);
+      usbsim::AnswerKorve09(*firmware, variant1);
+    }
     sensor = std::make_shared<usbsim::SimSensor>(c);
     if (c.profile != nullptr)
       firmware->AttachSensor(sensor, c.profile->writeRequest, c.profile->readRequest);
@@ -167,11 +178,14 @@ struct RoadFirmware {
     const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(row.model_class);
     const usbsim::SimC2630Sensor* bridged = usbsim::C2630SensorOf(row.model_class);
     const usbsim::SimGateProfile* gated = usbsim::GateProfileOf(row.model_class);
-    const uint8_t* linear = FamilyB() || usbsim::IsQx01V5Class(row.model_class) ? nullptr
-                            : gated != nullptr   ? gated->linear
-                            : cmos8 != nullptr   ? cmos8->linear
-                            : bridged != nullptr ? bridged->linear
-                                                 : CKorveSensor::DefaultLinearTable();
+    const bool noLinear = usbsim::IsQx01V5Class(row.model_class) || usbsim::Is3eSensorClass(row.model_class) ||
+                          bridged == &usbsim::kSim3eSensor;
+    const uint8_t* linear = FamilyB() || noLinear                     ? nullptr
+                            : gated != nullptr                        ? gated->linear
+                            : cmos8 != nullptr                        ? cmos8->linear
+                            : bridged != nullptr                      ? bridged->linear
+                            : usbsim::IsKorve09Class(row.model_class) ? CKORVE09::DefaultLinearTable()
+                                                                      : CKorveSensor::DefaultLinearTable();
     spec.look = sensormodel::LookOfRow(row, linear);
     if (cmos8 != nullptr && cmos8->matrixProduct != 0 && cmos8->matrixProduct == productId) {
       // This product's camera starts with its own matrix and unity white balance.
@@ -200,10 +214,16 @@ struct RoadFirmware {
       usbsim::FilmWindow(*c2630, filming, Reference(), usbsim::kSim0457Geometry);
     else if (c2630 && usbsim::C2630SensorOf(sim->modelClass) == &usbsim::kSimQx02V2Sensor)
       usbsim::FilmWindow(*c2630, filming, Reference(), usbsim::kSimQx02V2Geometry);
+    else if (c2630 && usbsim::C2630SensorOf(sim->modelClass) == &usbsim::kSim3eSensor)
+      usbsim::Film3e(*c2630, filming, Reference());
     else if (c2630)
       usbsim::FilmQx01V2(*c2630, filming, Reference());
+    else if (usbsim::Is3eSensorClass(sim->modelClass))
+      usbsim::Film3e(*sensor, filming, Reference());
     else if (usbsim::IsQx01V5Class(sim->modelClass))
       usbsim::FilmWindow(*sensor, filming, Reference(), usbsim::kSimQx01V5Geometry);
+    else if (usbsim::IsKorve09Class(sim->modelClass))
+      usbsim::FilmWindow(*sensor, filming, Reference(), usbsim::Korve09Geometry(variant1));
     else if (gate)
       usbsim::FilmGate(*gate, filming, *usbsim::GateProfileOf(sim->modelClass), Reference());
     else if (const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(sim->modelClass))
@@ -213,7 +233,8 @@ struct RoadFirmware {
     return true;
   }
   const VaskcamModelV2* model;
-  const SimModel* sim;  // the model's row of the simulated cameras, or null
+  const SimModel* sim;    // the model's row of the simulated cameras, or null
+  bool variant1 = false;  // CKORVE09's camera reports variant 1
   uint16_t productId;
   uint32_t blockSize = 0;
   std::shared_ptr<usbsim::SimFirmware> firmware;

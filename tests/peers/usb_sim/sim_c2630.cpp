@@ -66,11 +66,15 @@ const SimC2630Sensor kSimQx02V2Sensor = {"CQX02V2",
                                          {},
                                          CKorveSensor::DefaultLinearTable()};
 
+const SimC2630Sensor kSim3eSensor = {"0x3E", 0xCB17, 0xCB16, 0x3107, 0x3108, false, 0, 0x0100, 1, SimC2630Size::Cropped,
+                                     0,      {},     nullptr};
+
 const SimC2630Sensor* C2630SensorOf(const char* modelClass) {
   if (modelClass == nullptr) return nullptr;
   if (std::strcmp(modelClass, "QX01V2") == 0) return &kSimQx01Sensor;
   if (std::strcmp(modelClass, "KORVE05V4") == 0 || std::strcmp(modelClass, "QX01V4") == 0) return &kSim0457Sensor;
   if (std::strcmp(modelClass, "QX02V2") == 0) return &kSimQx02V2Sensor;
+  if (std::strcmp(modelClass, "KORVE02V3") == 0) return &kSim3eSensor;
   return nullptr;
 }
 
@@ -187,6 +191,11 @@ bool SimC2630::SensorSizeLocked(uint32_t& width, uint32_t& height) const {
     height -= p.outputPad;
     return true;
   }
+  if (p.size == SimC2630Size::Cropped) {
+    width = RegLocked(0x3208) << 8 | RegLocked(0x3209);
+    height = RegLocked(0x320A) << 8 | RegLocked(0x320B);
+    return true;
+  }
   if (p.size == SimC2630Size::OutputValues) {
     const uint32_t pad = (RegLocked(kSensorReadMode) & 0x80) != 0 ? 4 : p.outputPad;
     width = RegLocked(kXSize);
@@ -219,8 +228,11 @@ bool SimC2630::FrameLocked(uint32_t& width, uint32_t& height) const {
   const SimC2630Sensor& p = *config_.sensor;
   uint32_t sensorW = 0, sensorH = 0;
   const bool streams = sensor_.count(p.streamReg) != 0 && RegLocked(p.streamReg) == p.streamOn;
-  return legacy_ == 3 && streams && SensorSizeLocked(sensorW, sensorH) && width != 0 && height != 0 &&
-         width == formatWidth_ && height == formatHeight_ && sensorW == width && sensorH == height;
+  if (!(legacy_ == 3 && streams && SensorSizeLocked(sensorW, sensorH) && width != 0 && height != 0 &&
+        width == formatWidth_ && height == formatHeight_))
+    return false;
+  if (p.size != SimC2630Size::Cropped) return sensorW == width && sensorH == height;
+  return word(0x2720) + width <= sensorW && word(0x2722) + height <= sensorH;
 }
 
 bool SimC2630::Streaming(uint32_t& frameBytes, uint32_t& blockSize) const {

@@ -46,6 +46,8 @@ enum class SimC2630Size : uint8_t {
   WindowPad,     // (0x03 - rows pad) / r and (0x04 - columns pad) / r, r from 0x23
   OutputValues,  // 0x034C and 0x034E as 16-bit values, less 8 (read mode 0x3040 without
                  // 0x80: the full mode) or 4 (the reduced modes)
+  Cropped,       // 0x3208/0x3209 and 0x320A/0x320B (8-bit halves, high first), of
+                 // which the bridge crops its window at (0x2720, 0x2722)
 };
 
 struct SimC2630Pad {
@@ -75,6 +77,11 @@ extern const SimC2630Sensor kSim0457Sensor;
 // CQX02V2's sensor: 16-bit values, the id in both bytes of one read of
 // 0x3000, streaming while 0x301A = 0x50DC, the output size as the 0x0457's.
 extern const SimC2630Sensor kSimQx02V2Sensor;
+
+// CKORVE02V3's sensor: 8-bit values, the id 0xCB17 in the first reply bytes
+// of 0x3107 and 0x3108, streaming while 0x0100 = 1, its output cropped by
+// the bridge.
+extern const SimC2630Sensor kSim3eSensor;
 
 // The sensor behind the bridge of a model class ("QX01V2", "QX01V4"); null
 // for the 0x0577 sensor.

@@ -98,7 +98,14 @@ uint32_t SimSensor::RegLocked(uint16_t reg) const {
 
 std::pair<uint32_t, uint32_t> SimSensor::OutputSizeLocked() const {
   if (config_.profile != nullptr) return Cmos8OutputSize(*config_.profile, regs_);
+  if (config_.byteOutput) {
+    const auto halves = [this](uint16_t reg) {
+      return (RegLocked(reg) & 0xFF) << 8 | (RegLocked(uint16_t(reg + 1)) & 0xFF);
+    };
+    return {halves(config_.widthReg), halves(config_.heightReg)};
+  }
   const uint32_t w = RegLocked(config_.widthReg), h = RegLocked(config_.heightReg);
+  if (config_.trimColumns != 0) return {w > config_.trimColumns ? w - config_.trimColumns : 0, h};
   if (!config_.paddedOutput) return {w, h};
   const uint32_t pad = (RegLocked(0x3040) & 0x80) != 0 ? 4 : 8;
   if (w < pad || h < pad) return {0, 0};

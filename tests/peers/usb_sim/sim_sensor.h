@@ -61,6 +61,13 @@ struct SimSensorConfig {
   // The output registers hold the window plus a pad: 8, or 4 while the
   // read mode 0x3040 has 0x80 (the 0x0457 sensor).
   bool paddedOutput = false;
+  // The output registers hold the size in two 8-bit halves: the high byte
+  // at the width (height) register, the low byte at the next one.
+  bool byteOutput = false;
+  // The camera sends this many columns fewer than the output width register
+  // gives: the last ones of each line, which its sensor reads for the
+  // camera's own use (CKORVE09's variant 1).
+  uint32_t trimColumns = 0;
 };
 
 struct SimSensorWrite {
