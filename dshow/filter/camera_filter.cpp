@@ -162,6 +162,7 @@ HRESULT CCamera::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (iid == IID_IAdvanced) return GetInterface(static_cast<IAdvanced*>(this), out);
   if (iid == IID_IAMVideoControl) return GetInterface(static_cast<IAMVideoControl*>(this), out);
   if (iid == IID_IFilterPages) return GetInterface(static_cast<IFilterPages*>(this), out);
+  if (void* p = interfaces_.Find(iid)) return GetInterface(static_cast<IUnknown*>(p), out);
   return CSource::NonDelegatingQueryInterface(iid, out);
 }
 

@@ -18,6 +18,7 @@
 #include "filter/opened_cameras.h"
 #include "filter/page_hooks.h"
 #include "filter/sample_times.h"
+#include "forward/video_controls.h"
 
 namespace bcam::dshow {
 
@@ -82,6 +83,7 @@ class CCamera : public CSource,
   CCameraPin* PreviewPin() const { return preview_; }
   CCameraPin* StillPin() const { return still_; }
   const std::wstring& CameraId() const { return cameraId_; }
+  const std::wstring& ModelName() const { return modelName_; }
 
  private:
   CCamera(int index, IUnknown* outer, unsigned position, HRESULT* result);
@@ -104,6 +106,8 @@ class CCamera : public CSource,
   std::wstring cameraId_;
   std::wstring modelName_;
   std::shared_ptr<HWrapper> holder_;
+  // The camera's own interfaces and the video-device controls.
+  CameraInterfaces interfaces_{this, static_cast<IBaseFilter*>(this), true};
 };
 
 // The host-family prefix of executables whose preview samples carry host

@@ -24,7 +24,8 @@ CCameraPin::CCameraPin(HRESULT* result, CCamera* filter, bool still)
     : CSourceStream(still ? L"BrisomatCamStill" : L"BrisomatCamPreview", result, filter,
                     still ? L"~Still" : L"Preview"),
       camera_(filter),
-      still_(still) {}
+      still_(still),
+      interfaces_(filter, static_cast<IPin*>(this), false) {}
 
 HRESULT CCameraPin::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
@@ -33,6 +34,7 @@ HRESULT CCameraPin::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (iid == IID_IAdvanced) return GetInterface(static_cast<IAdvanced*>(this), out);
   // The pages bound to a pin reach its filter.
   if (iid == IID_IFilterPages) return GetInterface(static_cast<IFilterPages*>(camera_), out);
+  if (void* p = interfaces_.Find(iid)) return GetInterface(static_cast<IUnknown*>(p), out);
   return CSourceStream::NonDelegatingQueryInterface(iid, out);
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/source.h"
 #include "filter/class_ids.h"
+#include "forward/video_controls.h"
 
 namespace bcam::dshow {
 
@@ -77,6 +78,8 @@ class CCameraPin : public CSourceStream, public IAMStreamConfig, public IKsPrope
 
   CCamera* camera_;
   const bool still_;
+  // The filter's camera reached through the pin (no presets).
+  CameraInterfaces interfaces_;
 };
 
 class CPushPinQel : public CCameraPin {

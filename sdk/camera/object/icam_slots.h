@@ -6,7 +6,9 @@
 // X(slot, result type, name, (parameters), (argument names))
 #pragma once
 
-#define BCAM_ICAM_SLOTS(X)                                                                                             \
+// The settings slots, put_Size to put_Binning (3 to 157): the part of ICam a
+// host reaches through the capture filter.
+#define BCAM_ICAM_SETTING_SLOTS(X)                                                                                             \
   X(3, HRESULT, put_Size, (int width, int height), (width, height))                                                    \
   X(4, HRESULT, get_Size, (int* width, int* height), (width, height))                                                  \
   X(5, HRESULT, put_eSize, (unsigned index), (index))                                                                  \
@@ -175,7 +177,10 @@
   X(154, HRESULT, get_BinningValue, (unsigned index, const char** value), (index, value))                              \
   X(155, HRESULT, get_BinningMethod, (unsigned index, const char** method), (index, method))                           \
   X(156, HRESULT, get_Binning, (const char** value, const char** method), (value, method))                             \
-  X(157, HRESULT, put_Binning, (const char* value, const char* method), (value, method))                               \
+  X(157, HRESULT, put_Binning, (const char* value, const char* method), (value, method))
+
+// The streaming and lifetime slots, start to put_Cfg (158 to 196).
+#define BCAM_ICAM_STREAM_SLOTS(X) \
   X(158, HRESULT, start,                                                                                               \
     (BrisomatcamPushCallback push1, BrisomatcamPushCallbackV2 push2, BrisomatcamPushCallbackV3 push3, void* unused,    \
      ::bcam::PushBufferCallback pushBuffers, ::bcam::PushBufferSupplier supplier, void* pushCtx,                       \
@@ -230,6 +235,8 @@
   X(194, HRESULT, DllPutImagePtr, (const void* data, int bits, const void* info), (data, bits, info))                  \
   X(195, HRESULT, get_Cfg, (const char* name, int* value), (name, value))                                              \
   X(196, HRESULT, put_Cfg, (const char* name, int value), (name, value))
+
+#define BCAM_ICAM_SLOTS(X) BCAM_ICAM_SETTING_SLOTS(X) BCAM_ICAM_STREAM_SLOTS(X)
 
 // Number of ICam slots, QueryInterface to put_Cfg.
 #define BCAM_ICAM_SLOT_COUNT 197
