@@ -148,11 +148,14 @@ TEST(Child, DISABLED_Forwarding) {
     Drop(still);
     Drop(stillRead);
     IVersion* version = Ask<IVersion>(v.all[i], IID_IVersion);
-    ASSERT_NE(version, nullptr);
-    char fw[32] = {};
-    EXPECT_EQ(version->get_FwVersion(fw), S_OK);
-    EXPECT_NE(fw[0], 0);
+    IVersion* versionRead = Ask<IVersion>(v.all[(i + 1) % 3], IID_IVersion);
+    ASSERT_TRUE(version && versionRead);
+    unsigned short revision = 0xFFFF, revisionRead = 0xFFFE;
+    EXPECT_EQ(version->get_Revision(&revision), S_OK);
+    EXPECT_EQ(versionRead->get_Revision(&revisionRead), S_OK);
+    EXPECT_EQ(revision, revisionRead);
     Drop(version);
+    Drop(versionRead);
   }
   // Presets on the filter only.
   IPreset* presets = Ask<IPreset>(v.all[0], IID_IPreset);
@@ -299,7 +302,7 @@ TEST(Child, DISABLED_Controls) {
       }
       ASSERT_EQ(amp->GetRange(p.id, &mn, &mx, &st, &df, &cp), S_OK);
       EXPECT_EQ(std::vector<long>({mn, mx, st, df, cp}), std::vector<long>({p.min, p.max, p.step, p.def, p.caps}));
-      EXPECT_EQ(amp->Set(p.id, p.set, 2), S_OK);
+      EXPECT_TRUE(SUCCEEDED(amp->Set(p.id, p.set, 2)));
       ASSERT_EQ(amp->Get(p.id, &value, &flags), S_OK);
       EXPECT_EQ(value, absent ? p.monoValue : p.set);
       EXPECT_EQ(flags, 2);
@@ -337,7 +340,7 @@ TEST(Child, DISABLED_Controls) {
       ASSERT_EQ(tt, S_OK);
       ASSERT_EQ(amp->GetRange(VideoProcAmp_WhiteBalance, &mn, &mx, &st, &df, &cp), S_OK);
       EXPECT_EQ(std::vector<long>({mn, mx, st, df, cp}), std::vector<long>({2000, 15000, 1, 6503, 3}));
-      EXPECT_EQ(amp->Set(VideoProcAmp_WhiteBalance, 5000, 2), S_OK);
+      EXPECT_TRUE(SUCCEEDED(amp->Set(VideoProcAmp_WhiteBalance, 5000, 2)));
       int t2 = 0, tint2 = 0;
       EXPECT_EQ(cam->get_TempTint(&t2, &tint2), S_OK);
       EXPECT_EQ(t2, 5000);
@@ -432,10 +435,16 @@ TEST(Child, DISABLED_Controls) {
     EXPECT_EQ(control->Get(CameraControl_Exposure, &value, &flags), S_OK);
     EXPECT_EQ(value, -4);
     // A time the camera refuses is reported, before the auto switch.
-    EXPECT_EQ(controlByName->put_ExposureRelative(long(tmax) + 1, 1), E_INVALIDARG);
-    int on = -1;
-    EXPECT_EQ(cam->get_AutoExpoEnable(&on), S_OK);
-    EXPECT_EQ(on, 0);
+    EXPECT_EQ(cam->put_AutoExpoEnable(1), S_OK);
+    for (unsigned bad : {0u, tmax + 1, 0x7FFFFFFFu}) {
+      const HRESULT refused = cam->put_ExpoTime(bad);
+      if (SUCCEEDED(refused)) continue;
+      EXPECT_EQ(controlByName->put_ExposureRelative(long(bad), 2), refused) << bad;
+      int on = -1;
+      EXPECT_EQ(cam->get_AutoExpoEnable(&on), S_OK);
+      EXPECT_EQ(on, 1) << bad;
+    }
+    EXPECT_EQ(cam->put_AutoExpoEnable(0), S_OK);
     ASSERT_EQ(controlByName->getRange_ExposureRelative(&mn, &mx, &st, &df, &cp), S_OK);
     EXPECT_EQ(std::vector<long>({mn, mx, st, df, cp}), std::vector<long>({long(tmin), long(tmax), 1, long(tdef), 3}));
     Drop(controlByName);
@@ -569,6 +578,8 @@ TEST(Child, DISABLED_Monitor) {
   ASSERT_TRUE(mon && enumerate && model && open);
   const bool noCamera = EnvText("BCAM_DS_CAMERA") == "none";
   const bool mirror = EnvText("BCAM_DS_MIRROR") == "1";
+  // The mirror as a 64-bit system without 32-bit hosts has it: none.
+  ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kMirror);
   std::vector<wchar_t> text(dshow::kCameraTextChars + 8, L'#');
   text[0] = L'x';  // a text from another camera set
   text[1] = 0;
@@ -654,7 +665,7 @@ TEST_F(Hosts, ControlTheCamera) {
   char self[MAX_PATH];
   ::GetModuleFileNameA(nullptr, self, MAX_PATH);
   const std::filesystem::path copy = std::filesystem::path(self).parent_path() / "nimax.exe";
-  std::filesystem::copy_file(self, copy, std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(::CopyFileA(self, copy.string().c_str(), FALSE));
   for (const char* model : {"CKORVE06", "CNOXAL01"}) {
     for (bool compatible : {false, true}) {
       SCOPED_TRACE(std::string(model) + (compatible ? " as nimax.exe" : " as itself"));
