@@ -222,7 +222,6 @@ TEST(Child, DISABLED_RegionWhileStreaming) {
   ASSERT_EQ(g.Make(), S_OK);
   ICam* cam = Ask<ICam>(g.source.p, IID_ICam);
   ASSERT_NE(cam, nullptr);
-  EXPECT_EQ(cam->put_Size(800, 600), S_OK);
   // A region set before connecting makes the connected size.
   ASSERT_EQ(cam->put_Roi(0, 0, 400, 300), S_OK);
   ASSERT_EQ(g.Connect(false), S_OK);
@@ -248,6 +247,16 @@ TEST(Child, DISABLED_RegionWhileStreaming) {
   EXPECT_EQ(cam->get_Roi(&x, &y, &rw, &rh), S_OK);
   EXPECT_EQ(x, 8u);
   EXPECT_EQ(y, 8u);
+  // The bit depth changed while streaming (twice: the second finds it set),
+  // with both pins' threads paused around the change on a deep camera; an
+  // 8-bit camera keeps its depth.
+  const bool deep = cam->get_MaxBitDepth() > 8;
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(cam->put_BitDepth(1), S_OK) << pass;
+    int depth = -1;
+    EXPECT_EQ(cam->get_BitDepth(&depth), S_OK);
+    EXPECT_EQ(depth != 0, deep) << pass;
+  }
   g.keeper.Clear();
   EXPECT_TRUE(g.keeper.WaitFor(2, 60000));
   const size_t stride = (400 * 3 + 3) / 4 * 4;
@@ -656,7 +665,10 @@ class Hosts : public ::testing::Test {
 
 TEST_F(Hosts, ForwardTheCameraInterfaces) {
   RunChild("Forwarding", {}, Simcam());
-  RunChild("RegionWhileStreaming", {}, Simcam());
+  for (const char* model : {"CKORVE06", "CNOXAL01"}) {
+    SCOPED_TRACE(model);
+    RunChild("RegionWhileStreaming", {}, Simcam(model));
+  }
 }
 
 // The controls under a camera-test host's name (a copy of this program,
