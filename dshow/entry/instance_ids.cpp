@@ -20,7 +20,8 @@ struct InstanceKey {
   std::wstring name, id;
 };
 
-std::vector<InstanceKey> InstancesOf(REFCLSID clsid, HKEY hive = HKEY_CLASSES_ROOT, const wchar_t* path = kInstanceKey) {
+std::vector<InstanceKey> InstancesOf(REFCLSID clsid, HKEY hive = HKEY_CLASSES_ROOT,
+                                     const wchar_t* path = kInstanceKey) {
   std::vector<InstanceKey> found;
   HKEY root = nullptr;
   if (::RegOpenKeyExW(hive, path, 0, KEY_READ, &root) != ERROR_SUCCESS) return found;

@@ -152,9 +152,9 @@ HRESULT CamForwarder::put_Roi(unsigned x, unsigned y, unsigned width, unsigned h
 }
 
 #define BCAM_DSHOW_SUB_CALL(I, name, params, args, none) \
-  HRESULT CamForwarder::name params {                   \
-    I* sub = Sub<I>(IID_##I);                           \
-    return sub ? sub->name args : (none);               \
+  HRESULT CamForwarder::name params {                    \
+    I* sub = Sub<I>(IID_##I);                            \
+    return sub ? sub->name args : (none);                \
   }
 
 BCAM_DSHOW_SUB_CALL(IInternal, get_DefaultFrameRate, (), (), 0)
@@ -170,8 +170,8 @@ BCAM_DSHOW_SUB_CALL(IStillImage, get_StillSize, (int* width, int* height), (widt
 BCAM_DSHOW_SUB_CALL(IStillImage, put_eStillSize, (unsigned index), (index), E_UNEXPECTED)
 BCAM_DSHOW_SUB_CALL(IStillImage, get_eStillSize, (unsigned* index), (index), E_UNEXPECTED)
 BCAM_DSHOW_SUB_CALL(IStillImage, get_StillResolutionNumber, (), (), 0)
-BCAM_DSHOW_SUB_CALL(IStillImage, get_StillResolution, (unsigned index, int* width, int* height),
-                    (index, width, height), E_UNEXPECTED)
+BCAM_DSHOW_SUB_CALL(IStillImage, get_StillResolution, (unsigned index, int* width, int* height), (index, width, height),
+                    E_UNEXPECTED)
 BCAM_DSHOW_SUB_CALL(ISerialNumber, get_SerialNumber, (char* serial), (serial), E_UNEXPECTED)
 BCAM_DSHOW_SUB_CALL(IVersion, get_FwVersion, (char* version), (version), E_UNEXPECTED)
 BCAM_DSHOW_SUB_CALL(IVersion, get_HwVersion, (char* version), (version), E_UNEXPECTED)

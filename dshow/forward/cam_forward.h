@@ -75,8 +75,7 @@ class CamForwarder final : public ForwardedICam,
   // IInternal
   HRESULT BRISOMATCAM_CALL get_DefaultFrameRate() override;
   HRESULT BRISOMATCAM_CALL get_ResFrameRate(unsigned index) override;
-  HRESULT BRISOMATCAM_CALL put_HistogramCallback(BrisomatcamHistogramCallback callback, void* ctx,
-                                                 int flags) override;
+  HRESULT BRISOMATCAM_CALL put_HistogramCallback(BrisomatcamHistogramCallback callback, void* ctx, int flags) override;
   HRESULT BRISOMATCAM_CALL put_ModeExpoTime(int trigger, unsigned time) override;
   HRESULT BRISOMATCAM_CALL get_ModeExpoTime(int trigger, unsigned* time) override;
   HRESULT BRISOMATCAM_CALL put_LutFlags(int flags) override;

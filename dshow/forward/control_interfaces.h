@@ -7,11 +7,10 @@
 
 namespace bcam::dshow {
 
-#define BCAM_DSHOW_PROPERTY_METHODS(name)                                                              \
-  virtual HRESULT STDMETHODCALLTYPE get_##name(long* value, long* flags) = 0;                        \
-  virtual HRESULT STDMETHODCALLTYPE put_##name(long value, long flags) = 0;                          \
-  virtual HRESULT STDMETHODCALLTYPE getRange_##name(long* min, long* max, long* step, long* defValue, \
-                                                    long* caps) = 0;
+#define BCAM_DSHOW_PROPERTY_METHODS(name)                                     \
+  virtual HRESULT STDMETHODCALLTYPE get_##name(long* value, long* flags) = 0; \
+  virtual HRESULT STDMETHODCALLTYPE put_##name(long value, long flags) = 0;   \
+  virtual HRESULT STDMETHODCALLTYPE getRange_##name(long* min, long* max, long* step, long* defValue, long* caps) = 0;
 
 struct IVideoProcAmp : public IUnknown {
   BCAM_DSHOW_PROPERTY_METHODS(BacklightCompensation)

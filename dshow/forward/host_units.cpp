@@ -10,7 +10,7 @@ namespace {
 const wchar_t* const kCompatibleHosts[] = {L"NIMax.exe", L"BrisomatProbe.exe"};
 
 // Thresholds of k = -19 .. -1 in microseconds; from k = 0 on 1000000 * 2^k.
-constexpr int32_t kSubSecond[] = {1,    3,     7,     15,    30,    61,     122,    244,    488,   976,
+constexpr int32_t kSubSecond[] = {1,    3,    7,    15,    30,    61,    122,    244,    488,   976,
                                   1953, 3906, 7812, 15625, 31250, 62500, 125000, 250000, 500000};
 constexpr long kLog2Min = -19;
 constexpr long kLog2Max = 11;

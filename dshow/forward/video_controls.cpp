@@ -24,8 +24,6 @@ enum : long {
 constexpr long kExposureProperty = 4;  // of the camera control
 constexpr long kFlagsBoth = kFlagAuto | kFlagManual;
 
-
-
 using IntGet = HRESULT (BRISOMATCAM_CALL FilterICam::*)(int*);
 using IntPut = HRESULT (BRISOMATCAM_CALL FilterICam::*)(int);
 
@@ -210,11 +208,11 @@ HRESULT ProcAmpForwarder::Get(long property, long* value, long* flags) {
   }
 }
 
-#define BCAM_DSHOW_PROCAMP_BY_ID(name, id)                                                               \
-  HRESULT ProcAmpForwarder::get_##name(long* value, long* flags) { return Get(id, value, flags); }      \
-  HRESULT ProcAmpForwarder::put_##name(long value, long flags) { return Set(id, value, flags); }        \
+#define BCAM_DSHOW_PROCAMP_BY_ID(name, id)                                                             \
+  HRESULT ProcAmpForwarder::get_##name(long* value, long* flags) { return Get(id, value, flags); }     \
+  HRESULT ProcAmpForwarder::put_##name(long value, long flags) { return Set(id, value, flags); }       \
   HRESULT ProcAmpForwarder::getRange_##name(long* min, long* max, long* step, long* def, long* caps) { \
-    return GetRange(id, min, max, step, def, caps);                                                      \
+    return GetRange(id, min, max, step, def, caps);                                                    \
   }
 BCAM_DSHOW_PROCAMP_BY_ID(BacklightCompensation, kBacklight)
 BCAM_DSHOW_PROCAMP_BY_ID(Brightness, kBrightness)
@@ -319,9 +317,9 @@ HRESULT CameraControlForwarder::getRange_ExposureRelative(long* min, long* max, 
   return WriteRange(min, max, step, def, caps, long(lo), long(hi), long(d), kFlagsBoth);
 }
 
-#define BCAM_DSHOW_CONTROL_UNSUPPORTED(name)                                                                  \
-  HRESULT CameraControlForwarder::get_##name(long*, long*) { return kPropIdUnsupported; }                    \
-  HRESULT CameraControlForwarder::put_##name(long, long) { return kPropIdUnsupported; }                      \
+#define BCAM_DSHOW_CONTROL_UNSUPPORTED(name)                                              \
+  HRESULT CameraControlForwarder::get_##name(long*, long*) { return kPropIdUnsupported; } \
+  HRESULT CameraControlForwarder::put_##name(long, long) { return kPropIdUnsupported; }   \
   HRESULT CameraControlForwarder::getRange_##name(long*, long*, long*, long*, long*) { return kPropIdUnsupported; }
 BCAM_DSHOW_CONTROL_UNSUPPORTED(Focus)
 BCAM_DSHOW_CONTROL_UNSUPPORTED(Iris)

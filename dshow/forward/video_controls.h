@@ -16,11 +16,10 @@ inline constexpr HRESULT kPropIdUnsupported = HRESULT(0x80070490);
 inline constexpr long kFlagAuto = 1;
 inline constexpr long kFlagManual = 2;
 
-#define BCAM_DSHOW_PROPERTY_DECL(name)                                                                      \
-  HRESULT STDMETHODCALLTYPE get_##name(long* value, long* flags) override;                                  \
-  HRESULT STDMETHODCALLTYPE put_##name(long value, long flags) override;                                    \
-  HRESULT STDMETHODCALLTYPE getRange_##name(long* min, long* max, long* step, long* defValue, long* caps) \
-      override;
+#define BCAM_DSHOW_PROPERTY_DECL(name)                                     \
+  HRESULT STDMETHODCALLTYPE get_##name(long* value, long* flags) override; \
+  HRESULT STDMETHODCALLTYPE put_##name(long value, long flags) override;   \
+  HRESULT STDMETHODCALLTYPE getRange_##name(long* min, long* max, long* step, long* defValue, long* caps) override;
 
 class ProcAmpForwarder final : public IAMVideoProcAmp, public IVideoProcAmp {
  public:

@@ -392,8 +392,7 @@ TEST(Child, DISABLED_Controls) {
     IAMCameraControl* control = nullptr;
     ASSERT_EQ(v.all[view]->QueryInterface(IID_IAMCameraControl, reinterpret_cast<void**>(&control)), S_OK);
     dshow::ICameraControl* controlByName = nullptr;
-    ASSERT_EQ(v.all[view]->QueryInterface(dshow::IID_ICameraControl, reinterpret_cast<void**>(&controlByName)),
-              S_OK);
+    ASSERT_EQ(v.all[view]->QueryInterface(dshow::IID_ICameraControl, reinterpret_cast<void**>(&controlByName)), S_OK);
     unsigned tmin = 0, tmax = 0, tdef = 0;
     ASSERT_EQ(cam->get_ExpTimeRange(&tmin, &tmax, &tdef), S_OK);
     ASSERT_EQ(control->GetRange(CameraControl_Exposure, &mn, &mx, &st, &df, &cp), S_OK);
@@ -467,16 +466,15 @@ TEST(ExposureUnit, Log2SecondsAndBack) {
   const struct {
     int32_t us;
     int log2;
-  } reads[] = {{0, -19},      {1, -19},    {2, -18},          {1000, -9},         {1953, -9},
-               {1954, -8},    {33333, -4}, {500000, -1},      {500001, 0},        {1000000, 0},
-               {2048000000, 11}, {2100000000, 11}, {-5, -19}};
+  } reads[] = {{0, -19},     {1, -19},    {2, -18},     {1000, -9},       {1953, -9},       {1954, -8}, {33333, -4},
+               {500000, -1}, {500001, 0}, {1000000, 0}, {2048000000, 11}, {2100000000, 11}, {-5, -19}};
   for (const auto& r : reads) EXPECT_EQ(dshow::ExposureLog2(r.us), r.log2) << r.us;
   const struct {
     long value;
     bool ok;
     uint32_t us;
-  } writes[] = {{-19, true, 1},       {-9, true, 1953},          {-1, true, 500000}, {0, true, 1000000},
-                {11, true, 2048000000}, {-20, false, 0},         {12, false, 0},     {-31, false, 0}};
+  } writes[] = {{-19, true, 1},         {-9, true, 1953}, {-1, true, 500000}, {0, true, 1000000},
+                {11, true, 2048000000}, {-20, false, 0},  {12, false, 0},     {-31, false, 0}};
   for (const auto& w : writes) {
     uint32_t us = 0;
     EXPECT_EQ(dshow::ExposureMicroseconds(w.value, us), w.ok) << w.value;
@@ -555,8 +553,8 @@ std::string Snapshot(HKEY hive, const wchar_t* path) {
 // The filter listed under `name` in the video-input category, bound.
 HRESULT BindByName(const wchar_t* name, IBaseFilter** filter) {
   Com<ICreateDevEnum> devices;
-  HRESULT hr = ::CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                                  devices.Void());
+  HRESULT hr =
+      ::CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum, devices.Void());
   if (FAILED(hr)) return hr;
   Com<IEnumMoniker> list;
   if (devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, list.Out(), 0) != S_OK) return E_FAIL;
@@ -688,8 +686,8 @@ TEST_F(Hosts, ControlTheCamera) {
       }
       for (const auto& [k, val] : std::map<std::string, std::string>{{"BCAM_DS_COMPAT", "1"}})
         ::SetEnvironmentVariableA(k.c_str(), val.c_str());
-      runner.insert(runner.end(), {copy.string(), "--gtest_also_run_disabled_tests",
-                                   "--gtest_filter=Child.DISABLED_Controls"});
+      runner.insert(runner.end(),
+                    {copy.string(), "--gtest_also_run_disabled_tests", "--gtest_filter=Child.DISABLED_Controls"});
       const ProgramRun run = RunProgram(runner, ".", std::chrono::seconds(120));
       ::SetEnvironmentVariableA("BCAM_DS_COMPAT", nullptr);
       EXPECT_EQ(run.exitCode, 0) << run.out << run.err;

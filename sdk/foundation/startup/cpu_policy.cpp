@@ -8,7 +8,6 @@
 
 namespace bcam {
 
-
 namespace {
 
 // Processor power-management subgroup and its three settings.
