@@ -655,6 +655,32 @@ TEST(Child, DISABLED_Monitor) {
   if (mirror) EXPECT_EQ(Snapshot(HKEY_LOCAL_MACHINE, kMirror), generic);
 }
 
+// The guide-port exports answer as the camera library's own, call by call,
+// with the runner's camera on the bus (no guide port behind it).
+TEST(Child, DISABLED_GuidePort) {
+  HMODULE ax = ::LoadLibraryA(Ax().c_str());
+  ASSERT_NE(ax, nullptr);
+  using ConnectFn = int(STDAPICALLTYPE*)(int);
+  using GuideFn = int(STDAPICALLTYPE*)(unsigned, unsigned);
+  using StateFn = int(STDAPICALLTYPE*)();
+  auto connect = reinterpret_cast<ConnectFn>(::GetProcAddress(ax, "AscomST4Connect"));
+  auto guide = reinterpret_cast<GuideFn>(::GetProcAddress(ax, "AscomST4PlusGuide"));
+  auto state = reinterpret_cast<StateFn>(::GetProcAddress(ax, "AscomST4PlusGuideState"));
+  ASSERT_TRUE(connect && guide && state);
+  const struct {
+    const char* what;
+    int (*filter)(ConnectFn, GuideFn, StateFn);
+    int (*library)();
+  } rows[] = {
+      {"connect", [](ConnectFn c, GuideFn, StateFn) { return c(1); }, [] { return DllST4Connect(1); }},
+      {"a pulse", [](ConnectFn, GuideFn g, StateFn) { return g(2, 50); }, [] { return DllST4PlusGuide(2, 50); }},
+      {"the state", [](ConnectFn, GuideFn, StateFn s) { return s(); }, [] { return DllST4PlusGuideState(); }},
+      {"disconnect", [](ConnectFn c, GuideFn, StateFn) { return c(0); }, [] { return DllST4Connect(0); }},
+      {"the state after", [](ConnectFn, GuideFn, StateFn s) { return s(); }, [] { return DllST4PlusGuideState(); }},
+  };
+  for (const auto& r : rows) EXPECT_EQ(r.filter(connect, guide, state), r.library()) << r.what;
+}
+
 class Hosts : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(Regsvr(false), 0); }
@@ -695,6 +721,8 @@ TEST_F(Hosts, ControlTheCamera) {
     }
   }
 }
+
+TEST_F(Hosts, GuidePortAsTheLibrarys) { RunChild("GuidePort", {}, Simcam()); }
 
 TEST_F(Hosts, MonitorKeepsTheInstancesInStep) {
   RunChild("Monitor", {}, Simcam());
