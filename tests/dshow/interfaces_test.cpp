@@ -214,6 +214,43 @@ TEST(Child, DISABLED_Forwarding) {
   for (ICam* c : cams) c->Release();
 }
 
+void SetAwbRgb(DWORD on) {
+  ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Brisomat\\dshow", L"AwbRGB", REG_DWORD, &on, sizeof on);
+}
+
+// Temperature and tint answered: the camera was opened in that white-balance
+// mode (the RGB-gain mode answers E_NOTIMPL).
+HRESULT TempTintOf(IBaseFilter* filter) {
+  ICam* cam = Ask<ICam>(filter, IID_ICam);
+  if (!cam) return E_NOINTERFACE;
+  int temp = 0, tint = 0;
+  const HRESULT hr = cam->get_TempTint(&temp, &tint);
+  cam->Release();
+  return hr;
+}
+
+// Filters of one camera share its opening: a second filter created with the
+// RGB-gain setting keeps the first one's mode; once both are gone a third
+// opens the camera afresh in its own.
+TEST(Child, DISABLED_SharedWhiteBalanceMode) {
+  ComRoom com;
+  {
+    SetAwbRgb(0);
+    Com<IBaseFilter> first;
+    ASSERT_EQ(BindCamera(first.Out()), S_OK);
+    EXPECT_EQ(TempTintOf(first.p), S_OK);
+    SetAwbRgb(1);
+    Com<IBaseFilter> second;
+    ASSERT_EQ(BindCamera(second.Out()), S_OK);
+    EXPECT_EQ(TempTintOf(second.p), S_OK) << "the first filter's mode";
+  }
+  Com<IBaseFilter> third;
+  ASSERT_EQ(BindCamera(third.Out()), S_OK);
+  EXPECT_EQ(TempTintOf(third.p), E_NOTIMPL) << "opened afresh in the RGB-gain mode";
+  third.Reset();
+  SetAwbRgb(0);
+}
+
 // The region while the preview pin streams: it may move, its size is
 // locked; samples keep the connected size.
 TEST(Child, DISABLED_RegionWhileStreaming) {
@@ -689,6 +726,7 @@ class Hosts : public ::testing::Test {
 
 TEST_F(Hosts, ForwardTheCameraInterfaces) {
   RunChild("Forwarding", {}, Simcam());
+  RunChild("SharedWhiteBalanceMode", {}, Simcam());
   for (const char* model : {"CKORVE06", "CNOXAL01"}) {
     SCOPED_TRACE(model);
     RunChild("RegionWhileStreaming", {}, Simcam(model));
