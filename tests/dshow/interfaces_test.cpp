@@ -624,12 +624,28 @@ TEST(Child, DISABLED_Monitor) {
   const bool mirror = EnvText("BCAM_DS_MIRROR") == "1";
   // The mirror as a 64-bit system without 32-bit hosts has it: none.
   ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kMirror);
+  // An instance of the filter's older class id, and its mirror key: both go.
+  const CLSID kOld = {0x6A9BFA0C, 0x6994, 0x4F1F, {0xB6, 0xC7, 0x6D, 0xB9, 0x41, 0x63, 0xBA, 0xD6}};
+  const wchar_t kOldText[] = L"{6A9BFA0C-6994-4F1F-B6C7-6DB94163BAD6}";
+  Com<IFilterMapper2> mapper;
+  ASSERT_EQ(::CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2, mapper.Void()),
+            S_OK);
+  REGFILTER2 rf = {};
+  rf.dwVersion = 2;
+  rf.dwMerit = 0x200000;
+  ASSERT_EQ(mapper->RegisterFilter(kOld, L"Old", nullptr, &CLSID_VideoInputDeviceCategory, nullptr, &rf), S_OK);
+  const std::wstring oldMirror = std::wstring(kMirror) + L"\\" + kOldText;
+  ASSERT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, oldMirror.c_str(), L"CLSID", REG_SZ, kOldText, sizeof kOldText),
+            ERROR_SUCCESS);
   std::vector<wchar_t> text(dshow::kCameraTextChars + 8, L'#');
   text[0] = L'x';  // a text from another camera set
   text[1] = 0;
   mon(text.data(), mirror ? 1 : 0);
   const std::string hkcr = Snapshot(HKEY_CLASSES_ROOT, kCategoryInstances);
   const std::string hklm = Snapshot(HKEY_LOCAL_MACHINE, kMirror);
+  EXPECT_EQ(hkcr.find("6A9BFA0C"), std::string::npos) << hkcr;
+  EXPECT_EQ(hklm.find("6A9BFA0C") == std::string::npos, mirror) << hklm;
+  ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, oldMirror.c_str());
   if (noCamera) {
     EXPECT_EQ(enumerate(), 0u);
     EXPECT_EQ(text[0], 0);
@@ -651,11 +667,12 @@ TEST(Child, DISABLED_Monitor) {
     if (mirror)
       EXPECT_EQ(hklm, hkcr);
     else
-      EXPECT_EQ(hklm, "");
+      EXPECT_EQ(Snapshot(HKEY_LOCAL_MACHINE, kMirror), "");
     // The same set again: nothing written.
+    const std::string hklmNow = Snapshot(HKEY_LOCAL_MACHINE, kMirror);
     mon(text.data(), mirror ? 1 : 0);
     EXPECT_EQ(Snapshot(HKEY_CLASSES_ROOT, kCategoryInstances), hkcr);
-    EXPECT_EQ(Snapshot(HKEY_LOCAL_MACHINE, kMirror), hklm);
+    EXPECT_EQ(Snapshot(HKEY_LOCAL_MACHINE, kMirror), hklmNow);
     // The instance's moniker binds that camera.
     Com<IBaseFilter> bound;
     ASSERT_EQ(BindByName(devices[0].displayname, bound.Out()), S_OK);
