@@ -744,7 +744,7 @@ class Hosts : public ::testing::Test {
 TEST_F(Hosts, ForwardTheCameraInterfaces) {
   RunChild("Forwarding", {}, Simcam());
   RunChild("SharedWhiteBalanceMode", {}, Simcam());
-  for (const char* model : {"CKORVE06", "CNOXAL01"}) {
+  for (const char* model : {"CKORVE06", "CNOXAL01", "CNOXAL02"}) {
     SCOPED_TRACE(model);
     RunChild("RegionWhileStreaming", {}, Simcam(model));
   }
