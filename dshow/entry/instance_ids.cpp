@@ -2,11 +2,15 @@
 
 #include <vector>
 
+#include "entry/factory_table.h"
 #include "foundation/log/log.h"
 
 namespace bcam::dshow {
 
 const wchar_t kInstanceKey[] = L"CLSID\\{860BB310-5D01-11d0-BD3B-00A0C911CE86}\\Instance";
+const wchar_t kMirrorInstanceKey[] =
+    L"SOFTWARE\\WOW6432Node\\Classes\\CLSID\\{860BB310-5D01-11d0-BD3B-00A0C911CE86}\\Instance";
+const CLSID kOldFilterClsid = {0x6A9BFA0C, 0x6994, 0x4F1F, {0xB6, 0xC7, 0x6D, 0xB9, 0x41, 0x63, 0xBA, 0xD6}};
 
 namespace {
 
@@ -16,10 +20,11 @@ struct InstanceKey {
   std::wstring name, id;
 };
 
-std::vector<InstanceKey> InstancesOf(REFCLSID clsid) {
+std::vector<InstanceKey> InstancesOf(REFCLSID clsid, HKEY hive = HKEY_CLASSES_ROOT,
+                                     const wchar_t* path = kInstanceKey) {
   std::vector<InstanceKey> found;
   HKEY root = nullptr;
-  if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, kInstanceKey, 0, KEY_READ, &root) != ERROR_SUCCESS) return found;
+  if (::RegOpenKeyExW(hive, path, 0, KEY_READ, &root) != ERROR_SUCCESS) return found;
   const std::wstring want = ClsidText(clsid);
   for (DWORD i = 0;; ++i) {
     wchar_t name[260] = {};
@@ -58,7 +63,37 @@ void UnregisterInstances(IFilterMapper2* mapper, REFCLSID clsid) {
     mapper->UnregisterFilter(&CLSID_VideoInputDeviceCategory, key.name.c_str(), clsid);
 }
 
-HRESULT RegisterCameraFilter(IFilterMapper2* mapper, REFCLSID clsid, const wchar_t* name, const wchar_t* id) {
+namespace {
+
+bool SetText(HKEY key, const wchar_t* name, const wchar_t* text) {
+  return ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                          DWORD((wcslen(text) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+// The instance's values copied under the mirror key.
+void WriteMirror(HKEY instance, const std::wstring& clsidText, const wchar_t* name, const wchar_t* id) {
+  BYTE data[256];
+  DWORD bytes = sizeof(data);
+  DWORD type = 0;
+  if (::RegQueryValueExW(instance, L"FilterData", nullptr, &type, data, &bytes) != ERROR_SUCCESS || bytes == 0) return;
+  HKEY mirror = nullptr;
+  const std::wstring path = std::wstring(kMirrorInstanceKey) + L"\\" + clsidText;
+  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &mirror, nullptr) !=
+      ERROR_SUCCESS) {
+    BCAM_LOG_ERROR("RegisterCameraFilter", "cannot create " BCAM_FMT_WS, path.c_str());
+    return;
+  }
+  ::RegSetValueExW(mirror, L"FilterData", 0, REG_BINARY, data, bytes);
+  SetText(mirror, L"CLSID", clsidText.c_str());
+  SetText(mirror, L"FriendlyName", name);
+  if (id) SetText(mirror, L"Id", id);
+  ::RegCloseKey(mirror);
+}
+
+}  // namespace
+
+HRESULT RegisterCameraFilter(IFilterMapper2* mapper, REFCLSID clsid, bool mirror, const wchar_t* name,
+                             const wchar_t* id) {
   REGFILTERPINS2 pin = {};
   pin.dwFlags = REG_PINFLAG_B_OUTPUT;
   pin.cInstances = 1;
@@ -75,13 +110,42 @@ HRESULT RegisterCameraFilter(IFilterMapper2* mapper, REFCLSID clsid, const wchar
     BCAM_LOG_ERROR("RegisterCameraFilter", "hr = 0x%08x", unsigned(hr));
     return hr;
   }
-  if (!id) return S_OK;
   HKEY key = nullptr;
-  const std::wstring path = std::wstring(kInstanceKey) + L"\\" + ClsidText(clsid);
-  if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ | KEY_SET_VALUE, &key) != ERROR_SUCCESS) return S_OK;
-  ::RegSetValueExW(key, L"Id", 0, REG_SZ, reinterpret_cast<const BYTE*>(id), DWORD((wcslen(id) + 1) * sizeof(wchar_t)));
+  const std::wstring text = ClsidText(clsid);
+  const std::wstring path = std::wstring(kInstanceKey) + L"\\" + text;
+  if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, &key) !=
+      ERROR_SUCCESS) {
+    BCAM_LOG_ERROR("RegisterCameraFilter", "cannot open " BCAM_FMT_WS, path.c_str());
+    return S_OK;
+  }
+  if (id) SetText(key, L"Id", id);
+  if (mirror) WriteMirror(key, text, name, id);
   ::RegCloseKey(key);
   return S_OK;
+}
+
+void RemoveFilterInstances(IFilterMapper2* mapper, REFCLSID clsid, bool mirror) {
+  UnregisterInstances(mapper, clsid);
+  if (!mirror) return;
+  HKEY root = nullptr;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMirrorInstanceKey, 0, KEY_READ | KEY_WRITE, &root) != ERROR_SUCCESS) return;
+  for (const InstanceKey& key : InstancesOf(clsid, HKEY_LOCAL_MACHINE, kMirrorInstanceKey))
+    ::RegDeleteTreeW(root, key.name.c_str());
+  ::RegCloseKey(root);
+}
+
+void RemoveAllFilterInstances(IFilterMapper2* mapper, bool mirror) {
+  for (size_t i = 0; i < FactoryRowCount(); ++i)
+    if (FactoryRows()[i].filter) RemoveFilterInstances(mapper, *FactoryRows()[i].clsid, mirror);
+  RemoveFilterInstances(mapper, kOldFilterClsid, mirror);
+}
+
+IFilterMapper2* NewMapper() {
+  IFilterMapper2* mapper = nullptr;
+  if (FAILED(::CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2,
+                                reinterpret_cast<void**>(&mapper))))
+    return nullptr;
+  return mapper;
 }
 
 }  // namespace bcam::dshow

@@ -14,9 +14,6 @@ HMODULE& ModuleHandle();
 
 namespace {
 
-// The class id of an older build of the filter, removed at registration.
-const CLSID kOldFilterClsid = {0x6A9BFA0C, 0x6994, 0x4F1F, {0xB6, 0xC7, 0x6D, 0xB9, 0x41, 0x63, 0xBA, 0xD6}};
-
 bool SetString(HKEY key, const wchar_t* sub, const wchar_t* name, const std::wstring& value) {
   return ::RegSetKeyValueW(key, sub, name, REG_SZ, value.c_str(), DWORD((value.size() + 1) * sizeof(wchar_t))) ==
          ERROR_SUCCESS;
@@ -47,29 +44,6 @@ HRESULT UnregisterClasses() {
   return S_OK;
 }
 
-IFilterMapper2* NewMapper() {
-  IFilterMapper2* mapper = nullptr;
-  if (FAILED(::CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_IFilterMapper2,
-                                reinterpret_cast<void**>(&mapper))))
-    return nullptr;
-  return mapper;
-}
-
-void RemoveAllFilterInstances(IFilterMapper2* mapper) {
-  for (size_t i = 0; i < FactoryRowCount(); ++i)
-    if (FactoryRows()[i].filter) UnregisterInstances(mapper, *FactoryRows()[i].clsid);
-  UnregisterInstances(mapper, kOldFilterClsid);
-}
-
-// COM is used on the caller's thread; a caller that has it keeps it.
-struct ComScope {
-  ComScope() : ok(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
-  ~ComScope() {
-    if (ok) ::CoUninitialize();
-  }
-  bool ok;
-};
-
 }  // namespace
 
 }  // namespace bcam::dshow
@@ -80,8 +54,8 @@ extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
   if (FAILED(hr)) return hr;
   ComScope com;
   if (IFilterMapper2* mapper = NewMapper()) {
-    RegisterCameraFilter(mapper, kGenericFilterClsid, L"BrisomatCam", nullptr);
-    UnregisterInstances(mapper, kOldFilterClsid);
+    RegisterCameraFilter(mapper, kGenericFilterClsid, false, L"BrisomatCam", nullptr);
+    RemoveFilterInstances(mapper, kOldFilterClsid, true);
     mapper->Release();
   }
   return S_OK;
@@ -94,7 +68,7 @@ extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
   ComScope com;
   if (IFilterMapper2* mapper = NewMapper()) {
     mapper->UnregisterFilter(&CLSID_VideoInputDeviceCategory, L"BrisomatCam", kGenericFilterClsid);
-    RemoveAllFilterInstances(mapper);
+    RemoveAllFilterInstances(mapper, false);
     mapper->Release();
   }
   return S_OK;

@@ -13,15 +13,23 @@
 #include <string>
 
 #include "base/source.h"
+#include "port/event.h"
 #include "filter/class_ids.h"
 #include "filter/opened_cameras.h"
+#include "filter/page_hooks.h"
 #include "filter/sample_times.h"
+#include "forward/video_controls.h"
 
 namespace bcam::dshow {
 
-class CPushPinQel;
+class CCameraPin;
 
-class CCamera : public CSource, public ISpecifyPropertyPages, public IAMFilterMiscFlags, public IAdvanced {
+class CCamera : public CSource,
+                public ISpecifyPropertyPages,
+                public IAMFilterMiscFlags,
+                public IAdvanced,
+                public IAMVideoControl,
+                public IFilterPages {
  public:
   // `outer`: an outer unknown, or (below kPositionLimit) the camera position
   // for the generic class. `result` receives the construction's failure.
@@ -41,6 +49,19 @@ class CCamera : public CSource, public ISpecifyPropertyPages, public IAMFilterMi
   // IAdvanced
   HRESULT STDMETHODCALLTYPE get_CameraTime(int* on) override;
   HRESULT STDMETHODCALLTYPE put_CameraTime(int on) override;
+  // IAMVideoControl: the still trigger (the mode's trigger bit on the still
+  // pin releases one still sample).
+  HRESULT STDMETHODCALLTYPE GetCaps(IPin* pin, LONG* flags) override;
+  HRESULT STDMETHODCALLTYPE SetMode(IPin* pin, LONG mode) override;
+  HRESULT STDMETHODCALLTYPE GetMode(IPin* pin, LONG* mode) override;
+  HRESULT STDMETHODCALLTYPE GetCurrentActualFrameRate(IPin*, LONGLONG*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetMaxAvailableFrameRate(IPin*, LONG, SIZE, LONGLONG*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetFrameRateList(IPin*, LONG, SIZE, LONG*, LONGLONG**) override { return E_NOTIMPL; }
+  // IFilterPages
+  HRESULT STDMETHODCALLTYPE get_EventWindow(HWND* window, UINT* message) override;
+  HRESULT STDMETHODCALLTYPE put_EventWindow(HWND window, UINT message) override;
+  HVaskcam STDMETHODCALLTYPE CameraHandle() override { return Camera(); }
+  HRESULT STDMETHODCALLTYPE get_TempTint(int* on) override;
 
   // The pins' streaming threads: the first start starts the camera (false
   // when it does not start), the last end stops it.
@@ -56,7 +77,13 @@ class CCamera : public CSource, public ISpecifyPropertyPages, public IAMFilterMi
   HRESULT OutputSize(uint32_t& w, uint32_t& h);
   bool CameraTimeOn() const { return cameraTime_ != 0; }
   SampleClock& Clock() { return clock_; }
+  // Set to release one still sample (auto-reset: triggers while the still
+  // pin is not waiting count as one).
+  port::Event& StillTrigger() { return stillTrigger_; }
+  CCameraPin* PreviewPin() const { return preview_; }
+  CCameraPin* StillPin() const { return still_; }
   const std::wstring& CameraId() const { return cameraId_; }
+  const std::wstring& ModelName() const { return modelName_; }
 
  private:
   CCamera(int index, IUnknown* outer, unsigned position, HRESULT* result);
@@ -68,7 +95,9 @@ class CCamera : public CSource, public ISpecifyPropertyPages, public IAMFilterMi
   bool tempTint_ = true;
   std::atomic<HWND> eventWindow_{nullptr};
   std::atomic<UINT> eventMessage_{0};
-  CPushPinQel* preview_ = nullptr;
+  CCameraPin* preview_ = nullptr;
+  CCameraPin* still_ = nullptr;
+  port::Event stillTrigger_{port::Event::Mode::Auto, false};
   unsigned position_ = 0;
   std::atomic<int> cameraTime_{1};
   int activePins_ = 0;
@@ -77,6 +106,8 @@ class CCamera : public CSource, public ISpecifyPropertyPages, public IAMFilterMi
   std::wstring cameraId_;
   std::wstring modelName_;
   std::shared_ptr<HWrapper> holder_;
+  // The camera's own interfaces and the video-device controls.
+  CameraInterfaces interfaces_{this, static_cast<IBaseFilter*>(this), true};
 };
 
 // The host-family prefix of executables whose preview samples carry host

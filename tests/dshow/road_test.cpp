@@ -31,8 +31,8 @@ std::string Env(const char* name) {
   return n > 0 && n < sizeof(value) ? std::string(value) : std::string();
 }
 
-std::vector<std::string> UnderSimcam(const char* unplugAfter = "") {
-  std::vector<std::string> runner = {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw"};
+std::vector<std::string> UnderSimcam(const char* unplugAfter = "", const char* model = "CKORVE06") {
+  std::vector<std::string> runner = {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--model", model};
   if (*unplugAfter) runner.insert(runner.end(), {"--unplug-after", unplugAfter});
   runner.push_back("--");
   return runner;
@@ -251,7 +251,8 @@ TEST(Child, DISABLED_ListAndBind) {
   EXPECT_TRUE(category == PIN_CATEGORY_CAPTURE);
   pin->Release();
   // The pages: exposure, region, the colour page third (temperature and
-  // tint by default), the rest without cooling.
+  // tint by default), the cooling page sixth on a cooled model, the global
+  // page last.
   Com<ISpecifyPropertyPages> specify;
   ASSERT_EQ(filter->QueryInterface(IID_ISpecifyPropertyPages, specify.Void()), S_OK);
   EXPECT_EQ(specify->GetPages(nullptr), E_POINTER);
@@ -259,10 +260,16 @@ TEST(Child, DISABLED_ListAndBind) {
   ASSERT_EQ(specify->GetPages(&pages), S_OK);
   const CLSID kTemptint = {0xC8B25F5E, 0x240C, 0x4B57, {0xBD, 0xB9, 0x6F, 0x26, 0x0E, 0x11, 0x3A, 0x93}};
   const CLSID kGlobal = {0xA69323A2, 0x972C, 0x49A5, {0x9B, 0xFC, 0x6E, 0x25, 0x5A, 0x45, 0x24, 0x52}};
-  EXPECT_EQ(pages.cElems, 9u);
-  if (pages.cElems == 9) {
-    EXPECT_TRUE(pages.pElems[2] == kTemptint);
-    EXPECT_TRUE(pages.pElems[8] == kGlobal);
+  const CLSID kCooling = {0xE9C04D68, 0xB085, 0x4711, {0xA8, 0x31, 0xF3, 0x82, 0x86, 0x8E, 0x3B, 0xB6}};
+  const unsigned want = Env("BCAM_DS_PAGES").empty() ? 9u : unsigned(std::atoi(Env("BCAM_DS_PAGES").c_str()));
+  const bool cooled = Env("BCAM_DS_COOLED") == "1";
+  const bool mono = Env("BCAM_DS_MONO") == "1";
+  EXPECT_EQ(pages.cElems, want);
+  if (pages.cElems == want) {
+    EXPECT_EQ(pages.pElems[2] == kTemptint, !mono);
+    for (ULONG i = 0; i < pages.cElems && mono; ++i) EXPECT_FALSE(pages.pElems[i] == kTemptint) << i;
+    EXPECT_TRUE(pages.pElems[want - 1] == kGlobal);
+    EXPECT_EQ(pages.pElems[5] == kCooling, cooled);
   }
   ::CoTaskMemFree(pages.pElems);
 }
@@ -310,7 +317,17 @@ class Registered : public ::testing::Test {
 TEST_F(Registered, ListedBoundAndRemoved) {
   EXPECT_TRUE(KeyExists(L"CLSID\\" + Text(kGenericClsid) + L"\\InprocServer32"));
   EXPECT_TRUE(KeyExists(kInstance));
-  RunChild("ListAndBind", {}, UnderSimcam());
+  const struct {
+    const char* model;
+    const char* pages;
+    const char* cooled;
+    const char* mono;
+  } models[] = {{"CKORVE06", "9", "0", "0"}, {"CNOXAL01", "9", "0", "1"}, {"CNOXAL02", "10", "1", "0"}};
+  for (const auto& m : models) {
+    SCOPED_TRACE(m.model);
+    RunChild("ListAndBind", {{"BCAM_DS_PAGES", m.pages}, {"BCAM_DS_COOLED", m.cooled}, {"BCAM_DS_MONO", m.mono}},
+             UnderSimcam("", m.model));
+  }
   RunChild("ListAndBind", {{"BCAM_DS_CAMERA", "none"}});
   RunChild("PerCameraClass", {}, UnderSimcam());
   ASSERT_EQ(Regsvr32(true), 0);

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -29,7 +30,8 @@ struct Guid {
   uint16_t data3;
   uint8_t data4[8];
 };
-bool operator==(const Guid& a, const Guid& b);
+// Inline, as the camera object's identical one (one definition per image).
+inline bool operator==(const Guid& a, const Guid& b) { return std::memcmp(&a, &b, sizeof(Guid)) == 0; }
 
 // The active power scheme of the system.
 class PowerScheme {
