@@ -35,6 +35,7 @@
 #include "peers/usb_sim/sim_korve_readout.h"
 #include "peers/usb_sim/sim_scene.h"
 #include "peers/usb_sim/sim_sensor.h"
+#include "peers/usb_sim/werto/werto_camera.h"
 #include "support/sim_models.h"
 
 namespace bcam::test {
@@ -65,7 +66,7 @@ inline bool SimModelFilms(const SimModel& m) {
   if (m.peer == SimPeer::FrameGate) return usbsim::GateProfileOf(m.modelClass) != nullptr;
   return m.peer == SimPeer::Sensor &&
          (usbsim::KorveSensorOf(m.modelClass) != nullptr || usbsim::Cmos8ProfileOf(m.modelClass) != nullptr ||
-          usbsim::IsQx01V5Class(m.modelClass));
+          usbsim::IsQx01V5Class(m.modelClass) || usbsim::WertoProfileOf(m.modelClass) != nullptr);
 }
 
 // `model` is null for an unknown product (the firmware then has no sensor).
@@ -112,6 +113,10 @@ struct RoadFirmware {
     usbsim::SimSensorConfig& c = options.sensor;
     c.blockSize = blockSize;
     TakeScene(c.scene, options.testScene);
+    if (const usbsim::SimWertoProfile* werto = usbsim::WertoProfileOf(row.model_class)) {
+      sensor = usbsim::AttachWerto(*firmware, *werto, c);
+      return;
+    }
     if (c.profile == nullptr) c.profile = usbsim::Cmos8ProfileOf(row.model_class);
     if (usbsim::IsQx01V5Class(row.model_class)) {
       c = usbsim::Qx01V5Sensor(c);
@@ -167,7 +172,9 @@ struct RoadFirmware {
     const usbsim::SimCmos8Profile* cmos8 = usbsim::Cmos8ProfileOf(row.model_class);
     const usbsim::SimC2630Sensor* bridged = usbsim::C2630SensorOf(row.model_class);
     const usbsim::SimGateProfile* gated = usbsim::GateProfileOf(row.model_class);
-    const uint8_t* linear = FamilyB() || usbsim::IsQx01V5Class(row.model_class) ? nullptr
+    const uint8_t* linear = FamilyB() || usbsim::IsQx01V5Class(row.model_class) ||
+                                    usbsim::WertoProfileOf(row.model_class) != nullptr
+                                ? nullptr
                             : gated != nullptr   ? gated->linear
                             : cmos8 != nullptr   ? cmos8->linear
                             : bridged != nullptr ? bridged->linear
@@ -202,6 +209,8 @@ struct RoadFirmware {
       usbsim::FilmWindow(*c2630, filming, Reference(), usbsim::kSimQx02V2Geometry);
     else if (c2630)
       usbsim::FilmQx01V2(*c2630, filming, Reference());
+    else if (usbsim::WertoProfileOf(sim->modelClass) != nullptr)
+      usbsim::FilmWerto(*sensor, filming, Reference());
     else if (usbsim::IsQx01V5Class(sim->modelClass))
       usbsim::FilmWindow(*sensor, filming, Reference(), usbsim::kSimQx01V5Geometry);
     else if (gate)

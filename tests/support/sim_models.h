@@ -81,6 +81,8 @@ inline constexpr SimModel kSimModels[] = {
     {"DALMO01", 0x1106, new_usb_DALMO01, SimPeer::FrameGate},
     {"QX04", 0x1189, new_usb_QX04, SimPeer::FrameGate},
     {"DALMO02", 0x1107, new_usb_DALMO02, SimPeer::FrameGate},
+    {"WERTO01", 0x1142, new_usb_WERTO01, SimPeer::Sensor},
+    {"JOLVI01", 0x3018, new_usb_JOLVI01, SimPeer::Sensor},
 };
 
 // The row of a model class ("NOXAL04"), or null.
