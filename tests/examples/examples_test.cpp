@@ -333,7 +333,9 @@ std::vector<Host> ChartHosts() {
                                      0x1328, 0x1217, 0x134B, 0x15FF, 0x1501, 0x11C0, 0x1138, 0x111C, 0x114C, 0x13AD,
                                      0x6130, 0x6310, 0x6201, 0x6510, 0x6035, 0x1187, 0x1188, 0x1256, 0x1106, 0x1189,
                                      // the C2630 units, CQX01V5
-                                     0x1236, 0x137B, 0x1346, 0x1237, 0x1380};
+                                     0x1236, 0x137B, 0x1346, 0x1237, 0x1380,
+                                     // CWERTO01, CJOLVI01
+                                     0x1142, 0x3018};
   std::vector<Host> hosts;
   static std::deque<std::string> names;  // the cases' names outlive the registration
   for (const Host& h : Hosts()) {

@@ -4,8 +4,8 @@
 // scene on a USB 3 and a USB 2 row, on a newer and an older FPGA; a region
 // while streaming shows the scene cut there (CWERTO01's sensor counts x
 // from the right; CJOLVI01's frames are cut by the layer); a still at the
-// full resolution and back; the sensor's temperature; and through the
-// sensor model a doubled exposure doubles the raw signal.
+// full resolution and back; and through the sensor model a doubled
+// exposure doubles the raw signal.
 #include <algorithm>
 #include <numeric>
 #include <optional>
@@ -32,14 +32,10 @@ struct WertoRoadCase {
 };
 
 const WertoRoadCase kWertoRoads[] = {
-    {"WERTO01", 0x1142, 0x0600, true},
-    {"WERTO01_usb2", 0x1143, 0x0600, true},
-    {"WERTO01_old_fpga", 0x1142, 0x0100, true},
-    {"WERTO01_old_fpga_usb2", 0x1143, 0x0100, true},
-    {"JOLVI01", 0x3018, 0x0600, false},
-    {"JOLVI01_usb2", 0x4018, 0x0600, false},
-    {"JOLVI01_old_fpga", 0x3018, 0x0100, false},
-    {"JOLVI01_old_fpga_usb2", 0x4018, 0x0100, false},
+    {"WERTO01", 0x1142, 0x0600, true},           {"WERTO01_usb2", 0x1143, 0x0600, true},
+    {"WERTO01_old_fpga", 0x1142, 0x0100, true},  {"WERTO01_old_fpga_usb2", 0x1143, 0x0100, true},
+    {"JOLVI01", 0x3018, 0x0600, false},          {"JOLVI01_usb2", 0x4018, 0x0600, false},
+    {"JOLVI01_old_fpga", 0x3018, 0x0100, false}, {"JOLVI01_old_fpga_usb2", 0x4018, 0x0100, false},
 };
 
 class WertoRoad : public ::testing::TestWithParam<WertoRoadCase> {
@@ -102,6 +98,47 @@ TEST_P(WertoRoad, ARegionWhileStreamingThenAStillAndBack) {
   ASSERT_EQ(Brisomatcam_get_Option(cam.sim.h, BRISOMATCAM_OPTION_UPSIDE_DOWN, &bottomUp), BRISOMATCAM_S_OK);
   const uint32_t top = bottomUp != 0 ? 3684 - 600 - 480 : 600;
   for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(PullHostCut(1000, top, 800, 480));
+}
+
+TEST_P(WertoRoad, AStillAtTheFullResolutionAndBackToTheVideo) {
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 2), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(2));
+  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
+  AwaitStill(cam.sim.h, cam.stills);
+  ASSERT_EQ(cam.stills.load(), 1);
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(0, true));
+  ASSERT_NO_FATAL_FAILURE(cam.PullWhole(2));
+}
+
+// Through the sensor model: a doubled exposure doubles the raw signal.
+TEST_P(WertoRoad, ADoubledExposureDoublesTheRawSignal) {
+  ASSERT_NO_FATAL_FAILURE(cam.Open());
+  ASSERT_TRUE(cam.sim.road.Film({}));
+  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 2), BRISOMATCAM_S_OK);
+  ASSERT_EQ(Brisomatcam_put_AutoExpoEnable(cam.sim.h, 0), BRISOMATCAM_S_OK);
+  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
+  const unsigned reference = RowOf(cam.sim.Model())->expo_def;
+  std::vector<uint8_t> pixels(size_t(4912) * 3684);
+  const auto level = [&]() -> std::optional<double> {
+    VaskcamFrameInfoV4 info{};
+    if (test::AwaitImage(cam.sim.h, 20000, pixels.data(), 0, 0, 0, &info) != BRISOMATCAM_S_OK) return std::nullopt;
+    const size_t n = size_t(info.width) * info.height;
+    return double(std::accumulate(pixels.begin(), pixels.begin() + ptrdiff_t(n), uint64_t(0))) / double(n);
+  };
+  std::optional<double> before = level();  // at the default exposure
+  ASSERT_TRUE(before.has_value());
+  std::vector<double> means;
+  for (const unsigned us : {reference / 4, reference / 2}) {
+    ASSERT_EQ(Brisomatcam_put_ExpoTime(cam.sim.h, us), BRISOMATCAM_S_OK);
+    const std::optional<double> settled = test::SettledLevel(level, *before);
+    ASSERT_TRUE(settled.has_value()) << "exposure " << us;
+    means.push_back(*settled);
+    before = settled;
+  }
+  ASSERT_GT(means[0], 5.0);
+  EXPECT_NEAR(means[1] / means[0], 2.0, 0.06) << means[0] << " " << means[1];
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, WertoRoad, ::testing::ValuesIn(kWertoRoads),

@@ -20,7 +20,7 @@ constexpr uint8_t kJolvi01FpgaRequest = 0x0c;
 constexpr uint16_t kJolvi01FpgaReg = 0xfeff;
 
 // Line lengths by speed level and mode: new FPGA, old FPGA. Levels 4 and up
-// and other modes give 9000.
+// and other modes start from 9000 (then scaled and doubled as the rest).
 constexpr uint16_t kJolvi01Lines[2][4][3] = {
     {{24000, 14500, 13400}, {20000, 12000, 12000}, {17000, 10000, 10000}, {12500, 8000, 8000}},
     {{18000, 9500, 7600}, {15000, 8000, 6600}, {12000, 6500, 5600}, {9000, 5000, 4600}},
@@ -48,11 +48,10 @@ uint32_t CJOLVI01::ClockFactor() const {
 
 uint32_t CJOLVI01::SpeedLineLength(uint16_t level) const {
   const uint8_t mode = Mode();
-  if (mode > 2 || level > 3) return kInitialLineLength;
   const bool fresh = NewFpga();
-  uint32_t line = kJolvi01Lines[fresh ? 0 : 1][level][mode];
+  uint32_t line = mode <= 2 && level <= 3 ? kJolvi01Lines[fresh ? 0 : 1][level][mode] : kInitialLineLength;
   if (Usb2Row()) {
-    line = line * kJolvi01Usb2Scale[mode] / 10;
+    line = line * kJolvi01Usb2Scale[std::min<uint8_t>(mode, 2)] / 10;
     if (fresh) line = std::min(line, kJolvi01Usb2Limit);
   }
   if (!halfClock_ && (fresh || !Usb2Row())) line *= 2;

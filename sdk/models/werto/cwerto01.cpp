@@ -24,8 +24,10 @@ enum : uint16_t { kWerto01BridgeIdReg = 0xffff, kWerto01FpgaReg = 0xfeff };
 constexpr uint8_t kWerto01VersionRequest = 0x10;
 
 // Line lengths by speed level (rows) and mode (columns); levels 4 and up
-// and other modes give 9000. Mode 0 at level 3 is 7000 with the deep output.
-constexpr uint16_t kWerto01Lines[4][3] = {{19200, 16000, 12800}, {10800, 8000, 8400}, {7200, 5200, 6000}, {5400, 4000, 4800}};
+// and other modes start from 9000. Mode 0 at level 3 is 7000 with the deep
+// output.
+constexpr uint16_t kWerto01Lines[4][3] = {
+    {19200, 16000, 12800}, {10800, 8000, 8400}, {7200, 5200, 6000}, {5400, 4000, 4800}};
 constexpr uint16_t kWerto01DeepLevel3 = 7000;
 // An old FPGA on a USB 2 row: {8-bit, deep} by level and mode; never doubled.
 constexpr uint16_t kWerto01OldUsb2Lines[4][3][2] = {
@@ -66,11 +68,15 @@ uint32_t CWERTO01::ClockFactor() const {
 
 uint32_t CWERTO01::SpeedLineLength(uint16_t level) const {
   const uint8_t mode = Mode();
-  if (mode > 2 || level > 3) return kInitialLineLength;
-  const bool deep = Deep();
-  if (!NewFpga() && Usb2Row()) return kWerto01OldUsb2Lines[level][mode][deep ? 1 : 0];
-  uint32_t line = mode == 0 && level == 3 && deep ? kWerto01DeepLevel3 : kWerto01Lines[level][mode];
-  if (NewFpga() && Usb2Row()) line = std::min(line * kWerto01Usb2Scale[mode] / 10, kWerto01Usb2Limit);
+  const bool listed = mode <= 2 && level <= 3, deep = Deep();
+  if (!NewFpga() && Usb2Row()) return listed ? kWerto01OldUsb2Lines[level][mode][deep ? 1 : 0] : kInitialLineLength;
+  // Levels past the table and other modes start from 9000 and are scaled
+  // and doubled as the rest.
+  uint32_t line = !listed                           ? kInitialLineLength
+                  : mode == 0 && level == 3 && deep ? kWerto01DeepLevel3
+                                                    : kWerto01Lines[level][mode];
+  if (NewFpga() && Usb2Row())
+    line = std::min(line * kWerto01Usb2Scale[std::min<uint8_t>(mode, 2)] / 10, kWerto01Usb2Limit);
   if (!halfClock_) line *= 2;
   return line;
 }
@@ -105,8 +111,8 @@ HRESULT CWERTO01::GetChipVersion(uint16_t* version) {
 
 CamRect* CWERTO01::bAdjustRoi(CamRect* out, const CamRect* requested) {
   const ResolutionEntry& m = ModeEntry(std::min<uint8_t>(Mode(), 2));
-  *out = AdjustRegion(requested, RegionRule{kWerto01StepX, kWerto01StepY, kWerto01MinW, kWerto01MinH,
-                                            int32_t(m.width), int32_t(m.height), true});
+  *out = AdjustRegion(requested, RegionRule{kWerto01StepX, kWerto01StepY, kWerto01MinW, kWerto01MinH, int32_t(m.width),
+                                            int32_t(m.height), true});
   return out;
 }
 
