@@ -113,8 +113,9 @@ struct RoadFirmware {
     usbsim::SimSensorConfig& c = options.sensor;
     c.blockSize = blockSize;
     TakeScene(c.scene, options.testScene);
-    if (const usbsim::SimWertoProfile* werto = usbsim::WertoProfileOf(row.model_class)) {
-      sensor = usbsim::AttachWerto(*firmware, *werto, c);
+    if (const usbsim::SimWertoProfile* profile = usbsim::WertoProfileOf(row.model_class)) {
+      werto = usbsim::AttachWerto(*firmware, *profile, c);
+      sensor = werto.sensor;
       return;
     }
     if (c.profile == nullptr) c.profile = usbsim::Cmos8ProfileOf(row.model_class);
@@ -210,7 +211,7 @@ struct RoadFirmware {
     else if (c2630)
       usbsim::FilmQx01V2(*c2630, filming, Reference());
     else if (usbsim::WertoProfileOf(sim->modelClass) != nullptr)
-      usbsim::FilmWerto(*sensor, filming, Reference());
+      usbsim::FilmWerto(werto, filming, Reference());
     else if (usbsim::IsQx01V5Class(sim->modelClass))
       usbsim::FilmWindow(*sensor, filming, Reference(), usbsim::kSimQx01V5Geometry);
     else if (gate)
@@ -227,6 +228,7 @@ struct RoadFirmware {
   uint32_t blockSize = 0;
   std::shared_ptr<usbsim::SimFirmware> firmware;
   std::shared_ptr<usbsim::SimSensor> sensor;   // family A
+  usbsim::SimWerto werto;                      // CWERTO01's and CJOLVI01's sensor and bridge
   std::shared_ptr<usbsim::SimC2630> c2630;     // family A behind the C2630 bridge
   std::shared_ptr<usbsim::SimFrameGate> gate;  // family A behind the frame-gate bridge
   std::shared_ptr<usbsim::SimFamilyB> bridge;  // family B

@@ -4,18 +4,25 @@
 #include <mutex>
 #include <vector>
 
+#include "peers/usb_sim/family_b/image_processor.h"
+#include "peers/usb_sim/sim_family_b.h"
+
 namespace bcam::usbsim {
 
 namespace {
 
 const SimWertoProfile kSimWertoProfiles[] = {
-    {"WERTO01", 0x0d, 0x0c, 0x0b, true, 52},
-    {"JOLVI01", 0x0b, 0x0a, 0x0d, false, 0},
+    {"WERTO01", 0x0d, 0x0c, 0x0b, true, 52, 12},
+    {"JOLVI01", 0x0b, 0x0a, 0x0d, false, 0, 0},
 };
 
 // The whole frames of reductions 1, 2 and 4.
 constexpr uint32_t kSimWertoWidth[3] = {4912, 2456, 1228};
 constexpr uint32_t kSimWertoHeight[3] = {3684, 1842, 922};
+
+constexpr uint8_t kSimWertoToneRequest = 0xd9;
+
+}  // namespace
 
 // The bridge's window words and the bytes it puts behind each frame.
 class SimWertoBridge {
@@ -47,13 +54,27 @@ class SimWertoBridge {
     for (uint32_t i = 0; i < n; ++i) bytes[i] = uint8_t(0xA5 ^ (frame + i));
     return bytes;
   }
+  void OnToneBlock(uint16_t index, const uint8_t* data, uint32_t length) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<uint16_t>& block = tone_[index];
+    block.resize(length / 2);
+    for (uint32_t i = 0; i + 2 <= length; i += 2) block[i / 2] = uint16_t(data[i] | data[i + 1] << 8);
+  }
+  // What the image processor works with: the words and the tone table.
+  SimFamilyBState ProcessorState(uint32_t width, uint32_t height) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return SimFamilyBState{{}, words_, {}, width, height, 1, tone_};
+  }
 
  private:
   mutable std::mutex mutex_;
   uint32_t trailer_;
   std::map<uint16_t, uint16_t> words_;
+  std::map<uint16_t, std::vector<uint16_t>> tone_;
   bool olderForm_ = false;
 };
+
+namespace {
 
 uint32_t WertoReg(const std::map<uint16_t, uint16_t>& regs, uint16_t reg, uint32_t otherwise = 0) {
   const auto it = regs.find(reg);
@@ -73,6 +94,24 @@ double WertoGainOf(uint32_t code) {
   return double(c) * range / 64.0;
 }
 
+// Whether the processor's settings leave the samples as they are (unity
+// white balance, the unit matrix, the identity tone table): the raw output
+// the library asks for with those.
+bool WertoIspNeutral(const SimFamilyBState& s) {
+  constexpr uint16_t kWb[3] = {0xd400, 0xd600, 0xd800};
+  for (const uint16_t w : kWb)
+    if (const auto it = s.bridge.find(w); it != s.bridge.end() && it->second != 0 && it->second != 256) return false;
+  for (uint16_t i = 0; i < 9; ++i) {
+    const auto it = s.bridge.find(uint16_t(0x6000 + 0x200 * i));
+    if (it != s.bridge.end() && it->second != (i % 4 == 0 ? 1023 : 0)) return false;
+  }
+  uint32_t next = 0;
+  for (const auto& [index, block] : s.tone)
+    for (const uint16_t v : block)
+      if (v != next++) return false;
+  return true;
+}
+
 }  // namespace
 
 const SimWertoProfile* WertoProfileOf(const char* modelClass) {
@@ -82,7 +121,7 @@ const SimWertoProfile* WertoProfileOf(const char* modelClass) {
   return nullptr;
 }
 
-std::shared_ptr<SimSensor> AttachWerto(SimFirmware& firmware, const SimWertoProfile& p, SimSensorConfig c) {
+SimWerto AttachWerto(SimFirmware& firmware, const SimWertoProfile& p, SimSensorConfig c) {
   auto bridge = std::make_shared<SimWertoBridge>(p.trailer);
   if (c.chipIdWord == 0) c.chipIdWord = kSimWertoChipId;
   c.streamOn = 0x001e;
@@ -97,13 +136,20 @@ std::shared_ptr<SimSensor> AttachWerto(SimFirmware& firmware, const SimWertoProf
   part.command = [bridge](uint16_t word, uint16_t value, bool&) { return bridge->OnCommand(word, value); };
   firmware.AddRegisterPart(part);
   firmware.SetFrameTrailer([bridge](uint32_t frame) { return bridge->Trailer(frame); });
+  if (p.toneDepth != 0)
+    firmware.AddExtension([bridge](const UsbSetup& s, uint8_t* data, SimXfer& answer) {
+      if (s.request != kSimWertoToneRequest || (s.requestType & 0x80) != 0) return false;
+      bridge->OnToneBlock(s.index, data, s.length);
+      answer = {UsbIoStatus::Ok, s.length};
+      return true;
+    });
   if (p.bridgeId) {
     firmware.Registers()[0xffff] = kSimWertoBridgeId;
     firmware.Registers()[0xfeff] = kSimWertoFpga;
   } else {
     firmware.FpgaRegisters()[0xfeff] = kSimWertoFpga;
   }
-  return sensor;
+  return {sensor, bridge, p.toneDepth};
 }
 
 double WertoClock(const std::map<uint16_t, uint16_t>& regs) {
@@ -139,11 +185,17 @@ sensormodel::SensorFrame DecodeWertoFrame(const std::map<uint16_t, uint16_t>& re
   return f;
 }
 
-void FilmWerto(SimSensor& sensor, std::shared_ptr<const SimFilming> filming, const FilmReference& reference) {
-  sensor.SetReadout([filming = std::move(filming), reference](uint32_t frame, const std::map<uint16_t, uint16_t>& regs,
-                                                              uint32_t width, uint32_t height, uint8_t* out) {
-    filming->Draw(frame, DecodeWertoFrame(regs, width, height, reference), out);
-  });
+void FilmWerto(const SimWerto& camera, std::shared_ptr<const SimFilming> filming, const FilmReference& reference) {
+  const unsigned toneDepth = camera.toneDepth;
+  camera.sensor->SetReadout(
+      [filming = std::move(filming), reference, bridge = camera.bridge, toneDepth](
+          uint32_t frame, const std::map<uint16_t, uint16_t>& regs, uint32_t width, uint32_t height, uint8_t* out) {
+        const sensormodel::SensorFrame f = DecodeWertoFrame(regs, width, height, reference);
+        filming->Draw(frame, f, out);
+        if (toneDepth == 0) return;
+        const SimFamilyBState state = bridge->ProcessorState(width, height);
+        if (!WertoIspNeutral(state)) ProcessInCamera(state, toneDepth, filming->Model(), f, out);
+      });
 }
 
 }  // namespace bcam::usbsim

@@ -12,7 +12,9 @@
 //            bridge's window: 0xA200 x 4 columns by 0xA400 rows, or in the
 //            older form of CJOLVI01's bridge (0x0000 + 2) x 4 by 0x0001;
 //            behind the samples the bridge's bytes (52 on CWERTO01; 4 behind
-//            the newer window form, 52 behind the older one on CJOLVI01)
+//            the newer window form, 52 behind the older one on CJOLVI01);
+//            CWERTO01's bridge processes the samples in the camera as the
+//            library leaves it to its hardware ISP
 //   ids      CWERTO01's bridge answers 0x1820 at ReadReg 0xFFFF and its FPGA
 //            word at 0xFEFF; CJOLVI01's FPGA word is read by request 0x0c
 //            at 0xFEFF. Tests change them through the firmware's registers
@@ -44,6 +46,21 @@ struct SimWertoProfile {
   uint8_t bridgeRequest;            // the bridge's command words
   bool bridgeId;                    // the bridge answers its id and FPGA word by ReadReg
   uint32_t trailer;                 // bytes behind every frame (0: by the window form)
+  // The depth of the tone table of the camera's image processor (0: none):
+  // white balance, colour matrix and tone table as the family-B cameras
+  // apply them (family_b/image_processor.h), from the bridge's words and
+  // the tone-table blocks of request 0xd9; the neutral settings the library
+  // sends for raw output leave the samples as they are.
+  unsigned toneDepth;
+};
+
+class SimWertoBridge;
+
+// The camera's sensor and its bridge.
+struct SimWerto {
+  std::shared_ptr<SimSensor> sensor;
+  std::shared_ptr<const SimWertoBridge> bridge;
+  unsigned toneDepth = 0;  // the profile's
 };
 
 inline constexpr uint16_t kSimWertoChipId = 0x0050, kSimWertoBridgeId = 0x1820;
@@ -56,7 +73,7 @@ const SimWertoProfile* WertoProfileOf(const char* modelClass);
 // Builds the camera's sensor from `config` (the id, K and a temperature put
 // in where the config has none), puts it and the bridge behind `firmware`
 // and answers the ids.
-std::shared_ptr<SimSensor> AttachWerto(SimFirmware& firmware, const SimWertoProfile& profile, SimSensorConfig config);
+SimWerto AttachWerto(SimFirmware& firmware, const SimWertoProfile& profile, SimSensorConfig config);
 
 // The frame the registers describe for an output of width x height.
 sensormodel::SensorFrame DecodeWertoFrame(const std::map<uint16_t, uint16_t>& regs, uint32_t width, uint32_t height,
@@ -65,6 +82,6 @@ sensormodel::SensorFrame DecodeWertoFrame(const std::map<uint16_t, uint16_t>& re
 // registers and K.
 double WertoClock(const std::map<uint16_t, uint16_t>& regs);
 
-void FilmWerto(SimSensor& sensor, std::shared_ptr<const SimFilming> filming, const FilmReference& reference);
+void FilmWerto(const SimWerto& camera, std::shared_ptr<const SimFilming> filming, const FilmReference& reference);
 
 }  // namespace bcam::usbsim
