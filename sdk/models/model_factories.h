@@ -57,7 +57,7 @@
   F(X, GARPO06, UNIT)           \
   F(X, GARPO02, UNIT)           \
   F(X, GARPO07, UNIT)           \
-  F(X, WERTO01, NONE)           \
+  F(X, WERTO01, UNIT)           \
   F(X, WERTO01V2, UNIT)         \
   F(X, GARPO05, UNIT)           \
   F(X, GARPO05V2, UNIT)         \
@@ -65,7 +65,7 @@
   F(X, GARPO08, UNIT)           \
   F(X, GARPO04, UNIT)           \
   F(X, GARPO04V2, UNIT)         \
-  F(X, JOLVI01, NONE)           \
+  F(X, JOLVI01, UNIT)           \
   F(X, WERTO02, UNIT)           \
   F(X, GARPO09, UNIT)           \
   F(X, DALMO01, UNIT)

@@ -341,7 +341,9 @@ std::vector<Host> ChartHosts() {
                                      // the 0x3E units
                                      0x11FC, 0x151B,
                                      // the 14-megapixel unit
-                                     0x6014};
+                                     0x6014,
+                                     // CWERTO01, CJOLVI01
+                                     0x1142, 0x3018};
   std::vector<Host> hosts;
   static std::deque<std::string> names;  // the cases' names outlive the registration
   for (const Host& h : Hosts()) {

@@ -53,6 +53,20 @@ TEST(CUsbOverLibusb, OpensWithTheDeviceChecksAndSendsDecodableCommands) {
   EXPECT_TRUE(std::equal(back.begin(), back.end(), e.fw->Eeprom().begin()));
 }
 
+// A port reset under the open handle (the open of some units makes one):
+// the handle, its claim and the session stay, and requests go on.
+TEST(CUsbOverLibusb, APortResetLeavesTheOpenDeviceWorking) {
+  Emulated e;
+  const ModelRow row = MakeRow(0, kBlock);
+  TestUsb usb(&row);
+  ASSERT_EQ(usb.Open(), 0);
+  const HRESULT reset = usb.ResetPort();
+  EXPECT_GE(reset, 0) << std::hex << reset;
+  EXPECT_TRUE(usb.IsOpen());
+  ASSERT_EQ(usb.WriteCmd(0x72, 0x03, 0x4321), 0);
+  EXPECT_EQ(e.fw->Commands().back(), (usbsim::SimCommand{0x0B, false, 0x72, 0x03, 0x4321}));
+}
+
 // The device frame number a received frame carries in its first bytes.
 uint32_t StampedFrame(const std::vector<uint8_t>& frame) {
   return frame[0] | frame[1] << 8 | frame[2] << 16 | uint32_t(frame[3]) << 24;

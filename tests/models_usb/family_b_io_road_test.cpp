@@ -56,6 +56,9 @@ const IoRoadCase kIoRoads[] = {
     {"GARPO05V2", 0x134B, 100.0, 1, false, 0x0102, false},
     {"WERTO01V2", 0x15FF, 100.0, 1, false, 0x0102, false},
     {"WERTO02", 0x1501, 88.0, 1, false, 0x0102, false},  // ticks at 88 on the older bridge
+    {"WERTO01V2_usb2", 0x1600, 100.0, 1, false, 0x0102, false},
+    {"WERTO02_new_bridge", 0x1501, 100.0, 1, false, 0x0502, false},
+    {"WERTO02_usb2", 0x1502, 88.0, 1, false, 0x0102, false},
 };
 
 class FamilyBIoRoad : public ::testing::TestWithParam<IoRoadCase> {

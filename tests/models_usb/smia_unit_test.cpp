@@ -4,10 +4,11 @@
 // line length, the stretched line of a long exposure and its return; the
 // longest line the register holds; speed tables by bridge; gains, black
 // level; the address windows of every mode (x from the right); the region
-// rule; the main list in one request; what a stop leaves; the open that
-// never finds the sensor.
+// rule; the main list in one request, each triple logged, and a failing one
+// ending the start; what a stop leaves; the open that never finds the sensor.
 #include "models/family_b/smia/smia_sensor.h"
 #include "models_usb/unit_bench.h"
+#include "support/log_capture.h"
 
 namespace bcam::unittest {
 namespace {
@@ -150,6 +151,29 @@ TEST(Smia, StartUpSendsTheMainListInOneRequestAndStopLeavesTheSensorStreaming) {
   EXPECT_EQ(cam.Reg(0x0100), 1u);
   ASSERT_EQ(Brisomatcam_Stop(cam.h), BRISOMATCAM_S_OK);
   EXPECT_EQ(cam.Reg(0x0100), 1u);
+}
+
+TEST(Smia, AFailingMainListEndsTheStartWithItsCodeAndEachTripleIsLogged) {
+  test::LogCapture log;
+  LogFlags |= LOG_GATE_DEBUG | LOG_DETAIL;
+  SmiaBench<CSmiaSensor> cam(kWerto01V2);
+  cam.fw->AddExtension([](const UsbSetup& s, uint8_t*, usbsim::SimXfer& x) {
+    if (s.request != 0x22 || s.length != 672 * 6) return false;
+    x = {UsbIoStatus::Stall, 0};
+    return true;
+  });
+  const size_t mark = cam.Mark();
+  const HRESULT hr = cam.Dev().InitSensor();
+  EXPECT_LT(hr, 0);
+  EXPECT_EQ(cam.Dev().InitSensor(), hr);  // the same code each time
+  // Nothing of the start-up after the list: no mode, no stream.
+  for (const usbsim::SimBridgeWrite& w : cam.bridge->Writes(mark)) {
+    EXPECT_NE(w.word, 0x0400);
+    EXPECT_FALSE(w.word == 0x0100 && w.data == 1);
+  }
+  const std::vector<std::string> lines = log.Lines();
+  for (const char* line : {"bWriteHwBulk: 0x026c, 0x4000, 0x0114", "bWriteHwBulk: 0x026c, 0x44e6, 0x503f"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
 TEST(Smia, ASensorThatNeverAnswersFailsTheOpen) {

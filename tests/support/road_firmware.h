@@ -38,6 +38,7 @@
 #include "peers/usb_sim/sim_korve_readout.h"
 #include "peers/usb_sim/sim_scene.h"
 #include "peers/usb_sim/sim_sensor.h"
+#include "peers/usb_sim/werto/werto_camera.h"
 #include "support/sim_models.h"
 
 namespace bcam::test {
@@ -70,7 +71,7 @@ inline bool SimModelFilms(const SimModel& m) {
   return m.peer == SimPeer::Sensor &&
          (usbsim::KorveSensorOf(m.modelClass) != nullptr || usbsim::Cmos8ProfileOf(m.modelClass) != nullptr ||
           usbsim::IsQx01V5Class(m.modelClass) || usbsim::Is3eSensorClass(m.modelClass) ||
-          usbsim::IsKorve09Class(m.modelClass));
+          usbsim::IsKorve09Class(m.modelClass) || usbsim::WertoProfileOf(m.modelClass) != nullptr);
 }
 
 // `model` is null for an unknown product (the firmware then has no sensor).
@@ -117,6 +118,11 @@ struct RoadFirmware {
     usbsim::SimSensorConfig& c = options.sensor;
     c.blockSize = blockSize;
     TakeScene(c.scene, options.testScene);
+    if (const usbsim::SimWertoProfile* profile = usbsim::WertoProfileOf(row.model_class)) {
+      werto = usbsim::AttachWerto(*firmware, *profile, c);
+      sensor = werto.sensor;
+      return;
+    }
     if (c.profile == nullptr) c.profile = usbsim::Cmos8ProfileOf(row.model_class);
     if (usbsim::IsQx01V5Class(row.model_class)) {
       c = usbsim::Qx01V5Sensor(c);
@@ -179,7 +185,7 @@ struct RoadFirmware {
     const usbsim::SimC2630Sensor* bridged = usbsim::C2630SensorOf(row.model_class);
     const usbsim::SimGateProfile* gated = usbsim::GateProfileOf(row.model_class);
     const bool noLinear = usbsim::IsQx01V5Class(row.model_class) || usbsim::Is3eSensorClass(row.model_class) ||
-                          bridged == &usbsim::kSim3eSensor;
+                          bridged == &usbsim::kSim3eSensor || usbsim::WertoProfileOf(row.model_class) != nullptr;
     const uint8_t* linear = FamilyB() || noLinear                     ? nullptr
                             : gated != nullptr                        ? gated->linear
                             : cmos8 != nullptr                        ? cmos8->linear
@@ -220,6 +226,8 @@ struct RoadFirmware {
       usbsim::FilmQx01V2(*c2630, filming, Reference());
     else if (usbsim::Is3eSensorClass(sim->modelClass))
       usbsim::Film3e(*sensor, filming, Reference());
+    else if (usbsim::WertoProfileOf(sim->modelClass) != nullptr)
+      usbsim::FilmWerto(werto, filming, Reference());
     else if (usbsim::IsQx01V5Class(sim->modelClass))
       usbsim::FilmWindow(*sensor, filming, Reference(), usbsim::kSimQx01V5Geometry);
     else if (usbsim::IsKorve09Class(sim->modelClass))
@@ -239,6 +247,7 @@ struct RoadFirmware {
   uint32_t blockSize = 0;
   std::shared_ptr<usbsim::SimFirmware> firmware;
   std::shared_ptr<usbsim::SimSensor> sensor;   // family A
+  usbsim::SimWerto werto;                      // CWERTO01's and CJOLVI01's sensor and bridge
   std::shared_ptr<usbsim::SimC2630> c2630;     // family A behind the C2630 bridge
   std::shared_ptr<usbsim::SimFrameGate> gate;  // family A behind the frame-gate bridge
   std::shared_ptr<usbsim::SimFamilyB> bridge;  // family B

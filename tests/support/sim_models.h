@@ -85,6 +85,8 @@ inline constexpr SimModel kSimModels[] = {
     {"QX04", 0x1189, new_usb_QX04, SimPeer::FrameGate},
     {"DALMO02", 0x1107, new_usb_DALMO02, SimPeer::FrameGate},
     {"DALMO02V2", 0x1381, new_usb_DALMO02V2, SimPeer::FrameGate},
+    {"WERTO01", 0x1142, new_usb_WERTO01, SimPeer::Sensor},
+    {"JOLVI01", 0x3018, new_usb_JOLVI01, SimPeer::Sensor},
 };
 
 // The row of a model class ("NOXAL04"), or null.

@@ -142,7 +142,7 @@ SimXfer SimFirmware::Control(const UsbSetup& s, uint8_t* data) {
     const uint16_t key = Key();
     const uint16_t word = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
     bool ok = true;
-    if (s.request == kCommand && part.command && part.command(word, value, ok)) {
+    if (s.request == part.request && part.command && part.command(word, value, ok)) {
       commands_.push_back(SimCommand{s.request, in, uint8_t(word >> 8), uint8_t(word & 0xFF), value});
       if (!ok) return {UsbIoStatus::Stall, 0};
       return in ? answer({0}) : SimXfer{};

@@ -180,8 +180,9 @@ class SimFirmware {
   // the part's, and sets `ok` false when the part failed it (the request
   // then stalls). Called under the firmware's lock.
   struct RegisterPart {
-    std::function<bool(uint16_t word, uint16_t value, bool& ok)> command;
+    std::function<bool(uint16_t word, uint16_t value, bool& ok)> command;  // words of `request`
     std::function<bool(uint16_t reg, uint16_t& value, bool& ok)> read;
+    uint8_t request = 0x0B;  // the scrambled request of the part's command words
   };
   void AddRegisterPart(RegisterPart part);
   // Puts a second bulk-in pipe beside the frame pipe (an event pipe): reads

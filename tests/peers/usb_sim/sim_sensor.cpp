@@ -6,9 +6,7 @@
 
 namespace bcam::usbsim {
 
-SimSensor::SimSensor(const SimSensorConfig& config) : config_(config) {
-  if (config_.profile != nullptr) PowerOnLocked();
-}
+SimSensor::SimSensor(const SimSensorConfig& config) : config_(config) { PowerOnLocked(); }
 
 bool SimSensor::OnWrite(uint16_t reg, uint16_t value, uint32_t frame) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -19,6 +17,8 @@ bool SimSensor::OnWrite(uint16_t reg, uint16_t value, uint32_t frame) {
     return false;
   }
   if (config_.profile != nullptr) return OnProfileWriteLocked(reg, value);
+  for (const auto& [name, same] : config_.aliases)
+    if (reg == name) reg = same;
   if (reg == config_.holdReg) {
     if (value == config_.holdOn) {
       holding_ = true;
@@ -34,7 +34,7 @@ bool SimSensor::OnWrite(uint16_t reg, uint16_t value, uint32_t frame) {
     streaming_ = false;
     holding_ = false;
     held_.clear();
-    regs_.clear();
+    PowerOnLocked();
     return true;
   }
   if (reg == config_.streamReg && value == config_.streamOn) streaming_ = true;
@@ -64,6 +64,8 @@ bool SimSensor::OnProfileWriteLocked(uint16_t reg, uint16_t value) {
 void SimSensor::PowerOnLocked() {
   regs_.clear();
   page_ = 0;
+  for (const auto& [reg, value] : config_.initial) regs_[reg] = value;
+  if (config_.profile == nullptr) return;
   for (const SimCmos8Value& v : config_.profile->powerOn)
     if (v.reg != 0) regs_[v.reg] = v.value;
 }
@@ -79,6 +81,9 @@ bool SimSensor::OnRead(uint16_t reg, uint8_t reply[3]) {
       const uint16_t id = config_.chipIdWord != 0 ? config_.chipIdWord : config_.profile->chipId;
       reply[0] = uint8_t(id >> 8);
       reply[1] = uint8_t(id);
+    } else if (answers && config_.chipIdWord != 0) {
+      reply[0] = uint8_t(config_.chipIdWord >> 8);
+      reply[1] = uint8_t(config_.chipIdWord);
     } else if (answers) {
       reply[0] = config_.chipIdByte;
     }
@@ -97,6 +102,7 @@ uint32_t SimSensor::RegLocked(uint16_t reg) const {
 }
 
 std::pair<uint32_t, uint32_t> SimSensor::OutputSizeLocked() const {
+  if (config_.bridgeWindow) return config_.bridgeWindow();
   if (config_.profile != nullptr) return Cmos8OutputSize(*config_.profile, regs_);
   if (config_.byteOutput) {
     const auto halves = [this](uint16_t reg) {

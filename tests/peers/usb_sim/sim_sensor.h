@@ -56,7 +56,7 @@ struct SimSensorConfig {
   uint32_t blockSize = 0x400;                // bytes per bulk block of the frame pipe
   std::shared_ptr<const SimScene> scene;     // the picture of the frames, or none
   const SimCmos8Profile* profile = nullptr;  // an 8-bit-address sensor
-  uint16_t chipIdWord = 0;                   // with a profile: the id answered (0: the profile's)
+  uint16_t chipIdWord = 0;                   // the id answered (0: the profile's, or chipIdByte)
   bool failChipIdRead = false;               // every chip-id read fails (stall)
   // The output registers hold the window plus a pad: 8, or 4 while the
   // read mode 0x3040 has 0x80 (the 0x0457 sensor).
@@ -68,6 +68,14 @@ struct SimSensorConfig {
   // gives: the last ones of each line, which its sensor reads for the
   // camera's own use (CKORVE09's variant 1).
   uint32_t trimColumns = 0;
+  // Registers in force at power-on and after a reset (a sensor without a
+  // profile): read-only ones such as a temperature or a clock option.
+  std::vector<std::pair<uint16_t, uint16_t>> initial;
+  // Two names of one register: a write of `first` lands in `second`.
+  std::vector<std::pair<uint16_t, uint16_t>> aliases;
+  // A bridge that cuts the sensor's output to a window of its own: that
+  // window's size (0 x 0: no frames). Called with the sensor's lock held.
+  std::function<std::pair<uint32_t, uint32_t>()> bridgeWindow;
 };
 
 struct SimSensorWrite {
