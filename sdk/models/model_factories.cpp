@@ -8,7 +8,7 @@ namespace bcam {
 namespace {
 
 // A factory owns the store it is given, also when it builds nothing.
-HVaskcam NoUnit(const char* model_class, Implcfg* cfg) {
+[[maybe_unused]] HVaskcam NoUnit(const char* model_class, Implcfg* cfg) {
   delete cfg;
   BCAM_LOG_ERROR("new_usb", "no camera unit for %s", model_class);
   return nullptr;

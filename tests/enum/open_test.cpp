@@ -72,13 +72,22 @@ TEST_F(OpenTest, OptionTextReachesTheStoreAndNotTheDevice) {
   ExpectOpens(Brisomatcam_Open((T("@") + id).c_str()), id);
 }
 
-TEST_F(OpenTest, AModelWithoutItsUnitOpensNothingAndLeaksNothing) {
-  const VaskcamModelV2* unbuilt = FindModelByPid(0x3018);  // a class whose unit is not built yet
-  ASSERT_NE(unbuilt, nullptr);
-  const IdText id = Plug(unbuilt, 1);
+// A unit that builds nothing (every model class has its unit now: the
+// stand-in factory of a class without one behaves the same): the open
+// answers null, the store the factory was given is freed (the leak checker
+// of the sanitizer builds sees it) and the failure is logged.
+HVaskcam BuildsNothing(const OpenContext*, Implcfg* cfg, const VaskcamModelV2*) {
+  delete cfg;
+  return nullptr;
+}
+
+TEST_F(OpenTest, AModelWhoseUnitBuildsNothingOpensNothingAndLeaksNothing) {
+  const VaskcamModelV2* model = TestModel("Unbuilt", 0xE0F1);
+  ASSERT_NE(model, nullptr);
+  const_cast<ModelRow*>(RowOf(model))->factory = &BuildsNothing;  // the test row is ours
+  const IdText id = Plug(model, 1);
   test::LogCapture log;
   EXPECT_EQ(Brisomatcam_Open(id.c_str()), nullptr);
-  EXPECT_TRUE(Logged(log, "new_usb: no camera unit for JOLVI01"));
   EXPECT_TRUE(Logged(log, "OpenImpl: h = nullptr"));
 }
 

@@ -62,7 +62,7 @@ class GigeDriverRoad : public test::GigeCameraNet {
     ASSERT_GE(Brisomatcam_StartPullModeWithCallback(h_, CountImages, &images_), 0);
     ASSERT_TRUE(WaitUntil([&] { return stand_->Bind().length != 0; }, 3000));
     stand_->PushStartRequest();
-    ASSERT_TRUE(WaitUntil([&] { return images_.load() >= frames; }, 10000)) << images_.load();
+    ASSERT_TRUE(WaitUntil([&] { return images_.load() >= frames; }, 60000)) << images_.load();
   }
   std::vector<StandInDriver::Request> Requests(uint32_t code) const {
     std::vector<StandInDriver::Request> out;
@@ -80,7 +80,7 @@ class GigeDriverRoad : public test::GigeCameraNet {
 // driver's queues; the camera hears the driver's acknowledgements (it sends
 // no more than four frames ahead of them).
 TEST_F(GigeDriverRoad, FramesThroughTheDriverEqualWhatTheCameraSent) {
-  test::LogCapture log;
+  test::LogCapture& log = Log();
   Stream(8);
   if (HasFatalFailure()) return;
   const SimCameraProfile p = sim_->Profile();

@@ -21,7 +21,7 @@ namespace bcam::unittest {
 namespace {
 
 constexpr uint16_t kWerto01Usb3 = 0x1142, kWerto01Usb2 = 0x1143, kJolvi01Usb3 = 0x3018, kJolvi01Usb2 = 0x4018;
-constexpr uint16_t kNewFpga = 0x0600, kOldFpga = 0x0100;
+constexpr uint16_t kWertoNewFpga = 0x0600, kWertoOldFpga = 0x0100;
 
 struct WertoSensorSetup {
   bool halfClock = true;  // K, bit 13 of 0x3064
@@ -87,14 +87,14 @@ TEST(Werto, ExposureLinesDoubleTheLineLengthWhileTheyPassSixteenBits) {
     uint16_t lines;
     uint32_t doubled;  // 0x300c written (0: none)
   } cases[] = {
-      {"9000, no doubling", kWerto01Usb3, kNewFpga, true, 0, 4, 100000, 2967, 0},
-      {"9000 doubled once", kWerto01Usb3, kNewFpga, true, 0, 4, 3000000, 44500, 18000},
+      {"9000, no doubling", kWerto01Usb3, kWertoNewFpga, true, 0, 4, 100000, 2967, 0},
+      {"9000 doubled once", kWerto01Usb3, kWertoNewFpga, true, 0, 4, 3000000, 44500, 18000},
       // 139,063 lines at 19200: a second doubling (76,800) would not fit.
-      {"19200, held at 0xffff", kWerto01Usb3, kNewFpga, true, 0, 0, 10000000, 0xffff, 38400},
+      {"19200, held at 0xffff", kWerto01Usb3, kWertoNewFpga, true, 0, 0, 10000000, 0xffff, 38400},
       // A USB 2 row halves c from version 1281 on, beyond 4095 too.
-      {"USB 2, new FPGA: c = 133 at 30000", kWerto01Usb2, kNewFpga, true, 0, 4, 100000, 443, 0},
+      {"USB 2, new FPGA: c = 133 at 30000", kWerto01Usb2, kWertoNewFpga, true, 0, 4, 100000, 443, 0},
       {"USB 2, version 0x1000: c = 133", kWerto01Usb2, 0x1000, true, 0, 4, 100000, 1478, 0},
-      {"USB 2, old FPGA: c = 66", kWerto01Usb2, kOldFpga, true, 0, 4, 100000, 733, 0},
+      {"USB 2, old FPGA: c = 66", kWerto01Usb2, kWertoOldFpga, true, 0, 4, 100000, 733, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,10 +130,10 @@ TEST(Werto, JolviExposureClockAndFrameLengthByFpga) {
     uint16_t lines;  // of 100,000 us
     bool frameLength;
   } cases[] = {
-      {kOldFpga, false, 36000, 1167, false},  // c = 420
-      {kOldFpga, true, 18000, 1167, false},   // c = 210
-      {kNewFpga, true, 24000, 1113, true},    // c = 267
-      {kNewFpga, false, 48000, 1113, true},   // c = 534
+      {kWertoOldFpga, false, 36000, 1167, false},  // c = 420
+      {kWertoOldFpga, true, 18000, 1167, false},   // c = 210
+      {kWertoNewFpga, true, 24000, 1113, true},    // c = 267
+      {kWertoNewFpga, false, 48000, 1113, true},   // c = 534
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.fpga << " K " << c.halfClock);
@@ -164,16 +164,16 @@ TEST(Werto, SpeedLineLengthsByRowFpgaAndClock) {
     uint16_t level;
     uint32_t line;
   } cases[] = {
-      {"new, USB 2: 111,360 limited", kWerto01Usb2, kNewFpga, true, false, 0, 0, 30000},
-      {"new, USB 2, K = 0: limited, doubled", kWerto01Usb2, kNewFpga, false, false, 0, 0, 60000},
-      {"new, USB 2, mode 2: x 14 / 10", kWerto01Usb2, kNewFpga, true, false, 2, 1, 11760},
-      {"new, USB 3, deep level 3", kWerto01Usb3, kNewFpga, true, true, 0, 3, 7000},
-      {"new, USB 3, 8-bit level 3", kWerto01Usb3, kNewFpga, true, false, 0, 3, 5400},
-      {"old, USB 3, K = 0: doubled", kWerto01Usb3, kOldFpga, false, false, 1, 0, 32000},
-      {"old, USB 2, K = 0: never doubled", kWerto01Usb2, kOldFpga, false, false, 0, 0, 40000},
-      {"old, USB 2, deep", kWerto01Usb2, kOldFpga, true, true, 0, 0, 65000},
+      {"new, USB 2: 111,360 limited", kWerto01Usb2, kWertoNewFpga, true, false, 0, 0, 30000},
+      {"new, USB 2, K = 0: limited, doubled", kWerto01Usb2, kWertoNewFpga, false, false, 0, 0, 60000},
+      {"new, USB 2, mode 2: x 14 / 10", kWerto01Usb2, kWertoNewFpga, true, false, 2, 1, 11760},
+      {"new, USB 3, deep level 3", kWerto01Usb3, kWertoNewFpga, true, true, 0, 3, 7000},
+      {"new, USB 3, 8-bit level 3", kWerto01Usb3, kWertoNewFpga, true, false, 0, 3, 5400},
+      {"old, USB 3, K = 0: doubled", kWerto01Usb3, kWertoOldFpga, false, false, 1, 0, 32000},
+      {"old, USB 2, K = 0: never doubled", kWerto01Usb2, kWertoOldFpga, false, false, 0, 0, 40000},
+      {"old, USB 2, deep", kWerto01Usb2, kWertoOldFpga, true, true, 0, 0, 65000},
       {"version 0x1000 is old here", kWerto01Usb2, 0x1000, true, false, 2, 3, 5000},
-      {"level 4", kWerto01Usb3, kNewFpga, false, false, 0, 4, 18000},
+      {"level 4", kWerto01Usb3, kWertoNewFpga, false, false, 0, 4, 18000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,11 +197,11 @@ TEST(Werto, JolviSpeedLineLengthsByRowFpgaAndClock) {
     uint16_t level;
     uint32_t line;
   } cases[] = {
-      {"new, USB 2, K = 0: 76,800 limited, doubled", kJolvi01Usb2, kNewFpga, false, 0, 0, 60000},
-      {"old, USB 2, K = 0: 57,600, no limit, not doubled", kJolvi01Usb2, kOldFpga, false, 0, 0, 57600},
-      {"old, USB 3, K = 0: doubled", kJolvi01Usb3, kOldFpga, false, 0, 0, 36000},
-      {"new, USB 3, mode 1 level 2", kJolvi01Usb3, kNewFpga, true, 1, 2, 10000},
-      {"new, USB 2, mode 2 x 14 / 10", kJolvi01Usb2, kNewFpga, true, 2, 3, 11200},
+      {"new, USB 2, K = 0: 76,800 limited, doubled", kJolvi01Usb2, kWertoNewFpga, false, 0, 0, 60000},
+      {"old, USB 2, K = 0: 57,600, no limit, not doubled", kJolvi01Usb2, kWertoOldFpga, false, 0, 0, 57600},
+      {"old, USB 3, K = 0: doubled", kJolvi01Usb3, kWertoOldFpga, false, 0, 0, 36000},
+      {"new, USB 3, mode 1 level 2", kJolvi01Usb3, kWertoNewFpga, true, 1, 2, 10000},
+      {"new, USB 2, mode 2 x 14 / 10", kJolvi01Usb2, kWertoNewFpga, true, 2, 3, 11200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -225,7 +225,7 @@ TEST(Werto, GainCodesOfTheSharedSensor) {
                {200, 0, 250 * 64 / 200 * 128 + 10},
                {300, 2, 180 * 64 / 100 * 128 + 9}};
   for (const Case& c : cases) EXPECT_EQ(CWertoSensor::GainCode(c.gain, c.mode), c.code) << c.gain << " " << int(c.mode);
-  WertoBench<CJOLVI01> cam(kJolvi01Usb3, kNewFpga);
+  WertoBench<CJOLVI01> cam(kJolvi01Usb3, kWertoNewFpga);
   cam.Layer().resolutionIndex = 1;
   const size_t mark = cam.sensor->WriteCount();
   ASSERT_EQ(cam.Dev().bSetExpoGain(100), BRISOMATCAM_S_OK);
@@ -236,7 +236,7 @@ TEST(Werto, GainCodesOfTheSharedSensor) {
 // is a plausible temperature (the layer takes nothing beyond 100 degC).
 template <class Device>
 void CheckTemperature(uint16_t pid, uint16_t raw, short tenths) {
-  WertoBench<Device> cam(pid, kNewFpga, {.rawTemperature = raw});
+  WertoBench<Device> cam(pid, kWertoNewFpga, {.rawTemperature = raw});
   int16_t slot = 0;
   ASSERT_EQ(cam.Dev().bGetSensorTemperature(&slot), BRISOMATCAM_S_OK);
   EXPECT_EQ(slot, tenths);
@@ -268,7 +268,7 @@ TEST(Werto, JolviFpgaVersionAndFrameBytesByFpga) {
     HRESULT hr;
     const char* version;
     uint32_t bytes;  // 4912 x 3684
-  } cases[] = {{kOldFpga, BRISOMATCAM_E_NOTIMPL, "", 18095860}, {kNewFpga, BRISOMATCAM_S_OK, "6.0", 18095812}};
+  } cases[] = {{kWertoOldFpga, BRISOMATCAM_E_NOTIMPL, "", 18095860}, {kWertoNewFpga, BRISOMATCAM_S_OK, "6.0", 18095812}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fpga);
     WertoBench<CJOLVI01> cam(kJolvi01Usb3, c.fpga);
@@ -291,7 +291,7 @@ TEST(Werto, AddressWindowsCountXFromTheRightAndBadRegionsAreRefused) {
       {1, {0, 0, 0, 0}, 0, 2 * 2456 + 5, 0, 2 * 1842 + 13, 2456, 1842},
       {2, {400, 200, 800, 520}, 4 * 428, 4 * 428 + 4 * 400 + 9, 800, 800 + 4 * 320 + 25, 400, 320},
   };
-  WertoBench<CWERTO01> cam(kWerto01Usb3, kNewFpga);
+  WertoBench<CWERTO01> cam(kWerto01Usb3, kWertoNewFpga);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << int(c.mode) << " at " << c.rect.left);
     cam.Layer().resolutionIndex = c.mode;
@@ -334,7 +334,7 @@ TEST(Werto, RegionAdjustmentStepsAndMinimum) {
       {0, {4800, 3600, 4912, 3684}, {4552, 3364, 4912, 3684}},  // widened to the left and up
       {2, {0, 0, 0, 100}, {0, 0, 360, 320}},                    // left and right 0
   };
-  WertoBench<CWERTO01> cam(kWerto01Usb3, kNewFpga);
+  WertoBench<CWERTO01> cam(kWerto01Usb3, kWertoNewFpga);
   for (const Case& c : cases) {
     cam.Layer().resolutionIndex = c.mode;
     CamRect out{};
@@ -409,10 +409,10 @@ TEST(Werto, ASensorThatNeverAnswersFailsTheStartInItsTime) {
       elapsed = port::NowMs() - from;
     };
     if (c.werto01) {
-      WertoBench<CWERTO01> cam(c.pid, kNewFpga, silent);
+      WertoBench<CWERTO01> cam(c.pid, kWertoNewFpga, silent);
       run(cam);
     } else {
-      WertoBench<CJOLVI01> cam(c.pid, kNewFpga, silent);
+      WertoBench<CJOLVI01> cam(c.pid, kWertoNewFpga, silent);
       run(cam);
     }
     EXPECT_EQ(hr, HRESULT(0x8007001F));

@@ -21,6 +21,11 @@ DriverTap::DriverTap(StandInDriver& driver, const std::string& interfaceName) : 
   at.sll_family = AF_PACKET;
   at.sll_protocol = htons(ETH_P_IP);
   at.sll_ifindex = ifindex_;
+  // Room for many frames: a slow reader (a sanitizer build) must not drop
+  // datagrams the stand-in never asks for again.
+  const int room = 32 << 20;
+  if (setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &room, sizeof room) != 0)
+    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
   if (bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
     close(fd_);
     fd_ = -1;
@@ -60,8 +65,7 @@ void DriverTap::Read() {
     if ((ip[0] >> 4) != 4 || ip[9] != 17 || size_t(n) < 14 + ihl + 8) continue;
     const uint8_t* udp = ip + ihl;
     const uint16_t port = uint16_t(udp[2] << 8 | udp[3]);
-    const StandInBind bind = driver_.Bind();
-    if (bind.length == 0 || port != bind.localPort) continue;
+    if (port == 0 || port != driver_.LocalPort()) continue;
     const size_t udpLength = size_t(udp[4] << 8 | udp[5]);
     if (udpLength < 8 || 14 + ihl + udpLength > size_t(n)) continue;
     driver_.Feed(udp + 8, udpLength - 8);

@@ -339,6 +339,11 @@ StandInBind StandInDriver::Bind() const {
   return bind_;
 }
 
+uint16_t StandInDriver::LocalPort() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bound_ ? bind_.localPort : 0;
+}
+
 size_t StandInDriver::Held() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return size_t(std::count(held_.begin(), held_.end(), true));

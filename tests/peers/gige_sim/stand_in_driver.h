@@ -97,6 +97,8 @@ class StandInDriver {
 
   std::vector<Request> Journal() const;
   StandInBind Bind() const;
+  // The local port of the bound engine's socket 0 (0 before the bind).
+  uint16_t LocalPort() const;
   size_t Held() const;
   // The buffer addresses the stand-in reported, in order.
   std::vector<uint64_t> Reported() const;
