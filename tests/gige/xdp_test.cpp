@@ -1,18 +1,29 @@
 // The AF_XDP receive path (Linux): the queue probe on hand-made frames, and
 // streams of the simulated camera taken off the host's veth before the UDP
-// stack, whole, with the program gone from the adapter after the stop; and
-// the cases that must leave the stream on its socket.
+// stack, whole, with the program gone from the adapter after the stop, also
+// under loss on the wire and after a streaming process was killed; and the
+// cases that must leave the stream on its socket.
 #if defined(__linux__)
 #include <bpf/bpf.h>
 #include <bpf/libbpf.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "brisomatcam.h"
+#include "camera_fixture.h"
 #include "platform/linux/gige/xdp/xdp.h"
 #include "stream_net_fixture.h"
+
+extern char** environ;
 
 namespace bcam {
 namespace {
@@ -293,6 +304,182 @@ INSTANTIATE_TEST_SUITE_P(Table, GigeXdpFallback,
                          testing::Values(FallbackRow{"jumbo", 9000, false, "xsk_umem_new: packet size"},
                                          FallbackRow{"busy", 1500, true, "attach_prog: attach failed"}),
                          [](const testing::TestParamInfo<FallbackRow>& i) { return std::string(i.param.name); });
+
+// Random loss by nftables on either end of the veth. The host's ingress
+// hook comes after XDP: it drops the stream's datagrams only until the
+// switch to the ring (and the control channel's all along). The camera's
+// egress hook drops before the veth, so the ring loses datagrams too and
+// every one of them must be asked again.
+class GigeXdpWireLoss : public GigeXdp, public testing::WithParamInterface<NetSide> {};
+
+TEST_P(GigeXdpWireLoss, EveryFrameComesWholeThroughTheRing) {
+  const NetSide side = GetParam();
+  LogCapture& log = Log();
+  Start({1500});
+  if (RunProgram({"nft", "--version"}) != 0) GTEST_SKIP() << "no nft";
+  EnableXdp();
+  if (!GigeXdpReady()) GTEST_SKIP() << "no AF_XDP sockets here";
+  SimCameraOptions o;
+  o.reportIntervalMs = 10;
+  SimGigeCamera& sim = Camera(o);
+  Manager();
+  ASSERT_TRUE(bench_->SetLoss(side, 0, 100));
+  OpenAndStart(sim, 0, 100, 16);
+  ASSERT_TRUE(WaitFrames(3)) << Frames();
+  if (Has(log, "load_object: failed")) GTEST_SKIP() << "this system loads no BPF programs";
+  ASSERT_TRUE(Has(log, "initxdp: ok, attach = drv, zerocopy = false")) << All(log);
+  constexpr size_t kFrames = 300;
+  ASSERT_TRUE(WaitFrames(kFrames, 60000)) << Frames();
+  const int dropped = Dropped();  // before the stop gives up the frames in flight
+  const StreamStats st = StopStream();
+  EXPECT_TRUE(bench_->SetLoss(side, 0, 0));
+  ExpectWhole();
+  EXPECT_EQ(dropped, 0);
+  EXPECT_EQ(st.discard, 0u);
+  if (side == NetSide::Cam) {
+    EXPECT_FALSE(Resends().empty()) << "lost datagrams are asked again";
+    EXPECT_GT(st.backwardlost + st.forwardlost, 0u);
+  }
+  EXPECT_TRUE(Has(log, "loopxdp: -->")) << All(log);
+  EXPECT_STREQ(get_xdp_attached(HostIfindex()), "none");
+}
+
+INSTANTIATE_TEST_SUITE_P(Side, GigeXdpWireLoss, testing::Values(NetSide::Host, NetSide::Cam),
+                         [](const testing::TestParamInfo<NetSide>& i) {
+                           return std::string(i.param == NetSide::Host ? "HostIngress" : "CameraEgress");
+                         });
+
+// ---- A streaming process killed ------------------------------------------
+
+constexpr const char* kChildTest = "GigeXdpChild.DISABLED_StreamsUntilKilled";
+constexpr const char* kChildLog = "xdpchild.log";
+
+void BRISOMATCAM_CALL OnChildImage(unsigned event, void* ctx) {
+  if (event == 0x4) ++*static_cast<std::atomic<int>*>(ctx);
+}
+
+// Run in a child process inside the host namespace: streams the camera
+// through the C interface with the AF_XDP path on, its log in the fixture
+// tree, says "streaming" on stdout once frames come, and goes on until it
+// is killed (a minute at most).
+TEST(GigeXdpChild, DISABLED_StreamsUntilKilled) {
+  const char* root = std::getenv("BCAM_GIGE_SYSFS");
+  ASSERT_NE(root, nullptr);
+  FixtureProbe probe;
+  probe.root = root;
+  SetGigeProbe(&probe);
+  const std::filesystem::path dir(root);
+  test::WriteFile(dir / kChildLog, "");
+  ASSERT_TRUE(LogOpenFile((dir / "xdpchild.so").native().c_str(), ""));
+  LogFlags = LOG_ERROR | LOG_DEBUG;
+  Settings().DisableXDP = false;
+  ASSERT_GE(Brisomatcam_GigeEnable(nullptr, nullptr), 0);
+  VaskcamDeviceV2 list[16];
+  ASSERT_TRUE(test::WaitUntil([&] { return Brisomatcam_EnumV2(list) >= 1; }, test::kFindMs));
+  HVaskcam h = Brisomatcam_Open(test::WideId("~sim-0001").c_str());
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(Brisomatcam_put_Option(h, BRISOMATCAM_OPTION_RAW, 1), 0);
+  int width = 0, height = 0;
+  ASSERT_GE(Brisomatcam_get_Size(h, &width, &height), 0);
+  std::atomic<int> images{0};
+  ASSERT_GE(Brisomatcam_StartPullModeWithCallback(h, OnChildImage, &images), 0);
+  ASSERT_TRUE(test::WaitUntil([&] { return images.load() >= 3; }, test::kStreamMs));
+  std::printf("streaming\n");
+  std::fflush(stdout);
+  std::vector<uint8_t> image(size_t(width) * size_t(height) * 8);
+  int pulled = 0;
+  test::WaitUntil(
+      [&] {
+        VaskcamFrameInfoV4 v4{};
+        while (pulled < images.load() && Brisomatcam_PullImageV4(h, image.data(), 0, 0, 0, &v4) == 0) ++pulled;
+        return false;
+      },
+      60000);
+  Brisomatcam_Close(h);
+}
+
+TEST_F(GigeXdp, AKilledStreamingProcessLeavesNoProgramAndTheNextOneEngages) {
+  if (std::string(BCAM_TEST_EMULATOR) != "") GTEST_SKIP() << "a second process under the emulator";
+  LogCapture& log = Log();
+  Start({1500});
+  EnableXdp();
+  if (!GigeXdpReady()) GTEST_SKIP() << "no AF_XDP sockets here";
+  Camera();
+  // The child: this program in the host namespace (a fork of this thread
+  // is in it), its stdout on a pipe.
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  self[n] = 0;
+  const std::string filter = std::string("--gtest_filter=") + kChildTest;
+  char also[] = "--gtest_also_run_disabled_tests";
+  std::vector<char*> argv = {self, also, const_cast<char*>(filter.c_str()), nullptr};
+  const std::string rootVar = "BCAM_GIGE_SYSFS=" + root_.path().string();
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string(*e).rfind("BCAM_GIGE_SYSFS=", 0) != 0) envp.push_back(*e);
+  envp.push_back(const_cast<char*>(rootVar.c_str()));
+  envp.push_back(nullptr);
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], 1);
+    execve(self, argv.data(), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  ASSERT_GT(child, 0);
+  std::string said;
+  int status = 0;
+  bool exited = false;  // by itself: the child failed before it streamed
+  test::WaitUntil(
+      [&] {
+        pollfd p{out[0], POLLIN, 0};
+        char buf[512];
+        ssize_t got;
+        while (poll(&p, 1, 0) == 1 && (got = read(out[0], buf, sizeof buf)) > 0) said.append(buf, size_t(got));
+        exited = waitpid(child, &status, WNOHANG) == child;
+        return exited || said.find("streaming\n") != std::string::npos;
+      },
+      test::kStreamMs + test::kFindMs);
+  const std::string childLog = test::ReadFile(root_.path() / kChildLog);
+  const std::string attached = get_xdp_attached(HostIfindex());
+  const std::string link = HostLink();
+  if (!exited) {
+    kill(child, SIGKILL);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+  }
+  close(out[0]);
+  ASSERT_FALSE(exited) << said << childLog;
+  ASSERT_NE(said.find("streaming\n"), std::string::npos) << said << childLog;
+  if (childLog.find("load_object: failed") != std::string::npos) GTEST_SKIP() << "this system loads no BPF programs";
+  ASSERT_NE(childLog.find("initxdp: ok, attach = drv, zerocopy = false"), std::string::npos) << childLog;
+  EXPECT_EQ(attached, "drv");
+  EXPECT_NE(link.find("prog/xdp"), std::string::npos) << link;
+  EXPECT_NE(link.find("name xsk"), std::string::npos) << link;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  // The kernel took the program and the socket with the process.
+  EXPECT_TRUE(test::WaitUntil([&] { return std::string(get_xdp_attached(HostIfindex())) == "none"; }, 1000));
+  const std::string after = HostLink();
+  EXPECT_EQ(after.find("xdp"), std::string::npos) << after;
+  EXPECT_EQ(after.find("xsk"), std::string::npos) << after;
+
+  // The simulated camera keeps the dead process's session (it has no
+  // heartbeat expiry): the camera starting afresh stands in for it.
+  cameras_.clear();
+  SimGigeCamera& sim = Camera();
+  Manager();
+  OpenAndStart(sim, 0, 1);
+  ASSERT_TRUE(WaitFrames(10)) << Frames();
+  EXPECT_TRUE(Has(log, "initxdp: ok, attach = drv, zerocopy = false")) << All(log);
+  EXPECT_NE(HostLink().find("name xsk"), std::string::npos) << HostLink();
+  const StreamStats st = StopStream();
+  ExpectWhole();
+  EXPECT_EQ(st.discard, 0u);
+  EXPECT_STREQ(get_xdp_attached(HostIfindex()), "none");
+}
 
 }  // namespace
 }  // namespace bcam
