@@ -12,6 +12,7 @@ class QWidget;
 enum class PanelRole {
   CamList,
   NCapture,  // the normal capture panel
+  Trigger,   // the capture panel of a camera with a trigger
   NExp,      // the normal exposure panel
   LLExp,     // the low-light exposure panel
   TWB,       // the white-balance members: temperature and tint,
