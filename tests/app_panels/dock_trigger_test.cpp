@@ -7,6 +7,7 @@
 // outside reader.
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "base/map_loader.h"
 #include "camera/sdk_camera.h"
 #include "dock_test_support.h"
 #include "files/save_panel.h"
@@ -152,7 +154,8 @@ TEST_F(DockTrigger, ATimeOutsideTheRangeIsRefusedWithItsLimitsAndNothingReachesT
   text.replace(text.indexOf(QStringLiteral("%s")), 2,
                QStringLiteral("1m1s500ms250") + MapLoader::value("ids_us"));
   EXPECT_EQ(answers.asked()[0].text, text);
-  EXPECT_TRUE(FakeSdk::instance().triggers().empty());
+  // No shot was asked for (the refusal only ends the run that never began).
+  for (unsigned short count : FakeSdk::instance().triggers()) EXPECT_EQ(count, 0);
   EXPECT_EQ(FakeSdk::instance().timesPut(), timesBefore);
   EXPECT_EQ(panel_->singleBtn()->text(), MapLoader::value("ids_si"));
   EXPECT_FALSE(panel_->isTriggering());
@@ -214,7 +217,12 @@ TEST_F(DockTrigger, ASequenceSavedAsFilesHoldsTheFramesTheCameraSentInOrder) {
 TEST_F(DockTrigger, TheIoLinesSettingsReachTheCameraAndAreKeptAfterOkButNotAfterCancel) {
   OpenCamera(kSw | kExt, 2);
   EXPECT_EQ(panel_->sourceCombo()->count(), 6);
+  TriggerMode();
   FakeSdk& sdk = FakeSdk::instance();
+  // Trigger mode chose the line controller's software source (5).
+  ASSERT_FALSE(sdk.ioCalls().empty());
+  EXPECT_EQ(sdk.ioCalls().back(), (FakeSdk::IoCall{0, 14, 5}));
+  const size_t before = sdk.ioCalls().size();
   // Cancel: nothing stored, nothing sent.
   Answer([](QWidget* modal) {
     auto* dlg = qobject_cast<KjTriggerOptionDlg*>(modal);
@@ -224,7 +232,7 @@ TEST_F(DockTrigger, TheIoLinesSettingsReachTheCameraAndAreKeptAfterOkButNotAfter
   });
   QTest::mouseClick(panel_->optionBtn(), Qt::LeftButton);
   Settle();
-  EXPECT_TRUE(sdk.ioCalls().empty());
+  EXPECT_EQ(sdk.ioCalls().size(), before);
   EXPECT_EQ(window_->ioParam(), IOParam());
 
   Answer([](QWidget* modal) {
@@ -241,7 +249,8 @@ TEST_F(DockTrigger, TheIoLinesSettingsReachTheCameraAndAreKeptAfterOkButNotAfter
   });
   QTest::mouseClick(panel_->optionBtn(), Qt::LeftButton);
   Settle();
-  const std::vector<FakeSdk::IoCall> calls = sdk.ioCalls();
+  const std::vector<FakeSdk::IoCall> all = sdk.ioCalls();
+  const std::vector<FakeSdk::IoCall> calls(all.begin() + long(before), all.end());
   ASSERT_EQ(calls.size(), 13u);
   const std::vector<unsigned> types = {4, 8, 10, 38, 12, 20, 22, 32, 40, 34, 36, 16, 30};
   for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i].type, types[i]) << i;

@@ -4,6 +4,7 @@
 // the options dialog per line, direction and output mode with what OK
 // stores, the timed-capture choices and a countdown run by its timer.
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "base/map_loader.h"
 #include "camera/camera_param.h"
 #include "camera/trigger_setup.h"
+#include "files/save_panel.h"
 #include "panels/capture/auto_capture_dialog.h"
 #include "panels/capture/timer_dialog.h"
 #include "panels/capture/trigger_option_dialog.h"
