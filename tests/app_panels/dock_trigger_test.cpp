@@ -345,4 +345,99 @@ TEST_F(DockTrigger, TimedCaptureByIntervalTakesAShotAtEachTimerStep) {
   // A click during a run stops it without a dialog.
 }
 
+// ffprobe's frame count of a video, and its frame n as RGB (ffmpeg).
+int ProbedFrames(const QString& path, QString* codec) {
+  QProcess probe;
+  probe.start(QStringLiteral("ffprobe"),
+              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+               QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+               QStringLiteral("stream=codec_name,nb_read_frames"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+  if (!probe.waitForFinished(60000) || probe.exitCode() != 0) return -1;
+  const QStringList parts = QString::fromLatin1(probe.readAllStandardOutput()).trimmed().split(QLatin1Char(','));
+  if (parts.size() != 2) return -1;
+  *codec = parts[0];
+  return parts[1].toInt();
+}
+QImage DecodedFrame(const QString& path, int n, int w, int h) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-vf"),
+                QStringLiteral("select=eq(n\\,%1)").arg(n), QStringLiteral("-frames:v"), QStringLiteral("1"),
+                QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
+                QStringLiteral("-")});
+  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return {};
+  const QByteArray out = ffmpeg.readAllStandardOutput();
+  if (out.size() != w * h * 3) return {};
+  return QImage(reinterpret_cast<const uchar*>(out.constData()), w, h, w * 3, QImage::Format_RGB888).copy();
+}
+
+TEST_F(DockTrigger, ARecordingHoldsTheFramesSentInOrderAndEndsWithItsPath) {
+  OpenCamera(kSw);
+  rules_.prefix = QStringLiteral("Clip");
+  window_->setImageSaveRules(rules_);
+  QSignalSpy saved(dock_, &KjCtrlPanel::saveDone);
+  QPushButton* record = panel_->recordBtn();
+  ASSERT_TRUE(record->isEnabled());
+  QTest::mouseClick(record, Qt::LeftButton);
+  Settle();
+  ASSERT_TRUE(camera_->isRecording());
+  EXPECT_TRUE(camera_->recordInfo().startsWith(MapLoader::value("ids_recording")));
+  EXPECT_FALSE(panel_->previewBox()->isEnabled());
+  const std::vector<uint32_t> sent = {30, 90, 150, 210};
+  for (uint32_t c : sent) SendFrames({c});
+  QTest::mouseClick(record, Qt::LeftButton);
+  Settle();
+  EXPECT_FALSE(camera_->isRecording());
+  ASSERT_EQ(saved.size(), 1);
+  const QString path = saved[0][0].toString();
+  EXPECT_EQ(path, saves_.filePath(QStringLiteral("Clip0001.avi")));
+  EXPECT_EQ(window_->statusBar()->currentMessage(), path);
+  QString codec;
+  EXPECT_EQ(ProbedFrames(path, &codec), int(sent.size()));
+  EXPECT_EQ(codec, QStringLiteral("mjpeg"));
+  // Each decoded frame is the one sent, within the JPEG's loss: its blue
+  // carries the counter.
+  for (size_t n = 0; n < sent.size(); ++n) {
+    SCOPED_TRACE(n);
+    const QImage frame = DecodedFrame(path, int(n), 64, 48);
+    ASSERT_EQ(frame.size(), QSize(64, 48));
+    for (const QPoint p : {QPoint(8, 8), QPoint(32, 24), QPoint(56, 40)}) {
+      const QColor want = FakeSdk::PixelOf(sent[n], p.x(), p.y(), 64, 48);
+      const QColor got = frame.pixelColor(p);
+      EXPECT_NEAR(got.red(), want.red(), 10);
+      EXPECT_NEAR(got.green(), want.green(), 10);
+      EXPECT_NEAR(got.blue(), want.blue(), 10);
+    }
+  }
+  EXPECT_TRUE(panel_->previewBox()->isEnabled());
+}
+
+TEST_F(DockTrigger, ARecordingThatCannotStartOrLosesItsCameraSaysSoAndLeavesAWholeFile) {
+  OpenCamera(kSw);
+  MessageBoxAnswers answers;
+  ASSERT_TRUE(WriteFileAs("x", saves_.path(), QStringLiteral("plain")));
+  SSParam bad = rules_;
+  bad.folder = saves_.filePath(QStringLiteral("plain/sub"));
+  window_->setImageSaveRules(bad);
+  QTest::mouseClick(panel_->recordBtn(), Qt::LeftButton);
+  Settle();
+  EXPECT_FALSE(camera_->isRecording());
+  ASSERT_EQ(answers.asked().size(), 1);
+  EXPECT_EQ(answers.asked()[0].text, MapLoader::value("ids_recordfail1"));
+
+  // The camera leaves during a recording: the file so far is whole.
+  rules_.prefix = QStringLiteral("Cut");
+  window_->setImageSaveRules(rules_);
+  QTest::mouseClick(panel_->recordBtn(), Qt::LeftButton);
+  Settle();
+  ASSERT_TRUE(camera_->isRecording());
+  SendFrames({5, 6});
+  FakeSdk::instance().raise(0x81);  // the device is gone
+  Settle();
+  EXPECT_GE(answers.asked().size(), 2);
+  EXPECT_TRUE(answers.asked().size() >= 2 && answers.asked()[1].text == MapLoader::value("ids_recordfail1"));
+  QString codec;
+  EXPECT_EQ(ProbedFrames(saves_.filePath(QStringLiteral("Cut0001.avi")), &codec), 2);
+}
+
 }  // namespace

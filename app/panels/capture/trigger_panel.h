@@ -76,6 +76,7 @@ class KjTriggerPanel : public KjCapturePanel {
   QRadioButton* videoRadio() const { return videoModeRadio; }
   QRadioButton* triggerRadio() const { return triggerModeRadio; }
   QSlider* gainControl() const { return gainSlider; }
+  QCheckBox* autoExpBox() const { return autoExpCheck; }
   QPushButton* expTimeControl() const { return expTimeButton; }
 
  protected:

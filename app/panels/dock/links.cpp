@@ -296,10 +296,10 @@ void KjCtrlPanel::reConfigPanels() {
     expPanel_->msUnit = true;
   }
   if (camera_) chooseLookPanels(kind);
-  // 3: the exposure panel is shown unless the camera has a trigger (the
-  // trigger panel then carries the exposure controls).
+  // 3: the exposure panel is shown unless the trigger panel is the capture
+  // panel (it carries the exposure controls itself).
   capturePanel_->setVisible(true);
-  expPanel_->setVisible(!triggerSupported_);
+  expPanel_->setVisible(capturePanel_ != panel(PanelRole::Trigger));
   panel(PanelRole::Power)->setVisible(param[ParamId::PowerFrequency].flag != 0);
   panel(PanelRole::Gain)->setVisible(param[ParamId::ConversionGain].flag != 0);
   if (camera_) {
@@ -399,7 +399,7 @@ void KjCtrlPanel::onAuxRectChanged() {
   // panel is not shown, else the exposure panel (with the camera's region
   // support).
   bool hideAe = true;
-  if (triggerSupported_ && expPanel_->isHidden()) {
+  if (capturePanel_ == panel(PanelRole::Trigger)) {
     hideAe = capturePanel_->isCollapse() || capturePanel_->isTriggerMode() || !capturePanel_->isAutoExp();
   } else {
     hideAe = !(camera_->isEXPROISupp() && !expPanel_->isCollapse() && expPanel_->isAutoExp());
