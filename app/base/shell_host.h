@@ -53,6 +53,9 @@ class ShellHost {
   virtual int getCaptureNum() const = 0;
   virtual int getCaptureTotalTime() const = 0;
   virtual int getCaptureCompTime() const = 0;
+  // Custom-capture mode (the capture panel's own timed capture) on or off:
+  // the choices above then come from the capture panel.
+  virtual void setCapOem(const bool&) {}
   // Whether saved images keep their measurement shapes as data (true) or
   // have them painted into their pixels.
   virtual bool saveWithLayer() const = 0;

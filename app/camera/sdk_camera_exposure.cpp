@@ -82,6 +82,14 @@ void KjUCamera::readExposure(CameraParam& d) {
                                static_cast<unsigned char>(sources > 1)};
   d[ParamId::TriggerNumber] = {1, 1, kTriggerCountMax, 1};
   d[ParamId::ModelFlags] = {(long long)flags, 0, 0, static_cast<unsigned char>(ioLines)};
+  // The light's level, where the camera has a light (a highest level above 0).
+  int lightMax = 0;
+  int light = 0;
+  if (sdk_.get_Option && sdk_.get_Option(handle_, BRISOMATCAM_OPTION_LIGHTSOURCE_MAX, &lightMax) >= 0 && lightMax > 0 &&
+      sdk_.get_Option(handle_, BRISOMATCAM_OPTION_LIGHTSOURCE, &light) >= 0) {
+    lightLevel_ = std::clamp(light, 0, lightMax);
+    d[ParamId::LightSource] = {lightLevel_, 0, lightMax, 1};
+  }
   readAeRect();
 }
 

@@ -55,8 +55,10 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   QString imageFileType() const override { return saveRules_.fileType; }
   int getCaptureTime() const override;
   int getCaptureNum() const override;
-  int getCaptureTotalTime() const override { return -1; }
-  int getCaptureCompTime() const override { return -1; }
+  int getCaptureTotalTime() const override;
+  int getCaptureCompTime() const override;
+  void setCapOem(const bool& running) override;
+  bool isCapOem() const { return capOem_; }
 
   // Triggered and timed capture (main_window_capture.cpp): the one trigger
   // options dialog and auto-capture dialog, the stored show mode and I/O
@@ -203,6 +205,7 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   KjAutoCaptureDlg* autoCapDlg_ = nullptr;
   QAction* autoCapAction_ = nullptr;
   eTriggerShowMode showMode_ = TRIGGER_SHOW_LIVE;
+  bool capOem_ = false;
   IOParam ioParam_;
   // A sequence's frames that were not saved, and whether that was said.
   int sequenceUnsaved_ = 0;

@@ -15,6 +15,7 @@
 #include "files/image_file.h"
 #include "files/save_panel.h"
 #include "panels/capture/auto_capture_dialog.h"
+#include "panels/capture/capture_panel.h"
 #include "panels/capture/trigger_option_dialog.h"
 #include "panels/dock/ctrl_panel.h"
 #include "shell/main_window.h"
@@ -78,9 +79,27 @@ void MainWindow::buildCaptureDialogs() {
   connect(autoCapAction_, &QAction::triggered, this, &MainWindow::onAutoCap);
 }
 
-int MainWindow::getCaptureTime() const { return autoCapDlg_ ? autoCapDlg_->interval() : 0; }
+int MainWindow::getCaptureTime() const {
+  if (capOem_) return ctrlPanel_->capturePanel()->getCapTime();
+  return autoCapDlg_ ? autoCapDlg_->interval() : 0;
+}
 
-int MainWindow::getCaptureNum() const { return autoCapDlg_ ? autoCapDlg_->shots() : 0; }
+int MainWindow::getCaptureNum() const {
+  if (capOem_) return ctrlPanel_->capturePanel()->getCapNum();
+  return autoCapDlg_ ? autoCapDlg_->shots() : 0;
+}
+
+int MainWindow::getCaptureTotalTime() const { return capOem_ ? ctrlPanel_->capturePanel()->getCapTotalTime() : -1; }
+
+int MainWindow::getCaptureCompTime() const { return capOem_ ? ctrlPanel_->capturePanel()->getLightCompTime() : -1; }
+
+void MainWindow::setCapOem(const bool& running) {
+  KjCamera* camera = ctrlPanel_->camera();
+  // The dialog's own run keeps its mode.
+  if (!capOem_ && camera && camera->isAutoCapturing()) return;
+  capOem_ = running;
+  if (autoCapAction_) autoCapAction_->setEnabled(!running && camera != nullptr);
+}
 
 void MainWindow::onTriggerCounterReset() {
   if (ctrlPanel_) ctrlPanel_->resetTriggerCounter();
@@ -156,9 +175,14 @@ void MainWindow::onAutoCap() {
     showAutoCapRunning(false);
     return;
   }
+  // The capture panel's own run ends there, and its end needs nothing here.
+  if (capOem_) {
+    if (!camera->isAutoCapturing()) setCapOem(false);
+    return;
+  }
   if (camera->isAutoCapturing()) {
     showAutoCapRunning(false);
-    ctrlPanel_->onStartCapture(false);
+    ctrlPanel_->startTimedCapture(false);
     return;
   }
   // A run that ended by itself: only the action's look goes back.
@@ -170,5 +194,5 @@ void MainWindow::onAutoCap() {
   if (autoCapDlg_->exec() != QDialog::Accepted) return;
   showAutoCapRunning(true);
   saveRules_ = autoCapDlg_->savePanel->getParams();
-  ctrlPanel_->onStartCapture(true);
+  ctrlPanel_->startTimedCapture(true);
 }

@@ -152,8 +152,13 @@ class KjCtrlPanel : public QWidget {
   void getTriggerTimeString(QString& min, QString& max) const;
   // Opens `image` in a new image tab as a snapshot does.
   void openImageTab(const QImage& image);
-  // A timed capture started or stopped (the main window's action).
+  // The capture panel's timed capture started or stopped (custom-capture mode).
   void onStartCapture(bool start);
+  // The timed capture of the main window's dialog started or stopped (the
+  // capture panel's own run goes through onStartCapture).
+  void startTimedCapture(bool start);
+  // The capture panel's watermark text to the live view.
+  void onShowWatermark(const QString& text);
   // The main window's quick save: the camera saves its last frame by the
   // image save rules.
   void onQuickSaveImage();

@@ -90,6 +90,7 @@ const auto kLinkRows = std::to_array<LinkRow>({
     {LinkEnd::Capture, SIGNAL(focusValueChanged(int)), LinkEnd::Camera, SLOT(onFocusValueChanged(int)), false},
     {LinkEnd::Capture, SIGNAL(lightValueChanged(int)), LinkEnd::Camera, SLOT(onLightValueChanged(int)), false},
     {LinkEnd::Capture, SIGNAL(startCapture(bool)), LinkEnd::Dock, SLOT(onStartCapture(bool)), false},
+    {LinkEnd::Capture, SIGNAL(showWatermark(QString)), LinkEnd::Dock, SLOT(onShowWatermark(QString)), false},
     {LinkEnd::Camera, SIGNAL(setBbVal(unsigned short*)), LinkEnd::Dock, SLOT(onSetBlackBalanceValue(unsigned short*)),
      false},
     {LinkEnd::Camera, SIGNAL(histLevelChanged(ushort*, ushort*)), LinkEnd::Dock, SLOT(onLevelChanged(ushort*, ushort*)),
@@ -273,16 +274,23 @@ void KjCtrlPanel::disConnectSignals() {
 void KjCtrlPanel::reConfigPanels() {
   // 1: the members of the panel groups are hidden, then the camera's kind
   // chooses the current ones (the groups join with their panels).
-  for (PanelRole role : {PanelRole::NCapture, PanelRole::Trigger, PanelRole::NExp, PanelRole::LLExp})
-    panel(role)->setVisible(false);
+  for (PanelRole role : {PanelRole::NCapture, PanelRole::Trigger, PanelRole::OemCapture, PanelRole::NExp, PanelRole::LLExp})
+    if (KjPanel* member = panel(role)) member->setVisible(false);
   // 2: the capture panel: the trigger panel for an SDK camera with a
   // trigger, else the normal one; the exposure panel by the kind.
   const CameraParam none;
   const CameraParam& param = camera_ ? camera_->currentParam() : none;
   const int kind = camera_ ? camera_->camType() : 0;
   triggerSupported_ = param[ParamId::TriggerSwitch].flag != 0;
-  capturePanel_ = static_cast<KjCapturePanel*>(
-      panel(kind == 1 && triggerSupported_ ? PanelRole::Trigger : PanelRole::NCapture));
+  // The custom-capture panel, where the build has it, for every SDK camera.
+  PanelRole captureRole = PanelRole::NCapture;
+  if (kind == 1 && panel(PanelRole::OemCapture))
+    captureRole = PanelRole::OemCapture;
+  else if (kind == 1 && triggerSupported_)
+    captureRole = PanelRole::Trigger;
+  else if (!camera_ && panel(PanelRole::OemCapture))
+    captureRole = PanelRole::OemCapture;
+  capturePanel_ = static_cast<KjCapturePanel*>(panel(captureRole));
   auto* normalExp = static_cast<KjExpPanel*>(panel(PanelRole::NExp));
   if (kind == 1 || kind == 2) {
     expPanel_ = normalExp;
@@ -359,6 +367,11 @@ void KjCtrlPanel::reSetParamRange() {
   capturePanel_->setTriggerNumberValue(int(param[ParamId::TriggerNumber].value), param[ParamId::TriggerNumber].flag);
   capturePanel_->initTriggerSource(unsigned(param[ParamId::ModelFlags].value), param[ParamId::ModelFlags].flag);
   capturePanel_->setTriggerSourceValue(int(param[ParamId::TriggerSource].value), param[ParamId::TriggerSource].flag);
+  // 4: the focus motor and the light, where the camera has them.
+  if (const stParam& focus = param[ParamId::Focus]; focus.flag)
+    capturePanel_->setFocusValue(int(focus.value), int(focus.min), int(focus.max));
+  if (const stParam& light = param[ParamId::LightSource]; light.flag)
+    capturePanel_->setLightSourceValue(int(light.value), int(light.min), int(light.max));
 
   // 11: power. Its setter reports as a click does (when the button
   // changes); the step follows the camera's light in any case, and a camera

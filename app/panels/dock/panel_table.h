@@ -13,6 +13,7 @@ enum class PanelRole {
   CamList,
   NCapture,  // the normal capture panel
   Trigger,   // the capture panel of a camera with a trigger
+  OemCapture,  // the custom-capture panel (only in the "Pimlaw" build: else none)
   NExp,      // the normal exposure panel
   LLExp,     // the low-light exposure panel
   TWB,       // the white-balance members: temperature and tint,
@@ -66,6 +67,9 @@ size_t PanelRowCount();
 // all-panel list (the order on screen).
 const PanelRole* ShownPanelOrder(size_t* count);
 const PanelRole* AllPanelOrder(size_t* count);
+
+// The organisation name of the build that has the custom-capture panel.
+inline constexpr char kOemCaptureOrganisation[] = "Pimlaw";
 
 // The settings group of the collapse states.
 inline constexpr char kPanelStatusGroup[] = "PanelStatus";

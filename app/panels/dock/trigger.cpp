@@ -97,6 +97,12 @@ void KjCtrlPanel::resetTriggerCounter() {
 
 void KjCtrlPanel::onStartCapture(bool start) {
   if (!camera_) return;
+  if (ShellHost* host = CurrentShellHost()) host->setCapOem(start);
+  startTimedCapture(start);
+}
+
+void KjCtrlPanel::startTimedCapture(bool start) {
+  if (!camera_) return;
   if (start) {
     expPanel_->setAutoExp(false);
     autoCapUnsaved_ = 0;
@@ -116,6 +122,7 @@ void KjCtrlPanel::onImageAutoCaptured(const QImage& image) {
                                                  .arg(camera_->displayName())
                                                  .arg(autoCapUnsaved_));
       if (capturePanel_) capturePanel_->setAutoCapStatus(false);
+      if (ShellHost* host = CurrentShellHost()) host->setCapOem(false);
       emit autoCaptureFinished();
     }
     return;
@@ -168,4 +175,9 @@ void KjCtrlPanel::onStopedRecVideo(int flag, const QString& info) {
     return;
   }
   emit saveDone(info);
+}
+
+void KjCtrlPanel::onShowWatermark(const QString& text) {
+  ShellHost* host = CurrentShellHost();
+  if (auto* view = host ? qobject_cast<KjVideoView*>(host->currentView()) : nullptr) view->setWatermark(text);
 }
