@@ -51,8 +51,8 @@ void KjCamera::doImageAutoCap() {
   const int total = host ? host->getCaptureTotalTime() : 0;
   const long long elapsed = (long long)autoCapInterval_ * autoCapShots_;
   // A time limit counts the shots whose time lies inside it.
-  const bool take = (total > 0 && elapsed < total) || (shots > 0 && autoCapShots_ < shots) ||
-                    (shots <= 0 && total <= 0);
+  const bool take =
+      (total > 0 && elapsed < total) || (shots > 0 && autoCapShots_ < shots) || (shots <= 0 && total <= 0);
   bool end = !take;
   if (take) {
     const QImage frame = autoCaptureFrame();
@@ -60,7 +60,8 @@ void KjCamera::doImageAutoCap() {
       ++autoCapShots_;
       emit imageAutoCaptured(frame.copy());
       if (autoCapLead_ > 0) setLightStatus(false);
-      end = (shots > 0 && autoCapShots_ >= shots) || (total > 0 && (long long)autoCapInterval_ * autoCapShots_ >= total);
+      end =
+          (shots > 0 && autoCapShots_ >= shots) || (total > 0 && (long long)autoCapInterval_ * autoCapShots_ >= total);
     }
   }
   if (!end) return;

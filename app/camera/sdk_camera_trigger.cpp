@@ -127,7 +127,8 @@ void KjUCamera::handOnFrame(const QImage& frame) {
 
 void KjUCamera::setIOControl(const IOParam& p) {
   if (!handle_ || !sdk_.IoControl || !current_[ParamId::ModelFlags].flag) return;
-  for (const IoControlCall& call : IoControlCalls(p)) sdk_.IoControl(handle_, call.line, call.type, call.value, nullptr);
+  for (const IoControlCall& call : IoControlCalls(p))
+    sdk_.IoControl(handle_, call.line, call.type, call.value, nullptr);
 }
 
 void KjUCamera::resetCounter() {

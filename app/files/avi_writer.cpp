@@ -10,8 +10,8 @@ namespace {
 // Where the parts lie: the RIFF header (12), the header list (12 + 64 +
 // 12 + 64 + 48) and the "movi" list's header (12).
 constexpr qint64 kHdrlSize = 4 + 64 + 12 + 64 + 48;  // after the list's size word
-constexpr qint64 kMoviAt = 12 + 8 + kHdrlSize;      // "LIST" of the frames
-constexpr qint64 kMoviTypeAt = kMoviAt + 8;         // its "movi" word
+constexpr qint64 kMoviAt = 12 + 8 + kHdrlSize;       // "LIST" of the frames
+constexpr qint64 kMoviTypeAt = kMoviAt + 8;          // its "movi" word
 constexpr uint32_t kAvifHasIndex = 0x10;
 constexpr uint32_t kAviifKeyFrame = 0x10;
 constexpr uint32_t kRateScale = 1000;
@@ -124,11 +124,12 @@ bool KjAviWriter::addFrame(const QImage& frame, QString* why) {
     return false;
   }
   if (frame.width() != width_ || frame.height() != height_) {
-    if (why) *why = QStringLiteral("a frame of %1 x %2 in a video of %3 x %4")
-                        .arg(frame.width())
-                        .arg(frame.height())
-                        .arg(width_)
-                        .arg(height_);
+    if (why)
+      *why = QStringLiteral("a frame of %1 x %2 in a video of %3 x %4")
+                 .arg(frame.width())
+                 .arg(frame.height())
+                 .arg(width_)
+                 .arg(height_);
     return false;
   }
   QByteArray jpeg;

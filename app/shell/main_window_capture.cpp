@@ -64,15 +64,17 @@ void MainWindow::buildCaptureDialogs() {
   connect(dock, &KjCtrlPanel::openTriggerOptionDlg, this, &MainWindow::onOpenTriggerOptionDlg);
   connect(dock, &KjCtrlPanel::autoCaptureFinished, this, &MainWindow::onAutoCap);
   connect(dock, &KjCtrlPanel::multiTriggerd, this, &MainWindow::onMultiTrigger);
+  // Without a camera the limits are unknown: "--" as before.
   setTriggerTimeSource([dock] {
+    if (!dock->camera()) return std::pair<QString, QString>(QStringLiteral("--"), QStringLiteral("--"));
     QString min, max;
     dock->getTriggerTimeString(min, max);
     return std::pair<QString, QString>(min, max);
   });
 
   auto* tools = findChild<QToolBar*>(QStringLiteral("mainToolBar"));
-  autoCapAction_ = new QAction(QIcon(QStringLiteral(":/images/acstart.svg")),
-                               MapLoader::value("ids_videostarttimelapse"), this);
+  autoCapAction_ =
+      new QAction(QIcon(QStringLiteral(":/images/acstart.svg")), MapLoader::value("ids_videostarttimelapse"), this);
   autoCapAction_->setObjectName(QStringLiteral("autoCaptureAction"));
   autoCapAction_->setEnabled(false);
   if (tools) tools->addAction(autoCapAction_);
@@ -164,7 +166,8 @@ void MainWindow::onMultiTrigger(const QImage& image) {
 }
 
 void MainWindow::showAutoCapRunning(bool running) {
-  autoCapAction_->setIcon(QIcon(running ? QStringLiteral(":/images/acstop.svg") : QStringLiteral(":/images/acstart.svg")));
+  autoCapAction_->setIcon(
+      QIcon(running ? QStringLiteral(":/images/acstop.svg") : QStringLiteral(":/images/acstart.svg")));
   autoCapAction_->setToolTip(MapLoader::value(running ? "ids_videostoptimelapse" : "ids_videostarttimelapse"));
   autoCapAction_->setProperty("running", running);
 }

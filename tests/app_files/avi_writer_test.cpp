@@ -52,11 +52,11 @@ QString Probe(const QString& path, QString* error) {
 // Frame `n` (from 0) decoded by ffmpeg as RGB.
 QImage Decoded(const QString& path, int n, QString* error) {
   QByteArray out;
-  *error = Run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                                          QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,%1)").arg(n),
-                                          QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
-                                          QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-                                          QStringLiteral("rgb24"), QStringLiteral("-")},
+  *error = Run(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-vf"),
+                QStringLiteral("select=eq(n\\,%1)").arg(n), QStringLiteral("-frames:v"), QStringLiteral("1"),
+                QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
+                QStringLiteral("-")},
                &out);
   if (out.size() != kW * kH * 3) return {};
   QImage image(reinterpret_cast<const uchar*>(out.constData()), kW, kH, kW * 3, QImage::Format_RGB888);

@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr unsigned long long kSw = 0x80000;
-constexpr unsigned long long kExt = 0x100000;
+constexpr unsigned long long kDockSw = 0x80000;
+constexpr unsigned long long kDockExt = 0x100000;
 
 class DockTrigger : public DockTest {
  protected:
@@ -91,9 +91,7 @@ class DockTrigger : public DockTest {
       answer(modal);
     });
   }
-  QStringList Saved() const {
-    return QDir(saves_.path()).entryList(QDir::Files, QDir::Name);
-  }
+  QStringList Saved() const { return QDir(saves_.path()).entryList(QDir::Files, QDir::Name); }
 
   QTemporaryDir saves_;
   SSParam rules_;
@@ -102,7 +100,7 @@ class DockTrigger : public DockTest {
 };
 
 TEST_F(DockTrigger, ACameraWithATriggerGetsTheTriggerPanelAndSingleShotsReachTheSdk) {
-  OpenCamera(kSw | kExt);
+  OpenCamera(kDockSw | kDockExt);
   EXPECT_TRUE(panel_->isVisible());
   EXPECT_FALSE(dock_->exposurePanel()->isVisible());
   EXPECT_EQ(panel_->sourceCombo()->count(), 2);
@@ -137,11 +135,12 @@ TEST_F(DockTrigger, ACameraWithATriggerGetsTheTriggerPanelAndSingleShotsReachThe
             std::make_pair(unsigned(BRISOMATCAM_OPTION_TRIGGER), int(BRISOMATCAM_TRIGGER_EXTERNAL)));
   QTest::mouseClick(panel_->videoRadio(), Qt::LeftButton, {}, QPoint(5, panel_->videoRadio()->height() / 2));
   Settle();
-  EXPECT_EQ(sdk.optionsPut().back(), std::make_pair(unsigned(BRISOMATCAM_OPTION_TRIGGER), int(BRISOMATCAM_TRIGGER_VIDEO)));
+  EXPECT_EQ(sdk.optionsPut().back(),
+            std::make_pair(unsigned(BRISOMATCAM_OPTION_TRIGGER), int(BRISOMATCAM_TRIGGER_VIDEO)));
 }
 
 TEST_F(DockTrigger, ATimeOutsideTheRangeIsRefusedWithItsLimitsAndNothingReachesTheCamera) {
-  OpenCamera(kSw);
+  OpenCamera(kDockSw);
   TriggerMode();
   MessageBoxAnswers answers;
   const std::vector<unsigned> timesBefore = FakeSdk::instance().timesPut();
@@ -151,8 +150,7 @@ TEST_F(DockTrigger, ATimeOutsideTheRangeIsRefusedWithItsLimitsAndNothingReachesT
   ASSERT_EQ(answers.asked().size(), 1);
   QString text = MapLoader::value("ids_exptimeoutofrange");
   text.replace(text.indexOf(QStringLiteral("%s")), 2, QStringLiteral("100") + MapLoader::value("ids_us"));
-  text.replace(text.indexOf(QStringLiteral("%s")), 2,
-               QStringLiteral("1m1s500ms250") + MapLoader::value("ids_us"));
+  text.replace(text.indexOf(QStringLiteral("%s")), 2, QStringLiteral("1m1s500ms250") + MapLoader::value("ids_us"));
   EXPECT_EQ(answers.asked()[0].text, text);
   // No shot was asked for (the refusal only ends the run that never began).
   for (unsigned short count : FakeSdk::instance().triggers()) EXPECT_EQ(count, 0);
@@ -162,7 +160,7 @@ TEST_F(DockTrigger, ATimeOutsideTheRangeIsRefusedWithItsLimitsAndNothingReachesT
 }
 
 TEST_F(DockTrigger, ASequenceSavedAsFilesHoldsTheFramesTheCameraSentInOrder) {
-  OpenCamera(kSw);
+  OpenCamera(kDockSw);
   TriggerMode();
   panel_->countSpin()->setValue(3);
   // The options dialog: save each frame, by its rules (PNG, "Seq").
@@ -215,7 +213,7 @@ TEST_F(DockTrigger, ASequenceSavedAsFilesHoldsTheFramesTheCameraSentInOrder) {
 }
 
 TEST_F(DockTrigger, TheIoLinesSettingsReachTheCameraAndAreKeptAfterOkButNotAfterCancel) {
-  OpenCamera(kSw | kExt, 2);
+  OpenCamera(kDockSw | kDockExt, 2);
   EXPECT_EQ(panel_->sourceCombo()->count(), 6);
   TriggerMode();
   FakeSdk& sdk = FakeSdk::instance();
@@ -275,7 +273,7 @@ TEST_F(DockTrigger, TheIoLinesSettingsReachTheCameraAndAreKeptAfterOkButNotAfter
 }
 
 TEST_F(DockTrigger, WithoutIoLinesNoLineSettingIsSent) {
-  OpenCamera(kSw);
+  OpenCamera(kDockSw);
   IOParam p;
   p.triggerDelay = 10;
   dock_->setIOControlParams(p);
@@ -283,7 +281,7 @@ TEST_F(DockTrigger, WithoutIoLinesNoLineSettingIsSent) {
 }
 
 TEST_F(DockTrigger, TimedCaptureOfEveryFrameSavesFiveShotsAndTheActionReturns) {
-  OpenCamera(kSw);
+  OpenCamera(kDockSw);
   QAction* action = window_->autoCaptureAction();
   ASSERT_TRUE(action->isEnabled());
   Answer([this](QWidget* modal) {
@@ -312,7 +310,7 @@ TEST_F(DockTrigger, TimedCaptureOfEveryFrameSavesFiveShotsAndTheActionReturns) {
 }
 
 TEST_F(DockTrigger, TimedCaptureByIntervalTakesAShotAtEachTimerStep) {
-  OpenCamera(kSw);
+  OpenCamera(kDockSw);
   QAction* action = window_->autoCaptureAction();
   Answer([this](QWidget* modal) {
     auto* dlg = dynamic_cast<KjAutoCaptureDlg*>(modal);
@@ -348,10 +346,11 @@ TEST_F(DockTrigger, TimedCaptureByIntervalTakesAShotAtEachTimerStep) {
 // ffprobe's frame count of a video, and its frame n as RGB (ffmpeg).
 int ProbedFrames(const QString& path, QString* codec) {
   QProcess probe;
-  probe.start(QStringLiteral("ffprobe"),
-              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-               QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-               QStringLiteral("stream=codec_name,nb_read_frames"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+  probe.start(
+      QStringLiteral("ffprobe"),
+      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+       QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+       QStringLiteral("stream=codec_name,nb_read_frames"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
   if (!probe.waitForFinished(60000) || probe.exitCode() != 0) return -1;
   const QStringList parts = QString::fromLatin1(probe.readAllStandardOutput()).trimmed().split(QLatin1Char(','));
   if (parts.size() != 2) return -1;
@@ -372,7 +371,7 @@ QImage DecodedFrame(const QString& path, int n, int w, int h) {
 }
 
 TEST_F(DockTrigger, ARecordingHoldsTheFramesSentInOrderAndEndsWithItsPath) {
-  OpenCamera(kSw);
+  OpenCamera(kDockSw);
   rules_.prefix = QStringLiteral("Clip");
   window_->setImageSaveRules(rules_);
   QSignalSpy saved(dock_, &KjCtrlPanel::saveDone);
@@ -413,7 +412,7 @@ TEST_F(DockTrigger, ARecordingHoldsTheFramesSentInOrderAndEndsWithItsPath) {
 }
 
 TEST_F(DockTrigger, ARecordingThatCannotStartOrLosesItsCameraSaysSoAndLeavesAWholeFile) {
-  OpenCamera(kSw);
+  OpenCamera(kDockSw);
   MessageBoxAnswers answers;
   ASSERT_TRUE(WriteFileAs("x", saves_.path(), QStringLiteral("plain")));
   SSParam bad = rules_;

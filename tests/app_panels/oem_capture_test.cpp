@@ -91,9 +91,7 @@ TEST_F(OemCapture, TheStartChecksItsChoicesAndARunStartsAndStopsByItsState) {
   panel.totalHoursBox->setValue(2);
   panel.totalMinutesBox->setValue(30);
   panel.lightCompCheck->setChecked(false);
-  const struct {
-    int mode, num, total;
-  } modes[] = {{0, 0, 0}, {1, 7, 0}, {2, 0, 9000}};
+  const struct { int mode, num, total; } modes[] = {{0, 0, 0}, {1, 7, 0}, {2, 0, 9000}};
   for (const auto& m : modes) {
     panel.setCapMode(m.mode);
     EXPECT_EQ(panel.getCapNum(), m.num) << m.mode;
@@ -187,7 +185,8 @@ TEST_F(OemCapture, TheChoicesComeBackFromTheSettingsAndTheWatermarkIsMadeOfTheCh
     EXPECT_EQ(mark[0][0].toString(), panel.dateValueLabel->text());
     EXPECT_TRUE(QDate::fromString(panel.dateValueLabel->text(), QStringLiteral("yyyy.MM.dd")).isValid());
     panel.watermarkTimeCheck->click();
-    EXPECT_EQ(mark.last()[0].toString(), panel.dateValueLabel->text() + QLatin1Char(' ') + panel.timeValueLabel->text());
+    EXPECT_EQ(mark.last()[0].toString(),
+              panel.dateValueLabel->text() + QLatin1Char(' ') + panel.timeValueLabel->text());
     panel.setCapMode(1);
     panel.countBox->setValue(33);
     panel.lightSlider->setRange(0, 10);

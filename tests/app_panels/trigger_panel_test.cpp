@@ -80,17 +80,11 @@ TEST_F(TriggerPanel, TheSourceListFollowsTheModelsFlagsAndTheSoftwareSourceIsKno
       {"software only", kSw, 0, TextsOf({"ids_sw"}), 0},
       {"software and external", kSw | kExt, 0, TextsOf({"ids_sw", "ids_extrigger"}), 0},
       {"external only", kExt, 0, TextsOf({"ids_extrigger"}), -1},
-      {"lines, both",
-       kSw | kExt,
-       2,
-       TextsOf({"ids_ioctrlii", "ids_ioctrlg0", "ids_ioctrlg1", "ids_ioctrlco", "ids_ioctrlpw", "ids_sw"}),
-       5},
+      {"lines, both", kSw | kExt, 2,
+       TextsOf({"ids_ioctrlii", "ids_ioctrlg0", "ids_ioctrlg1", "ids_ioctrlco", "ids_ioctrlpw", "ids_sw"}), 5},
       {"lines, software only", kSw, 2, TextsOf({"ids_sw"}), 0},
-      {"lines, external only",
-       kExt,
-       2,
-       TextsOf({"ids_ioctrlii", "ids_ioctrlg0", "ids_ioctrlg1", "ids_ioctrlco", "ids_ioctrlpw"}),
-       -1},
+      {"lines, external only", kExt, 2,
+       TextsOf({"ids_ioctrlii", "ids_ioctrlg0", "ids_ioctrlg1", "ids_ioctrlco", "ids_ioctrlpw"}), -1},
       {"no trigger flag", 0, 0, {}, -1},
   };
   for (const auto& c : cases) {
@@ -183,11 +177,8 @@ TEST_F(TriggerPanel, TheTimeBoxesTheMaximumReachesAreUsableAndTheCameraGetsOneTi
     long long max;
     std::array<bool, 4> enabled;
   } limits[] = {
-      {0, {false, false, false, false}},
-      {999, {false, false, false, true}},
-      {5000000, {false, true, true, true}},
-      {61500250, {true, true, true, true}},
-      {1000, {false, false, true, true}},
+      {0, {false, false, false, false}},    {999, {false, false, false, true}}, {5000000, {false, true, true, true}},
+      {61500250, {true, true, true, true}}, {1000, {false, false, true, true}},
   };
   for (const auto& l : limits) {
     SCOPED_TRACE(l.max);
@@ -251,9 +242,9 @@ class TriggerOptions : public ::testing::Test {
   KjTriggerOptionDlg dlg_;
   // The boxes in the order of the enabling table below.
   std::vector<QWidget*> Boxes() const {
-    return {dlg_.gpioModeBox,         dlg_.debouncerBox,    dlg_.inputActivationBox, dlg_.triggerDelayBox,
-            dlg_.outputInverterBox,   dlg_.outputModeBox,   dlg_.strobeDelayModeBox, dlg_.strobeDelayBox,
-            dlg_.strobeDurationBox,   dlg_.userValueBox};
+    return {dlg_.gpioModeBox,       dlg_.debouncerBox,  dlg_.inputActivationBox, dlg_.triggerDelayBox,
+            dlg_.outputInverterBox, dlg_.outputModeBox, dlg_.strobeDelayModeBox, dlg_.strobeDelayBox,
+            dlg_.strobeDurationBox, dlg_.userValueBox};
   }
 };
 
@@ -279,7 +270,8 @@ TEST_F(TriggerOptions, EachLineDirectionAndOutputModeEnablesItsBoxes) {
     if (c.gpio >= 0) dlg_.gpioModeBox->setCurrentIndex(c.gpio);
     dlg_.outputModeBox->setCurrentIndex(c.output);
     const std::vector<QWidget*> boxes = Boxes();
-    for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i]->isEnabled(), c.enabled[i]) << boxes[i]->objectName().toStdString();
+    for (size_t i = 0; i < boxes.size(); ++i)
+      EXPECT_EQ(boxes[i]->isEnabled(), c.enabled[i]) << boxes[i]->objectName().toStdString();
     for (QWidget* always : {static_cast<QWidget*>(dlg_.counterSourceBox), static_cast<QWidget*>(dlg_.pulseSourceBox),
                             static_cast<QWidget*>(dlg_.counterValueBox), static_cast<QWidget*>(dlg_.resetButton)})
       EXPECT_TRUE(always->isEnabled());
@@ -382,9 +374,9 @@ TEST(IoLineCalls, TheCameraGetsThirteenSettingsInItsOrder) {
   p.counterSource = 2;
   p.counterValue = 77;
   p.pulseSource = 1;
-  const std::vector<std::array<int, 3>> expected = {
-      {2, 4, 1},   {2, 8, 1},   {2, 10, 3}, {0, 38, 55}, {2, 12, 22}, {2, 20, 2}, {0, 22, 77},
-      {2, 32, 4},  {0, 40, 66}, {0, 34, 1}, {0, 36, 44}, {0, 16, 33}, {2, 30, 1}};
+  const std::vector<std::array<int, 3>> expected = {{2, 4, 1},   {2, 8, 1},   {2, 10, 3}, {0, 38, 55}, {2, 12, 22},
+                                                    {2, 20, 2},  {0, 22, 77}, {2, 32, 4}, {0, 40, 66}, {0, 34, 1},
+                                                    {0, 36, 44}, {0, 16, 33}, {2, 30, 1}};
   std::vector<std::array<int, 3>> got;
   for (const IoControlCall& c : IoControlCalls(p)) got.push_back({int(c.line), int(c.type), c.value});
   EXPECT_EQ(got, expected);

@@ -17,8 +17,6 @@
 #include "base/message_box.h"
 #include "base/settings.h"
 #include "base/style.h"
-#include "camera/camera.h"
-#include "panels/dock/ctrl_panel.h"
 
 namespace {
 constexpr int kOemSpacing = 5;
@@ -239,8 +237,8 @@ void KjOemCapturePanel_PIMLAW::enableUI(int code, bool on) {
   if (code == 15) {
     for (QWidget* w : std::initializer_list<QWidget*>{
              coarseAddButton, coarseReduceButton, fineAddButton, fineReduceButton, focusSlider, lightSlider,
-             intervalMinutesBox, intervalSecondsBox, loopRadio, countRadio, totalTimeRadio, lightCompCheck,
-             startButton, watermarkDateCheck, watermarkTimeCheck, watermarkTempCheck})
+             intervalMinutesBox, intervalSecondsBox, loopRadio, countRadio, totalTimeRadio, lightCompCheck, startButton,
+             watermarkDateCheck, watermarkTimeCheck, watermarkTempCheck})
       w->setEnabled(on);
     countBox->setEnabled(on && countRadio->isChecked());
     totalHoursBox->setEnabled(on && totalTimeRadio->isChecked());
@@ -356,7 +354,8 @@ void KjOemCapturePanel_PIMLAW::setAutoCapStatus(const bool& on) {
   enableUI(15, !on);
   startButton->setEnabled(true);
   startButton->setText(MapLoader::value(on ? "ids_stopdspz" : "ids_strtdspz"));
-  startButton->setIcon(QIcon(on ? QStringLiteral(":/images/pimlawstop.svg") : QStringLiteral(":/images/pimlawstart.svg")));
+  startButton->setIcon(
+      QIcon(on ? QStringLiteral(":/images/pimlawstop.svg") : QStringLiteral(":/images/pimlawstart.svg")));
 }
 
 void KjOemCapturePanel_PIMLAW::onInfoCkbClicked() { showInfo(); }
@@ -366,9 +365,7 @@ void KjOemCapturePanel_PIMLAW::showInfo() {
   const QDateTime now = QDateTime::currentDateTime();
   const QString date = now.toString(QStringLiteral("yyyy.MM.dd"));
   const QString time = now.toString(QStringLiteral("hh:mm:ss"));
-  QString temp;
-  auto* dock = qobject_cast<KjCtrlPanel*>(parentWidget());
-  if (dock && dock->camera()) temp = dock->camera()->tempInfo(false);
+  const QString temp = temperatureSource ? temperatureSource() : QString();
   dateValueLabel->setText(date);
   timeValueLabel->setText(time);
   tempValueLabel->setText(temp);

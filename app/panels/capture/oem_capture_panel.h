@@ -13,6 +13,8 @@
 // construction and written at destruction.
 #pragma once
 
+#include <functional>
+
 #include "panels/capture/capture_panel.h"
 
 class QCheckBox;
@@ -54,6 +56,9 @@ class KjOemCapturePanel_PIMLAW : public KjOemCapturePanel {
   void setCapMode(int mode);
   void showInfo();
   bool isRunning() const { return running; }
+  // The open camera's temperature without its label (empty: none); the
+  // dock sets it.
+  std::function<QString()> temperatureSource;
   int lightRestoreValue() const { return lightValue; }
 
   QPushButton* coarseAddButton = nullptr;

@@ -221,7 +221,8 @@ void KjTriggerOptionDlg::setGpioMode(int mode) {
     outputInverterBox->setEnabled(!input);
     outputModeBox->setEnabled(!input);
   }
-  for (QWidget* w : std::initializer_list<QWidget*>{strobeDelayModeBox, strobeDelayBox, strobeDurationBox, userValueBox})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{strobeDelayModeBox, strobeDelayBox, strobeDurationBox, userValueBox})
     w->setEnabled(false);
   if (outputModeBox->isEnabled()) setOutputMode(outputModeBox->currentIndex());
 }

@@ -19,12 +19,12 @@
 #include "panels/exposure/exp_panel.h"
 
 namespace {
-constexpr int kGridSpacing = 10;
-constexpr int kBodyMargin = 5;
+constexpr int kTrigGridSpacing = 10;
+constexpr int kTrigBodyMargin = 5;
 constexpr int kColumns = 8;
 constexpr int kSliderHeight = 16;
-constexpr int kTargetMin = 16;
-constexpr int kTargetMax = 220;
+constexpr int kTrigTargetMin = 16;
+constexpr int kTrigTargetMax = 220;
 constexpr int kTargetDefault = 120;
 constexpr int kCountMax = 0xfffe;
 // The trigger time's boxes: maxima and unit marks.
@@ -33,7 +33,7 @@ constexpr std::array<int, 4> kTimeMaxima = {99, 99, 999, 999};
 // pulse generator) or no count (the counter).
 constexpr int kIoSourcePulse = 4;
 constexpr int kIoSourceCounter = 3;
-const char kTimeButtonStyle[] =
+const char kTrigTimeButtonStyle[] =
     "QPushButton{text-align:right;background:transparent;}QPushButton:hover{border:1px solid light gray;}";
 
 QSlider* NewSlider(const char* name) {
@@ -77,7 +77,7 @@ void KjTriggerPanel::initGroupBox() {
   gainValueLabel->setObjectName(QStringLiteral("gainValueLabel"));
   // 4
   auto* grid = new QGridLayout;
-  grid->setSpacing(kGridSpacing);
+  grid->setSpacing(kTrigGridSpacing);
   grid->addWidget(previewLabel, 0, 0);
   grid->addWidget(previewResBox, 0, 1, 1, kColumns - 1);
   grid->addWidget(snapLabel, 1, 0);
@@ -99,8 +99,8 @@ void KjTriggerPanel::initGroupBox() {
   makeTriggerGroup();
   // 9
   auto* body = new QVBoxLayout;
-  body->setContentsMargins(kBodyMargin, kBodyMargin, kBodyMargin, kBodyMargin);
-  body->setSpacing(kBodyMargin);
+  body->setContentsMargins(kTrigBodyMargin, kTrigBodyMargin, kTrigBodyMargin, kTrigBodyMargin);
+  body->setSpacing(kTrigBodyMargin);
   body->addLayout(buttons);
   body->addLayout(grid);
   body->addWidget(videoModeRadio);
@@ -117,7 +117,7 @@ void KjTriggerPanel::makeVideoGroup() {
   connect(autoExpCheck, &QCheckBox::stateChanged, this, &KjCapturePanel::aexpStateChanged);
   targetNameLabel = new QLabel(MapLoader::value("ids_expta"));
   targetSlider = NewSlider("targetSlider");
-  targetSlider->setRange(kTargetMin, kTargetMax);
+  targetSlider->setRange(kTrigTargetMin, kTrigTargetMax);
   targetSlider->setValue(kTargetDefault);
   connect(targetSlider, &QSlider::valueChanged, this, &KjTriggerPanel::onExpTgtValueChanged);
   targetValueLabel = new QLabel(QString::number(kTargetDefault));
@@ -130,7 +130,7 @@ void KjTriggerPanel::makeVideoGroup() {
   connect(expTimeSlider, &QSlider::sliderReleased, this, &KjCapturePanel::sliderReleased);
   expTimeButton = new QPushButton(QStringLiteral("10ms"));
   expTimeButton->setObjectName(QStringLiteral("expTimeButton"));
-  expTimeButton->setStyleSheet(QLatin1String(kTimeButtonStyle));
+  expTimeButton->setStyleSheet(QLatin1String(kTrigTimeButtonStyle));
   connect(expTimeButton, &QPushButton::clicked, this, &KjCapturePanel::valueExpTimeEdit);
   auto* grid = new QGridLayout;
   grid->addWidget(autoExpCheck, 0, 0, 1, kColumns, Qt::AlignLeft);
@@ -285,7 +285,9 @@ void KjTriggerPanel::setExpTgtLabel(int value) { targetValueLabel->setText(QStri
 
 void KjTriggerPanel::setExpTimeLabel(unsigned int us) { expTimeButton->setText(KjExpPanel::exposureTimeText(us)); }
 
-void KjTriggerPanel::setExpGainLabel(int value) { gainValueLabel->setText(QStringLiteral("%1").arg(value / 100.0, 2, 'f', 1)); }
+void KjTriggerPanel::setExpGainLabel(int value) {
+  gainValueLabel->setText(QStringLiteral("%1").arg(value / 100.0, 2, 'f', 1));
+}
 
 void KjTriggerPanel::onExpTgtValueChanged(int value) {
   if (isAutoExp()) emit expTgtValueChanged(value);
@@ -322,8 +324,7 @@ bool KjTriggerPanel::isSoftwareSource(int index) const {
 
 void KjTriggerPanel::initTriggerSource(unsigned int flags, unsigned int io) {
   ioLines = io != 0;
-  disconnect(sourceBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
-             &KjTriggerPanel::onTriggerSourceChanged);
+  disconnect(sourceBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &KjTriggerPanel::onTriggerSourceChanged);
   sourceBox->clear();
   sources = TriggerSources(flags, ioLines);
   for (const TriggerSourceEntry& entry : sources) sourceBox->addItem(MapLoader::value(entry.textId));
@@ -384,8 +385,7 @@ void KjTriggerPanel::onTriggerTimeChanged(int) {
 }
 
 long long KjTriggerPanel::getTriggerTimeValue() const {
-  return minutesBox->value() * 60000000ll + secondsBox->value() * 1000000ll + msBox->value() * 1000ll +
-         usBox->value();
+  return minutesBox->value() * 60000000ll + secondsBox->value() * 1000000ll + msBox->value() * 1000ll + usBox->value();
 }
 
 int KjTriggerPanel::getExpTimeSliderPos() const { return expTimeSlider->value(); }

@@ -12,6 +12,7 @@
 #include "base/style.h"
 #include "camera/camera.h"
 #include "panels/capture/capture_panel.h"
+#include "panels/capture/oem_capture_panel.h"
 #include "panels/color/chroma_panel.h"
 #include "panels/exposure/exp_panel.h"
 #include "panels/misc/misc_panel.h"
@@ -74,6 +75,9 @@ void KjCtrlPanel::initSubPanels() {
   if (oem) {
     panel(PanelRole::NCapture)->setVisible(false);
     capturePanel_ = static_cast<KjCapturePanel*>(oem);
+    static_cast<KjOemCapturePanel_PIMLAW*>(oem)->temperatureSource = [this] {
+      return camera_ ? camera_->tempInfo(false) : QString();
+    };
   }
   for (size_t i = 0; i < count; ++i)
     shownPanels_.append(oem && shown[i] == PanelRole::NCapture ? oem : panel(shown[i]));

@@ -274,7 +274,8 @@ void KjCtrlPanel::disConnectSignals() {
 void KjCtrlPanel::reConfigPanels() {
   // 1: the members of the panel groups are hidden, then the camera's kind
   // chooses the current ones (the groups join with their panels).
-  for (PanelRole role : {PanelRole::NCapture, PanelRole::Trigger, PanelRole::OemCapture, PanelRole::NExp, PanelRole::LLExp})
+  for (PanelRole role :
+       {PanelRole::NCapture, PanelRole::Trigger, PanelRole::OemCapture, PanelRole::NExp, PanelRole::LLExp})
     if (KjPanel* member = panel(role)) member->setVisible(false);
   // 2: the capture panel: the trigger panel for an SDK camera with a
   // trigger, else the normal one; the exposure panel by the kind.

@@ -104,12 +104,12 @@ constexpr std::array<PanelRole, 11> kShownOrder = {
     PanelRole::CamList, PanelRole::NCapture, PanelRole::NExp, PanelRole::TWB,   PanelRole::Color, PanelRole::Power,
     PanelRole::Chroma,  PanelRole::Flip,     PanelRole::Gain, PanelRole::Sharp, PanelRole::Misc};
 constexpr std::array<PanelRole, 28> kAllOrder = {
-    PanelRole::CamList,    PanelRole::NCapture,     PanelRole::Trigger,     PanelRole::OemCapture, PanelRole::NExp,       PanelRole::LLExp,  PanelRole::Hist,
-    PanelRole::TWB,        PanelRole::AWB,          PanelRole::RGBWB,      PanelRole::RGBWBM, PanelRole::ROIWB,
-    PanelRole::Color,      PanelRole::BlackBalance, PanelRole::BlackLevel, PanelRole::Power,  PanelRole::Frame,
-    PanelRole::Sample,     PanelRole::Bitdepth,     PanelRole::HBinning,   PanelRole::Bps,    PanelRole::Chroma,
-    PanelRole::ChromaNeg,  PanelRole::Flip,         PanelRole::Gain,       PanelRole::Sharp,  PanelRole::Misc,
-    PanelRole::MiscNoSharp};
+    PanelRole::CamList, PanelRole::NCapture, PanelRole::Trigger,    PanelRole::OemCapture,   PanelRole::NExp,
+    PanelRole::LLExp,   PanelRole::Hist,     PanelRole::TWB,        PanelRole::AWB,          PanelRole::RGBWB,
+    PanelRole::RGBWBM,  PanelRole::ROIWB,    PanelRole::Color,      PanelRole::BlackBalance, PanelRole::BlackLevel,
+    PanelRole::Power,   PanelRole::Frame,    PanelRole::Sample,     PanelRole::Bitdepth,     PanelRole::HBinning,
+    PanelRole::Bps,     PanelRole::Chroma,   PanelRole::ChromaNeg,  PanelRole::Flip,         PanelRole::Gain,
+    PanelRole::Sharp,   PanelRole::Misc,     PanelRole::MiscNoSharp};
 }  // namespace
 
 const PanelRow* PanelRows() { return kPanelRows.data(); }

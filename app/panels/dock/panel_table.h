@@ -11,16 +11,16 @@ class QWidget;
 
 enum class PanelRole {
   CamList,
-  NCapture,  // the normal capture panel
-  Trigger,   // the capture panel of a camera with a trigger
+  NCapture,    // the normal capture panel
+  Trigger,     // the capture panel of a camera with a trigger
   OemCapture,  // the custom-capture panel (only in the "Pimlaw" build: else none)
-  NExp,      // the normal exposure panel
-  LLExp,     // the low-light exposure panel
-  TWB,       // the white-balance members: temperature and tint,
-  AWB,       // auto and temperature,
-  RGBWB,     // gains,
-  RGBWBM,    // gains with mode radios,
-  ROIWB,     // gains with a region mode
+  NExp,        // the normal exposure panel
+  LLExp,       // the low-light exposure panel
+  TWB,         // the white-balance members: temperature and tint,
+  AWB,         // auto and temperature,
+  RGBWB,       // gains,
+  RGBWBM,      // gains with mode radios,
+  ROIWB,       // gains with a region mode
   Color,
   Power,
   Chroma,     // colour or grey
