@@ -64,6 +64,17 @@ void MainWindow::buildCaptureDialogs() {
   connect(dock, &KjCtrlPanel::openTriggerOptionDlg, this, &MainWindow::onOpenTriggerOptionDlg);
   connect(dock, &KjCtrlPanel::autoCaptureFinished, this, &MainWindow::onAutoCap);
   connect(dock, &KjCtrlPanel::multiTriggerd, this, &MainWindow::onMultiTrigger);
+  // A sequence run's frames that were not saved: said once a run, counted
+  // in the log when it ends.
+  connect(dock, &KjCtrlPanel::eventTrigger, this, [this](eTriggerType type) {
+    if (type == TRIGGER_MULTI) {
+      sequenceUnsaved_ = 0;
+      sequenceReported_ = false;
+    } else if (type == TRIGGER_STOP && sequenceUnsaved_ > 0) {
+      AppLogWarning("onMultiTrigger", QStringLiteral("%1 frames of the sequence were not saved").arg(sequenceUnsaved_));
+      sequenceUnsaved_ = 0;
+    }
+  });
   // Without a camera the limits are unknown: "--" as before.
   setTriggerTimeSource([dock] {
     if (!dock->camera()) return std::pair<QString, QString>(QStringLiteral("--"), QStringLiteral("--"));
@@ -147,16 +158,13 @@ void MainWindow::onMultiTrigger(const QImage& image) {
   QString why;
   const QString written = path.isEmpty() ? QString() : WriteImageFile(image, path, saveRules_.fileType, &why);
   if (!written.isEmpty()) {
-    sequenceReported_ = false;
     onSaveDone(written);
     return;
   }
-  // Said once until a frame is saved again: a sequence of failing frames
-  // stacks no box a frame.
+  // Said once a run: a sequence of failing frames stacks no box a frame.
   ++sequenceUnsaved_;
-  AppLogWarning("onMultiTrigger", QStringLiteral("%1 frames of sequences not saved; %2: %3")
-                                      .arg(sequenceUnsaved_)
-                                      .arg(path.isEmpty() ? QStringLiteral("no file name") : path, why));
+  AppLogWarning("onMultiTrigger",
+                QStringLiteral("%1: %2").arg(path.isEmpty() ? QStringLiteral("no file name") : path, why));
   if (sequenceReported_) return;
   sequenceReported_ = true;
   if (path.isEmpty())

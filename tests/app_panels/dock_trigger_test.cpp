@@ -208,8 +208,17 @@ TEST_F(DockTrigger, ASequenceSavedAsFilesHoldsTheFramesTheCameraSentInOrder) {
   window_->setImageSaveRules(bad);
   Press(panel_->sequenceBtn());
   SendFrames({20, 21, 22});
-  EXPECT_EQ(answers.asked().size(), 1);
+  ASSERT_EQ(answers.asked().size(), 1);
+  EXPECT_EQ(answers.asked()[0].text, QStringLiteral("The image could not be captured."));
   EXPECT_FALSE(panel_->isTriggering());
+  // Rules that make no name at all: warning 1, once.
+  SSParam none = rules_;
+  none.folder.clear();
+  window_->setImageSaveRules(none);
+  Press(panel_->sequenceBtn());
+  SendFrames({23, 24, 25});
+  ASSERT_EQ(answers.asked().size(), 2);
+  EXPECT_EQ(answers.asked()[1].text, QStringLiteral("Failed to make path"));
 }
 
 TEST_F(DockTrigger, TheIoLinesSettingsReachTheCameraAndAreKeptAfterOkButNotAfterCancel) {

@@ -264,4 +264,62 @@ TEST_F(DockOemCapture, AnyOtherOrganisationHasNoCustomPanel) {
   EXPECT_EQ(dock_->capturePanel(), dock_->panel(PanelRole::NCapture));
 }
 
+TEST_F(DockOemCapture, TheLightComesOnItsLeadAheadOfEachShotAndGoesOffAfterIt) {
+  SetAppOrgName("Pimlaw");
+  FakeSdk& sdk = FakeSdk::instance();
+  sdk.setCameras({{"Lit Cam", "lit-1"}});
+  sdk.setLookOptions({{BRISOMATCAM_OPTION_LIGHTSOURCE_MAX, 10}, {BRISOMATCAM_OPTION_LIGHTSOURCE, 4}});
+  QTemporaryDir saves;
+  OpenWindow();
+  SSParam rules;
+  rules.folder = saves.path();
+  rules.prefix = QStringLiteral("Lit");
+  window_->setImageSaveRules(rules);
+  Click(QStringLiteral("Lit Cam"));
+  auto* camera = qobject_cast<KjUCamera*>(dock_->camera());
+  ASSERT_NE(camera, nullptr);
+  auto* oem = dynamic_cast<KjOemCapturePanel_PIMLAW*>(dock_->capturePanel());
+  ASSERT_NE(oem, nullptr);
+  // The camera's level is shown (nothing stored to restore).
+  EXPECT_EQ(oem->lightValueLabel->text(), QStringLiteral("4"));
+  EXPECT_EQ(oem->lightSlider->maximum(), 10);
+
+  oem->intervalMinutesBox->setValue(0);
+  oem->intervalSecondsBox->setValue(10);
+  oem->setCapMode(1);
+  oem->countBox->setValue(2);
+  oem->lightCompCheck->setChecked(true);
+  oem->lightCompBox->setValue(3);
+  sdk.sendFrame(9);
+  Settle();
+  auto lightPuts = [&] {
+    std::vector<int> levels;
+    for (const auto& [option, value] : sdk.optionsPut())
+      if (option == BRISOMATCAM_OPTION_LIGHTSOURCE) levels.push_back(value);
+    return levels;
+  };
+  const size_t before = lightPuts().size();
+  oem->startButton->click();
+  Settle();
+  QTimer* shots = camera->autoCaptureTimer();
+  QTimer* lead = camera->lightLeadTimer();
+  ASSERT_NE(shots, nullptr);
+  ASSERT_NE(lead, nullptr);
+  // The light waits off until 3 s before the shot at 10 s.
+  EXPECT_EQ(lead->interval(), 7000);
+  for (int shot = 0; shot < 2; ++shot) {
+    QMetaObject::invokeMethod(lead, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(lead->interval(), 10000);
+    QMetaObject::invokeMethod(shots, "timeout", Qt::DirectConnection);
+    Settle();
+  }
+  const std::vector<int> all = lightPuts();
+  const std::vector<int> levels(all.begin() + long(before), all.end());
+  // Off at the start, on and off around each shot, and back to its level
+  // when the run ends.
+  EXPECT_EQ(levels, (std::vector<int>{0, 4, 0, 4, 0, 4}));
+  EXPECT_EQ(QDir(saves.path()).entryList(QDir::Files).size(), 2);
+  EXPECT_FALSE(camera->isAutoCapturing());
+}
+
 }  // namespace
