@@ -352,6 +352,23 @@ TEST_F(DockTrigger, TimedCaptureByIntervalTakesAShotAtEachTimerStep) {
   // A click during a run stops it without a dialog.
 }
 
+TEST_F(DockTrigger, ACameraThatLeavesDuringASequenceLeavesThePanelAtRest) {
+  OpenCamera(kDockSw);
+  TriggerMode();
+  panel_->countSpin()->setValue(5);
+  Press(panel_->sequenceBtn());
+  ASSERT_TRUE(panel_->isTriggering());
+  SendFrames({1, 2});
+  MessageBoxAnswers answers;
+  FakeSdk::instance().setCameras({});
+  Relist();
+  EXPECT_EQ(dock_->camera(), nullptr);
+  ASSERT_EQ(answers.asked().size(), 1);
+  EXPECT_EQ(answers.asked()[0].text, QStringLiteral("The camera was disconnected."));
+  EXPECT_FALSE(panel_->isTriggering());
+  EXPECT_EQ(panel_->sequenceBtn()->text(), MapLoader::value("ids_sq"));
+}
+
 // ffprobe's frame count of a video, and its frame n as RGB (ffmpeg).
 int ProbedFrames(const QString& path, QString* codec) {
   QProcess probe;
