@@ -33,6 +33,8 @@ NATIVE_PKGS=(
   gir1.2-aravis-0.8 python3-gi
   # the application's FITS files, and the outside readers its file tests use
   libcfitsio-dev fitsverify libcfitsio-bin python3-astropy python3-tifffile python3-opencv
+  # the application's videos, read back by an outside reader
+  ffmpeg
 )
 WINDOWS_PKGS=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

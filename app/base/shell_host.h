@@ -46,6 +46,16 @@ class ShellHost {
   // none), and the rules' file type (for a name without extension).
   virtual QString getCaptureName() = 0;
   virtual QString imageFileType() const = 0;
+  // The timed capture's choices: the interval in seconds (0: every frame),
+  // the number of shots (0: no limit), the total time in seconds (0: no
+  // limit) and the light's lead before each shot in seconds (0: none).
+  virtual int getCaptureTime() const = 0;
+  virtual int getCaptureNum() const = 0;
+  virtual int getCaptureTotalTime() const = 0;
+  virtual int getCaptureCompTime() const = 0;
+  // Custom-capture mode (the capture panel's own timed capture) on or off:
+  // the choices above then come from the capture panel.
+  virtual void setCapOem(const bool&) {}
   // Whether saved images keep their measurement shapes as data (true) or
   // have them painted into their pixels.
   virtual bool saveWithLayer() const = 0;

@@ -19,10 +19,13 @@
 #include <QString>
 #include <QStringList>
 
+class QTimer;
+
 #include "base/errors.h"
 #include "camera/camera_param.h"
 #include "camera/events.h"
 #include "camera/exposure_scale.h"
+#include "camera/trigger_setup.h"
 #include "views/video_view.h"
 
 class KjCamera : public QObject {
@@ -81,6 +84,27 @@ class KjCamera : public QObject {
   virtual QStringList binningValues() const { return {}; }
   virtual QStringList binningMethods() const { return {}; }
 
+  // The I/O lines' settings to the camera, and the trigger counter's reset
+  // (SDK cameras with I/O lines). Nothing here.
+  virtual void setIOControl(const IOParam&) {}
+  virtual void resetCounter() {}
+  // Switches the camera's light to its stored level (true) or off. Nothing here.
+  virtual void setLightStatus(const bool&) {}
+
+  // Timed capture (auto_capture.cpp): starts or stops it (nothing when it
+  // is in that state already). The interval, shot limit, time limit and
+  // light lead come from the main window (ShellHost); with interval 0 every
+  // frame that arrives is a shot, otherwise autoCaptureTimer() drives the
+  // shots and, with a light lead L, lightLeadTimer() switches the light on
+  // L seconds ahead of each. Shots arrive as imageAutoCaptured, the end of
+  // the run as a null image (then the run is stopped).
+  virtual void enableAutoCapture(bool on);
+  // One step of a timed capture.
+  virtual void doImageAutoCap();
+  QTimer* autoCaptureTimer() const { return autoCapTimer_; }
+  QTimer* lightLeadTimer() const { return lightLeadTimer_; }
+  int autoCaptureShots() const { return autoCapShots_; }
+
   // The current frame: width and height in pixels, bits per pixel.
   int frameWidth() const { return frameWidth_; }
   int frameHeight() const { return frameHeight_; }
@@ -137,6 +161,17 @@ class KjCamera : public QObject {
   virtual void onCurFormatIndexChanged(int index);
   virtual void onCaptureImageClicked(bool checked);
   virtual void onRecordVideoClicked(bool checked);
+  // Triggered capture: video (true) or trigger mode, the trigger exposure
+  // time (microseconds), the source (an index of the model's source list),
+  // the sequence count, and a trigger run started or stopped. The capture
+  // panels' focus and light values. Nothing here.
+  virtual void onCaptureModeChanged(bool) {}
+  virtual void onTriggerTimeChanged(unsigned long long) {}
+  virtual void onTriggerSourceChanged(int) {}
+  virtual void onTriggerNumberChanged(int) {}
+  virtual void onEventTrigger(eTriggerType) {}
+  virtual void onFocusValueChanged(int) {}
+  virtual void onLightValueChanged(int) {}
   // The picture's look: white balance (auto state, one-shot, defaults,
   // temperature, tint, the three gains, the mode), colour (defaults, hue,
   // saturation, brightness, contrast, gamma x 100), colour or grey (the
@@ -232,6 +267,11 @@ class KjCamera : public QObject {
   virtual void _expSliderRange(long min, long max, int* lo, int* hi);
   virtual ExposureScaleKind expScaleKind() const { return ExposureScaleKind::Cubic; }
 
+  // The frame a timed-capture shot copies (null: none yet), and the hook a
+  // kind calls for every frame it delivers (the every-frame shots).
+  virtual QImage autoCaptureFrame() const { return {}; }
+  void autoCaptureFrameArrived();
+
   // The temperature in tenths of a degree Celsius, or kNoTemperature.
   virtual int temperatureTenths() const { return kNoTemperature; }
   // The settings group of this camera: its name, made a plain group name.
@@ -259,5 +299,11 @@ class KjCamera : public QObject {
   int frameBits_ = 0;
   bool stillMatchesPreview_ = false;
   bool autoCapturing_ = false;
+  // The timed capture's timers (children of the camera), interval (s) and shots.
+  QTimer* autoCapTimer_ = nullptr;
+  QTimer* lightLeadTimer_ = nullptr;
+  int autoCapInterval_ = 0;
+  int autoCapLead_ = 0;
+  int autoCapShots_ = 0;
   QPointer<KjVideoView> liveView_;
 };

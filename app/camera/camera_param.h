@@ -28,6 +28,8 @@ enum class ParamId {
   TriggerSource,
   TriggerNumber,
   ModelFlags,
+  Focus,        // the focus motor's position and range
+  LightSource,  // the light's level and range
   AutoExposureEnable,
   AutoExposureTarget,
   ExposureComp,

@@ -134,6 +134,8 @@ bool KjUCamera::startPreview() {
 
 void KjUCamera::closeDevice() {
   endStill();
+  enableAutoCapture(false);
+  if (recorder_.isOpen()) stopRecording(0, QString());
   if (!handle_) return;
   installHistCb(nullptr, nullptr);
   // Stop and close join the SDK's threads: no callback comes afterwards.
@@ -181,6 +183,7 @@ void KjUCamera::onFrameReady() {
     }
     if (sdk_.PullImageV4(handle_, image.bits(), 0, bits, image.bytesPerLine(), &info) < 0) break;
     if (deep_) SetSignificantBits(image, maxBits_);
+    handOnFrame(image);
     taken = true;
   }
   if (!taken) return;
@@ -197,6 +200,7 @@ void KjUCamera::onFrameReady() {
     ++framesShown_;
     if (!rateRangeKnown_) readFrameRateRange();
   }
+  autoCaptureFrameArrived();
 }
 
 QImage KjUCamera::lastFrame() const {
@@ -334,6 +338,9 @@ void KjUCamera::onStreamEvent(unsigned event) {
       endStill();
       emit captureFailed(QStringLiteral("the stream ended before the still came"));
     }
+    // The video so far is closed whole; the recording ends as failed.
+    if (recorder_.isOpen()) stopRecording(1, QStringLiteral("the stream ended"));
+    sequenceDue_ = 0;
     emit sendEvent(EVENT_ERROR, entry.error);
     return;
   }

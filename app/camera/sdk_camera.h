@@ -40,6 +40,7 @@
 
 #include "brisomatcam.h"
 #include "camera/camera.h"
+#include "files/avi_writer.h"
 
 struct SdkFunctions;
 
@@ -140,6 +141,27 @@ class KjUCamera : public KjCamera {
   static int DemosaicOfIndex(int index);
   static int IndexOfDemosaic(int method);
 
+  // Triggered capture and the I/O lines (sdk_camera_trigger.cpp).
+  void onCaptureModeChanged(bool video) override;
+  void onTriggerTimeChanged(unsigned long long us) override;
+  void onTriggerSourceChanged(int index) override;
+  void onTriggerNumberChanged(int count) override;
+  void onEventTrigger(eTriggerType type) override;
+  void setIOControl(const IOParam& p) override;
+  void resetCounter() override;
+  void onLightValueChanged(int value) override;
+  void setLightStatus(const bool& on) override;
+  bool triggerMode() const { return triggerMode_; }
+  // Frames still due of the sequence run (0: none runs).
+  int sequenceFramesDue() const { return sequenceDue_; }
+
+  // Recording (sdk_camera_record.cpp): a click starts a Motion-JPEG video
+  // of the delivered frames, named by the image save rules with the
+  // extension "avi", or stops it.
+  void onRecordVideoClicked(bool checked) override;
+  QString recordInfo() const override;
+  bool isRecording() const { return recorder_.isOpen(); }
+
   void onCurPreviewResIndexChanged(int index) override;
   void onCurSnapResIndexChanged(int index) override;
   void onCurFormatIndexChanged(int index) override;
@@ -166,6 +188,7 @@ class KjUCamera : public KjCamera {
 
  protected:
   int temperatureTenths() const override;
+  QImage autoCaptureFrame() const override { return lastFrame(); }
 
  private:
   static void BRISOMATCAM_CALL PullCallback(unsigned event, void* ctx);
@@ -225,6 +248,13 @@ class KjUCamera : public KjCamera {
   bool startPreview();
   // Ends a pending snapshot (its timer).
   void endStill();
+  // Every frame pulled, before the next pull reuses its image: the frames
+  // of a sequence run, the recording.
+  void handOnFrame(const QImage& frame);
+  // The trigger's mode and source to the SDK for the current entries.
+  void applyTriggerMode();
+  // Ends the recording: flag 0 done, else failed (why is logged).
+  void stopRecording(int flag, const QString& why);
 
   const SdkFunctions& sdk_;
   VaskcamDeviceV2 device_;
@@ -253,5 +283,10 @@ class KjUCamera : public KjCamera {
   QStringList binValues_;
   QStringList binMethods_;
   int pixelFormatCode_ = -1;
+  bool triggerMode_ = false;
+  int sequenceDue_ = 0;
+  int lightLevel_ = 0;
+  KjAviWriter recorder_;
+  qint64 recordStartMs_ = 0;
   bool rateRangeKnown_ = true;  // chosen from the list; -1: the bit depth's own
 };

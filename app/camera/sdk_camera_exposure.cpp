@@ -25,6 +25,9 @@ constexpr long long kAeTargetDefault = 120;
 // The mains-frequency codes: 0 60 Hz, 1 50 Hz, 2 DC.
 constexpr long long kPowerCodeMax = 2;
 
+// The longest sequence a trigger run takes (0xffff means continuous).
+constexpr long long kTriggerCountMax = 0xfffe;
+
 long long Clamped(const stParam& p, long long v) { return std::clamp(v, p.min, p.max); }
 
 }  // namespace
@@ -70,6 +73,23 @@ void KjUCamera::readExposure(CameraParam& d) {
   d[ParamId::TriggerSwitch] = {
       time.value, time.min, time.max,
       static_cast<unsigned char>((flags & (kFlagTriggerSoftware | kFlagTriggerExternal)) != 0)};
+  // The source (an index of the model's source list), the sequence count
+  // and the model's flags with whether it has I/O lines.
+  const bool ioLines = device_.model && device_.model->ioctrol > 0;
+  const long long sources = (long long)TriggerSources(flags, ioLines).size();
+  const int software = SoftwareSourceIndex(flags, ioLines);
+  d[ParamId::TriggerSource] = {software >= 0 ? software : 0, 0, std::max(0ll, sources - 1),
+                               static_cast<unsigned char>(sources > 1)};
+  d[ParamId::TriggerNumber] = {1, 1, kTriggerCountMax, 1};
+  d[ParamId::ModelFlags] = {(long long)flags, 0, 0, static_cast<unsigned char>(ioLines)};
+  // The light's level, where the camera has a light (a highest level above 0).
+  int lightMax = 0;
+  int light = 0;
+  if (sdk_.get_Option && sdk_.get_Option(handle_, BRISOMATCAM_OPTION_LIGHTSOURCE_MAX, &lightMax) >= 0 && lightMax > 0 &&
+      sdk_.get_Option(handle_, BRISOMATCAM_OPTION_LIGHTSOURCE, &light) >= 0) {
+    lightLevel_ = std::clamp(light, 0, lightMax);
+    d[ParamId::LightSource] = {lightLevel_, 0, lightMax, 1};
+  }
   readAeRect();
 }
 

@@ -98,6 +98,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   SetShellHost(this);
   SetMeasureHost(this);
   connectCtrlPanel();
+  buildCaptureDialogs();
   watchCameras();
 }
 
@@ -109,6 +110,7 @@ MainWindow::~MainWindow() {
   if (namWatched_ && loader.nam() && loader.nam()->EventCallback) loader.nam()->EventCallback(nullptr, nullptr);
   ctrlPanel_->shutdown();
   saveDefaultProperties();
+  saveTriggerSettings();
   if (CurrentShellHost() == this) SetShellHost(nullptr);
   if (CurrentMeasureHost() == this) SetMeasureHost(nullptr);
 }
@@ -162,8 +164,8 @@ void MainWindow::resetAdvStatus(bool) {
   // build: its actions stay disabled.
 }
 
-void MainWindow::enableAutoCap(bool) {
-  // The timed-capture action joins with the auto-capture dialog.
+void MainWindow::enableAutoCap(bool enable) {
+  if (autoCapAction_) autoCapAction_->setEnabled(enable);
 }
 
 double MainWindow::calibrationResolution() const { return 0; }

@@ -17,9 +17,12 @@
 #include "base/errors.h"
 #include "base/measure_host.h"
 #include "base/shell_host.h"
+#include "camera/trigger_setup.h"
 #include "files/save_rules.h"
 
+class KjAutoCaptureDlg;
 class KjCtrlPanel;
+class KjTriggerOptionDlg;
 class KjDockBar;
 class KjPanel;
 class QDockWidget;
@@ -50,6 +53,28 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   double calibrationResolution() const override;
   QString getCaptureName() override;
   QString imageFileType() const override { return saveRules_.fileType; }
+  int getCaptureTime() const override;
+  int getCaptureNum() const override;
+  int getCaptureTotalTime() const override;
+  int getCaptureCompTime() const override;
+  void setCapOem(const bool& running) override;
+  bool isCapOem() const { return capOem_; }
+
+  // Triggered and timed capture (main_window_capture.cpp): the one trigger
+  // options dialog and auto-capture dialog, the stored show mode and I/O
+  // lines' settings (read at start, written at exit).
+  KjTriggerOptionDlg* triggerOptionDialog() const { return triggerDlg_; }
+  KjAutoCaptureDlg* autoCaptureDialog() const { return autoCapDlg_; }
+  QAction* autoCaptureAction() const { return autoCapAction_; }
+  eTriggerShowMode triggerShowMode() const { return showMode_; }
+  const IOParam& ioParam() const { return ioParam_; }
+  // Opens the trigger options dialog (the trigger panel's options button).
+  void onOpenTriggerOptionDlg();
+  // The timed-capture action: starts a run after the dialog, or stops it.
+  void onAutoCap();
+  void onTriggerCounterReset();
+  // One frame of a sequence run, by the show mode.
+  void onMultiTrigger(const QImage& image);
   bool saveWithLayer() const override { return withLayer_; }
 
   // The image save rules (folder, names, file type) every capture uses.
@@ -146,6 +171,11 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   void buildStatusBar();
   void onTabCloseRequested(int index);
   int tabOfTitle(const QString& title) const;
+  void buildCaptureDialogs();
+  void loadTriggerSettings();
+  void saveTriggerSettings() const;
+  // The timed-capture action's look for a run going (true) or not.
+  void showAutoCapRunning(bool running);
 
   QTabWidget* tabs_ = nullptr;
   QDockWidget* cameraDock_ = nullptr;
@@ -171,4 +201,13 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   QList<QPointer<KjPanel>> dockPanels_;
   bool sideDocksHidden_ = false;
   std::function<std::pair<QString, QString>()> triggerTimeSource_;
+  KjTriggerOptionDlg* triggerDlg_ = nullptr;
+  KjAutoCaptureDlg* autoCapDlg_ = nullptr;
+  QAction* autoCapAction_ = nullptr;
+  eTriggerShowMode showMode_ = TRIGGER_SHOW_LIVE;
+  bool capOem_ = false;
+  IOParam ioParam_;
+  // A sequence's frames that were not saved, and whether that was said.
+  int sequenceUnsaved_ = 0;
+  bool sequenceReported_ = false;
 };

@@ -25,6 +25,7 @@
 #include "dock_test_support.h"
 #include "fake_camera.h"
 #include "panels/capture/capture_panel.h"
+#include "panels/capture/trigger_panel.h"
 #include "panels/exposure/exp_time_dialog.h"
 #include "panels/exposure/llexp_panel.h"
 #include "panels/exposure/nexp_panel.h"
@@ -272,15 +273,23 @@ TEST_F(DockExposure, TheExposureAreaShowsWithAutoExposureOnAndTheExpandedPanelAn
     ASSERT_NE(OpenSdkCamera(script, flags), nullptr);
     auto* view = qobject_cast<KjVideoView*>(window_->viewTabs()->widget(0));
     ASSERT_NE(view, nullptr);
+    // With a trigger the trigger panel carries the auto exposure.
+    auto* trigger = dynamic_cast<KjTriggerPanel*>(dock_->capturePanel());
+    EXPECT_EQ(trigger != nullptr, flags != 0);
+    KjPanel* carrier = trigger ? static_cast<KjPanel*>(trigger) : exp();
+    QAbstractButton* aeBox = trigger ? static_cast<QAbstractButton*>(trigger->autoExpBox()) : exp()->aeCheckBox();
+    EXPECT_EQ(exp()->isHidden(), trigger != nullptr);
+    if (carrier->isCollapse()) carrier->changePanelStatus();
+    Settle();
     EXPECT_EQ(view->auxRect(AUXRECT_AE), QRect(0, 0, 32, 24));
     EXPECT_TRUE(view->isAuxRectHidden(AUXRECT_AE));  // auto exposure off
-    ClickButton(exp()->aeCheckBox());
+    ClickButton(aeBox);
     Settle();
     EXPECT_FALSE(view->isAuxRectHidden(AUXRECT_AE));
-    exp()->changePanelStatus();  // collapsed
+    carrier->changePanelStatus();  // collapsed
     Settle();
     EXPECT_TRUE(view->isAuxRectHidden(AUXRECT_AE));
-    exp()->changePanelStatus();
+    carrier->changePanelStatus();
     Settle();
     EXPECT_FALSE(view->isAuxRectHidden(AUXRECT_AE));
     // The region dragged on the view with the mouse: the SDK takes it in
@@ -313,7 +322,7 @@ TEST_F(DockExposure, TheExposureAreaShowsWithAutoExposureOnAndTheExpandedPanelAn
     SendMouse(canvas, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
     SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(20, 20), Qt::NoButton);
     EXPECT_EQ(FakeSdk::instance().aeRectsPut().size(), sent);
-    ClickButton(exp()->aeCheckBox());
+    ClickButton(aeBox);
     Settle();
     EXPECT_TRUE(view->isAuxRectHidden(AUXRECT_AE));
     window_->viewTabs()->tabCloseRequested(0);
@@ -447,8 +456,10 @@ TEST_F(DockExposureKinds, EachKindGetsItsExposurePanelAndAlignsOnlyTheSdkAndNetw
     FakeCamera* camera = Open(k.type, withTrigger);
     ASSERT_NE(camera, nullptr);
     KjExpPanel* p = dock_->exposurePanel();
-    // A camera with a trigger still gets the exposure controls.
-    EXPECT_FALSE(p->isHidden());
+    // A camera with a trigger gets the exposure controls: on the trigger
+    // panel for an SDK camera, on the exposure panel for the others.
+    EXPECT_EQ(p->isHidden(), k.type == 1);
+    EXPECT_EQ(dynamic_cast<KjTriggerPanel*>(dock_->capturePanel()) != nullptr, k.type == 1);
     EXPECT_EQ(dynamic_cast<KjLLExpPanel*>(p) != nullptr, k.lowLight);
     EXPECT_EQ(p->msUnit, k.msUnit);
     SetStep(1.0f);

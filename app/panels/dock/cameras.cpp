@@ -12,6 +12,7 @@
 #include "camera/net_camera.h"
 #include "camera/sdk_camera.h"
 #include "camera/uvc_camera.h"
+#include "panels/capture/trigger_panel.h"
 #include "panels/dock/ctrl_panel.h"
 #include "views/video_view.h"
 
@@ -123,6 +124,12 @@ void KjCtrlPanel::closeDevice() {
     camera_->installHistCb(nullptr, nullptr);
     camera_->closeDevice();
     disConnectSignals();
+    // A run the camera took with it: the panels back at rest (their stop
+    // reaches no camera now).
+    if (auto* trigger = dynamic_cast<KjTriggerPanel*>(panel(PanelRole::Trigger)); trigger && trigger->isTriggering())
+      trigger->triggerDone();
+    if (capturePanel_) capturePanel_->setAutoCapStatus(false);
+    if (host) host->setCapOem(false);
     // The camera may be inside its own signal (an error it sent): it goes
     // once that has returned; the dock forgets it now.
     camera_->deleteLater();

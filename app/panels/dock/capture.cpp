@@ -13,7 +13,9 @@
 #include "views/image_view.h"
 #include "views/video_view.h"
 
-void KjCtrlPanel::onImageCaptured(const QImage& image) {
+void KjCtrlPanel::onImageCaptured(const QImage& image) { openImageTab(image); }
+
+void KjCtrlPanel::openImageTab(const QImage& image) {
   ShellHost* host = CurrentShellHost();
   if (!camera_ || !host || image.isNull()) return;
   KjImageView* view = host->createImageView(true);

@@ -12,6 +12,7 @@
 #include "base/style.h"
 #include "camera/camera.h"
 #include "panels/capture/capture_panel.h"
+#include "panels/capture/oem_capture_panel.h"
 #include "panels/color/chroma_panel.h"
 #include "panels/exposure/exp_panel.h"
 #include "panels/misc/misc_panel.h"
@@ -55,6 +56,7 @@ void KjCtrlPanel::initSubPanels() {
     const PanelRow& row = PanelRows()[i];
     KjPanel* made = row.make(this);
     panels_[size_t(row.role)] = made;
+    if (!made) continue;  // a panel this build has not
     if (row.start == PanelStart::Hidden) made->setVisible(false);
     if (row.start == PanelStart::Collapsed) made->changePanelStatus();
   }
@@ -67,9 +69,21 @@ void KjCtrlPanel::initSubPanels() {
   connect(camListPanel_, &KjCamListPanel::camClicked, this, &KjCtrlPanel::onCamClicked);
   size_t count = 0;
   const PanelRole* shown = ShownPanelOrder(&count);
-  for (size_t i = 0; i < count; ++i) shownPanels_.append(panel(shown[i]));
+  // The custom-capture panel, where the build has it, stands in for the
+  // normal one from the start.
+  KjPanel* oem = panel(PanelRole::OemCapture);
+  if (oem) {
+    panel(PanelRole::NCapture)->setVisible(false);
+    capturePanel_ = static_cast<KjCapturePanel*>(oem);
+    static_cast<KjOemCapturePanel_PIMLAW*>(oem)->temperatureSource = [this] {
+      return camera_ ? camera_->tempInfo(false) : QString();
+    };
+  }
+  for (size_t i = 0; i < count; ++i)
+    shownPanels_.append(oem && shown[i] == PanelRole::NCapture ? oem : panel(shown[i]));
   const PanelRole* all = AllPanelOrder(&count);
-  for (size_t i = 0; i < count; ++i) allPanels_.append(panel(all[i]));
+  for (size_t i = 0; i < count; ++i)
+    if (KjPanel* p = panel(all[i])) allPanels_.append(p);
 }
 
 void KjCtrlPanel::initPanel() {

@@ -33,6 +33,7 @@
 #include "base/errors.h"
 #include "brisomatcam.h"
 #include "camera/events.h"
+#include "camera/trigger_setup.h"
 #include "camera/uvc_manager.h"
 #include "panels/camlist/cam_list_panel.h"
 #include "panels/dock/panel_table.h"
@@ -139,8 +140,25 @@ class KjCtrlPanel : public QWidget {
   // The shown-panel list was rebuilt: the main window rebuilds its dock bar
   // from it (reLayoutActions), at once.
   void shownPanelsChanged(const QList<KjPanel*>& panels);
+  // Each frame of a sequence run (the open camera's, relayed).
+  void multiTriggerd(const QImage& image);
 
  public slots:
+  // The I/O lines' settings and the trigger counter's reset to the open camera.
+  void setIOControlParams(const IOParam& p);
+  void resetTriggerCounter();
+  // The trigger exposure time's limits as texts ("1m1s500ms250" and the
+  // text of "ids_us"), appended to `min` and `max`.
+  void getTriggerTimeString(QString& min, QString& max) const;
+  // Opens `image` in a new image tab as a snapshot does.
+  void openImageTab(const QImage& image);
+  // The capture panel's timed capture started or stopped (custom-capture mode).
+  void onStartCapture(bool start);
+  // The timed capture of the main window's dialog started or stopped (the
+  // capture panel's own run goes through onStartCapture).
+  void startTimedCapture(bool start);
+  // The capture panel's watermark text to the live view.
+  void onShowWatermark(const QString& text);
   // The main window's quick save: the camera saves its last frame by the
   // image save rules.
   void onQuickSaveImage();
@@ -164,6 +182,12 @@ class KjCtrlPanel : public QWidget {
   void UpdateFormatContent(int bitdepth, int mode, bool ipf);
   // A snapshot or save of the camera failed: error 4.
   void onCaptureFailed(const QString& what);
+  // Triggered capture, timed capture and recording (trigger.cpp).
+  void onTrigger(eTriggerType type);
+  void onCaptureModeChanged(bool video);
+  void onImageAutoCaptured(const QImage& image);
+  void onStartedRecVideo(int flag);
+  void onStopedRecVideo(int flag, const QString& info);
   // The exposure controls the dock handles itself (exposure.cpp).
   void onAutoExpStateChanged(int state);
   void onExpTimeStepChanged(float ms);
@@ -268,6 +292,9 @@ class KjCtrlPanel : public QWidget {
   void updateHistogramCallback();
   // The depth a black value is in after a bit-depth report (8 unless deep).
   static int BlackDepthOf(int bitdepth, int mode) { return mode > 0 ? bitdepth : 8; }
+  // Events 36 and 38: a sequence ended; a countdown.
+  void onEventTriggerDone(int value);
+  void onEventTimerDialog(int value);
   // Events 28 and 39: the frame's size or format changed.
   void curPreviewResChanged(int value = 0);
   void curViewFormatChanged(int value = 0);
@@ -315,4 +342,8 @@ class KjCtrlPanel : public QWidget {
   QString openUvcId_;
   QString openUvcName_;
   CameraMaker cameraMaker_;
+  // The timed capture's shots that could not be saved, and whether the
+  // run's failure was reported (once a run).
+  int autoCapUnsaved_ = 0;
+  bool autoCapReported_ = false;
 };

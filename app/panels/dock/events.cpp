@@ -12,7 +12,7 @@ struct DockEvents {
     eEvent event;
     Handler handler;  // null: the code has no effect
   };
-  static constexpr std::array<Row, 36> kRows = {{
+  static constexpr std::array<Row, 38> kRows = {{
       {EVENT_ERROR, &KjCtrlPanel::onEventError},
       {EVENT_WARNING, &KjCtrlPanel::onEventWarning},
       {EVENT_AUTO_EXPOSURE, &KjCtrlPanel::onEventAutoExp},
@@ -49,6 +49,8 @@ struct DockEvents {
       {EVENT_BPS, &KjCtrlPanel::onEventBps},
       {EVENT_PREVIEW_RESOLUTION, &KjCtrlPanel::curPreviewResChanged},
       {EVENT_VIEW_FORMAT, &KjCtrlPanel::curViewFormatChanged},
+      {EVENT_TRIGGER_DONE, &KjCtrlPanel::onEventTriggerDone},
+      {EVENT_TIMER_DIALOG, &KjCtrlPanel::onEventTimerDialog},
   }};
 };
 

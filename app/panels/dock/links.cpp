@@ -3,6 +3,9 @@
 // reSetParamRange) and the region rectangles on the live view.
 #include <array>
 
+#include <QComboBox>
+#include <QSlider>
+
 #include "camera/camera.h"
 #include "camera/uvc_camera.h"
 #include "panels/capture/capture_panel.h"
@@ -71,6 +74,23 @@ const auto kLinkRows = std::to_array<LinkRow>({
     {LinkEnd::Camera, SIGNAL(sendEvent(eEvent, int)), LinkEnd::Dock, SLOT(handleEvent(eEvent, int)), false},
     {LinkEnd::Camera, SIGNAL(auxRectChanged()), LinkEnd::Dock, SLOT(onAuxRectChanged()), false},
     {LinkEnd::Camera, SIGNAL(captureFailed(QString)), LinkEnd::Dock, SLOT(onCaptureFailed(QString)), false},
+    {LinkEnd::Camera, SIGNAL(imageAutoCaptured(QImage)), LinkEnd::Dock, SLOT(onImageAutoCaptured(QImage)), false},
+    {LinkEnd::Camera, SIGNAL(startedRecVideo(int)), LinkEnd::Dock, SLOT(onStartedRecVideo(int)), false},
+    {LinkEnd::Camera, SIGNAL(stopedRecVideo(int, QString)), LinkEnd::Dock, SLOT(onStopedRecVideo(int, QString)), false},
+    {LinkEnd::Camera, SIGNAL(multiTriggerd(QImage)), LinkEnd::Dock, SIGNAL(multiTriggerd(QImage)), false},
+    {LinkEnd::Dock, SIGNAL(eventTrigger(eTriggerType)), LinkEnd::Camera, SLOT(onEventTrigger(eTriggerType)), false},
+    {LinkEnd::Capture, SIGNAL(captureModeChanged(bool)), LinkEnd::Dock, SLOT(onCaptureModeChanged(bool)), false},
+    {LinkEnd::Capture, SIGNAL(captureModeChanged(bool)), LinkEnd::Camera, SLOT(onCaptureModeChanged(bool)), false},
+    {LinkEnd::Capture, SIGNAL(triggerTimeChange(unsigned long long)), LinkEnd::Camera,
+     SLOT(onTriggerTimeChanged(unsigned long long)), false},
+    {LinkEnd::Capture, SIGNAL(triggerSourceChange(int)), LinkEnd::Camera, SLOT(onTriggerSourceChanged(int)), false},
+    {LinkEnd::Capture, SIGNAL(triggerNumberChange(int)), LinkEnd::Camera, SLOT(onTriggerNumberChanged(int)), false},
+    {LinkEnd::Capture, SIGNAL(trigger(eTriggerType)), LinkEnd::Dock, SLOT(onTrigger(eTriggerType)), false},
+    {LinkEnd::Capture, SIGNAL(btnOptionClicked()), LinkEnd::Dock, SIGNAL(openTriggerOptionDlg()), false},
+    {LinkEnd::Capture, SIGNAL(focusValueChanged(int)), LinkEnd::Camera, SLOT(onFocusValueChanged(int)), false},
+    {LinkEnd::Capture, SIGNAL(lightValueChanged(int)), LinkEnd::Camera, SLOT(onLightValueChanged(int)), false},
+    {LinkEnd::Capture, SIGNAL(startCapture(bool)), LinkEnd::Dock, SLOT(onStartCapture(bool)), false},
+    {LinkEnd::Capture, SIGNAL(showWatermark(QString)), LinkEnd::Dock, SLOT(onShowWatermark(QString)), false},
     {LinkEnd::Camera, SIGNAL(setBbVal(unsigned short*)), LinkEnd::Dock, SLOT(onSetBlackBalanceValue(unsigned short*)),
      false},
     {LinkEnd::Camera, SIGNAL(histLevelChanged(ushort*, ushort*)), LinkEnd::Dock, SLOT(onLevelChanged(ushort*, ushort*)),
@@ -254,11 +274,24 @@ void KjCtrlPanel::disConnectSignals() {
 void KjCtrlPanel::reConfigPanels() {
   // 1: the members of the panel groups are hidden, then the camera's kind
   // chooses the current ones (the groups join with their panels).
-  for (PanelRole role : {PanelRole::NCapture, PanelRole::NExp, PanelRole::LLExp}) panel(role)->setVisible(false);
-  // 2: the normal capture panel for every kind until the trigger and
-  // custom-capture panels join; the exposure panel by the kind.
-  capturePanel_ = static_cast<KjCapturePanel*>(panel(PanelRole::NCapture));
+  for (PanelRole role :
+       {PanelRole::NCapture, PanelRole::Trigger, PanelRole::OemCapture, PanelRole::NExp, PanelRole::LLExp})
+    if (KjPanel* member = panel(role)) member->setVisible(false);
+  // 2: the capture panel: the trigger panel for an SDK camera with a
+  // trigger, else the normal one; the exposure panel by the kind.
+  const CameraParam none;
+  const CameraParam& param = camera_ ? camera_->currentParam() : none;
   const int kind = camera_ ? camera_->camType() : 0;
+  triggerSupported_ = param[ParamId::TriggerSwitch].flag != 0;
+  // The custom-capture panel, where the build has it, for every SDK camera.
+  PanelRole captureRole = PanelRole::NCapture;
+  if (kind == 1 && panel(PanelRole::OemCapture))
+    captureRole = PanelRole::OemCapture;
+  else if (kind == 1 && triggerSupported_)
+    captureRole = PanelRole::Trigger;
+  else if (!camera_ && panel(PanelRole::OemCapture))
+    captureRole = PanelRole::OemCapture;
+  capturePanel_ = static_cast<KjCapturePanel*>(panel(captureRole));
   auto* normalExp = static_cast<KjExpPanel*>(panel(PanelRole::NExp));
   if (kind == 1 || kind == 2) {
     expPanel_ = normalExp;
@@ -271,15 +304,11 @@ void KjCtrlPanel::reConfigPanels() {
     expPanel_ = normalExp;
     expPanel_->msUnit = true;
   }
-  const CameraParam none;
-  const CameraParam& param = camera_ ? camera_->currentParam() : none;
-  triggerSupported_ = param[ParamId::TriggerSwitch].flag != 0;
   if (camera_) chooseLookPanels(kind);
-  // 3: the exposure controls for every camera: the exposure panel is shown
-  // whenever the capture panel is not the trigger panel (which carries
-  // them), whatever the camera says of a trigger.
+  // 3: the exposure panel is shown unless the trigger panel is the capture
+  // panel (it carries the exposure controls itself).
   capturePanel_->setVisible(true);
-  expPanel_->setVisible(true);
+  expPanel_->setVisible(capturePanel_ != panel(PanelRole::Trigger));
   panel(PanelRole::Power)->setVisible(param[ParamId::PowerFrequency].flag != 0);
   panel(PanelRole::Gain)->setVisible(param[ParamId::ConversionGain].flag != 0);
   if (camera_) {
@@ -334,6 +363,17 @@ void KjCtrlPanel::reSetParamRange() {
   capturePanel_->enableUI(15, true);
   // 2 to 4: exposure.
   reSetExposureRange();
+  // 4: the trigger's time, count and sources (the sources before the chosen one).
+  capturePanel_->setTriggerTimeValue(param[ParamId::TriggerSwitch].value, long(param[ParamId::TriggerSwitch].max));
+  capturePanel_->setTriggerNumberValue(int(param[ParamId::TriggerNumber].value), param[ParamId::TriggerNumber].flag);
+  capturePanel_->initTriggerSource(unsigned(param[ParamId::ModelFlags].value), param[ParamId::ModelFlags].flag);
+  capturePanel_->setTriggerSourceValue(int(param[ParamId::TriggerSource].value), param[ParamId::TriggerSource].flag);
+  // 4: the focus motor and the light, where the camera has them.
+  if (const stParam& focus = param[ParamId::Focus]; focus.flag)
+    capturePanel_->setFocusValue(int(focus.value), int(focus.min), int(focus.max));
+  if (const stParam& light = param[ParamId::LightSource]; light.flag)
+    capturePanel_->setLightSourceValue(int(light.value), int(light.min), int(light.max));
+
   // 11: power. Its setter reports as a click does (when the button
   // changes); the step follows the camera's light in any case, and a camera
   // without a mains setting aligns to 1 µs.
@@ -373,7 +413,7 @@ void KjCtrlPanel::onAuxRectChanged() {
   // panel is not shown, else the exposure panel (with the camera's region
   // support).
   bool hideAe = true;
-  if (triggerSupported_ && expPanel_->isHidden()) {
+  if (capturePanel_ == panel(PanelRole::Trigger)) {
     hideAe = capturePanel_->isCollapse() || capturePanel_->isTriggerMode() || !capturePanel_->isAutoExp();
   } else {
     hideAe = !(camera_->isEXPROISupp() && !expPanel_->isCollapse() && expPanel_->isAutoExp());

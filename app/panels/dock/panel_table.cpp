@@ -1,11 +1,16 @@
 #include "panels/dock/panel_table.h"
 
 #include <array>
+#include <cstring>
+
+#include "base/identity.h"
 
 #include "panels/black/bb_panel.h"
 #include "panels/black/blacklevel_panel.h"
 #include "panels/camlist/cam_list_panel.h"
 #include "panels/capture/ncapture_panel.h"
+#include "panels/capture/oem_capture_panel.h"
+#include "panels/capture/trigger_panel.h"
 #include "panels/exposure/llexp_panel.h"
 #include "panels/exposure/nexp_panel.h"
 #include "panels/format/bitdepth_panel.h"
@@ -29,6 +34,12 @@
 namespace {
 KjPanel* MakeCamList(QWidget* dock) { return new KjCamListPanel(dock); }
 KjPanel* MakeNCapture(QWidget* dock) { return new KjNCapturePanel(dock); }
+KjPanel* MakeTrigger(QWidget* dock) { return new KjTriggerPanel(dock); }
+// The custom-capture panel exists only in the "Pimlaw" build.
+KjPanel* MakeOemCapture(QWidget* dock) {
+  if (std::strcmp(get__APP_ORG_NAME(), kOemCaptureOrganisation) != 0) return nullptr;
+  return new KjOemCapturePanel_PIMLAW(dock);
+}
 KjPanel* MakeNExp(QWidget* dock) { return new KjNExpPanel(dock); }
 KjPanel* MakeLLExp(QWidget* dock) { return new KjLLExpPanel(dock); }
 KjPanel* MakePower(QWidget* dock) { return new KjPowerPanel(dock); }
@@ -57,9 +68,11 @@ KjPanel* MakeBps(QWidget* dock) { return new KjBpsPanel(dock); }
 using PS = PanelStart;
 using PE = PanelEnable;
 using PG = PanelGroup;
-constexpr std::array<PanelRow, 26> kPanelRows = {{
+constexpr std::array<PanelRow, 28> kPanelRows = {{
     {PanelRole::CamList, &MakeCamList, PS::Expanded, PE::Never, "PanelCamList", 0, PG::None},
     {PanelRole::NCapture, &MakeNCapture, PS::Expanded, PE::ByCodes, "PanelCapture", 0, PG::Capture},
+    {PanelRole::Trigger, &MakeTrigger, PS::Hidden, PE::ByCodes, nullptr, 0, PG::Capture},
+    {PanelRole::OemCapture, &MakeOemCapture, PS::Expanded, PE::ByCodes, nullptr, 0, PG::Capture},
     {PanelRole::NExp, &MakeNExp, PS::Collapsed, PE::WithOn, "PanelExposure", 1, PG::Exposure},
     {PanelRole::LLExp, &MakeLLExp, PS::Hidden, PE::WithOn, nullptr, 1, PG::Exposure},
     {PanelRole::TWB, &MakeTWB, PS::Collapsed, PE::WithOn, "PanelWb", 1, PG::WhiteBalance},
@@ -90,13 +103,13 @@ constexpr std::array<PanelRow, 26> kPanelRows = {{
 constexpr std::array<PanelRole, 11> kShownOrder = {
     PanelRole::CamList, PanelRole::NCapture, PanelRole::NExp, PanelRole::TWB,   PanelRole::Color, PanelRole::Power,
     PanelRole::Chroma,  PanelRole::Flip,     PanelRole::Gain, PanelRole::Sharp, PanelRole::Misc};
-constexpr std::array<PanelRole, 26> kAllOrder = {
-    PanelRole::CamList,    PanelRole::NCapture,     PanelRole::NExp,       PanelRole::LLExp,  PanelRole::Hist,
-    PanelRole::TWB,        PanelRole::AWB,          PanelRole::RGBWB,      PanelRole::RGBWBM, PanelRole::ROIWB,
-    PanelRole::Color,      PanelRole::BlackBalance, PanelRole::BlackLevel, PanelRole::Power,  PanelRole::Frame,
-    PanelRole::Sample,     PanelRole::Bitdepth,     PanelRole::HBinning,   PanelRole::Bps,    PanelRole::Chroma,
-    PanelRole::ChromaNeg,  PanelRole::Flip,         PanelRole::Gain,       PanelRole::Sharp,  PanelRole::Misc,
-    PanelRole::MiscNoSharp};
+constexpr std::array<PanelRole, 28> kAllOrder = {
+    PanelRole::CamList, PanelRole::NCapture, PanelRole::Trigger,    PanelRole::OemCapture,   PanelRole::NExp,
+    PanelRole::LLExp,   PanelRole::Hist,     PanelRole::TWB,        PanelRole::AWB,          PanelRole::RGBWB,
+    PanelRole::RGBWBM,  PanelRole::ROIWB,    PanelRole::Color,      PanelRole::BlackBalance, PanelRole::BlackLevel,
+    PanelRole::Power,   PanelRole::Frame,    PanelRole::Sample,     PanelRole::Bitdepth,     PanelRole::HBinning,
+    PanelRole::Bps,     PanelRole::Chroma,   PanelRole::ChromaNeg,  PanelRole::Flip,         PanelRole::Gain,
+    PanelRole::Sharp,   PanelRole::Misc,     PanelRole::MiscNoSharp};
 }  // namespace
 
 const PanelRow* PanelRows() { return kPanelRows.data(); }

@@ -11,14 +11,16 @@ class QWidget;
 
 enum class PanelRole {
   CamList,
-  NCapture,  // the normal capture panel
-  NExp,      // the normal exposure panel
-  LLExp,     // the low-light exposure panel
-  TWB,       // the white-balance members: temperature and tint,
-  AWB,       // auto and temperature,
-  RGBWB,     // gains,
-  RGBWBM,    // gains with mode radios,
-  ROIWB,     // gains with a region mode
+  NCapture,    // the normal capture panel
+  Trigger,     // the capture panel of a camera with a trigger
+  OemCapture,  // the custom-capture panel (only in the "Pimlaw" build: else none)
+  NExp,        // the normal exposure panel
+  LLExp,       // the low-light exposure panel
+  TWB,         // the white-balance members: temperature and tint,
+  AWB,         // auto and temperature,
+  RGBWB,       // gains,
+  RGBWBM,      // gains with mode radios,
+  ROIWB,       // gains with a region mode
   Color,
   Power,
   Chroma,     // colour or grey
@@ -65,6 +67,9 @@ size_t PanelRowCount();
 // all-panel list (the order on screen).
 const PanelRole* ShownPanelOrder(size_t* count);
 const PanelRole* AllPanelOrder(size_t* count);
+
+// The organisation name of the build that has the custom-capture panel.
+inline constexpr char kOemCaptureOrganisation[] = "Pimlaw";
 
 // The settings group of the collapse states.
 inline constexpr char kPanelStatusGroup[] = "PanelStatus";

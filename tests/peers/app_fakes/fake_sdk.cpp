@@ -24,6 +24,8 @@ void FakeSdk::bind() {
     cameras_.clear();
     lookOptions_.clear();
     optionsPut_.clear();
+    triggers_.clear();
+    ioCalls_.clear();
     refusedOption_ = 0;
     answerCount_ = -1;
     refuseOpen_ = refuseStart_ = false;
@@ -64,6 +66,7 @@ void FakeSdk::bind() {
   table.get_Temperature = &GetTemperature;
   table.HotPlug = &HotPlug;
   bindExposure(table);
+  bindTrigger(table);
   KJLibLoader::instance().useSdk(table);
 }
 

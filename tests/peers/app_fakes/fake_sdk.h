@@ -126,6 +126,17 @@ class FakeSdk {
   // thread of the fake.
   void moveExposure(unsigned time, unsigned short gain);
 
+  // Triggering (fake_sdk_trigger.cpp): the model's I/O lines, every Trigger
+  // count and every IoControl call (line, type, value) since the bind.
+  struct IoCall {
+    unsigned line, type;
+    int value;
+    bool operator==(const IoCall&) const = default;
+  };
+  void setIoLines(unsigned lines) { model_.ioctrol = lines; }
+  std::vector<unsigned short> triggers() const;
+  std::vector<IoCall> ioCalls() const;
+
  private:
   struct Frame {
     uint32_t counter;
@@ -166,6 +177,9 @@ class FakeSdk {
   static HRESULT PutHZ(HVaskcam h, int mode);
   static HRESULT GetAEAuxRect(HVaskcam h, BrisomatcamRect* rect);
   static HRESULT PutAEAuxRect(HVaskcam h, const BrisomatcamRect* rect);
+  void bindTrigger(SdkFunctions& table);
+  static HRESULT Trigger(HVaskcam h, unsigned short count);
+  static HRESULT IoControl(HVaskcam h, unsigned line, unsigned type, int value, int* out);
 
   mutable std::mutex mutex_;
   std::vector<FakeSdkCamera> cameras_;
@@ -203,6 +217,8 @@ class FakeSdk {
   std::vector<int> cgPut_;
   std::vector<BrisomatcamRect> aeRectsPut_;
   VaskcamModelV2 model_{};
+  std::vector<unsigned short> triggers_;
+  std::vector<IoCall> ioCalls_;
 
   std::mutex callbackMutex_;  // held while a callback runs
   BrisomatcamPullCallback pull_ = nullptr;
