@@ -62,7 +62,7 @@ class AeLoop {
   std::vector<uint32_t> Frame() {
     events.clear();
     const std::vector<uint8_t> frame(size_t(kSide) * kSide, uint8_t(Brightness()));
-    PL_AutoExposure(*p_, frame.data(), nullptr, nullptr);
+    PL_AutoExposure(*p_, frame.data(), nullptr, nullptr, 0);
     shown_ = applied_;  // the frame after this one shows what was applied now
     return events;
   }

@@ -18,6 +18,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "examples/host_program.h"
@@ -648,9 +650,9 @@ TEST_F(Runner, ACameraPluggedBackInOpensAgainByItsId) {
 // (the register file a umockdev node the library maps, the stream file over
 // FUSE in the runner's own mount namespace) and the host's --pcie. In the
 // raw form (pulled) the file is the demosaic of the very frame the grabber
-// sent and shows the scene's patches; through the sensor model at its
-// reference exposure (pushed) the patches and the counter read back as the
-// scene.
+// sent and shows the scene's patches; through the sensor model at the
+// camera's defaults (pushed, auto exposure on) the counter reads back and
+// the patches are the scene's, brought to the exposure target.
 TEST_F(Runner, AGrabberCameraStreamsThroughTheCaptureExample) {
   if (geteuid() != 0) GTEST_SKIP() << "the grabber's namespace and mount need root";
   const std::string simcam = Built(BCAM_SIMCAM);
@@ -662,8 +664,8 @@ TEST_F(Runner, AGrabberCameraStreamsThroughTheCaptureExample) {
     SCOPED_TRACE(raw ? "raw" : "sensor model");
     std::vector<std::string> argv = {simcam, "--grabber"};
     if (raw) argv.push_back("--raw");
-    argv.insert(argv.end(), {"--", Built(BCAM_CAPTURE), "--pcie", "--wait", kFrameWait, "--frames", "30", "--exposure",
-                             "10000", "--output", "grabber.png"});
+    argv.insert(argv.end(), {"--", Built(BCAM_CAPTURE), "--pcie", "--wait", kFrameWait, "--frames", "30", "--output",
+                             "grabber.png"});
     if (!raw) argv.push_back("--push");
     const ProgramRun r = RunProgram(argv, dir_.string());
     if (r.exitCode == 2 && HasLine(r.err, "simcam: --grabber is not built here.*")) GTEST_SKIP() << r.err;
@@ -682,12 +684,24 @@ TEST_F(Runner, AGrabberCameraStreamsThroughTheCaptureExample) {
     ASSERT_TRUE(simcam::ReadPng(file, png, error)) << error;
     const usbsim::SceneView view{png.rgb.data(), png.width, png.height, size_t(png.width) * 3, 3, 1, false, false};
     EXPECT_TRUE(usbsim::ReadSceneCounter(view).has_value());
+    // Auto exposure (on by default) moves the exposure until the frame meets
+    // its target: every patch is the scene's times one factor, those it
+    // drives past the top at 255.
+    std::vector<std::pair<double, double>> values;  // (scene, file) per patch and colour
     for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {
       const usbsim::SceneColour want = road.scene->PatchColour(i), got = usbsim::ReadScenePatch(view, i);
-      EXPECT_NEAR(int(got.r), int(want.r), 8) << "patch " << i;
-      EXPECT_NEAR(int(got.g), int(want.g), 8) << "patch " << i;
-      EXPECT_NEAR(int(got.b), int(want.b), 8) << "patch " << i;
+      values.insert(values.end(), {{want.r, got.r}, {want.g, got.g}, {want.b, got.b}});
     }
+    double dot = 0, norm = 0;
+    for (const auto& [scene, seen] : values)
+      if (seen < 250) dot += scene * seen, norm += scene * scene;
+    ASSERT_GT(norm, 0.0) << "every patch saturated";
+    const double factor = dot / norm;
+    EXPECT_GT(factor, 0.5);
+    EXPECT_LT(factor, 3.0);
+    for (size_t v = 0; v < values.size(); ++v)
+      EXPECT_NEAR(values[v].second, std::min(255.0, factor * values[v].first), 8.0)
+          << "patch " << v / 3 << ", colour " << v % 3 << ", factor " << factor;
   }
 }
 #endif

@@ -33,7 +33,7 @@ TEST(AutoExposureHook, IdleAndCallBranches) {
   auto p = NewPipeline<uint8_t>(c);
   Script script;
   Pipeline<uint8_t>& pl = *p;
-  p->aeController = [&script, &pl](const uint8_t*, const PlRect*, const VaskcamFrameHeader*) {
+  p->aeController = [&script, &pl](const uint8_t*, const PlRect*, const VaskcamFrameHeader*, uint32_t) {
     ++script.runs;
     const Script::Step s = script.steps[script.next++];
     std::lock_guard<std::mutex> lock(pl.ae.lock);
@@ -48,7 +48,7 @@ TEST(AutoExposureHook, IdleAndCallBranches) {
   p->settings.aeEnable = 0;
   {
     LogCapture log;
-    PL_AutoExposure(*p, frame.data(), nullptr, nullptr);
+    PL_AutoExposure(*p, frame.data(), nullptr, nullptr, 0);
     EXPECT_EQ(script.runs, 0);
     EXPECT_TRUE(log.Lines().empty());
   }
@@ -58,14 +58,14 @@ TEST(AutoExposureHook, IdleAndCallBranches) {
   p->aGain = 100;
   script.steps = {{1000, 100, 1, 0}, {2000, 150, 1, 0}, {2000, 150, 0, kAeEventStable}};
   LogCapture log;
-  PL_AutoExposure(*p, frame.data(), nullptr, nullptr);  // unchanged: idle, no callback
+  PL_AutoExposure(*p, frame.data(), nullptr, nullptr, 0);  // unchanged: idle, no callback
   EXPECT_TRUE(applied.empty());
   p->ae.step = 5;
-  PL_AutoExposure(*p, frame.data(), nullptr, nullptr);  // changed: the camera is told
+  PL_AutoExposure(*p, frame.data(), nullptr, nullptr, 0);  // changed: the camera is told
   EXPECT_EQ(applied, (std::vector<int16_t>{150}));
   EXPECT_EQ(p->expoTime, 2000u);
   EXPECT_EQ(p->ae.step, 0);
-  PL_AutoExposure(*p, frame.data(), nullptr, nullptr);  // idle, the controller came to rest
+  PL_AutoExposure(*p, frame.data(), nullptr, nullptr, 0);  // idle, the controller came to rest
   EXPECT_EQ(p->ae.step, 2);                             // the next frame is usable
   EXPECT_EQ(applied.size(), 1u);
   EXPECT_EQ(events, (std::vector<uint32_t>{13}));
@@ -76,7 +76,7 @@ TEST(AutoExposureHook, IdleAndCallBranches) {
 
   // A correction capture keeps the controller out.
   p->dfcCapture = 1;
-  PL_AutoExposure(*p, frame.data(), nullptr, nullptr);
+  PL_AutoExposure(*p, frame.data(), nullptr, nullptr, 0);
   EXPECT_EQ(script.runs, 3);
 }
 

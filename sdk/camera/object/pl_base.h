@@ -127,8 +127,10 @@ class PlBase : public Preset {
   // exists or the pipeline's stop byte ended the run.
   virtual bool RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* second, const CamRect* region,
                            uint8_t bin, uint8_t mode, VaskcamFrameHeader* header);
-  // Auto exposure and defect correction on a raw frame (deep: 16-bit form).
-  virtual void PipelineAutoExposure(bool deep, uint8_t* data, const CamRect* rect, VaskcamFrameHeader* header);
+  // Auto exposure and defect correction on a raw frame (deep: 16-bit form;
+  // trailer: the bytes the device sent behind the samples).
+  virtual void PipelineAutoExposure(bool deep, uint8_t* data, const CamRect* rect, VaskcamFrameHeader* header,
+                                    uint32_t trailer);
   virtual void PipelineDefectFix(bool deep, const DefectTable* list, uint32_t width, uint32_t height, uint8_t* data,
                                  const CamRect* sensor);
   // The active pipeline's output flag word (rotation 0x8, 0x10, 0x20); 0

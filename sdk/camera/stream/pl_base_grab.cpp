@@ -104,9 +104,9 @@ void PlBase::RunAutoExposure(FrontBuffer* b) {
   // rows the exposure rectangle counts), whatever the output row order.
   const CamRect* r = b->sensorFlag ? &b->sensor : nullptr;
   if (Row().max_bit_depth > 8 && HasPipeline(true) && depth > 8)
-    PipelineAutoExposure(true, b->data, r, &b->header);
+    PipelineAutoExposure(true, b->data, r, &b->header, b->trailerLength);
   else if (HasPipeline(false) && depth <= 8)
-    PipelineAutoExposure(false, b->data, r, &b->header);
+    PipelineAutoExposure(false, b->data, r, &b->header, b->trailerLength);
 }
 
 void PlBase::FixDefects(FrontBuffer* b) {

@@ -73,13 +73,14 @@ bool PlBase::RunPipeline(PipelineRun run, uint8_t* data, uint8_t* out, void* sec
   return false;
 }
 
-void PlBase::PipelineAutoExposure(bool deep, uint8_t* data, const CamRect* rect, FrameHeader* header) {
+void PlBase::PipelineAutoExposure(bool deep, uint8_t* data, const CamRect* rect, FrameHeader* header,
+                                  uint32_t trailer) {
   PlRect storage;
   const PlRect* r = RegionOf(rect, storage);
   if (deep && pipeline16 != nullptr)
-    PL_AutoExposure(*pipeline16, reinterpret_cast<uint16_t*>(data), r, header);
+    PL_AutoExposure(*pipeline16, reinterpret_cast<uint16_t*>(data), r, header, trailer);
   else if (!deep && pipeline8 != nullptr)
-    PL_AutoExposure(*pipeline8, data, r, header);
+    PL_AutoExposure(*pipeline8, data, r, header, trailer);
 }
 
 void PlBase::PipelineDefectFix(bool deep, const DefectTable* list, uint32_t width, uint32_t height, uint8_t* data,

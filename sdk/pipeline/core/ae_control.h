@@ -46,6 +46,8 @@ struct PlAeControl {
   uint8_t deviceBrightness = 0;
   // The peak average's histogram (256 or 2^depth counters), on first use.
   std::vector<uint32_t> histogram;
+  // The AE rectangle's samples of a packed frame, on first use.
+  std::vector<uint16_t> unpacked;
   // Settings whose last forward to a camera that runs auto exposure itself
   // failed (kAeUnsent* bits): a repeat of the same value is sent again.
   uint32_t unsent = 0;

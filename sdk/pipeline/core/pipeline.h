@@ -232,7 +232,9 @@ struct Pipeline {
   // 13. Auto-exposure controller state and its lock (pl_ae_control.h), and
   // the controller the camera object runs per frame (pl_auto_exposure.h).
   PlAeControl ae;
-  std::function<int(const T* frame, const PlRect* region, const VaskcamFrameHeader* header)> aeController;
+  // `trailer`: bytes the device sent behind the samples.
+  std::function<int(const T* frame, const PlRect* region, const VaskcamFrameHeader* header, uint32_t trailer)>
+      aeController;
 
   bool Mono() const;  // model flag 0x10
   uint64_t ModelFlags() const;

@@ -11,6 +11,7 @@
 #include "foundation/models/table.h"
 #include "foundation/config/option_ids.h"
 #include "pipeline/exposure/anti_flicker.h"
+#include "pipeline/exposure/packed_rect.h"
 #include "pipeline/statistics/image_statistics.h"
 
 namespace bcam {
@@ -493,9 +494,37 @@ bool YuvFormat(uint8_t f) {
   return f == PIXELFORMAT_YUV411 || f == PIXELFORMAT_VUYY || f == PIXELFORMAT_YUV444 || f == PIXELFORMAT_UYVY;
 }
 
-// The brightness of the frame's AE rectangle, or -1.
+// The three signed 64-bit channel sums a measuring device puts right behind
+// the samples, inside the trailer it sends.
+constexpr uint32_t kDeviceSumsBytes = 3 * sizeof(int64_t);
+
+// Mean (or with 1..99 percent the peak mean) of the rectangle of a packed
+// frame, from its samples.
 template <class T>
-int32_t Measure(Pipeline<T>& p, const T* frame, const PlRect* region, const VaskcamFrameHeader* header) {
+int32_t MeasurePacked(Pipeline<T>& p, const T* frame, int32_t width, int32_t height, const PlRect& r, uint8_t percent) {
+  const uint8_t format = p.pixelFormat;
+  const uint8_t depth = format == PIXELFORMAT_RAW12PACK ? 12 : 10;
+  const PlRect clipped{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
+  // An empty rectangle is the figures' own "bad" case.
+  if (clipped.left >= clipped.right || clipped.top >= clipped.bottom)
+    return AvgIntensityUshort(width, height, r, depth, nullptr);
+  ReadPackedRect(reinterpret_cast<const uint8_t*>(frame), format, width, height, clipped, p.ae.unpacked);
+  const int32_t w = clipped.right - clipped.left, h = clipped.bottom - clipped.top;
+  const PlRect all{0, 0, w, h};
+  if (percent >= 1 && percent <= 99) {
+    p.ae.histogram.resize(size_t{1} << depth);
+    return PeakAverageIntensityUshort(percent, w, h, all, depth, p.ae.unpacked.data(), p.ae.histogram.data());
+  }
+  return AvgIntensityUshort(w, h, all, depth, p.ae.unpacked.data());
+}
+
+// The brightness of the frame's AE rectangle, or -1. `trailer` is the count
+// of bytes the device sent behind the samples: the device's own channel sums
+// are read only when they are among them, any other frame is measured from
+// its pixels.
+template <class T>
+int32_t Measure(Pipeline<T>& p, const T* frame, const PlRect* region, const VaskcamFrameHeader* header,
+                uint32_t trailer) {
   if (p.ae.deviceBrightness) return header != nullptr ? int32_t(std::min<uint32_t>(header->lum, 255)) : -1;
   PlRect whole;
   {
@@ -517,7 +546,11 @@ int32_t Measure(Pipeline<T>& p, const T* frame, const PlRect* region, const Vask
   const uint8_t format = p.pixelFormat;
   // Set by the layer on an application thread while frames run.
   const uint8_t percent = std::atomic_ref<uint8_t>(p.settings.aePercent).load(std::memory_order_relaxed);
-  if (percent >= 1 && percent <= 99 && RawFormat(format)) {
+  const bool peak = percent >= 1 && percent <= 99;
+  // Packed samples are read as such; the 16-bit figures would read them as
+  // pairs of bytes and past the packed frame's end.
+  if (peak && PackedRawFormat(format)) return MeasurePacked(p, frame, width, height, r, percent);
+  if (peak && RawFormat(format)) {
     p.ae.histogram.resize(sizeof(T) == 1 ? 256 : size_t{1} << std::clamp<uint8_t>(p.depth, 8, 16));
     if constexpr (sizeof(T) == 1)
       return PeakAverageIntensityByte(percent, width, height, r, frame,
@@ -526,11 +559,12 @@ int32_t Measure(Pipeline<T>& p, const T* frame, const PlRect* region, const Vask
       return PeakAverageIntensityUshort(percent, width, height, r, p.depth, frame, p.ae.histogram.data());
   }
   const uint64_t flags = p.ModelFlags();
-  if (flags & (MODEL_FLAG_ISP | MODEL_FLAG_RAW12PACK | MODEL_FLAG_RAW10PACK)) {
+  if ((flags & (MODEL_FLAG_ISP | MODEL_FLAG_RAW12PACK | MODEL_FLAG_RAW10PACK)) && trailer >= kDeviceSumsBytes) {
     const ModelRow* row = p.model ? RowOf(p.model) : nullptr;
     const uint8_t depth = row ? uint8_t(row->lut_depth != 0 ? row->lut_depth : row->max_bit_depth) : p.depth;
     return GetAverageIntensityIsp(width, height, r, depth, frame, format, sizeof(T) == 2);
   }
+  if (PackedRawFormat(format)) return MeasurePacked(p, frame, width, height, r, 0);
   if (RawFormat(format)) {
     if constexpr (sizeof(T) == 1)
       return AvgIntensityByte(width, height, r, frame);
@@ -547,8 +581,9 @@ int32_t Measure(Pipeline<T>& p, const T* frame, const PlRect* region, const Vask
 }  // namespace
 
 template <class T>
-int AutoExposure(Pipeline<T>& p, const T* frame, const PlRect* region, const VaskcamFrameHeader* header) {
-  const int32_t brightness = Measure(p, frame, region, header);
+int AutoExposure(Pipeline<T>& p, const T* frame, const PlRect* region, const VaskcamFrameHeader* header,
+                 uint32_t trailer) {
+  const int32_t brightness = Measure(p, frame, region, header, trailer);
   if (brightness < 0) return 0;
   AeEnvironment env;
   env.exposureLimit = p.expoMax;
@@ -573,13 +608,15 @@ int AutoExposure(Pipeline<T>& p, const T* frame, const PlRect* region, const Vas
 
 template <class T>
 void InstallAutoExposure(Pipeline<T>& p) {
-  p.aeController = [&p](const T* frame, const PlRect* region, const VaskcamFrameHeader* header) {
-    return AutoExposure(p, frame, region, header);
+  p.aeController = [&p](const T* frame, const PlRect* region, const VaskcamFrameHeader* header, uint32_t trailer) {
+    return AutoExposure(p, frame, region, header, trailer);
   };
 }
 
-template int AutoExposure<uint8_t>(Pipeline<uint8_t>&, const uint8_t*, const PlRect*, const VaskcamFrameHeader*);
-template int AutoExposure<uint16_t>(Pipeline<uint16_t>&, const uint16_t*, const PlRect*, const VaskcamFrameHeader*);
+template int AutoExposure<uint8_t>(Pipeline<uint8_t>&, const uint8_t*, const PlRect*, const VaskcamFrameHeader*,
+                                   uint32_t);
+template int AutoExposure<uint16_t>(Pipeline<uint16_t>&, const uint16_t*, const PlRect*, const VaskcamFrameHeader*,
+                                    uint32_t);
 template void InstallAutoExposure<uint8_t>(Pipeline<uint8_t>&);
 template void InstallAutoExposure<uint16_t>(Pipeline<uint16_t>&);
 

@@ -45,8 +45,14 @@ int AeControllerStep(PlSettings& s, PlAeControl& ae, const AeEnvironment& env, i
 // The pipeline's controller: measurement, step and the event code (13
 // stable, 14 a once run ended without converging, else 0). With a region
 // the AE rectangle must lie inside it ("bad roi": 0, nothing changes).
+// `trailer` is the count of bytes the device sent behind the samples: a
+// hardware-ISP or packed-raw model's own channel sums are used only when
+// they are among them (USB cameras that measure put them there); frames
+// without them are measured from their pixels, and nothing behind the
+// samples is read.
 template <class T>
-int AutoExposure(Pipeline<T>& p, const T* frame, const PlRect* region, const VaskcamFrameHeader* header);
+int AutoExposure(Pipeline<T>& p, const T* frame, const PlRect* region, const VaskcamFrameHeader* header,
+                 uint32_t trailer);
 
 // Puts AutoExposure in as the pipeline's controller.
 template <class T>

@@ -10,7 +10,8 @@
 namespace bcam {
 
 template <class T>
-void PL_AutoExposure(Pipeline<T>& p, const T* frame, const PlRect* region, const VaskcamFrameHeader* header) {
+void PL_AutoExposure(Pipeline<T>& p, const T* frame, const PlRect* region, const VaskcamFrameHeader* header,
+                     uint32_t trailer) {
   int32_t status0;
   {
     std::lock_guard<std::mutex> lock(p.ae.lock);
@@ -21,7 +22,7 @@ void PL_AutoExposure(Pipeline<T>& p, const T* frame, const PlRect* region, const
   // the grab thread: each is read on its own.
   auto capturing = [](uint8_t& flag) { return std::atomic_ref<uint8_t>(flag).load(std::memory_order_relaxed) != 0; };
   if (capturing(p.ffcCapture) || capturing(p.dfcCapture) || capturing(p.fpncCapture) || !p.aeController) return;
-  const int event = p.aeController(frame, region, header);
+  const int event = p.aeController(frame, region, header, trailer);
   uint32_t time, reportedTime;
   uint16_t gain, reportedGain;
   bool changed;
@@ -51,7 +52,9 @@ void PL_AutoExposure(Pipeline<T>& p, const T* frame, const PlRect* region, const
   if (event != 0 && p.callbacks.event) p.callbacks.event(uint32_t(event), 0, nullptr);
 }
 
-template void PL_AutoExposure<uint8_t>(Pipeline<uint8_t>&, const uint8_t*, const PlRect*, const VaskcamFrameHeader*);
-template void PL_AutoExposure<uint16_t>(Pipeline<uint16_t>&, const uint16_t*, const PlRect*, const VaskcamFrameHeader*);
+template void PL_AutoExposure<uint8_t>(Pipeline<uint8_t>&, const uint8_t*, const PlRect*, const VaskcamFrameHeader*,
+                                       uint32_t);
+template void PL_AutoExposure<uint16_t>(Pipeline<uint16_t>&, const uint16_t*, const PlRect*, const VaskcamFrameHeader*,
+                                        uint32_t);
 
 }  // namespace bcam

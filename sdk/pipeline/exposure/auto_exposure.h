@@ -21,7 +21,10 @@ inline constexpr int kAeEventOnceUnstable = 14;
 // gain are "idle" (a controller that just went idle makes the next frame
 // usable), a change is reported through the exposure callback, and a
 // non-zero controller event through the event callback.
+// `trailer` is the count of bytes the device sent behind the samples
+// (ae_controller.h).
 template <class T>
-void PL_AutoExposure(Pipeline<T>& p, const T* frame, const PlRect* region, const VaskcamFrameHeader* header);
+void PL_AutoExposure(Pipeline<T>& p, const T* frame, const PlRect* region, const VaskcamFrameHeader* header,
+                     uint32_t trailer);
 
 }  // namespace bcam
