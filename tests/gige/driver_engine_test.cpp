@@ -75,12 +75,7 @@ class DriverEngine : public test::StreamRig {
     GigeDriverVersion version;
     std::unique_ptr<GigeDriverDevice> device = Probe(o, s, version);
     if (!device) return BRISOMATCAM_E_NOTIMPL;
-    GigeStartArgs args;
-    args.width = s.width;
-    args.height = s.height;
-    args.pixfmt = s.pixfmt;
-    args.waitPercent = s.waitPercent;
-    args.bufferCount = s.buffers;
+    GigeStartArgs args = ArgsOf(s);
     std::vector<GigeFrameSlot> slots;
     for (uint32_t i = 0; i < s.buffers; ++i) {
       FrontBuffer* b = store_.Record(int(i));
@@ -94,42 +89,18 @@ class DriverEngine : public test::StreamRig {
   }
 
   void Prepare(const test::RigStream& s) {
-    stream_ = s;
-    FrontBufferSizeInput size;
-    size.modelFlags = s.flags;
-    size.format = s.pixfmt;
-    size.width = size.width0 = s.width;
-    size.height = size.height0 = s.height;
-    store_.frontEndLength = s.buffers;
-    ASSERT_EQ(store_.init_frontbuffer(size, 0, false), int(s.buffers));
+    InitStore(s);
     for (uint32_t i = 0; i < s.buffers; ++i) store_.Record(int(i))->data = store_.Record(int(i))->allocation;
-    setup_ = GigeStreamSetup{};
-    setup_.sid = "rig";
-    setup_.ip = "camera";
-    setup_.camera = GigeEndpoint{camIp_, peer_->Port()};
-    setup_.adapter.address = hostIp_;
-    setup_.adapter.prefix = prefix_;
-    setup_.adapter.speed = 1000;
+    setup_ = SetupOf(s);
     setup_.adapter.mac = kAdapterMac;
     setup_.cameraMac = kCameraMac;
     setup_.hsizemode = 1;
-    setup_.session = peer_->session;
-    setup_.hsize = s.hsize;
-    setup_.dsize = s.dsize;
-    setup_.extrabytes = s.extrabytes;
-    setup_.flags = s.flags;
-    setup_.resWidth = s.width;
-    setup_.resHeight = s.height;
     setup_.frames.freeCount = [this] { return store_.free_count(); };
     setup_.frames.acquire = [this](FrontBuffer* want) {
       FrontBuffer* b = store_.get_front(want);
       return b == nullptr ? GigeFrameSlot{} : GigeFrameSlot{b, b->allocation, b->capacity};
     };
     setup_.frames.done = [this](FrontBuffer* b, const GigeFrameEnd& e) { OnFrame(b, e); };
-    setup_.raise = [this](uint32_t e) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      events_.push_back(e);
-    };
   }
 
   // As the camera object does: the buffer is taken from the free list (a
@@ -156,10 +127,6 @@ class DriverEngine : public test::StreamRig {
   std::vector<DriverFrame> Frames() {
     std::lock_guard<std::mutex> lock(mutex_);
     return frames_;
-  }
-  std::vector<uint32_t> Raised() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return events_;
   }
   // Waits (real time) until `n` frames arrived.
   bool AwaitFrames(size_t n, int64_t ms = 5000) {
@@ -203,7 +170,6 @@ class DriverEngine : public test::StreamRig {
  private:
   std::mutex mutex_;
   std::vector<DriverFrame> frames_;
-  std::vector<uint32_t> events_;
 };
 
 constexpr uint64_t kFour = MODEL_FLAG_GIGE | MODEL_FLAG_GIGE_FOUR_SOCKETS;
@@ -446,7 +412,7 @@ TEST_F(DriverEngine, MessagesOfTheArea) {
   EXPECT_TRUE(log.Has("loopdrv: fatal, maybe disabled for this NIC"));
   EXPECT_TRUE(log.Has("loopdrv: fatal, status = 0x12345678"));
   EXPECT_TRUE(log.Has("loopdrv: bad type = 7"));
-  EXPECT_EQ(Raised(), std::vector<uint32_t>{0x80000001u}) << "one fatal event, the frames go on";
+  EXPECT_EQ(Events(), std::vector<uint32_t>{0x80000001u}) << "one fatal event, the frames go on";
   const std::vector<DriverFrame> f = Frames();
   ASSERT_EQ(f.size(), 2u);
   EXPECT_EQ(f[1].bytes, Frame(2));
@@ -648,7 +614,7 @@ TEST_F(DriverEngine, FailingWaitsRaiseOnceAndStopReturns) {
   ASSERT_GE(Requests(kDrvWait).size(), 5u);
   drv_->Stop();
   EXPECT_EQ(log.Count("loopdrv: errno = 31"), 1);
-  EXPECT_EQ(Raised(), std::vector<uint32_t>{0x80000001u});
+  EXPECT_EQ(Events(), std::vector<uint32_t>{0x80000001u});
 }
 
 // A driver that never answers the wait: the stop cancels it and returns;

@@ -224,9 +224,8 @@ class StreamRig : public testing::Test {
 #endif
   }
 
-  // Starts the engine the flags choose (four sockets with bit 48) and waits
-  // for its start packet.
-  void Start(const RigStream& s) {
+  // The front buffers of `s`, each buffer's memory its allocation.
+  void InitStore(const RigStream& s) {
     stream_ = s;
     FrontBufferSizeInput size;
     size.modelFlags = s.flags;
@@ -239,6 +238,10 @@ class StreamRig : public testing::Test {
       b->data = b->allocation;
       b->pixelFormat = stream_.pixfmt;
     };
+  }
+  // The engine's setup for `s` against the rig's camera, events recorded
+  // (the frame callables are the caller's).
+  GigeStreamSetup SetupOf(const RigStream& s) {
     GigeStreamSetup setup;
     setup.sid = "rig";
     setup.ip = "camera";
@@ -254,20 +257,33 @@ class StreamRig : public testing::Test {
     setup.flags2 = s.flags2;
     setup.resWidth = s.width;
     setup.resHeight = s.height;
-    setup.frames = GigeFrameCallbacksOf({[this] { return store_.free_count(); },
-                                         [this](FrontBuffer* b) { return store_.get_front(b); },
-                                         [this](FrontBuffer* b, uint32_t n, bool driver) { Done(b, n, driver); }});
     setup.raise = [this](uint32_t e) {
       std::lock_guard<std::mutex> lock(mutex_);
       events_.push_back(e);
     };
     setup.random = s.random;
+    return setup;
+  }
+  static GigeStartArgs ArgsOf(const RigStream& s) {
     GigeStartArgs args;
     args.width = s.width;
     args.height = s.height;
     args.pixfmt = s.pixfmt;
     args.waitPercent = s.waitPercent;
     args.bufferCount = s.buffers;
+    return args;
+  }
+
+  // Starts the engine the flags choose (four sockets with bit 48) and waits
+  // for its start packet.
+  void Start(const RigStream& s) {
+    InitStore(s);
+    if (HasFatalFailure()) return;
+    GigeStreamSetup setup = SetupOf(s);
+    setup.frames = GigeFrameCallbacksOf({[this] { return store_.free_count(); },
+                                         [this](FrontBuffer* b) { return store_.get_front(b); },
+                                         [this](FrontBuffer* b, uint32_t n, bool driver) { Done(b, n, driver); }});
+    const GigeStartArgs args = ArgsOf(s);
     const bool four = (s.flags & MODEL_FLAG_GIGE_FOUR_SOCKETS) != 0;
     if (four)
       engine_ = std::make_unique<GEng4>(std::move(setup), args);
