@@ -150,6 +150,11 @@ HRESULT CCamera::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (iid == IID_ISpecifyPropertyPages) return GetInterface(static_cast<ISpecifyPropertyPages*>(this), out);
   if (iid == IID_IAMFilterMiscFlags) return GetInterface(static_cast<IAMFilterMiscFlags*>(this), out);
   if (iid == IID_IAdvanced) return GetInterface(static_cast<IAdvanced*>(this), out);
+  if (iid == IID_IPageHost) return GetInterface(static_cast<IPageHost*>(this), out);
+  // The pages' camera interfaces: the opened camera's own.
+  if (HVaskcam camera = Camera(); camera && (iid == reinterpret_cast<const IID&>(IID_ICam) ||
+                                             iid == reinterpret_cast<const IID&>(IID_IStillImage)))
+    return CamOf(camera)->QueryInterface(reinterpret_cast<const Guid&>(iid), out);
   return CSource::NonDelegatingQueryInterface(iid, out);
 }
 

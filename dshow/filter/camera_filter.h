@@ -16,12 +16,17 @@
 #include "filter/class_ids.h"
 #include "filter/opened_cameras.h"
 #include "filter/sample_times.h"
+#include "pages/page_host.h"
 
 namespace bcam::dshow {
 
 class CPushPinQel;
 
-class CCamera : public CSource, public ISpecifyPropertyPages, public IAMFilterMiscFlags, public IAdvanced {
+class CCamera : public CSource,
+                public ISpecifyPropertyPages,
+                public IAMFilterMiscFlags,
+                public IAdvanced,
+                public IPageHost {
  public:
   // `outer`: an outer unknown, or (below kPositionLimit) the camera position
   // for the generic class. `result` receives the construction's failure.
@@ -41,6 +46,13 @@ class CCamera : public CSource, public ISpecifyPropertyPages, public IAMFilterMi
   // IAdvanced
   HRESULT STDMETHODCALLTYPE get_CameraTime(int* on) override;
   HRESULT STDMETHODCALLTYPE put_CameraTime(int on) override;
+  // IPageHost: what the property pages reach of the filter.
+  HVaskcam STDMETHODCALLTYPE CameraHandle() override { return Camera(); }
+  HWND STDMETHODCALLTYPE EventWindow() override { return eventWindow_.load(); }
+  void STDMETHODCALLTYPE SetEventWindow(HWND window, UINT message) override {
+    eventMessage_ = message;
+    eventWindow_ = window;
+  }
 
   // The pins' streaming threads: the first start starts the camera (false
   // when it does not start), the last end stops it.
