@@ -9,7 +9,7 @@
 #include "capi/open/open_camera.h"
 #include "entry/instance_ids.h"
 #include "filter/page_list.h"
-#include "filter/preview_pin.h"
+#include "filter/camera_pin.h"
 #include "filter/video_types.h"
 #include "foundation/log/log.h"
 #include "settings/user_settings.h"
@@ -58,6 +58,7 @@ CCamera::CCamera(int index, IUnknown* outer, unsigned position, HRESULT* result)
 CCamera::~CCamera() {
   DeletePins();
   preview_ = nullptr;
+  still_ = nullptr;
   OpenedCameraMap& map = OpenedCameraMap::Instance();
   std::lock_guard<std::mutex> hold(map.Lock());
   holder_.reset();
@@ -113,6 +114,15 @@ void CCamera::CreatePins(unsigned position, HRESULT* result) {
       return;
     }
     AddPin(preview_);
+    IStillImage* still = SubInterface<IStillImage>(camera, bcam::IID_IStillImage);
+    if (still && still->get_StillResolutionNumber() > 0) {
+      still_ = new (std::nothrow) CStillPinQel(&pinResult, this);
+      if (!still_) {
+        *result = E_OUTOFMEMORY;
+        return;
+      }
+      AddPin(still_);
+    }
     return;
   }
   if (SUCCEEDED(*result)) *result = kNoDevice;
@@ -150,7 +160,8 @@ HRESULT CCamera::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (iid == IID_ISpecifyPropertyPages) return GetInterface(static_cast<ISpecifyPropertyPages*>(this), out);
   if (iid == IID_IAMFilterMiscFlags) return GetInterface(static_cast<IAMFilterMiscFlags*>(this), out);
   if (iid == IID_IAdvanced) return GetInterface(static_cast<IAdvanced*>(this), out);
-  if (iid == IID_IPageHost) return GetInterface(static_cast<IPageHost*>(this), out);
+  if (iid == IID_IAMVideoControl) return GetInterface(static_cast<IAMVideoControl*>(this), out);
+  if (iid == IID_IFilterPages) return GetInterface(static_cast<IFilterPages*>(this), out);
   // The pages' camera interfaces: the opened camera's own.
   if (HVaskcam camera = Camera(); camera && (iid == reinterpret_cast<const IID&>(IID_ICam) ||
                                              iid == reinterpret_cast<const IID&>(IID_IStillImage)))
@@ -185,6 +196,48 @@ HRESULT CCamera::get_CameraTime(int* on) {
 
 HRESULT CCamera::put_CameraTime(int on) {
   cameraTime_ = on;
+  return S_OK;
+}
+
+HRESULT CCamera::GetCaps(IPin*, LONG* flags) {
+  if (!flags) return E_POINTER;
+  HVaskcam camera = Camera();
+  IStillImage* still = camera ? SubInterface<IStillImage>(camera, bcam::IID_IStillImage) : nullptr;
+  *flags = still && still->get_StillResolutionNumber() > 0 ? VideoControlFlag_Trigger : 0;
+  return S_OK;
+}
+
+HRESULT CCamera::SetMode(IPin* pin, LONG mode) {
+  if ((mode & VideoControlFlag_Trigger) == 0) return S_OK;
+  if (!Camera()) return E_UNEXPECTED;
+  if (!pin || !still_ || pin != static_cast<IPin*>(still_)) return E_FAIL;
+  stillTrigger_.Set();
+  return S_OK;
+}
+
+HRESULT CCamera::GetMode(IPin*, LONG* mode) {
+  if (!mode) return E_POINTER;
+  *mode = 0;
+  return S_OK;
+}
+
+HRESULT CCamera::get_EventWindow(HWND* window, UINT* message) {
+  if (!window || !message) return E_POINTER;
+  *window = eventWindow_.load();
+  *message = eventMessage_.load();
+  return S_OK;
+}
+
+HRESULT CCamera::put_EventWindow(HWND window, UINT message) {
+  // The message first: the callback reads the window, then the message.
+  eventMessage_ = message;
+  eventWindow_ = window;
+  return S_OK;
+}
+
+HRESULT CCamera::get_TempTint(int* on) {
+  if (!on) return E_POINTER;
+  *on = tempTint_ ? 1 : 0;
   return S_OK;
 }
 

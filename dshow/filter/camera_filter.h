@@ -13,20 +13,22 @@
 #include <string>
 
 #include "base/source.h"
+#include "port/event.h"
 #include "filter/class_ids.h"
 #include "filter/opened_cameras.h"
+#include "filter/page_hooks.h"
 #include "filter/sample_times.h"
-#include "pages/page_host.h"
 
 namespace bcam::dshow {
 
-class CPushPinQel;
+class CCameraPin;
 
 class CCamera : public CSource,
                 public ISpecifyPropertyPages,
                 public IAMFilterMiscFlags,
                 public IAdvanced,
-                public IPageHost {
+                public IAMVideoControl,
+                public IFilterPages {
  public:
   // `outer`: an outer unknown, or (below kPositionLimit) the camera position
   // for the generic class. `result` receives the construction's failure.
@@ -46,13 +48,19 @@ class CCamera : public CSource,
   // IAdvanced
   HRESULT STDMETHODCALLTYPE get_CameraTime(int* on) override;
   HRESULT STDMETHODCALLTYPE put_CameraTime(int on) override;
-  // IPageHost: what the property pages reach of the filter.
+  // IAMVideoControl: the still trigger (the mode's trigger bit on the still
+  // pin releases one still sample).
+  HRESULT STDMETHODCALLTYPE GetCaps(IPin* pin, LONG* flags) override;
+  HRESULT STDMETHODCALLTYPE SetMode(IPin* pin, LONG mode) override;
+  HRESULT STDMETHODCALLTYPE GetMode(IPin* pin, LONG* mode) override;
+  HRESULT STDMETHODCALLTYPE GetCurrentActualFrameRate(IPin*, LONGLONG*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetMaxAvailableFrameRate(IPin*, LONG, SIZE, LONGLONG*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetFrameRateList(IPin*, LONG, SIZE, LONG*, LONGLONG**) override { return E_NOTIMPL; }
+  // IFilterPages
+  HRESULT STDMETHODCALLTYPE get_EventWindow(HWND* window, UINT* message) override;
+  HRESULT STDMETHODCALLTYPE put_EventWindow(HWND window, UINT message) override;
   HVaskcam STDMETHODCALLTYPE CameraHandle() override { return Camera(); }
-  HWND STDMETHODCALLTYPE EventWindow() override { return eventWindow_.load(); }
-  void STDMETHODCALLTYPE SetEventWindow(HWND window, UINT message) override {
-    eventMessage_ = message;
-    eventWindow_ = window;
-  }
+  HRESULT STDMETHODCALLTYPE get_TempTint(int* on) override;
 
   // The pins' streaming threads: the first start starts the camera (false
   // when it does not start), the last end stops it.
@@ -68,6 +76,11 @@ class CCamera : public CSource,
   HRESULT OutputSize(uint32_t& w, uint32_t& h);
   bool CameraTimeOn() const { return cameraTime_ != 0; }
   SampleClock& Clock() { return clock_; }
+  // Set to release one still sample (auto-reset: triggers while the still
+  // pin is not waiting count as one).
+  port::Event& StillTrigger() { return stillTrigger_; }
+  CCameraPin* PreviewPin() const { return preview_; }
+  CCameraPin* StillPin() const { return still_; }
   const std::wstring& CameraId() const { return cameraId_; }
 
  private:
@@ -80,7 +93,9 @@ class CCamera : public CSource,
   bool tempTint_ = true;
   std::atomic<HWND> eventWindow_{nullptr};
   std::atomic<UINT> eventMessage_{0};
-  CPushPinQel* preview_ = nullptr;
+  CCameraPin* preview_ = nullptr;
+  CCameraPin* still_ = nullptr;
+  port::Event stillTrigger_{port::Event::Mode::Auto, false};
   unsigned position_ = 0;
   std::atomic<int> cameraTime_{1};
   int activePins_ = 0;

@@ -67,7 +67,7 @@ HRESULT CMuiPropertyPage::OnConnect(IUnknown* object) {
   if (host_) host_->Release();
   host_ = nullptr;
   // The filter itself also stays alive while the page holds its camera.
-  object->QueryInterface(IID_IPageHost, reinterpret_cast<void**>(&host_));
+  object->QueryInterface(IID_IFilterPages, reinterpret_cast<void**>(&host_));
   active_ = false;
   return S_OK;
 }
@@ -84,13 +84,20 @@ HRESULT CMuiPropertyPage::OnActivate() {
   winshared::InitTranslation(langId_);
   if (winshared::TranslationActive()) ::EnumChildWindows(dialog_, winshared::TranslateChildProc, 0);
   InitPage();
-  if (notify_ && host_ && !host_->EventWindow()) host_->SetEventWindow(dialog_, kEventMessage);
+  if (notify_ && RegisteredWindow() == nullptr && host_) host_->put_EventWindow(dialog_, kEventMessage);
   active_ = true;
   return S_OK;
 }
 
+HWND CMuiPropertyPage::RegisteredWindow() const {
+  HWND window = nullptr;
+  UINT message = 0;
+  if (!host_ || FAILED(host_->get_EventWindow(&window, &message))) return nullptr;
+  return window;
+}
+
 HRESULT CMuiPropertyPage::OnDeactivate() {
-  if (notify_ && host_ && dialog_ && host_->EventWindow() == dialog_) host_->SetEventWindow(nullptr, 0);
+  if (notify_ && dialog_ && host_ && RegisteredWindow() == dialog_) host_->put_EventWindow(nullptr, 0);
   active_ = false;
   return S_OK;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "camera/object/icam.h"
+#include "filter/page_hooks.h"
 #include "pages/base_property_page.h"
 #include "pages/page_host.h"
 
@@ -54,7 +55,10 @@ class CMuiPropertyPage : public CBasePropertyPage, public CMuiLangID {
   ICam* camera_ = nullptr;
 
  private:
-  IPageHost* host_ = nullptr;
+  // The window the filter posts its events to (null: none or no filter).
+  HWND RegisteredWindow() const;
+
+  IFilterPages* host_ = nullptr;
 };
 
 }  // namespace bcam::dshow

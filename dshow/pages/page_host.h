@@ -1,10 +1,8 @@
-// The filter as its property pages reach it beyond the forwarded camera
-// interfaces: the SDK camera handle (for the queries those interfaces do not
-// carry) and the one event window the camera's events are posted to.
+// The messages the property pages exchange: the filter's camera-event
+// message with its relayed codes, and the page-to-page notices.
 #pragma once
 
 #include "base/com_headers.h"
-#include "brisomatcam.h"
 
 namespace bcam::dshow {
 
@@ -19,14 +17,5 @@ inline constexpr UINT kExposureMayChange = 0xA759;
 inline constexpr UINT kFormatChanged = 0xA760;
 inline constexpr UINT kSamplingChanged = 0xA761;
 inline constexpr UINT kLowNoiseChanged = 0xA762;
-
-struct IPageHost : public IUnknown {
-  // The opened SDK camera, or null.
-  virtual HVaskcam STDMETHODCALLTYPE CameraHandle() = 0;
-  virtual HWND STDMETHODCALLTYPE EventWindow() = 0;
-  // `window` receives `message` with the event code as wParam (none: null, 0).
-  virtual void STDMETHODCALLTYPE SetEventWindow(HWND window, UINT message) = 0;
-};
-extern const IID IID_IPageHost;
 
 }  // namespace bcam::dshow

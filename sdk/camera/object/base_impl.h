@@ -375,6 +375,12 @@ class BaseImpl : public ImplBase,
   // does not fit the sample (the frame is released, nothing is written).
   HRESULT pull_ax(const AxSample& sample, const port::Event* wake, uint64_t* stamp);
   uint32_t axPulled = 0;  // frames written by pull_ax (the host's thread only)
+  // One still at the selected still resolution into `sample`, taken on the
+  // caller's thread with the grab thread parked: 0 written, 1 none (the
+  // read ended without a frame, or at `wake`), BRISOMATCAM_E_FAIL when the grab
+  // cannot be interrupted, the still does not fit the sample (nothing is
+  // written) or the capture failed (a grab error: the threads stop).
+  HRESULT pull_axstill(const AxSample& sample, const port::Event* wake);
 
   // ---- Delivery (delivery.cpp) ----
   // The pipeline thread's hand-over of one filled front buffer.

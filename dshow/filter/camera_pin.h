@@ -1,7 +1,11 @@
-// CPushPinQel: the preview pin. Its streaming thread takes each frame from
-// the SDK camera straight into the sample (pull_ax), stamps it and delivers
-// it; it offers the camera's preview resolutions as RGB24 types and answers
-// IAMStreamConfig, IKsPropertySet (the capture category) and IAdvanced.
+// The filter's two output pins over one base: the preview pin (CPushPinQel),
+// whose streaming thread takes each frame from the SDK camera straight into
+// the sample (pull_ax) and stamps it, and the still pin (CStillPinQel),
+// whose thread waits for the filter's still trigger and takes one still
+// into the sample (pull_axstill). Both offer the camera's preview
+// resolutions as RGB24 types and answer IAMStreamConfig, IKsPropertySet
+// (their category) and IAdvanced; the still pin's formats are the still
+// resolutions.
 #pragma once
 
 #include "base/source.h"
@@ -11,9 +15,9 @@ namespace bcam::dshow {
 
 class CCamera;
 
-class CPushPinQel : public CSourceStream, public IAMStreamConfig, public IKsPropertySet, public IAdvanced {
+class CCameraPin : public CSourceStream, public IAMStreamConfig, public IKsPropertySet, public IAdvanced {
  public:
-  CPushPinQel(HRESULT* result, CCamera* filter);
+  CCameraPin(HRESULT* result, CCamera* filter, bool still);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     return CSourceStream::QueryInterface(iid, out);
@@ -44,6 +48,11 @@ class CPushPinQel : public CSourceStream, public IAMStreamConfig, public IKsProp
   HRESULT STDMETHODCALLTYPE get_CameraTime(int* on) override;
   HRESULT STDMETHODCALLTYPE put_CameraTime(int on) override;
 
+  bool IsStill() const { return still_; }
+  // The thread's pause and run commands (no thread: nothing).
+  void PauseThread();
+  void RunThread();
+
  protected:
   HRESULT FillBuffer(IMediaSample* sample) override;
   HRESULT OnThreadCreate() override;
@@ -51,10 +60,33 @@ class CPushPinQel : public CSourceStream, public IAMStreamConfig, public IKsProp
   HRESULT DoBufferProcessingLoop() override;
 
  private:
-  // The frame into `sample` and its times: 0 written, 1 none now, else the
+  // The frame (or the still) into `sample`: 0 written, 1 none now, else the
   // stream's error.
   HRESULT PullInto(IMediaSample* sample);
+  HRESULT PullPreview(IMediaSample* sample, BYTE* data);
+  HRESULT PullStill(IMediaSample* sample, BYTE* data);
+  // The size a type must have: the current output size (preview) or the
+  // still size.
+  HRESULT WantedSize(uint32_t& w, uint32_t& h);
+  // The current index and count of the pin's resolution list.
+  HRESULT CurrentIndex(unsigned& index);
+  int ListCount();
+  HRESULT ListSize(int i, int& w, int& h);
+  HRESULT SelectIndex(unsigned index);
+  bool& FormatFixed();
+
   CCamera* camera_;
+  const bool still_;
+};
+
+class CPushPinQel : public CCameraPin {
+ public:
+  CPushPinQel(HRESULT* result, CCamera* filter) : CCameraPin(result, filter, false) {}
+};
+
+class CStillPinQel : public CCameraPin {
+ public:
+  CStillPinQel(HRESULT* result, CCamera* filter) : CCameraPin(result, filter, true) {}
 };
 
 }  // namespace bcam::dshow

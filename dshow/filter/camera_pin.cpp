@@ -1,4 +1,4 @@
-#include "filter/preview_pin.h"
+#include "filter/camera_pin.h"
 
 #include <dvdmedia.h>
 
@@ -13,48 +13,101 @@
 namespace bcam::dshow {
 
 namespace {
-constexpr long kPreviewBuffers = 3;
 constexpr LONGLONG kSlowestFrame = 10000000;  // one frame a second, 100-ns units
+// How often the still pin's wait for its trigger looks at its commands.
+constexpr int64_t kTriggerLookMs = 5;
+
+IStillImage* StillOf(HVaskcam camera) { return SubInterface<IStillImage>(camera, bcam::IID_IStillImage); }
 }  // namespace
 
-CPushPinQel::CPushPinQel(HRESULT* result, CCamera* filter)
-    : CSourceStream(L"BrisomatCamPreview", result, filter, L"Preview"), camera_(filter) {}
+CCameraPin::CCameraPin(HRESULT* result, CCamera* filter, bool still)
+    : CSourceStream(still ? L"BrisomatCamStill" : L"BrisomatCamPreview", result, filter,
+                    still ? L"~Still" : L"Preview"),
+      camera_(filter),
+      still_(still) {}
 
-HRESULT CPushPinQel::NonDelegatingQueryInterface(REFIID iid, void** out) {
+HRESULT CCameraPin::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
   if (iid == IID_IAMStreamConfig) return GetInterface(static_cast<IAMStreamConfig*>(this), out);
   if (iid == IID_IKsPropertySet) return GetInterface(static_cast<IKsPropertySet*>(this), out);
   if (iid == IID_IAdvanced) return GetInterface(static_cast<IAdvanced*>(this), out);
+  // The pages bound to a pin reach its filter.
+  if (iid == IID_IFilterPages) return GetInterface(static_cast<IFilterPages*>(camera_), out);
   return CSourceStream::NonDelegatingQueryInterface(iid, out);
 }
 
-HRESULT CPushPinQel::GetMediaType(int position, CMediaType* mt) {
+bool& CCameraPin::FormatFixed() { return still_ ? camera_->Holder()->stillFixed : camera_->Holder()->previewFixed; }
+
+HRESULT CCameraPin::CurrentIndex(unsigned& index) {
+  HVaskcam camera = camera_->Camera();
+  if (!still_) return Brisomatcam_get_eSize(camera, &index);
+  IStillImage* s = StillOf(camera);
+  return s ? s->get_eStillSize(&index) : E_UNEXPECTED;
+}
+
+int CCameraPin::ListCount() {
+  HVaskcam camera = camera_->Camera();
+  if (!still_) return Brisomatcam_get_ResolutionNumber(camera);
+  IStillImage* s = StillOf(camera);
+  return s ? s->get_StillResolutionNumber() : 0;
+}
+
+HRESULT CCameraPin::ListSize(int i, int& w, int& h) {
+  HVaskcam camera = camera_->Camera();
+  if (!still_) return Brisomatcam_get_Resolution(camera, unsigned(i), &w, &h);
+  IStillImage* s = StillOf(camera);
+  return s ? s->get_StillResolution(unsigned(i), &w, &h) : E_UNEXPECTED;
+}
+
+HRESULT CCameraPin::SelectIndex(unsigned index) {
+  HVaskcam camera = camera_->Camera();
+  if (!still_) return Brisomatcam_put_eSize(camera, index);
+  IStillImage* s = StillOf(camera);
+  return s ? s->put_eStillSize(index) : E_UNEXPECTED;
+}
+
+HRESULT CCameraPin::WantedSize(uint32_t& w, uint32_t& h) {
+  HVaskcam camera = camera_->Camera();
+  if (!still_ || !camera) return camera_->OutputSize(w, h);
+  IStillImage* s = StillOf(camera);
+  if (!s) return E_UNEXPECTED;
+  int sw = 0, sh = 0;
+  const HRESULT hr = s->get_StillSize(&sw, &sh);
+  if (FAILED(hr)) return hr;
+  w = uint32_t(sw);
+  h = uint32_t(sh);
+  return S_OK;
+}
+
+HRESULT CCameraPin::GetMediaType(int position, CMediaType* mt) {
   if (!mt) return E_POINTER;
   if (position < 0) return E_INVALIDARG;
   HVaskcam camera = camera_->Camera();
   if (!camera) return position == 0 ? camera_->BuildMediaType(0, true, mt) : E_INVALIDARG;
   int index = position;
-  if (camera_->Holder()->previewFixed) {
+  if (FormatFixed()) {
     if (position != 0) return VFW_S_NO_MORE_ITEMS;
     unsigned current = 0;
-    const HRESULT hr = Brisomatcam_get_eSize(camera, &current);
+    const HRESULT hr = CurrentIndex(current);
     if (FAILED(hr)) return hr;
     index = int(current);
   }
-  return camera_->BuildMediaType(index, true, mt);
+  // The still pin offers the preview list at full size; its check takes
+  // only the still size.
+  return camera_->BuildMediaType(index, !still_, mt);
 }
 
-HRESULT CPushPinQel::CheckMediaType(const CMediaType* mt) {
+HRESULT CCameraPin::CheckMediaType(const CMediaType* mt) {
   HRESULT hr = CheckRgb24Type(mt);
   if (FAILED(hr)) return hr;
   uint32_t w = 0, h = 0;
-  hr = camera_->OutputSize(w, h);
+  hr = WantedSize(w, h);
   if (FAILED(hr)) return hr;
   const BITMAPINFOHEADER* bmp = BitmapOf(*mt);
   return bmp->biWidth == LONG(w) && (bmp->biHeight == LONG(h) || bmp->biHeight == -LONG(h)) ? S_OK : E_INVALIDARG;
 }
 
-HRESULT CPushPinQel::SetMediaType(const CMediaType* mt) {
+HRESULT CCameraPin::SetMediaType(const CMediaType* mt) {
   HRESULT hr = CheckRgb24Type(mt);
   if (FAILED(hr)) return hr;
   const BITMAPINFOHEADER* bmp = BitmapOf(*mt);
@@ -64,35 +117,41 @@ HRESULT CPushPinQel::SetMediaType(const CMediaType* mt) {
     return CSourceStream::SetMediaType(mt);
   }
   unsigned current = 0;
-  hr = Brisomatcam_get_eSize(camera, &current);
+  hr = CurrentIndex(current);
   if (FAILED(hr)) return hr;
-  const int count = Brisomatcam_get_ResolutionNumber(camera);
+  const int count = ListCount();
   int match = -1;
   for (int i = 0; i < count && match < 0; ++i) {
     uint32_t w = 0, h = 0;
-    if (unsigned(i) == current) {
+    if (!still_ && unsigned(i) == current) {
       if (FAILED(camera_->OutputSize(w, h))) continue;
     } else {
       int rw = 0, rh = 0;
-      if (FAILED(Brisomatcam_get_Resolution(camera, unsigned(i), &rw, &rh))) continue;
+      if (FAILED(ListSize(i, rw, rh))) continue;
       w = uint32_t(rw);
       h = uint32_t(rh);
     }
     if (bmp->biWidth == LONG(w) && bmp->biHeight == LONG(h)) match = i;
   }
   if (match < 0) return E_INVALIDARG;
-  if (unsigned(match) != current) {
-    if (camera_->Holder()->previewFixed) return E_INVALIDARG;
-    hr = Brisomatcam_put_eSize(camera, unsigned(match));
+  if (still_) {
+    // A fixed still format takes only its own size.
+    if (FormatFixed() && unsigned(match) != current) return E_INVALIDARG;
+    hr = SelectIndex(unsigned(match));
+    if (FAILED(hr)) return hr;
+  } else if (unsigned(match) != current) {
+    if (FormatFixed()) return E_INVALIDARG;
+    hr = SelectIndex(unsigned(match));
     if (FAILED(hr)) return hr;
   }
   return CSourceStream::SetMediaType(mt);
 }
 
-HRESULT CPushPinQel::DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTIES* request) {
+HRESULT CCameraPin::DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTIES* request) {
   if (!alloc || !request) return E_POINTER;
+  if (still_ && !camera_->Camera()) return E_UNEXPECTED;
   CAutoLock lock(camera_->StateLock());
-  if (request->cBuffers == 0) request->cBuffers = kPreviewBuffers;
+  if (request->cBuffers == 0) request->cBuffers = still_ ? 1 : 3;
   request->cbBuffer = LONG(BitmapOf(CurrentMediaType())->biSizeImage);
   ALLOCATOR_PROPERTIES actual = {};
   const HRESULT hr = alloc->SetProperties(request, &actual);
@@ -100,7 +159,7 @@ HRESULT CPushPinQel::DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTIES
   return actual.cbBuffer < request->cbBuffer ? E_FAIL : S_OK;
 }
 
-HRESULT CPushPinQel::Active() {
+HRESULT CCameraPin::Active() {
   const HRESULT hr = CSourceStream::Active();
   if (FAILED(hr)) {
     // The thread that failed to start its stream is joined, so that the
@@ -113,19 +172,22 @@ HRESULT CPushPinQel::Active() {
   return hr;
 }
 
-HRESULT CPushPinQel::OnThreadCreate() { return camera_->StartStreaming() ? S_OK : E_FAIL; }
+HRESULT CCameraPin::OnThreadCreate() { return camera_->StartStreaming() ? S_OK : E_FAIL; }
 
-HRESULT CPushPinQel::OnThreadDestroy() {
+HRESULT CCameraPin::OnThreadDestroy() {
   camera_->StopStreaming();
   return S_OK;
 }
 
-HRESULT CPushPinQel::PullInto(IMediaSample* sample) {
-  HVaskcam camera = camera_->Camera();
-  if (!camera) return E_FAIL;
-  if (!sample) return E_POINTER;
-  BYTE* data = nullptr;
-  if (FAILED(sample->GetPointer(&data))) return E_POINTER;
+void CCameraPin::PauseThread() {
+  if (ThreadExists()) CallWorker(CMD_PAUSE);
+}
+
+void CCameraPin::RunThread() {
+  if (ThreadExists()) CallWorker(CMD_RUN);
+}
+
+HRESULT CCameraPin::PullPreview(IMediaSample* sample, BYTE* data) {
   const BITMAPINFOHEADER* bmp = BitmapOf(CurrentMediaType());
   AxSample target;
   target.data = data;
@@ -133,19 +195,47 @@ HRESULT CPushPinQel::PullInto(IMediaSample* sample) {
   target.width = uint32_t(bmp->biWidth);
   target.height = uint32_t(bmp->biHeight < 0 ? -bmp->biHeight : bmp->biHeight);
   uint64_t stamp = 0;
-  const HRESULT hr = static_cast<BaseImpl*>(CamOf(camera))->pull_ax(target, &RequestEvent(), &stamp);
+  auto* cam = static_cast<BaseImpl*>(CamOf(camera_->Camera()));
+  const HRESULT hr = cam->pull_ax(target, &RequestEvent(), &stamp);
   if (hr != 0) return hr;
   REFERENCE_TIME start = 0, end = 0;
   camera_->Clock().Next(camera_->CameraTimeOn(), stamp, ::GetTickCount(), start, end);
   sample->SetTime(&start, &end);
-  sample->SetSyncPoint(TRUE);
   sample->SetActualDataLength(LONG(DibBytes(target.width, target.height)));
   return 0;
 }
 
-HRESULT CPushPinQel::FillBuffer(IMediaSample* sample) { return PullInto(sample); }
+HRESULT CCameraPin::PullStill(IMediaSample* sample, BYTE* data) {
+  // One trigger releases one still; a command ends the wait.
+  port::Event& trigger = camera_->StillTrigger();
+  while (!trigger.Wait(kTriggerLookMs)) {
+    if (RequestEvent().IsSet()) return 1;
+  }
+  const BITMAPINFOHEADER* bmp = BitmapOf(CurrentMediaType());
+  AxSample target;
+  target.data = data;
+  target.length = uint32_t(sample->GetSize());
+  auto* cam = static_cast<BaseImpl*>(CamOf(camera_->Camera()));
+  const HRESULT hr = cam->pull_axstill(target, &RequestEvent());
+  if (hr != 0) return hr;
+  const LONG h = bmp->biHeight < 0 ? -bmp->biHeight : bmp->biHeight;
+  sample->SetActualDataLength(LONG(DibBytes(uint32_t(bmp->biWidth), uint32_t(h))));
+  return 0;
+}
 
-HRESULT CPushPinQel::DoBufferProcessingLoop() {
+HRESULT CCameraPin::PullInto(IMediaSample* sample) {
+  if (!camera_->Camera()) return E_FAIL;
+  if (!sample) return E_POINTER;
+  BYTE* data = nullptr;
+  if (FAILED(sample->GetPointer(&data))) return E_POINTER;
+  const HRESULT hr = still_ ? PullStill(sample, data) : PullPreview(sample, data);
+  if (hr == 0) sample->SetSyncPoint(TRUE);
+  return hr;
+}
+
+HRESULT CCameraPin::FillBuffer(IMediaSample* sample) { return PullInto(sample); }
+
+HRESULT CCameraPin::DoBufferProcessingLoop() {
   for (;;) {
     DWORD cmd = 0;
     if (CheckRequest(&cmd)) {
@@ -175,7 +265,7 @@ HRESULT CPushPinQel::DoBufferProcessingLoop() {
     }
     sample->Release();
     if (hr == 1) {
-      ::Sleep(1);
+      if (!still_) ::Sleep(1);
       continue;
     }
     BCAM_LOG_ERROR("DoBufferProcessingLoop", "hr = 0x%08x", unsigned(hr));
@@ -185,52 +275,51 @@ HRESULT CPushPinQel::DoBufferProcessingLoop() {
   }
 }
 
-HRESULT CPushPinQel::SetFormat(AM_MEDIA_TYPE* mt) {
+HRESULT CCameraPin::SetFormat(AM_MEDIA_TYPE* mt) {
   HRESULT hr = CheckRgb24Type(mt);
   if (FAILED(hr)) return hr;
   const BITMAPINFOHEADER* bmp = BitmapOf(*mt);
   HVaskcam camera = camera_->Camera();
   if (!camera) return bmp->biWidth == 320 && bmp->biHeight == 240 ? S_OK : E_INVALIDARG;
-  const int count = Brisomatcam_get_ResolutionNumber(camera);
+  const int count = ListCount();
   int match = -1;
   for (int i = 0; i < count && match < 0; ++i) {
     int w = 0, h = 0;
-    if (SUCCEEDED(Brisomatcam_get_Resolution(camera, unsigned(i), &w, &h)) && bmp->biWidth == w && bmp->biHeight == h)
-      match = i;
+    if (SUCCEEDED(ListSize(i, w, h)) && bmp->biWidth == w && bmp->biHeight == h) match = i;
   }
   if (match < 0) return E_INVALIDARG;
   unsigned current = 0;
-  hr = Brisomatcam_get_eSize(camera, &current);
+  hr = CurrentIndex(current);
   if (FAILED(hr)) return hr;
   if (IsConnected()) {
     if (!camera_->IsStopped()) return VFW_E_WRONG_STATE;
     if (unsigned(match) != current) return VFW_E_ALREADY_CONNECTED;
   } else if (unsigned(match) != current) {
-    hr = Brisomatcam_put_eSize(camera, unsigned(match));
+    hr = SelectIndex(unsigned(match));
     if (FAILED(hr)) return hr;
   }
-  camera_->Holder()->previewFixed = true;
+  FormatFixed() = true;
   return S_OK;
 }
 
-HRESULT CPushPinQel::GetFormat(AM_MEDIA_TYPE** mt) {
+HRESULT CCameraPin::GetFormat(AM_MEDIA_TYPE** mt) {
   if (!mt) return E_POINTER;
   HVaskcam camera = camera_->Camera();
   if (!camera) return E_UNEXPECTED;
   unsigned current = 0;
-  HRESULT hr = Brisomatcam_get_eSize(camera, &current);
+  HRESULT hr = CurrentIndex(current);
   if (FAILED(hr)) return hr;
-  const HRESULT count = Brisomatcam_get_ResolutionNumber(camera);
-  if (FAILED(count)) return count;
+  const int count = ListCount();
+  if (count < 0) return count;
   if (int(current) >= count) return E_INVALIDARG;
   CMediaType type;
-  hr = camera_->BuildMediaType(int(current), true, &type);
+  hr = camera_->BuildMediaType(int(current), !still_, &type);
   if (FAILED(hr)) return hr;
   *mt = CreateMediaType(&type);
   return *mt ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT CPushPinQel::GetNumberOfCapabilities(int* count, int* size) {
+HRESULT CCameraPin::GetNumberOfCapabilities(int* count, int* size) {
   HVaskcam camera = camera_->Camera();
   if (!camera) return S_FALSE;
   if (count) *count = Brisomatcam_get_ResolutionNumber(camera);
@@ -238,7 +327,7 @@ HRESULT CPushPinQel::GetNumberOfCapabilities(int* count, int* size) {
   return S_OK;
 }
 
-HRESULT CPushPinQel::GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) {
+HRESULT CCameraPin::GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) {
   if (!mt || !caps) return E_POINTER;
   HVaskcam camera = camera_->Camera();
   if (!camera) return E_UNEXPECTED;
@@ -264,26 +353,26 @@ HRESULT CPushPinQel::GetStreamCaps(int index, AM_MEDIA_TYPE** mt, BYTE* caps) {
   return *mt ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT CPushPinQel::Set(REFGUID, DWORD, void*, DWORD, void*, DWORD) { return E_NOTIMPL; }
+HRESULT CCameraPin::Set(REFGUID, DWORD, void*, DWORD, void*, DWORD) { return E_NOTIMPL; }
 
-HRESULT CPushPinQel::Get(REFGUID set, DWORD id, void*, DWORD, void* data, DWORD bytes, DWORD* returned) {
+HRESULT CCameraPin::Get(REFGUID set, DWORD id, void*, DWORD, void* data, DWORD bytes, DWORD* returned) {
   if (set != AMPROPSETID_Pin) return E_PROP_SET_UNSUPPORTED;
   if (id != AMPROPERTY_PIN_CATEGORY) return E_PROP_ID_UNSUPPORTED;
   if (returned) *returned = sizeof(GUID);
   if (!data) return returned ? S_OK : E_POINTER;
   if (bytes < sizeof(GUID)) return E_UNEXPECTED;
-  *static_cast<GUID*>(data) = PIN_CATEGORY_CAPTURE;
+  *static_cast<GUID*>(data) = still_ ? PIN_CATEGORY_STILL : PIN_CATEGORY_CAPTURE;
   return S_OK;
 }
 
-HRESULT CPushPinQel::QuerySupported(REFGUID set, DWORD id, DWORD* support) {
+HRESULT CCameraPin::QuerySupported(REFGUID set, DWORD id, DWORD* support) {
   if (set != AMPROPSETID_Pin) return E_PROP_SET_UNSUPPORTED;
   if (id != AMPROPERTY_PIN_CATEGORY) return E_PROP_ID_UNSUPPORTED;
   if (support) *support = KSPROPERTY_SUPPORT_GET;
   return S_OK;
 }
 
-HRESULT CPushPinQel::get_CameraTime(int* on) { return camera_->get_CameraTime(on); }
-HRESULT CPushPinQel::put_CameraTime(int on) { return camera_->put_CameraTime(on); }
+HRESULT CCameraPin::get_CameraTime(int* on) { return camera_->get_CameraTime(on); }
+HRESULT CCameraPin::put_CameraTime(int on) { return camera_->put_CameraTime(on); }
 
 }  // namespace bcam::dshow
