@@ -47,10 +47,9 @@ constexpr struct {
   int low;
   int high;
 } kColorSliders[] = {
-    {kTemp, 1065, 2000, 15000},   {kTint, 1068, 200, 2500},      {kRed, 1080, -127, 127},
-    {kGreen, 1078, -127, 127},    {kBlue, 1082, -127, 127},      {kHue, 1160, -180, 180},
-    {kSaturation, 1073, 0, 255},  {kBrightness, 1164, -255, 255}, {kContrast, 1072, -255, 255},
-    {kGamma, 1071, 20, 180},
+    {kTemp, 1065, 2000, 15000},   {kTint, 1068, 200, 2500}, {kRed, 1080, -127, 127},     {kGreen, 1078, -127, 127},
+    {kBlue, 1082, -127, 127},     {kHue, 1160, -180, 180},  {kSaturation, 1073, 0, 255}, {kBrightness, 1164, -255, 255},
+    {kContrast, 1072, -255, 255}, {kGamma, 1071, 20, 180},
 };
 constexpr int kGainSliders[3] = {kRed, kGreen, kBlue};
 

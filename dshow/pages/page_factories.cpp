@@ -1,7 +1,10 @@
 // The creation functions of the page classes, in the factory table's order.
 #include <new>
 
+#include "pages/advanced_page.h"
 #include "pages/color_pages.h"
+#include "pages/cooling_page.h"
+#include "pages/exposure_page.h"
 #include "pages/global_page.h"
 #include "pages/page_table.h"
 #include "pages/size_pages.h"
@@ -30,19 +33,22 @@ PageClass Row(PageId id, CUnknown* (*create)(IUnknown*, HRESULT*)) {
 
 std::span<const PageClass> Classes() {
   static const PageClass kPageClasses[] = {
-    Row(PageId::Size10, &MakeSizePage<1, 0>),
-    Row(PageId::Size20, &MakeSizePage<2, 0>),
-    Row(PageId::Size30, &MakeSizePage<3, 0>),
-    Row(PageId::Size40, &MakeSizePage<4, 0>),
-    Row(PageId::Size50, &MakeSizePage<5, 0>),
-    Row(PageId::Size60, &MakeSizePage<6, 0>),
-    Row(PageId::Size70, &MakeSizePage<7, 0>),
-    Row(PageId::Size22, &MakeSizePage<2, 2>),
-    Row(PageId::Size33, &MakeSizePage<3, 3>),
-    Row(PageId::Size88, &MakeSizePage<8, 8>),
-    Row(PageId::ColorTemptint, &MakePage<CColorTemptintPropertyPage>),
-    Row(PageId::ColorRgb, &MakePage<CColorRgbPropertyPage>),
-    Row(PageId::Global, &MakePage<CGlobalPropertyPage>),
+      Row(PageId::Size10, &MakeSizePage<1, 0>),
+      Row(PageId::Size20, &MakeSizePage<2, 0>),
+      Row(PageId::Size30, &MakeSizePage<3, 0>),
+      Row(PageId::Size40, &MakeSizePage<4, 0>),
+      Row(PageId::Size50, &MakeSizePage<5, 0>),
+      Row(PageId::Size60, &MakeSizePage<6, 0>),
+      Row(PageId::Size70, &MakeSizePage<7, 0>),
+      Row(PageId::Size22, &MakeSizePage<2, 2>),
+      Row(PageId::Size33, &MakeSizePage<3, 3>),
+      Row(PageId::Size88, &MakeSizePage<8, 8>),
+      Row(PageId::Exposure, &MakePage<CExposurePropertyPage>),
+      Row(PageId::ColorTemptint, &MakePage<CColorTemptintPropertyPage>),
+      Row(PageId::ColorRgb, &MakePage<CColorRgbPropertyPage>),
+      Row(PageId::Global, &MakePage<CGlobalPropertyPage>),
+      Row(PageId::Cooling, &MakePage<CCoolingPropertyPage>),
+      Row(PageId::Advanced, &MakePage<CAdvancedPropertyPage>),
   };
   return kPageClasses;
 }

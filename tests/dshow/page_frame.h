@@ -84,7 +84,8 @@ class TestFrame {
     c.lpszClassName = L"PageRelayRecorder";
     ::RegisterClassW(&c);
     frame_ = ::CreateWindowExW(0, L"Static", L"frame", WS_POPUP, 0, 0, 640, 600, nullptr, nullptr, nullptr, nullptr);
-    recorder_ = ::CreateWindowExW(0, L"PageRelayRecorder", L"", WS_CHILD, 0, 0, 1, 1, frame_, nullptr, nullptr, nullptr);
+    recorder_ =
+        ::CreateWindowExW(0, L"PageRelayRecorder", L"", WS_CHILD, 0, 0, 1, 1, frame_, nullptr, nullptr, nullptr);
   }
   ~TestFrame() { ::DestroyWindow(frame_); }
   HWND frame() const { return frame_; }

@@ -5,8 +5,11 @@
 // process per case: the text table is built once per process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,8 +21,11 @@
 #include "camera/object/icam.h"
 #include "models/korve_window/ckorve06.h"
 #include "page_frame.h"
+#include "filter/page_hooks.h"
 #include "pages/page_host.h"
+#include "pages/conversion_gain.h"
 #include "pages/page_table.h"
+#include "settings/control_helpers.h"
 #include "support/library_copy.h"
 #include "support/scene_checks.h"
 #include "support/sim_models.h"
@@ -42,8 +48,8 @@ std::string PageEnv(const char* name) {
   return n > 0 && n < sizeof(value) ? std::string(value) : std::string();
 }
 
-std::vector<std::string> PagesUnderSimcam() {
-  return {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--"};
+std::vector<std::string> PagesUnderSimcam(const char* model = "CKORVE06") {
+  return {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--model", model, "--"};
 }
 
 int RegisterPages(bool unregister) {
@@ -70,9 +76,12 @@ IStillImage* StillOf(IUnknown* filter) {
   return static_cast<IStillImage*>(still);
 }
 HWND EventWindowOf(IUnknown* filter) {
-  Com<dshow::IPageHost> host;
-  if (FAILED(filter->QueryInterface(dshow::IID_IPageHost, host.Void()))) return nullptr;
-  return host->EventWindow();
+  Com<dshow::IFilterPages> host;
+  if (FAILED(filter->QueryInterface(dshow::IID_IFilterPages, host.Void()))) return nullptr;
+  HWND window = nullptr;
+  UINT message = 0;
+  host->get_EventWindow(&window, &message);
+  return window;
 }
 
 void DeleteSetting(const wchar_t* name) { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, name); }
@@ -243,7 +252,7 @@ TEST(Child, DISABLED_ResolutionPages) {
   cam->get_Resolution(1, &rw, &rh);
   EXPECT_EQ(w, uint32_t(rw));
   EXPECT_EQ(h, uint32_t(rh));
-  ASSERT_EQ(g.control->Run(), S_OK);
+  ASSERT_TRUE(SUCCEEDED(g.control->Run()));
   ASSERT_TRUE(g.keeper.WaitFor(2, 60000));
   g.control->Stop();
   RoadScene road;
@@ -292,9 +301,9 @@ TEST(Child, DISABLED_ColorPage) {
     const wchar_t* shown;
     HRESULT (ICam::*get)(int*);
   } moves[] = {
-      {1074, 20, 1071, L"0.20", &ICam::get_Gamma},           {1074, 180, 1071, L"1.80", &ICam::get_Gamma},
-      {1156, -90, 1160, L"-90", &ICam::get_Hue},             {1076, 200, 1073, L"200", &ICam::get_Saturation},
-      {1157, -30, 1164, L"-30", &ICam::get_Brightness},      {1075, 40, 1072, L"40", &ICam::get_Contrast},
+      {1074, 20, 1071, L"0.20", &ICam::get_Gamma},      {1074, 180, 1071, L"1.80", &ICam::get_Gamma},
+      {1156, -90, 1160, L"-90", &ICam::get_Hue},        {1076, 200, 1073, L"200", &ICam::get_Saturation},
+      {1157, -30, 1164, L"-30", &ICam::get_Brightness}, {1075, 40, 1072, L"40", &ICam::get_Contrast},
   };
   for (const auto& m : moves) {
     page.Slide(m.slider, m.position);
@@ -317,8 +326,11 @@ TEST(Child, DISABLED_ColorPage) {
   const struct {
     HRESULT (ICam::*get)(int*);
     int want;
-  } defaults[] = {{&ICam::get_Hue, 0},      {&ICam::get_Saturation, 128}, {&ICam::get_Brightness, 0},
-                  {&ICam::get_Contrast, 0}, {&ICam::get_Gamma, 100}};
+  } defaults[] = {{&ICam::get_Hue, 0},
+                  {&ICam::get_Saturation, 128},
+                  {&ICam::get_Brightness, 0},
+                  {&ICam::get_Contrast, 0},
+                  {&ICam::get_Gamma, 100}};
   for (const auto& d : defaults) {
     (cam->*d.get)(&value);
     EXPECT_EQ(value, d.want);
@@ -335,7 +347,7 @@ TEST(Child, DISABLED_ColorPage) {
   {
     std::wstring opened;
     std::vector<std::wstring> refused;
-    DialogScript script(L"White Balance", [&](HWND dialog) {
+    DialogScript script(L"Weißabgleich", [&](HWND dialog) {
       wchar_t text[32] = {};
       ::GetDlgItemTextW(dialog, 1044, text, 32);
       opened = text;
@@ -361,7 +373,7 @@ TEST(Child, DISABLED_ColorPage) {
   cam->get_Option(BRISOMATCAM_OPTION_AWB_CONTINUOUS, &value);
   EXPECT_EQ(value, 600000);
   {
-    DialogScript script(L"White Balance", [&](HWND dialog) {
+    DialogScript script(L"Weißabgleich", [&](HWND dialog) {
       ::SetDlgItemTextW(dialog, 1044, L"100");
       ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
@@ -379,7 +391,7 @@ TEST(Child, DISABLED_ColorPage) {
   // page through the filter's event window and moves the sliders.
   EXPECT_EQ(EventWindowOf(g.source.p), page.dialog);
   ASSERT_EQ(g.Connect(false), S_OK);
-  ASSERT_EQ(g.control->Run(), S_OK);
+  ASSERT_TRUE(SUCCEEDED(g.control->Run()));
   ASSERT_TRUE(g.keeper.WaitFor(2, 60000));
   page.Slide(1062, 2500);
   page.Slide(1066, 300);
@@ -396,6 +408,405 @@ TEST(Child, DISABLED_ColorPage) {
   EXPECT_EQ(page.SliderPos(1062), temp);
   EXPECT_EQ(page.SliderPos(1066), tint);
   EXPECT_NE(temp * 10000 + tint, 2500 * 10000 + 300);
+}
+
+// The exposure page: shown as the camera has it, the sliders' writes, the
+// enabling rules, "Defaults", both dialogs, and the controls following the
+// camera's auto exposure.
+TEST(Child, DISABLED_ExposurePage) {
+  PageOle ole;
+  DeleteSetting(L"AePercent");
+  Graph g;
+  ASSERT_EQ(g.Make(), S_OK);
+  ICam* cam = CameraOf(g.source.p);
+  ASSERT_TRUE(cam);
+  unsigned tmin = 0, tmax = 0, tdef = 0;
+  unsigned short gmin = 0, gmax = 0, gdef = 0;
+  ASSERT_EQ(cam->get_ExpTimeRange(&tmin, &tmax, &tdef), S_OK);
+  ASSERT_EQ(cam->get_ExpoAGainRange(&gmin, &gmax, &gdef), S_OK);
+  ASSERT_GT(tmin, 0u);
+  ASSERT_LT(tmin, 12500u);
+  ASSERT_GT(tmax, 12500u);
+  ASSERT_GT(gmin, 0);
+  const unsigned before = 2 * tmin + 1000;
+  ASSERT_EQ(cam->put_AutoExpoEnable(0), S_OK);
+  ASSERT_EQ(cam->put_ExpoTime(before), S_OK);
+  ASSERT_EQ(cam->put_ExpoAGain(gmin), S_OK);
+  ASSERT_EQ(cam->put_Option(BRISOMATCAM_OPTION_AUTOEXP_POLICY, 0), S_OK);
+  TestFrame frame;
+  TestSite site(kGerman);
+  OpenPage page;
+  ASSERT_EQ(page.Open(Clsid(PageId::Exposure), &site, g.source.p, frame), S_OK);
+  Pump();
+  EXPECT_EQ(page.Title(), L"Belichtung");
+
+  // Shown, nothing written by setting up; the time slider on its cube-root
+  // scale between the camera's limits.
+  unsigned time = 0;
+  cam->get_ExpoTime(&time);
+  EXPECT_EQ(time, before);
+  auto range = [&](int id, UINT which) { return int(::SendMessageW(page.Item(id), which, 0, 0)); };
+  const int low = int(std::cbrt(double(tmin) * tmax * tmax) / 1000 + 1), high = int(tmax / 1000);
+  EXPECT_EQ(range(1051, TBM_GETRANGEMIN), low);
+  EXPECT_EQ(range(1051, TBM_GETRANGEMAX), high);
+  EXPECT_EQ(page.SliderPos(1051), int(winshared::ExpoTimeToSlider(before, tmin, tmax)));
+  unsigned real = 0;
+  cam->get_RealExpoTime(&real);
+  wchar_t shown[32];
+  swprintf(shown, 32, L"%.3fms", real / 1000.0);
+  EXPECT_EQ(page.Text(1054), shown);
+  wchar_t gainText[32];
+  swprintf(gainText, 32, L"%.2f", 1.0);
+  EXPECT_EQ(page.Text(1057), gainText);
+  EXPECT_FALSE(page.Checked(1048));
+  EXPECT_FALSE(page.Enabled(1049));
+  for (int id : {1051, 1054, 1053}) EXPECT_TRUE(page.Enabled(id)) << id;
+
+  // The time slider's ends give the limits, positions between them the cube.
+  const struct {
+    int position;
+    unsigned want;
+  } times[] = {{low, tmin},
+               {high, tmax},
+               {high / 2, unsigned(std::pow(double(high / 2) / high, 3) * high * 1000)},
+               {low + 1, std::max(tmin, unsigned(std::pow(double(low + 1) / high, 3) * high * 1000))}};
+  for (const auto& t : times) {
+    page.Slide(1051, t.position);
+    cam->get_ExpoTime(&time);
+    EXPECT_EQ(time, t.want) << t.position;
+  }
+  page.Slide(1053, gmin * 2);
+  unsigned short gain = 0;
+  cam->get_ExpoAGain(&gain);
+  EXPECT_EQ(gain, gmin * 2);
+  swprintf(gainText, 32, L"%.2f", 2.0);
+  EXPECT_EQ(page.Text(1057), gainText);
+  page.Slide(1049, 200);
+  unsigned short target = 0;
+  cam->get_AutoExpoTarget(&target);
+  EXPECT_EQ(target, 200);
+  EXPECT_EQ(page.Text(1052), L"200");
+
+  // Auto exposure with "Exposure Only": time fixed by the camera, gain free.
+  page.Click(1048);
+  int mode = 0;
+  cam->get_AutoExpoEnable(&mode);
+  EXPECT_EQ(mode, 1);
+  EXPECT_TRUE(page.Enabled(1049));
+  EXPECT_FALSE(page.Enabled(1051));
+  EXPECT_FALSE(page.Enabled(1054));
+  EXPECT_TRUE(page.Enabled(1053));
+
+  // "Defaults" restores target, time and gain, not the mode.
+  page.Click(1006);
+  cam->get_AutoExpoTarget(&target);
+  cam->get_ExpoTime(&time);
+  cam->get_ExpoAGain(&gain);
+  cam->get_AutoExpoEnable(&mode);
+  EXPECT_EQ(target, 120);
+  EXPECT_EQ(time, tdef);
+  EXPECT_EQ(gain, gdef);
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(page.Text(1052), L"120");
+  EXPECT_EQ(page.SliderPos(1049), 120);
+
+  // "Auto Exposure": four policies with gain; invalid numbers refused;
+  // peak mode off sends 0 and keeps the percent.
+  {
+    int items = 0;
+    std::vector<std::wstring> refused;
+    DialogScript script(L"Automatische Belichtung", [&](HWND dialog) {
+      items = int(::SendDlgItemMessageW(dialog, 1108, CB_GETCOUNT, 0, 0));
+      for (const wchar_t* typed : {L"5", L"", L"x1"}) {
+        ::SetDlgItemTextW(dialog, 1044, typed);
+        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        refused.push_back(AnswerOwnedBox(dialog, L"Fehler").text);
+      }
+      ::SetDlgItemTextW(dialog, 1044, L"400");
+      ::SetDlgItemTextW(dialog, 1050, L"40");
+      ::CheckRadioButton(dialog, 1209, 1221, 1209);
+      ::SendDlgItemMessageW(dialog, 1108, CB_SETCURSEL, 2, 0);
+      ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    page.Click(1001);
+    EXPECT_TRUE(script.found());
+    EXPECT_EQ(items, 4);
+    EXPECT_EQ(refused, std::vector<std::wstring>(3, L"The input value is invalid."));
+  }
+  int percent = -1, policy = -1;
+  unsigned maxTime = 0;
+  unsigned short maxGain = 0;
+  cam->get_Option(BRISOMATCAM_OPTION_AUTOEXPOSURE_PERCENT, &percent);
+  cam->get_Option(BRISOMATCAM_OPTION_AUTOEXP_POLICY, &policy);
+  cam->get_MaxAutoExpoTimeAGain(&maxTime, &maxGain);
+  EXPECT_EQ(percent, 0);
+  EXPECT_EQ(policy, 2);
+  EXPECT_EQ(maxTime, 400000u);
+  EXPECT_EQ(SettingDword(L"AePercent"), 40u);
+  // "Gain Only": the time is the user's again, the gain the camera's.
+  EXPECT_TRUE(page.Enabled(1051));
+  EXPECT_FALSE(page.Enabled(1053));
+
+  // "Exposure Time": typed milliseconds, refused when empty, not a number
+  // or out of range.
+  page.Click(1048);
+  {
+    std::wstring opened;
+    std::vector<std::wstring> refused;
+    DialogScript script(L"Belichtungszeit", [&](HWND dialog) {
+      wchar_t text[64] = {};
+      ::GetDlgItemTextW(dialog, 1044, text, 64);
+      opened = text;
+      for (const wchar_t* typed : {L"", L"12.5ms", L"0", L"1e30"}) {
+        ::SetDlgItemTextW(dialog, 1044, typed);
+        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        refused.push_back(AnswerOwnedBox(dialog, L"Fehler").text);
+      }
+      ::SetDlgItemTextW(dialog, 1044, L"12.5");
+      ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    cam->get_RealExpoTime(&real);
+    page.Click(1054);
+    EXPECT_TRUE(script.found());
+    wchar_t want[32];
+    swprintf(want, 32, L"%.3f", real / 1000.0);
+    EXPECT_EQ(opened, want);
+    EXPECT_EQ(refused, (std::vector<std::wstring>{
+                           L"The exposure time must not be empty.", L"Die Belichtungszeit ist ungültig.",
+                           L"The exposure time is out of range.", L"The exposure time is out of range."}));
+  }
+  cam->get_ExpoTime(&time);
+  EXPECT_EQ(time, 12500u);
+  EXPECT_EQ(page.SliderPos(1051), int(winshared::ExpoTimeToSlider(12500, tmin, tmax)));
+
+  // The camera's auto exposure on the running camera moves the controls
+  // (the exposure callback's message). The stream's start drops callbacks
+  // set before it: the page is shown again, as a host opens it on a
+  // running graph.
+  ASSERT_EQ(cam->put_Option(BRISOMATCAM_OPTION_AUTOEXP_POLICY, 0), S_OK);
+  ASSERT_EQ(g.Connect(false), S_OK);
+  ASSERT_TRUE(SUCCEEDED(g.control->Run()));
+  ASSERT_TRUE(g.keeper.WaitFor(2, 60000));
+  ASSERT_EQ(page.Deactivate(), S_OK);
+  ASSERT_EQ(page.Activate(), S_OK);
+  EXPECT_EQ(page.SliderPos(1051), int(winshared::ExpoTimeToSlider(12500, tmin, tmax)));
+  page.Click(1048);
+  page.Slide(1049, 40);
+  unsigned now = 12500;
+  for (int i = 0; i < 400 && now == 12500; ++i) {
+    Pump(50);
+    cam->get_ExpoTime(&now);
+  }
+  ASSERT_TRUE(g.keeper.WaitFor(4, 60000));
+  g.control->Stop();
+  cam->put_AutoExpoEnable(0);
+  Pump(200);
+  cam->get_ExpoTime(&now);
+  EXPECT_NE(now, 12500u) << "auto exposure did not move the time";
+  EXPECT_EQ(page.SliderPos(1051), int(winshared::ExpoTimeToSlider(now, tmin, tmax)));
+}
+
+// Answers (on its own thread) the box a page shows while `step` runs on
+// this one; the box's text, empty when none came. A page's box is owned by
+// the page's top-level window.
+template <class Step>
+std::wstring BoxDuring(HWND page, Step step) {
+  std::wstring text;
+  HWND owner = ::GetAncestor(page, GA_ROOT);
+  std::thread answer([&] { text = AnswerOwnedBox(owner, L"Fehler", 5000).text; });
+  step();
+  answer.join();
+  return text;
+}
+
+int OptionOf(ICam* cam, unsigned option) {
+  int value = -1;
+  cam->get_Option(option, &value);
+  return value;
+}
+
+// The cooling and advanced pages on the cooled mono camera.
+TEST(Child, DISABLED_CooledCameraPages) {
+  PageOle ole;
+  Com<IBaseFilter> filter;
+  ASSERT_EQ(MakeFilter(filter), S_OK);
+  ICam* cam = CameraOf(filter.p);
+  ASSERT_TRUE(cam);
+  EXPECT_TRUE(Offers(PagesOf(filter.p), PageId::Cooling));
+  ASSERT_EQ(cam->put_TEC(1), S_OK);
+  ASSERT_EQ(cam->put_TECTarget(-50), S_OK);
+  TestFrame frame;
+  TestSite site(kGerman);
+  {
+    OpenPage page;
+    ASSERT_EQ(page.Open(Clsid(PageId::Cooling), &site, filter.p, frame), S_OK);
+    EXPECT_TRUE(page.Checked(1036));
+    EXPECT_TRUE(page.Enabled(1044));
+    EXPECT_EQ(page.Text(1044), L"-5.0");
+    EXPECT_TRUE(site.statusChanges.empty()) << "set-up marked the page changed";
+    int on = -1, target = 0;
+    page.Click(1038);
+    cam->get_TEC(&on);
+    EXPECT_EQ(on, 0);
+    EXPECT_FALSE(page.Enabled(1044));
+    page.Click(1036);
+    cam->get_TEC(&on);
+    EXPECT_EQ(on, 1);
+
+    // A typed target marks the page changed; Apply sends it in tenths.
+    ::SetDlgItemTextW(page.dialog, 1044, L"-10.5");
+    EXPECT_EQ(site.statusChanges, std::vector<DWORD>{PROPPAGESTATUS_DIRTY});
+    EXPECT_EQ(page.page->IsPageDirty(), S_OK);
+    EXPECT_EQ(page.page->Apply(), S_OK);
+    cam->get_TECTarget(&target);
+    EXPECT_EQ(target, -105);
+    EXPECT_EQ(page.page->IsPageDirty(), S_FALSE);
+
+    // Refused targets keep the page changed and send nothing.
+    const struct {
+      const wchar_t* typed;
+      const wchar_t* says;
+    } refused[] = {{L"45", L"The input value is out of range [-50.0, 40.0]."},
+                   {L"1e30", L"The input value is out of range [-50.0, 40.0]."},
+                   {L"-50.1", L"The input value is out of range [-50.0, 40.0]."},
+                   {L"abc", L"The input value is invalid."},
+                   {L"-1.5C", L"The input value is invalid."}};
+    for (const auto& r : refused) {
+      ::SetDlgItemTextW(page.dialog, 1044, r.typed);
+      HRESULT hr = S_OK;
+      EXPECT_EQ(BoxDuring(page.dialog, [&] { hr = page.page->Apply(); }), r.says) << r.typed;
+      EXPECT_EQ(hr, E_UNEXPECTED);
+      EXPECT_EQ(page.page->IsPageDirty(), S_OK);
+      cam->get_TECTarget(&target);
+      EXPECT_EQ(target, -105) << r.typed;
+    }
+    // The range's own ends are taken; Enter sends as Apply does.
+    ::SetDlgItemTextW(page.dialog, 1044, L"40");
+    ::SendMessageW(page.Item(1044), WM_KEYDOWN, VK_RETURN, 0);
+    cam->get_TECTarget(&target);
+    EXPECT_EQ(target, 400);
+    // With the cooler off, Enter sends nothing; an empty edit neither.
+    page.Click(1038);
+    ::SetDlgItemTextW(page.dialog, 1044, L"-20");
+    ::SendMessageW(page.Item(1044), WM_KEYDOWN, VK_RETURN, 0);
+    page.Click(1036);
+    ::SetDlgItemTextW(page.dialog, 1044, L"");
+    EXPECT_EQ(page.page->Apply(), S_OK);
+    cam->get_TECTarget(&target);
+    EXPECT_EQ(target, 400);
+
+    // The temperature line follows the (drifting) sensor each second.
+    auto line = [&] {
+      short temperature = 0;
+      EXPECT_EQ(cam->get_Temperature(&temperature), S_OK);
+      wchar_t text[64];
+      swprintf(text, 64, L"Aktuelle Temperatur: %.1f", temperature / 10.0);
+      return std::wstring(text);
+    };
+    // Read as often as the page might: the shown line is one the camera
+    // gave meanwhile, and it moves on.
+    const std::wstring first = page.Text(1450);
+    std::set<std::wstring> read;
+    bool follows = false;
+    for (int i = 0; i < 200 && !follows; ++i) {
+      read.insert(line());
+      Pump(20);
+      const std::wstring shown = page.Text(1450);
+      follows = shown != first && read.count(shown) > 0;
+    }
+    EXPECT_TRUE(follows) << "the temperature line stands still or shows another value";
+    EXPECT_EQ(page.Text(1454).rfind(L"Kühlleistung: ", 0), 0u) << "no cooling power";
+    // The heater's slider where the model has one.
+    int heatMax = 0;
+    const bool heat = SUCCEEDED(cam->get_Option(BRISOMATCAM_OPTION_HEAT_MAX, &heatMax));
+    EXPECT_EQ(page.Enabled(1444), heat);
+
+    // A stopped fan switches the cooler off (the SDK's coupling): the
+    // buttons follow.
+    EXPECT_TRUE(page.Checked(1036));
+    page.Slide(1445, 0);
+    cam->get_TEC(&on);
+    EXPECT_EQ(on, 0);
+    EXPECT_TRUE(page.Checked(1038));
+    EXPECT_FALSE(page.Checked(1036));
+    EXPECT_FALSE(page.Enabled(1044));
+  }
+  {
+    // Advanced: two conversion gains, no debayer on mono, the defect
+    // thresholds packed into one option.
+    OpenPage page;
+    ASSERT_EQ(page.Open(Clsid(PageId::Advanced), &site, filter.p, frame), S_OK);
+    EXPECT_EQ(page.Text(1034), L"HCG");
+    EXPECT_EQ(page.Text(1035), L"LCG");
+    EXPECT_TRUE(page.Enabled(1034));
+    EXPECT_TRUE(page.Enabled(1035));
+    EXPECT_FALSE(page.Enabled(1036));
+    page.Click(1034);
+    EXPECT_EQ(OptionOf(cam, BRISOMATCAM_OPTION_CG), 1);
+    page.Click(1035);
+    EXPECT_EQ(OptionOf(cam, BRISOMATCAM_OPTION_CG), 0);
+    EXPECT_FALSE(page.Enabled(1108));
+    EXPECT_EQ(::SendMessageW(page.Item(1108), CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(page.Text(1108), L"NA");
+    page.Click(1357);
+    EXPECT_EQ(page.Text(1450), L"0.90");
+    EXPECT_EQ(page.Text(1454), L"0.90");
+    EXPECT_EQ(OptionOf(cam, BRISOMATCAM_OPTION_DYNAMIC_DEFECT), 90 * 65536 + 90);
+    page.Slide(1356, 25);
+    EXPECT_EQ(OptionOf(cam, BRISOMATCAM_OPTION_DYNAMIC_DEFECT), 90 * 65536 + 25);
+    EXPECT_EQ(page.Text(1454), L"0.25");
+    page.Slide(1355, 40);
+    EXPECT_EQ(OptionOf(cam, BRISOMATCAM_OPTION_DYNAMIC_DEFECT), 40 * 65536 + 25);
+    page.Click(1001);
+    EXPECT_EQ(OptionOf(cam, BRISOMATCAM_OPTION_DYNAMIC_DEFECT), 0);
+    EXPECT_EQ(page.SliderPos(1355), 0);
+    page.Slide(1445, 300);
+    EXPECT_EQ(OptionOf(cam, BRISOMATCAM_OPTION_SHARPENING) & 0xFFFF, 300);
+    EXPECT_EQ(page.Text(1352), L"300");
+    int denoise = 0;
+    EXPECT_EQ(page.Enabled(1444), SUCCEEDED(cam->get_Option(BRISOMATCAM_OPTION_DENOISE, &denoise)));
+  }
+}
+
+// A camera without cooler: no cooling page offered, the page made by hand
+// shows nothing usable and writes nothing; the advanced page's debayer list.
+TEST(Child, DISABLED_UncooledCameraPages) {
+  PageOle ole;
+  Com<IBaseFilter> filter;
+  ASSERT_EQ(MakeFilter(filter), S_OK);
+  ICam* cam = CameraOf(filter.p);
+  ASSERT_TRUE(cam);
+  EXPECT_FALSE(Offers(PagesOf(filter.p), PageId::Cooling));
+  TestFrame frame;
+  TestSite site(kGerman);
+  {
+    OpenPage page;
+    ASSERT_EQ(page.Open(Clsid(PageId::Cooling), &site, filter.p, frame), S_OK);
+    for (int id : {1036, 1038, 1044, 1445}) EXPECT_FALSE(page.Enabled(id)) << id;
+    EXPECT_EQ(page.Text(1044), L"");
+    ::SetDlgItemTextW(page.dialog, 1044, L"-10");
+    EXPECT_EQ(page.page->Apply(), S_OK);
+    int target = 0;
+    EXPECT_EQ(cam->get_TECTarget(&target), BRISOMATCAM_E_NOTIMPL);
+  }
+  {
+    OpenPage page;
+    ASSERT_EQ(page.Open(Clsid(PageId::Advanced), &site, filter.p, frame), S_OK);
+    HWND list = page.Item(1108);
+    ASSERT_EQ(::SendMessageW(list, CB_GETCOUNT, 0, 0), 4);
+    EXPECT_TRUE(page.Enabled(1108));
+    const int want[] = {0, 4, 1, 3};
+    for (int i = 0; i < 4; ++i) {
+      ::SendMessageW(list, CB_SETCURSEL, WPARAM(i), 0);
+      ::SendMessageW(page.dialog, WM_COMMAND, MAKEWPARAM(1108, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      EXPECT_EQ(OptionOf(cam, BRISOMATCAM_OPTION_DEMOSAIC), want[i]) << i;
+    }
+    // No selectable conversion gain on this model: the buttons write nothing.
+    const int before = OptionOf(cam, BRISOMATCAM_OPTION_CG);
+    for (int id : {1034, 1035, 1036}) EXPECT_FALSE(page.Enabled(id)) << id;
+    ::SendMessageW(page.dialog, WM_COMMAND, MAKEWPARAM(1034, BN_CLICKED), 0);
+    EXPECT_EQ(OptionOf(cam, BRISOMATCAM_OPTION_CG), before);
+  }
 }
 
 // "AwbRGB" decides the colour page; the RGB page's writes; the global page.
@@ -478,15 +889,15 @@ TEST(Child, DISABLED_EventRelay) {
   ASSERT_EQ(MakeFilter(filter), S_OK);
   TestFrame first, second;
   TestSite site(kGerman);
-  OpenPage size, colour;
+  OpenPage size, exposure;
   ASSERT_EQ(size.Open(Clsid(PageId::Size33), &site, filter.p, first), S_OK);
   EXPECT_EQ(EventWindowOf(filter.p), nullptr) << "a resolution page registered";
-  ASSERT_EQ(colour.Open(Clsid(PageId::ColorTemptint), &site, filter.p, first), S_OK);
-  EXPECT_EQ(EventWindowOf(filter.p), colour.dialog);
+  ASSERT_EQ(exposure.Open(Clsid(PageId::Exposure), &site, filter.p, first), S_OK);
+  EXPECT_EQ(EventWindowOf(filter.p), exposure.dialog);
   // A second frame's page leaves the first page's registration.
   OpenPage other;
   ASSERT_EQ(other.Open(Clsid(PageId::Global), &site, filter.p, second), S_OK);
-  EXPECT_EQ(EventWindowOf(filter.p), colour.dialog);
+  EXPECT_EQ(EventWindowOf(filter.p), exposure.dialog);
 
   // Event n reaches every window of the frame as kEventMessage + n, the
   // other frame not; a code past the message range is not relayed.
@@ -496,18 +907,18 @@ TEST(Child, DISABLED_EventRelay) {
   } events[] = {{2, true}, {6, true}, {0x8001, false}};
   for (const auto& e : events) {
     RecordedMessages().clear();
-    ::PostMessageW(colour.dialog, dshow::kEventMessage, e.event, 0);
+    ::PostMessageW(exposure.dialog, dshow::kEventMessage, e.event, 0);
     Pump();
     const std::vector<UINT> want =
         e.relayed ? std::vector<UINT>{UINT(dshow::kEventMessage + e.event)} : std::vector<UINT>{};
     EXPECT_EQ(RecordedMessages(), want) << e.event;
   }
-  ASSERT_EQ(colour.Deactivate(), S_OK);
+  ASSERT_EQ(exposure.Deactivate(), S_OK);
   EXPECT_EQ(EventWindowOf(filter.p), nullptr);
   ASSERT_EQ(other.Deactivate(), S_OK);
   ASSERT_EQ(other.Activate(), S_OK);
   EXPECT_EQ(EventWindowOf(filter.p), other.dialog);
-  ASSERT_EQ(colour.Activate(), S_OK);
+  ASSERT_EQ(exposure.Activate(), S_OK);
   EXPECT_EQ(EventWindowOf(filter.p), other.dialog);
 }
 
@@ -566,6 +977,13 @@ TEST_F(RegisteredPages, ResolutionPagesWriteOnApply) { RunChild("ResolutionPages
 
 TEST_F(RegisteredPages, ColorPageWritesAndFollowsEvents) { RunChild("ColorPage", {}, PagesUnderSimcam()); }
 
+TEST_F(RegisteredPages, ExposurePageWritesAndFollowsTheCamera) { RunChild("ExposurePage", {}, PagesUnderSimcam()); }
+
+TEST_F(RegisteredPages, CoolingAndAdvancedPagesFollowTheModel) {
+  RunChild("CooledCameraPages", {}, PagesUnderSimcam("CNOXAL01"));
+  RunChild("UncooledCameraPages", {}, PagesUnderSimcam());
+}
+
 TEST_F(RegisteredPages, WhiteBalanceModeChoosesTheColorPage) { RunChild("WhiteBalanceMode", {}, PagesUnderSimcam()); }
 
 TEST_F(RegisteredPages, FirstNotifyPageTakesTheEvents) { RunChild("EventRelay", {}, PagesUnderSimcam()); }
@@ -577,6 +995,34 @@ TEST_F(RegisteredPages, PropertyFrameShowsThePages) {
   WindowShot read;
   ASSERT_TRUE(ReadPng(shot, read));
   EXPECT_GT(read.width, 200);
+}
+
+TEST(ConversionGainButtons, LabelsAndValuesByModelFlags) {
+  constexpr uint64_t kSelectable = 1ull << 26, kHdr = 1ull << 35, kMiddle = 1ull << 56;
+  const struct {
+    uint64_t flags;
+    bool enabled[3];
+    int value[3];
+    const wchar_t* label[3];
+    bool followsFormat;
+  } rows[] = {
+      {0, {false, false, false}, {0, 0, 0}, {L"HCG", L"LCG", L"HDR"}, false},
+      {kHdr | kMiddle, {false, false, false}, {0, 0, 0}, {L"HCG", L"LCG", L"HDR"}, false},
+      {kSelectable, {true, true, false}, {1, 0, 0}, {L"HCG", L"LCG", L"HDR"}, true},
+      {kSelectable | kMiddle, {true, true, true}, {1, 2, 0}, {L"HCG", L"MCG", L"LCG"}, true},
+      {kSelectable | kHdr, {true, true, true}, {1, 0, 2}, {L"HCG", L"LCG", L"HDR"}, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.flags);
+    const dshow::GainButtons b = dshow::GainButtonsFor(r.flags);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(b.enabled[i], r.enabled[i]) << i;
+      if (r.enabled[i]) EXPECT_EQ(b.value[i], r.value[i]) << i;
+      EXPECT_STREQ(b.label[i], r.label[i]) << i;
+    }
+    EXPECT_EQ(dshow::GainFollowsFormat(r.flags), r.followsFormat);
+  }
+  for (int format : {13, 14, 18, 19}) EXPECT_EQ(dshow::IsHdrPixelFormat(format), format >= 14 && format <= 18);
 }
 
 TEST(SizePageChoice, ByResolutionCountAndStills) {

@@ -1,11 +1,11 @@
-// The exposure page's arithmetic: the cubic time slider and its inverse,
+// The exposure pages' arithmetic (data source and capture filter): the cubic time slider and its inverse,
 // typed exposure times, whole numbers typed into the options dialog and
 // which controls the auto-exposure policy leaves usable. Pure steps.
 #pragma once
 
 #include <cstdint>
 
-namespace bcam::twain {
+namespace bcam::winshared {
 
 // The slider's ends (whole milliseconds) for limits tmin..tmax (microseconds).
 uint32_t ExpoSliderLow(uint32_t tmin, uint32_t tmax);
@@ -27,4 +27,4 @@ struct ExposureEnabling {
 // Policies: 0 exposure only, 1 exposure preferred, 2 gain only, 3 gain preferred.
 ExposureEnabling ExposureControls(bool hasGain, bool autoExposure, int policy);
 
-}  // namespace bcam::twain
+}  // namespace bcam::winshared
