@@ -167,7 +167,7 @@ void CAdvancedPropertyPage::Command(int id, int code) {
   }
 }
 
-void CAdvancedPropertyPage::Slider(int id, int position) {
+void CAdvancedPropertyPage::OnSlider(int id, int position) {
   switch (id) {
     case kSharpSlider:
       ::SetDlgItemInt(dialog_, kSharpValue, UINT(position), TRUE);
@@ -198,12 +198,6 @@ INT_PTR CAdvancedPropertyPage::OnReceiveMessage(HWND window, UINT message, WPARA
     case WM_COMMAND:
       if (active_ && camera_) Command(LOWORD(wParam), HIWORD(wParam));
       return SharedHandler(window, message, wParam, lParam), TRUE;
-    case WM_HSCROLL:
-      if (active_ && camera_ && lParam) {
-        HWND slider = reinterpret_cast<HWND>(lParam);
-        Slider(::GetDlgCtrlID(slider), int(::SendMessageW(slider, TBM_GETPOS, 0, 0)));
-      }
-      break;
     case kSettingsReloaded:
       if (camera_ && dialog_) Refresh();
       break;

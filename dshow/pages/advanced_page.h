@@ -22,7 +22,7 @@ class CAdvancedPropertyPage : public CMuiPropertyPage {
   void FollowFormat();
   void ShowDefect(int dead, int hot);
   void Command(int id, int code);
-  void Slider(int id, int position);
+  void OnSlider(int id, int position) override;
 
   uint64_t flags_ = 0;
 };

@@ -199,7 +199,7 @@ void CColorBasePropertyPage::Command(int id) {
   }
 }
 
-void CColorBasePropertyPage::Slider(int id, int position) {
+void CColorBasePropertyPage::OnSlider(int id, int position) {
   switch (id) {
     case kTemp:
     case kTint:
@@ -246,12 +246,6 @@ INT_PTR CColorBasePropertyPage::OnReceiveMessage(HWND window, UINT message, WPAR
     case WM_COMMAND:
       if (active_ && camera_ && HIWORD(wParam) == 0) Command(LOWORD(wParam));
       return 1;
-    case WM_HSCROLL:
-      if (active_ && camera_ && lParam) {
-        HWND slider = reinterpret_cast<HWND>(lParam);
-        Slider(::GetDlgCtrlID(slider), int(::SendMessageW(slider, TBM_GETPOS, 0, 0)));
-      }
-      break;
     case kTempTintChanged:
       if (!rgb_) ShowWhiteBalance();
       break;

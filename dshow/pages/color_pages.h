@@ -25,7 +25,7 @@ class CColorBasePropertyPage : public CMuiPropertyPage {
   void Refresh();
   void ShowWhiteBalance();
   void Command(int id);
-  void Slider(int id, int position);
+  void OnSlider(int id, int position) override;
   void Options();
 
   bool rgb_;

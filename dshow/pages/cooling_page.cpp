@@ -167,7 +167,7 @@ void CCoolingPropertyPage::Command(int id, int code) {
   }
 }
 
-void CCoolingPropertyPage::Slider(int id, int position) {
+void CCoolingPropertyPage::OnSlider(int id, int position) {
   if (id == kHeatSlider) {
     camera_->put_Option(BRISOMATCAM_OPTION_HEAT, position);
     return;
@@ -190,12 +190,6 @@ INT_PTR CCoolingPropertyPage::OnReceiveMessage(HWND window, UINT message, WPARAM
       break;
     case WM_COMMAND:
       if (active_ && camera_) Command(LOWORD(wParam), HIWORD(wParam));
-      break;
-    case WM_HSCROLL:
-      if (active_ && camera_ && lParam) {
-        HWND slider = reinterpret_cast<HWND>(lParam);
-        Slider(::GetDlgCtrlID(slider), int(::SendMessageW(slider, TBM_GETPOS, 0, 0)));
-      }
       break;
     case WM_TIMER:
       if (wParam == kCoolingTimer && camera_) TimerStep();

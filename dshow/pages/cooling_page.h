@@ -27,7 +27,7 @@ class CCoolingPropertyPage : public CMuiPropertyPage {
   // (after telling the user) when the text is refused.
   HRESULT TargetStep();
   void Command(int id, int code);
-  void Slider(int id, int position);
+  void OnSlider(int id, int position) override;
 
   winshared::EditSubclassRecord targetHook_;
 };

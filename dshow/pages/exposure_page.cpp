@@ -229,7 +229,7 @@ void CExposurePropertyPage::Command(int id) {
   }
 }
 
-void CExposurePropertyPage::Slider(int id, int position) {
+void CExposurePropertyPage::OnSlider(int id, int position) {
   switch (id) {
     case kTimeSlider: {
       const uint32_t low = uint32_t(SliderLow(dialog_, kTimeSlider));
@@ -313,12 +313,6 @@ INT_PTR CExposurePropertyPage::OnReceiveMessage(HWND window, UINT message, WPARA
   switch (message) {
     case WM_COMMAND:
       if (active_ && camera_ && HIWORD(wParam) == BN_CLICKED) Command(LOWORD(wParam));
-      break;
-    case WM_HSCROLL:
-      if (active_ && camera_ && lParam) {
-        HWND slider = reinterpret_cast<HWND>(lParam);
-        Slider(::GetDlgCtrlID(slider), int(::SendMessageW(slider, TBM_GETPOS, 0, 0)));
-      }
       break;
     case WM_DRAWITEM:
       if (wParam == kTimeButton && lParam) {

@@ -42,7 +42,7 @@ class CExposurePropertyPage : public CMuiPropertyPage {
   void ShowGain(unsigned gain);
   void ShowTarget(unsigned target);
   void Command(int id);
-  void Slider(int id, int position);
+  void OnSlider(int id, int position) override;
   void FollowCamera();
   void Defaults();
   void AutoExposureOptions();

@@ -1,5 +1,7 @@
 #include "pages/mui_page.h"
 
+#include <commctrl.h>
+
 #include "foundation/log/log.h"
 #include "text/translation.h"
 
@@ -112,6 +114,10 @@ void CMuiPropertyPage::Broadcast(UINT message) const {
 }
 
 INT_PTR CMuiPropertyPage::SharedHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HSCROLL && active_ && camera_ && lParam) {
+    HWND slider = reinterpret_cast<HWND>(lParam);
+    OnSlider(::GetDlgCtrlID(slider), int(::SendMessageW(slider, TBM_GETPOS, 0, 0)));
+  }
   // Event codes past the application range (the filter's own 0x8001) are
   // not relayed: no page acts on them.
   if (message == kEventMessage && notify_ && wParam <= kLastAppMessage - kEventMessage)

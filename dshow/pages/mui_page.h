@@ -46,7 +46,10 @@ class CMuiPropertyPage : public CBasePropertyPage, public CMuiLangID {
  protected:
   // The page's own initialisation, after its controls are translated.
   virtual void InitPage() {}
-  // The relay and the default handling, after a page's own handlers.
+  // A slider the user moved, while the page is active with a camera.
+  virtual void OnSlider(int id, int position) {}
+  // The slider moves, the relay and the default handling, after a page's
+  // own handlers.
   INT_PTR SharedHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   HVaskcam CameraHandle() const { return host_ ? host_->CameraHandle() : nullptr; }
 
