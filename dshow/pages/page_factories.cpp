@@ -5,6 +5,7 @@
 #include "pages/color_pages.h"
 #include "pages/cooling_page.h"
 #include "pages/exposure_page.h"
+#include "pages/frame_rate_pages.h"
 #include "pages/global_page.h"
 #include "pages/page_table.h"
 #include "pages/size_pages.h"
@@ -47,6 +48,8 @@ std::span<const PageClass> Classes() {
       Row(PageId::ColorTemptint, &MakePage<CColorTemptintPropertyPage>),
       Row(PageId::ColorRgb, &MakePage<CColorRgbPropertyPage>),
       Row(PageId::Global, &MakePage<CGlobalPropertyPage>),
+      Row(PageId::Precise, &MakePage<CPrecisePropertyPage>),
+      Row(PageId::Speed, &MakePage<CSpeedPropertyPage>),
       Row(PageId::Cooling, &MakePage<CCoolingPropertyPage>),
       Row(PageId::Advanced, &MakePage<CAdvancedPropertyPage>),
   };

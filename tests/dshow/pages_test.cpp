@@ -25,6 +25,7 @@
 #include "pages/page_host.h"
 #include "pages/conversion_gain.h"
 #include "pages/page_table.h"
+#include "pages/rate_text.h"
 #include "settings/control_helpers.h"
 #include "support/library_copy.h"
 #include "support/scene_checks.h"
@@ -809,6 +810,45 @@ TEST(Child, DISABLED_UncooledCameraPages) {
   }
 }
 
+// The speed page writes the camera's speed level; the precise page on a
+// camera that cannot tell its precise frame rate keeps its texts.
+TEST(Child, DISABLED_FrameRatePages) {
+  PageOle ole;
+  Com<IBaseFilter> filter;
+  ASSERT_EQ(MakeFilter(filter), S_OK);
+  ICam* cam = CameraOf(filter.p);
+  ASSERT_TRUE(cam);
+  const int most = int(cam->get_MaxSpeed());
+  ASSERT_GT(most, 0);
+  ASSERT_EQ(cam->put_Speed(0), S_OK);
+  TestFrame frame;
+  TestSite site(kGerman);
+  {
+    OpenPage page;
+    ASSERT_EQ(page.Open(Clsid(PageId::Speed), &site, filter.p, frame), S_OK);
+    EXPECT_EQ(page.Title(), L"Bildrate");
+    EXPECT_EQ(int(::SendMessageW(page.Item(1445), TBM_GETRANGEMAX, 0, 0)), most);
+    EXPECT_EQ(page.SliderPos(1445), 0);
+    for (int level : {most, 0, most / 2}) {
+      page.Slide(1445, level);
+      unsigned short speed = 99;
+      cam->get_Speed(&speed);
+      EXPECT_EQ(speed, level);
+    }
+  }
+  {
+    int value = 0;
+    ASSERT_TRUE(FAILED(cam->get_Option(BRISOMATCAM_OPTION_PRECISE_FRAMERATE_MAX, &value)));
+    OpenPage page;
+    ASSERT_EQ(page.Open(Clsid(PageId::Precise), &site, filter.p, frame), S_OK);
+    EXPECT_EQ(page.Text(1459), L"");
+    EXPECT_EQ(page.Text(1454), L"");
+    ::PostMessageW(page.dialog, dshow::kFormatChanged, 0, 0);
+    Pump();
+    EXPECT_EQ(page.Text(1459), L"");
+  }
+}
+
 // "AwbRGB" decides the colour page; the RGB page's writes; the global page.
 TEST(Child, DISABLED_WhiteBalanceMode) {
   PageOle ole;
@@ -984,6 +1024,8 @@ TEST_F(RegisteredPages, CoolingAndAdvancedPagesFollowTheModel) {
   RunChild("UncooledCameraPages", {}, PagesUnderSimcam());
 }
 
+TEST_F(RegisteredPages, FrameRatePagesWriteTheCamera) { RunChild("FrameRatePages", {}, PagesUnderSimcam()); }
+
 TEST_F(RegisteredPages, WhiteBalanceModeChoosesTheColorPage) { RunChild("WhiteBalanceMode", {}, PagesUnderSimcam()); }
 
 TEST_F(RegisteredPages, FirstNotifyPageTakesTheEvents) { RunChild("EventRelay", {}, PagesUnderSimcam()); }
@@ -1023,6 +1065,16 @@ TEST(ConversionGainButtons, LabelsAndValuesByModelFlags) {
     EXPECT_EQ(dshow::GainFollowsFormat(r.flags), r.followsFormat);
   }
   for (int format : {13, 14, 18, 19}) EXPECT_EQ(dshow::IsHdrPixelFormat(format), format >= 14 && format <= 18);
+}
+
+TEST(PreciseRateTexts, TenthsWithOneDecimal) {
+  const struct {
+    int minimum, maximum;
+    const wchar_t* range;
+  } rows[] = {
+      {1, 600, L"[0.1, 60.0]"}, {305, 305, L"[30.5, 30.5]"}, {0, 1, L"[0.0, 0.1]"}, {15, 1234, L"[1.5, 123.4]"}};
+  for (const auto& r : rows) EXPECT_EQ(dshow::PreciseRangeText(r.minimum, r.maximum), r.range);
+  EXPECT_EQ(dshow::RateText(305), L"30.5");
 }
 
 TEST(SizePageChoice, ByResolutionCountAndStills) {
