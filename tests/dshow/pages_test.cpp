@@ -849,6 +849,95 @@ TEST(Child, DISABLED_FrameRatePages) {
   }
 }
 
+// The camera with stills as a page binds to it, but with one still
+// resolution: the still interface answers a count of 1, everything else is
+// the simulated camera's own.
+class OneStill : public IStillImage {
+ public:
+  explicit OneStill(IStillImage* still) : still_(still) {}
+  HRESULT BRISOMATCAM_CALL QueryInterface(const Guid& iid, void** out) override {
+    return still_->QueryInterface(iid, out);
+  }
+  uint32_t BRISOMATCAM_CALL AddRef() override { return 2; }
+  uint32_t BRISOMATCAM_CALL Release() override { return 1; }
+  HRESULT BRISOMATCAM_CALL put_StillSize(int w, int h) override { return still_->put_StillSize(w, h); }
+  HRESULT BRISOMATCAM_CALL get_StillSize(int* w, int* h) override { return still_->get_StillSize(w, h); }
+  HRESULT BRISOMATCAM_CALL put_eStillSize(unsigned index) override { return still_->put_eStillSize(index); }
+  HRESULT BRISOMATCAM_CALL get_eStillSize(unsigned* index) override { return still_->get_eStillSize(index); }
+  HRESULT BRISOMATCAM_CALL get_StillResolutionNumber() override { return 1; }
+  HRESULT BRISOMATCAM_CALL get_StillResolution(unsigned index, int* w, int* h) override {
+    return still_->get_StillResolution(index, w, h);
+  }
+
+ private:
+  IStillImage* still_;
+};
+
+class OneStillCamera : public IUnknown {
+ public:
+  OneStillCamera(ICam* cam, IStillImage* still) : cam_(cam), still_(still) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    *out = nullptr;
+    if (iid == ::IID_IUnknown) *out = static_cast<IUnknown*>(this);
+    if (iid == reinterpret_cast<const IID&>(IID_ICam)) *out = cam_;
+    if (iid == reinterpret_cast<const IID&>(IID_IStillImage)) *out = static_cast<IStillImage*>(&still_);
+    return *out ? S_OK : E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+ private:
+  ICam* cam_;
+  OneStill still_;
+};
+
+// The two-by-two page on a camera with one still resolution: the second
+// still button only with the second preview resolution.
+TEST(Child, DISABLED_SingleStillRule) {
+  PageOle ole;
+  Com<IBaseFilter> filter;
+  ASSERT_EQ(MakeFilter(filter), S_OK);
+  ICam* cam = CameraOf(filter.p);
+  IStillImage* still = StillOf(filter.p);
+  ASSERT_TRUE(cam && still);
+  OneStillCamera one(cam, still);
+  TestFrame frame;
+  TestSite site(kGerman);
+  {
+    ASSERT_EQ(cam->put_eSize(0), S_OK);
+    OpenPage page;
+    ASSERT_EQ(page.Open(Clsid(PageId::Size22), &site, static_cast<IUnknown*>(&one), frame), S_OK);
+    EXPECT_FALSE(page.Enabled(1039));
+    EXPECT_TRUE(page.Checked(1038));
+    page.Click(1035);
+    EXPECT_TRUE(page.Enabled(1039));
+    page.Click(1039);
+    EXPECT_TRUE(page.Checked(1039));
+    page.Click(1034);
+    EXPECT_FALSE(page.Enabled(1039));
+    EXPECT_FALSE(page.Checked(1039));
+    EXPECT_TRUE(page.Checked(1038));
+    EXPECT_EQ(page.page->Apply(), S_OK);
+    unsigned index = 9, stillIndex = 9;
+    cam->get_eSize(&index);
+    still->get_eStillSize(&stillIndex);
+    EXPECT_EQ(index, 0u);
+    EXPECT_EQ(stillIndex, 0u);
+  }
+  {
+    // With the second preview resolution the still index read at connect
+    // gives way to the first, the second button stays usable.
+    ASSERT_EQ(cam->put_eSize(1), S_OK);
+    ASSERT_EQ(still->put_eStillSize(1), S_OK);
+    OpenPage page;
+    ASSERT_EQ(page.Open(Clsid(PageId::Size22), &site, static_cast<IUnknown*>(&one), frame), S_OK);
+    EXPECT_TRUE(page.Enabled(1039));
+    EXPECT_TRUE(page.Checked(1038));
+    EXPECT_FALSE(page.Checked(1039));
+    EXPECT_TRUE(page.Checked(1035));
+  }
+}
+
 // "AwbRGB" decides the colour page; the RGB page's writes; the global page.
 TEST(Child, DISABLED_WhiteBalanceMode) {
   PageOle ole;
@@ -1025,6 +1114,8 @@ TEST_F(RegisteredPages, CoolingAndAdvancedPagesFollowTheModel) {
 }
 
 TEST_F(RegisteredPages, FrameRatePagesWriteTheCamera) { RunChild("FrameRatePages", {}, PagesUnderSimcam()); }
+
+TEST_F(RegisteredPages, OneStillResolutionRule) { RunChild("SingleStillRule", {}, PagesUnderSimcam()); }
 
 TEST_F(RegisteredPages, WhiteBalanceModeChoosesTheColorPage) { RunChild("WhiteBalanceMode", {}, PagesUnderSimcam()); }
 
