@@ -7,6 +7,7 @@
 #include "pages/exposure_page.h"
 #include "pages/frame_rate_pages.h"
 #include "pages/global_page.h"
+#include "pages/misc_page.h"
 #include "pages/page_table.h"
 #include "pages/size_pages.h"
 
@@ -17,6 +18,13 @@ namespace {
 template <class Page>
 CUnknown* MakePage(IUnknown* outer, HRESULT* result) {
   Page* page = new (std::nothrow) Page(outer);
+  if (!page) *result = E_OUTOFMEMORY;
+  return page;
+}
+
+template <PageId Id>
+CUnknown* MakeMiscPage(IUnknown* outer, HRESULT* result) {
+  auto* page = new (std::nothrow) CMiscPropertyPage(outer, Id);
   if (!page) *result = E_OUTOFMEMORY;
   return page;
 }
@@ -48,6 +56,18 @@ std::span<const PageClass> Classes() {
       Row(PageId::ColorTemptint, &MakePage<CColorTemptintPropertyPage>),
       Row(PageId::ColorRgb, &MakePage<CColorRgbPropertyPage>),
       Row(PageId::Global, &MakePage<CGlobalPropertyPage>),
+      Row(PageId::Misc2, &MakeMiscPage<PageId::Misc2>),
+      Row(PageId::Misc2BitDepth, &MakeMiscPage<PageId::Misc2BitDepth>),
+      Row(PageId::Misc2Hdr, &MakeMiscPage<PageId::Misc2Hdr>),
+      Row(PageId::Misc2Format, &MakeMiscPage<PageId::Misc2Format>),
+      Row(PageId::Misc4, &MakeMiscPage<PageId::Misc4>),
+      Row(PageId::Misc4BitDepth, &MakeMiscPage<PageId::Misc4BitDepth>),
+      Row(PageId::Misc4Hdr, &MakeMiscPage<PageId::Misc4Hdr>),
+      Row(PageId::Misc4Format, &MakeMiscPage<PageId::Misc4Format>),
+      Row(PageId::Misc5, &MakeMiscPage<PageId::Misc5>),
+      Row(PageId::Misc5BitDepth, &MakeMiscPage<PageId::Misc5BitDepth>),
+      Row(PageId::Misc5Hdr, &MakeMiscPage<PageId::Misc5Hdr>),
+      Row(PageId::Misc5Format, &MakeMiscPage<PageId::Misc5Format>),
       Row(PageId::Precise, &MakePage<CPrecisePropertyPage>),
       Row(PageId::Speed, &MakePage<CSpeedPropertyPage>),
       Row(PageId::Cooling, &MakePage<CCoolingPropertyPage>),

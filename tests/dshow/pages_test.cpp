@@ -24,6 +24,7 @@
 #include "filter/page_hooks.h"
 #include "pages/page_host.h"
 #include "pages/conversion_gain.h"
+#include "pages/misc_rules.h"
 #include "pages/page_table.h"
 #include "pages/rate_text.h"
 #include "settings/control_helpers.h"
@@ -938,6 +939,82 @@ TEST(Child, DISABLED_SingleStillRule) {
   }
 }
 
+// The Misc page the model gets, its groups' writes and the notices it
+// posts to the frame.
+TEST(Child, DISABLED_MiscPage) {
+  PageOle ole;
+  const bool mono = PageEnv("BCAM_MISC_MONO") == "1";
+  Com<IBaseFilter> filter;
+  ASSERT_EQ(MakeFilter(filter), S_OK);
+  ICam* cam = CameraOf(filter.p);
+  ASSERT_TRUE(cam);
+  const PageId id = mono ? PageId::Misc2BitDepth : PageId::Misc5;
+  EXPECT_TRUE(Offers(PagesOf(filter.p), id));
+  ASSERT_TRUE(SUCCEEDED(cam->put_HFlip(0)));
+  TestFrame frame;
+  TestSite site(kGerman);
+  OpenPage page;
+  ASSERT_EQ(page.Open(Clsid(id), &site, filter.p, frame), S_OK);
+  Pump();
+  int value = -1;
+  RecordedMessages().clear();
+  page.Click(1222);
+  cam->get_HFlip(&value);
+  EXPECT_EQ(value, 1);
+  // Anti-flicker: written, and the exposure page told.
+  const struct { int button, hz; } flicker[] = {{1046, 1}, {1047, 0}, {1045, 2}};
+  for (const auto& f : flicker) {
+    page.Click(f.button);
+    cam->get_HZ(&value);
+    EXPECT_EQ(value, f.hz) << f.button;
+  }
+  Pump();
+  EXPECT_EQ(std::count(RecordedMessages().begin(), RecordedMessages().end(), dshow::kExposureMayChange), 3);
+  RecordedMessages().clear();
+  if (!mono) {
+    // Grey output and bin/skip sampling; the sampling notice.
+    page.Click(1008);
+    cam->get_Chrome(&value);
+    EXPECT_EQ(value, 1);
+    page.Click(1007);
+    cam->get_Chrome(&value);
+    EXPECT_EQ(value, 0);
+    page.Click(1321);
+    cam->get_Mode(&value);
+    EXPECT_EQ(value, 1);
+    page.Click(1320);
+    cam->get_Mode(&value);
+    EXPECT_EQ(value, 0);
+    page.Click(1024);
+    EXPECT_EQ(OptionOf(cam, BRISOMATCAM_OPTION_CURVE), 2);
+    Pump();
+    EXPECT_EQ(RecordedMessages(), (std::vector<UINT>{dshow::kSamplingChanged, dshow::kSamplingChanged}));
+    EXPECT_EQ(page.Item(1002), nullptr) << "a depth button on the plain page";
+    return;
+  }
+  // Mono with two depths: the higher one labelled from the model, each
+  // button written and told to the frame; no "High Fullwell Capacity".
+  EXPECT_EQ(page.Text(1003), L"8 Bit");
+  EXPECT_EQ(page.Text(1002), L"12 Bit");
+  EXPECT_FALSE(::IsWindowVisible(page.Item(1469)));
+  page.Click(1002);
+  cam->get_BitDepth(&value);
+  EXPECT_EQ(value, 1);
+  page.Click(1003);
+  EXPECT_EQ(OptionOf(cam, BRISOMATCAM_OPTION_PIXEL_FORMAT), 0);
+  cam->get_BitDepth(&value);
+  EXPECT_EQ(value, 0);
+  Pump();
+  EXPECT_EQ(RecordedMessages(), (std::vector<UINT>{dshow::kFormatChanged, dshow::kFormatChanged}));
+  page.Slide(1074, 180);
+  cam->get_Gamma(&value);
+  EXPECT_EQ(value, 180);
+  EXPECT_EQ(page.Text(1071), L"1.80");
+  page.Click(1023);
+  cam->get_Gamma(&value);
+  EXPECT_EQ(value, 100);
+}
+
 // "AwbRGB" decides the colour page; the RGB page's writes; the global page.
 TEST(Child, DISABLED_WhiteBalanceMode) {
   PageOle ole;
@@ -1117,6 +1194,11 @@ TEST_F(RegisteredPages, FrameRatePagesWriteTheCamera) { RunChild("FrameRatePages
 
 TEST_F(RegisteredPages, OneStillResolutionRule) { RunChild("SingleStillRule", {}, PagesUnderSimcam()); }
 
+TEST_F(RegisteredPages, MiscPageByModel) {
+  RunChild("MiscPage", {}, PagesUnderSimcam());
+  RunChild("MiscPage", {{"BCAM_MISC_MONO", "1"}}, PagesUnderSimcam("CNOXAL01"));
+}
+
 TEST_F(RegisteredPages, WhiteBalanceModeChoosesTheColorPage) { RunChild("WhiteBalanceMode", {}, PagesUnderSimcam()); }
 
 TEST_F(RegisteredPages, FirstNotifyPageTakesTheEvents) { RunChild("EventRelay", {}, PagesUnderSimcam()); }
@@ -1166,6 +1248,38 @@ TEST(PreciseRateTexts, TenthsWithOneDecimal) {
       {1, 600, L"[0.1, 60.0]"}, {305, 305, L"[30.5, 30.5]"}, {0, 1, L"[0.0, 0.1]"}, {15, 1234, L"[1.5, 123.4]"}};
   for (const auto& r : rows) EXPECT_EQ(dshow::PreciseRangeText(r.minimum, r.maximum), r.range);
   EXPECT_EQ(dshow::RateText(305), L"30.5");
+}
+
+TEST(MiscDepthButton, LabelNamesTheFormatItWrites) {
+  auto bit = [](int b) { return 1ull << b; };
+  const struct {
+    uint64_t flags;
+    int format;
+    unsigned bits;
+    bool packed;
+  } rows[] = {
+      {0, -1, 8, false},
+      {bit(53), 12, 12, true},
+      {bit(57), 19, 10, true},
+      {bit(57) | bit(12), 1, 10, false},
+      {bit(57) | bit(55), 13, 11, false},
+      {bit(15) | bit(13), 4, 16, false},
+      {bit(14) | bit(53), 3, 14, false},
+      {bit(13), 2, 12, false},
+      {bit(33), -1, 12, false},
+      {bit(33) | bit(53), 12, 12, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.flags);
+    EXPECT_EQ(dshow::HigherDepthFormat(r.flags), r.format);
+    const dshow::DepthLabel label = dshow::HigherDepthLabel(r.flags);
+    EXPECT_EQ(label.bits, r.bits);
+    EXPECT_EQ(label.packed, r.packed);
+  }
+  EXPECT_STREQ(dshow::PixelFormatName(16), "HDR11HL");
+  EXPECT_EQ(dshow::PixelFormatBits(16), 16u);
+  EXPECT_STREQ(dshow::PixelFormatName(19), "RAW10PACK");
+  EXPECT_STREQ(dshow::PixelFormatName(20), "");
 }
 
 TEST(SizePageChoice, ByResolutionCountAndStills) {
