@@ -163,6 +163,10 @@ HRESULT CCamera::NonDelegatingQueryInterface(REFIID iid, void** out) {
   if (iid == IID_IAMVideoControl) return GetInterface(static_cast<IAMVideoControl*>(this), out);
   if (iid == IID_IFilterPages) return GetInterface(static_cast<IFilterPages*>(this), out);
   if (void* p = interfaces_.Find(iid)) return GetInterface(static_cast<IUnknown*>(p), out);
+  // The pages' camera interfaces: the opened camera's own.
+  if (HVaskcam camera = Camera(); camera && (iid == reinterpret_cast<const IID&>(IID_ICam) ||
+                                             iid == reinterpret_cast<const IID&>(IID_IStillImage)))
+    return CamOf(camera)->QueryInterface(reinterpret_cast<const Guid&>(iid), out);
   return CSource::NonDelegatingQueryInterface(iid, out);
 }
 

@@ -1,10 +1,10 @@
-#include "pages/exposure_scale.h"
+#include "settings/exposure_scale.h"
 
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
 
-namespace bcam::twain {
+namespace bcam::winshared {
 
 uint32_t ExpoSliderLow(uint32_t tmin, uint32_t tmax) {
   // In double: tmin x tmax x tmax passes 32 bits for any real camera.
@@ -62,4 +62,4 @@ ExposureEnabling ExposureControls(bool hasGain, bool autoExposure, int policy) {
   return {policy == 2, policy == 0};
 }
 
-}  // namespace bcam::twain
+}  // namespace bcam::winshared
