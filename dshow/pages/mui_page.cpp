@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "capi/open/export_frame.h"
 #include "foundation/log/log.h"
 #include "text/translation.h"
 
@@ -58,18 +59,24 @@ HRESULT CMuiPropertyPage::GetPageInfo(PROPPAGEINFO* info) {
 
 HRESULT CMuiPropertyPage::OnConnect(IUnknown* object) {
   if (!object) return E_POINTER;
+  IFilterPages* host = nullptr;
+  // The filter itself also stays alive while the page holds its camera.
+  object->QueryInterface(IID_IFilterPages, reinterpret_cast<void**>(&host));
+  // The camera's own interface: the one the filter forwards to hosts stops
+  // at the settings slots, and the pages reach past them.
   void* cam = nullptr;
-  if (FAILED(object->QueryInterface(reinterpret_cast<const IID&>(IID_ICam), &cam))) {
+  HVaskcam handle = host ? host->CameraHandle() : nullptr;
+  const HRESULT hr = handle ? CamOf(handle)->QueryInterface(reinterpret_cast<const Guid&>(IID_ICam), &cam)
+                            : object->QueryInterface(reinterpret_cast<const IID&>(IID_ICam), &cam);
+  if (FAILED(hr) || !cam) {
     BCAM_LOG_ERROR("OnConnect", "%s", "no camera interface");
-    return E_NOINTERFACE;
+    if (host) host->Release();
+    return FAILED(hr) ? E_NOINTERFACE : E_FAIL;
   }
-  if (!cam) return E_FAIL;
   if (camera_) camera_->Release();
   camera_ = static_cast<ICam*>(cam);
   if (host_) host_->Release();
-  host_ = nullptr;
-  // The filter itself also stays alive while the page holds its camera.
-  object->QueryInterface(IID_IFilterPages, reinterpret_cast<void**>(&host_));
+  host_ = host;
   active_ = false;
   return S_OK;
 }
