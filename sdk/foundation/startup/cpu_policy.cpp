@@ -8,8 +8,6 @@
 
 namespace bcam {
 
-bool operator==(const Guid& a, const Guid& b) { return std::memcmp(&a, &b, sizeof(Guid)) == 0; }
-
 namespace {
 
 // Processor power-management subgroup and its three settings.

@@ -21,15 +21,9 @@
 #include <mutex>
 #include <thread>
 
-namespace bcam {
+#include "foundation/ids/guid.h"
 
-struct Guid {
-  uint32_t data1;
-  uint16_t data2;
-  uint16_t data3;
-  uint8_t data4[8];
-};
-bool operator==(const Guid& a, const Guid& b);
+namespace bcam {
 
 // The active power scheme of the system.
 class PowerScheme {
