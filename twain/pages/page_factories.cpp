@@ -1,7 +1,10 @@
 #include "pages/page_factories.h"
 
+#include "pages/colour/black_balance_page.h"
 #include "pages/camera_page.h"
+#include "pages/colour/colour_pages.h"
 #include "pages/exposure_page.h"
+#include "pages/colour/histogram_page.h"
 #include "pages/section_names.h"
 
 namespace bcam::twain {
@@ -20,6 +23,12 @@ std::span<const PageFactory> PageFactories() {
       {L"Camera", kIddCamera, &Make<CCameraPage>, true},
       {L"Exposure", kIddExposure, &Make<CExposurePage>, false},
       {L"Exposure", kIddExposureGh, &Make<CExposureGHPage>, false},
+      {L"White Balance", kIddTempTint, &Make<CTemptintPage>, false},
+      {L"White Balance", kIddWbRgb, &Make<CWbRgbPage>, false},
+      {L"Black Balance", kIddBbRgb, &Make<CBbRgbPage>, false},
+      {L"Black Balance", kIddBbMono, &Make<CBbMonoPage>, false},
+      {L"Color", kIddColor, &Make<CColorPage>, false},
+      {L"Histogram", kIddHistogram, &Make<CHistogramPage>, false},
   };
   return kRows;
 }
