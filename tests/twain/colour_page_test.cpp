@@ -161,6 +161,19 @@ void CheckColourPage(PagesHost& s, bool colour) {
   }
 }
 
+// A section opened or closed as a click on its header does.
+void SetExpanded(PagesHost& s, const wchar_t* idd, bool expanded) {
+  auto& panel = s.device->panel();
+  for (twain::PageSection& section : panel.sections()) {
+    if (std::wstring(section.idd) != idd) continue;
+    section.expanded = expanded;
+    panel.UpdateScrollRange();
+    ::PostMessageW(section.page->Window(), WM_APP + 103, reinterpret_cast<WPARAM>(section.idd), 0);
+    ::PostMessageW(s.dialog, WM_APP + 103, reinterpret_cast<WPARAM>(section.idd), 0);
+  }
+  s.Pump();
+}
+
 // The interval dialog answered by `script` while the page's "Options..." runs.
 std::vector<SeenBox> RunIntervalDialog(PagesHost& s, HWND page, const std::vector<const wchar_t*>& typed,
                                        std::wstring* shown = nullptr, bool cancel = false) {
@@ -206,6 +219,12 @@ void CheckWhiteBalance(PagesHost& s, bool rgb) {
     EXPECT_EQ(tint, 1500);
     EXPECT_EQ(Text(page, 1065), L"4000");
   }
+  // The preview shows the reference rectangle while the section is open.
+  const wchar_t* idd = rgb ? L"IDD_WBRGB" : L"IDD_TEMPTINT";
+  SetExpanded(s, idd, true);
+  EXPECT_TRUE(s.device->auxShown(CDevice::kWbRect)) << "white-balance section open";
+  SetExpanded(s, idd, false);
+  EXPECT_FALSE(s.device->auxShown(CDevice::kWbRect));
   // "Once" on the running camera: the sliders follow the camera's new values
   // when its white-balance event arrives.
   const int first = rgb ? 1079 : 1062, second = rgb ? 1077 : 1066;
@@ -307,22 +326,10 @@ void CheckBlackBalance(PagesHost& s, bool colour) {
       << Pos(page, 1077);
 
   // The preview shows the black-balance rectangle while its section is open.
-  auto& panel = s.device->panel();
-  for (twain::PageSection& section : panel.sections()) {
-    if (std::wstring(section.idd) != idd) continue;
-    RECT r = {};
-    ::GetWindowRect(section.page->Window(), &r);
-    section.expanded = true;
-    panel.UpdateScrollRange();
-    ::PostMessageW(s.dialog, WM_APP + 103, reinterpret_cast<WPARAM>(section.idd), 0);
-    s.Pump();
-    EXPECT_TRUE(s.device->auxShown(CDevice::kBbRect)) << "black-balance section open";
-    section.expanded = false;
-    panel.UpdateScrollRange();
-    ::PostMessageW(s.dialog, WM_APP + 103, reinterpret_cast<WPARAM>(section.idd), 0);
-    s.Pump();
-    EXPECT_FALSE(s.device->auxShown(CDevice::kBbRect));
-  }
+  SetExpanded(s, idd, true);
+  EXPECT_TRUE(s.device->auxShown(CDevice::kBbRect)) << "black-balance section open";
+  SetExpanded(s, idd, false);
+  EXPECT_FALSE(s.device->auxShown(CDevice::kBbRect));
 }
 
 TEST(Child, DISABLED_ColourPages) {
@@ -346,19 +353,6 @@ TEST(Child, DISABLED_ColourPages) {
     EXPECT_EQ(s.Page(L"IDD_TEMPTINT"), nullptr);
   }
   CheckBlackBalance(s, colour);
-}
-
-// The histogram section opened or closed as a click on its header does.
-void SetExpanded(PagesHost& s, const wchar_t* idd, bool expanded) {
-  auto& panel = s.device->panel();
-  for (twain::PageSection& section : panel.sections()) {
-    if (std::wstring(section.idd) != idd) continue;
-    section.expanded = expanded;
-    panel.UpdateScrollRange();
-    ::PostMessageW(section.page->Window(), WM_APP + 103, reinterpret_cast<WPARAM>(section.idd), 0);
-    ::PostMessageW(s.dialog, WM_APP + 103, reinterpret_cast<WPARAM>(section.idd), 0);
-  }
-  s.Pump();
 }
 
 // The display as the page draws it, through a memory DC, kept as a PNG.
@@ -573,6 +567,17 @@ TEST(Child, DISABLED_HistogramPage) {
   EXPECT_FALSE(Enabled(page, 1041));
   Choose(page, 1452, 1);
   EXPECT_EQ(Levels(s.cam, 2), (std::vector<int>{10, 40}));
+  EXPECT_TRUE(Enabled(page, 1041));
+
+  // "Once" on a camera without the level-range modes: the camera's automatic
+  // levels are read and shown at once, the fields stay enabled.
+  ASSERT_EQ(::SendDlgItemMessageW(page, 1452, CB_GETCOUNT, 0, 0), 3) << "no \"Continue\" without the mode flag";
+  ::SendDlgItemMessageW(page, 1452, CB_SETCURSEL, 2, 0);
+  ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(1452, CBN_CLOSEUP), reinterpret_cast<LPARAM>(::GetDlgItem(page, 1452)));
+  const std::vector<int> automatic = Levels(s.cam, 2);
+  EXPECT_NE(automatic, (std::vector<int>{10, 40}));
+  EXPECT_EQ(Text(page, 1041), std::to_wstring(automatic[0]));
+  EXPECT_EQ(Text(page, 1449), std::to_wstring(automatic[1]));
   EXPECT_TRUE(Enabled(page, 1041));
 
   // Collapsed, no histogram arrives; expanded again, they do.
