@@ -620,11 +620,42 @@ TEST(Child, DISABLED_HistogramStress) {
   }
 }
 
+// The global page: its note, and each box kept in its setting ("BGR" per
+// host program) at once.
+TEST(Child, DISABLED_GlobalPage) {
+  PutTwainSetting(L"AwbRGB", 0);
+  PutTwainSetting(L"BGRtwain_tests.exe", 0);
+  PutTwainSetting(L"BGRother_host.exe", 1);
+  PagesHost s;
+  s.Open();
+  if (HasFatalFailure()) return;
+  HWND page = s.Page(L"IDD_GLOBAL");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Text(page, 1469), L"White balance RGB mode (Take effect after reopening the camera)");
+  EXPECT_EQ(::IsDlgButtonChecked(page, 1468), BST_UNCHECKED);
+  EXPECT_EQ(::IsDlgButtonChecked(page, 1469), BST_UNCHECKED);
+  Click(s, page, 1468);
+  EXPECT_EQ(GetTwainSetting(L"BGRtwain_tests.exe"), 1u);
+  EXPECT_EQ(GetTwainSetting(L"BGRother_host.exe"), 1u) << "another host keeps its own";
+  Click(s, page, 1468);
+  EXPECT_EQ(GetTwainSetting(L"BGRtwain_tests.exe"), 0u);
+  EXPECT_EQ(GetTwainSetting(L"BGRother_host.exe"), 1u);
+  Click(s, page, 1469);
+  EXPECT_EQ(GetTwainSetting(L"AwbRGB"), 1u);
+  EXPECT_FALSE(s.device->rgbWhiteBalance()) << "the open camera keeps its mode";
+  Click(s, page, 1469);
+  EXPECT_EQ(GetTwainSetting(L"AwbRGB"), 0u);
+}
+
 TEST(Twain, ColourPagesDriveTheCamera) {
   const std::string runner = HostPath(BCAM_SIMCAM).make_preferred().string();
   RunChild("ColourPages", {}, {runner, "--raw", "--model", "CKORVE06", "--"});
   RunChild("ColourPages", {{"BCAM_WB_RGB", "1"}}, {runner, "--raw", "--model", "CKORVE06", "--"});
   RunChild("ColourPages", {{"BCAM_MONO", "1"}}, {runner, "--raw", "--model", "CNOXAL01", "--"});
+}
+
+TEST(Twain, GlobalPageKeepsTheSourceSettings) {
+  RunChild("GlobalPage", {}, {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--model", "CKORVE06", "--"});
 }
 
 TEST(Twain, HistogramPageShowsTheScene) {

@@ -5,6 +5,7 @@
 #include "pages/colour/colour_pages.h"
 #include "pages/exposure_page.h"
 #include "pages/colour/histogram_page.h"
+#include "pages/host/global_page.h"
 #include "pages/section_names.h"
 
 namespace bcam::twain {
@@ -29,6 +30,7 @@ std::span<const PageFactory> PageFactories() {
       {L"Black Balance", kIddBbMono, &Make<CBbMonoPage>, false},
       {L"Color", kIddColor, &Make<CColorPage>, false},
       {L"Histogram", kIddHistogram, &Make<CHistogramPage>, false},
+      {L"Global", kIddGlobal, &Make<CGlobalPage>, false},
   };
   return kRows;
 }

@@ -29,5 +29,6 @@ inline constexpr wchar_t kIddCgHdr[] = L"IDD_CGHDR";
 inline constexpr wchar_t kIddCg[] = L"IDD_CG";
 inline constexpr wchar_t kIddColor[] = L"IDD_COLOR";
 inline constexpr wchar_t kIddHistogram[] = L"IDD_HISTOGRAM";
+inline constexpr wchar_t kIddGlobal[] = L"IDD_GLOBAL";
 
 }  // namespace bcam::twain
