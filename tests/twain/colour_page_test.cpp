@@ -647,11 +647,68 @@ TEST(Child, DISABLED_GlobalPage) {
   EXPECT_EQ(GetTwainSetting(L"AwbRGB"), 0u);
 }
 
+// The speed and anti-flicker pages on a camera with speed levels.
+TEST(Child, DISABLED_RatePages) {
+  PagesHost s;
+  s.Open();
+  if (HasFatalFailure()) return;
+  HWND speed = s.Page(L"IDD_SPEED");
+  ASSERT_NE(speed, nullptr);
+  EXPECT_EQ(s.Page(L"IDD_PRECISE"), nullptr);
+  const int top = Brisomatcam_get_MaxSpeed(s.device->camera());
+  ASSERT_GT(top, 0);
+  EXPECT_EQ(Max(speed, 1445), top);
+  unsigned short now = 0;
+  ASSERT_GE(s.cam->get_Speed(&now), 0);
+  EXPECT_EQ(Pos(speed, 1445), now);
+  Slide(speed, 1445, 0);
+  ASSERT_GE(s.cam->get_Speed(&now), 0);
+  EXPECT_EQ(now, 0);
+  Slide(speed, 1445, top);
+  ASSERT_GE(s.cam->get_Speed(&now), 0);
+  EXPECT_EQ(now, top);
+
+  HWND hz = s.Page(L"IDD_HZ");
+  ASSERT_NE(hz, nullptr);
+  HWND exposure = s.Page(L"IDD_EXPOSURE");
+  ASSERT_NE(exposure, nullptr);
+  // Each button writes its light-frequency code; the exposure page then
+  // shows the camera's real exposure time; reason 7 checks the camera's.
+  const struct { int button, code; } rows[] = {{1043, 1}, {1044, 0}, {1042, 2}, {1043, 1}};
+  for (const auto& r : rows) {
+    Click(s, hz, r.button);
+    int code = -1;
+    ASSERT_GE(s.cam->get_HZ(&code), 0);
+    EXPECT_EQ(code, r.code) << r.button;
+    unsigned real = 0;
+    ASSERT_GE(s.cam->get_RealExpoTime(&real), 0);
+    wchar_t want[32];
+    swprintf(want, 32, L"%.3fms", real / 1000.0);
+    EXPECT_EQ(Text(exposure, 1054), want);
+  }
+  ASSERT_GE(s.cam->put_HZ(0), 0);
+  Reason(hz, 7);
+  EXPECT_EQ(::IsDlgButtonChecked(hz, 1044), BST_CHECKED);
+  EXPECT_EQ(::IsDlgButtonChecked(hz, 1043), BST_UNCHECKED);
+  EXPECT_EQ(::IsDlgButtonChecked(hz, 1042), BST_UNCHECKED);
+  // A toggled section re-reads nothing.
+  ASSERT_GE(s.cam->put_HZ(2), 0);
+  ASSERT_GE(s.cam->put_Speed(0), 0);
+  Reason(hz, 15);
+  Reason(speed, 15);
+  EXPECT_EQ(::IsDlgButtonChecked(hz, 1044), BST_CHECKED);
+  EXPECT_EQ(Pos(speed, 1445), top);
+}
+
 TEST(Twain, ColourPagesDriveTheCamera) {
   const std::string runner = HostPath(BCAM_SIMCAM).make_preferred().string();
   RunChild("ColourPages", {}, {runner, "--raw", "--model", "CKORVE06", "--"});
   RunChild("ColourPages", {{"BCAM_WB_RGB", "1"}}, {runner, "--raw", "--model", "CKORVE06", "--"});
   RunChild("ColourPages", {{"BCAM_MONO", "1"}}, {runner, "--raw", "--model", "CNOXAL01", "--"});
+}
+
+TEST(Twain, RatePagesDriveTheCamera) {
+  RunChild("RatePages", {}, {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--model", "CKORVE06", "--"});
 }
 
 TEST(Twain, GlobalPageKeepsTheSourceSettings) {

@@ -6,6 +6,7 @@
 #include "pages/exposure_page.h"
 #include "pages/colour/histogram_page.h"
 #include "pages/host/global_page.h"
+#include "pages/rate/rate_pages.h"
 #include "pages/section_names.h"
 
 namespace bcam::twain {
@@ -29,6 +30,8 @@ std::span<const PageFactory> PageFactories() {
       {L"Black Balance", kIddBbRgb, &Make<CBbRgbPage>, false},
       {L"Black Balance", kIddBbMono, &Make<CBbMonoPage>, false},
       {L"Color", kIddColor, &Make<CColorPage>, false},
+      {L"Frame Rate", kIddSpeed, &Make<CSpeedPage>, false},
+      {L"Anti-flicker (Power Frequency)", kIddHz, &Make<CHzPage>, false},
       {L"Histogram", kIddHistogram, &Make<CHistogramPage>, false},
       {L"Global", kIddGlobal, &Make<CGlobalPage>, false},
   };

@@ -30,5 +30,6 @@ inline constexpr wchar_t kIddCg[] = L"IDD_CG";
 inline constexpr wchar_t kIddColor[] = L"IDD_COLOR";
 inline constexpr wchar_t kIddHistogram[] = L"IDD_HISTOGRAM";
 inline constexpr wchar_t kIddGlobal[] = L"IDD_GLOBAL";
+inline constexpr wchar_t kIddHz[] = L"IDD_HZ";
 
 }  // namespace bcam::twain
