@@ -370,19 +370,7 @@ WindowShot DisplayShot(HWND display, const char* name) {
     HGDIOBJ old = ::SelectObject(memory, dib);
     ::SendMessageW(display, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
     ::GdiFlush();
-    shot.width = r.right;
-    shot.height = r.bottom;
-    shot.rgb.resize(static_cast<size_t>(r.right) * r.bottom * 3);
-    const size_t stride = (static_cast<size_t>(r.right) * 3 + 3) & ~size_t(3);
-    for (int y = 0; y < r.bottom; ++y) {
-      const auto* row = static_cast<const uint8_t*>(bits) + y * stride;
-      for (int x = 0; x < r.right; ++x) {
-        uint8_t* out = shot.rgb.data() + (static_cast<size_t>(y) * r.right + x) * 3;
-        out[0] = row[x * 3 + 2];
-        out[1] = row[x * 3 + 1];
-        out[2] = row[x * 3];
-      }
-    }
+    shot = ShotOfDib(bits, r.right, r.bottom);
     ::SelectObject(memory, old);
   }
   if (dib) ::DeleteObject(dib);
