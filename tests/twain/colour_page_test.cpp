@@ -25,6 +25,7 @@
 #include "pages/colour/black_balance_page.h"
 #include "pages/colour/histogram_levels.h"
 #include "pages/colour/histogram_page.h"
+#include "pages/quality/sharpness_page.h"
 #include "pages/typed_unsigned.h"
 #include "support/scene_checks.h"
 #include "support/sim_models.h"
@@ -688,6 +689,35 @@ TEST(Child, DISABLED_RatePages) {
   EXPECT_EQ(Pos(speed, 1445), top);
 }
 
+int OptionOf(ICam* cam, unsigned option) {
+  int v = -1;
+  EXPECT_GE(cam->get_Option(option, &v), 0) << option;
+  return v;
+}
+
+// The sharpness page, its packed option read back.
+TEST(Child, DISABLED_QualityPages) {
+  PagesHost s;
+  s.Open();
+  if (HasFatalFailure()) return;
+  HWND usm = s.Page(L"IDD_USM");
+  ASSERT_NE(usm, nullptr);
+  ASSERT_GE(s.cam->put_Option(0x1e, static_cast<int>(twain::PackSharpening(100, 2, 5))), 0);
+  Reason(usm, 7);
+  EXPECT_EQ(Text(usm, 1453), L"100");
+  EXPECT_EQ(Text(usm, 1454), L"2");
+  EXPECT_EQ(Text(usm, 1182), L"5");
+  Slide(usm, 1444, 4);
+  EXPECT_EQ(OptionOf(s.cam, 0x1e), static_cast<int>(100 + 4 * 65536 + 5 * 16777216));
+  Slide(usm, 1091, 255);
+  EXPECT_EQ(static_cast<unsigned>(OptionOf(s.cam, 0x1e)), twain::PackSharpening(100, 4, 255));
+  EXPECT_EQ(Text(usm, 1182), L"255");
+  Click(s, usm, 1023);
+  EXPECT_EQ(OptionOf(s.cam, 0x1e), 0x20000);
+  EXPECT_EQ(Text(usm, 1453), L"0");
+  EXPECT_EQ(Text(usm, 1454), L"2");
+}
+
 TEST(Twain, ColourPagesDriveTheCamera) {
   const std::string runner = HostPath(BCAM_SIMCAM).make_preferred().string();
   RunChild("ColourPages", {}, {runner, "--raw", "--model", "CKORVE06", "--"});
@@ -697,6 +727,10 @@ TEST(Twain, ColourPagesDriveTheCamera) {
 
 TEST(Twain, RatePagesDriveTheCamera) {
   RunChild("RatePages", {}, {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--model", "CKORVE06", "--"});
+}
+
+TEST(Twain, QualityPagesDriveTheCamera) {
+  RunChild("QualityPages", {}, {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--model", "CKORVE06", "--"});
 }
 
 TEST(Twain, GlobalPageKeepsTheSourceSettings) {

@@ -31,5 +31,6 @@ inline constexpr wchar_t kIddColor[] = L"IDD_COLOR";
 inline constexpr wchar_t kIddHistogram[] = L"IDD_HISTOGRAM";
 inline constexpr wchar_t kIddGlobal[] = L"IDD_GLOBAL";
 inline constexpr wchar_t kIddHz[] = L"IDD_HZ";
+inline constexpr wchar_t kIddUsm[] = L"IDD_USM";
 
 }  // namespace bcam::twain

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "settings/control_helpers.h"
+#include "pages/common_refresh.h"
 #include "window/device.h"
 
 namespace bcam::twain {
@@ -18,18 +18,6 @@ struct HzRow {
   int code;
 };
 constexpr HzRow kHzRows[] = {{kHz60, 0}, {kHz50, 1}, {kHzDc, 2}};
-
-// The common reasons: 18 disables, 5 enables and reads; true when the
-// page goes on to read (reason 7 or 5 with an open camera).
-bool CommonRefresh(HWND page, const int* controls, HVaskcam camera, WPARAM reason) {
-  if (reason == kPageReset) {
-    winshared::EnablePageControls(page, controls, false);
-    return false;
-  }
-  if (!camera) return false;
-  if (reason == kCameraOpened) winshared::EnablePageControls(page, controls, true);
-  return reason == kCameraOpened || reason == kReadAll;
-}
 
 }  // namespace
 
