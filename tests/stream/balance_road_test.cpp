@@ -6,11 +6,13 @@
 // read equal (or the dark area 0).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 #include <cmath>
 #include <memory>
 
@@ -122,6 +124,21 @@ struct BalanceOneshot {
   }
 };
 
+// The camera events of a run, as the application's event callback sees them.
+struct BalanceEvents {
+  std::mutex mutex;
+  std::vector<unsigned> seen;
+  static void BRISOMATCAM_CALL Event(unsigned event, void* ctx) {
+    auto* self = static_cast<BalanceEvents*>(ctx);
+    std::lock_guard<std::mutex> lock(self->mutex);
+    self->seen.push_back(event);
+  }
+  bool Saw(unsigned event) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::find(seen.begin(), seen.end(), event) != seen.end();
+  }
+};
+
 class BalanceRoad : public testing::Test {
  protected:
   // Opens the camera over the firmware filming `scene`, in RGB-gain mode.
@@ -158,7 +175,8 @@ class BalanceRoad : public testing::Test {
   void Film(std::shared_ptr<usbsim::SimScene> scene, BalanceOneshot& once, HRESULT (*arm)(HVaskcam, BalanceOneshot&)) {
     const HVaskcam h = Open(std::move(scene));
     once.sink = &sink_;
-    ASSERT_EQ(Brisomatcam_StartPushModeV4(h, &AfterSink::Frame, &sink_, nullptr, nullptr), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Brisomatcam_StartPushModeV4(h, &AfterSink::Frame, &sink_, &BalanceEvents::Event, &events_),
+              BRISOMATCAM_S_OK);
     ASSERT_EQ(arm(h, once), BRISOMATCAM_S_OK);
     ASSERT_TRUE(sink_.Await());
     ASSERT_EQ(Brisomatcam_Stop(h), BRISOMATCAM_S_OK);
@@ -182,6 +200,7 @@ class BalanceRoad : public testing::Test {
   PlBase* layer_ = nullptr;
   RoadScene road_;
   AfterSink sink_;
+  BalanceEvents events_;
   uint32_t w_ = 0, hgt_ = 0;
 };
 
@@ -213,6 +232,7 @@ TEST_F(BalanceRoad, OneShotWhiteBalanceEqualisesTheChannels) {
   int32_t want[3];
   ExpectedFlatGains(base, mean, want);
   for (int c = 0; c < 3; ++c) EXPECT_EQ(once.gains[c], want[c] - 128) << c;
+  EXPECT_TRUE(events_.Saw(6)) << "the finished white balance is an event";
   int got[3];
   ASSERT_EQ(Brisomatcam_get_WhiteBalanceGain(h, got), BRISOMATCAM_S_OK);
   EXPECT_EQ(std::vector<int>(got, got + 3), std::vector<int>(once.gains, once.gains + 3));
@@ -236,6 +256,7 @@ TEST_F(BalanceRoad, OneShotBlackBalanceTakesTheOffsets) {
   Film(scene, once, [](HVaskcam h, BalanceOneshot& o) { return Brisomatcam_AbbOnce(h, &BalanceOneshot::Bb, &o); });
   const HVaskcam h = h_;
   EXPECT_EQ(std::vector<int>(once.levels, once.levels + 3), std::vector<int>(dark, dark + 3));
+  EXPECT_TRUE(events_.Saw(8)) << "the finished black balance is an event";
   unsigned short levels[3];
   ASSERT_EQ(Brisomatcam_get_BlackBalance(h, levels), BRISOMATCAM_S_OK);
   EXPECT_EQ(levels[0], 12);

@@ -267,6 +267,8 @@ void ToggleSection(OpenedSource& s, int control) {
 }
 
 TEST(Child, DISABLED_PreviewHost) {
+  for (const wchar_t* idd : {L"IDD_WBRGBSHOW", L"IDD_TEMPTINTSHOW", L"IDD_BBRGBSHOW", L"IDD_BBMONOSHOW"})
+    PutTwainSetting(idd, 0);
   PutTwainSetting(L"IDD_EXPOSURESHOW", 1);
   PutTwainSetting(L"IDD_EXPOSURE", 1);
   OpenedSource s;
@@ -290,8 +292,8 @@ TEST(Child, DISABLED_PreviewHost) {
   ASSERT_GE(s.cam->get_ABBAuxRect(&r), 0);
   ExpectRect(d.auxRect(CDevice::kBbRect), twain::CameraToDisplay(r, false, false, w, h), "black balance");
   EXPECT_TRUE(d.auxShown(CDevice::kAeRect)) << "the exposure section is open and auto exposure on";
-  EXPECT_FALSE(d.auxShown(CDevice::kWbRect)) << "no white-balance section";
-  EXPECT_FALSE(d.auxShown(CDevice::kBbRect)) << "no black-balance section";
+  EXPECT_FALSE(d.auxShown(CDevice::kWbRect)) << "the white-balance section is closed";
+  EXPECT_FALSE(d.auxShown(CDevice::kBbRect)) << "the black-balance section is closed";
   CheckDrawnRectangle(s);
 
   // Show rules: a collapsed exposure section, auto exposure off.
@@ -468,20 +470,6 @@ TEST(Child, DISABLED_PreviewHost) {
   s.Close();
 }
 
-// A page standing in for the white- and black-balance pages (which are
-// not built yet), made by this program into the source's own panel.
-class StandInPage : public twain::CBasePage<StandInPage> {
- public:
-  StandInPage() : CBasePage(300, nullptr, nullptr) {}
-  void RefreshPage(WPARAM) override {}
-  static std::span<const winshared::MessageEntry<StandInPage>> Messages() {
-    static const winshared::MessageEntry<StandInPage> kMap[] = {
-        {WM_INITDIALOG, WM_INITDIALOG, &StandInPage::OnInitBase},
-    };
-    return kMap;
-  }
-};
-
 // Clicks the header of section `idd`.
 void ClickHeader(OpenedSource& s, const wchar_t* idd) {
   twain::CTskctrl& panel = s.device->panel();
@@ -496,37 +484,41 @@ void ClickHeader(OpenedSource& s, const wchar_t* idd) {
   s.Settle();
 }
 
-TEST(Child, DISABLED_StandInSections) {
+// Whether section `idd` is in the panel for this camera.
+bool SectionPresent(OpenedSource& s, const wchar_t* idd) {
+  for (const twain::PageSection& section : s.device->panel().sections())
+    if (std::wstring(section.idd) == idd) return section.present;
+  return false;
+}
+
+TEST(Child, DISABLED_BalanceSections) {
   const bool rgb = ExpoEnvFlag("BCAM_AWB_RGB");
   PutTwainSetting(L"AwbRGB", rgb ? 1 : 0);
   for (const wchar_t* idd : {L"IDD_WBRGBSHOW", L"IDD_TEMPTINTSHOW", L"IDD_BBRGBSHOW", L"IDD_BBMONOSHOW"})
     PutTwainSetting(idd, 0);
+  PutTwainSetting(L"IDD_EXPOSURESHOW", 1);
   OpenedSource s;
   s.Open();
   if (HasFatalFailure()) return;
   CDevice& d = *s.device;
   EXPECT_EQ(d.rgbWhiteBalance(), rgb);
-  static const wchar_t* kStandIns[] = {L"IDD_WBRGB", L"IDD_TEMPTINT", L"IDD_BBRGB", L"IDD_BBMONO"};
-  for (const wchar_t* idd : kStandIns) d.panel().AddSection(std::make_unique<StandInPage>(), idd, idd, false);
-  d.panel().UpdateScrollRange();
-  s.Settle();
   EXPECT_FALSE(d.auxShown(CDevice::kWbRect));
   EXPECT_FALSE(d.auxShown(CDevice::kBbRect));
   // The white-balance rectangle follows the section of the chosen mode only.
   const wchar_t* mine = rgb ? L"IDD_WBRGB" : L"IDD_TEMPTINT";
   const wchar_t* other = rgb ? L"IDD_TEMPTINT" : L"IDD_WBRGB";
-  ClickHeader(s, other);
-  EXPECT_FALSE(d.auxShown(CDevice::kWbRect)) << "the other mode's section";
+  EXPECT_FALSE(SectionPresent(s, other)) << "the other mode's section";
   ClickHeader(s, mine);
   EXPECT_TRUE(d.auxShown(CDevice::kWbRect));
   ClickHeader(s, mine);
   EXPECT_FALSE(d.auxShown(CDevice::kWbRect)) << "collapsed";
-  // Either black-balance section shows the black-balance rectangle.
+  // The black-balance section of the camera's kind shows its rectangle.
+  EXPECT_FALSE(SectionPresent(s, L"IDD_BBMONO")) << "a colour camera";
   ClickHeader(s, L"IDD_BBRGB");
   EXPECT_TRUE(d.auxShown(CDevice::kBbRect));
   ClickHeader(s, L"IDD_BBRGB");
   EXPECT_FALSE(d.auxShown(CDevice::kBbRect));
-  ClickHeader(s, L"IDD_BBMONO");
+  ClickHeader(s, L"IDD_BBRGB");
   EXPECT_TRUE(d.auxShown(CDevice::kBbRect));
   // Shown rectangles are hit first by their order: a drag of the
   // white-balance one writes the camera's white-balance rectangle.
@@ -556,10 +548,10 @@ TEST(Child, DISABLED_StandInSections) {
   PutTwainSetting(L"IDD_EXPOSURESHOW", 1);
 }
 
-TEST(Twain, StandInSectionsShowTheirRectangles) {
+TEST(Twain, BalanceSectionsShowTheirRectangles) {
   for (const char* rgb : {"0", "1"}) {
     SCOPED_TRACE(rgb);
-    RunChild("StandInSections", {{"BCAM_AWB_RGB", rgb}},
+    RunChild("BalanceSections", {{"BCAM_AWB_RGB", rgb}},
              {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--"});
   }
 }

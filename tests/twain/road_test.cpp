@@ -179,12 +179,15 @@ TEST(Child, DISABLED_RoadHost) {
 
   // The user's setting for this host's name: red and blue exchanged.
   const bool rgb = Env("BCAM_ROAD_RGB") == "1";
+  // Red and blue exchanged by the user on the global page instead of the
+  // host's stored setting.
+  const bool swapOnPage = Env("BCAM_ROAD_SWAP_PAGE") == "1";
   HKEY key = nullptr;
   ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brisomat\\twain", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               &key, nullptr),
             ERROR_SUCCESS);
   const DWORD one = 1;
-  if (rgb) {
+  if (rgb && !swapOnPage) {
     ::RegSetValueExW(key, L"BGRtwain_tests.exe", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof(one));
   } else {
     ::RegDeleteValueW(key, L"BGRtwain_tests.exe");
@@ -248,6 +251,12 @@ TEST(Child, DISABLED_RoadHost) {
       ::SendMessageW(::GetParent(list), WM_COMMAND, MAKEWPARAM(control, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     }
     if (Env("BCAM_ROAD_SHOT") == "1") TakeShot(host, dialog);
+    if (swapOnPage) {
+      HWND swap = DescendantById(dialog, 1468);
+      ASSERT_NE(swap, nullptr);
+      ::SendMessageW(swap, BM_CLICK, 0, 0);
+      ASSERT_EQ(::SendMessageW(swap, BM_GETCHECK, 0, 0), BST_CHECKED);
+    }
     ::PostMessageW(button, BM_CLICK, 0, 0);
   }
   ASSERT_TRUE(host.PumpUntil(MSG_XFERREADY, 60000));
@@ -394,6 +403,7 @@ TEST(Twain, HostReceivesTheCameraImage) {
     const char* rgb;  // the host's "BGR" setting: red and blue exchanged
     const char* shot = "0";
     const char* unplugAfter = "";  // frames after which the runner pulls the camera out
+    const char* swapOnPage = "0";  // "RGB/BGR" checked on the global page before the snap
   } cases[] = {
       {"native, the preview frame, as the user sees it", "native", "1", "", "1600 * 1200", "1600", "1200", "", "", "0",
        "0", "1"},
@@ -411,6 +421,8 @@ TEST(Twain, HostReceivesTheCameraImage) {
       {"the camera pulled out during a still", "pulled out during the still", "0", "", "", "0", "0", "", "", "0", "0",
        "0", "1"},
       {"swapped and turned rows", "native", "1", "", "", "3264", "2448", "Cybernetics", "", "1", "1"},
+      {"swapped on the global page, the next transfer at once", "native", "1", "", "", "3264", "2448", "", "", "0", "1",
+       "0", "", "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -425,7 +437,8 @@ TEST(Twain, HostReceivesTheCameraImage) {
               {"BCAM_ROAD_PRODUCT", c.product},
               {"BCAM_ROAD_TOPDOWN", c.topDown},
               {"BCAM_ROAD_RGB", c.rgb},
-              {"BCAM_ROAD_SHOT", c.shot}},
+              {"BCAM_ROAD_SHOT", c.shot},
+              {"BCAM_ROAD_SWAP_PAGE", c.swapOnPage}},
              *c.unplugAfter ? std::vector<std::string>{HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw",
                                                        "--unplug-after", c.unplugAfter, "--"}
                             : std::vector<std::string>{HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--"});

@@ -22,6 +22,25 @@ struct WindowShot {
   const uint8_t* At(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
 };
 
+// A top-down 24-bit DIB's BGR rows as RGB.
+inline WindowShot ShotOfDib(const void* bits, int w, int h) {
+  WindowShot shot;
+  shot.width = w;
+  shot.height = h;
+  shot.rgb.resize(static_cast<size_t>(w) * h * 3);
+  const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t(3);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(bits) + y * stride;
+    for (int x = 0; x < w; ++x) {
+      uint8_t* out = shot.rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
+      out[0] = row[x * 3 + 2];
+      out[1] = row[x * 3 + 1];
+      out[2] = row[x * 3];
+    }
+  }
+  return shot;
+}
+
 inline WindowShot CaptureWindow(HWND window) {
   WindowShot shot;
   RECT r;
@@ -37,19 +56,7 @@ inline WindowShot CaptureWindow(HWND window) {
     HGDIOBJ old = ::SelectObject(memory, dib);
     ::BitBlt(memory, 0, 0, w, h, source, 0, 0, SRCCOPY);
     ::GdiFlush();
-    shot.width = w;
-    shot.height = h;
-    shot.rgb.resize(static_cast<size_t>(w) * h * 3);
-    const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t(3);
-    for (int y = 0; y < h; ++y) {
-      const auto* row = static_cast<const uint8_t*>(bits) + y * stride;
-      for (int x = 0; x < w; ++x) {
-        uint8_t* out = shot.rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
-        out[0] = row[x * 3 + 2];
-        out[1] = row[x * 3 + 1];
-        out[2] = row[x * 3];
-      }
-    }
+    shot = ShotOfDib(bits, w, h);
     ::SelectObject(memory, old);
   }
   if (dib) ::DeleteObject(dib);

@@ -23,11 +23,15 @@ enum RefreshReason : WPARAM {
   kCameraListChanged = 6,
   kReadAll = 7,
   kRealTimeChanged = 8,
+  kColourModeChanged = 9,
   kExposureChanged = 12,
   kWhiteBalanceChanged = 13,
+  kLevelRangeChanged = 14,
   kSectionToggled = 15,
+  kFormatChanged = 16,
   kPageReset = 18,
   kResolutionChanged = 21,
+  kBlackBalanceChanged = 23,
 };
 
 constexpr UINT kPageMessage = WM_APP + 100;

@@ -27,5 +27,10 @@ inline constexpr wchar_t kIddHdr[] = L"IDD_HDR";
 inline constexpr wchar_t kIddCgHml[] = L"IDD_CGHML";
 inline constexpr wchar_t kIddCgHdr[] = L"IDD_CGHDR";
 inline constexpr wchar_t kIddCg[] = L"IDD_CG";
+inline constexpr wchar_t kIddColor[] = L"IDD_COLOR";
+inline constexpr wchar_t kIddHistogram[] = L"IDD_HISTOGRAM";
+inline constexpr wchar_t kIddGlobal[] = L"IDD_GLOBAL";
+inline constexpr wchar_t kIddHz[] = L"IDD_HZ";
+inline constexpr wchar_t kIddUsm[] = L"IDD_USM";
 
 }  // namespace bcam::twain

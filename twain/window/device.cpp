@@ -258,7 +258,7 @@ void CDevice::OnPreviewStarted() {
   UpdateAeRectShown();
   shown_[kWbRect] = WbRectShown(rgbWhiteBalance_, panel_.State(kIddWbRgb), panel_.State(kIddTempTint));
   shown_[kBbRect] =
-      BbRectShownFor(Brisomatcam_get_MonoMode(camera_) != 0, panel_.State(kIddBbRgb), panel_.State(kIddBbMono));
+      BbRectShownFor(Brisomatcam_get_MonoMode(camera_) == 0, panel_.State(kIddBbRgb), panel_.State(kIddBbMono));
   UpdateAuxRects();
 }
 

@@ -3,20 +3,9 @@
 // passes these 16 bytes to QueryInterface.
 #pragma once
 
-#include <cstdint>
-#include <cstring>
+#include "foundation/ids/guid.h"
 
 namespace bcam {
-
-struct Guid {
-  uint32_t data1;
-  uint16_t data2;
-  uint16_t data3;
-  uint8_t data4[8];
-};
-static_assert(sizeof(Guid) == 16, "Guid has the 16-byte Windows layout");
-
-inline bool operator==(const Guid& a, const Guid& b) { return std::memcmp(&a, &b, sizeof(Guid)) == 0; }
 
 inline constexpr Guid IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 inline constexpr Guid IID_ICam = {0x66B8EAB5, 0xB594, 0x4141, {0x95, 0xFC, 0x69, 0x1A, 0x81, 0xB4, 0x45, 0xF6}};

@@ -108,6 +108,7 @@ void PlBase::FillPipelineConfig(PLConfigTV7& c, const PlSettings* saved) {
   c.callbacks.blackBalanceOnce = [this](const uint16_t* levels) {
     const auto [cb, ctx] = TakeOnce(abbOnce, abbOnceCtx);
     if (cb != nullptr) cb(levels, ctx);
+    if (notifyEvent) notifyEvent(8, 0, nullptr);
   };
   c.callbacks.flatFieldDone = [this] {
     if (notifyFfcDone) notifyFfcDone(0, 0, 0);

@@ -22,16 +22,9 @@
 #include <mutex>
 #include <thread>
 
-namespace bcam {
+#include "foundation/ids/guid.h"
 
-struct Guid {
-  uint32_t data1;
-  uint16_t data2;
-  uint16_t data3;
-  uint8_t data4[8];
-};
-// Inline, as the camera object's identical one (one definition per image).
-inline bool operator==(const Guid& a, const Guid& b) { return std::memcmp(&a, &b, sizeof(Guid)) == 0; }
+namespace bcam {
 
 // The active power scheme of the system.
 class PowerScheme {
