@@ -28,7 +28,8 @@ std::vector<TriggerSourceEntry> TriggerSources(unsigned long long flags, bool io
 int SoftwareSourceIndex(unsigned long long flags, bool ioLines);
 
 // What happens with each frame of a sequence run.
-enum eTriggerShowMode { TRIGGER_SHOW_LIVE = 0, TRIGGER_SHOW_TAB = 1, TRIGGER_SHOW_SAVE = 2 };
+// A stored value outside the three (an old or hand-edited setting) is kept as read.
+enum eTriggerShowMode : int { TRIGGER_SHOW_LIVE = 0, TRIGGER_SHOW_TAB = 1, TRIGGER_SHOW_SAVE = 2 };
 
 // The settings of the I/O lines (times in microseconds; indexes are the
 // positions in the trigger options dialog's boxes).

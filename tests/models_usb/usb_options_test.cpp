@@ -51,9 +51,14 @@ TEST(UsbOptions, PacketCountIsTheBulkBlocksReceived) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_EQ(frames, 3);
+  // The stream goes on meanwhile: the answer lies between the device's
+  // count just before and just after it.
+  const uint32_t before = sim.Dev().packetCount.load();
   EXPECT_EQ(Brisomatcam_get_Option(sim.h, OPTION_PACKET_COUNT, &n), BRISOMATCAM_S_OK);
+  const uint32_t after = sim.Dev().packetCount.load();
   EXPECT_GE(uint32_t(n), 3 * blocksPerFrame);
-  EXPECT_EQ(uint32_t(n), sim.Dev().packetCount.load());
+  EXPECT_GE(uint32_t(n), before);
+  EXPECT_LE(uint32_t(n), after);
   ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
 }
 

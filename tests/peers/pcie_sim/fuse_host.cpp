@@ -119,6 +119,7 @@ FuseHost::FuseHost(SimAreas& areas, const std::string& mountpoint) : areas_(area
   char* argv[] = {name, nullptr};
   fuse_args args = FUSE_ARGS_INIT(1, argv);
   fuse_ = fuse_new(&args, &ops, sizeof ops, this);
+  fuse_opt_free_args(&args);  // what the library added to the list
   if (!fuse_) {
     error_ = "fuse_new failed";
     return;
