@@ -258,7 +258,11 @@ TEST(PcieEngine, AStopDuringASilentStreamAndADestructionOnTheEnginesThreadBothEn
       std::lock_guard<std::mutex> lock(ended);
       rig.engine.reset();
     };
-    rig.Start();
+    {
+      // The engine is destroyed on its thread only once it is made and kept.
+      std::lock_guard<std::mutex> lock(ended);
+      rig.Start();
+    }
     rig.Send(kFrame, 0x66);
     ASSERT_TRUE(rig.AwaitDelivered(1));
     for (int i = 0; i < 5000 && !rig.left; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
