@@ -58,7 +58,11 @@ int RegisterPages(bool unregister) {
   std::vector<std::string> argv = {"regsvr32.exe", "/s"};
   if (unregister) argv.push_back("/u");
   argv.push_back(HostPath(BCAM_DSHOW_AX).make_preferred().string());
-  return RunProgram(argv, ".", std::chrono::seconds(60)).exitCode;
+  // Wine's registration program now and then never returns on a loaded
+  // machine: a run that timed out is tried once more.
+  auto run = RunProgram(argv, ".", std::chrono::seconds(60));
+  if (run.timedOut) run = RunProgram(argv, ".", std::chrono::seconds(60));
+  return run.exitCode;
 }
 
 struct PageOle {
