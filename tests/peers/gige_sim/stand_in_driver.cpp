@@ -230,7 +230,6 @@ void StandInDriver::ReportRaw(uint32_t fno, uint32_t length, uint64_t buffer, ui
   std::memcpy(m.data() + 16, &buffer, 8);
   std::memcpy(m.data() + 24, &reference, 8);
   std::lock_guard<std::mutex> lock(mutex_);
-  reported_.push_back(buffer);
   PostLocked(m);
 }
 
@@ -238,10 +237,7 @@ bool StandInDriver::DeliverLocked(uint32_t fno, const uint8_t* bytes, size_t n, 
   if (!bound_) return false;
   for (size_t i = 0; i < held_.size(); ++i) {
     if (!held_[i]) continue;
-    if (closed_) {
-      ++writesAfterClose_;
-      return false;
-    }
+    if (closed_) return false;
     const size_t copy = std::min<size_t>(n, bind_.fsize);
     std::memcpy(reinterpret_cast<void*>(uintptr_t(bind_.buffers[i].image)), bytes, copy);
     held_[i] = false;
@@ -253,7 +249,6 @@ bool StandInDriver::DeliverLocked(uint32_t fno, const uint8_t* bytes, size_t n, 
     std::memcpy(m.data() + 12, &len, 4);
     std::memcpy(m.data() + 16, &bind_.buffers[i].buffer, 8);
     std::memcpy(m.data() + 24, &reference, 8);
-    reported_.push_back(bind_.buffers[i].buffer);
     PostLocked(m);
     return true;
   }
@@ -349,19 +344,9 @@ size_t StandInDriver::Held() const {
   return size_t(std::count(held_.begin(), held_.end(), true));
 }
 
-std::vector<uint64_t> StandInDriver::Reported() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return reported_;
-}
-
 bool StandInDriver::Closed() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return closed_;
-}
-
-int StandInDriver::WritesAfterClose() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return writesAfterClose_;
 }
 
 }  // namespace bcam::gigesim

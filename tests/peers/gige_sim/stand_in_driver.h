@@ -100,11 +100,7 @@ class StandInDriver {
   // The local port of the bound engine's socket 0 (0 before the bind).
   uint16_t LocalPort() const;
   size_t Held() const;
-  // The buffer addresses the stand-in reported, in order.
-  std::vector<uint64_t> Reported() const;
   bool Closed() const;
-  // Writes made into buffers after the device was closed.
-  int WritesAfterClose() const;
   // Cycle requests naming a buffer the driver held already.
   int DoubleHandBacks() const;
   uint64_t ReferenceOf(size_t index) const { return 0xD0000000ull + index * 0x10; }
@@ -129,10 +125,8 @@ class StandInDriver {
   int cancels_ = 0;
   std::deque<std::array<uint8_t, 40>> messages_;
   std::vector<bool> held_;
-  std::vector<uint64_t> reported_;
   std::array<uint8_t, 64> stats_{};
   uint32_t ackCount_ = 0;
-  int writesAfterClose_ = 0;
   int doubleHandBacks_ = 0;
   std::function<void(const uint8_t*, size_t)> ackSender_;
   // Frames being assembled by packet number: frame -> (packet -> payload).
