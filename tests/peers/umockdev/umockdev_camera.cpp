@@ -5,11 +5,13 @@
 #include <sys/ioctl.h>
 #include <umockdev.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace bcam::libusbtest {
 
@@ -214,7 +216,13 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
         urb->status = UrbStatus(x.status);
         urb->actual_length = int(x.length);
       } else if (urb->endpoint & 0x80) {
-        const usbsim::SimBulk b = fw->BulkIn(urb->endpoint, bytes, uint32_t(urb->buffer_length));
+        bool behind = false;  // a read submitted after a held one waits behind it
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          for (const HeldUrb& h : held_) behind = behind || h.endpoint == urb->endpoint;
+        }
+        const usbsim::SimBulk b = behind ? usbsim::SimBulk{usbsim::SimBulk::Hold, 0}
+                                         : fw->BulkIn(urb->endpoint, bytes, uint32_t(urb->buffer_length));
         hold = b.kind == usbsim::SimBulk::Hold;
         urb->status = b.kind == usbsim::SimBulk::Stall ? -EPIPE : b.kind == usbsim::SimBulk::Gone ? -ENODEV : 0;
         urb->actual_length = int(b.length);
@@ -225,7 +233,7 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (hold)
-          held_.insert(urbData.data->client_addr);
+          held_.push_back(HeldUrb{urbData.data->client_addr, urb->endpoint, uint32_t(urb->buffer_length)});
         else
           reap_.push_back(urbData.data->client_addr);
       }
@@ -235,10 +243,13 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
     case USBDEVFS_DISCARDURB: {
       Resolved urbData(arg, 0, sizeof(usbdevfs_urb));
       std::lock_guard<std::mutex> lock(mutex_);
-      if (held_.erase(urbData.data->client_addr) == 0) {
+      const auto held = std::find_if(held_.begin(), held_.end(),
+                                     [&](const HeldUrb& h) { return h.address == urbData.data->client_addr; });
+      if (held == held_.end()) {
         umockdev_ioctl_client_complete(client, -1, EINVAL);
         return;
       }
+      held_.erase(held);
       auto* urb = reinterpret_cast<usbdevfs_urb*>(urbData.data->data);
       urb->status = -ENOENT;
       urb->actual_length = 0;
@@ -248,6 +259,15 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
     }
     case USBDEVFS_REAPURB:
     case USBDEVFS_REAPURBNDELAY: {
+      bool nothing;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        nothing = reap_.empty();
+      }
+      if (nothing && ServeHeld(arg, fw)) {
+        umockdev_ioctl_client_complete(client, 0, 0);
+        return;
+      }
       std::lock_guard<std::mutex> lock(mutex_);
       if (reap_.empty()) {
         umockdev_ioctl_client_complete(client, -1, fw->Gone() ? ENODEV : EAGAIN);
@@ -264,6 +284,34 @@ void UmockdevCamera::Handle(UMockdevIoctlClient* client) {
       umockdev_ioctl_client_complete(client, -1, ENOTTY);
       return;
   }
+}
+
+// Asks the firmware again for the oldest held read; when it answers, the
+// read completes into the program's URB and is handed out by this reap.
+bool UmockdevCamera::ServeHeld(UMockdevIoctlData* arg, const std::shared_ptr<usbsim::SimFirmware>& fw) {
+  HeldUrb h;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (held_.empty()) return false;
+    h = held_.front();
+  }
+  std::vector<uint8_t> scratch(h.length);
+  const usbsim::SimBulk b = fw->BulkIn(h.endpoint, scratch.data(), h.length);
+  if (b.kind == usbsim::SimBulk::Hold) return false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.pop_front();
+  }
+  Resolved out(arg, 0, sizeof(void*));
+  std::memcpy(out.data->data, &h.address, sizeof h.address);
+  Resolved urbData(out.data, 0, sizeof(usbdevfs_urb));
+  auto* urb = reinterpret_cast<usbdevfs_urb*>(urbData.data->data);
+  Resolved buffer(urbData.data, offsetof(usbdevfs_urb, buffer), size_t(urb->buffer_length));
+  const uint32_t n = std::min<uint32_t>(b.length, uint32_t(urb->buffer_length));
+  std::memcpy(buffer.data->data, scratch.data(), n);
+  urb->status = b.kind == usbsim::SimBulk::Stall ? -EPIPE : b.kind == usbsim::SimBulk::Gone ? -ENODEV : 0;
+  urb->actual_length = int(n);
+  return true;
 }
 
 }  // namespace bcam::libusbtest

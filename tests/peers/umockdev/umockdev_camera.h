@@ -11,7 +11,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include "peers/usb_sim/sim_firmware.h"
@@ -19,6 +18,7 @@
 typedef struct _UMockdevTestbed UMockdevTestbed;
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
 typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
+typedef struct _UMockdevIoctlData UMockdevIoctlData;
 
 namespace bcam::libusbtest {
 
@@ -65,7 +65,16 @@ class UmockdevCamera {
   bool fwUnplugged_ = false;
   mutable std::mutex mutex_;
   std::deque<unsigned long> reap_;  // client addresses of finished URBs
-  std::set<unsigned long> held_;    // URBs the firmware holds back
+  // A bulk-in URB the firmware held back: it is served again, in the order
+  // of submission, each time the program reaps (a trigger or a released
+  // frame gives it data later, as a real device answers a pending read).
+  struct HeldUrb {
+    unsigned long address;  // the URB in the program's memory
+    uint8_t endpoint;
+    uint32_t length;
+  };
+  bool ServeHeld(UMockdevIoctlData* arg, const std::shared_ptr<usbsim::SimFirmware>& fw);
+  std::deque<HeldUrb> held_;  // oldest first
   bool claimBusy_ = false;
   bool claimExclusive_ = false;
   bool claimed_ = false;
