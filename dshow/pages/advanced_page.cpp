@@ -155,7 +155,8 @@ void CAdvancedPropertyPage::Command(int id, int code) {
   if (code != BN_CLICKED) return;
   const GainButtons& gains = GainButtonsFor(flags_);
   for (int i = 0; i < 3; ++i) {
-    if (id == winshared::kGainButtonIds[i] && gains.enabled[i]) camera_->put_Option(BRISOMATCAM_OPTION_CG, gains.value[i]);
+    if (id == winshared::kGainButtonIds[i] && gains.enabled[i])
+      camera_->put_Option(BRISOMATCAM_OPTION_CG, gains.value[i]);
   }
   if (id == kDefectOff) {
     camera_->put_Option(BRISOMATCAM_OPTION_DYNAMIC_DEFECT, 0);

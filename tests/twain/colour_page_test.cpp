@@ -43,7 +43,6 @@ using twain::LevelRange;
 
 constexpr unsigned kAwbContinuous = 0x6c;
 
-
 // The colour page's sliders as (slider, value text, getter).
 struct ColourRow {
   int slider, value;

@@ -176,9 +176,12 @@ TEST(TwainPages, GainPagesActForTheirKind) {
     uint64_t flags;
     bool twoWay, withHdr, threeLevel;
   } rows[] = {
-      {0, false, false, false},          {kCg, true, false, false},
-      {kHdr, false, true, false},        {kCg | kHdr, false, true, false},
-      {kHml, false, false, false},       {kCg | kHml, false, false, true},
+      {0, false, false, false},
+      {kCg, true, false, false},
+      {kHdr, false, true, false},
+      {kCg | kHdr, false, true, false},
+      {kHml, false, false, false},
+      {kCg | kHml, false, false, true},
       {kCg | kHdr | kHml, false, true, true},
   };
   for (const auto& r : rows) {
@@ -199,7 +202,7 @@ TEST(TwainPages, GainPagesActForTheirKind) {
     GainKind kind;
     int value, button;
     const wchar_t* label;
-  } shown[] = {{GainKind::WithHdr, 2, 2, L"HDR"},   {GainKind::ThreeLevel, 2, 1, L"MCG"},
+  } shown[] = {{GainKind::WithHdr, 2, 2, L"HDR"},    {GainKind::ThreeLevel, 2, 1, L"MCG"},
                {GainKind::ThreeLevel, 0, 2, L"LCG"}, {GainKind::ThreeLevel, 1, 0, L"HCG"},
                {GainKind::TwoWay, 0, 1, L"LCG"},     {GainKind::TwoWay, 2, -1, nullptr},
                {GainKind::None, 1, -1, nullptr}};

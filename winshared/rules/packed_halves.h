@@ -14,7 +14,8 @@ constexpr uint32_t WithLowHalf(uint32_t v, unsigned low) { return (v & 0xFFFF000
 
 // Dynamic defect correction's defaults: dead and hot thresholds 0.90.
 inline constexpr unsigned kDefectThresholdDefault = 90;
-inline constexpr uint32_t kDynamicDefectDefaults = WithLowHalf(WithHighHalf(0, kDefectThresholdDefault), kDefectThresholdDefault);
+inline constexpr uint32_t kDynamicDefectDefaults =
+    WithLowHalf(WithHighHalf(0, kDefectThresholdDefault), kDefectThresholdDefault);
 static_assert(kDynamicDefectDefaults == 0x005A005A);
 
 }  // namespace bcam::winshared
