@@ -6,6 +6,7 @@
 
 #include "pages/conversion_gain.h"
 #include "pages/page_table.h"
+#include "rules/packed_halves.h"
 
 namespace bcam::dshow {
 
@@ -27,8 +28,6 @@ enum AdvancedControl : int {
   kDefectDefaults = 1357,
 };
 
-constexpr int kGainButtonIds[3] = {1034, 1035, 1036};
-constexpr int kDefectDefault = 90;
 constexpr uint64_t kMonoFlag = 1ull << 4;
 
 // The debayer items in list order, their option values as item data.
@@ -68,10 +67,10 @@ void CAdvancedPropertyPage::InitPage() {
   SetTrack(dialog_, kHotSlider, 0, 100);
   ShowHundredths(dialog_, kDeadValue, 0);
   ShowHundredths(dialog_, kHotValue, 0);
-  const GainButtons gains = GainButtonsFor(flags_);
+  const GainButtons& gains = GainButtonsFor(flags_);
   for (int i = 0; i < 3; ++i) {
-    ::EnableWindow(::GetDlgItem(dialog_, kGainButtonIds[i]), gains.enabled[i]);
-    ::SetDlgItemTextW(dialog_, kGainButtonIds[i], Tr(gains.label[i]));
+    ::EnableWindow(::GetDlgItem(dialog_, winshared::kGainButtonIds[i]), gains.enabled[i]);
+    ::SetDlgItemTextW(dialog_, winshared::kGainButtonIds[i], Tr(gains.label[i]));
   }
   HWND list = ::GetDlgItem(dialog_, kDebayerList);
   if (flags_ & kMonoFlag) {
@@ -101,11 +100,11 @@ void CAdvancedPropertyPage::ShowDefect(int dead, int hot) {
 
 void CAdvancedPropertyPage::Refresh() {
   int value = 0;
-  const GainButtons gains = GainButtonsFor(flags_);
+  const GainButtons& gains = GainButtonsFor(flags_);
   if (gains.enabled[0]) {
     if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_CG, &value))) value = 0;
     for (int i = 0; i < 3; ++i)
-      ::CheckDlgButton(dialog_, kGainButtonIds[i],
+      ::CheckDlgButton(dialog_, winshared::kGainButtonIds[i],
                        gains.enabled[i] && gains.value[i] == value ? BST_CHECKED : BST_UNCHECKED);
     FollowFormat();
   }
@@ -129,7 +128,7 @@ void CAdvancedPropertyPage::Refresh() {
     MoveTrack(dialog_, kDenoiseSlider, value);
   }
   if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_DYNAMIC_DEFECT, &value))) value = 0;
-  ShowDefect(int((unsigned(value) >> 16) & 0xFFFF), value & 0xFFFF);
+  ShowDefect(int(winshared::HighHalf(uint32_t(value))), int(winshared::LowHalf(uint32_t(value))));
 }
 
 // An HDR pixel format fixes the conversion gain.
@@ -138,9 +137,9 @@ void CAdvancedPropertyPage::FollowFormat() {
   int format = 0;
   if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_PIXEL_FORMAT, &format))) format = 0;
   const bool usable = !IsHdrPixelFormat(format);
-  const GainButtons gains = GainButtonsFor(flags_);
+  const GainButtons& gains = GainButtonsFor(flags_);
   for (int i = 0; i < 3; ++i) {
-    if (gains.enabled[i]) ::EnableWindow(::GetDlgItem(dialog_, kGainButtonIds[i]), usable);
+    if (gains.enabled[i]) ::EnableWindow(::GetDlgItem(dialog_, winshared::kGainButtonIds[i]), usable);
   }
 }
 
@@ -154,16 +153,17 @@ void CAdvancedPropertyPage::Command(int id, int code) {
     return;
   }
   if (code != BN_CLICKED) return;
-  const GainButtons gains = GainButtonsFor(flags_);
+  const GainButtons& gains = GainButtonsFor(flags_);
   for (int i = 0; i < 3; ++i) {
-    if (id == kGainButtonIds[i] && gains.enabled[i]) camera_->put_Option(BRISOMATCAM_OPTION_CG, gains.value[i]);
+    if (id == winshared::kGainButtonIds[i] && gains.enabled[i])
+      camera_->put_Option(BRISOMATCAM_OPTION_CG, gains.value[i]);
   }
   if (id == kDefectOff) {
     camera_->put_Option(BRISOMATCAM_OPTION_DYNAMIC_DEFECT, 0);
     ShowDefect(0, 0);
   } else if (id == kDefectDefaults) {
-    camera_->put_Option(BRISOMATCAM_OPTION_DYNAMIC_DEFECT, kDefectDefault * 65536 + kDefectDefault);
-    ShowDefect(kDefectDefault, kDefectDefault);
+    camera_->put_Option(BRISOMATCAM_OPTION_DYNAMIC_DEFECT, int(winshared::kDynamicDefectDefaults));
+    ShowDefect(winshared::kDefectThresholdDefault, winshared::kDefectThresholdDefault);
   }
 }
 
@@ -181,9 +181,9 @@ void CAdvancedPropertyPage::OnSlider(int id, int position) {
     case kHotSlider: {
       int now = 0;
       if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_DYNAMIC_DEFECT, &now))) now = 0;
-      const unsigned v = unsigned(now);
-      const unsigned packed =
-          id == kDeadSlider ? unsigned(position) * 65536 + (v & 0xFFFF) : (v & 0xFFFF0000u) + unsigned(position);
+      const uint32_t v = uint32_t(now);
+      const uint32_t packed = id == kDeadSlider ? winshared::WithHighHalf(v, unsigned(position))
+                                                : winshared::WithLowHalf(v, unsigned(position));
       camera_->put_Option(BRISOMATCAM_OPTION_DYNAMIC_DEFECT, int(packed));
       ShowHundredths(dialog_, id == kDeadSlider ? kDeadValue : kHotValue, position);
       break;

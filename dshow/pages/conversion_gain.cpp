@@ -2,23 +2,19 @@
 
 namespace bcam::dshow {
 
-namespace {
+using winshared::GainKind;
 
-constexpr uint64_t kSelectable = 1ull << 26;
-constexpr uint64_t kHdrMode = 1ull << 35;
-constexpr uint64_t kMiddleMode = 1ull << 56;
-
-}  // namespace
-
-GainButtons GainButtonsFor(uint64_t flags) {
-  if (!(flags & kSelectable)) return {{false, false, false}, {0, 0, 0}, {L"HCG", L"LCG", L"HDR"}};
-  if (flags & kMiddleMode) return {{true, true, true}, {1, 2, 0}, {L"HCG", L"MCG", L"LCG"}};
-  if (flags & kHdrMode) return {{true, true, true}, {1, 0, 2}, {L"HCG", L"LCG", L"HDR"}};
-  return {{true, true, false}, {1, 0, 0}, {L"HCG", L"LCG", L"HDR"}};
+GainKind GainKindFor(uint64_t flags) {
+  if (!(flags & winshared::kGainSelectableFlag)) return GainKind::None;
+  if (flags & winshared::kGainMiddleModeFlag) return GainKind::ThreeLevel;
+  if (flags & winshared::kGainHdrModeFlag) return GainKind::WithHdr;
+  return GainKind::TwoWay;
 }
 
-bool GainFollowsFormat(uint64_t flags) { return (flags & kSelectable) && !(flags & kHdrMode); }
+const GainButtons& GainButtonsFor(uint64_t flags) { return winshared::GainButtonsOf(GainKindFor(flags)); }
 
-bool IsHdrPixelFormat(int format) { return format >= 14 && format <= 18; }
+bool GainFollowsFormat(uint64_t flags) {
+  return (flags & winshared::kGainSelectableFlag) && !(flags & winshared::kGainHdrModeFlag);
+}
 
 }  // namespace bcam::dshow

@@ -1,6 +1,7 @@
 #include "pages/page_choice.h"
 
 #include "pages/section_names.h"
+#include "rules/conversion_gain.h"
 #include "settings/control_helpers.h"
 
 namespace bcam::twain {
@@ -19,7 +20,7 @@ int FormatPageKind(const CameraAnswers& c) {
   const int n = c.deviceFormats;
   if (n > 1) return 3;
   if (n == 1) {
-    const bool hdrFormat = c.firstDeviceFormat >= 14 && c.firstDeviceFormat <= 18;
+    const bool hdrFormat = winshared::IsHdrPixelFormat(c.firstDeviceFormat);
     const bool rawPair = (f & Bit(31)) && winshared::CountPixelFormats(f) == 2 && winshared::AllPixelFormatsRaw(f);
     return hdrFormat && rawPair ? 2 : 3;
   }

@@ -6,6 +6,10 @@
 #include "pages/exposure_page.h"
 #include "pages/colour/histogram_page.h"
 #include "pages/host/global_page.h"
+#include "pages/gain/gain_pages.h"
+#include "pages/quality/defect_page.h"
+#include "pages/quality/hdr_page.h"
+#include "pages/quality/noise_pages.h"
 #include "pages/quality/sharpness_page.h"
 #include "pages/rate/rate_pages.h"
 #include "pages/section_names.h"
@@ -33,8 +37,15 @@ std::span<const PageFactory> PageFactories() {
       {L"Color", kIddColor, &Make<CColorPage>, false},
       {L"Frame Rate", kIddSpeed, &Make<CSpeedPage>, false},
       {L"Anti-flicker (Power Frequency)", kIddHz, &Make<CHzPage>, false},
+      {L"Conversion Gain", kIddCg, &Make<CCgPage>, false},
+      {L"Conversion Gain", kIddCgHdr, &Make<CCghdrPage>, false},
+      {L"Conversion Gain", kIddCgHml, &Make<CCghmlPage>, false},
       {L"Histogram", kIddHistogram, &Make<CHistogramPage>, false},
+      {L"Denoise", kIddNr, &Make<CNrPage>, false},
+      {L"Correlated double sampling", kIddCds, &Make<CCdsPage>, false},
+      {L"High Dynamic Range (HDR)", kIddHdr, &Make<CHdrPage>, false},
       {L"Sharpness", kIddUsm, &Make<CUsmPage>, false},
+      {L"Dynamic Defect Pixel Correction", kIddDynamicDefect, &Make<CDynamicDefectPage>, false},
       {L"Global", kIddGlobal, &Make<CGlobalPage>, false},
   };
   return kRows;

@@ -27,6 +27,7 @@ LRESULT CSliderPage::OnInit(UINT message, WPARAM wParam, LPARAM lParam, bool& ha
     ::SendDlgItemMessageW(hwnd_, row.slider, TBM_SETRANGEMIN, FALSE, row.low);
     ::SendDlgItemMessageW(hwnd_, row.slider, TBM_SETRANGEMAX, TRUE, row.high);
   }
+  Initialised();
   return TRUE;
 }
 

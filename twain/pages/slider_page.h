@@ -41,6 +41,8 @@ class CSliderPage : public CBasePage<CSliderPage> {
   virtual void Moved(size_t row, int pos) = 0;
   // A push button or check box of the page; false: not the page's.
   virtual bool Command(int id) = 0;
+  // After the ranges are set at the dialog's initialisation.
+  virtual void Initialised() {}
 
   std::span<const SliderRow> rows_;
 
