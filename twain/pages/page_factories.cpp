@@ -7,8 +7,12 @@
 #include "pages/colour/histogram_page.h"
 #include "pages/host/global_page.h"
 #include "pages/quality/sharpness_page.h"
+#include "pages/rate/precise_page.h"
 #include "pages/rate/rate_pages.h"
 #include "pages/section_names.h"
+#include "pages/status/cool_page.h"
+#include "pages/status/heat_page.h"
+#include "pages/status/status_page.h"
 
 namespace bcam::twain {
 
@@ -32,9 +36,13 @@ std::span<const PageFactory> PageFactories() {
       {L"Black Balance", kIddBbMono, &Make<CBbMonoPage>, false},
       {L"Color", kIddColor, &Make<CColorPage>, false},
       {L"Frame Rate", kIddSpeed, &Make<CSpeedPage>, false},
+      {L"Frame Rate", kIddPrecise, &Make<CPrecisePage>, false},
       {L"Anti-flicker (Power Frequency)", kIddHz, &Make<CHzPage>, false},
+      {L"Cooling", kIddCool, &Make<CCoolPage>, false},
+      {L"Heating", kIddHeat, &Make<CHeatPage>, false},
       {L"Histogram", kIddHistogram, &Make<CHistogramPage>, false},
       {L"Sharpness", kIddUsm, &Make<CUsmPage>, false},
+      {L"Status", kIddStatus, &Make<CStatusPage>, false},
       {L"Global", kIddGlobal, &Make<CGlobalPage>, false},
   };
   return kRows;
