@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <string>
 #include <thread>
@@ -71,10 +72,10 @@ std::wstring PowerText(ICam* cam) {
   return twain::LabelledTenth(L"Cooling Power", percent);
 }
 
-std::wstring TemperatureText(ICam* cam) {
+// The sensor's temperature in degrees, NaN without a sensor.
+double Temperature(ICam* cam) {
   short t = 0;
-  if (cam->get_Temperature(&t) < 0) return {};
-  return twain::LabelledTenth(L"Current Temperature", t / 10.0);
+  return cam->get_Temperature(&t) < 0 ? std::nan("") : t / 10.0;
 }
 
 // The status lines of one tick, checked against the camera's counts read
@@ -86,10 +87,10 @@ struct StatusSeen {
 StatusSeen CheckStatusTick(PagesHost& s, HWND status, bool sensor) {
   unsigned f0 = 0, i0 = 0, t0 = 0, f1 = 0, i1 = 0, t1 = 0;
   EXPECT_GE(s.cam->get_FrameRate(&f0, &i0, &t0), 0);
-  const std::wstring before = TemperatureText(s.cam);
+  const double before = Temperature(s.cam);
   Tick(s, status);
   EXPECT_GE(s.cam->get_FrameRate(&f1, &i1, &t1), 0);
-  const std::wstring after = TemperatureText(s.cam);
+  const double after = Temperature(s.cam);
   StatusSeen seen;
   const std::wstring frames = Text(status, 1453);
   EXPECT_EQ(std::swscanf(frames.c_str(), L"Total Frames: %u", &seen.total), 1) << frames.c_str();
@@ -108,11 +109,15 @@ StatusSeen CheckStatusTick(PagesHost& s, HWND status, bool sensor) {
   EXPECT_GT(shown, 0) << "the camera streams";
   const std::wstring temperature = Text(status, 1182);
   if (!sensor) {
+    EXPECT_TRUE(std::isnan(before)) << "the camera has a sensor";
     EXPECT_EQ(temperature, L"") << "no sensor, no temperature";
     return seen;
   }
-  EXPECT_TRUE(temperature == before || temperature == after) << temperature.c_str();
-  EXPECT_EQ(std::swscanf(temperature.c_str(), L"Current Temperature: %lf", &seen.temperature), 1);
+  // The cooler moves it while the tick runs: it lies between the two reads.
+  EXPECT_EQ(std::swscanf(temperature.c_str(), L"Current Temperature: %lf", &seen.temperature), 1)
+      << temperature.c_str();
+  EXPECT_GE(seen.temperature, std::min(before, after) - 0.05) << temperature.c_str();
+  EXPECT_LE(seen.temperature, std::max(before, after) + 0.05) << temperature.c_str();
   return seen;
 }
 
@@ -226,6 +231,17 @@ TEST(Child, DISABLED_CoolingPages) {
       20000);
   EXPECT_TRUE(cooled) << first.temperature << " -> " << last.temperature;
 
+  // A toggled section (15) re-reads nothing; 7 does.
+  ASSERT_GE(s.cam->put_Fan(0), 0);
+  ASSERT_GE(s.cam->put_TEC(0), 0);
+  const int shownFan = Pos(cool, kFan);
+  Reason(cool, 15);
+  EXPECT_EQ(Pos(cool, kFan), shownFan);
+  EXPECT_EQ(::IsDlgButtonChecked(cool, kTecOnButton), BST_CHECKED);
+  Reason(cool, 7);
+  EXPECT_EQ(Pos(cool, kFan), 0);
+  ExpectRadios(cool, TecState(s.cam));
+
   // Reason 18 (camera closed) disables the controls and clears the status.
   Reason(cool, 18);
   for (int id : {kTecOnButton, kTecOffButton, kFan, kTargetEdit}) EXPECT_FALSE(Enabled(cool, id)) << id;
@@ -288,11 +304,13 @@ TEST(Child, DISABLED_HeatAndPrecisePages) {
   EXPECT_TRUE(Enabled(heat, 1444));
   EXPECT_EQ(Max(heat, 1444), heatTop);
   EXPECT_EQ(Pos(heat, 1444), OptionOf(s.cam, kOptionHeat));
-  for (int level : {heatTop, 0, heatTop > 1 ? 2 : 1}) {
+  for (int level : {heatTop, heatTop > 1 ? 2 : 1, 0}) {
     Slide(heat, 1444, level);
     EXPECT_EQ(OptionOf(s.cam, kOptionHeat), level);
   }
   ASSERT_GE(s.cam->put_Option(kOptionHeat, 1), 0);
+  Reason(heat, 15);
+  EXPECT_NE(Pos(heat, 1444), 1) << "a toggled section re-reads nothing";
   Reason(heat, 7);
   EXPECT_EQ(Pos(heat, 1444), 1);
 
@@ -351,12 +369,14 @@ TEST(Child, DISABLED_HeatAndPrecisePages) {
 TEST(Twain, CoolingPagesDriveTheCooler) {
   const std::string runner = HostPath(BCAM_SIMCAM).make_preferred().string();
   RunChild("CoolingPages", {}, {runner, "--raw", "--model", "CNOXAL02", "--"});
+  RunChild("CoolingPages", {}, {runner, "--raw", "--model", "CNOXAL01", "--"});
   RunChild("UncooledPages", {}, {runner, "--raw", "--model", "CKORVE06", "--"});
 }
 
 TEST(Twain, HeatAndPrecisePagesDriveTheCamera) {
   const std::string runner = HostPath(BCAM_SIMCAM).make_preferred().string();
   RunChild("HeatAndPrecisePages", {}, {runner, "--raw", "--model", "CNOXAL02V4", "--"});
+  RunChild("HeatAndPrecisePages", {}, {runner, "--raw", "--model", "CNOXAL01V4", "--"});
 }
 
 TEST(TwainPages, StatusAndCoolingTexts) {
