@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "pages/rate/precise_page.h"
 #include "pages/status/thermal_rules.h"
 #include "pages_host.h"
 
@@ -318,9 +319,8 @@ TEST(Child, DISABLED_HeatAndPrecisePages) {
   auto expectShown = [&](const char* when) {
     const int low = OptionOf(s.cam, kOptionRateMin), high = OptionOf(s.cam, kOptionRateMax);
     const int rate = OptionOf(s.cam, kOptionRate), bandwidth = OptionOf(s.cam, kOptionBandwidth);
+    EXPECT_EQ(Text(precise, 1182), twain::PreciseRangeText(low, high)) << when;
     wchar_t want[64];
-    swprintf(want, 64, L"[%.1f, %.1f]", low / 10.0, high / 10.0);
-    EXPECT_EQ(Text(precise, 1182), want) << when;
     EXPECT_EQ(::SendDlgItemMessageW(precise, 1444, TBM_GETRANGEMIN, 0, 0), low) << when;
     EXPECT_EQ(Max(precise, 1444), high) << when;
     swprintf(want, 64, L"%.1f", rate / 10.0);
@@ -394,6 +394,8 @@ TEST(TwainPages, StatusAndCoolingTexts) {
     if (r.shown) EXPECT_EQ(twain::LabelledTenth(L"Frame Rate", rate), r.text);
   }
   EXPECT_EQ(twain::LabelledTenth(L"Current Temperature", -253 / 10.0), L"Current Temperature: -25.3");
+  EXPECT_EQ(twain::PreciseRangeText(10, 305), L"[1.0, 30.5]");
+  EXPECT_EQ(twain::PreciseRangeText(1, 0), L"[0.1, 0.0]") << "an unknown maximum shows 0";
   const struct {
     bool maximumRead;
     int maximum;

@@ -58,9 +58,7 @@ void CPrecisePage::UpdatePreciseRange() {
   HWND slider = ::GetDlgItem(hwnd_, kPreciseRateSlider);
   ::SendMessageW(slider, TBM_SETRANGEMIN, FALSE, low);
   ::SendMessageW(slider, TBM_SETRANGEMAX, TRUE, high);
-  wchar_t text[64];
-  swprintf(text, 64, L"[%.1f, %.1f]", low / 10.0, high / 10.0);
-  ::SetDlgItemTextW(hwnd_, kPreciseRateRange, text);
+  ::SetDlgItemTextW(hwnd_, kPreciseRateRange, PreciseRangeText(low, high).c_str());
   const int rate = OptionOr(camera, BRISOMATCAM_OPTION_PRECISE_FRAMERATE, 0);
   ShowRate(rate);
   ::SendMessageW(slider, TBM_SETPOS, TRUE, rate);

@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <span>
+#include <string>
 
 #include "pages/base_page.h"
 
@@ -18,6 +20,14 @@ constexpr int kBandwidthValue = 1453;
 constexpr int kPreciseRateSlider = 1444;
 constexpr int kPreciseRateValue = 1454;
 constexpr int kPreciseRateRange = 1182;
+
+// The frame-rate range as shown: "[low, high]" in frames per second from
+// tenths.
+inline std::wstring PreciseRangeText(int low, int high) {
+  wchar_t text[64];
+  swprintf(text, 64, L"[%.1f, %.1f]", low / 10.0, high / 10.0);
+  return text;
+}
 
 class CPrecisePage final : public CBasePage<CPrecisePage> {
  public:
