@@ -23,6 +23,7 @@
 #include "manager_host.h"
 #include "page_driver.h"
 #include "models/korve_window/ckorve06.h"
+#include "pages_host.h"
 #include "pages/colour/black_balance_page.h"
 #include "pages/colour/histogram_levels.h"
 #include "pages/colour/histogram_page.h"

@@ -29,7 +29,9 @@ enum RefreshReason : WPARAM {
   kLevelRangeChanged = 14,
   kSectionToggled = 15,
   kFormatChanged = 16,
+  kSamplingChanged = 17,
   kPageReset = 18,
+  kLowNoiseChanged = 20,
   kResolutionChanged = 21,
   kBlackBalanceChanged = 23,
 };

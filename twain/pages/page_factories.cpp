@@ -11,8 +11,12 @@
 #include "pages/quality/hdr_page.h"
 #include "pages/quality/noise_pages.h"
 #include "pages/quality/sharpness_page.h"
+#include "pages/rate/precise_page.h"
 #include "pages/rate/rate_pages.h"
 #include "pages/section_names.h"
+#include "pages/status/cool_page.h"
+#include "pages/status/heat_page.h"
+#include "pages/status/status_page.h"
 
 namespace bcam::twain {
 
@@ -36,7 +40,10 @@ std::span<const PageFactory> PageFactories() {
       {L"Black Balance", kIddBbMono, &Make<CBbMonoPage>, false},
       {L"Color", kIddColor, &Make<CColorPage>, false},
       {L"Frame Rate", kIddSpeed, &Make<CSpeedPage>, false},
+      {L"Frame Rate", kIddPrecise, &Make<CPrecisePage>, false},
       {L"Anti-flicker (Power Frequency)", kIddHz, &Make<CHzPage>, false},
+      {L"Cooling", kIddCool, &Make<CCoolPage>, false},
+      {L"Heating", kIddHeat, &Make<CHeatPage>, false},
       {L"Conversion Gain", kIddCg, &Make<CCgPage>, false},
       {L"Conversion Gain", kIddCgHdr, &Make<CCghdrPage>, false},
       {L"Conversion Gain", kIddCgHml, &Make<CCghmlPage>, false},
@@ -46,6 +53,7 @@ std::span<const PageFactory> PageFactories() {
       {L"High Dynamic Range (HDR)", kIddHdr, &Make<CHdrPage>, false},
       {L"Sharpness", kIddUsm, &Make<CUsmPage>, false},
       {L"Dynamic Defect Pixel Correction", kIddDynamicDefect, &Make<CDynamicDefectPage>, false},
+      {L"Status", kIddStatus, &Make<CStatusPage>, false},
       {L"Global", kIddGlobal, &Make<CGlobalPage>, false},
   };
   return kRows;

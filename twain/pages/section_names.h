@@ -32,5 +32,6 @@ inline constexpr wchar_t kIddHistogram[] = L"IDD_HISTOGRAM";
 inline constexpr wchar_t kIddGlobal[] = L"IDD_GLOBAL";
 inline constexpr wchar_t kIddHz[] = L"IDD_HZ";
 inline constexpr wchar_t kIddUsm[] = L"IDD_USM";
+inline constexpr wchar_t kIddStatus[] = L"IDD_STATUS";
 
 }  // namespace bcam::twain
