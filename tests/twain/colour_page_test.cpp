@@ -21,7 +21,6 @@
 #include "capi/open/export_frame.h"
 #include "child_process.h"
 #include "manager_host.h"
-#include "page_driver.h"
 #include "models/korve_window/ckorve06.h"
 #include "pages_host.h"
 #include "pages/colour/black_balance_page.h"

@@ -89,6 +89,9 @@ inline void Click(PagesHost& s, HWND page, int id) {
 }
 inline void Reason(HWND page, WPARAM reason) { ::SendMessageW(page, WM_APP + 100, reason, 0); }
 
+// The window of the section `idd` whether or not it is present.
+inline HWND AnyPage(PagesHost& s, const wchar_t* idd) { return s.AnyPage(idd); }
+
 inline int OptionOf(ICam* cam, unsigned option) {
   int v = -1;
   EXPECT_GE(cam->get_Option(option, &v), 0) << option;

@@ -16,7 +16,7 @@
 
 #include "brisomatcam.h"
 #include "child_process.h"
-#include "page_driver.h"
+#include "pages_host.h"
 #include "pages/gain/gain_rules.h"
 #include "rules/conversion_gain.h"
 #include "rules/packed_halves.h"
