@@ -29,6 +29,7 @@ enum RefreshReason : WPARAM {
   kLevelRangeChanged = 14,
   kSectionToggled = 15,
   kFormatChanged = 16,
+  kSamplingChanged = 17,
   kPageReset = 18,
   kResolutionChanged = 21,
   kBlackBalanceChanged = 23,

@@ -4,6 +4,8 @@
 #include "pages/camera_page.h"
 #include "pages/colour/colour_pages.h"
 #include "pages/exposure_page.h"
+#include "pages/format/format_pages.h"
+#include "pages/format/mode_pages.h"
 #include "pages/colour/histogram_page.h"
 #include "pages/host/global_page.h"
 #include "pages/quality/sharpness_page.h"
@@ -30,8 +32,14 @@ std::span<const PageFactory> PageFactories() {
       {L"White Balance", kIddWbRgb, &Make<CWbRgbPage>, false},
       {L"Black Balance", kIddBbRgb, &Make<CBbRgbPage>, false},
       {L"Black Balance", kIddBbMono, &Make<CBbMonoPage>, false},
+      {L"Bit Depth", kIddBitDepth, &Make<CBitdepthPage>, false},
+      {L"Pixel Format", kIddFormat, &Make<CFormatPage>, false},
+      {L"Pixel Format", kIddFormat3, &Make<CFormat3Page>, false},
       {L"Color", kIddColor, &Make<CColorPage>, false},
       {L"Frame Rate", kIddSpeed, &Make<CSpeedPage>, false},
+      {L"Mode", kIddMode, &Make<CModePage>, false},
+      {L"Flip", kIddFlip, &Make<CFlipPage>, false},
+      {L"Sampling", kIddSample, &Make<CSamplePage>, false},
       {L"Anti-flicker (Power Frequency)", kIddHz, &Make<CHzPage>, false},
       {L"Histogram", kIddHistogram, &Make<CHistogramPage>, false},
       {L"Sharpness", kIddUsm, &Make<CUsmPage>, false},

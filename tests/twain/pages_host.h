@@ -1,0 +1,87 @@
+// The data source opened by a host under the simulated-camera runner, its
+// pages found by section and driven through their controls as a user
+// does: clicks, slider moves and refresh reasons, pumped through the
+// source until they take effect.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "capi/open/export_frame.h"
+#include "manager_host.h"
+#include "window/device.h"
+#include "window_driver.h"
+
+namespace bcam::test {
+
+using twain::CDevice;
+
+inline std::wstring Text(HWND window, int id) {
+  wchar_t text[256] = {};
+  ::GetDlgItemTextW(window, id, text, 256);
+  return text;
+}
+
+struct PagesHost {
+  ManagerHost host;
+  TW_USERINTERFACE ui = {};
+  HWND dialog = nullptr;
+  CDevice* device = nullptr;
+  ICam* cam = nullptr;
+  bool closed = false;
+
+  void Open() {
+    ASSERT_TRUE(host.Start());
+    host.OpenAndEnable(ui);
+    if (::testing::Test::HasFatalFailure()) return;
+    dialog = ::FindWindowW(L"#32770", L"TWAIN");
+    ASSERT_NE(dialog, nullptr);
+    device = static_cast<CDevice*>(::GetPropW(DescendantById(dialog, 1103), twain::kPreviewProperty));
+    ASSERT_NE(device, nullptr);
+    HWND cameraPage = PageHolding(dialog, 1144);
+    ASSERT_TRUE(host.PumpUntilTrue([&] { return ::IsWindowEnabled(::GetDlgItem(cameraPage, 1092)) != 0; }, 60000))
+        << "no first frame";
+    cam = CamOf(device->camera());
+  }
+  void Close() {
+    if (closed || !dialog) return;
+    closed = true;
+    host.DisableAndClose(ui);
+  }
+  ~PagesHost() { Close(); }
+  void Pump(DWORD ms = 120) {
+    host.PumpUntilTrue([] { return false; }, ms);
+  }
+  template <class F>
+  bool Until(F done, DWORD ms = 10000) {
+    return host.PumpUntilTrue(done, ms);
+  }
+  // The window of the section `idd`, null when it is absent.
+  HWND Page(const wchar_t* idd) {
+    for (twain::PageSection& s : device->panel().sections()) {
+      if (std::wstring(s.idd) == idd) return s.present ? s.page->Window() : nullptr;
+    }
+    return nullptr;
+  }
+};
+
+// The user moves a slider of `page` to `p`.
+inline void Slide(HWND page, int id, int p) {
+  HWND slider = ::GetDlgItem(page, id);
+  ::SendMessageW(slider, TBM_SETPOS, TRUE, p);
+  ::SendMessageW(page, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, p), reinterpret_cast<LPARAM>(slider));
+}
+inline int Pos(HWND page, int id) { return static_cast<int>(::SendDlgItemMessageW(page, id, TBM_GETPOS, 0, 0)); }
+inline int Max(HWND page, int id) { return static_cast<int>(::SendDlgItemMessageW(page, id, TBM_GETRANGEMAX, 0, 0)); }
+inline bool Enabled(HWND page, int id) { return ::IsWindowEnabled(::GetDlgItem(page, id)) != 0; }
+inline void Click(PagesHost& s, HWND page, int id) {
+  ::SendMessageW(::GetDlgItem(page, id), BM_CLICK, 0, 0);
+  s.Pump();
+}
+inline void Reason(HWND page, WPARAM reason) { ::SendMessageW(page, WM_APP + 100, reason, 0); }
+
+}  // namespace bcam::test
