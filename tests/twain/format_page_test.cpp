@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +92,63 @@ void ExpectDepth(PagesHost& s, bool deep) {
   EXPECT_EQ(Max(bb, 1077), deep ? 4095 : 255) << "the black-balance slider follows reason 16";
 }
 
+// The scene CNOXAL01 films at a sample depth, as the source delivers it.
+RoadScene NoxalScene(unsigned depth) {
+  RoadScene road;
+  road.scene = std::make_shared<usbsim::SimScene>(RowOf(FindModelByPid(0x124F))->bayer, depth);
+  road.look = DefaultLook(*RowOf(FindModelByPid(0x124F)));
+  return road;
+}
+
+// The scene CKORVE06 films, as the source delivers it.
+RoadScene KorveScene() {
+  RoadScene road;
+  road.scene = std::make_shared<usbsim::SimScene>(RowOf(FindModelByPid(0x6801))->bayer, 8);
+  road.linear8 = CKorveSensor::DefaultLinearTable();
+  road.look = DefaultLook(*RowOf(FindModelByPid(0x6801)));
+  return road;
+}
+
+struct Frame {
+  std::vector<uint8_t> rows;
+  uint32_t w = 0, h = 0;
+  size_t stride() const { return (24 * w + 31) / 32 * 4; }
+};
+
+Frame Delivered(PagesHost& s) {
+  twain::CTWAIN* source = s.device;
+  Frame f;
+  source->GetImageSize(f.w, f.h);
+  f.rows.resize(f.stride() * f.h);
+  EXPECT_TRUE(source->GetImage(f.rows.data(), f.rows.size(), f.w, f.h));
+  return f;
+}
+
+// The frame with its flips undone.
+Frame Unflipped(Frame f, bool h, bool v) {
+  const size_t stride = f.stride();
+  if (h) {
+    for (uint32_t y = 0; y < f.h; ++y) {
+      uint8_t* row = f.rows.data() + y * stride;
+      for (uint32_t a = 0, b = f.w - 1; a < b; ++a, --b) std::swap_ranges(row + 3 * a, row + 3 * a + 3, row + 3 * b);
+    }
+  }
+  if (v) {
+    for (uint32_t a = 0, b = f.h - 1; a < b; ++a, --b)
+      std::swap_ranges(f.rows.begin() + a * stride, f.rows.begin() + (a + 1) * stride, f.rows.begin() + b * stride);
+  }
+  return f;
+}
+
+std::string SceneCheck(const RoadScene& road, const Frame& f) {
+  uint32_t counter = 0;
+  return CheckProcessedFrame(road, DeliveredFrame{f.rows.data(), f.w, f.h, f.stride(), 0}, counter);
+}
+
+std::optional<uint32_t> Counter(const RoadScene& road, const Frame& f) {
+  return usbsim::ReadSceneCounter(ViewOf(road, DeliveredFrame{f.rows.data(), f.w, f.h, f.stride(), 0}));
+}
+
 TEST(Child, DISABLED_FormatPages) {
   PagesHost s;
   s.Open();
@@ -108,9 +166,18 @@ TEST(Child, DISABLED_FormatPages) {
   Click(s, page, 1002);
   EXPECT_EQ(Option(s.cam, 0x06), 1);
   ExpectDepth(s, true);
+  // Frames keep coming after the camera's restart in the deeper format.
+  const RoadScene deepScene = NoxalScene(12);
+  const std::optional<uint32_t> before = Counter(deepScene, Delivered(s));
+  EXPECT_TRUE(s.Until([&] {
+    const std::optional<uint32_t> now = Counter(deepScene, Delivered(s));
+    return now && (!before || *now > *before);
+  }));
   Click(s, page, 1003);
   EXPECT_EQ(Option(s.cam, 0x06), 0);
   ExpectDepth(s, false);
+  std::string last;
+  EXPECT_TRUE(s.Until([&] { return (last = SceneCheck(NoxalScene(8), Delivered(s))).empty(); })) << last;
   ASSERT_GE(s.cam->put_Option(0x06, 1), 0);
   Reason(page, 7);
   EXPECT_TRUE(Checked(page, 1002));
@@ -159,51 +226,6 @@ TEST(Child, DISABLED_FormatPages) {
   Reason(mode, 5);
   EXPECT_FALSE(Checked(mode, 1007));
   EXPECT_FALSE(Checked(mode, 1008));
-}
-
-// The scene CKORVE06 films, as the source delivers it.
-RoadScene KorveScene() {
-  RoadScene road;
-  road.scene = std::make_shared<usbsim::SimScene>(RowOf(FindModelByPid(0x6801))->bayer, 8);
-  road.linear8 = CKorveSensor::DefaultLinearTable();
-  road.look = DefaultLook(*RowOf(FindModelByPid(0x6801)));
-  return road;
-}
-
-struct Frame {
-  std::vector<uint8_t> rows;
-  uint32_t w = 0, h = 0;
-  size_t stride() const { return (24 * w + 31) / 32 * 4; }
-};
-
-Frame Delivered(PagesHost& s) {
-  twain::CTWAIN* source = s.device;
-  Frame f;
-  source->GetImageSize(f.w, f.h);
-  f.rows.resize(f.stride() * f.h);
-  EXPECT_TRUE(source->GetImage(f.rows.data(), f.rows.size(), f.w, f.h));
-  return f;
-}
-
-// The frame with its flips undone.
-Frame Unflipped(Frame f, bool h, bool v) {
-  const size_t stride = f.stride();
-  if (h) {
-    for (uint32_t y = 0; y < f.h; ++y) {
-      uint8_t* row = f.rows.data() + y * stride;
-      for (uint32_t a = 0, b = f.w - 1; a < b; ++a, --b) std::swap_ranges(row + 3 * a, row + 3 * a + 3, row + 3 * b);
-    }
-  }
-  if (v) {
-    for (uint32_t a = 0, b = f.h - 1; a < b; ++a, --b)
-      std::swap_ranges(f.rows.begin() + a * stride, f.rows.begin() + (a + 1) * stride, f.rows.begin() + b * stride);
-  }
-  return f;
-}
-
-std::string SceneCheck(const RoadScene& road, const Frame& f) {
-  uint32_t counter = 0;
-  return CheckProcessedFrame(road, DeliveredFrame{f.rows.data(), f.w, f.h, f.stride(), 0}, counter);
 }
 
 bool Grey(const Frame& f) {
@@ -261,9 +283,10 @@ TEST(Child, DISABLED_ModePages) {
   // the same sensor area.
   HWND flip = s.Page(L"IDD_FLIP");
   ASSERT_NE(flip, nullptr);
-  BrisomatcamRect ae = {};
-  ASSERT_GE(s.cam->get_AEAuxRect(&ae), 0);
   const int w = s.device->imageWidth(), h = s.device->imageHeight();
+  // Off-centre, so that each flip moves it on the display.
+  const BrisomatcamRect ae = {8, 16, w / 3, h / 4};
+  ASSERT_GE(s.cam->put_AEAuxRect(&ae), 0);
   const struct {
     int button;
     bool h, v;
@@ -331,9 +354,12 @@ TEST(TwainPages, ThreeWayPageChoosesAndShowsFormats) {
     uint64_t flags;
     unsigned deep;
   } deep[] = {
-      {kRaw8 | MODEL_FLAG_RAW10 | MODEL_FLAG_RAW10PACK, 1}, {kRaw8 | MODEL_FLAG_RAW10PACK | MODEL_FLAG_RAW11, 19},
-      {kRaw8 | MODEL_FLAG_RAW11 | MODEL_FLAG_RAW12, 13},    {kRaw8 | MODEL_FLAG_RAW12 | MODEL_FLAG_RAW12PACK, 2},
-      {kRaw8 | MODEL_FLAG_RAW12PACK, 12},                   {kRaw8 | MODEL_FLAG_RAW14, 3},
+      {kRaw8 | MODEL_FLAG_RAW10 | MODEL_FLAG_RAW10PACK, 1},
+      {kRaw8 | MODEL_FLAG_RAW10PACK | MODEL_FLAG_RAW11, 19},
+      {kRaw8 | MODEL_FLAG_RAW11 | MODEL_FLAG_RAW12, 13},
+      {kRaw8 | MODEL_FLAG_RAW12 | MODEL_FLAG_RAW12PACK, 2},
+      {kRaw8 | MODEL_FLAG_RAW12PACK, 12},
+      {kRaw8 | MODEL_FLAG_RAW14, 3},
       {kRaw8, 4},
   };
   for (const auto& d : deep) EXPECT_EQ(twain::DeepRawFormat(d.flags), d.deep) << std::hex << d.flags;
@@ -359,22 +385,21 @@ TEST(TwainPages, FormatListHoldsTheModelsAndTheDevicesFormats) {
                          MODEL_FLAG_RAW12PACK | MODEL_FLAG_RAW14 | MODEL_FLAG_RAW16 | MODEL_FLAG_RGB888 |
                          MODEL_FLAG_YUV411 | MODEL_FLAG_VUYY | MODEL_FLAG_UYVY | MODEL_FLAG_YUV444;
   const unsigned device[] = {17, 8, 99};
-  EXPECT_EQ(twain::FormatListItems(every, device, kEnglish, all),
-            (std::vector<FormatItem>{{L"8 Bits", 0},
-                                     {L"10 Bits", 1},
-                                     {L"10 Bits (Packed)", 19},
-                                     {L"11 Bits", 13},
-                                     {L"12 Bits", 2},
-                                     {L"12 Bits (Packed)", 12},
-                                     {L"14 Bits", 3},
-                                     {L"16 Bits", 4},
-                                     {L"RGB888", 8},
-                                     {L"YUV411", 5},
-                                     {L"VUYY", 6},
-                                     {L"UYVY", 11},
-                                     {L"YUV444", 7},
-                                     {L"16 Bits (HDR12HL)", 17},
-                                     {L"RGB888", 8}}));
+  EXPECT_EQ(twain::FormatListItems(every, device, kEnglish, all), (std::vector<FormatItem>{{L"8 Bits", 0},
+                                                                                           {L"10 Bits", 1},
+                                                                                           {L"10 Bits (Packed)", 19},
+                                                                                           {L"11 Bits", 13},
+                                                                                           {L"12 Bits", 2},
+                                                                                           {L"12 Bits (Packed)", 12},
+                                                                                           {L"14 Bits", 3},
+                                                                                           {L"16 Bits", 4},
+                                                                                           {L"RGB888", 8},
+                                                                                           {L"YUV411", 5},
+                                                                                           {L"VUYY", 6},
+                                                                                           {L"UYVY", 11},
+                                                                                           {L"YUV444", 7},
+                                                                                           {L"16 Bits (HDR12HL)", 17},
+                                                                                           {L"RGB888", 8}}));
   EXPECT_EQ(twain::FormatListItems(MODEL_FLAG_GMCY8 | MODEL_FLAG_GMCY12, {}, kEnglish, all),
             (std::vector<FormatItem>{{L"8 Bits", 0}, {L"12 Bits", 2}}));
 

@@ -84,7 +84,9 @@ void CBitdepthPage::SetUp() {
   ::SetDlgItemTextW(hwnd_, kFormatDeep, DeepButtonText(Texts(), BitDepthPageLabel(ModelFlags())).c_str());
 }
 
-void CBitdepthPage::ReadFormat() { CheckOnly(OptionOrZero(camera(), kOptionBitDepth) == 0 ? kFormat8Bits : kFormatDeep); }
+void CBitdepthPage::ReadFormat() {
+  CheckOnly(OptionOrZero(camera(), kOptionBitDepth) == 0 ? kFormat8Bits : kFormatDeep);
+}
 
 bool CBitdepthPage::Command(int id, int code) {
   if (code != BN_CLICKED || (id != kFormat8Bits && id != kFormatDeep)) return false;

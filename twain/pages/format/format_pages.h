@@ -52,8 +52,7 @@ class CFormatChoicePage : public CChoicePage {
 class CBitdepthPage final : public CFormatChoicePage {
  public:
   static const int kControls[];
-  explicit CBitdepthPage(CDevice* device)
-      : CFormatChoicePage(kBitDepthPageDialog, kControls, device, kBitDepthKind) {}
+  explicit CBitdepthPage(CDevice* device) : CFormatChoicePage(kBitDepthPageDialog, kControls, device, kBitDepthKind) {}
 
  private:
   void SetUp() override;

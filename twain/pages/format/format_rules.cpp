@@ -15,8 +15,10 @@ struct DeepLabelRule {
   DeepLabel label;
 };
 constexpr DeepLabelRule kBitDepthLabels[] = {
-    {MODEL_FLAG_RAW10 | MODEL_FLAG_RAW10PACK, {10, false}}, {MODEL_FLAG_RAW11, {11, false}},
-    {MODEL_FLAG_RAW12 | MODEL_FLAG_GMCY12, {12, false}},    {MODEL_FLAG_RAW12PACK, {12, true}},
+    {MODEL_FLAG_RAW10 | MODEL_FLAG_RAW10PACK, {10, false}},
+    {MODEL_FLAG_RAW11, {11, false}},
+    {MODEL_FLAG_RAW12 | MODEL_FLAG_GMCY12, {12, false}},
+    {MODEL_FLAG_RAW12PACK, {12, true}},
     {MODEL_FLAG_RAW14, {14, false}},
 };
 constexpr DeepLabelRule kThreeWayLabels[] = {
