@@ -9,33 +9,30 @@ const int CModePage::kControls[] = {kModeGrey, kModeColour, 0};
 const int CSamplePage::kControls[] = {kSampleBin, kSampleSkip, 0};
 const int CFlipPage::kControls[] = {kFlipVertical, kFlipHorizontal, 0};
 
-void CModePage::RefreshPage(WPARAM reason) {
+// Colour (0) or grey (1) output; bin (0) or skip (1).
+const TwoWayKind CModePage::kKind = {
+    kModePageDialog,         CModePage::kControls, kModeColour, kModeGrey, &Brisomatcam_put_Chrome,
+    &Brisomatcam_get_Chrome, kColourModeChanged,   true,        true};
+const TwoWayKind CSamplePage::kKind = {
+    kSamplePageDialog,     CSamplePage::kControls, kSampleBin, kSampleSkip, &Brisomatcam_put_Mode,
+    &Brisomatcam_get_Mode, kSamplingChanged,       false,      false};
+
+void CTwoWayPage::RefreshPage(WPARAM reason) {
   if (!CommonRefresh(hwnd_, controls_, camera(), reason)) return;
-  // A monochrome camera leaves both buttons as they are.
-  if (Brisomatcam_get_MonoMode(camera()) == 0) return;
-  int grey = 0;
-  if (Brisomatcam_get_Chrome(camera(), &grey) < 0) grey = 0;
-  CheckOnly(grey != 0 ? kModeGrey : kModeColour);
+  // A monochrome camera leaves the colour buttons as they are.
+  if (kind_.colourOnly && Brisomatcam_get_MonoMode(camera()) == 0) return;
+  int v = 0;
+  if (kind_.get(camera(), &v) < 0) {
+    if (!kind_.failReadsZero) return;
+    v = 0;
+  }
+  CheckOnly(v != 0 ? kind_.oneButton : kind_.zeroButton);
 }
 
-bool CModePage::Command(int id, int code) {
-  if (code != BN_CLICKED || (id != kModeGrey && id != kModeColour)) return false;
-  Brisomatcam_put_Chrome(camera(), id == kModeGrey ? 1 : 0);
-  Broadcast(kColourModeChanged);
-  return true;
-}
-
-void CSamplePage::RefreshPage(WPARAM reason) {
-  if (!CommonRefresh(hwnd_, controls_, camera(), reason)) return;
-  int skip = 0;
-  if (Brisomatcam_get_Mode(camera(), &skip) < 0) return;
-  CheckOnly(skip == 0 ? kSampleBin : kSampleSkip);
-}
-
-bool CSamplePage::Command(int id, int code) {
-  if (code != BN_CLICKED || (id != kSampleBin && id != kSampleSkip)) return false;
-  Brisomatcam_put_Mode(camera(), id == kSampleSkip ? 1 : 0);
-  Broadcast(kSamplingChanged);
+bool CTwoWayPage::Command(int id, int code) {
+  if (code != BN_CLICKED || (id != kind_.zeroButton && id != kind_.oneButton)) return false;
+  kind_.put(camera(), id == kind_.oneButton ? 1 : 0);
+  Broadcast(kind_.broadcast);
   return true;
 }
 

@@ -15,24 +15,41 @@ constexpr int kModeColour = 1007, kModeGrey = 1008;
 constexpr int kSampleBin = 1320, kSampleSkip = 1321;
 constexpr int kFlipHorizontal = 1222, kFlipVertical = 1223;
 
-class CModePage final : public CChoicePage {
- public:
-  static const int kControls[];
-  explicit CModePage(CDevice* device) : CChoicePage(kModePageDialog, kControls, device) {}
-  void RefreshPage(WPARAM reason) override;
-
- private:
-  bool Command(int id, int code) override;
+// A page of two radio buttons over one camera value: the first writes 0,
+// the second 1; a click broadcasts the kind's reason.
+struct TwoWayKind {
+  int dialog;
+  const int* controls;
+  int zeroButton, oneButton;
+  HRESULT (*put)(HVaskcam, int);
+  HRESULT (*get)(HVaskcam, int*);
+  WPARAM broadcast;
+  bool colourOnly;     // read only from a colour camera
+  bool failReadsZero;  // a failed read shows 0 (else the buttons stay)
 };
 
-class CSamplePage final : public CChoicePage {
+class CTwoWayPage : public CChoicePage {
  public:
-  static const int kControls[];
-  explicit CSamplePage(CDevice* device) : CChoicePage(kSamplePageDialog, kControls, device) {}
+  CTwoWayPage(const TwoWayKind& kind, CDevice* device) : CChoicePage(kind.dialog, kind.controls, device), kind_(kind) {}
   void RefreshPage(WPARAM reason) override;
 
  private:
   bool Command(int id, int code) override;
+  const TwoWayKind& kind_;
+};
+
+class CModePage final : public CTwoWayPage {
+ public:
+  static const int kControls[];
+  static const TwoWayKind kKind;
+  explicit CModePage(CDevice* device) : CTwoWayPage(kKind, device) {}
+};
+
+class CSamplePage final : public CTwoWayPage {
+ public:
+  static const int kControls[];
+  static const TwoWayKind kKind;
+  explicit CSamplePage(CDevice* device) : CTwoWayPage(kKind, device) {}
 };
 
 class CFlipPage final : public CChoicePage {
