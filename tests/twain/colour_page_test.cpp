@@ -38,7 +38,6 @@
 namespace bcam::test {
 namespace {
 
-using twain::CDevice;
 using twain::LevelRange;
 
 constexpr unsigned kAwbContinuous = 0x6c;

@@ -18,6 +18,8 @@
 
 namespace bcam::test {
 
+using twain::CDevice;
+
 inline std::wstring Text(HWND window, int id) {
   wchar_t text[256] = {};
   ::GetDlgItemTextW(window, id, text, 256);

@@ -4,6 +4,8 @@
 #include "pages/camera_page.h"
 #include "pages/colour/colour_pages.h"
 #include "pages/exposure_page.h"
+#include "pages/format/format_pages.h"
+#include "pages/format/mode_pages.h"
 #include "pages/colour/histogram_page.h"
 #include "pages/host/global_page.h"
 #include "pages/gain/gain_pages.h"
@@ -38,9 +40,15 @@ std::span<const PageFactory> PageFactories() {
       {L"White Balance", kIddWbRgb, &Make<CWbRgbPage>, false},
       {L"Black Balance", kIddBbRgb, &Make<CBbRgbPage>, false},
       {L"Black Balance", kIddBbMono, &Make<CBbMonoPage>, false},
+      {L"Bit Depth", kIddBitDepth, &Make<CBitdepthPage>, false},
+      {L"Pixel Format", kIddFormat, &Make<CFormatPage>, false},
+      {L"Pixel Format", kIddFormat3, &Make<CFormat3Page>, false},
       {L"Color", kIddColor, &Make<CColorPage>, false},
       {L"Frame Rate", kIddSpeed, &Make<CSpeedPage>, false},
       {L"Frame Rate", kIddPrecise, &Make<CPrecisePage>, false},
+      {L"Mode", kIddMode, &Make<CModePage>, false},
+      {L"Flip", kIddFlip, &Make<CFlipPage>, false},
+      {L"Sampling", kIddSample, &Make<CSamplePage>, false},
       {L"Anti-flicker (Power Frequency)", kIddHz, &Make<CHzPage>, false},
       {L"Cooling", kIddCool, &Make<CCoolPage>, false},
       {L"Heating", kIddHeat, &Make<CHeatPage>, false},

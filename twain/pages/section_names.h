@@ -20,6 +20,7 @@ inline constexpr wchar_t kIddPrecise[] = L"IDD_PRECISE";
 inline constexpr wchar_t kIddCool[] = L"IDD_COOL";
 inline constexpr wchar_t kIddHeat[] = L"IDD_HEAT";
 inline constexpr wchar_t kIddSample[] = L"IDD_SAMPLE";
+inline constexpr wchar_t kIddFlip[] = L"IDD_FLIP";
 inline constexpr wchar_t kIddNr[] = L"IDD_NR";
 inline constexpr wchar_t kIddCds[] = L"IDD_CDS";
 inline constexpr wchar_t kIddDynamicDefect[] = L"IDD_DYNAMICDEFECT";

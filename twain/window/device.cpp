@@ -443,6 +443,7 @@ void CDevice::ChooseCameraPages() {
   c.cds = Brisomatcam_get_Option(camera_, kOptionCds, &v) != static_cast<HRESULT>(0x80004001);
   c.hdr = Brisomatcam_get_Option(camera_, kOptionHdr, &v) != static_cast<HRESULT>(0x80004001);
   c.rgbWhiteBalance = rgbWhiteBalance_;
+  formatPageKind_ = FormatPageKind(c);
   panel_.TakeSnapshot();
   ApplySections(ChoosePages(c));
   panel_.CommitSections();

@@ -64,6 +64,10 @@ class CDevice final : public CTWAIN {
   int fullScreenDenominator() const { return fullDen_; }
   bool fullScreen() const { return fullScreen_; }
   bool rgbWhiteBalance() const { return rgbWhiteBalance_; }
+  // Which format page acts (0 none, 1 bit depth, 2 three-way, 3 list):
+  // chosen at the camera's opening from its model and answers.
+  int formatPageKind() const { return formatPageKind_; }
+  void setFormatPageKind(int kind) { formatPageKind_ = kind; }
   CTskctrl& panel() { return panel_; }
   // The rectangles in the order they are hit-tested: exposure, white
   // balance, black balance.
@@ -113,6 +117,7 @@ class CDevice final : public CTWAIN {
   bool restartPending_ = false;
   bool awaitingStill_ = false;
   bool rgbWhiteBalance_ = false;
+  int formatPageKind_ = 0;
   int gap_ = 0;
   int margin_ = 0;
   int zoomNum_ = 100, zoomDen_ = 100;
