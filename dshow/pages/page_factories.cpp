@@ -7,8 +7,10 @@
 #include "pages/exposure_page.h"
 #include "pages/frame_rate_pages.h"
 #include "pages/global_page.h"
+#include "pages/histogram/histogram_page.h"
 #include "pages/misc_page.h"
 #include "pages/page_table.h"
+#include "pages/roi/roi_page.h"
 #include "pages/size_pages.h"
 
 namespace bcam::dshow {
@@ -52,6 +54,7 @@ std::span<const PageClass> Classes() {
       Row(PageId::Size22, &MakeSizePage<2, 2>),
       Row(PageId::Size33, &MakeSizePage<3, 3>),
       Row(PageId::Size88, &MakeSizePage<8, 8>),
+      Row(PageId::Histogram, &MakePage<CHistogramPropertyPage>),
       Row(PageId::Exposure, &MakePage<CExposurePropertyPage>),
       Row(PageId::ColorTemptint, &MakePage<CColorTemptintPropertyPage>),
       Row(PageId::ColorRgb, &MakePage<CColorRgbPropertyPage>),
@@ -70,6 +73,7 @@ std::span<const PageClass> Classes() {
       Row(PageId::Misc5Format, &MakeMiscPage<PageId::Misc5Format>),
       Row(PageId::Precise, &MakePage<CPrecisePropertyPage>),
       Row(PageId::Speed, &MakePage<CSpeedPropertyPage>),
+      Row(PageId::ROI, &MakePage<CRoiPropertyPage>),
       Row(PageId::Cooling, &MakePage<CCoolingPropertyPage>),
       Row(PageId::Advanced, &MakePage<CAdvancedPropertyPage>),
   };
