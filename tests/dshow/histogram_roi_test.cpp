@@ -135,7 +135,7 @@ TEST(Child, DISABLED_HistogramPage) {
   // The control grew by 4 pixels at activation; the plot keeps the width it
   // had, its label strip below it.
   const int width = client.right - 4;
-  const RECT plot = {0, 0, width, client.bottom / 2};
+  const RECT plot = {0, 0, width, client.bottom};  // with the strip, for colours only
   {
     // Nothing arrived yet: all counts 0, so no curve and no markers.
     const WindowShot empty = ClientShot(plotWindow);
