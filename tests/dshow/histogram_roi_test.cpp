@@ -100,6 +100,13 @@ bool MarkerAt(const WindowShot& shot, const RECT& plot, int x) {
   return true;
 }
 
+// Connected, running and delivering.
+HRESULT RunGraph(Graph& g) {
+  HRESULT hr = g.Connect(false);
+  if (FAILED(hr) || FAILED(hr = g.control->Run())) return hr;
+  return g.keeper.WaitFor(2, 60000) ? S_OK : E_FAIL;
+}
+
 RoadScene KorveRoad() {
   RoadScene road;
   road.scene = std::make_shared<usbsim::SimScene>(RowOf(FindModelByPid(kKorveProduct))->bayer, 8);
@@ -120,9 +127,7 @@ TEST(Child, DISABLED_HistogramPage) {
   ASSERT_EQ(g.Make(), S_OK);
   ICam* cam = CameraOf(g.source.p);
   ASSERT_TRUE(cam);
-  ASSERT_EQ(g.Connect(false), S_OK);
-  ASSERT_TRUE(SUCCEEDED(g.control->Run()));
-  ASSERT_TRUE(g.keeper.WaitFor(2, 60000));
+  ASSERT_EQ(RunGraph(g), S_OK);
   PutLevels(cam, {10, 20, 30, 40}, {200, 210, 220, 230});
   TestFrame frame;
   TestSite site(kEnglishSite);
@@ -240,13 +245,7 @@ TEST(Child, DISABLED_HistogramPage) {
   const RoadScene road = KorveRoad();
   uint32_t counter = 0;
   ASSERT_EQ(CheckProcessedFrame(road, DeliveredFrame{samples.back().bytes.data(), w, h, stride, 0}, counter), "");
-  // The camera counts ahead of its tone curve: the counts are those of the
-  // frame's reference without it.
-  RoadScene counted = road;
-  counted.look.logCurve = false;
-  const Rgb<uint8_t> uncurved = scenecheck::Reference<uint8_t>(counted, counter, w, h);
-  std::vector<uint32_t> counts(256, 0);
-  for (size_t i = 0; i < uncurved.px.size(); i += 3) ++counts[uncurved.px[i]];
+  const std::vector<uint32_t> counts = RedCountsAheadOfCurve(road, counter, w, h);
   const float largest = static_cast<float>(*std::max_element(counts.begin(), counts.end()));
   // The plot's bottom: the frame's lowest black row above the label strip.
   RECT drawn = plot;
@@ -302,9 +301,7 @@ TEST(Child, DISABLED_RoiPage) {
   ICam* cam = CameraOf(g.source.p);
   ASSERT_TRUE(cam);
   ASSERT_EQ(cam->put_eSize(0), S_OK);
-  ASSERT_EQ(g.Connect(false), S_OK);
-  ASSERT_TRUE(SUCCEEDED(g.control->Run()));
-  ASSERT_TRUE(g.keeper.WaitFor(2, 60000));
+  ASSERT_EQ(RunGraph(g), S_OK);
   int w = 0, h = 0;
   ASSERT_GE(cam->get_Size(&w, &h), 0);
   ASSERT_EQ(w, 3264);
@@ -359,16 +356,41 @@ TEST(Child, DISABLED_RoiPage) {
     int sx, sy;
     BrisomatcamRect want[4];
   } drags[] = {
-      {kTop, 0, -1, {{1000, 800 - d, 2000, 1600}, {1000, 800 - d, 2000, 1600},
-                     {1000, 800, 2000, 1600 + d}, {1000, 800, 2000, 1600 + d}}},
-      {kBottom, 0, 1, {{1000, 800, 2000, 1600 + d}, {1000, 800, 2000, 1600 + d},
-                       {1000, 800 - d, 2000, 1600}, {1000, 800 - d, 2000, 1600}}},
-      {kLeft, -1, 0, {{1000 - d, 800, 2000, 1600}, {1000, 800, 2000 + d, 1600},
-                      {1000 - d, 800, 2000, 1600}, {1000, 800, 2000 + d, 1600}}},
-      {kRight, 1, 0, {{1000, 800, 2000 + d, 1600}, {1000 - d, 800, 2000, 1600},
-                      {1000, 800, 2000 + d, 1600}, {1000 - d, 800, 2000, 1600}}},
-      {kMiddle, 1, 1, {{1000 + d, 800 + d, 2000 + d, 1600 + d}, {1000 - d, 800 + d, 2000 - d, 1600 + d},
-                       {1000 + d, 800 - d, 2000 + d, 1600 - d}, {1000 - d, 800 - d, 2000 - d, 1600 - d}}},
+      {kTop,
+       0,
+       -1,
+       {{1000, 800 - d, 2000, 1600},
+        {1000, 800 - d, 2000, 1600},
+        {1000, 800, 2000, 1600 + d},
+        {1000, 800, 2000, 1600 + d}}},
+      {kBottom,
+       0,
+       1,
+       {{1000, 800, 2000, 1600 + d},
+        {1000, 800, 2000, 1600 + d},
+        {1000, 800 - d, 2000, 1600},
+        {1000, 800 - d, 2000, 1600}}},
+      {kLeft,
+       -1,
+       0,
+       {{1000 - d, 800, 2000, 1600},
+        {1000, 800, 2000 + d, 1600},
+        {1000 - d, 800, 2000, 1600},
+        {1000, 800, 2000 + d, 1600}}},
+      {kRight,
+       1,
+       0,
+       {{1000, 800, 2000 + d, 1600},
+        {1000 - d, 800, 2000, 1600},
+        {1000, 800, 2000 + d, 1600},
+        {1000 - d, 800, 2000, 1600}}},
+      {kMiddle,
+       1,
+       1,
+       {{1000 + d, 800 + d, 2000 + d, 1600 + d},
+        {1000 - d, 800 + d, 2000 - d, 1600 + d},
+        {1000 + d, 800 - d, 2000 + d, 1600 - d},
+        {1000 - d, 800 - d, 2000 - d, 1600 - d}}},
   };
   for (int flips = 0; flips < 4; ++flips) {
     const RoiFlips f = {(flips & 1) != 0, (flips & 2) != 0};
@@ -377,15 +399,15 @@ TEST(Child, DISABLED_RoiPage) {
     const POINT c1 = at(base.left, base.top, f), c2 = at(base.right, base.bottom, f);
     const RECT screen = {std::min(c1.x, c2.x), std::min(c1.y, c2.y), std::max(c1.x, c2.x), std::max(c1.y, c2.y)};
     const LONG midX = (screen.left + screen.right) / 2, midY = (screen.top + screen.bottom) / 2;
-    const POINT grabs[] = {{midX, screen.top}, {midX, screen.bottom}, {screen.left, midY}, {screen.right, midY},
-                           {midX, midY}};
+    const POINT grabs[] = {
+        {midX, screen.top}, {midX, screen.bottom}, {screen.left, midY}, {screen.right, midY}, {midX, midY}};
     for (const auto& r : drags) {
       ASSERT_GE(cam->put_AuxRect(&base), 0);
       const POINT from = grabs[r.grab];
       DragOn(control, from, {from.x + r.sx * step, from.y + r.sy * step});
       const BrisomatcamRect got = RectOf(cam), want = r.want[flips];
-      EXPECT_TRUE(SameRect(got, want)) << "grab " << r.grab << " flips " << flips << ": " << RectText(got)
-                                       << " not " << RectText(want);
+      EXPECT_TRUE(SameRect(got, want)) << "grab " << r.grab << " flips " << flips << ": " << RectText(got) << " not "
+                                       << RectText(want);
     }
     // A new rectangle drawn from one image point to another.
     ASSERT_GE(cam->put_AuxRect(&base), 0);
@@ -410,8 +432,8 @@ TEST(Child, DISABLED_RoiPage) {
       ::SendMessageW(control, WM_KEYDOWN, k.key, 0);
       const int mx = f.horizontal ? -k.dx : k.dx, my = f.vertical ? -k.dy : k.dy;
       const BrisomatcamRect want = {base.left + mx, base.top + my, base.right + mx, base.bottom + my};
-      EXPECT_TRUE(SameRect(RectOf(cam), want)) << "key " << k.key << " flips " << flips << ": "
-                                               << RectText(RectOf(cam));
+      EXPECT_TRUE(SameRect(RectOf(cam), want))
+          << "key " << k.key << " flips " << flips << ": " << RectText(RectOf(cam));
     }
   }
   ASSERT_GE(cam->put_HFlip(0), 0);

@@ -459,13 +459,7 @@ TEST(Child, DISABLED_HistogramPage) {
   road.look = DefaultLook(*RowOf(FindModelByPid(0x6801)));
   uint32_t counter = 0;
   ASSERT_EQ(CheckProcessedFrame(road, DeliveredFrame{rows.data(), w, h, (24 * w + 31) / 32 * 4, 0}, counter), "");
-  // The camera counts its histogram ahead of the tone curve: the counts are
-  // those of the frame's reference without the curve.
-  RoadScene counted = road;
-  counted.look.logCurve = false;
-  const Rgb<uint8_t> uncurved = scenecheck::Reference<uint8_t>(counted, counter, w, h);
-  std::vector<uint32_t> counts(256, 0);
-  for (size_t i = 0; i < uncurved.px.size(); i += 3) ++counts[uncurved.px[i]];
+  const std::vector<uint32_t> counts = RedCountsAheadOfCurve(road, counter, w, h);
   const float largest = static_cast<float>(*std::max_element(counts.begin(), counts.end()));
   s.Pump(300);
   const WindowShot shot = DisplayShot(display, "histogram_red");

@@ -20,9 +20,9 @@ struct HistogramPlotStyle {
 };
 
 struct HistogramPlotGeometry {
-  RECT plot = {};     // in the device context's coordinates
-  int strip = 0;      // the label strip's height, below plot.bottom
-  int tick = 2;       // a tick's length into the strip
+  RECT plot = {};  // in the device context's coordinates
+  int strip = 0;   // the label strip's height, below plot.bottom
+  int tick = 2;    // a tick's length into the strip
   HFONT font = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "pages/drawn_control.h"
 #include "pages/histogram/histogram_post.h"
 #include "pages/page_table.h"
 
@@ -102,10 +103,8 @@ HRESULT CHistogramPropertyPage::OnConnect(IUnknown* object) {
 void CHistogramPropertyPage::InitDialog() {
   plotWindow_ = ::GetDlgItem(dialog_, kPlot);
   if (plotWindow_) {
-    ::SetPropW(plotWindow_, kPlotProperty, this);
-    plotPrevious_ = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrW(plotWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CHistogramPropertyPage::PlotProc)));
-    ::SetWindowLongW(plotWindow_, GWL_STYLE, ::GetWindowLongW(plotWindow_, GWL_STYLE) | SS_NOTIFY);
+    plotPrevious_ = SubclassDrawnControl(plotWindow_, kPlotProperty, this,
+                                         &DrawnControlProc<CHistogramPropertyPage, kPlotProperty>);
   }
   winshared::InstallEditSubclass(::GetDlgItem(dialog_, kLeftEdit), leftRecord_, dialog_, kLeftEntered);
   winshared::InstallEditSubclass(::GetDlgItem(dialog_, kRightEdit), rightRecord_, dialog_, kRightEntered);
@@ -246,30 +245,12 @@ int CHistogramPropertyPage::HitMarker(POINT p) const {
 
 bool CHistogramPropertyPage::MarkerDraggable() const { return greyOnly_ == (channel_ == kChannelGray); }
 
-LRESULT CALLBACK CHistogramPropertyPage::PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* page = static_cast<CHistogramPropertyPage*>(::GetPropW(window, kPlotProperty));
-  if (!page) return ::DefWindowProcW(window, message, wParam, lParam);
-  return page->OnPlotMessage(window, message, wParam, lParam);
-}
-
-LRESULT CHistogramPropertyPage::OnPlotMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+LRESULT CHistogramPropertyPage::OnControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (PaintDrawnControl(window, message, wParam, [this](HDC dc) { Paint(dc); })) return 0;
+  const POINT p = MousePoint(lParam);
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(window, &ps);
-      Paint(dc);
-      ::EndPaint(window, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam));
-      return 0;
     case WM_SETCURSOR: {
-      POINT at = {};
-      ::GetCursorPos(&at);
-      ::ScreenToClient(window, &at);
-      const bool hit = camera_ && HitMarker(at) != 0;
+      const bool hit = camera_ && HitMarker(CursorIn(window)) != 0;
       if (!hit)
         ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
       else if (MarkerDraggable())
@@ -315,8 +296,7 @@ LRESULT CHistogramPropertyPage::OnPlotMessage(HWND window, UINT message, WPARAM 
       }
       break;
     case WM_NCDESTROY:
-      ::RemovePropW(window, kPlotProperty);
-      ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(plotPrevious_));
+      ReleaseDrawnControl(window, kPlotProperty, plotPrevious_);
       plotWindow_ = nullptr;
       break;
     default:

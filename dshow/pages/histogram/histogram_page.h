@@ -20,13 +20,13 @@ class CHistogramPropertyPage : public CMuiPropertyPage {
   HRESULT OnConnect(IUnknown* object) override;
   HRESULT OnDeactivate() override;
   INT_PTR OnReceiveMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The plot's messages.
+  LRESULT OnControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
   void InitPage() override;
 
  private:
-  static LRESULT CALLBACK PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT OnPlotMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void InitDialog();
   // Stops the callbacks and frees what is still on its way to the dialog.
   void StopMail();

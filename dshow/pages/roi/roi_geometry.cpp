@@ -99,8 +99,8 @@ BrisomatcamRect MoveRoi(const BrisomatcamRect& r, int dx, int dy, RoiFlips flips
   return KeepInside(m, width, height);
 }
 
-bool DragRoi(const RoiView& view, RoiHit hit, POINT start, POINT now, const BrisomatcamRect& startRect,
-             RoiFlips flips, BrisomatcamRect& out) {
+bool DragRoi(const RoiView& view, RoiHit hit, POINT start, POINT now, const BrisomatcamRect& startRect, RoiFlips flips,
+             BrisomatcamRect& out) {
   const RECT& image = view.image;
   now.x = std::clamp<LONG>(now.x, image.left, std::max(image.left, image.right));
   now.y = std::clamp<LONG>(now.y, image.top, std::max(image.top, image.bottom));

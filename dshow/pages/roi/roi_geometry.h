@@ -36,7 +36,7 @@ RoiHit HitRoi(const RECT& shown, const RECT& image, int x, int y, int d);
 BrisomatcamRect MoveRoi(const BrisomatcamRect& r, int dx, int dy, RoiFlips flips, int width, int height);
 // The rectangle a drag of `hit` from `start` (with `startRect`) to `now`
 // makes; false when there is nothing to write.
-bool DragRoi(const RoiView& view, RoiHit hit, POINT start, POINT now, const BrisomatcamRect& startRect,
-             RoiFlips flips, BrisomatcamRect& out);
+bool DragRoi(const RoiView& view, RoiHit hit, POINT start, POINT now, const BrisomatcamRect& startRect, RoiFlips flips,
+             BrisomatcamRect& out);
 
 }  // namespace bcam::dshow

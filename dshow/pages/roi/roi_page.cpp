@@ -1,5 +1,6 @@
 #include "pages/roi/roi_page.h"
 
+#include "pages/drawn_control.h"
 #include "pages/page_table.h"
 
 namespace bcam::dshow {
@@ -48,10 +49,8 @@ void CRoiPropertyPage::InitDialog() {
   RECT client = {};
   ::GetClientRect(control_, &client);
   view_ = FitRoiView(width, height, client.right, client.bottom);
-  ::SetPropW(control_, kRoiProperty, this);
-  controlPrevious_ = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrW(control_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CRoiPropertyPage::ControlProc)));
-  ::SetWindowLongW(control_, GWL_STYLE, ::GetWindowLongW(control_, GWL_STYLE) | SS_NOTIFY);
+  controlPrevious_ =
+      SubclassDrawnControl(control_, kRoiProperty, this, &DrawnControlProc<CRoiPropertyPage, kRoiProperty>);
   ::SetFocus(control_);
 }
 
@@ -122,33 +121,16 @@ void CRoiPropertyPage::DragUpdate(POINT p) {
   ::InvalidateRect(control_, nullptr, TRUE);
 }
 
-LRESULT CALLBACK CRoiPropertyPage::ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* page = static_cast<CRoiPropertyPage*>(::GetPropW(window, kRoiProperty));
-  if (!page) return ::DefWindowProcW(window, message, wParam, lParam);
-  return page->OnControlMessage(window, message, wParam, lParam);
-}
-
 LRESULT CRoiPropertyPage::OnControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  if (PaintDrawnControl(window, message, wParam, [this](HDC dc) { Paint(dc); })) return 0;
+  const POINT p = MousePoint(lParam);
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(window, &ps);
-      Paint(dc);
-      ::EndPaint(window, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam));
-      return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       ::InvalidateRect(window, nullptr, TRUE);
       break;
     case WM_SETCURSOR: {
-      POINT at = {};
-      ::GetCursorPos(&at);
-      ::ScreenToClient(window, &at);
+      const POINT at = CursorIn(window);
       const RoiHit hit = camera_ ? HitRoi(Shown(), view_.image, at.x, at.y, d_) : RoiHit::None;
       HCURSOR cursor = hit == RoiHit::Move && moveCursor_ ? moveCursor_ : ::LoadCursorW(nullptr, CursorOf(hit));
       ::SetCursor(cursor);
@@ -185,8 +167,7 @@ LRESULT CRoiPropertyPage::OnControlMessage(HWND window, UINT message, WPARAM wPa
       }
       return 0;
     case WM_NCDESTROY:
-      ::RemovePropW(window, kRoiProperty);
-      ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlPrevious_));
+      ReleaseDrawnControl(window, kRoiProperty, controlPrevious_);
       control_ = nullptr;
       break;
     default:

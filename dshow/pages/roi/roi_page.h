@@ -15,13 +15,13 @@ class CRoiPropertyPage : public CMuiPropertyPage {
   explicit CRoiPropertyPage(IUnknown* outer);
   HRESULT OnDeactivate() override;
   INT_PTR OnReceiveMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The drawing control's messages.
+  LRESULT OnControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
   void InitPage() override;
 
  private:
-  static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT OnControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void InitDialog();
   RoiFlips Flips() const;
   // The camera's rectangle; false when it cannot be read.

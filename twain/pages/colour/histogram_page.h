@@ -16,9 +16,9 @@
 
 namespace bcam::twain {
 
-using winshared::LevelRange;
 using winshared::kChannelGray;
 using winshared::kChannelRgb;
+using winshared::LevelRange;
 
 enum HistogramPageControl : int {
   kHistogramDisplay = 1021,
