@@ -9,6 +9,7 @@
 #include "settings/exposure_scale.h"
 #include "settings/user_settings.h"
 #include "text/translation.h"
+#include "ui/auto_exposure_dialog.h"
 
 namespace bcam::dshow {
 
@@ -35,11 +36,6 @@ enum ExposureDialogControl : int {
   kTips = 1186,
   kOptionDefaults = 1001,
 };
-
-constexpr unsigned kDefaultMaxTimeMs = 350;
-constexpr unsigned short kDefaultMaxGain = 500;
-constexpr int kDefaultThreshold = 5;
-constexpr DWORD kDefaultPercent = 1;
 
 void TranslateDialog(HWND dialog, LANGID langId) {
   winshared::InitTranslation(langId);
@@ -147,135 +143,36 @@ LRESULT CExposureTimeDlg::OnCommand(UINT, WPARAM wParam, LPARAM, bool& handled) 
   return 0;
 }
 
-std::span<const winshared::MessageEntry<CAutoExposureDlg>> CAutoExposureDlg::Messages() {
-  static const winshared::MessageEntry<CAutoExposureDlg> kMap[] = {
-      {WM_INITDIALOG, WM_INITDIALOG, &CAutoExposureDlg::OnInit},
-      {WM_COMMAND, WM_COMMAND, &CAutoExposureDlg::OnCommand},
-  };
-  return kMap;
-}
+namespace {
 
-LRESULT CAutoExposureDlg::OnInit(UINT, WPARAM, LPARAM, bool&) {
-  TranslateDialog(hwnd_, langId_);
-  auto tr = [this](const wchar_t* english) { return winshared::Translate(english, langId_); };
-  ::SetDlgItemTextW(hwnd_, kTips,
-                    tr(L"Tips: Calculate the average brightness of specified percentage top brightest pixels in "
-                       L"interest area. Enable the peak mode option when the background is dark and the target is "
-                       L"overexposed in average mode. Frame rate may be affected when this option is enabled due to "
-                       L"higher CPU consumption."));
-  HWND list = ::GetDlgItem(hwnd_, kPolicyCombo);
-  ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(tr(L"Exposure Only")));
-  if (hasGain_) {
-    wchar_t preferred[128];
-    swprintf(preferred, 128, L"%ls (%ls)", tr(L"Exposure Preferred"), tr(L"Default"));
-    ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(preferred));
-    ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(tr(L"Gain Only")));
-    ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(tr(L"Gain Preferred")));
+// The auto-exposure dialog's camera calls through the camera's interface.
+class ForwardedAutoExposure final : public winshared::AutoExposureCamera {
+ public:
+  explicit ForwardedAutoExposure(ICam* camera) : camera_(camera) {}
+  HRESULT GetMaxTimeGain(unsigned* timeUs, unsigned short* gain) override {
+    return camera_->get_MaxAutoExpoTimeAGain(timeUs, gain);
   }
-  const struct {
-    int upDown, lo, hi, edit, chars;
-  } kFields[] = {{kMaxTimeUpDown, 10, 5000, kMaxTimeEdit, 5},
-                 {kMaxGainUpDown, 100, 5000, kMaxGainEdit, 5},
-                 {kThresholdUpDown, 2, 15, kThresholdEdit, 2},
-                 {kPercentUpDown, 1, 99, kPercentEdit, 2}};
-  for (const auto& f : kFields) {
-    SetUpDown(hwnd_, f.upDown, f.lo, f.hi);
-    ::SendDlgItemMessageW(hwnd_, f.edit, EM_LIMITTEXT, WPARAM(f.chars), 0);
+  HRESULT PutMaxTimeGain(unsigned timeUs, unsigned short gain) override {
+    return camera_->put_MaxAutoExpoTimeAGain(timeUs, gain);
   }
-  wchar_t text[128];
-  const wchar_t* range = tr(L"Range");
-  const wchar_t* def = tr(L"Default");
-  swprintf(text, 128, L"(%ls:[%u, %u], %ls:%ums)", range, 10u, 5000u, def, kDefaultMaxTimeMs);
-  ::SetDlgItemTextW(hwnd_, kMaxTimeRange, text);
-  swprintf(text, 128, L"(%ls:[%hu, %hu], %ls:%hu)", range, static_cast<unsigned short>(100),
-           static_cast<unsigned short>(5000), def, kDefaultMaxGain);
-  ::SetDlgItemTextW(hwnd_, kMaxGainRange, text);
-  swprintf(text, 128, L"(%ls:[%u, %u], %ls:%u)", range, 2u, 15u, def, unsigned(kDefaultThreshold));
-  ::SetDlgItemTextW(hwnd_, kThresholdRange, text);
+  HRESULT GetOption(unsigned option, int* value) override { return camera_->get_Option(option, value); }
+  HRESULT PutOption(unsigned option, int value) override { return camera_->put_Option(option, value); }
 
-  unsigned time = kDefaultMaxTimeMs * 1000;
-  unsigned short gain = kDefaultMaxGain;
-  int policy = 1, threshold = kDefaultThreshold, percent = int(kDefaultPercent);
-  if (FAILED(camera_->get_MaxAutoExpoTimeAGain(&time, &gain))) {
-    time = kDefaultMaxTimeMs * 1000;
-    gain = kDefaultMaxGain;
-  }
-  if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_AUTOEXP_POLICY, &policy))) policy = 1;
-  if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_AUTOEXP_THRESHOLD, &threshold))) threshold = kDefaultThreshold;
-  if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_AUTOEXPOSURE_PERCENT, &percent))) percent = int(kDefaultPercent);
-  ::SetDlgItemInt(hwnd_, kMaxTimeEdit, time / 1000, FALSE);
-  ::SetDlgItemInt(hwnd_, kMaxGainEdit, gain, FALSE);
-  ::SetDlgItemInt(hwnd_, kThresholdEdit, UINT(threshold), TRUE);
-  const bool peak = percent >= 1 && percent <= 99;
-  ::CheckRadioButton(hwnd_, kPeakDisable, kPeakEnable, peak ? kPeakEnable : kPeakDisable);
-  ::SetDlgItemInt(hwnd_, kPercentEdit,
-                  peak ? UINT(percent) : winshared::RegReadDword(kAePercentSetting, kDefaultPercent, 1, 99), FALSE);
-  if (hasGain_) {
-    ::SendMessageW(list, CB_SETCURSEL, WPARAM(policy), 0);
-  } else {
-    ::SendMessageW(list, CB_SETCURSEL, 0, 0);
-    for (int id : {int(kPolicyCombo), int(kMaxGainEdit), int(kMaxGainUpDown)})
-      ::EnableWindow(::GetDlgItem(hwnd_, id), FALSE);
-  }
-  return TRUE;
-}
+ private:
+  ICam* camera_;
+};
 
-// Nothing is written until "OK".
-void CAutoExposureDlg::Defaults() {
-  if (hasGain_) {
-    ::SendDlgItemMessageW(hwnd_, kPolicyCombo, CB_SETCURSEL, 1, 0);
-    ::SetDlgItemInt(hwnd_, kMaxGainEdit, kDefaultMaxGain, FALSE);
-  }
-  ::SetDlgItemInt(hwnd_, kMaxTimeEdit, kDefaultMaxTimeMs, FALSE);
-  ::SetDlgItemInt(hwnd_, kThresholdEdit, kDefaultThreshold, FALSE);
-  ::CheckRadioButton(hwnd_, kPeakDisable, kPeakEnable, kPeakDisable);
-  ::SetDlgItemInt(hwnd_, kPercentEdit, kDefaultPercent, FALSE);
-}
+constexpr winshared::AutoExposureControls kAutoExposureIds = {
+    kPolicyCombo,   kMaxTimeEdit,     kMaxTimeUpDown,  kMaxTimeRange, kMaxGainEdit, kMaxGainUpDown, kMaxGainRange,
+    kThresholdEdit, kThresholdUpDown, kThresholdRange, kPeakEnable,   kPeakDisable, kPercentEdit,   kPercentUpDown,
+    kTips,          kOptionDefaults};
 
-bool CAutoExposureDlg::Field(int id, long lo, long hi, long& value) {
-  wchar_t text[32] = {};
-  ::GetDlgItemTextW(hwnd_, id, text, 32);
-  if (winshared::ParseWholeNumber(text, lo, hi, value)) return true;
-  ::SetFocus(::GetDlgItem(hwnd_, id));
-  winshared::MuiMessageBox(langId_, hwnd_, L"The input value is invalid.", L"Error", MB_ICONWARNING | MB_OK);
-  return false;
-}
+}  // namespace
 
-void CAutoExposureDlg::Ok() {
-  long time = 0, gain = kDefaultMaxGain, threshold = 0, percent = 0;
-  if (!Field(kMaxTimeEdit, 10, 5000, time)) return;
-  if (hasGain_ && !Field(kMaxGainEdit, 100, 5000, gain)) return;
-  if (!Field(kThresholdEdit, 2, 15, threshold)) return;
-  // Kept (and checked) also while peak mode is off.
-  if (!Field(kPercentEdit, 1, 99, percent)) return;
-  const bool disabled = ::IsDlgButtonChecked(hwnd_, kPeakDisable) == BST_CHECKED;
-  camera_->put_MaxAutoExpoTimeAGain(unsigned(time) * 1000, static_cast<unsigned short>(gain));
-  if (hasGain_) {
-    const auto policy = ::SendDlgItemMessageW(hwnd_, kPolicyCombo, CB_GETCURSEL, 0, 0);
-    camera_->put_Option(BRISOMATCAM_OPTION_AUTOEXP_POLICY, int(policy < 0 ? 1 : policy));
-  }
-  camera_->put_Option(BRISOMATCAM_OPTION_AUTOEXP_THRESHOLD, int(threshold));
-  camera_->put_Option(BRISOMATCAM_OPTION_AUTOEXPOSURE_PERCENT, disabled ? 0 : int(percent));
-  winshared::WriteSettingDword(kAePercentSetting, DWORD(percent));
-  End(IDOK);
-}
-
-LRESULT CAutoExposureDlg::OnCommand(UINT, WPARAM wParam, LPARAM, bool& handled) {
-  switch (LOWORD(wParam)) {
-    case kOptionDefaults:
-      Defaults();
-      return 0;
-    case IDOK:
-      Ok();
-      return 0;
-    case IDCANCEL:
-      End(IDCANCEL);
-      return 0;
-    default:
-      break;
-  }
-  handled = false;
-  return 0;
+INT_PTR ShowAutoExposureOptions(LANGID langId, bool hasGain, ICam* camera, HWND owner) {
+  ForwardedAutoExposure calls(camera);
+  winshared::CAutoExposureDlg dialog(kAutoExposureIds, langId, &TranslateDialog, hasGain, calls);
+  return dialog.DoModal(ModuleHandle(), kAutoExposureDialog, owner);
 }
 
 }  // namespace bcam::dshow

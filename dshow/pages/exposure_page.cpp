@@ -196,8 +196,7 @@ void CExposurePropertyPage::Defaults() {
 void CExposurePropertyPage::AutoExposureOptions() {
   int before = kDefaultPolicy;
   if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_AUTOEXP_POLICY, &before))) before = kDefaultPolicy;
-  CAutoExposureDlg dialog(langId_, hasGain_, camera_);
-  if (dialog.DoModal(ModuleHandle(), kAutoExposureDialog, dialog_) != IDOK || !hasGain_) return;
+  if (ShowAutoExposureOptions(langId_, hasGain_, camera_, dialog_) != IDOK || !hasGain_) return;
   int after = kDefaultPolicy;
   if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_AUTOEXP_POLICY, &after))) after = kDefaultPolicy;
   if (after != before) ApplyEnabling();
