@@ -60,6 +60,14 @@ void DrawMarkers(HDC dc, const RECT& p, unsigned low, unsigned high, HistogramDr
 
 }  // namespace
 
+HFONT CreateLabelFont(int dpi) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return nullptr;
+  metrics.lfMessageFont.lfHeight = -::MulDiv(7, dpi, 72);
+  return ::CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
 void DrawHistogramPlot(HDC dc, const HistogramPlotStyle& style, const HistogramPlotGeometry& g,
                        const float* const counts[4], const LevelRange& levels, int channel, HistogramDrag drag) {
   const RECT& p = g.plot;

@@ -32,6 +32,10 @@ struct HistogramDrag {
   int x = 0;
 };
 
+// The labels' font: the system's message font face, 7 points high at `dpi`;
+// null when there is none.
+HFONT CreateLabelFont(int dpi);
+
 // `counts` by channel index (blue, green, red, gray); `channel` 0..4.
 void DrawHistogramPlot(HDC dc, const HistogramPlotStyle& style, const HistogramPlotGeometry& geometry,
                        const float* const counts[4], const LevelRange& levels, int channel, HistogramDrag drag);

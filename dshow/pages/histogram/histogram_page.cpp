@@ -43,13 +43,6 @@ constexpr winshared::HistogramPlotStyle kFilterPlotStyle = {
 // Which delivered array (gray, red, green, blue) a channel draws.
 constexpr int kDeliveredArray[4] = {3, 2, 1, 0};
 
-int ScreenDpi() {
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
-  if (screen) ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
-
 // The edit's whole text as a signed decimal (blanks around it allowed);
 // false for anything else.
 bool TypedInteger(HWND dialog, int id, int& value) {
@@ -68,14 +61,9 @@ bool TypedInteger(HWND dialog, int id, int& value) {
 
 CHistogramPropertyPage::CHistogramPropertyPage(IUnknown* outer)
     : CMuiPropertyPage(outer, PageRowOf(PageId::Histogram).dialog, PageRowOf(PageId::Histogram).title, true) {
-  dpi_ = ScreenDpi();
+  dpi_ = winshared::ScreenDpi();
   d2_ = ::MulDiv(2, dpi_, 96);
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof(metrics);
-  if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-    metrics.lfMessageFont.lfHeight = -::MulDiv(7, dpi_, 72);
-    font_ = ::CreateFontIndirectW(&metrics.lfMessageFont);
-  }
+  font_ = winshared::CreateLabelFont(dpi_);
   int fontHeight = ::MulDiv(7, dpi_, 72);
   if (HDC screen = ::GetDC(nullptr)) {
     HGDIOBJ old = font_ ? ::SelectObject(screen, font_) : nullptr;

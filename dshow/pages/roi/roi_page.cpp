@@ -2,6 +2,7 @@
 
 #include "pages/drawn_control.h"
 #include "pages/page_table.h"
+#include "settings/control_helpers.h"
 
 namespace bcam::dshow {
 
@@ -10,13 +11,6 @@ namespace {
 constexpr int kRoiControl = 1041;
 constexpr int kMoveCursor = 131;
 constexpr wchar_t kRoiProperty[] = L"{02B45186-1647-4e16-8E77-A9BA99703F1D}";
-
-int ScreenPixelsPerInch() {
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
-  if (screen) ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
 
 LPCWSTR CursorOf(RoiHit hit) {
   switch (hit) {
@@ -38,7 +32,7 @@ LPCWSTR CursorOf(RoiHit hit) {
 CRoiPropertyPage::CRoiPropertyPage(IUnknown* outer)
     : CMuiPropertyPage(outer, PageRowOf(PageId::ROI).dialog, PageRowOf(PageId::ROI).title, true) {
   moveCursor_ = ::LoadCursorW(ModuleHandle(), MAKEINTRESOURCEW(kMoveCursor));
-  d_ = ::MulDiv(2, ScreenPixelsPerInch(), 96);
+  d_ = ::MulDiv(2, winshared::ScreenDpi(), 96);
 }
 
 void CRoiPropertyPage::InitDialog() {

@@ -36,13 +36,6 @@ void AddEntry(HWND list, const wchar_t* english) {
   ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(HistogramText(english)));
 }
 
-int Dpi() {
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
-
 }  // namespace
 
 const int CHistogramPage::kControls[] = {kLowEdit, kHighEdit, kLevelModeList, kChannelList, 0};
@@ -75,14 +68,9 @@ bool CHistogramPage::v2() const {
 LRESULT CHistogramPage::OnInit(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
   OnInitBase(message, wParam, lParam, handled);
   display_ = ::GetDlgItem(hwnd_, kHistogramDisplay);
-  const int dpi = Dpi();
+  const int dpi = winshared::ScreenDpi();
   tick_ = ::MulDiv(2, dpi, 96);
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof(metrics);
-  if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-    metrics.lfMessageFont.lfHeight = -::MulDiv(7, dpi, 72);
-    font_ = ::CreateFontIndirectW(&metrics.lfMessageFont);
-  }
+  font_ = winshared::CreateLabelFont(dpi);
   if (display_) {
     ::SetPropW(display_, kDisplayProperty, this);
     displayPrevious_ = reinterpret_cast<WNDPROC>(
