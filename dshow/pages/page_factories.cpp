@@ -1,17 +1,17 @@
 // The creation functions of the page classes, in the factory table's order.
 #include <new>
 
-#include "pages/advanced_page.h"
-#include "pages/color_pages.h"
-#include "pages/cooling_page.h"
-#include "pages/exposure_page.h"
-#include "pages/frame_rate_pages.h"
-#include "pages/global_page.h"
+#include "pages/camera/advanced_page.h"
+#include "pages/colour/color_pages.h"
+#include "pages/camera/cooling_page.h"
+#include "pages/exposure/exposure_page.h"
+#include "pages/rate/frame_rate_pages.h"
+#include "pages/colour/global_page.h"
 #include "pages/histogram/histogram_page.h"
-#include "pages/misc_page.h"
+#include "pages/misc/misc_page.h"
 #include "pages/page_table.h"
 #include "pages/roi/roi_page.h"
-#include "pages/size_pages.h"
+#include "pages/size/size_pages.h"
 
 namespace bcam::dshow {
 

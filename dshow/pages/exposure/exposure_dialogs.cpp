@@ -1,11 +1,11 @@
-#include "pages/exposure_dialogs.h"
+#include "pages/exposure/exposure_dialogs.h"
 
 #include <commctrl.h>
 
 #include <climits>
 #include <cwchar>
 
-#include "pages/exposure_page.h"
+#include "pages/exposure/exposure_page.h"
 #include "settings/exposure_scale.h"
 #include "settings/user_settings.h"
 #include "text/translation.h"

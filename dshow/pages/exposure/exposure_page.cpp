@@ -1,4 +1,4 @@
-#include "pages/exposure_page.h"
+#include "pages/exposure/exposure_page.h"
 
 #include <commctrl.h>
 
@@ -7,7 +7,7 @@
 #include "camera/object/base_impl.h"
 #include "capi/open/export_frame.h"
 #include "foundation/log/log.h"
-#include "pages/exposure_dialogs.h"
+#include "pages/exposure/exposure_dialogs.h"
 #include "pages/page_table.h"
 #include "settings/control_helpers.h"
 #include "settings/exposure_scale.h"
