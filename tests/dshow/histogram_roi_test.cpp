@@ -11,6 +11,7 @@
 
 #include "../twain/window_shot.h"
 #include "histogram/histogram_levels.h"
+#include "histogram/histogram_plot.h"
 #include "models/korve_window/ckorve06.h"
 #include "page_child.h"
 #include "page_frame.h"
@@ -18,6 +19,7 @@
 #include "pages/page_host.h"
 #include "pages/page_table.h"
 #include "pages/roi/roi_geometry.h"
+#include "settings/control_helpers.h"
 #include "support/scene_checks.h"
 #include "support/sim_models.h"
 
@@ -254,6 +256,20 @@ TEST(Child, DISABLED_HistogramPage) {
       drawn.bottom = y + 1;
       break;
     }
+  }
+  // The label strip: a 7-point message font's height, the tick and a pixel.
+  {
+    const int dpi = winshared::ScreenDpi();
+    HFONT font = winshared::CreateLabelFont(dpi);
+    ASSERT_TRUE(font);
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(screen, font);
+    TEXTMETRICW tm = {};
+    ::GetTextMetricsW(screen, &tm);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    ::DeleteObject(font);
+    EXPECT_EQ(client.bottom - drawn.bottom, tm.tmHeight + ::MulDiv(2, dpi, 96) + 1);
   }
   const int plotHeight = drawn.bottom - drawn.top;
   int patches = 0;
