@@ -1,15 +1,17 @@
 // The creation functions of the page classes, in the factory table's order.
 #include <new>
 
-#include "pages/advanced_page.h"
-#include "pages/color_pages.h"
-#include "pages/cooling_page.h"
-#include "pages/exposure_page.h"
-#include "pages/frame_rate_pages.h"
-#include "pages/global_page.h"
-#include "pages/misc_page.h"
+#include "pages/camera/advanced_page.h"
+#include "pages/colour/color_pages.h"
+#include "pages/camera/cooling_page.h"
+#include "pages/exposure/exposure_page.h"
+#include "pages/rate/frame_rate_pages.h"
+#include "pages/colour/global_page.h"
+#include "pages/histogram/histogram_page.h"
+#include "pages/misc/misc_page.h"
 #include "pages/page_table.h"
-#include "pages/size_pages.h"
+#include "pages/roi/roi_page.h"
+#include "pages/size/size_pages.h"
 
 namespace bcam::dshow {
 
@@ -52,6 +54,7 @@ std::span<const PageClass> Classes() {
       Row(PageId::Size22, &MakeSizePage<2, 2>),
       Row(PageId::Size33, &MakeSizePage<3, 3>),
       Row(PageId::Size88, &MakeSizePage<8, 8>),
+      Row(PageId::Histogram, &MakePage<CHistogramPropertyPage>),
       Row(PageId::Exposure, &MakePage<CExposurePropertyPage>),
       Row(PageId::ColorTemptint, &MakePage<CColorTemptintPropertyPage>),
       Row(PageId::ColorRgb, &MakePage<CColorRgbPropertyPage>),
@@ -70,6 +73,7 @@ std::span<const PageClass> Classes() {
       Row(PageId::Misc5Format, &MakeMiscPage<PageId::Misc5Format>),
       Row(PageId::Precise, &MakePage<CPrecisePropertyPage>),
       Row(PageId::Speed, &MakePage<CSpeedPropertyPage>),
+      Row(PageId::ROI, &MakePage<CRoiPropertyPage>),
       Row(PageId::Cooling, &MakePage<CCoolingPropertyPage>),
       Row(PageId::Advanced, &MakePage<CAdvancedPropertyPage>),
   };

@@ -20,13 +20,14 @@
 #include "brisomatcam.h"
 #include "camera/object/icam.h"
 #include "models/korve_window/ckorve06.h"
+#include "page_child.h"
 #include "page_frame.h"
 #include "filter/page_hooks.h"
 #include "pages/page_host.h"
-#include "pages/conversion_gain.h"
-#include "pages/misc_rules.h"
+#include "pages/misc/conversion_gain.h"
+#include "pages/misc/misc_rules.h"
 #include "pages/page_table.h"
-#include "pages/rate_text.h"
+#include "pages/rate/rate_text.h"
 #include "settings/control_helpers.h"
 #include "support/library_copy.h"
 #include "support/scene_checks.h"
@@ -44,38 +45,6 @@ constexpr wchar_t kKey[] = L"Software\\Brisomat\\dshow";
 
 const CLSID& Clsid(PageId id) { return PageRowOf(id).clsid; }
 
-std::string PageEnv(const char* name) {
-  char value[256] = {};
-  const DWORD n = ::GetEnvironmentVariableA(name, value, sizeof(value));
-  return n > 0 && n < sizeof(value) ? std::string(value) : std::string();
-}
-
-std::vector<std::string> PagesUnderSimcam(const char* model = "CKORVE06") {
-  return {HostPath(BCAM_SIMCAM).make_preferred().string(), "--raw", "--model", model, "--"};
-}
-
-int RegisterPages(bool unregister) {
-  std::vector<std::string> argv = {"regsvr32.exe", "/s"};
-  if (unregister) argv.push_back("/u");
-  argv.push_back(HostPath(BCAM_DSHOW_AX).make_preferred().string());
-  // Wine's registration program now and then never returns on a loaded
-  // machine: a run that timed out is tried once more.
-  auto run = RunProgram(argv, ".", std::chrono::seconds(60));
-  if (run.timedOut) run = RunProgram(argv, ".", std::chrono::seconds(60));
-  return run.exitCode;
-}
-
-struct PageOle {
-  PageOle() { ::OleInitialize(nullptr); }
-  ~PageOle() { ::OleUninitialize(); }
-};
-
-// The camera behind a filter, as the pages reach it.
-ICam* CameraOf(IUnknown* filter) {
-  void* cam = nullptr;
-  if (FAILED(filter->QueryInterface(reinterpret_cast<const IID&>(IID_ICam), &cam))) return nullptr;
-  return static_cast<ICam*>(cam);
-}
 IStillImage* StillOf(IUnknown* filter) {
   void* still = nullptr;
   if (FAILED(filter->QueryInterface(reinterpret_cast<const IID&>(IID_IStillImage), &still))) return nullptr;
@@ -1171,12 +1140,6 @@ TEST(Child, DISABLED_PropertyFrame) {
 }
 
 // ---- the parent ----------------------------------------------------------
-
-class RegisteredPages : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(RegisterPages(false), 0); }
-  void TearDown() override { EXPECT_EQ(RegisterPages(true), 0); }
-};
 
 TEST_F(RegisteredPages, TextsInTheSitesLanguage) {
   RunChild("PageTexts", {{"BCAM_PAGE_LOCALE", "0407"}}, PagesUnderSimcam());

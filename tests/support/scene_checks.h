@@ -223,4 +223,16 @@ inline std::string CheckCounters(const std::vector<uint32_t>& counters, bool con
   return {};
 }
 
+// The red counts of the camera's histogram of frame `counter`: the camera
+// counts ahead of its tone curve, so they are those of the frame's
+// reference without the curve.
+inline std::vector<uint32_t> RedCountsAheadOfCurve(const RoadScene& road, uint32_t counter, uint32_t w, uint32_t h) {
+  RoadScene counted = road;
+  counted.look.logCurve = false;
+  const Rgb<uint8_t> uncurved = scenecheck::Reference<uint8_t>(counted, counter, w, h);
+  std::vector<uint32_t> counts(256, 0);
+  for (size_t i = 0; i < uncurved.px.size(); i += 3) ++counts[uncurved.px[i]];
+  return counts;
+}
+
 }  // namespace bcam::test

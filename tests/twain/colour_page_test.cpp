@@ -24,7 +24,7 @@
 #include "models/korve_window/ckorve06.h"
 #include "pages_host.h"
 #include "pages/colour/black_balance_page.h"
-#include "pages/colour/histogram_levels.h"
+#include "histogram/histogram_levels.h"
 #include "pages/colour/histogram_page.h"
 #include "pages/quality/sharpness_page.h"
 #include "pages/typed_unsigned.h"
@@ -38,7 +38,8 @@
 namespace bcam::test {
 namespace {
 
-using twain::LevelRange;
+using twain::CDevice;
+using winshared::LevelRange;
 
 constexpr unsigned kAwbContinuous = 0x6c;
 
@@ -294,33 +295,13 @@ TEST(Child, DISABLED_ColourPages) {
 
 // The display as the page draws it, through a memory DC, kept as a PNG.
 WindowShot DisplayShot(HWND display, const char* name) {
-  RECT r = {};
-  ::GetClientRect(display, &r);
-  WindowShot shot;
-  HDC screen = ::GetDC(display);
-  HDC memory = ::CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), r.right, -r.bottom, 1, 24, BI_RGB};
-  void* bits = nullptr;
-  HBITMAP dib = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (dib && bits) {
-    HGDIOBJ old = ::SelectObject(memory, dib);
-    ::SendMessageW(display, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    ::GdiFlush();
-    shot = ShotOfDib(bits, r.right, r.bottom);
-    ::SelectObject(memory, old);
-  }
-  if (dib) ::DeleteObject(dib);
-  ::DeleteDC(memory);
-  ::ReleaseDC(display, screen);
+  const WindowShot shot = ClientShot(display);
   WritePng(shot, std::string(name) + ".png");
   return shot;
 }
 
 bool Colour(const WindowShot& shot, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
-  if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return false;
-  const uint8_t* p = shot.At(x, y);
-  return p[0] == r && p[1] == g && p[2] == b;
+  return ShotColour(shot, x, y, r, g, b);
 }
 // A pixel of the colour within `d` of (x, y).
 bool ColourNear(const WindowShot& shot, int x, int y, int d, uint8_t r, uint8_t g, uint8_t b) {
@@ -415,22 +396,16 @@ TEST(Child, DISABLED_HistogramPage) {
   road.look = DefaultLook(*RowOf(FindModelByPid(0x6801)));
   uint32_t counter = 0;
   ASSERT_EQ(CheckProcessedFrame(road, DeliveredFrame{rows.data(), w, h, (24 * w + 31) / 32 * 4, 0}, counter), "");
-  // The camera counts its histogram ahead of the tone curve: the counts are
-  // those of the frame's reference without the curve.
-  RoadScene counted = road;
-  counted.look.logCurve = false;
-  const Rgb<uint8_t> uncurved = scenecheck::Reference<uint8_t>(counted, counter, w, h);
-  std::vector<uint32_t> counts(256, 0);
-  for (size_t i = 0; i < uncurved.px.size(); i += 3) ++counts[uncurved.px[i]];
+  const std::vector<uint32_t> counts = RedCountsAheadOfCurve(road, counter, w, h);
   const float largest = static_cast<float>(*std::max_element(counts.begin(), counts.end()));
   s.Pump(300);
   const WindowShot shot = DisplayShot(display, "histogram_red");
   int patches = 0;
   for (int bin = 0; bin < 256; ++bin) {
     if (counts[bin] < w * h / 50) continue;
-    const int x = twain::CurveX(plot.left, width, bin);
+    const int x = winshared::CurveX(plot.left, width, bin);
     // The largest count sits one row above the plot, clipped to its top.
-    const int y = std::max(twain::CurveY(plot.bottom, height, static_cast<float>(counts[bin]), largest), 0);
+    const int y = std::max(winshared::CurveY(plot.bottom, height, static_cast<float>(counts[bin]), largest), 0);
     // Points on the plot's frame are drawn over by it.
     if (x <= plot.left + 1 || x >= plot.right - 2 || y <= plot.top + 1 || y >= plot.bottom - 2) continue;
     ++patches;
@@ -450,7 +425,7 @@ TEST(Child, DISABLED_HistogramPage) {
   Reason(page, 14);
   EXPECT_EQ(Text(page, 1041), L"40");
   EXPECT_EQ(Text(page, 1449), L"200");
-  const int lowX = twain::LowLineX(plot.left, width, 40), highX = twain::HighLineX(plot.left, width, 200);
+  const int lowX = winshared::LowLineX(plot.left, width, 40), highX = winshared::HighLineX(plot.left, width, 200);
   {
     const WindowShot lines = DisplayShot(display, "histogram_levels");
     EXPECT_TRUE(LevelLineAt(lines, plot, lowX)) << lowX;
@@ -462,10 +437,10 @@ TEST(Child, DISABLED_HistogramPage) {
   const int midY = (plot.top + plot.bottom) / 2;
   const int x100 = plot.left + width * 100 / 255 + 1;
   DragLine(s, display, lowX, x100, midY);
-  EXPECT_EQ(Levels(s.cam, 2), (std::vector<int>{twain::LevelAtX(plot.left, width, x100), 200}));
+  EXPECT_EQ(Levels(s.cam, 2), (std::vector<int>{winshared::LevelAtX(plot.left, width, x100), 200}));
   EXPECT_EQ(Text(page, 1041), std::to_wstring(Levels(s.cam, 2)[0]));
   int onHigh = highX;
-  while (twain::LevelAtX(plot.left, width, onHigh) < 200) ++onHigh;
+  while (winshared::LevelAtX(plot.left, width, onHigh) < 200) ++onHigh;
   DragLine(s, display, x100, onHigh, midY);
   EXPECT_EQ(Levels(s.cam, 2), (std::vector<int>{199, 201}));
   EXPECT_EQ(Levels(s.cam, 0), (std::vector<int>{0, 255})) << "the other channels keep theirs";
@@ -728,7 +703,7 @@ TEST(TwainPages, LevelExchanges) {
   };
   for (const auto& t : typed) {
     LevelRange r = range(t.low, t.high);
-    twain::ApplyTypedLevel(r, t.channel, t.lowField, t.typed);
+    winshared::ApplyTypedLevel(r, t.channel, t.lowField, t.typed);
     const int c = t.channel == 4 ? 0 : t.channel;
     EXPECT_EQ(r.low[c], t.wantLow) << t.typed;
     EXPECT_EQ(r.high[c], t.wantHigh) << t.typed;
@@ -744,21 +719,21 @@ TEST(TwainPages, LevelExchanges) {
                {false, 50, 49, 51},   {true, 400, 200, 255}, {false, 0, 0, 50}};
   for (const auto& d : drops) {
     LevelRange r = range(50, 200);
-    twain::DropLevel(r, 1, d.lowLine, d.v);
+    winshared::DropLevel(r, 1, d.lowLine, d.v);
     EXPECT_EQ(r.low[1], d.wantLow) << d.v;
     EXPECT_EQ(r.high[1], d.wantHigh) << d.v;
   }
   unsigned low = 0, high = 0;
-  twain::DrawnLevels(0, 0, low, high);
+  winshared::DrawnLevels(0, 0, low, high);
   EXPECT_EQ(low, 0u);
   EXPECT_EQ(high, 1u);
-  twain::DrawnLevels(90, 30, low, high);
+  winshared::DrawnLevels(90, 30, low, high);
   EXPECT_EQ(low, 30u);
   EXPECT_EQ(high, 90u);
   // The curve's x scales in floating point (an integer width / 255 would put
   // every bin of a plot narrower than 255 pixels at its left edge).
-  EXPECT_EQ(twain::CurveX(0, 200, 255), 200);
-  EXPECT_EQ(twain::CurveX(0, 200, 128), 100);
+  EXPECT_EQ(winshared::CurveX(0, 200, 255), 200);
+  EXPECT_EQ(winshared::CurveX(0, 200, 128), 100);
 }
 
 }  // namespace

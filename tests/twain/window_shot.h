@@ -65,6 +65,38 @@ inline WindowShot CaptureWindow(HWND window) {
   return shot;
 }
 
+// A control's client area as it paints it into a memory DC (WM_PRINTCLIENT),
+// so that a hidden window can be shot too.
+inline WindowShot ClientShot(HWND window) {
+  RECT r = {};
+  ::GetClientRect(window, &r);
+  WindowShot shot;
+  HDC screen = ::GetDC(window);
+  HDC memory = ::CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), r.right, -r.bottom, 1, 24, BI_RGB};
+  void* bits = nullptr;
+  HBITMAP dib = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (dib && bits) {
+    HGDIOBJ old = ::SelectObject(memory, dib);
+    ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    ::GdiFlush();
+    shot = ShotOfDib(bits, r.right, r.bottom);
+    ::SelectObject(memory, old);
+  }
+  if (dib) ::DeleteObject(dib);
+  ::DeleteDC(memory);
+  ::ReleaseDC(window, screen);
+  return shot;
+}
+
+// Whether the pixel at (x, y) has the colour (false outside the shot).
+inline bool ShotColour(const WindowShot& shot, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+  if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return false;
+  const uint8_t* p = shot.At(x, y);
+  return p[0] == r && p[1] == g && p[2] == b;
+}
+
 inline bool WritePng(const WindowShot& shot, const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;

@@ -51,20 +51,8 @@ class CExposureTimeDlg : public winshared::DialogImpl<CExposureTimeDlg> {
   CExposureBasePage& page_;
 };
 
-class CAutoExposureDlg : public winshared::DialogImpl<CAutoExposureDlg> {
- public:
-  CAutoExposureDlg(bool hasGain, HVaskcam camera) : hasGain_(hasGain), camera_(camera) {}
-  static std::span<const winshared::MessageEntry<CAutoExposureDlg>> Messages();
-
- private:
-  LRESULT OnInit(UINT, WPARAM, LPARAM, bool&);
-  LRESULT OnCommand(UINT, WPARAM, LPARAM, bool&);
-  void Defaults();
-  void Ok();
-  bool Field(int id, long lo, long hi, long& value);
-
-  bool hasGain_;
-  HVaskcam camera_;
-};
+// The "Auto Exposure" dialog (winshared's) over the camera's handle; IDOK
+// when the user's values were written.
+INT_PTR ShowAutoExposureOptions(bool hasGain, HVaskcam camera, HWND owner);
 
 }  // namespace bcam::twain

@@ -239,8 +239,7 @@ void CExposureBasePage::Defaults() {
 
 void CExposureBasePage::Options() {
   const int before = Policy();
-  CAutoExposureDlg dialog(hasGain_, camera());
-  const INT_PTR result = dialog.DoModal(Globals().module, kAutoExposureDialog, hwnd_);
+  const INT_PTR result = ShowAutoExposureOptions(hasGain_, camera(), hwnd_);
   if (result == IDOK && hasGain_ && Policy() != before) ApplyEnabling();
 }
 

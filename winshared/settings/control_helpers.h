@@ -34,6 +34,9 @@ bool AllPixelFormatsRaw(uint64_t modelFlags);
 // Whether pixel-format code `format` is a raw (sensor-sample) form.
 bool IsRawPixelFormat(unsigned format);
 
+// The screen's logical pixels per inch (96 when it cannot tell).
+int ScreenDpi();
+
 // Enables or disables every control of `page` whose id is in `ids` (zero
 // terminated; null: nothing).
 void EnablePageControls(HWND page, const int* ids, bool enable);

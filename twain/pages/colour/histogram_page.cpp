@@ -7,6 +7,7 @@
 
 #include "camera/object/base_impl.h"
 #include "capi/open/export_frame.h"
+#include "histogram/histogram_plot.h"
 #include "pages/typed_unsigned.h"
 #include "text/translation.h"
 #include "window/device.h"
@@ -20,11 +21,12 @@ constexpr uint64_t kLevelModeFlag = uint64_t(1) << 41;
 constexpr unsigned short kModeManual = 0, kModeOnce = 1, kModeContinuous = 2, kModeDisabled = 0xfffe;
 enum ModeEntry { kEntryDisable = 0, kEntryManual = 1, kEntryOnce = 2, kEntryContinue = 3 };
 constexpr int kLevelControls[] = {kLowEdit, kHighEdit, kLowUpDown, kHighUpDown};
-// Curve colours by channel index: blue, green, red, gray.
-constexpr COLORREF kCurveColours[4] = {RGB(0, 0, 255), RGB(0, 160, 0), RGB(255, 0, 0), RGB(0, 0, 0)};
+// Curve colours by channel index (blue, green, red, gray); every channel's
+// markers drawn ordered, with or without a curve.
+constexpr winshared::HistogramPlotStyle kPlotStyle = {
+    {RGB(0, 0, 255), RGB(0, 160, 0), RGB(255, 0, 0), RGB(0, 0, 0)}, 20, false, true};
 // Which of the delivered arrays (gray, red, green, blue) a channel shows.
 constexpr int kArrayOfChannel[4] = {3, 2, 1, 0};
-constexpr COLORREF kLevelLine = RGB(255, 0, 255);
 
 const wchar_t* HistogramText(const wchar_t* english) {
   return winshared::Translate(english, winshared::UiLanguageId());
@@ -32,13 +34,6 @@ const wchar_t* HistogramText(const wchar_t* english) {
 
 void AddEntry(HWND list, const wchar_t* english) {
   ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(HistogramText(english)));
-}
-
-int Dpi() {
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
 }
 
 }  // namespace
@@ -73,14 +68,9 @@ bool CHistogramPage::v2() const {
 LRESULT CHistogramPage::OnInit(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
   OnInitBase(message, wParam, lParam, handled);
   display_ = ::GetDlgItem(hwnd_, kHistogramDisplay);
-  const int dpi = Dpi();
+  const int dpi = winshared::ScreenDpi();
   tick_ = ::MulDiv(2, dpi, 96);
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof(metrics);
-  if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-    metrics.lfMessageFont.lfHeight = -::MulDiv(7, dpi, 72);
-    font_ = ::CreateFontIndirectW(&metrics.lfMessageFont);
-  }
+  font_ = winshared::CreateLabelFont(dpi);
   if (display_) {
     ::SetPropW(display_, kDisplayProperty, this);
     displayPrevious_ = reinterpret_cast<WNDPROC>(
@@ -172,7 +162,7 @@ void CHistogramPage::WriteLevels() {
 
 void CHistogramPage::ShowLevels() {
   unsigned low = 0, high = 0;
-  ShownLevels(levels_, channel_, low, high);
+  winshared::ShownLevels(levels_, channel_, low, high);
   for (const auto& [id, v] : {std::pair{kLowEdit, low}, std::pair{kHighEdit, high}}) {
     wchar_t now[16] = {}, want[16];
     ::GetDlgItemTextW(hwnd_, id, now, 16);
@@ -305,7 +295,7 @@ void CHistogramPage::ApplyField(bool low) {
   uint64_t v = 0;
   if (!ParseUnsignedField(text, v)) return;
   const LevelRange before = levels_;
-  ApplyTypedLevel(levels_, channel_, low, v);
+  winshared::ApplyTypedLevel(levels_, channel_, low, v);
   WriteLevels();
   ShowLevels();
   if (!(before == levels_)) Redraw();
@@ -344,63 +334,16 @@ void CHistogramPage::Draw(HDC target) {
   HDC dc = ::CreateCompatibleDC(target);
   HBITMAP bitmap = ::CreateCompatibleBitmap(target, client.right, client.bottom);
   HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
-  ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  const int left = plot_.left, width = plot_.right - plot_.left, bottom = plot_.bottom;
-  const int height = plot_.bottom - plot_.top;
-  HGDIOBJ oldFont = font_ ? ::SelectObject(dc, font_) : nullptr;
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, RGB(0, 0, 0));
-  wchar_t label[8];
-  for (unsigned level : {50u, 100u, 150u, 200u}) {
-    const int x = left + width * static_cast<int>(level) / 255;
-    ::MoveToEx(dc, x, bottom, nullptr);
-    ::LineTo(dc, x, bottom + tick_);
-    swprintf(label, 8, L"%u", level);
-    RECT r = {x - 20, bottom + tick_, x + 20, client.bottom};
-    ::DrawTextW(dc, label, -1, &r, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-  }
-  RECT edge = {left + 2, bottom + tick_, plot_.right - 2, client.bottom};
-  ::DrawTextW(dc, L"0", -1, &edge, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-  ::DrawTextW(dc, L"255", -1, &edge, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-
-  LevelRange camera;
-  if (this->camera()) Brisomatcam_get_LevelRange(this->camera(), camera.low, camera.high);
-  HPEN linePen = ::CreatePen(PS_SOLID, 1, kLevelLine);
-  auto drawChannel = [&](int c) {
-    const float* counts = shown_.counts[kArrayOfChannel[c]];
-    const float largest = *std::max_element(counts, counts + 256);
-    if (largest > 0) {
-      POINT points[256];
-      for (int i = 0; i < 256; ++i) points[i] = {CurveX(left, width, i), CurveY(bottom, height, counts[i], largest)};
-      HPEN pen = ::CreatePen(PS_SOLID, 1, kCurveColours[c]);
-      HGDIOBJ old = ::SelectObject(dc, pen);
-      ::Polyline(dc, points, 256);
-      ::SelectObject(dc, old);
-      ::DeleteObject(pen);
-    }
-    unsigned low = 0, high = 0;
-    DrawnLevels(camera.low[c], camera.high[c], low, high);
-    const int lowX = dragging_ == 1 ? dragX_ : LowLineX(left, width, low);
-    const int highX = dragging_ == 2 ? dragX_ : HighLineX(left, width, high);
-    HGDIOBJ old = ::SelectObject(dc, linePen);
-    for (int x : {lowX, highX}) {
-      ::MoveToEx(dc, x, plot_.top, nullptr);
-      ::LineTo(dc, x, bottom);
-    }
-    ::SelectObject(dc, old);
-  };
-  if (channel_ == kChannelRgb) {
-    for (int c : {0, 1, 2}) drawChannel(c);
-  } else {
-    drawChannel(channel_);
-  }
-  ::DeleteObject(linePen);
-  HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
-  HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
-  ::Rectangle(dc, plot_.left, plot_.top, plot_.right, plot_.bottom);
-  ::SelectObject(dc, oldPen);
-  ::SelectObject(dc, oldBrush);
-  if (oldFont) ::SelectObject(dc, oldFont);
+  LevelRange levels;
+  if (camera()) Brisomatcam_get_LevelRange(camera(), levels.low, levels.high);
+  const float* counts[4];
+  for (int c = 0; c < 4; ++c) counts[c] = shown_.counts[kArrayOfChannel[c]];
+  winshared::HistogramPlotGeometry geometry;
+  geometry.plot = plot_;
+  geometry.strip = client.bottom - plot_.bottom;
+  geometry.tick = tick_;
+  geometry.font = font_;
+  winshared::DrawHistogramPlot(dc, kPlotStyle, geometry, counts, levels, channel_, {dragging_, dragX_});
   ::BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
   ::SelectObject(dc, oldBitmap);
   ::DeleteObject(bitmap);
@@ -413,22 +356,22 @@ int CHistogramPage::HitLine(POINT p) {
   if (Brisomatcam_get_LevelRange(camera(), r.low, r.high) < 0) return 0;
   unsigned low = 0, high = 0;
   if (channel_ == kChannelRgb) {
-    ShownLevels(r, channel_, low, high);
+    winshared::ShownLevels(r, channel_, low, high);
   } else {
     low = r.low[channel_];
     high = r.high[channel_];
   }
-  DrawnLevels(low, high, low, high);
+  winshared::DrawnLevels(low, high, low, high);
   const int width = plot_.right - plot_.left;
-  if (std::abs(p.x - LowLineX(plot_.left, width, low)) <= tick_) return 1;
-  if (std::abs(p.x - HighLineX(plot_.left, width, high)) <= tick_) return 2;
+  if (std::abs(p.x - winshared::LowLineX(plot_.left, width, low)) <= tick_) return 1;
+  if (std::abs(p.x - winshared::HighLineX(plot_.left, width, high)) <= tick_) return 2;
   return 0;
 }
 
 void CHistogramPage::Drop(int x) {
   LevelRange r;
   if (Brisomatcam_get_LevelRange(camera(), r.low, r.high) < 0) return;
-  DropLevel(r, channel_, dragging_ == 1, LevelAtX(plot_.left, plot_.right - plot_.left, x));
+  winshared::DropLevel(r, channel_, dragging_ == 1, winshared::LevelAtX(plot_.left, plot_.right - plot_.left, x));
   levels_ = r;
   ShowLevels();
   WriteLevels();

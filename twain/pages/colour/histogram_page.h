@@ -11,10 +11,14 @@
 #include "brisomatcam.h"
 #include "pages/base_page.h"
 #include "pages/colour/histogram_handover.h"
-#include "pages/colour/histogram_levels.h"
+#include "histogram/histogram_levels.h"
 #include "settings/control_helpers.h"
 
 namespace bcam::twain {
+
+using winshared::kChannelGray;
+using winshared::kChannelRgb;
+using winshared::LevelRange;
 
 enum HistogramPageControl : int {
   kHistogramDisplay = 1021,

@@ -1,4 +1,4 @@
-#include "pages/conversion_gain.h"
+#include "pages/misc/conversion_gain.h"
 
 namespace bcam::dshow {
 

@@ -1,4 +1,4 @@
-#include "pages/color_pages.h"
+#include "pages/colour/color_pages.h"
 
 #include <commctrl.h>
 

@@ -1,11 +1,12 @@
-// The histogram page's level arithmetic: what a typed level or a dropped
-// line does to the stored low and high levels, which levels a channel
-// shows, and where the plot puts a level and a count. Pure steps.
+// The histogram pages' level arithmetic, shared by the data source and the
+// capture filter: what a typed level or a dropped marker does to the stored
+// low and high levels, which levels a channel shows, and where the plot puts
+// a level and a count. Pure steps.
 #pragma once
 
 #include <cstdint>
 
-namespace bcam::twain {
+namespace bcam::winshared {
 
 // Channel indices: 0 blue, 1 green, 2 red, 3 gray, 4 the three colours.
 constexpr int kChannelGray = 3;
@@ -37,4 +38,4 @@ int LevelAtX(int left, int width, int x);
 int CurveX(int left, int width, int bin);
 int CurveY(int bottom, int height, float count, float largest);
 
-}  // namespace bcam::twain
+}  // namespace bcam::winshared

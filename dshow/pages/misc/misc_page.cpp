@@ -1,11 +1,11 @@
-#include "pages/misc_page.h"
+#include "pages/misc/misc_page.h"
 
 #include <commctrl.h>
 
 #include <cwchar>
 
 #include "filter/page_list.h"
-#include "pages/misc_rules.h"
+#include "pages/misc/misc_rules.h"
 #include "text/translation.h"
 
 namespace bcam::dshow {

@@ -1,4 +1,4 @@
-#include "pages/misc_rules.h"
+#include "pages/misc/misc_rules.h"
 
 namespace bcam::dshow {
 

@@ -1,4 +1,4 @@
-#include "pages/global_page.h"
+#include "pages/colour/global_page.h"
 
 #include <cwchar>
 

@@ -1,4 +1,4 @@
-#include "pages/cooling_page.h"
+#include "pages/camera/cooling_page.h"
 
 #include <commctrl.h>
 

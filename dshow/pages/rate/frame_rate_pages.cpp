@@ -1,9 +1,9 @@
-#include "pages/frame_rate_pages.h"
+#include "pages/rate/frame_rate_pages.h"
 
 #include <commctrl.h>
 
 #include "pages/page_table.h"
-#include "pages/rate_text.h"
+#include "pages/rate/rate_text.h"
 
 namespace bcam::dshow {
 

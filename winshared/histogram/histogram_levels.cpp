@@ -1,9 +1,9 @@
-#include "pages/colour/histogram_levels.h"
+#include "histogram/histogram_levels.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace bcam::twain {
+namespace bcam::winshared {
 
 namespace {
 
@@ -86,4 +86,4 @@ int CurveY(int bottom, int height, float count, float largest) {
   return static_cast<int>(static_cast<float>(bottom) - count / largest * static_cast<float>(height) - 1.0f);
 }
 
-}  // namespace bcam::twain
+}  // namespace bcam::winshared

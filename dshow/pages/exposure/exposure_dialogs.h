@@ -1,6 +1,6 @@
 // The exposure page's modal dialogs: "Exposure Time" (an exact time typed in
 // milliseconds) and "Auto Exposure" (policy, limits, threshold and the peak
-// mode of the brightness calculation).
+// mode of the brightness calculation; the dialog both deliverables share).
 #pragma once
 
 #include <span>
@@ -14,7 +14,6 @@ class CExposurePropertyPage;
 
 inline constexpr int kExposureTimeDialog = 143;
 inline constexpr int kAutoExposureDialog = 148;
-inline constexpr wchar_t kAePercentSetting[] = L"AePercent";
 
 class CExposureTimeDlg : public winshared::DialogImpl<CExposureTimeDlg> {
  public:
@@ -31,21 +30,8 @@ class CExposureTimeDlg : public winshared::DialogImpl<CExposureTimeDlg> {
   CExposurePropertyPage& page_;
 };
 
-class CAutoExposureDlg : public winshared::DialogImpl<CAutoExposureDlg> {
- public:
-  CAutoExposureDlg(LANGID langId, bool hasGain, ICam* camera) : langId_(langId), hasGain_(hasGain), camera_(camera) {}
-  static std::span<const winshared::MessageEntry<CAutoExposureDlg>> Messages();
-
- private:
-  LRESULT OnInit(UINT, WPARAM, LPARAM, bool&);
-  LRESULT OnCommand(UINT, WPARAM, LPARAM, bool&);
-  void Defaults();
-  void Ok();
-  bool Field(int id, long lo, long hi, long& value);
-
-  LANGID langId_;
-  bool hasGain_;
-  ICam* camera_;
-};
+// The "Auto Exposure" dialog (winshared's) over the camera's interface;
+// IDOK when the user's values were written.
+INT_PTR ShowAutoExposureOptions(LANGID langId, bool hasGain, ICam* camera, HWND owner);
 
 }  // namespace bcam::dshow

@@ -1,4 +1,4 @@
-#include "pages/size_pages.h"
+#include "pages/size/size_pages.h"
 
 #include <cwchar>
 

@@ -1,10 +1,10 @@
-#include "pages/advanced_page.h"
+#include "pages/camera/advanced_page.h"
 
 #include <commctrl.h>
 
 #include <cwchar>
 
-#include "pages/conversion_gain.h"
+#include "pages/misc/conversion_gain.h"
 #include "pages/page_table.h"
 #include "rules/packed_halves.h"
 

@@ -1,4 +1,4 @@
-#include "pages/exposure_page.h"
+#include "pages/exposure/exposure_page.h"
 
 #include <commctrl.h>
 
@@ -7,7 +7,7 @@
 #include "camera/object/base_impl.h"
 #include "capi/open/export_frame.h"
 #include "foundation/log/log.h"
-#include "pages/exposure_dialogs.h"
+#include "pages/exposure/exposure_dialogs.h"
 #include "pages/page_table.h"
 #include "settings/control_helpers.h"
 #include "settings/exposure_scale.h"
@@ -196,8 +196,7 @@ void CExposurePropertyPage::Defaults() {
 void CExposurePropertyPage::AutoExposureOptions() {
   int before = kDefaultPolicy;
   if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_AUTOEXP_POLICY, &before))) before = kDefaultPolicy;
-  CAutoExposureDlg dialog(langId_, hasGain_, camera_);
-  if (dialog.DoModal(ModuleHandle(), kAutoExposureDialog, dialog_) != IDOK || !hasGain_) return;
+  if (ShowAutoExposureOptions(langId_, hasGain_, camera_, dialog_) != IDOK || !hasGain_) return;
   int after = kDefaultPolicy;
   if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_AUTOEXP_POLICY, &after))) after = kDefaultPolicy;
   if (after != before) ApplyEnabling();
