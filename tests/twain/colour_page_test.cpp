@@ -27,6 +27,7 @@
 #include "pages/colour/histogram_page.h"
 #include "pages/quality/sharpness_page.h"
 #include "pages/typed_unsigned.h"
+#include "pages_host.h"
 #include "support/scene_checks.h"
 #include "support/sim_models.h"
 #include "support/tone_reference.h"
@@ -42,55 +43,6 @@ using twain::LevelRange;
 
 constexpr unsigned kAwbContinuous = 0x6c;
 
-std::wstring Text(HWND window, int id) {
-  wchar_t text[256] = {};
-  ::GetDlgItemTextW(window, id, text, 256);
-  return text;
-}
-
-struct PagesHost {
-  ManagerHost host;
-  TW_USERINTERFACE ui = {};
-  HWND dialog = nullptr;
-  CDevice* device = nullptr;
-  ICam* cam = nullptr;
-  bool closed = false;
-
-  void Open() {
-    ASSERT_TRUE(host.Start());
-    host.OpenAndEnable(ui);
-    if (::testing::Test::HasFatalFailure()) return;
-    dialog = ::FindWindowW(L"#32770", L"TWAIN");
-    ASSERT_NE(dialog, nullptr);
-    device = static_cast<CDevice*>(::GetPropW(DescendantById(dialog, 1103), twain::kPreviewProperty));
-    ASSERT_NE(device, nullptr);
-    HWND cameraPage = PageHolding(dialog, 1144);
-    ASSERT_TRUE(host.PumpUntilTrue([&] { return ::IsWindowEnabled(::GetDlgItem(cameraPage, 1092)) != 0; }, 60000))
-        << "no first frame";
-    cam = CamOf(device->camera());
-  }
-  void Close() {
-    if (closed || !dialog) return;
-    closed = true;
-    host.DisableAndClose(ui);
-  }
-  ~PagesHost() { Close(); }
-  void Pump(DWORD ms = 120) {
-    host.PumpUntilTrue([] { return false; }, ms);
-  }
-  template <class F>
-  bool Until(F done, DWORD ms = 10000) {
-    return host.PumpUntilTrue(done, ms);
-  }
-  // The window of the section `idd`, null when it is absent.
-  HWND Page(const wchar_t* idd) {
-    for (twain::PageSection& s : device->panel().sections()) {
-      if (std::wstring(s.idd) == idd) return s.present ? s.page->Window() : nullptr;
-    }
-    return nullptr;
-  }
-};
-
 // The user moves a slider of `page` to `p`.
 void Slide(HWND page, int id, int p) {
   HWND slider = ::GetDlgItem(page, id);
@@ -99,12 +51,6 @@ void Slide(HWND page, int id, int p) {
 }
 int Pos(HWND page, int id) { return static_cast<int>(::SendDlgItemMessageW(page, id, TBM_GETPOS, 0, 0)); }
 int Max(HWND page, int id) { return static_cast<int>(::SendDlgItemMessageW(page, id, TBM_GETRANGEMAX, 0, 0)); }
-bool Enabled(HWND page, int id) { return ::IsWindowEnabled(::GetDlgItem(page, id)) != 0; }
-void Click(PagesHost& s, HWND page, int id) {
-  ::SendMessageW(::GetDlgItem(page, id), BM_CLICK, 0, 0);
-  s.Pump();
-}
-void Reason(HWND page, WPARAM reason) { ::SendMessageW(page, WM_APP + 100, reason, 0); }
 
 // The colour page's sliders as (slider, value text, getter).
 struct ColourRow {
@@ -406,11 +352,6 @@ std::vector<int> Levels(ICam* cam, int channel) {
   return {low[channel], high[channel]};
 }
 
-void Choose(HWND page, int list, int entry) {
-  ::SendDlgItemMessageW(page, list, CB_SETCURSEL, entry, 0);
-  ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(::GetDlgItem(page, list)));
-}
-
 void Type(PagesHost& s, HWND page, int edit, const wchar_t* text) {
   ::SetDlgItemTextW(page, edit, text);
   ::SendMessageW(page, edit == 1041 ? WM_APP + 3 : WM_APP + 4, 0, 0);
@@ -687,12 +628,6 @@ TEST(Child, DISABLED_RatePages) {
   Reason(speed, 15);
   EXPECT_EQ(::IsDlgButtonChecked(hz, 1044), BST_CHECKED);
   EXPECT_EQ(Pos(speed, 1445), top);
-}
-
-int OptionOf(ICam* cam, unsigned option) {
-  int v = -1;
-  EXPECT_GE(cam->get_Option(option, &v), 0) << option;
-  return v;
 }
 
 // The sharpness page, its packed option read back.

@@ -5,7 +5,9 @@
 #include "pages/colour/colour_pages.h"
 #include "pages/exposure_page.h"
 #include "pages/colour/histogram_page.h"
+#include "pages/correction/correction_page.h"
 #include "pages/host/global_page.h"
+#include "pages/misc/misc_page.h"
 #include "pages/quality/sharpness_page.h"
 #include "pages/rate/rate_pages.h"
 #include "pages/section_names.h"
@@ -35,6 +37,10 @@ std::span<const PageFactory> PageFactories() {
       {L"Anti-flicker (Power Frequency)", kIddHz, &Make<CHzPage>, false},
       {L"Histogram", kIddHistogram, &Make<CHistogramPage>, false},
       {L"Sharpness", kIddUsm, &Make<CUsmPage>, false},
+      {L"Flat Field Correction", kIddFfc, &Make<CFfcPage>, false},
+      {L"Dark Field Correction", kIddDfc, &Make<CDfcPage>, false},
+      {L"Fixed Pattern Noise Correction", kIddFpnc, &Make<CFpncPage>, false},
+      {L"Misc", kIddMisc, &Make<CMiscPage>, false},
       {L"Global", kIddGlobal, &Make<CGlobalPage>, false},
   };
   return kRows;

@@ -1,0 +1,86 @@
+// The acquisition window of a test host with its camera open and
+// previewing, its pages found by section, and the user's gestures on their
+// controls. For the page tests run in a child process under the runner.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "capi/open/export_frame.h"
+#include "manager_host.h"
+#include "window/device.h"
+#include "window_driver.h"
+
+namespace bcam::test {
+
+inline std::wstring Text(HWND window, int id) {
+  wchar_t text[256] = {};
+  ::GetDlgItemTextW(window, id, text, 256);
+  return text;
+}
+
+struct PagesHost {
+  ManagerHost host;
+  TW_USERINTERFACE ui = {};
+  HWND dialog = nullptr;
+  twain::CDevice* device = nullptr;
+  ICam* cam = nullptr;
+  bool closed = false;
+
+  void Open() {
+    ASSERT_TRUE(host.Start());
+    host.OpenAndEnable(ui);
+    if (::testing::Test::HasFatalFailure()) return;
+    dialog = ::FindWindowW(L"#32770", L"TWAIN");
+    ASSERT_NE(dialog, nullptr);
+    device = static_cast<twain::CDevice*>(::GetPropW(DescendantById(dialog, 1103), twain::kPreviewProperty));
+    ASSERT_NE(device, nullptr);
+    HWND cameraPage = PageHolding(dialog, 1144);
+    ASSERT_TRUE(host.PumpUntilTrue([&] { return ::IsWindowEnabled(::GetDlgItem(cameraPage, 1092)) != 0; }, 60000))
+        << "no first frame";
+    cam = CamOf(device->camera());
+  }
+  void Close() {
+    if (closed || !dialog) return;
+    closed = true;
+    host.DisableAndClose(ui);
+  }
+  ~PagesHost() { Close(); }
+  void Pump(DWORD ms = 120) {
+    host.PumpUntilTrue([] { return false; }, ms);
+  }
+  template <class F>
+  bool Until(F done, DWORD ms = 10000) {
+    return host.PumpUntilTrue(done, ms);
+  }
+  // The window of the section `idd`, null when it is absent.
+  HWND Page(const wchar_t* idd) {
+    for (twain::PageSection& s : device->panel().sections()) {
+      if (std::wstring(s.idd) == idd) return s.present ? s.page->Window() : nullptr;
+    }
+    return nullptr;
+  }
+};
+
+inline bool Enabled(HWND page, int id) { return ::IsWindowEnabled(::GetDlgItem(page, id)) != 0; }
+inline void Click(PagesHost& s, HWND page, int id) {
+  ::SendMessageW(::GetDlgItem(page, id), BM_CLICK, 0, 0);
+  s.Pump();
+}
+// The page handles refresh reason `reason` at once.
+inline void Reason(HWND page, WPARAM reason) { ::SendMessageW(page, WM_APP + 100, reason, 0); }
+// The user picks entry `entry` of a drop-down list.
+inline void Choose(HWND page, int list, int entry) {
+  ::SendDlgItemMessageW(page, list, CB_SETCURSEL, entry, 0);
+  ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(::GetDlgItem(page, list)));
+}
+inline int OptionOf(ICam* cam, unsigned option) {
+  int v = -1;
+  EXPECT_GE(cam->get_Option(option, &v), 0) << option;
+  return v;
+}
+
+}  // namespace bcam::test
