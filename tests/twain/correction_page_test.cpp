@@ -1,7 +1,7 @@
 // The correction sections (flat field, dark field, fixed pattern) driven
 // through their controls under Wine against the simulated CKORVE06: the
-// frame counts the captures average, their progress, "Enable" read back from
-// the camera, export and import through the platform's own file dialogs
+// frame counts the captures average, their progress, "Enable" seen in the
+// delivered frames, export and import through the platform's own file dialogs
 // answered as a user would. Beside them the sections' rules as
 // tables: the quantity, the status word, and the order of the camera calls
 // of a capture on a camera with a mechanical shutter.
@@ -14,12 +14,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
 #include "pages/correction/correction_steps.h"
 #include "pages_host.h"
+#include "support/scene_checks.h"
+#include "support/sim_models.h"
 
 namespace bcam::test {
 namespace {
@@ -78,6 +81,31 @@ bool AwaitCorrection(PagesHost& s, HWND page) {
   return s.Until([&] { return Enabled(page, kEnableBox); }, 30000);
 }
 
+// The spread (largest minus smallest) of the delivered green over the
+// scene's patches that no channel leaves dark: a flat field captured on the
+// scene brings every one of them to the same level. The transfer's image is
+// the preview frame (the snap resolution is the live one).
+int PatchSpread(PagesHost& s) {
+  twain::CTWAIN* source = s.device;
+  uint32_t w = 0, h = 0;
+  source->GetImageSize(w, h);
+  const size_t stride = (24 * w + 31) / 32 * 4;
+  std::vector<uint8_t> rows(stride * h);
+  if (w * h == 0 || !source->GetImage(rows.data(), rows.size(), w, h)) return -1;
+  RoadScene road;
+  road.scene = std::make_shared<usbsim::SimScene>(RowOf(FindModelByPid(0x6801))->bayer, 8);
+  const usbsim::SceneView view = ViewOf(road, DeliveredFrame{rows.data(), w, h, stride, 0});
+  int low = 255, high = 0;
+  for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {
+    const usbsim::SceneColour c = road.scene->PatchColour(i);
+    if (c.r == 0 || c.g == 0 || c.b == 0) continue;
+    const int g = static_cast<int>(usbsim::ReadScenePatch(view, i).g);
+    low = std::min(low, g);
+    high = std::max(high, g);
+  }
+  return high - low;
+}
+
 TEST(Child, DISABLED_CorrectionPages) {
   PutTwainSetting(L"FfcNum", 5);
   PutTwainSetting(L"DfcNum", 150);
@@ -133,7 +161,12 @@ TEST(Child, DISABLED_CorrectionPages) {
   Capture(s, fpnc, L"1");
   ASSERT_TRUE(AwaitCorrection(s, fpnc)) << "the fixed pattern's completion";
 
-  // A flat field of quantity 0 averages 1 frame; "Enable" switches it.
+  // A flat field of quantity 0 averages 1 frame of the scene; enabled, it
+  // flattens the next frames of the same scene, switched off they show the
+  // scene again.
+  HWND cameraPage = PageHolding(s.dialog, 1144);
+  Choose(cameraPage, 1147, static_cast<int>(::SendDlgItemMessageW(cameraPage, 1143, CB_GETCURSEL, 0, 0)));
+  const int before = PatchSpread(s);
   Capture(s, ffc, L"0");
   EXPECT_EQ(GetTwainSetting(L"FfcNum"), 1u);
   const int running = Status(s.cam, kFfcStatus);
@@ -141,8 +174,14 @@ TEST(Child, DISABLED_CorrectionPages) {
   ASSERT_TRUE(AwaitCorrection(s, ffc)) << "the flat field's completion";
   Click(s, ffc, kEnableBox);
   EXPECT_EQ(Status(s.cam, kFfcStatus) & 0xff, 1);
+  s.Pump(1000);
+  const int flattened = PatchSpread(s);
+  EXPECT_GT(before, 40) << "the scene's patches differ";
+  EXPECT_LT(flattened, 8) << "before " << before;
   Click(s, ffc, kEnableBox);
   EXPECT_EQ(Status(s.cam, kFfcStatus) & 0xff, 2);
+  s.Pump(1000);
+  EXPECT_GT(PatchSpread(s), 40) << "switched off: the scene again";
 
   // Export through the save dialog: a name without extension gets the
   // kind's; a cancelled dialog does nothing.
@@ -158,6 +197,10 @@ TEST(Child, DISABLED_CorrectionPages) {
   a = AnswerFileDialog(s, ffc, kExportButton, L"Save As", L"");
   EXPECT_TRUE(a.shown);
   EXPECT_EQ(a.box.caption, L"");
+  // A place no file can be written to.
+  a = AnswerFileDialog(s, ffc, kExportButton, L"Save As", L"Z:\\proc\\bcam_flat.ffc");
+  EXPECT_EQ(a.box.caption, L"Error");
+  EXPECT_EQ(a.box.text, L"Failed to export.");
 
   // Import: the camera's own file is taken; a file of another kind, or of
   // another camera's frame size, is refused with the mismatch box and the

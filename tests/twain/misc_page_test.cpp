@@ -39,6 +39,22 @@ TEST(Child, DISABLED_MiscPage) {
   HWND page = s.Page(L"IDD_MISC");
   ASSERT_NE(page, nullptr);
   HVaskcam h = s.device->camera();
+  // The camera keeps its settings for the next tests of the prefix: what
+  // this test changes is put back at its end.
+  struct Kept {
+    ICam* cam;
+    int demosaic = 0, curve = 0;
+    bool colour;
+    ~Kept() {
+      if (!colour) return;
+      cam->put_Option(BRISOMATCAM_OPTION_DEMOSAIC, demosaic);
+      cam->put_Option(BRISOMATCAM_OPTION_CURVE, curve);
+    }
+  } kept{s.cam, 0, 0, colour};
+  if (colour) {
+    kept.demosaic = OptionOf(s.cam, BRISOMATCAM_OPTION_DEMOSAIC);
+    kept.curve = OptionOf(s.cam, BRISOMATCAM_OPTION_CURVE);
+  }
 
   // The switches: written, or cleared and disabled without the option.
   const struct {
@@ -78,8 +94,10 @@ TEST(Child, DISABLED_MiscPage) {
     EXPECT_EQ(Current(page, kShutterList), 0);
   } else {
     EXPECT_EQ(Items(page, kShutterList), (std::vector<std::wstring>{L"Rolling Shutter", L"Global Reset"}));
+    const int reset = OptionOf(s.cam, BRISOMATCAM_OPTION_GLOBAL_RESET);
     Choose(page, kShutterList, 1);
     EXPECT_EQ(OptionOf(s.cam, BRISOMATCAM_OPTION_GLOBAL_RESET), 1);
+    Choose(page, kShutterList, reset);
   }
   EXPECT_EQ(Items(page, kReadoutList), (std::vector<std::wstring>{L"IWR", L"ITR"}));
   EXPECT_EQ(Enabled(page, kReadoutList),
