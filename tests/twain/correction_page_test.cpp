@@ -305,7 +305,7 @@ HRESULT ShutterOnce(HVaskcam) {
   return BRISOMATCAM_S_OK;
 }
 
-TEST(TwainPages, DarkCaptureClosesTheShutterFirst) {
+TEST(TwainPages, DarkCaptureClosesTheShutterFirstAndOpensItAfter) {
   const twain::CorrectionCalls calls = {&ShutterPut, &ShutterGet, &ShutterOnce};
   const std::string count =
       "put " + std::to_string(BRISOMATCAM_OPTION_DFC) + " " + std::to_string(BRISOMATCAM_CORRECTION_FRAMES(10));
@@ -335,6 +335,22 @@ TEST(TwainPages, DarkCaptureClosesTheShutterFirst) {
     EXPECT_EQ(camera.shutter, r.shutterAfter);
     if (r.ok) EXPECT_EQ(camera.frames, 10);
     if (r.ok && r.hasShutter && r.useShutter) EXPECT_EQ(camera.litFrames, 0) << "a dark frame taken with light";
+  }
+  // The status reads after it: the shutter stays closed while frames are
+  // averaged and opens once none are; a camera without one gets no write.
+  for (bool hasShutter : {true, false}) {
+    ShutterCamera camera;
+    camera.hasShutter = hasShutter;
+    gShutterCamera = &camera;
+    ASSERT_GE(twain::StartCorrectionCapture(calls, nullptr, BRISOMATCAM_OPTION_DFC, 10, true), 0);
+    twain::ReopenShutterAfterCapture(calls, nullptr, twain::ViewOfCorrectionStatus(0x0A0302), true);
+    EXPECT_EQ(camera.shutter, hasShutter ? 1 : 0) << "closed during the capture";
+    const size_t before = camera.calls.size();
+    twain::ReopenShutterAfterCapture(calls, nullptr, twain::ViewOfCorrectionStatus(0x000002), true);
+    EXPECT_EQ(camera.shutter, 0);
+    EXPECT_EQ(camera.calls.size(), before + (hasShutter ? 1 : 0));
+    twain::ReopenShutterAfterCapture(calls, nullptr, twain::ViewOfCorrectionStatus(0x000002), false);
+    EXPECT_EQ(camera.calls.size(), before + (hasShutter ? 1 : 0)) << "the other kinds leave the shutter";
   }
   gShutterCamera = nullptr;
 }

@@ -122,17 +122,10 @@ void CCorrectionPage::ShowStatus() {
     ::EnableWindow(::GetDlgItem(hwnd_, kCorrectionEnable), available);
     ::EnableWindow(::GetDlgItem(hwnd_, kCorrectionExport), available);
   }
-  if (view.capturing) {
-    wchar_t text[32];
-    swprintf(text, 32, L"%u / %u", view.taken, view.asked);
-    ::SetDlgItemTextW(hwnd_, kCorrectionProgress, text);
-    return;
-  }
-  ::SetDlgItemTextW(hwnd_, kCorrectionProgress, L"");
-  // No dark capture runs: the shutter opens again.
-  const CorrectionCalls calls = CallsStarting(kind_.once);
-  if (kind_.shutter && CameraHasOption(calls, cam, BRISOMATCAM_OPTION_MECHANICAL_SHUTTER))
-    Brisomatcam_put_Option(cam, BRISOMATCAM_OPTION_MECHANICAL_SHUTTER, 0);
+  wchar_t text[32] = {};
+  if (view.capturing) swprintf(text, 32, L"%u / %u", view.taken, view.asked);
+  ::SetDlgItemTextW(hwnd_, kCorrectionProgress, text);
+  ReopenShutterAfterCapture(CallsStarting(kind_.once), cam, view, kind_.shutter);
 }
 
 LRESULT CCorrectionPage::OnCommand(UINT, WPARAM wParam, LPARAM, bool& handled) {

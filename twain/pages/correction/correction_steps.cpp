@@ -42,4 +42,10 @@ HRESULT StartCorrectionCapture(const CorrectionCalls& calls, HVaskcam camera, un
   return hr;
 }
 
+void ReopenShutterAfterCapture(const CorrectionCalls& calls, HVaskcam camera, const CorrectionView& view,
+                               bool useShutter) {
+  if (useShutter && !view.capturing && CameraHasOption(calls, camera, BRISOMATCAM_OPTION_MECHANICAL_SHUTTER))
+    calls.putOption(camera, BRISOMATCAM_OPTION_MECHANICAL_SHUTTER, 0);
+}
+
 }  // namespace bcam::twain

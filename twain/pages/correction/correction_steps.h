@@ -41,6 +41,11 @@ struct CorrectionCalls {
 HRESULT StartCorrectionCapture(const CorrectionCalls& calls, HVaskcam camera, unsigned option, unsigned frames,
                                bool useShutter);
 
+// After a status read: with `useShutter`, a camera with a mechanical
+// shutter and no capture running gets its shutter opened again.
+void ReopenShutterAfterCapture(const CorrectionCalls& calls, HVaskcam camera, const CorrectionView& view,
+                               bool useShutter);
+
 // Whether the camera implements `option` (a read without an output place
 // answers E_NOTIMPL otherwise).
 bool CameraHasOption(const CorrectionCalls& calls, HVaskcam camera, unsigned option);
