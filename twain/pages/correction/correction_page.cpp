@@ -5,8 +5,8 @@
 
 #include <cwchar>
 
+#include "pages/common_refresh.h"
 #include "pages/correction/correction_steps.h"
-#include "settings/control_helpers.h"
 #include "settings/user_settings.h"
 #include "text/translation.h"
 #include "window/device.h"
@@ -98,16 +98,8 @@ LRESULT CCorrectionPage::OnInit(UINT message, WPARAM wParam, LPARAM lParam, bool
 
 void CCorrectionPage::RefreshPage(WPARAM reason) {
   HVaskcam cam = camera();
-  if (reason == kPageReset) {
-    winshared::EnablePageControls(hwnd_, controls_, false);
-    return;
-  }
-  if (reason == kCameraOpened) {
-    if (cam) winshared::EnablePageControls(hwnd_, controls_, true);
-    RefreshPage(kReadAll);
-    return;
-  }
-  if (cam && (reason == kReadAll || reason == kFormatChanged || reason == kind_.done)) ShowStatus();
+  if (CommonRefresh(hwnd_, controls_, cam, reason) || (cam && (reason == kFormatChanged || reason == kind_.done)))
+    ShowStatus();
 }
 
 void CCorrectionPage::ShowStatus() {
