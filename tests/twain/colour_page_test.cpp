@@ -28,6 +28,7 @@
 #include "pages/colour/histogram_page.h"
 #include "pages/quality/sharpness_page.h"
 #include "pages/typed_unsigned.h"
+#include "pages_host.h"
 #include "support/scene_checks.h"
 #include "support/sim_models.h"
 #include "support/tone_reference.h"
@@ -321,11 +322,6 @@ std::vector<int> Levels(ICam* cam, int channel) {
   unsigned short low[4] = {}, high[4] = {};
   EXPECT_GE(cam->get_LevelRange(low, high), 0);
   return {low[channel], high[channel]};
-}
-
-void Choose(HWND page, int list, int entry) {
-  ::SendDlgItemMessageW(page, list, CB_SETCURSEL, entry, 0);
-  ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(::GetDlgItem(page, list)));
 }
 
 void Type(PagesHost& s, HWND page, int edit, const wchar_t* text) {

@@ -94,6 +94,12 @@ inline void Reason(HWND page, WPARAM reason) { ::SendMessageW(page, WM_APP + 100
 // The window of the section `idd` whether or not it is present.
 inline HWND AnyPage(PagesHost& s, const wchar_t* idd) { return s.AnyPage(idd); }
 
+// The user picks entry `entry` of a drop-down list.
+inline void Choose(HWND page, int list, int entry) {
+  ::SendDlgItemMessageW(page, list, CB_SETCURSEL, entry, 0);
+  ::SendMessageW(page, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(::GetDlgItem(page, list)));
+}
+
 inline int OptionOf(ICam* cam, unsigned option) {
   int v = -1;
   EXPECT_GE(cam->get_Option(option, &v), 0) << option;

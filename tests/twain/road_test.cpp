@@ -252,7 +252,16 @@ TEST(Child, DISABLED_RoadHost) {
     }
     if (Env("BCAM_ROAD_SHOT") == "1") TakeShot(host, dialog);
     if (swapOnPage) {
-      HWND swap = DescendantById(dialog, 1468);
+      // The global page's box (the misc page has a 1468 of its own).
+      HWND swap = nullptr;
+      ::EnumChildWindows(
+          dialog,
+          [](HWND child, LPARAM found) -> BOOL {
+            if (::GetDlgCtrlID(child) != 1468 || ::GetDlgItem(::GetParent(child), 1102)) return TRUE;
+            *reinterpret_cast<HWND*>(found) = child;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&swap));
       ASSERT_NE(swap, nullptr);
       ::SendMessageW(swap, BM_CLICK, 0, 0);
       ASSERT_EQ(::SendMessageW(swap, BM_GETCHECK, 0, 0), BST_CHECKED);

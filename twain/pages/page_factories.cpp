@@ -7,11 +7,13 @@
 #include "pages/format/format_pages.h"
 #include "pages/format/mode_pages.h"
 #include "pages/colour/histogram_page.h"
+#include "pages/correction/correction_page.h"
 #include "pages/host/global_page.h"
 #include "pages/gain/gain_pages.h"
 #include "pages/quality/defect_page.h"
 #include "pages/quality/hdr_page.h"
 #include "pages/quality/noise_pages.h"
+#include "pages/misc/misc_page.h"
 #include "pages/quality/sharpness_page.h"
 #include "pages/rate/precise_page.h"
 #include "pages/rate/rate_pages.h"
@@ -60,7 +62,11 @@ std::span<const PageFactory> PageFactories() {
       {L"Correlated double sampling", kIddCds, &Make<CCdsPage>, false},
       {L"High Dynamic Range (HDR)", kIddHdr, &Make<CHdrPage>, false},
       {L"Sharpness", kIddUsm, &Make<CUsmPage>, false},
+      {L"Flat Field Correction", kIddFfc, &Make<CFfcPage>, false},
+      {L"Dark Field Correction", kIddDfc, &Make<CDfcPage>, false},
+      {L"Fixed Pattern Noise Correction", kIddFpnc, &Make<CFpncPage>, false},
       {L"Dynamic Defect Pixel Correction", kIddDynamicDefect, &Make<CDynamicDefectPage>, false},
+      {L"Misc", kIddMisc, &Make<CMiscPage>, false},
       {L"Status", kIddStatus, &Make<CStatusPage>, false},
       {L"Global", kIddGlobal, &Make<CGlobalPage>, false},
   };

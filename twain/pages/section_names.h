@@ -34,5 +34,9 @@ inline constexpr wchar_t kIddGlobal[] = L"IDD_GLOBAL";
 inline constexpr wchar_t kIddHz[] = L"IDD_HZ";
 inline constexpr wchar_t kIddUsm[] = L"IDD_USM";
 inline constexpr wchar_t kIddStatus[] = L"IDD_STATUS";
+inline constexpr wchar_t kIddFfc[] = L"IDD_FFC";
+inline constexpr wchar_t kIddDfc[] = L"IDD_DFC";
+inline constexpr wchar_t kIddFpnc[] = L"IDD_FPNC";
+inline constexpr wchar_t kIddMisc[] = L"IDD_MISC";
 
 }  // namespace bcam::twain

@@ -6,6 +6,7 @@
 
 #include "filter/page_list.h"
 #include "pages/misc/misc_rules.h"
+#include "settings/misc_switches.h"
 #include "text/translation.h"
 
 namespace bcam::dshow {
@@ -27,6 +28,7 @@ enum MiscControl : int {
   kGrayMode = 1008,
   kBin = 1320,
   kSkip = 1321,
+  // The tone-mapping buttons in the order of the shared choices.
   kCurveLog = 1024,
   kCurvePoly = 1025,
   kCurveOff = 1026,
@@ -43,8 +45,6 @@ enum MiscControl : int {
 constexpr struct {
   bool antiFlicker, contrastGamma, colourGrey, binSkip, toneMapping;
 } kFamilies[] = {{true, true, false, false, false}, {true, false, true, false, true}, {true, false, true, true, true}};
-
-constexpr uint64_t kLowNoiseMovesRates = 1ull << 38;
 
 int FamilyOf(PageId id) { return (int(id) - int(PageId::Misc2)) / 4; }
 
@@ -168,9 +168,8 @@ void CMiscPropertyPage::Refresh() {
   }
   if (groups.toneMapping) {
     if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_CURVE, &value))) value = 0;
-    Check(dialog_, kCurveLog, value == 2);
-    Check(dialog_, kCurvePoly, value == 1);
-    Check(dialog_, kCurveOff, value == 0);
+    const auto choices = winshared::ToneMappingChoices();
+    for (size_t i = 0; i < choices.size(); ++i) Check(dialog_, kCurveLog + int(i), value == choices[i].curve);
   }
   if (kind_ == 1) {
     if (FAILED(camera_->get_BitDepth(&value))) value = 0;
@@ -250,7 +249,7 @@ void CMiscPropertyPage::Command(int id, int code) {
     case kCurvePoly:
     case kCurveOff:
       if (groups.toneMapping)
-        camera_->put_Option(BRISOMATCAM_OPTION_CURVE, id == kCurveLog ? 2 : id == kCurvePoly ? 1 : 0);
+        camera_->put_Option(BRISOMATCAM_OPTION_CURVE, winshared::ToneMappingCurve(size_t(id - kCurveLog)));
       break;
     case kDc:
     case kAc50:
@@ -272,7 +271,7 @@ void CMiscPropertyPage::Command(int id, int code) {
       break;
     case kLowNoise:
       camera_->put_Option(BRISOMATCAM_OPTION_LOW_NOISE, checked ? 1 : 0);
-      if (flags_ & kLowNoiseMovesRates) Broadcast(kLowNoiseChanged);
+      if (winshared::LowNoiseMovesFrameRate(flags_)) Broadcast(kLowNoiseChanged);
       break;
     default:
       break;
