@@ -25,7 +25,7 @@ class QTimer;
 
 #include "base/errors.h"
 #include "camera/camera_param.h"
-#include "camera/dfc.h"
+#include "camera/correction/dfc.h"
 #include "camera/events.h"
 #include "camera/exposure_scale.h"
 #include "camera/trigger_setup.h"

@@ -21,10 +21,10 @@ constexpr int kStepButtonSize = 20;
 constexpr int kSliderMinHeight = 160;
 constexpr int kSliderWidth = 10;
 constexpr int kAfPanelCode = 13;
-constexpr int kModeManual = 0;
-constexpr int kModeAuto = 1;
-constexpr int kModeOnce = 2;
-constexpr int kModeReset = 3;
+constexpr int kAfModeManual = 0;
+constexpr int kAfModeAuto = 1;
+constexpr int kAfModeOnce = 2;
+constexpr int kAfModeReset = 3;
 
 QString Millimetres(double um) { return QString::number(um / 1000.0, 'f', 2) + QStringLiteral("mm"); }
 QString Magnification(int tenths) { return QString::number(tenths / 10.0, 'f', 1) + QStringLiteral("x"); }
@@ -111,8 +111,8 @@ void KjAfPanel::initGroupBox() {
   body->addLayout(buttons);
   groupBox->setLayout(body);
 
-  connect(onceBtn, &QPushButton::clicked, this, [this] { emit clickedAfMode(kModeOnce); });
-  connect(resetBtn, &QPushButton::clicked, this, [this] { emit clickedAfMode(kModeReset); });
+  connect(onceBtn, &QPushButton::clicked, this, [this] { emit clickedAfMode(kAfModeOnce); });
+  connect(resetBtn, &QPushButton::clicked, this, [this] { emit clickedAfMode(kAfModeReset); });
   wireStep(focusUpBtn, focusUpTmr, focusSld, +1);
   wireStep(focusDownBtn, focusDownTmr, focusSld, -1);
   wireStep(zoomUpBtn, zoomUpTmr, zoomSld, +1);
@@ -145,25 +145,25 @@ void KjAfPanel::enableFocus(bool enable) {
 }
 
 void KjAfPanel::setAfMode(int mode) {
-  if (mode == kModeAuto) {
+  if (mode == kAfModeAuto) {
     autoBtn->setChecked(true);
     enableFocus(false);
-  } else if (mode == kModeManual) {
+  } else if (mode == kAfModeManual) {
     manualBtn->setChecked(true);
     enableFocus(true);
   }
-  afAutoMode = mode != kModeManual;
+  afAutoMode = mode != kAfModeManual;
 }
 
 void KjAfPanel::onRadioBtnClicked() {
   int mode = -1;
   if (sender() == autoBtn)
-    mode = kModeAuto;
+    mode = kAfModeAuto;
   else if (sender() == manualBtn)
-    mode = kModeManual;
+    mode = kAfModeManual;
   if (mode < 0) return;
-  enableFocus(mode == kModeManual);
-  afAutoMode = mode == kModeAuto;
+  enableFocus(mode == kAfModeManual);
+  afAutoMode = mode == kAfModeAuto;
   emit clickedAfMode(mode);
 }
 

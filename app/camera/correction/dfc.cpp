@@ -1,4 +1,4 @@
-#include "camera/dfc.h"
+#include "camera/correction/dfc.h"
 
 #include <algorithm>
 
