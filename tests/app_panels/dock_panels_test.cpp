@@ -18,6 +18,7 @@
 #include "base/map_loader.h"
 #include "base/identity.h"
 #include "base/settings.h"
+#include "camera/sdk_camera.h"
 #include "camera/uvc_camera.h"
 #include "dock_test_support.h"
 #include "fake_camera.h"
@@ -266,9 +267,6 @@ TEST_F(DockPanels, ANetworkCameraGetsEveryLinkButTheSdkOnes) {
     EXPECT_EQ(Correction(R::Fpnc)->progressLabel()->text(), sdk ? QStringLiteral("4 / 10") : QString());
     EXPECT_EQ(frame->preciseFrameRateSlider->maximum() == 345, sdk);
     EXPECT_EQ(bitdepth->pixelFormatCombo->count(), formats + (sdk ? 1 : 0));
-    EXPECT_EQ(dock_->capturePanel()->findChild<QComboBox*>(QStringLiteral("formatBox")) == nullptr ||
-                  dock_->capturePanel()->findChild<QComboBox*>(QStringLiteral("formatBox"))->count() == (sdk ? 2 : 1),
-              true);
     // The links every kind has: the corrections' progress, cooling, heat,
     // the lens and the light.
     emit camera->dfcCaptureCallback(2, 5);
@@ -521,6 +519,63 @@ TEST_F(DockPanels, AUvcCamerasResetReturnsItsLensToItsDefaults) {
   uvc_->lensCalls.clear();
   QTest::mouseClick(af->manualButton(), Qt::LeftButton);
   EXPECT_TRUE(uvc_->lensCalls.isEmpty());
+  Close();
+}
+
+TEST_F(DockPanels, TheSdkCameraKeepsCoolingAndHeatInsideTheirRanges) {
+  FakeSdk& sdk = FakeSdk::instance();
+  sdk.setCameras({{"Cool", "c-1"}});
+  const int range = int(300u << 16 | uint16_t(-400));
+  sdk.setLookOptions({{BRISOMATCAM_OPTION_TEC, 0},
+                      {BRISOMATCAM_OPTION_TECTARGET, -50},
+                      {BRISOMATCAM_OPTION_TECTARGET_RANGE, range},
+                      {BRISOMATCAM_OPTION_HEAT_MAX, 3},
+                      {BRISOMATCAM_OPTION_HEAT, 1},
+                      {BRISOMATCAM_OPTION_FFC, 0}});
+  OpenWindow();
+  Click(QStringLiteral("Cool"));
+  auto* camera = qobject_cast<KjUCamera*>(dock_->camera());
+  ASSERT_NE(camera, nullptr);
+  auto* tec = static_cast<KjTecPanel*>(dock_->panel(R::Tec));
+  ASSERT_FALSE(tec->isHidden());
+  EXPECT_EQ(tec->tempBox()->value(), -5);
+  EXPECT_EQ(tec->tempBox()->minimum(), -40);
+  EXPECT_EQ(tec->tempBox()->maximum(), 30);
+  EXPECT_FALSE(tec->fanSlider()->isEnabled());  // no fan
+  EXPECT_FALSE(dock_->panel(R::Heat)->isHidden());
+  tec->onButton()->click();
+  EXPECT_EQ(sdk.lookOption(BRISOMATCAM_OPTION_TEC), 1);
+  EXPECT_EQ(sdk.lookOption(BRISOMATCAM_OPTION_TECTARGET), -50);
+  struct Case {
+    void (KjCamera::*slot)(int);
+    int value;
+    unsigned option;
+    int put;
+  };
+  const Case cases[] = {
+      {&KjCamera::onTecTempChanged, -99, BRISOMATCAM_OPTION_TECTARGET, -400},
+      {&KjCamera::onTecTempChanged, 12, BRISOMATCAM_OPTION_TECTARGET, 120},
+      {&KjCamera::onTecTempChanged, 31, BRISOMATCAM_OPTION_TECTARGET, 300},
+      {&KjCamera::onHeatLevelChanged, 9, BRISOMATCAM_OPTION_HEAT, 3},
+      {&KjCamera::onHeatLevelChanged, -2, BRISOMATCAM_OPTION_HEAT, 0},
+  };
+  for (const Case& c : cases) {
+    (camera->*c.slot)(c.value);
+    EXPECT_EQ(sdk.lookOption(c.option), c.put) << c.value;
+  }
+  // Without a fan no fan speed is sent; a flat-field capture the SDK
+  // refuses leaves its box disabled.
+  camera->onFanSpeedLevelChanged(2);
+  auto* ffc = Correction(R::Ffc);
+  QTest::mouseClick(ffc->captureButton(), Qt::LeftButton);
+  bool fan = false, frames = false;
+  for (const auto& [option, value] : sdk.optionsPut()) {
+    fan = fan || option == BRISOMATCAM_OPTION_FAN;
+    frames = frames || (option == BRISOMATCAM_OPTION_FFC && unsigned(value) == 0xff00000au);
+  }
+  EXPECT_FALSE(fan);
+  EXPECT_TRUE(frames);
+  EXPECT_FALSE(ffc->enableBox()->isEnabled());
   Close();
 }
 

@@ -78,10 +78,8 @@ void KjCtrlPanel::reSetAccessoryRange() {
 
 void KjCtrlPanel::resetCorrectionPanels() {
   for (PanelRole role : {PanelRole::Dfc, PanelRole::Ffc, PanelRole::Fpnc}) {
-    auto* p = PanelAs<KjCorrectionPanel>(panel(role));
-    p->setCheckBoxChecked(false);
-    p->setCheckBoxEnabled(false);
-    p->setProgressInfo(QString());
+    dropReference(role);
+    PanelAs<KjCorrectionPanel>(panel(role))->setProgressInfo(QString());
   }
   PanelAs<KjDfcPanel>(panel(PanelRole::Dfc))->setBtnText(MapLoader::value("ids_capture"));
 }
@@ -112,40 +110,28 @@ void KjCtrlPanel::onDfcEnabled(bool on) {
   if (camera_ && camera_->dfc()) camera_->dfc()->enableDfc(on);
 }
 
-void KjCtrlPanel::onFfcCapture(int step, int total) {
-  auto* ffc = PanelAs<KjCorrectionPanel>(panel(PanelRole::Ffc));
+void KjCtrlPanel::onFfcCapture(int step, int total) { showSdkReference(PanelRole::Ffc, step, total); }
+
+void KjCtrlPanel::onFpncCapture(int step, int total) { showSdkReference(PanelRole::Fpnc, step, total); }
+
+void KjCtrlPanel::showSdkReference(PanelRole role, int step, int total) {
+  auto* p = PanelAs<KjCorrectionPanel>(panel(role));
   if (total <= 0) {
-    ffc->setCheckBoxEnabled(true);
-    ffc->setProgressInfo(QString());
+    p->setCheckBoxEnabled(true);
+    p->setProgressInfo(QString());
   } else {
-    ffc->setProgressInfo(ProgressText(step, total));
+    p->setProgressInfo(ProgressText(step, total));
   }
 }
 
-void KjCtrlPanel::onFpncCapture(int step, int total) {
-  auto* fpnc = PanelAs<KjCorrectionPanel>(panel(PanelRole::Fpnc));
-  if (total <= 0) {
-    fpnc->setCheckBoxEnabled(true);
-    fpnc->setProgressInfo(QString());
-  } else {
-    fpnc->setProgressInfo(ProgressText(step, total));
-  }
-}
+void KjCtrlPanel::onEventDfcGone(int) { dropReference(PanelRole::Dfc); }
 
-void KjCtrlPanel::onEventDfcGone(int) {
-  auto* p = PanelAs<KjCorrectionPanel>(panel(PanelRole::Dfc));
-  p->setCheckBoxChecked(false);
-  p->setCheckBoxEnabled(false);
-}
+void KjCtrlPanel::onEventFfcGone(int) { dropReference(PanelRole::Ffc); }
 
-void KjCtrlPanel::onEventFfcGone(int) {
-  auto* p = PanelAs<KjCorrectionPanel>(panel(PanelRole::Ffc));
-  p->setCheckBoxChecked(false);
-  p->setCheckBoxEnabled(false);
-}
+void KjCtrlPanel::onEventFpncGone(int) { dropReference(PanelRole::Fpnc); }
 
-void KjCtrlPanel::onEventFpncGone(int) {
-  auto* p = PanelAs<KjCorrectionPanel>(panel(PanelRole::Fpnc));
+void KjCtrlPanel::dropReference(PanelRole role) {
+  auto* p = PanelAs<KjCorrectionPanel>(panel(role));
   p->setCheckBoxChecked(false);
   p->setCheckBoxEnabled(false);
 }

@@ -315,6 +315,10 @@ class KjCtrlPanel : public QWidget {
   void showAccessoryPanels(int kind);
   void reSetAccessoryRange();
   void resetCorrectionPanels();
+  // A correction panel's reference is gone (unchecked, disabled); an SDK
+  // reference's progress (total 0 or less: done, the box enabled).
+  void dropReference(PanelRole role);
+  void showSdkReference(PanelRole role, int step, int total);
   // The focus area is shown: the autofocus panel open in automatic mode.
   bool afAreaShown() const;
   // Events 28 and 39: the frame's size or format changed.
