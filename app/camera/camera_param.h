@@ -76,7 +76,7 @@ enum class ParamId {
   HBinningValue,
   HBinningMethod,
   // Cooling, heating and the motorised lens.
-  TecSwitch,      // the cooler on (1) or off
+  TecSwitch,       // the cooler on (1) or off
   TargetTempture,  // the cooling target, tenths of a degree Celsius
   FanSpeedValue,   // 0 off up to the model's highest speed
   HeatValue,       // the heater's level

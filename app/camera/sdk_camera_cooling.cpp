@@ -24,7 +24,8 @@ void KjUCamera::readCooling(CameraParam& d) {
   int target = 0, range = 0;
   if (CallSdk(sdk_.get_Option, handle_, BRISOMATCAM_OPTION_TECTARGET, &target) >= 0) {
     long long lo = target, hi = target;
-    if (CallSdk(sdk_.get_Option, handle_, BRISOMATCAM_OPTION_TECTARGET_RANGE, &range) >= 0) RangeOfWord(range, &lo, &hi);
+    if (CallSdk(sdk_.get_Option, handle_, BRISOMATCAM_OPTION_TECTARGET_RANGE, &range) >= 0)
+      RangeOfWord(range, &lo, &hi);
     d[ParamId::TargetTempture] = {std::clamp<long long>(target, lo, hi), lo, hi, 1};
   }
   const HRESULT fanMax = CallSdk(sdk_.get_FanMaxSpeed, handle_);

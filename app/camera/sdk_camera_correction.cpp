@@ -25,8 +25,8 @@ struct CorrectionKind {
 const std::array<CorrectionKind, 2> kCorrections = {{
     {BRISOMATCAM_OPTION_FFC, &SdkFunctions::FfcOnce, &KjCamera::ffcCapture, EVENT_FFC_UNAVAILABLE, "onCaptureFfc",
      "onFfcEnabled"},
-    {BRISOMATCAM_OPTION_FPNC, &SdkFunctions::FpncOnce, &KjCamera::fpncCapture, EVENT_FPNC_UNAVAILABLE,
-     "onCaptureFpnc", "onFpncEnabled"},
+    {BRISOMATCAM_OPTION_FPNC, &SdkFunctions::FpncOnce, &KjCamera::fpncCapture, EVENT_FPNC_UNAVAILABLE, "onCaptureFpnc",
+     "onFpncEnabled"},
 }};
 }  // namespace
 

@@ -106,13 +106,13 @@ TEST_F(DockPanels, TheDockBuildsItsPanelsInTheirOrdersAndStates) {
     char state;  // 'e' expanded, 'h' hidden, 'c' collapsed
   };
   const Start starts[] = {
-      {R::CamList, 'e'},  {R::NCapture, 'e'},     {R::Trigger, 'h'},   {R::NExp, 'c'},     {R::LLExp, 'h'},
-      {R::TWB, 'c'},      {R::AWB, 'h'},          {R::RGBWB, 'h'},     {R::RGBWBM, 'h'},   {R::ROIWB, 'h'},
-      {R::BlackLevel, 'c'}, {R::BlackBalance, 'c'}, {R::Color, 'c'},   {R::Power, 'c'},    {R::Frame, 'c'},
-      {R::Chroma, 'c'},   {R::ChromaNeg, 'h'},    {R::Flip, 'c'},      {R::Sample, 'c'},   {R::Bitdepth, 'c'},
-      {R::Hist, 'c'},     {R::Dfc, 'c'},          {R::Ffc, 'c'},       {R::Fpnc, 'c'},     {R::Tec, 'c'},
-      {R::Heat, 'c'},     {R::Misc, 'c'},         {R::MiscNoSharp, 'h'}, {R::Gain, 'c'},   {R::Sharp, 'c'},
-      {R::Af, 'c'},       {R::Bps, 'c'},          {R::HBinning, 'c'},  {R::Light, 'c'}};
+      {R::CamList, 'e'},    {R::NCapture, 'e'},     {R::Trigger, 'h'},     {R::NExp, 'c'},   {R::LLExp, 'h'},
+      {R::TWB, 'c'},        {R::AWB, 'h'},          {R::RGBWB, 'h'},       {R::RGBWBM, 'h'}, {R::ROIWB, 'h'},
+      {R::BlackLevel, 'c'}, {R::BlackBalance, 'c'}, {R::Color, 'c'},       {R::Power, 'c'},  {R::Frame, 'c'},
+      {R::Chroma, 'c'},     {R::ChromaNeg, 'h'},    {R::Flip, 'c'},        {R::Sample, 'c'}, {R::Bitdepth, 'c'},
+      {R::Hist, 'c'},       {R::Dfc, 'c'},          {R::Ffc, 'c'},         {R::Fpnc, 'c'},   {R::Tec, 'c'},
+      {R::Heat, 'c'},       {R::Misc, 'c'},         {R::MiscNoSharp, 'h'}, {R::Gain, 'c'},   {R::Sharp, 'c'},
+      {R::Af, 'c'},         {R::Bps, 'c'},          {R::HBinning, 'c'},    {R::Light, 'c'}};
   EXPECT_EQ(std::size(starts), 34u);
   for (const Start& s : starts) {
     KjPanel* p = dock_->panel(s.role);
@@ -122,14 +122,16 @@ TEST_F(DockPanels, TheDockBuildsItsPanelsInTheirOrdersAndStates) {
   }
   EXPECT_EQ(dock_->panel(R::OemCapture), nullptr);
   EXPECT_EQ(dock_->allPanels(),
-            Of({R::CamList, R::NCapture, R::Trigger, R::NExp, R::LLExp, R::Af, R::TWB, R::AWB, R::RGBWB, R::RGBWBM,
-                R::ROIWB, R::HBinning, R::BlackLevel, R::BlackBalance, R::Color, R::Power, R::Bps, R::Light, R::Frame,
-                R::Chroma, R::ChromaNeg, R::Flip, R::Sample, R::Bitdepth, R::Hist, R::Dfc, R::Ffc, R::Fpnc, R::Gain,
-                R::Tec, R::Heat, R::Sharp, R::Misc, R::MiscNoSharp}));
+            Of({R::CamList, R::NCapture, R::Trigger,  R::NExp,  R::LLExp,    R::Af,         R::TWB,
+                R::AWB,     R::RGBWB,    R::RGBWBM,   R::ROIWB, R::HBinning, R::BlackLevel, R::BlackBalance,
+                R::Color,   R::Power,    R::Bps,      R::Light, R::Frame,    R::Chroma,     R::ChromaNeg,
+                R::Flip,    R::Sample,   R::Bitdepth, R::Hist,  R::Dfc,      R::Ffc,        R::Fpnc,
+                R::Gain,    R::Tec,      R::Heat,     R::Sharp, R::Misc,     R::MiscNoSharp}));
   EXPECT_EQ(dock_->shownPanels(),
-            Of({R::CamList, R::NCapture, R::NExp, R::Af, R::BlackBalance, R::HBinning, R::BlackLevel, R::TWB, R::Color,
-                R::Power, R::Bps, R::Light, R::Frame, R::Chroma, R::Flip, R::Sample, R::Bitdepth, R::Hist, R::Dfc,
-                R::Ffc, R::Fpnc, R::Gain, R::Tec, R::Heat, R::Sharp, R::Misc}));
+            Of({R::CamList, R::NCapture, R::NExp,     R::Af,    R::BlackBalance, R::HBinning, R::BlackLevel,
+                R::TWB,     R::Color,    R::Power,    R::Bps,   R::Light,        R::Frame,    R::Chroma,
+                R::Flip,    R::Sample,   R::Bitdepth, R::Hist,  R::Dfc,          R::Ffc,      R::Fpnc,
+                R::Gain,    R::Tec,      R::Heat,     R::Sharp, R::Misc}));
   // Without a camera every panel but the list is disabled; the corrections
   // follow the capture panel (not in trigger mode).
   EXPECT_FALSE(dock_->panel(R::Tec)->body()->isEnabled());
@@ -163,8 +165,8 @@ TEST_F(DockPanels, AFreshStoreOpensOnlyTheListAndTheCaptureExpanded) {
   QSettings ini(AppSettingsFile(), QSettings::IniFormat);
   ini.beginGroup(QStringLiteral("PanelStatus"));
   EXPECT_EQ(ini.childKeys().size(), 26);
-  for (const char* key : {"PanelBb", "PanelBlacklevel", "PanelFrameSpeed", "PanelDfc", "PanelTec", "PanelAf",
-                          "PanelLight"})
+  for (const char* key :
+       {"PanelBb", "PanelBlacklevel", "PanelFrameSpeed", "PanelDfc", "PanelTec", "PanelAf", "PanelLight"})
     EXPECT_EQ(ini.value(QLatin1String(key)).toString(), QStringLiteral("1")) << key;
 }
 
@@ -193,9 +195,9 @@ TEST_F(DockPanels, EachKindShowsItsPanelsAndCurrentMembers) {
     bool msUnit;
   };
   // Shown for every kind with every capability.
-  const QList<PanelRole> common = {R::Af,    R::HBinning, R::BlackLevel, R::BlackBalance, R::Color,
-                                   R::Power, R::Bps,      R::Light,      R::Frame,        R::Flip,
-                                   R::Sample, R::Bitdepth, R::Gain,      R::Tec,          R::Heat};
+  const QList<PanelRole> common = {R::Af,     R::HBinning, R::BlackLevel, R::BlackBalance, R::Color,
+                                   R::Power,  R::Bps,      R::Light,      R::Frame,        R::Flip,
+                                   R::Sample, R::Bitdepth, R::Gain,       R::Tec,          R::Heat};
   auto with = [&](QList<PanelRole> extra) {
     QList<PanelRole> out = common;
     out += extra;
@@ -205,8 +207,8 @@ TEST_F(DockPanels, EachKindShowsItsPanelsAndCurrentMembers) {
       {1, with({R::NCapture, R::NExp, R::TWB, R::Chroma, R::Hist, R::Dfc, R::Ffc, R::Fpnc, R::Sharp, R::MiscNoSharp}),
        R::NCapture, R::NExp, R::TWB, R::MiscNoSharp, false},
       // Kinds 2 to 6 keep the miscellaneous member of the camera before.
-      {2, with({R::NCapture, R::NExp, R::TWB, R::Chroma, R::MiscNoSharp}), R::NCapture, R::NExp, R::TWB,
-       R::MiscNoSharp, false},
+      {2, with({R::NCapture, R::NExp, R::TWB, R::Chroma, R::MiscNoSharp}), R::NCapture, R::NExp, R::TWB, R::MiscNoSharp,
+       false},
       {3, with({R::NCapture, R::LLExp, R::AWB, R::MiscNoSharp}), R::NCapture, R::LLExp, R::AWB, R::MiscNoSharp, false},
       {4, with({R::NCapture, R::NExp, R::RGBWBM, R::ChromaNeg, R::MiscNoSharp}), R::NCapture, R::NExp, R::RGBWBM,
        R::MiscNoSharp, true},
@@ -227,7 +229,8 @@ TEST_F(DockPanels, EachKindShowsItsPanelsAndCurrentMembers) {
     }
     expected.prepend(dock_->camListPanel());
     EXPECT_EQ(dock_->shownPanels(), expected);
-    for (KjPanel* p : dock_->allPanels()) EXPECT_EQ(p->isHidden(), !expected.contains(p)) << p->objectName().toStdString();
+    for (KjPanel* p : dock_->allPanels())
+      EXPECT_EQ(p->isHidden(), !expected.contains(p)) << p->objectName().toStdString();
     EXPECT_EQ(dock_->capturePanel(), dock_->panel(c.capture));
     EXPECT_EQ(dock_->exposurePanel(), dock_->panel(c.exposure));
     EXPECT_EQ(dock_->wbPanel(), dock_->panel(c.wb));
@@ -237,8 +240,8 @@ TEST_F(DockPanels, EachKindShowsItsPanelsAndCurrentMembers) {
   }
   // Without the capabilities the accessory panels stay hidden.
   CameraParam bare = Everything();
-  for (ParamId id : {ParamId::FanSpeedValue, ParamId::TargetTempture, ParamId::HeatValue, ParamId::AfMode,
-                     ParamId::LightSource})
+  for (ParamId id :
+       {ParamId::FanSpeedValue, ParamId::TargetTempture, ParamId::HeatValue, ParamId::AfMode, ParamId::LightSource})
     bare[id].flag = 0;
   ASSERT_NE(OpenFake(1, bare), nullptr);
   for (PanelRole r : {R::Tec, R::Heat, R::Af, R::Light}) EXPECT_TRUE(dock_->panel(r)->isHidden()) << int(r);
@@ -464,8 +467,11 @@ TEST_F(DockPanels, TheFocusFeedbackAndAreaShowWhileTheOpenPanelIsAutomatic) {
   EXPECT_TRUE(view->isAfInformationHidden());  // manual
   QTest::mouseClick(af->autoButton(), Qt::LeftButton);
   if (af->isCollapse()) af->changePanelStatus();
-  const QStringList texts = {QString(), MapLoader::value("ids_affocused"), MapLoader::value("ids_affocusing"),
-                             MapLoader::value("ids_afdefocus"), MapLoader::value("ids_up"),
+  const QStringList texts = {QString(),
+                             MapLoader::value("ids_affocused"),
+                             MapLoader::value("ids_affocusing"),
+                             MapLoader::value("ids_afdefocus"),
+                             MapLoader::value("ids_up"),
                              MapLoader::value("ids_down")};
   for (int type = 0; type <= 5; ++type) {
     emit camera->afFeedback(type);
@@ -508,8 +514,7 @@ TEST_F(DockPanels, AUvcCamerasResetReturnsItsLensToItsDefaults) {
   EXPECT_TRUE(af->afAutoMode);
   QTest::mouseClick(af->resetButton(), Qt::LeftButton);
   Settle();
-  EXPECT_EQ(uvc_->lensCalls,
-            QStringList({"focus 200", "zoom 30", "afmode 1", "afmode 3", "focus 120", "zoom 10"}));
+  EXPECT_EQ(uvc_->lensCalls, QStringList({"focus 200", "zoom 30", "afmode 1", "afmode 3", "focus 120", "zoom 10"}));
   EXPECT_FALSE(af->afAutoMode);
   EXPECT_TRUE(af->manualButton()->isChecked());
   EXPECT_EQ(af->focusSlider()->value(), 120);

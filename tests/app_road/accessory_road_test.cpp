@@ -129,8 +129,8 @@ TEST_F(AppRoadCorrection, FlatFieldAndFixedPatternReferencesEndEnabledAndTheStat
     ASSERT_FALSE(p->isHidden());
     EXPECT_EQ(Status(c.option) & BRISOMATCAM_CORRECTION_STATE_MASK, BRISOMATCAM_CORRECTION_NONE);
     QStringList progress;
-    auto shown = QObject::connect(camera, c.role == PanelRole::Ffc ? &KjCamera::ffcCapture : &KjCamera::fpncCapture,
-                                  p, [&](int, int) { progress << p->progressLabel()->text(); });
+    auto shown = QObject::connect(camera, c.role == PanelRole::Ffc ? &KjCamera::ffcCapture : &KjCamera::fpncCapture, p,
+                                  [&](int, int) { progress << p->progressLabel()->text(); });
     p->framesBox()->setValue(4);
     QTest::mouseClick(p->captureButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return p->enableBox()->isEnabled(); }, 60000));
@@ -184,7 +184,8 @@ TEST_F(AppRoadCooling, TheCoolerItsTargetAndTheFanReachTheSdkAndTheTemperatureIs
   const QString text = item->text();
   EXPECT_TRUE(text.startsWith(MapLoader::value("ids_stemp") + QStringLiteral(": "))) << text.toStdString();
   EXPECT_TRUE(text.endsWith(MapLoader::value("ids_ucelsius"))) << text.toStdString();
-  const QString number = text.mid(MapLoader::value("ids_stemp").size() + 2).chopped(MapLoader::value("ids_ucelsius").size());
+  const QString number =
+      text.mid(MapLoader::value("ids_stemp").size() + 2).chopped(MapLoader::value("ids_ucelsius").size());
   EXPECT_EQ(number.section(QLatin1Char('.'), 1).size(), 1) << number.toStdString();
   EXPECT_NEAR(number.toDouble(), tenths / 10.0, 2.0) << expected.toStdString();
 }

@@ -17,10 +17,10 @@ class KjDfc {
  public:
   // What one frame did to the correction.
   enum class Step {
-    None,       // nothing (no capture, or the frame was corrected)
-    Captured,   // one more frame of the reference is taken
-    Finished,   // the reference is complete
-    Dropped,    // the frame's size or format differ: the reference (or the capture) is gone
+    None,      // nothing (no capture, or the frame was corrected)
+    Captured,  // one more frame of the reference is taken
+    Finished,  // the reference is complete
+    Dropped,   // the frame's size or format differ: the reference (or the capture) is gone
   };
 
   // Starts a reference of `frames` frames at `size` in `format`; an older

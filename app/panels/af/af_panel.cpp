@@ -213,8 +213,8 @@ void KjAfPanel::setZoom(int value, int min, int max) {
       grid->setColumnStretch(c, 0);
     }
   }
-  for (QWidget* w : std::initializer_list<QWidget*>{zoomTitle, zoomMax, zoomMin, zoomVal, zoomSld, zoomUpBtn,
-                                                    zoomDownBtn})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{zoomTitle, zoomMax, zoomMin, zoomVal, zoomSld, zoomUpBtn, zoomDownBtn})
     w->setVisible(zoom);
   for (QLabel* l : {farDist, nearDist, curDist}) l->setVisible(!zoom);
   grid->invalidate();

@@ -67,8 +67,7 @@ void KjCorrectionPanel::setCheckBoxChecked(bool checked) { checkBox->setChecked(
 
 void KjCorrectionPanel::setProgressInfo(const QString& text) { progress->setText(text); }
 
-KjDfcPanel::KjDfcPanel(QWidget* dock)
-    : KjCorrectionPanel(dock, {":/images/dfc.png", "ids_dfc", "IDD_CAMERADFC.tip"}) {
+KjDfcPanel::KjDfcPanel(QWidget* dock) : KjCorrectionPanel(dock, {":/images/dfc.png", "ids_dfc", "IDD_CAMERADFC.tip"}) {
   setObjectName(QStringLiteral("dfcPanel"));
   initPanel();
 }
@@ -77,8 +76,7 @@ int KjDfcPanel::getCurrentNums() const { return spinBox->value(); }
 
 void KjDfcPanel::setBtnText(const QString& text) { captureBtn->setText(text); }
 
-KjFfcPanel::KjFfcPanel(QWidget* dock)
-    : KjCorrectionPanel(dock, {":/images/ffc.png", "ids_ffc", "IDD_CAMERAFFC.tip"}) {
+KjFfcPanel::KjFfcPanel(QWidget* dock) : KjCorrectionPanel(dock, {":/images/ffc.png", "ids_ffc", "IDD_CAMERAFFC.tip"}) {
   setObjectName(QStringLiteral("ffcPanel"));
   initPanel();
 }

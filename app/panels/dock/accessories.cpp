@@ -22,9 +22,7 @@ T* PanelAs(KjPanel* p) {
 }
 
 // A reference's progress as the panels show it.
-QString ProgressText(int step, int total) {
-  return QString::asprintf("%u / %u", unsigned(step), unsigned(total));
-}
+QString ProgressText(int step, int total) { return QString::asprintf("%u / %u", unsigned(step), unsigned(total)); }
 
 // The autofocus feedback texts by state (0 none).
 const std::array<QString, 6>& AfTexts() {
@@ -61,7 +59,8 @@ void KjCtrlPanel::reSetAccessoryRange() {
   tec->setTecOn(p[ParamId::TecSwitch].value != 0);
   tec->setFanSpeedValue(unsigned(fan.value), unsigned(fan.min), unsigned(fan.max));
   const stParam& heat = p[ParamId::HeatValue];
-  PanelAs<KjHeatPanel>(panel(PanelRole::Heat))->setHeatValue(unsigned(heat.value), unsigned(heat.min), unsigned(heat.max));
+  PanelAs<KjHeatPanel>(panel(PanelRole::Heat))
+      ->setHeatValue(unsigned(heat.value), unsigned(heat.min), unsigned(heat.max));
   // 15: autofocus, zoom and light.
   auto* af = PanelAs<KjAfPanel>(panel(PanelRole::Af));
   if (p[ParamId::AfMode].flag) {

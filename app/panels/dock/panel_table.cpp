@@ -121,20 +121,20 @@ constexpr std::array<PanelRow, 35> kPanelRows = {{
 }};
 // The current members after construction stand for their groups.
 constexpr std::array<PanelRole, 26> kShownOrder = {
-    PanelRole::CamList, PanelRole::NCapture,     PanelRole::NExp,     PanelRole::Af,    PanelRole::BlackBalance,
-    PanelRole::HBinning, PanelRole::BlackLevel,  PanelRole::TWB,      PanelRole::Color, PanelRole::Power,
-    PanelRole::Bps,     PanelRole::Light,        PanelRole::Frame,    PanelRole::Chroma, PanelRole::Flip,
-    PanelRole::Sample,  PanelRole::Bitdepth,     PanelRole::Hist,     PanelRole::Dfc,   PanelRole::Ffc,
-    PanelRole::Fpnc,    PanelRole::Gain,         PanelRole::Tec,      PanelRole::Heat,  PanelRole::Sharp,
+    PanelRole::CamList,  PanelRole::NCapture,   PanelRole::NExp,  PanelRole::Af,     PanelRole::BlackBalance,
+    PanelRole::HBinning, PanelRole::BlackLevel, PanelRole::TWB,   PanelRole::Color,  PanelRole::Power,
+    PanelRole::Bps,      PanelRole::Light,      PanelRole::Frame, PanelRole::Chroma, PanelRole::Flip,
+    PanelRole::Sample,   PanelRole::Bitdepth,   PanelRole::Hist,  PanelRole::Dfc,    PanelRole::Ffc,
+    PanelRole::Fpnc,     PanelRole::Gain,       PanelRole::Tec,   PanelRole::Heat,   PanelRole::Sharp,
     PanelRole::Misc};
 constexpr std::array<PanelRole, 35> kAllOrder = {
-    PanelRole::CamList,  PanelRole::NCapture,   PanelRole::Trigger,     PanelRole::OemCapture, PanelRole::NExp,
-    PanelRole::LLExp,    PanelRole::Af,         PanelRole::TWB,         PanelRole::AWB,        PanelRole::RGBWB,
-    PanelRole::RGBWBM,   PanelRole::ROIWB,      PanelRole::HBinning,    PanelRole::BlackLevel, PanelRole::BlackBalance,
-    PanelRole::Color,    PanelRole::Power,      PanelRole::Bps,         PanelRole::Light,      PanelRole::Frame,
-    PanelRole::Chroma,   PanelRole::ChromaNeg,  PanelRole::Flip,        PanelRole::Sample,     PanelRole::Bitdepth,
-    PanelRole::Hist,     PanelRole::Dfc,        PanelRole::Ffc,         PanelRole::Fpnc,       PanelRole::Gain,
-    PanelRole::Tec,      PanelRole::Heat,       PanelRole::Sharp,       PanelRole::Misc,       PanelRole::MiscNoSharp};
+    PanelRole::CamList, PanelRole::NCapture,  PanelRole::Trigger,  PanelRole::OemCapture, PanelRole::NExp,
+    PanelRole::LLExp,   PanelRole::Af,        PanelRole::TWB,      PanelRole::AWB,        PanelRole::RGBWB,
+    PanelRole::RGBWBM,  PanelRole::ROIWB,     PanelRole::HBinning, PanelRole::BlackLevel, PanelRole::BlackBalance,
+    PanelRole::Color,   PanelRole::Power,     PanelRole::Bps,      PanelRole::Light,      PanelRole::Frame,
+    PanelRole::Chroma,  PanelRole::ChromaNeg, PanelRole::Flip,     PanelRole::Sample,     PanelRole::Bitdepth,
+    PanelRole::Hist,    PanelRole::Dfc,       PanelRole::Ffc,      PanelRole::Fpnc,       PanelRole::Gain,
+    PanelRole::Tec,     PanelRole::Heat,      PanelRole::Sharp,    PanelRole::Misc,       PanelRole::MiscNoSharp};
 }  // namespace
 
 const PanelRow* PanelRows() { return kPanelRows.data(); }
