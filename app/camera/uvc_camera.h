@@ -31,6 +31,9 @@ class KjSCamera : public KjCamera {
   void onAfModeChanged(int mode) override;
   void onAfPositionChanged(int position) override;
   void onZoomChanged(int zoom) override;
+  // The exposure, white-balance and autofocus panels (codes 1, 2 and 13)
+  // opened or closed: the live view asks for the regions again.
+  void onPanelHideStatusChanged(int code) override;
 
  protected:
   // With extension-unit control the cubic scale; otherwise the logarithmic

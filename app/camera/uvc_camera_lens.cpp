@@ -1,5 +1,6 @@
 // The UVC camera's motorised lens, through the UVC manager's device.
 #include <algorithm>
+#include <iterator>
 
 #include "base/app_log.h"
 #include "camera/uvc_camera.h"
@@ -8,6 +9,8 @@
 namespace {
 constexpr int kAfManual = 0;
 constexpr int kAfReset = 3;
+// The hide-status codes of the panels whose regions the live view shows.
+constexpr int kRegionPanelCodes[] = {1, 2, 13};
 }  // namespace
 
 void KjSCamera::readLens(CameraParam& d) {
@@ -65,4 +68,11 @@ void KjSCamera::onZoomChanged(int zoom) {
     return;
   }
   p.value = v;
+}
+
+void KjSCamera::onPanelHideStatusChanged(int code) {
+  if (!device_ ||
+      std::find(std::begin(kRegionPanelCodes), std::end(kRegionPanelCodes), code) == std::end(kRegionPanelCodes))
+    return;
+  emit auxRectChanged();
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -524,6 +525,10 @@ TEST_F(DockPanels, AUvcCamerasResetReturnsItsLensToItsDefaults) {
   uvc_->lensCalls.clear();
   QTest::mouseClick(af->manualButton(), Qt::LeftButton);
   EXPECT_TRUE(uvc_->lensCalls.isEmpty());
+  // Opening or closing the panel asks the live view's regions again.
+  QSignalSpy regions(camera, &KjCamera::auxRectChanged);
+  af->changePanelStatus();
+  EXPECT_EQ(regions.size(), 1);
   Close();
 }
 
