@@ -82,7 +82,9 @@ add_executable(app_road_tests ${CMAKE_CURRENT_SOURCE_DIR}/app_road/road_test.cpp
                               ${CMAKE_CURRENT_SOURCE_DIR}/app_road/exposure_road_test.cpp
                               ${CMAKE_CURRENT_SOURCE_DIR}/app_road/look_road_test.cpp
                               ${CMAKE_CURRENT_SOURCE_DIR}/app_road/data_road_test.cpp
-                              ${CMAKE_CURRENT_SOURCE_DIR}/app_road/trigger_road_test.cpp)
+                              ${CMAKE_CURRENT_SOURCE_DIR}/app_road/trigger_road_test.cpp
+
+                              ${CMAKE_CURRENT_SOURCE_DIR}/app_road/accessory_road_test.cpp)
 set_target_properties(app_road_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(app_road_tests PRIVATE brisomatlite_test_main brisomatcam_usb_sim)
 target_include_directories(app_road_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -124,6 +126,14 @@ add_test(NAME app_road_trigger COMMAND $<TARGET_FILE:simcam> -m CNOXAL02 -- $<TA
          --gtest_filter=AppRoadTrigger.*)
 set_tests_properties(app_road_live app_road_unplug app_road_still_gone app_road_exposure app_road_exposure_cg
                      app_road_look app_road_look_wb app_road_histogram app_road_levels app_road_depth app_road_trigger
+                     PROPERTIES ENVIRONMENT "${_app_road_environment}" TIMEOUT 300)
+# The dark-field, flat-field and fixed-pattern corrections on the default
+# camera, and the cooler and the fan of CNOXAL02.
+add_test(NAME app_road_corrections COMMAND $<TARGET_FILE:simcam> -- $<TARGET_FILE:app_road_tests>
+         --gtest_filter=AppRoadCorrection.*)
+add_test(NAME app_road_cooling COMMAND $<TARGET_FILE:simcam> -m CNOXAL02 -- $<TARGET_FILE:app_road_tests>
+         --gtest_filter=AppRoadCooling.*)
+set_tests_properties(app_road_corrections app_road_cooling
                      PROPERTIES ENVIRONMENT "${_app_road_environment}" TIMEOUT 300)
 
 # The measuring layer against a stand-in main window (the shapes, the

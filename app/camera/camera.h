@@ -10,6 +10,8 @@
 // dock defers the deletion (deleteLater) until the signal has returned.
 #pragma once
 
+#include <memory>
+
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -23,6 +25,7 @@ class QTimer;
 
 #include "base/errors.h"
 #include "camera/camera_param.h"
+#include "camera/correction/dfc.h"
 #include "camera/events.h"
 #include "camera/exposure_scale.h"
 #include "camera/trigger_setup.h"
@@ -104,6 +107,16 @@ class KjCamera : public QObject {
   QTimer* autoCaptureTimer() const { return autoCapTimer_; }
   QTimer* lightLeadTimer() const { return lightLeadTimer_; }
   int autoCaptureShots() const { return autoCapShots_; }
+
+  // Dark-field correction (the application's own): makes the camera's
+  // KjDfc on first use and starts a reference of `frames` frames at the
+  // current frame size; false (nothing started) before the first frame or
+  // for fewer than one frame. Progress comes as dfcCaptureCallback(step,
+  // total), total 0 at the end. stopDfc ends a running capture so (no
+  // reference is kept). dfc() is null until the first initDfc.
+  bool initDfc(int frames);
+  void stopDfc();
+  KjDfc* dfc() const { return dfc_.get(); }
 
   // The current frame: width and height in pixels, bits per pixel.
   int frameWidth() const { return frameWidth_; }
@@ -235,6 +248,23 @@ class KjCamera : public QObject {
   virtual void onBpsDftClicked() {}
   virtual void onBpsValueChanged(int) {}
   virtual void onHBinningChanged(int, int) {}
+  // Cooling: the cooler on (with its target in whole degrees Celsius) or
+  // off, a new target, the fan's speed; the heater's level. Nothing here.
+  virtual void onTecStatusChanged(bool, int) {}
+  virtual void onTecTempChanged(int) {}
+  virtual void onFanSpeedLevelChanged(int) {}
+  virtual void onHeatLevelChanged(int) {}
+  // Flat-field and fixed-pattern correction (the SDK camera's): a
+  // reference of `frames` frames, the correction on or off. Nothing here.
+  virtual void onCaptureFfc(int) {}
+  virtual void onCaptureFpnc(int) {}
+  virtual void onFfcEnabled(bool) {}
+  virtual void onFpncEnabled(bool) {}
+  // The motorised lens: the mode (0 manual, 1 auto, 2 once, 3 reset), the
+  // focus position and the zoom (tenths of the magnification). Nothing here.
+  virtual void onAfModeChanged(int) {}
+  virtual void onAfPositionChanged(int) {}
+  virtual void onZoomChanged(int) {}
 
  signals:
   void saveDone(const QString& text);
@@ -257,6 +287,10 @@ class KjCamera : public QObject {
   void preciseFramerate(int min, int max, int pre);
   void setPixelFormatName(const char* name);
   void setPrePixelFormat(int index);
+  // The SDK camera: a flat-field or fixed-pattern reference's progress
+  // (frames taken, frames asked; total 0 at the end).
+  void ffcCapture(int step, int total);
+  void fpncCapture(int step, int total);
   // A snapshot or a save failed; `what` says why (the dock reports error 4).
   void captureFailed(const QString& what);
 
@@ -271,6 +305,12 @@ class KjCamera : public QObject {
   // kind calls for every frame it delivers (the every-frame shots).
   virtual QImage autoCaptureFrame() const { return {}; }
   void autoCaptureFrameArrived();
+
+  // Every frame a kind delivers, before it is shown: taken into a running
+  // dark-field reference or corrected (dfcCaptureCallback and event 2 as
+  // they come). dropDfc drops the reference (the camera stops).
+  void correctFrame(QImage& frame);
+  void dropDfc();
 
   // The temperature in tenths of a degree Celsius, or kNoTemperature.
   virtual int temperatureTenths() const { return kNoTemperature; }
@@ -306,4 +346,5 @@ class KjCamera : public QObject {
   int autoCapLead_ = 0;
   int autoCapShots_ = 0;
   QPointer<KjVideoView> liveView_;
+  std::unique_ptr<KjDfc> dfc_;
 };

@@ -59,6 +59,14 @@ constexpr std::array<ParamEntry, size_t(ParamId::Count)> kParamEntries = {{
     {ParamId::Bps, "Bps", false},
     {ParamId::HBinningValue, "HBinningValue", false},
     {ParamId::HBinningMethod, "HBinningMethod", false},
+    {ParamId::TecSwitch, "TecSwitch", true},
+    {ParamId::TargetTempture, "TargetTempture", true},
+    {ParamId::FanSpeedValue, "FanSpeedValue", true},
+    {ParamId::HeatValue, "HeatValue", true},
+    {ParamId::AfMode, "AfMode", false},
+    {ParamId::AfPosition, "AfPosition", false},
+    {ParamId::AfRange, "AfRange", false},
+    {ParamId::Zoom, "Zoom", false},
 }};
 }  // namespace
 

@@ -75,6 +75,15 @@ enum class ParamId {
   Bps,
   HBinningValue,
   HBinningMethod,
+  // Cooling, heating and the motorised lens.
+  TecSwitch,       // the cooler on (1) or off
+  TargetTempture,  // the cooling target, tenths of a degree Celsius
+  FanSpeedValue,   // 0 off up to the model's highest speed
+  HeatValue,       // the heater's level
+  AfMode,          // 0 manual, 1 automatic
+  AfPosition,      // the focus position and its range
+  AfRange,         // the focus distances at the range's ends (micrometres)
+  Zoom,            // tenths of the magnification
   Count,
 };
 

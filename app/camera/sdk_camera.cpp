@@ -90,10 +90,13 @@ int KjUCamera::openDevice() {
   readExposure(defaults);
   readLook(defaults);
   readFormats(defaults);
+  readCooling(defaults);
+  readLens(defaults);
   takeDefaults(defaults);
   current_[ParamId::BitDepth].value = current_[ParamId::BitDepth].value > 0 ? 1 : 0;
   writeExposure();
   writeLook();
+  writeCooling();
   const long long chosen = current_[ParamId::PreviewResolution].value;
   if (chosen != index && sdk_.put_eSize) sdk_.put_eSize(handle_, unsigned(chosen));
   deep_ = maxBits_ > 8 && current_[ParamId::BitDepth].value > 0;
@@ -138,6 +141,8 @@ void KjUCamera::closeDevice() {
   if (recorder_.isOpen()) stopRecording(0, QString());
   if (!handle_) return;
   installHistCb(nullptr, nullptr);
+  dropDfc();
+  correctionAsked_ = {};
   // Stop and close join the SDK's threads: no callback comes afterwards.
   sdk_.Stop(handle_);
   sdk_.Close(handle_);
@@ -183,10 +188,12 @@ void KjUCamera::onFrameReady() {
     }
     if (sdk_.PullImageV4(handle_, image.bits(), 0, bits, image.bytesPerLine(), &info) < 0) break;
     if (deep_) SetSignificantBits(image, maxBits_);
+    correctFrame(image);
     handOnFrame(image);
     taken = true;
   }
   if (!taken) return;
+  pollCorrections();
   if (deep_) {
     ShownCopy(image, maxBits_, frames_[next_]);
   } else {

@@ -32,6 +32,7 @@
 // as the live view shows and drags it.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -151,6 +152,20 @@ class KjUCamera : public KjCamera {
   void resetCounter() override;
   void onLightValueChanged(int value) override;
   void setLightStatus(const bool& on) override;
+
+  // Cooling and heating (sdk_camera_cooling.cpp), flat-field and
+  // fixed-pattern correction (sdk_camera_correction.cpp), the lens
+  // (sdk_camera_lens.cpp).
+  void onTecStatusChanged(bool on, int degrees) override;
+  void onTecTempChanged(int degrees) override;
+  void onFanSpeedLevelChanged(int level) override;
+  void onHeatLevelChanged(int level) override;
+  void onCaptureFfc(int frames) override;
+  void onCaptureFpnc(int frames) override;
+  void onFfcEnabled(bool on) override;
+  void onFpncEnabled(bool on) override;
+  void onAfModeChanged(int mode) override;
+  void onAfPositionChanged(int position) override;
   bool triggerMode() const { return triggerMode_; }
   // Frames still due of the sequence run (0: none runs).
   int sequenceFramesDue() const { return sequenceDue_; }
@@ -241,6 +256,19 @@ class KjUCamera : public KjCamera {
   void putAbbRect(const QRect& rect);
   // Sets one black-balance channel (3: all) to `value`.
   void putBlackBalance(int channel, int value);
+  // The cooling, heating and lens entries of the SDK into `defaults`; the
+  // stored cooling values to the SDK.
+  void readCooling(CameraParam& defaults);
+  void writeCooling();
+  void readLens(CameraParam& defaults);
+  // Entry `id` set to `value` (kept inside its range) as SDK option
+  // `option`; false when unsupported or refused.
+  bool putLevel(ParamId id, unsigned option, long long value, const char* op);
+  // Correction kind 0 flat-field, 1 fixed-pattern: a reference of
+  // `frames` frames, on or off; the progress of running references.
+  void captureCorrection(int kind, int frames);
+  void enableCorrection(int kind, bool on);
+  void pollCorrections();
   // Stops the stream, lets `change` switch the format, starts it again and
   // reports the bit depth; false when the preview does not start.
   bool restartWith(const std::function<void()>& change);
@@ -286,6 +314,8 @@ class KjUCamera : public KjCamera {
   bool triggerMode_ = false;
   int sequenceDue_ = 0;
   int lightLevel_ = 0;
+  // Frames asked of a running flat-field and fixed-pattern reference (0: none runs).
+  std::array<int, 2> correctionAsked_{};
   KjAviWriter recorder_;
   qint64 recordStartMs_ = 0;
   bool rateRangeKnown_ = true;  // chosen from the list; -1: the bit depth's own

@@ -21,6 +21,7 @@ int KjSCamera::openDevice() {
     if (min > max) std::swap(min, max);
     defaults[ParamId::ExposureTime] = {std::clamp(def, min, max), min, max, 1};
   }
+  readLens(defaults);
   takeDefaults(defaults);
   return 0;
 }

@@ -25,6 +25,15 @@ class KjSCamera : public KjCamera {
 
   // The exposure time in the device's unit, kept inside its range.
   void onExpTimeValueChanged(int value) override;
+  // The motorised lens (uvc_camera_lens.cpp): the mode (3 resets position
+  // and zoom to their defaults and falls back to manual, told by events 40
+  // to 42), the focus position and the zoom, each kept inside its range.
+  void onAfModeChanged(int mode) override;
+  void onAfPositionChanged(int position) override;
+  void onZoomChanged(int zoom) override;
+  // The exposure, white-balance and autofocus panels (codes 1, 2 and 13)
+  // opened or closed: the live view asks for the regions again.
+  void onPanelHideStatusChanged(int code) override;
 
  protected:
   // With extension-unit control the cubic scale; otherwise the logarithmic
@@ -32,6 +41,9 @@ class KjSCamera : public KjCamera {
   ExposureScaleKind expScaleKind() const override;
 
  private:
+  // The lens entries of the device into `defaults`.
+  void readLens(CameraParam& defaults);
+
   tagKJHAVRODev record_;
   std::unique_ptr<KjHavroDevice> device_;
 };

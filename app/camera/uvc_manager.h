@@ -39,6 +39,30 @@ class KjHavroDevice {
     (void)t;
     return false;
   }
+  // The motorised lens: the focus position's and the zoom's range and
+  // default (false: the device has none; zoom in tenths of the
+  // magnification), and setting the autofocus mode (0 manual, 1 auto,
+  // 2 once, 3 reset), the position and the zoom (false when refused).
+  virtual bool focusRange(long long* min, long long* max, long long* def) const {
+    (void)min, (void)max, (void)def;
+    return false;
+  }
+  virtual bool zoomRange(long long* min, long long* max, long long* def) const {
+    (void)min, (void)max, (void)def;
+    return false;
+  }
+  virtual bool putAfMode(int mode) {
+    (void)mode;
+    return false;
+  }
+  virtual bool putFocus(long long position) {
+    (void)position;
+    return false;
+  }
+  virtual bool putZoom(long long zoom) {
+    (void)zoom;
+    return false;
+  }
 };
 
 class KJHAVROCAMERAMAC : public QObject {

@@ -29,6 +29,8 @@ class KjVideoView : public KjView {
   bool isAuxRectHidden(eAuxRectType type) const;
   // The autofocus state text and whether it is hidden.
   void setAfInmation(const QString& text, const bool& hide);
+  const QString& afInformation() const { return afText_; }
+  bool isAfInformationHidden() const { return afHidden_; }
 
  signals:
   // A left press on the image, in image coordinates.

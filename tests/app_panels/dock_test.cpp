@@ -487,12 +487,9 @@ namespace {
 TEST_F(DockTest, TheDockBarTakesTheShownPanelsAndGivesThemBackInTheirCollapseState) {
   OpenWindow();
   KjPanel* list = dock_->camListPanel();
-  ASSERT_EQ(
-      dock_->shownPanels(),
-      QList<KjPanel*>({list, dock_->capturePanel(), static_cast<KjPanel*>(dock_->exposurePanel()),
-                       dock_->panel(PanelRole::TWB), dock_->panel(PanelRole::Color), dock_->panel(PanelRole::Power),
-                       dock_->panel(PanelRole::Chroma), dock_->panel(PanelRole::Flip), dock_->panel(PanelRole::Gain),
-                       dock_->panel(PanelRole::Sharp), dock_->panel(PanelRole::Misc)}));
+  // The whole shown-panel list is the complete dock's test (dock_panels_test.cpp).
+  ASSERT_EQ(dock_->shownPanels().size(), 26);
+  ASSERT_EQ(dock_->shownPanels().first(), list);
   list->changePanelStatus();
   ASSERT_TRUE(list->isCollapse());
   QAction* sideDocks = window_->findChild<QAction*>(QStringLiteral("sideDocksAction"));

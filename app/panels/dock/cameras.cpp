@@ -124,6 +124,8 @@ void KjCtrlPanel::closeDevice() {
     camera_->installHistCb(nullptr, nullptr);
     camera_->closeDevice();
     disConnectSignals();
+    // The camera's references are gone with it.
+    resetCorrectionPanels();
     // A run the camera took with it: the panels back at rest (their stop
     // reaches no camera now).
     if (auto* trigger = dynamic_cast<KjTriggerPanel*>(panel(PanelRole::Trigger)); trigger && trigger->isTriggering())

@@ -117,13 +117,20 @@ void KjCtrlPanel::enablePanels(bool on) {
     capturePanel_->enableUI(2, on && camera_ && camera_->stillMatchesPreview());
     for (int code : {3, 4, 9, 6, 7, 8, 15, 16}) capturePanel_->enableUI(code, on);
   }
-  // A group's rows stand for its current member, enabled once.
+  // A group's rows stand for its current member, enabled once. The
+  // correction panels follow the capture panel's trigger mode instead.
+  const bool triggerMode = capturePanel_ && capturePanel_->isTriggerMode();
   QList<KjPanel*> done;
   for (size_t i = 0; i < PanelRowCount(); ++i) {
     const PanelRow& row = PanelRows()[i];
     KjPanel* p = groupPanel(row);
-    if (row.enable != PanelEnable::WithOn || !p || done.contains(p)) continue;
-    p->setEnable(on);
+    if (!p || done.contains(p)) continue;
+    if (row.enable == PanelEnable::WithOn)
+      p->setEnable(on);
+    else if (row.enable == PanelEnable::UnlessTriggerMode)
+      p->setEnable(!triggerMode);
+    else
+      continue;
     done.append(p);
   }
 }

@@ -212,6 +212,13 @@ class KjCtrlPanel : public QWidget {
   void OnsetPrePixelFormat(int index);
   // The newest histogram handed over by histogramCallback.
   void deliverHistogram();
+  // The corrections and the autofocus feedback (accessories.cpp).
+  void onDfcCaptureClicked();
+  void onDfcCaptureCallback(int step, int total);
+  void onDfcEnabled(bool on);
+  void onFfcCapture(int step, int total);
+  void onFpncCapture(int step, int total);
+  void onafFeedback(int type);
 
  private:
   friend struct DockEvents;
@@ -295,6 +302,25 @@ class KjCtrlPanel : public QWidget {
   // Events 36 and 38: a sequence ended; a countdown.
   void onEventTriggerDone(int value);
   void onEventTimerDialog(int value);
+  // The correction, cooling, heat, autofocus and light panels
+  // (accessories.cpp): events 2 to 4 and 40 to 42 and 44, which are shown
+  // for the camera, their values, and the correction panels at rest.
+  void onEventDfcGone(int value);
+  void onEventFfcGone(int value);
+  void onEventFpncGone(int value);
+  void onEventAfMode(int value);
+  void onEventAfPosition(int value);
+  void onEventZoom(int value);
+  void onEventLight(int value);
+  void showAccessoryPanels(int kind);
+  void reSetAccessoryRange();
+  void resetCorrectionPanels();
+  // A correction panel's reference is gone (unchecked, disabled); an SDK
+  // reference's progress (total 0 or less: done, the box enabled).
+  void dropReference(PanelRole role);
+  void showSdkReference(PanelRole role, int step, int total);
+  // The focus area is shown: the autofocus panel open in automatic mode.
+  bool afAreaShown() const;
   // Events 28 and 39: the frame's size or format changed.
   void curPreviewResChanged(int value = 0);
   void curViewFormatChanged(int value = 0);

@@ -12,9 +12,12 @@ struct DockEvents {
     eEvent event;
     Handler handler;  // null: the code has no effect
   };
-  static constexpr std::array<Row, 38> kRows = {{
+  static constexpr std::array<Row, 45> kRows = {{
       {EVENT_ERROR, &KjCtrlPanel::onEventError},
       {EVENT_WARNING, &KjCtrlPanel::onEventWarning},
+      {EVENT_DFC_UNAVAILABLE, &KjCtrlPanel::onEventDfcGone},
+      {EVENT_FFC_UNAVAILABLE, &KjCtrlPanel::onEventFfcGone},
+      {EVENT_FPNC_UNAVAILABLE, &KjCtrlPanel::onEventFpncGone},
       {EVENT_AUTO_EXPOSURE, &KjCtrlPanel::onEventAutoExp},
       {EVENT_AE_TARGET, &KjCtrlPanel::onEventAeTarget},
       {EVENT_LOW_LIGHT, &KjCtrlPanel::onEventLowLight},
@@ -51,6 +54,10 @@ struct DockEvents {
       {EVENT_VIEW_FORMAT, &KjCtrlPanel::curViewFormatChanged},
       {EVENT_TRIGGER_DONE, &KjCtrlPanel::onEventTriggerDone},
       {EVENT_TIMER_DIALOG, &KjCtrlPanel::onEventTimerDialog},
+      {EVENT_AF_MODE, &KjCtrlPanel::onEventAfMode},
+      {EVENT_AF_POSITION, &KjCtrlPanel::onEventAfPosition},
+      {EVENT_ZOOM, &KjCtrlPanel::onEventZoom},
+      {EVENT_LIGHT, &KjCtrlPanel::onEventLight},
   }};
 };
 

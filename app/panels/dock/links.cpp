@@ -43,6 +43,13 @@ enum class LinkEnd {
   Bitdepth,
   Bps,
   HBinning,
+  Dfc,
+  Ffc,
+  Fpnc,
+  Tec,
+  Heat,
+  Af,
+  Light,
 };
 
 // One link of the table: a signal of one end to a slot or signal of the
@@ -78,6 +85,10 @@ const auto kLinkRows = std::to_array<LinkRow>({
     {LinkEnd::Camera, SIGNAL(startedRecVideo(int)), LinkEnd::Dock, SLOT(onStartedRecVideo(int)), false},
     {LinkEnd::Camera, SIGNAL(stopedRecVideo(int, QString)), LinkEnd::Dock, SLOT(onStopedRecVideo(int, QString)), false},
     {LinkEnd::Camera, SIGNAL(multiTriggerd(QImage)), LinkEnd::Dock, SIGNAL(multiTriggerd(QImage)), false},
+    {LinkEnd::Camera, SIGNAL(dfcCaptureCallback(int, int)), LinkEnd::Dock, SLOT(onDfcCaptureCallback(int, int)), false},
+    {LinkEnd::Camera, SIGNAL(ffcCapture(int, int)), LinkEnd::Dock, SLOT(onFfcCapture(int, int)), true},
+    {LinkEnd::Camera, SIGNAL(fpncCapture(int, int)), LinkEnd::Dock, SLOT(onFpncCapture(int, int)), true},
+    {LinkEnd::Camera, SIGNAL(afFeedback(int)), LinkEnd::Dock, SLOT(onafFeedback(int)), false},
     {LinkEnd::Dock, SIGNAL(eventTrigger(eTriggerType)), LinkEnd::Camera, SLOT(onEventTrigger(eTriggerType)), false},
     {LinkEnd::Capture, SIGNAL(captureModeChanged(bool)), LinkEnd::Dock, SLOT(onCaptureModeChanged(bool)), false},
     {LinkEnd::Capture, SIGNAL(captureModeChanged(bool)), LinkEnd::Camera, SLOT(onCaptureModeChanged(bool)), false},
@@ -92,7 +103,7 @@ const auto kLinkRows = std::to_array<LinkRow>({
     {LinkEnd::Capture, SIGNAL(startCapture(bool)), LinkEnd::Dock, SLOT(onStartCapture(bool)), false},
     {LinkEnd::Capture, SIGNAL(showWatermark(QString)), LinkEnd::Dock, SLOT(onShowWatermark(QString)), false},
     {LinkEnd::Camera, SIGNAL(setBbVal(unsigned short*)), LinkEnd::Dock, SLOT(onSetBlackBalanceValue(unsigned short*)),
-     false},
+     true},
     {LinkEnd::Camera, SIGNAL(histLevelChanged(ushort*, ushort*)), LinkEnd::Dock, SLOT(onLevelChanged(ushort*, ushort*)),
      false},
     {LinkEnd::Capture, SIGNAL(curPrevResIndexChanged(int)), LinkEnd::Camera, SLOT(onCurPreviewResIndexChanged(int)),
@@ -192,6 +203,25 @@ const auto kLinkRows = std::to_array<LinkRow>({
     {LinkEnd::Bps, SIGNAL(sliderReleased()), LinkEnd::Camera, SLOT(onSliderReleased()), false},
     {LinkEnd::HBinning, SIGNAL(curHBinningChanged(int, int)), LinkEnd::Camera, SLOT(onHBinningChanged(int, int)),
      false},
+    {LinkEnd::Tec, SIGNAL(tecStatusChanged(bool, int)), LinkEnd::Camera, SLOT(onTecStatusChanged(bool, int)), false},
+    {LinkEnd::Tec, SIGNAL(tecTempChanged(int)), LinkEnd::Camera, SLOT(onTecTempChanged(int)), false},
+    {LinkEnd::Tec, SIGNAL(fanSpeedLevelChanged(int)), LinkEnd::Camera, SLOT(onFanSpeedLevelChanged(int)), false},
+    {LinkEnd::Heat, SIGNAL(heatvalchanged(int)), LinkEnd::Camera, SLOT(onHeatLevelChanged(int)), false},
+    {LinkEnd::Dfc, SIGNAL(clickedDfcCapture()), LinkEnd::Dock, SLOT(onDfcCaptureClicked()), false},
+    {LinkEnd::Dfc, SIGNAL(dfcStatusChanged(bool)), LinkEnd::Dock, SLOT(onDfcEnabled(bool)), false},
+    {LinkEnd::Ffc, SIGNAL(clickedFfcCapture(int)), LinkEnd::Camera, SLOT(onCaptureFfc(int)), false},
+    {LinkEnd::Ffc, SIGNAL(ffcStatusChanged(bool)), LinkEnd::Camera, SLOT(onFfcEnabled(bool)), false},
+    {LinkEnd::Fpnc, SIGNAL(clickedFpncCapture(int)), LinkEnd::Camera, SLOT(onCaptureFpnc(int)), false},
+    {LinkEnd::Fpnc, SIGNAL(fpncStatusChanged(bool)), LinkEnd::Camera, SLOT(onFpncEnabled(bool)), false},
+    {LinkEnd::Af, SIGNAL(clickedAfMode(int)), LinkEnd::Camera, SLOT(onAfModeChanged(int)), false},
+    {LinkEnd::Af, SIGNAL(valuePositionChanged(int)), LinkEnd::Camera, SLOT(onAfPositionChanged(int)), false},
+    {LinkEnd::Af, SIGNAL(valueZoomChanged(int)), LinkEnd::Camera, SLOT(onZoomChanged(int)), false},
+    {LinkEnd::Af, SIGNAL(sliderPressed()), LinkEnd::Camera, SLOT(onSliderPressed()), false},
+    {LinkEnd::Af, SIGNAL(sliderReleased()), LinkEnd::Camera, SLOT(onSliderReleased()), false},
+    {LinkEnd::Af, SIGNAL(afPanelHideStatusChanged(int)), LinkEnd::Camera, SLOT(onPanelHideStatusChanged(int)), false},
+    {LinkEnd::Light, SIGNAL(valueLightChanged(int)), LinkEnd::Camera, SLOT(onLightValueChanged(int)), false},
+    {LinkEnd::Light, SIGNAL(sliderPressed()), LinkEnd::Camera, SLOT(onSliderPressed()), false},
+    {LinkEnd::Light, SIGNAL(sliderReleased()), LinkEnd::Camera, SLOT(onSliderReleased()), false},
 });
 
 // The mark of the format box's entries.
@@ -238,6 +268,20 @@ QObject* KjCtrlPanel::linkEnd(int end) const {
       return panel(PanelRole::Bps);
     case LinkEnd::HBinning:
       return panel(PanelRole::HBinning);
+    case LinkEnd::Dfc:
+      return panel(PanelRole::Dfc);
+    case LinkEnd::Ffc:
+      return panel(PanelRole::Ffc);
+    case LinkEnd::Fpnc:
+      return panel(PanelRole::Fpnc);
+    case LinkEnd::Tec:
+      return panel(PanelRole::Tec);
+    case LinkEnd::Heat:
+      return panel(PanelRole::Heat);
+    case LinkEnd::Af:
+      return panel(PanelRole::Af);
+    case LinkEnd::Light:
+      return panel(PanelRole::Light);
     case LinkEnd::Dock:
     default:
       return const_cast<KjCtrlPanel*>(this);
@@ -314,6 +358,7 @@ void KjCtrlPanel::reConfigPanels() {
   if (camera_) {
     showLookPanels();
     showDataPanels();
+    showAccessoryPanels(kind);
   }
   // 4: both boxes hold the camera's resolution list.
   capturePanel_->clearComBox();
@@ -385,6 +430,8 @@ void KjCtrlPanel::reSetParamRange() {
   // 5, 6, 9, 10 and 15: the histogram, black, frame, sample, bit-depth,
   // bandwidth and binning panels.
   reSetDataRange();
+  // 12 and 15: cooling, heat, autofocus and light.
+  reSetAccessoryRange();
   // 14: conversion gain.
   if (param[ParamId::ConversionGain].flag) {
     auto* gain = static_cast<KjGainPanel*>(panel(PanelRole::Gain));
@@ -424,6 +471,6 @@ void KjCtrlPanel::onAuxRectChanged() {
                     !(camera_->isWBSupp() && camera_->isWBROISupp() && !wbPanel_->isCollapse() && wbPanel_->isROi()));
   // The black-balance area while its panel is open.
   view->hideAuxRect(AUXRECT_BB, panel(PanelRole::BlackBalance)->isCollapse());
-  // Until the panel that shows it joins the dock, the focus area stays hidden.
-  view->hideAuxRect(AUXRECT_AF, true);
+  // The focus area while the autofocus panel is open in automatic mode.
+  view->hideAuxRect(AUXRECT_AF, !afAreaShown());
 }

@@ -38,6 +38,13 @@ enum class PanelRole {
   Bitdepth,
   HBinning,
   Bps,
+  Dfc,   // dark-field correction (the application's own)
+  Ffc,   // flat-field correction
+  Fpnc,  // fixed-pattern correction
+  Tec,   // cooling and the fan
+  Heat,
+  Af,  // autofocus and zoom
+  Light,
   Count,
 };
 
@@ -48,8 +55,9 @@ enum class PanelGroup { None, Capture, Exposure, WhiteBalance, Chroma, Misc };
 // How a panel starts: shown and expanded, hidden, or collapsed.
 enum class PanelStart { Expanded, Hidden, Collapsed };
 // What enablePanels does with a panel: never disabled, enabled with the
-// dock's argument, or (the capture panels) its controls by enableUI codes.
-enum class PanelEnable { Never, WithOn, ByCodes };
+// dock's argument, (the capture panels) its controls by enableUI codes, or
+// (the correction panels) enabled unless the capture panel is in trigger mode.
+enum class PanelEnable { Never, WithOn, ByCodes, UnlessTriggerMode };
 
 struct PanelRow {
   PanelRole role;

@@ -15,6 +15,7 @@
 #include "panels/capture/capture_panel.h"
 #include "panels/capture/timer_dialog.h"
 #include "panels/dock/ctrl_panel.h"
+#include "panels/exposure/exp_panel.h"
 #include "panels/frame/frame_panel.h"
 #include "views/video_view.h"
 
@@ -81,6 +82,8 @@ void KjCtrlPanel::onEventTimerDialog(int value) {
 
 void KjCtrlPanel::onCaptureModeChanged(bool video) {
   if (!camera_) return;
+  // The corrections take frames of the live video only.
+  for (PanelRole role : {PanelRole::Dfc, PanelRole::Ffc, PanelRole::Fpnc}) panel(role)->setEnable(video);
   const CameraParam& param = camera_->currentParam();
   panel(PanelRole::Power)->setEnable(video && param[ParamId::PowerFrequency].flag != 0);
   // The exposure area follows the mode (onAuxRectChanged reads it).

@@ -99,6 +99,30 @@ class FakeCamera : public KjCamera {
     KjCamera::getRects(abb, ae, awb);
     awb = awbRect;
   }
+  // Cooling, heat, the corrections, the lens and the light the links reach.
+  void onTecStatusChanged(bool on, int degrees) override { notes << QStringLiteral("tec %1 %2").arg(on).arg(degrees); }
+  void onTecTempChanged(int degrees) override { notes << QStringLiteral("tectemp %1").arg(degrees); }
+  void onFanSpeedLevelChanged(int level) override { notes << QStringLiteral("fan %1").arg(level); }
+  void onHeatLevelChanged(int level) override { notes << QStringLiteral("heat %1").arg(level); }
+  void onCaptureFfc(int frames) override { notes << QStringLiteral("ffc capture %1").arg(frames); }
+  void onCaptureFpnc(int frames) override { notes << QStringLiteral("fpnc capture %1").arg(frames); }
+  void onFfcEnabled(bool on) override { notes << QStringLiteral("ffc %1").arg(on); }
+  void onFpncEnabled(bool on) override { notes << QStringLiteral("fpnc %1").arg(on); }
+  void onAfModeChanged(int mode) override { notes << QStringLiteral("afmode %1").arg(mode); }
+  void onAfPositionChanged(int position) override { notes << QStringLiteral("afpos %1").arg(position); }
+  void onZoomChanged(int zoom) override { notes << QStringLiteral("zoom %1").arg(zoom); }
+  void onLightValueChanged(int level) override { notes << QStringLiteral("light %1").arg(level); }
+  QRect afRect;
+  QRect getAfRect() const override { return afRect; }
+  // A frame delivered as a kind delivers it (dark-field correction first);
+  // the last one is what initDfc measures.
+  QImage lastFrame;
+  void deliver(QImage& frame) {
+    correctFrame(frame);
+    lastFrame = frame;
+  }
+  void stop() { dropDfc(); }
+
   // The default and current parameter blocks (before the open).
   void setParam(const CameraParam& param) {
     defaults_ = param;
@@ -125,6 +149,9 @@ class FakeCamera : public KjCamera {
 
   int openResult = 0;
   QStringList notes;
+
+ protected:
+  QImage autoCaptureFrame() const override { return lastFrame; }
 
  private:
   QString name_, id_;

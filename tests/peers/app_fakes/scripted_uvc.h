@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QMap>
+#include <QStringList>
 
 #include "camera/uvc_manager.h"
 
@@ -33,8 +34,30 @@ class ScriptedUvcDevice : public KjHavroDevice {
     timesPut_->push_back(t);
     return true;
   }
+  // The lens: a focus range and a zoom range when given; every call noted.
+  ScriptedExposure focus, zoom;
+  QStringList* lensCalls = nullptr;
+  bool focusRange(long long* min, long long* max, long long* def) const override {
+    return RangeOf(focus, min, max, def);
+  }
+  bool zoomRange(long long* min, long long* max, long long* def) const override { return RangeOf(zoom, min, max, def); }
+  bool putAfMode(int mode) override { return Note(QStringLiteral("afmode %1").arg(mode)); }
+  bool putFocus(long long p) override { return Note(QStringLiteral("focus %1").arg(p)); }
+  bool putZoom(long long z) override { return Note(QStringLiteral("zoom %1").arg(z)); }
 
  private:
+  static bool RangeOf(const ScriptedExposure& r, long long* min, long long* max, long long* def) {
+    if (!r.present) return false;
+    *min = r.min;
+    *max = r.max;
+    *def = r.def;
+    return true;
+  }
+  bool Note(const QString& call) {
+    if (!focus.present || !lensCalls) return false;
+    lensCalls->append(call);
+    return true;
+  }
   int code_;
   bool xu_;
   ScriptedExposure exposure_;
@@ -52,9 +75,14 @@ class ScriptedUvc : public KJHAVROCAMERAMAC {
   QVector<tagKJHAVRODev> enumHAVRODevice() override { return devices; }
   std::unique_ptr<KjHavroDevice> openDevice(const QString& id) override {
     for (const tagKJHAVRODev& d : devices) {
-      if (d.id == id)
-        return std::make_unique<ScriptedUvcDevice>(modelCodes.value(id, 3), xu.value(id, false), exposures.value(id),
-                                                   &timesPut);
+      if (d.id == id) {
+        auto device = std::make_unique<ScriptedUvcDevice>(modelCodes.value(id, 3), xu.value(id, false),
+                                                          exposures.value(id), &timesPut);
+        device->focus = focusRanges.value(id);
+        device->zoom = zoomRanges.value(id);
+        device->lensCalls = &lensCalls;
+        return device;
+      }
     }
     return nullptr;
   }
@@ -73,6 +101,10 @@ class ScriptedUvc : public KJHAVROCAMERAMAC {
   QMap<QString, int> modelCodes;
   QMap<QString, bool> xu;
   QMap<QString, ScriptedExposure> exposures;
+  // The lens of a device (none unless given), and the calls its lens took.
+  QMap<QString, ScriptedExposure> focusRanges;
+  QMap<QString, ScriptedExposure> zoomRanges;
+  QStringList lensCalls;
   // The exposure times the opened devices were given, in order.
   std::vector<long long> timesPut;
 };
