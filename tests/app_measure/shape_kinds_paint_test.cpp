@@ -163,7 +163,8 @@ TEST(KjShapeKindsPaint, LabelsOfEveryKindStayInTheirBoxes) {
       {SHAPE_TWOCIRCLES, {{100, 200}, {130, 200}, {250, 200}, {270, 200}}},
       {SHAPE_TWOCIRCLES3PT, {{100, 170}, {130, 200}, {100, 230}, {250, 180}, {270, 200}, {250, 220}}},
       {SHAPE_ARC, {{100, 200}, {150, 150}, {200, 200}}},
-      {SHAPE_TWOPARALLELS, {{100, 150}, {250, 150}, {100, 170}, {250, 170}, {100, 230}, {250, 230}, {100, 250}, {250, 250}}},
+      {SHAPE_TWOPARALLELS,
+       {{100, 150}, {250, 150}, {100, 170}, {250, 170}, {100, 230}, {250, 230}, {100, 250}, {250, 250}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.type));
@@ -250,18 +251,23 @@ TEST_F(ShapeKindsCanvasTest, ClicksHitEachKindOnItsOutlineOnly) {
       {SHAPE_ANGLE, {{100, 50}, {100, 100}, {150, 100}}, {100, 70}, {130, 70}},
       {SHAPE_ANGLE4PT, {{50, 100}, {150, 100}, {200, 50}, {200, 80}}, {100, 102}, {100, 150}},
       {SHAPE_PARALLEL, {{50, 100}, {250, 100}, {50, 150}, {250, 150}}, {200, 149}, {200, 125}},
-      {SHAPE_TWOPARALLELS, {{50, 50}, {250, 50}, {50, 70}, {250, 70}, {50, 150}, {250, 150}, {50, 170}, {250, 170}},
-       {200, 60}, {200, 110}},
+      {SHAPE_TWOPARALLELS,
+       {{50, 50}, {250, 50}, {50, 70}, {250, 70}, {50, 150}, {250, 150}, {50, 170}, {250, 170}},
+       {200, 60},
+       {200, 110}},
       {SHAPE_VERTICAL, {{50, 100}, {250, 100}, {150, 200}}, {150, 180}, {100, 180}},
       {SHAPE_VERTICAL4PT, {{50, 100}, {250, 100}, {150, 120}, {150, 200}}, {150, 180}, {100, 180}},
-            // Off points below the centre: the labels stand above it.
+      // Off points below the centre: the labels stand above it.
       {SHAPE_CIRCLE, {{150, 150}, {200, 150}}, {150, 101}, {150, 170}},
       {SHAPE_CIRCLE2PT, {{100, 150}, {200, 150}}, {198, 150}, {170, 170}},
       {SHAPE_CIRCLE3PT, {{100, 150}, {150, 100}, {200, 150}}, {150, 198}, {150, 170}},
       {SHAPE_CURVE, {{50, 50}, {150, 50}, {150, 150}}, {150, 100}, {100, 100}},  // no hit on the closing chord
       {SHAPE_ANNULUS, {{150, 150}, {200, 150}, {180, 150}}, {150, 120}, {150, 160}},
       {SHAPE_TWOCIRCLES, {{80, 150}, {110, 150}, {220, 150}, {250, 150}}, {150, 150}, {150, 170}},
-      {SHAPE_TWOCIRCLES3PT, {{50, 150}, {80, 120}, {110, 150}, {190, 150}, {220, 120}, {250, 150}}, {80, 181}, {80, 160}},
+      {SHAPE_TWOCIRCLES3PT,
+       {{50, 150}, {80, 120}, {110, 150}, {190, 150}, {220, 120}, {250, 150}},
+       {80, 181},
+       {80, 160}},
       {SHAPE_ARC, {{50, 150}, {150, 50}, {250, 150}}, {150, 52}, {150, 200}},
       {SHAPE_TEXT, {{100, 100}, {200, 150}}, {150, 125}, {150, 170}},
       {SHAPE_CALIBRATION, {{100, 150}, {300, 150}}, {200, 151}, {200, 170}},
@@ -300,7 +306,8 @@ TEST_F(ShapeKindsCanvasTest, TheTextToolKeepsAnAcceptedTextAndUndoesACancelledBo
     QString text;
     bool ok;
     bool kept;
-  } answers[] = {{QStringLiteral("Sample 7"), true, true}, {QString(), true, false}, {QStringLiteral("x"), false, false}};
+  } answers[] = {
+      {QStringLiteral("Sample 7"), true, true}, {QString(), true, false}, {QStringLiteral("x"), false, false}};
   for (const auto& a : answers) {
     SCOPED_TRACE(a.text.toStdString());
     manager_->rmAllObjects();

@@ -35,8 +35,7 @@ double RayDirection(const QPointF& x, const QPointF& a) {
 }
 
 QRectF ArcBox(const QPointF& centre) {
-  return QRectF(centre.x() - kAngleArcRadius, centre.y() - kAngleArcRadius, 2 * kAngleArcRadius,
-                2 * kAngleArcRadius);
+  return QRectF(centre.x() - kAngleArcRadius, centre.y() - kAngleArcRadius, 2 * kAngleArcRadius, 2 * kAngleArcRadius);
 }
 
 bool Within(double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); }

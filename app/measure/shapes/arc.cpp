@@ -103,8 +103,7 @@ QRegion KjArc::getUpdateRegion(int tolerance) const {
   if (m_pts.size() == 2 || (m_pts.size() == 3 && m_pts[1] == m_pts[2]))
     return lineRegion(m_pts[0], m_pts[1], tolerance);
   if (m_pts.size() != 3) return {};
-  if (!drawable())
-    return lineRegion(m_pts[0], m_pts[1], tolerance) + lineRegion(m_pts[1], m_pts[2], tolerance);
+  if (!drawable()) return lineRegion(m_pts[0], m_pts[1], tolerance) + lineRegion(m_pts[1], m_pts[2], tolerance);
   double start = 0, end = 0;
   getAng(start, end);
   QPointF c;
@@ -121,9 +120,8 @@ QRegion KjArc::getUpdateRegion(int tolerance) const {
 }
 
 QList<LabelLine> KjArc::labelLines() const {
-  return shownLines({{LABELBIT_LENGTH, LABEL_LENGTH, 0},
-                     {LABELBIT_ANGLE, LABEL_ANGLE, 0},
-                     {LABELBIT_DIAMETER, LABEL_DIAMETER, 0}});
+  return shownLines(
+      {{LABELBIT_LENGTH, LABEL_LENGTH, 0}, {LABELBIT_ANGLE, LABEL_ANGLE, 0}, {LABELBIT_DIAMETER, LABEL_DIAMETER, 0}});
 }
 
 void KjArc::paintShapePrivate(QPainter& painter) const {

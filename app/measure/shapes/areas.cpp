@@ -24,7 +24,8 @@ QRegion KjBoxShape::getUpdateRegion(int tolerance) const {
 
 QList<LabelLine> KjRect::labelLines() const {
   QList<LabelLine> lines = shownLines({{LABELBIT_AREA, LABEL_AREA, 0}, {LABELBIT_PERIMETER, LABEL_PERIMETER, 0}});
-  if (m_shownLabels & (LABELBIT_LENGTHWIDTH | LABELBIT_LENGTH)) lines << LabelLine{LABEL_WIDTH, 0} << LabelLine{LABEL_LENGTH, 0};
+  if (m_shownLabels & (LABELBIT_LENGTHWIDTH | LABELBIT_LENGTH))
+    lines << LabelLine{LABEL_WIDTH, 0} << LabelLine{LABEL_LENGTH, 0};
   return lines;
 }
 

@@ -62,7 +62,8 @@ class KjEllipse : public KjBoxShape {
 
 class KjPolygon : public KjMeasuredShape {
  public:
-  KjPolygon() : KjMeasuredShape(SHAPE_POLYGON, 0, LABELBIT_PERIMETER | LABELBIT_AREA, LABELBIT_PERIMETER | LABELBIT_AREA) {}
+  KjPolygon()
+      : KjMeasuredShape(SHAPE_POLYGON, 0, LABELBIT_PERIMETER | LABELBIT_AREA, LABELBIT_PERIMETER | LABELBIT_AREA) {}
   explicit KjPolygon(const KjShape* other) : KjMeasuredShape(other, 0) {}
   QPointF getLabelRoot() const override { return ready() ? m_pts[0] : QPointF(); }
   QRegion getUpdateRegion(int tolerance) const override;

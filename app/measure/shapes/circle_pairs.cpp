@@ -45,9 +45,11 @@ QRegion KjTwoCircles::getUpdateRegion(int tolerance) const {
   return r;
 }
 
-QList<LabelLine> KjTwoCircles::labelLines() const { return shownLines({{LABELBIT_DISTANCE, LABEL_DISTANCE, 0},
+QList<LabelLine> KjTwoCircles::labelLines() const {
+  return shownLines({{LABELBIT_DISTANCE, LABEL_DISTANCE, 0},
                      {LABELBIT_DIAMETER, LABEL_DIAMETER, 2},
-                     {LABELBIT_DIAMETER, LABEL_DIAMETER, 1}}); }
+                     {LABELBIT_DIAMETER, LABEL_DIAMETER, 1}});
+}
 
 void KjTwoCircles::paintShapePrivate(QPainter& painter) const {
   if (m_pts.size() >= 2) DrawCircle(painter, m_pts[0], Distance(m_pts[0], m_pts[1]));
@@ -137,9 +139,11 @@ QRegion Kj3PtTwoCircles::getUpdateRegion(int tolerance) const {
   return r;
 }
 
-QList<LabelLine> Kj3PtTwoCircles::labelLines() const { return shownLines({{LABELBIT_DISTANCE, LABEL_DISTANCE, 0},
+QList<LabelLine> Kj3PtTwoCircles::labelLines() const {
+  return shownLines({{LABELBIT_DISTANCE, LABEL_DISTANCE, 0},
                      {LABELBIT_DIAMETER, LABEL_DIAMETER, 2},
-                     {LABELBIT_DIAMETER, LABEL_DIAMETER, 1}}); }
+                     {LABELBIT_DIAMETER, LABEL_DIAMETER, 1}});
+}
 
 void Kj3PtTwoCircles::paintShapePrivate(QPainter& painter) const {
   if (m_pts.size() >= 3 && radius1() > 0) DrawCircle(painter, getDistPt(0), radius1());

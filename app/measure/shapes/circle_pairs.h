@@ -9,7 +9,8 @@
 
 class KjTwoCircles : public KjMeasuredShape {
  public:
-  KjTwoCircles() : KjMeasuredShape(SHAPE_TWOCIRCLES, 4, 0x400 | LABELBIT_DISTANCE | LABELBIT_DIAMETER, LABELBIT_DISTANCE) {}
+  KjTwoCircles()
+      : KjMeasuredShape(SHAPE_TWOCIRCLES, 4, 0x400 | LABELBIT_DISTANCE | LABELBIT_DIAMETER, LABELBIT_DISTANCE) {}
   explicit KjTwoCircles(const KjShape* other) : KjMeasuredShape(other, 4) {}
   QRectF getDrawRect() const override;
   QPointF getLabelRoot() const override;
@@ -25,7 +26,8 @@ class KjTwoCircles : public KjMeasuredShape {
 
 class Kj3PtTwoCircles : public KjMeasuredShape {
  public:
-  Kj3PtTwoCircles() : KjMeasuredShape(SHAPE_TWOCIRCLES3PT, 6, LABELBIT_DISTANCE | LABELBIT_DIAMETER, LABELBIT_DISTANCE) {}
+  Kj3PtTwoCircles()
+      : KjMeasuredShape(SHAPE_TWOCIRCLES3PT, 6, LABELBIT_DISTANCE | LABELBIT_DIAMETER, LABELBIT_DISTANCE) {}
   explicit Kj3PtTwoCircles(const KjShape* other) : KjMeasuredShape(other, 6) {}
   void setPt(int i, const QPointF& p) override;
   QRectF getDrawRect() const override;

@@ -63,7 +63,8 @@ void KjCircleShape::paintShapePrivate(QPainter& painter) const {
   }
   if (!complete()) return;
   const QRectF r = getDrawRect();
-  if ((r.width() != 0 || r.height() != 0) && r.width() <= 2 * kShapeHugeRadius) painter.drawEllipse(r.translated(m_offset));
+  if ((r.width() != 0 || r.height() != 0) && r.width() <= 2 * kShapeHugeRadius)
+    painter.drawEllipse(r.translated(m_offset));
   if (m_shownLabels & LABELBIT_DIAMETER) {
     const QLineF d = diameterLine();
     dashedLine(painter, d.p1(), d.p2());

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "measure/shape.h"
+#include "measure/core/shape.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <initializer_list>
 
-#include "measure/shape.h"
+#include "measure/core/shape.h"
 
 // One label line: which measurement, with which index (2: the second
 // length or diameter).

@@ -92,15 +92,13 @@ void KjTwoParallels::updateExternShape() {
 void KjTwoParallels::updateDistPts() {
   if (m_pts.size() < 8 || m_externPts.size() < 4) return;
   const QPointF d0 = Middle(m_externPts[0], m_externPts[1]);
-  m_distPts = {d0, ProjectAlong(d0, m_externPts[2], m_externPts[0], m_externPts[1],
-                                QPointF(m_externPts[2].x(), d0.y()))};
+  m_distPts = {d0,
+               ProjectAlong(d0, m_externPts[2], m_externPts[0], m_externPts[1], QPointF(m_externPts[2].x(), d0.y()))};
 }
 
 double KjTwoParallels::getDistance() const { return complete() ? Distance(getDistPt(0), getDistPt(1)) : -1; }
 
-QPointF KjTwoParallels::getLabelRoot() const {
-  return complete() ? Middle(getDistPt(0), getDistPt(1)) : QPointF();
-}
+QPointF KjTwoParallels::getLabelRoot() const { return complete() ? Middle(getDistPt(0), getDistPt(1)) : QPointF(); }
 
 QRegion KjTwoParallels::getUpdateRegion(int tolerance) const {
   const int n = int(m_pts.size());
@@ -117,9 +115,7 @@ QRegion KjTwoParallels::getUpdateRegion(int tolerance) const {
   return r;
 }
 
-QList<LabelLine> KjTwoParallels::labelLines() const {
-  return shownLines({{LABELBIT_DISTANCE, LABEL_DISTANCE, 0}});
-}
+QList<LabelLine> KjTwoParallels::labelLines() const { return shownLines({{LABELBIT_DISTANCE, LABEL_DISTANCE, 0}}); }
 
 void KjTwoParallels::paintShapePrivate(QPainter& painter) const {
   for (int i = 0; i + 1 < m_pts.size(); i += 2) line(painter, m_pts[i], m_pts[i + 1]);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "measure/look_hash.h"
+#include "measure/core/look_hash.h"
 #include "measure/shapes/geometry.h"
 
 namespace {
@@ -119,9 +119,10 @@ KjCrossLine::KjCrossLine(eShapeType type, bool horizontal) : KjMeasuredShape(typ
 bool KjCrossLine::isMoved(const QPointF& p) {
   if (m_pts.size() < 2 || !m_visible || m_lock) return false;
   const QPointF p0 = m_pts[0], p1 = m_pts[1];
-  const QRectF band = horizontal_
-                          ? QRectF(p0.x(), p0.y() - kCrossLineHitHalf, p1.x() - p0.x(), p1.y() - p0.y() + 2 * kCrossLineHitHalf)
-                          : QRectF(p0.x() - kCrossLineHitHalf, p0.y(), p1.x() - p0.x() + 2 * kCrossLineHitHalf, p1.y() - p0.y());
+  const QRectF band =
+      horizontal_
+          ? QRectF(p0.x(), p0.y() - kCrossLineHitHalf, p1.x() - p0.x(), p1.y() - p0.y() + 2 * kCrossLineHitHalf)
+          : QRectF(p0.x() - kCrossLineHitHalf, p0.y(), p1.x() - p0.x() + 2 * kCrossLineHitHalf, p1.y() - p0.y());
   return band.normalized().contains(p);
 }
 
