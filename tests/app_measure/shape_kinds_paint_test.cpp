@@ -121,6 +121,28 @@ TEST(KjShapeKindsPaint, TheRightAngleDrawsItsArcInTheUpperRightQuadrant) {
   ExpectRedOnlyIn(image, angle->getLabelUpdateRect());
 }
 
+// Beyond both arrow heads: dashed extensions from the heads to the
+// intersection and the arc between the rays towards the heads, for sloped
+// and for upright lines alike.
+TEST(KjShapeKindsPaint, TheFourPointAngleExtendsBothLinesToTheirIntersection) {
+  FakeMeasureHost host;
+  auto angle = Drawn(SHAPE_ANGLE4PT, {{50, 150}, {100, 150}, {150, 50}, {150, 100}});
+  angle->setShownLabels(0);
+  const QImage image = PaintedAt(*angle);
+  const QPointF x = QPointF(150, 150) + kPaintOffset;
+  EXPECT_GT(Count(image, QRect(int(x.x()) - 45, int(x.y()), 30, 1), Greenish), 5);  // towards p1
+  EXPECT_GT(Count(image, QRect(int(x.x()), int(x.y()) - 45, 1, 30), Greenish), 5);  // towards p3
+  int upperLeft = 0, elsewhere = 0;
+  for (int deg = 10; deg <= 80; deg += 5) {
+    const double rad = deg * M_PI / 180;
+    upperLeft += Near(image, x + 20 * QPointF(-std::cos(rad), -std::sin(rad)), Greenish);
+    elsewhere += Near(image, x + 20 * QPointF(std::cos(rad), -std::sin(rad)), Greenish);
+    elsewhere += Near(image, x + 20 * QPointF(std::cos(rad), std::sin(rad)), Greenish);
+  }
+  EXPECT_GE(upperLeft, 8);
+  EXPECT_EQ(elsewhere, 0);
+}
+
 TEST(KjShapeKindsPaint, TheScaleBarDrawsItsBarTicksAndLabel) {
   FakeMeasureHost host;
   KjScaleBar bar;

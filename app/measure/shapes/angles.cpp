@@ -168,8 +168,10 @@ void Kj4PtAngle::paintShapePrivate(QPainter& painter) const {
     painter.setPen(pen);
     const bool in1 = p0.x() == p1.x() ? Within(x.y(), p0.y(), p1.y()) : Within(x.x(), p0.x(), p1.x());
     const bool in2 = p2.x() == p3.x() ? Within(x.y(), p2.y(), p3.y()) : Within(x.x(), p2.x(), p3.x());
-    const bool far1 = !in1 && std::abs(p0.x() - x.x()) > std::abs(p1.x() - x.x());
-    const bool far2 = !in2 && std::abs(p2.x() - x.x()) > std::abs(p3.x() - x.x());
+    // Whether a line's start is its end farther from the intersection (by
+    // distance, so that an upright line is judged like any other).
+    const bool far1 = !in1 && Distance(p0, x) > Distance(p1, x);
+    const bool far2 = !in2 && Distance(p2, x) > Distance(p3, x);
     if (!in1) line(painter, x, far1 ? p1 : p0);
     if (!in2) line(painter, x, far2 ? p3 : p2);
     if (far1 && !far2)
