@@ -287,6 +287,20 @@ TEST(KjShapeKinds, CirclesMoveByTheirCentreHandleAndResizeByTheOthers) {
   EXPECT_NEAR(labelled->getLabelUpdateRect().height(), 3 * oneLine, 4);
 }
 
+// Circles far larger than the frame are hit on their part in the frame.
+TEST(KjShapeKinds, HugeCirclesAreHitNearTheirLineInTheFrame) {
+  FakeMeasureHost host;  // 1000 x 800
+  ShapePtr big = Built(SHAPE_CIRCLE, {{500, 5400}, {500, 400}});
+  EXPECT_TRUE(big->isMoved({500, 402}));
+  EXPECT_TRUE(big->isMoved({100, 416}));  // 16 below the top at 400 pixels aside
+  EXPECT_FALSE(big->isMoved({500, 420}));
+  ShapePtr flat = Built(SHAPE_CIRCLE3PT, {{100, 300}, {500, 300.2}, {900, 300}});
+  EXPECT_NEAR(flat->getDiameter(), 800000, 1);
+  EXPECT_TRUE(flat->isMoved({500, 303}));
+  EXPECT_TRUE(flat->isMoved({120, 297}));
+  EXPECT_FALSE(flat->isMoved({500, 310}));
+}
+
 TEST(KjShapeKinds, AnglesFindTheirArcsAndIntersections) {
   FakeMeasureHost host;
   ShapePtr four = Built(SHAPE_ANGLE4PT, {{0, 0}, {10, 0}, {30, -10}, {30, -20}});

@@ -92,7 +92,7 @@ double AngleFromCosine(double cosine) {
 
 QRegion RingBand(const QPointF& centre, double radius, int tolerance) {
   if (!std::isfinite(radius) || !std::isfinite(centre.x()) || !std::isfinite(centre.y())) return {};
-  if (radius > kShapeHugeRadius) return HugeRingBand(centre, radius, tolerance);
+  if (radius > kShapeBandScanRadius) return HugeRingBand(centre, radius, tolerance);
   const double t = tolerance;
   const QRect outer =
       QRectF(centre.x() - radius - t, centre.y() - radius - t, 2 * radius + 2 * t, 2 * radius + 2 * t).toAlignedRect();

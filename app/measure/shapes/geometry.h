@@ -16,9 +16,12 @@ constexpr double kShapeTwoPi = 6.2831852;
 // Two x values (or y values) closer than this make a vertical (horizontal)
 // direction; a cross product below it makes three points collinear.
 constexpr double kShapeEpsilon = 1e-6;
-// Circles and arcs of a larger radius are hit and drawn by their part near
-// the frame only (or, for an arc, by its chords): nothing of theirs is
-// built at their own size.
+// A circle of a larger radius gets its hit band from the frame's rows and
+// columns (an elliptic region that large is slow to build, and empty from
+// about 2^16 pixels on).
+constexpr double kShapeBandScanRadius = 4096;
+// Circles of a larger radius are not drawn and arcs are drawn and hit as
+// their chords: nothing of theirs is built at their own size.
 constexpr double kShapeHugeRadius = 1e5;
 
 double Distance(const QPointF& a, const QPointF& b);
@@ -46,8 +49,8 @@ double AngleFromCosine(double cosine);
 // The band within about `tolerance` pixels of the circle of `centre` and
 // `radius`: the ellipse region of the circle's box grown by the tolerance
 // (whole pixels) minus that of the box shrunk by twice the tolerance. A
-// huge circle gives its band inside the frame (or a 4096-pixel square)
-// only.
+// circle above kShapeBandScanRadius gives its band inside the frame (or a
+// 4096-pixel square) only.
 QRegion RingBand(const QPointF& centre, double radius, int tolerance);
 // The frame (or, `elliptic`, the ring) reaching `tolerance` outside and
 // inside the outline of `box`; the whole grown box when it is thin.
