@@ -316,6 +316,8 @@ TEST(KjShapeKinds, AnglesFindTheirArcsAndIntersections) {
   EXPECT_FALSE(As<Kj4PtAngle>(parallel)->intersection(&x));
   EXPECT_NEAR(parallel->getAngle(), 0, 1e-9);
   EXPECT_FALSE(parallel->isMoved({20, 5}));
+  // Meeting 10^10 pixels away counts as parallel.
+  EXPECT_FALSE(As<Kj4PtAngle>(Built(SHAPE_ANGLE4PT, {{0, 0}, {100, 0}, {0, 10}, {100, 10.0000001}}))->intersection(&x));
   QPointF b1, b2;
   As<Kj4PtAngle>(four)->calArrowPt({0, 10}, {0, 0}, b1, b2);  // pointing up
   EXPECT_EQ(b1, QPointF(-5.28, 8));
@@ -552,6 +554,8 @@ TEST(KjShapeKinds, BadPointsGiveFiniteValuesOrNone) {
       {{50, 50}, {50, 50}, {50, 50}, {50, 50}, {50, 50}, {50, 50}, {50, 50}, {50, 50}},
       {{0, 0}, {10, 10}, {20, 20}, {30, 30}, {40, 40}, {50, 50}, {60, 60}, {70, 70}},
       {{0, 0}, {500, 0.001}, {1000, 0}, {0, 10}, {500, 10.001}, {1000, 10}, {0, 20}, {1000, 20}},
+      // Almost straight: centres and meeting points about 10^10 away.
+      {{0, 0}, {500, 1e-5}, {1000, 0}, {0, 10}, {500, 10.00001}, {1000, 10}, {0, 20}, {1000, 20.0000001}},
   };
   for (int t = 0; t <= SHAPE_CROSSVLINE; ++t)
     for (int n = 1; n <= 8; ++n)

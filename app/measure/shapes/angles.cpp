@@ -11,6 +11,7 @@ constexpr double kAngleArcRadius = 20;
 constexpr double kAngleRayLength = 80;
 constexpr double kAngleBarbBack = 8;
 constexpr double kAngleBarbSide = 5.28;
+constexpr double kAngleFarthestMeeting = 1e6;
 
 // The direction of a leg point `p` seen from the vertex `v`, counter-
 // clockwise with screen-up positive, in degrees.
@@ -86,7 +87,9 @@ bool Kj4PtAngle::intersection(QPointF* x) const {
   const double c1 = p0.x() * p1.y() - p0.y() * p1.x(), c2 = p2.x() * p3.y() - p2.y() * p3.x();
   const QPointF r(((c1) * (p2.x() - p3.x()) - (p0.x() - p1.x()) * c2) / d,
                   ((c1) * (p2.y() - p3.y()) - (p0.y() - p1.y()) * c2) / d);
-  if (r.isNull() || !std::isfinite(r.x()) || !std::isfinite(r.y())) return false;
+  // Lines meeting farther away than this are as good as parallel.
+  if (r.isNull() || !(std::abs(r.x()) <= kAngleFarthestMeeting) || !(std::abs(r.y()) <= kAngleFarthestMeeting))
+    return false;
   *x = r;
   return true;
 }

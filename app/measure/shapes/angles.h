@@ -34,8 +34,9 @@ class Kj4PtAngle : public KjMeasuredShape {
   // dashed ray of 80 towards `a` (rayToA) or `b` (rayToB).
   void drawAuxLine(const QPointF& x, const QPointF& a, const QPointF& b, QPainter& painter, bool rayToA,
                    bool rayToB) const;
-  // The intersection of the two lines; false for parallel lines (and for
-  // one at (0, 0), which counts as none).
+  // The intersection of the two lines; false for parallel lines, for lines
+  // meeting more than 10^6 pixels away, and for a meeting at (0, 0), which
+  // counts as none.
   bool intersection(QPointF* x) const;
 
  protected:

@@ -135,7 +135,8 @@ QRegion Kj3PtTwoCircles::getUpdateRegion(int tolerance) const {
   QRegion r;
   if (m_pts.size() >= 3 && radius1() > 0) r += RingBand(getDistPt(0), radius1(), tolerance);
   if (complete() && radius2() > 0) r += RingBand(getDistPt(1), radius2(), tolerance);
-  if (complete()) r += lineRegion(getDistPt(0), getDistPt(1), tolerance);
+  QPointF c1 = getDistPt(0), c2 = getDistPt(1);
+  if (complete() && ClipToFrame(&c1, &c2)) r += lineRegion(c1, c2, tolerance);
   return r;
 }
 
@@ -148,7 +149,8 @@ QList<LabelLine> Kj3PtTwoCircles::labelLines() const {
 void Kj3PtTwoCircles::paintShapePrivate(QPainter& painter) const {
   if (m_pts.size() >= 3 && radius1() > 0) DrawCircle(painter, getDistPt(0), radius1());
   if (!complete()) return;
-  if (m_distPts.size() == 2) dashedLine(painter, m_distPts[0], m_distPts[1]);
+  QPointF c1 = getDistPt(0), c2 = getDistPt(1);
+  if (m_distPts.size() == 2 && ClipToFrame(&c1, &c2)) dashedLine(painter, c1, c2);
   if (radius2() > 0) DrawCircle(painter, getDistPt(1), radius2());
   paintLabels(painter);
 }

@@ -12,6 +12,7 @@ namespace {
 // The side of the square a huge circle's band is built in when no frame
 // is known.
 constexpr double kGeometryDefaultWindow = 4096;
+constexpr double kGeometryClipMargin = 64;
 
 QRegion UniteAll(const QVector<QRect>& rects, int lo, int hi) {
   if (hi - lo == 1) return QRegion(rects[lo]);
@@ -110,6 +111,31 @@ QRegion BoxBand(const QRectF& box, int tolerance, bool elliptic) {
   QRegion band(outer, kind);
   if (inner.width() > 0 && inner.height() > 0) band -= QRegion(inner, kind);
   return band;
+}
+
+bool ClipToFrame(QPointF* a, QPointF* b) {
+  const double w = KjShape::m_fW > 0 ? KjShape::m_fW : kGeometryDefaultWindow;
+  const double h = KjShape::m_fH > 0 ? KjShape::m_fH : kGeometryDefaultWindow;
+  const double lo[2] = {-kGeometryClipMargin, -kGeometryClipMargin};
+  const double hi[2] = {w + kGeometryClipMargin, h + kGeometryClipMargin};
+  const double p0[2] = {a->x(), a->y()}, d[2] = {b->x() - a->x(), b->y() - a->y()};
+  double t0 = 0, t1 = 1;
+  for (int k = 0; k < 2; ++k) {
+    if (!std::isfinite(p0[k]) || !std::isfinite(d[k])) return false;
+    if (d[k] == 0) {
+      if (p0[k] < lo[k] || p0[k] > hi[k]) return false;
+      continue;
+    }
+    double ta = (lo[k] - p0[k]) / d[k], tb = (hi[k] - p0[k]) / d[k];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  const QPointF start = *a;
+  *a = start + t0 * (*b - start);
+  *b = start + t1 * (*b - start);
+  return true;
 }
 
 QList<QPointF> BoxHandlePoints(const QPointF& p0, const QPointF& p1) {

@@ -55,6 +55,12 @@ QRegion RingBand(const QPointF& centre, double radius, int tolerance);
 // The frame (or, `elliptic`, the ring) reaching `tolerance` outside and
 // inside the outline of `box`; the whole grown box when it is thin.
 QRegion BoxBand(const QRectF& box, int tolerance, bool elliptic);
+// Cuts the segment a-b to the frame grown by 64 pixels (a 4096-pixel square
+// without a frame); false when nothing of it lies there. For segments to
+// derived points that may lie very far away (the centre of an almost
+// straight circle).
+bool ClipToFrame(QPointF* a, QPointF* b);
+
 // The eight handle points of a box spanned by p0 and p1: p0, the left
 // middle, the lower-left, the top middle, the bottom middle, the upper
 // right, the right middle, p1 (left, top, ... as drawn from p0 to p1).
