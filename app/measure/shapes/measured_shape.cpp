@@ -1,5 +1,14 @@
 #include "measure/shapes/measured_shape.h"
 
+#include <cmath>
+
+namespace {
+// Labels stand above a root at most this far from the image origin (the
+// root of an almost straight circle pair lies about as far away as its
+// centres).
+constexpr double kFarthestLabelRoot = 1e6;
+}  // namespace
+
 KjMeasuredShape::KjMeasuredShape(eShapeType type, int completeCount, tagShapeLabel supported, tagShapeLabel shown)
     : KjShape(type), completeCount_(completeCount) {
   m_supportedLabels = supported;
@@ -41,8 +50,13 @@ QList<LabelLine> KjMeasuredShape::shownLines(std::initializer_list<LabelRow> row
   return lines;
 }
 
+bool KjMeasuredShape::labelRootNear() const {
+  const QPointF root = getLabelRoot();
+  return std::abs(root.x()) <= kFarthestLabelRoot && std::abs(root.y()) <= kFarthestLabelRoot;
+}
+
 QRectF KjMeasuredShape::getLabelUpdateRect() const {
-  if (!ready()) return {};
+  if (!ready() || !labelRootNear()) return {};
   QList<QString> texts;
   for (const LabelLine& l : labelLines()) texts.append(getLabelText(l.label, l.index));
   return labelUpdateRect(texts);
@@ -50,6 +64,7 @@ QRectF KjMeasuredShape::getLabelUpdateRect() const {
 
 void KjMeasuredShape::paintLabels(QPainter& painter) const {
   painter.setRenderHint(QPainter::Antialiasing, false);
+  if (!labelRootNear()) return;
   const QList<LabelLine> lines = labelLines();
   for (int i = 0; i < lines.size(); ++i) paintLabel(painter, lines[i].label, lines[i].index, i);
 }

@@ -44,7 +44,10 @@ class KjMeasuredShape : public KjShape {
   QList<LabelLine> shownLines(std::initializer_list<LabelRow> rows) const;
   // The value a label shows (0 for the position).
   double labelMetric(eLabel label, int index) const;
-  // Antialiasing off, then every label line in red.
+  // Whether the label root lies within 10^6 pixels of the image origin;
+  // a shape whose root lies farther has no labels on the image.
+  bool labelRootNear() const;
+  // Antialiasing off, then every label line in red (none for a far root).
   void paintLabels(QPainter& painter) const;
   // A line in a dashed copy of the current pen (the painter is restored).
   void dashedLine(QPainter& painter, const QPointF& a, const QPointF& b) const;
