@@ -10,6 +10,7 @@
 #include "measure/host_access.h"
 #include "measure/look_hash.h"
 #include "measure/shape_factory.h"
+#include "measure/shapes/scale_shapes.h"
 
 KjMeasureManager::KjMeasureManager() : m_undoStack(new QUndoStack(this)) {
   qRegisterMetaType<eMMsg>("eMMsg");
@@ -182,6 +183,15 @@ void KjMeasureManager::enableCalibration(bool on) {
   m_calibShape->setPt(0, QPointF(c.x() - d, c.y()));
   m_calibShape->setPt(1, QPointF(c.x() + d, c.y()));
   focusShape(m_calibShape);
+}
+
+void KjMeasureManager::setScaleBar(double length, eUnit unit) {
+  const MeasureHost* host = CurrentMeasureHost();
+  const double ratio = px2UnitRatio(host ? host->getResolution() : 0, unit);
+  auto* bar = new KjScaleBar;
+  bar->setBarLength(length / ratio);
+  bar->setPt(0, QPointF(KjShape::m_fW / 2, KjShape::m_fH / 2));
+  push(new AddShapeCommand(this, bar));
 }
 
 void KjMeasureManager::paint(QPainter& painter) {

@@ -88,6 +88,9 @@ class KjMeasureManager : public QObject {
   // reaching 30 % of the visible width to each side (when the factory makes
   // its class).
   void enableCalibration(bool on);
+  // A scale bar covering `length` in `unit` at the current calibration,
+  // at the frame's centre (one undo step).
+  void setScaleBar(double length, eUnit unit);
 
   // Takes `shapes` (owned from now on) as the whole list; not undoable.
   void addExifShapes(const QList<KjShape*>& shapes);
@@ -130,6 +133,9 @@ class KjMeasureManager : public QObject {
   void pressSelect(QMouseEvent* event, const QPointF& p);
   void pressDraw(const QPointF& p);
   void pressRight();
+  // The text of a new text box: accepted, it goes with the box's add step;
+  // rejected, that step is undone.
+  void askText(KjShape* shape);
   void backToSelect();
   void setMeasureCursor(const QPointF& p);
   int getCursor(KjShape* shape, const QPointF& p) const;

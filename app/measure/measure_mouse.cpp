@@ -1,9 +1,11 @@
 // KjMeasureManager: drawing, selecting and dragging with the mouse, the
 // cursor choice and the arrow-key moves.
+#include <QApplication>
 #include <QMouseEvent>
 #include <QUndoStack>
 
 #include "measure/commands.h"
+#include "measure/dialogs/text_edit_dialog.h"
 #include "measure/measure_manager.h"
 #include "measure/shape_factory.h"
 
@@ -117,6 +119,20 @@ void KjMeasureManager::pressDraw(const QPointF& p) {
   if (!open && m_ptCount == points) {
     m_drawState = 0;
     m_ptCount = 0;
+    if (type == SHAPE_TEXT) askText(m_curShape);
+  }
+}
+
+void KjMeasureManager::askText(KjShape* shape) {
+  TextEditDialog dialog(QString(), QApplication::activeWindow());
+  if (dialog.exec() != QDialog::Accepted) {
+    // The new box goes again; its step stays on the stack, undone.
+    if (m_undoStack) m_undoStack->undo();
+    return;
+  }
+  if (dialog.getTextString() != shape->getText()) {
+    shape->setText(dialog.getTextString());
+    emit postMeasureMsg(MMSG_UPDATE, -1, -1);
   }
 }
 

@@ -1,6 +1,6 @@
 // KjShapeFactory: a new, empty shape of the concrete class of a type code
-// (owned by the caller), or a deep copy of a shape by its type. The
-// straight lines (types 3 to 6) are made here; every other type gives null.
+// 0 to 26 (owned by the caller), or a deep copy of a shape by its type;
+// null for any other value.
 #pragma once
 
 #include "measure/shape.h"

@@ -138,8 +138,8 @@ TEST(KjMeasureManager, RightClicksCancelTheShapeOrReturnToSelect) {
   Click(m, {30, 30}, Qt::RightButton);
   EXPECT_EQ(m.measureMode(), MM_SELECT);
   EXPECT_EQ(log.take(), (std::vector<Msg>{{3, -1, -1}}));
-  // Tools without a shape class and the unused values draw nothing.
-  for (eMMode mode : {MM_RECT, MM_POLYGON, MM_POINT, MM_NONE, eMMode(23)}) {
+  // The values without a tool draw nothing.
+  for (eMMode mode : {MM_NONE, eMMode(23), eMMode(24), eMMode(27)}) {
     m.setMeasureMode(mode);
     Click(m, {50, 50});
     EXPECT_TRUE(m.getShapeListRef().isEmpty()) << mode;

@@ -14,11 +14,16 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <QUndoStack>
 
 #include "app_road/road_fixture.h"
 #include "base/map_loader.h"
 #include "base/settings.h"
+#include "measure/dialogs/text_edit_dialog.h"
 #include "measure/measure_manager.h"
 #include "panels/capture/capture_panel.h"
 #include "panels/sharp/flip_panel.h"
@@ -33,12 +38,14 @@ class MeasureRoad : public SimRoad {
   void SetUp() override {
     cfgWrite("Brisomat KV8000", "PreviewResolution", 2);  // 800 x 600
     {
-      // The lines two image pixels wide in a colour of their own.
+      // Every kind two image pixels wide in a colour of its own.
       auto settings = OpenAppSettings();
       settings->beginWriteArray(QStringLiteral("Default_Property"), 25);
-      settings->setArrayIndex(SHAPE_ARBLINE);
-      settings->setValue(QStringLiteral("DefaultColor"), kRoadLineColour.name());
-      settings->setValue(QStringLiteral("DefaultWidth"), 2);
+      for (int type = 0; type < 25; ++type) {
+        settings->setArrayIndex(type);
+        settings->setValue(QStringLiteral("DefaultColor"), kRoadLineColour.name());
+        settings->setValue(QStringLiteral("DefaultWidth"), 2);
+      }
       settings->endArray();
     }
     SimRoad::SetUp();
@@ -149,6 +156,106 @@ TEST_F(MeasureRoad, ALineOnTheLiveViewMeasuresUndoesDragsFlipsAndGoesWithTheStil
   EXPECT_TRUE(view->getMManager()->getShapeListRef().isEmpty());
   EXPECT_EQ(view->getMManager()->undoStack()->count(), 0);
   EXPECT_EQ(still->getMManager()->getShapeListRef().size(), 1);  // the still keeps its own
+}
+
+// The tools of the tool bar (their codes) with the clicks that draw their
+// shapes, in a cell of 130 x 120 image pixels.
+struct RoadToolRow {
+  int code;
+  eShapeType type;
+  QList<QPoint> clicks;
+};
+const RoadToolRow kRoadTools[] = {
+    {1, SHAPE_POINT, {{65, 65}}},
+    {2, SHAPE_ANGLE, {{30, 30}, {30, 100}, {110, 100}}},
+    {3, SHAPE_ANGLE4PT, {{20, 100}, {70, 100}, {100, 30}, {100, 60}}},
+    {4, SHAPE_ARROW, {{20, 100}, {110, 30}}},
+    {5, SHAPE_ARBLINE, {{20, 30}, {110, 100}}},
+    {6, SHAPE_HLINE, {{20, 60}, {110, 60}}},
+    {7, SHAPE_VLINE, {{65, 20}, {65, 100}}},
+    {8, SHAPE_PARALLEL, {{20, 40}, {110, 40}, {20, 90}, {110, 90}}},
+    {9, SHAPE_TWOPARALLELS, {{20, 25}, {110, 25}, {20, 45}, {110, 45}, {20, 80}, {110, 80}, {20, 100}, {110, 100}}},
+    {10, SHAPE_VERTICAL, {{20, 40}, {110, 40}, {65, 100}}},
+    {11, SHAPE_VERTICAL4PT, {{20, 40}, {110, 40}, {65, 50}, {65, 100}}},
+    {12, SHAPE_ARC, {{20, 90}, {65, 40}, {110, 90}}},
+    {13, SHAPE_CURVE, {{20, 60}, {40, 40}, {60, 80}, {80, 40}, {100, 80}}},
+    {14, SHAPE_RECT, {{20, 30}, {110, 100}}},
+    {15, SHAPE_ELLIPSE, {{20, 30}, {110, 100}}},
+    {16, SHAPE_CIRCLE, {{65, 65}, {105, 65}}},
+    {17, SHAPE_CIRCLE2PT, {{25, 65}, {105, 65}}},
+    {18, SHAPE_CIRCLE3PT, {{25, 65}, {65, 25}, {105, 65}}},
+    {19, SHAPE_TWOCIRCLES, {{35, 65}, {55, 65}, {90, 65}, {110, 65}}},
+    {20, SHAPE_TWOCIRCLES3PT, {{15, 65}, {35, 45}, {55, 65}, {75, 65}, {95, 45}, {115, 65}}},
+    {21, SHAPE_ANNULUS, {{65, 65}, {105, 65}, {90, 65}}},
+    {22, SHAPE_POLYGON, {{20, 100}, {65, 30}, {110, 100}}},
+    {23, SHAPE_TEXT, {{20, 40}, {110, 90}}},
+};
+
+TEST_F(MeasureRoad, EveryToolDrawsItsShapeOnTheLiveView) {
+  ASSERT_NE(OpenListed(), nullptr);
+  auto* view = qobject_cast<KjVideoView*>(window_->videoView());
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->image().size(), QSize(800, 600));
+  view->setScale(1.0);
+  QCoreApplication::processEvents();
+  QWidget* canvas = view->widget();
+  KjMeasureManager* manager = view->getMManager();
+  const QString note = QStringLiteral("Specimen A");
+
+  for (int i = 0; i < int(std::size(kRoadTools)); ++i) {
+    const RoadToolRow& tool = kRoadTools[i];
+    SCOPED_TRACE(tool.code);
+    const QPoint cell(10 + (i % 6) * 130, 10 + (i / 6) * 120);
+    window_->onShapeClicked(tool.code);
+    if (tool.type == SHAPE_CURVE) {
+      QTest::mousePress(canvas, Qt::LeftButton, {}, cell + tool.clicks.first());
+      for (const QPoint& p : tool.clicks.mid(1)) MoveMouse(canvas, cell + p, Qt::LeftButton);
+      QTest::mouseRelease(canvas, Qt::LeftButton, {}, cell + tool.clicks.last());
+    } else {
+      for (int k = 0; k < tool.clicks.size(); ++k) {
+        if (tool.type == SHAPE_TEXT && k == 1) {
+          QTimer::singleShot(0, [note] {
+            auto* dialog = qobject_cast<TextEditDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            dialog->textEdit->setPlainText(note);
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+              if (b->text() == MapLoader::value("ids_ok")) QTest::mouseClick(b, Qt::LeftButton);
+          });
+        }
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, cell + tool.clicks[k]);
+      }
+      if (tool.type == SHAPE_POLYGON) QTest::mouseClick(canvas, Qt::RightButton, {}, cell + tool.clicks.last());
+    }
+    ASSERT_EQ(manager->getShapeListRef().size(), i + 1);
+    KjShape* shape = manager->getShapeListRef().last();
+    EXPECT_EQ(shape->type(), tool.type);
+    EXPECT_EQ(shape->ptCount(), tool.clicks.size());
+    EXPECT_EQ(shape->getPt(0), QPointF(cell + tool.clicks.first()));
+    EXPECT_EQ(shape->color(), kRoadLineColour);
+    if (tool.type == SHAPE_TEXT) EXPECT_EQ(shape->getText(), note);
+  }
+  window_->onShapeClicked(0);
+  manager->setCurShape(nullptr);
+
+  // Each shape's own pixels lie in its cell.
+  const QImage shot = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shot.size(), QSize(800, 600));
+  for (int i = 0; i < int(std::size(kRoadTools)); ++i) {
+    SCOPED_TRACE(kRoadTools[i].code);
+    const QRect cell(10 + (i % 6) * 130, 10 + (i / 6) * 120, 130, 120);
+    int own = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) own += shot.pixelColor(x, y) == kRoadLineColour;
+    EXPECT_GT(own, 20);
+  }
+
+  // The scale bar and the calibration line join them for the picture.
+  manager->setScaleBar(100, UNIT_PX);
+  EXPECT_EQ(manager->getShapeListRef().last()->getDrawRect(), QRectF(350, 288, 100, 24));
+  manager->enableCalibration(true);
+  manager->setCurShape(nullptr);
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral(APP_SCREENSHOT_DIR)));
+  EXPECT_TRUE(canvas->grab().save(QStringLiteral(APP_SCREENSHOT_DIR "/all-shapes.png")));
 }
 
 }  // namespace

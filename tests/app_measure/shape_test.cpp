@@ -323,7 +323,8 @@ TEST(KjLines, AnIncompleteLineMeasuresNothing) {
     line->setPt(1, {40 + 30, 40 + 40});
     if (type == SHAPE_ARBLINE || type == SHAPE_ARROW) EXPECT_DOUBLE_EQ(line->getLength(), 50);
   }
-  EXPECT_EQ(KjShapeFactory::createShape(SHAPE_RECT), nullptr);
+  EXPECT_EQ(KjShapeFactory::createShape(eShapeType(-1)), nullptr);
+  EXPECT_EQ(KjShapeFactory::createShape(eShapeType(27)), nullptr);
   EXPECT_EQ(KjShapeFactory::createShape(eShapeType(99)), nullptr);
 }
 

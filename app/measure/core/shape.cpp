@@ -1,4 +1,4 @@
-#include "measure/shape.h"
+#include "measure/core/shape.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "measure/host_access.h"
-#include "measure/look_hash.h"
+#include "measure/core/host_access.h"
+#include "measure/core/look_hash.h"
 
 double KjShape::m_fW = 0;
 double KjShape::m_fH = 0;

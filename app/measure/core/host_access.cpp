@@ -1,4 +1,4 @@
-#include "measure/host_access.h"
+#include "measure/core/host_access.h"
 
 #include <algorithm>
 #include <cmath>

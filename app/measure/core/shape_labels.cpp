@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "base/map_loader.h"
-#include "measure/host_access.h"
-#include "measure/shape.h"
+#include "measure/core/host_access.h"
+#include "measure/core/shape.h"
 
 namespace {
 

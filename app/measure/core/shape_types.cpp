@@ -1,4 +1,4 @@
-#include "measure/shape_types.h"
+#include "measure/core/shape_types.h"
 
 #include <iterator>
 
