@@ -83,7 +83,6 @@ add_executable(app_road_tests ${CMAKE_CURRENT_SOURCE_DIR}/app_road/road_test.cpp
                               ${CMAKE_CURRENT_SOURCE_DIR}/app_road/look_road_test.cpp
                               ${CMAKE_CURRENT_SOURCE_DIR}/app_road/data_road_test.cpp
                               ${CMAKE_CURRENT_SOURCE_DIR}/app_road/trigger_road_test.cpp
-
                               ${CMAKE_CURRENT_SOURCE_DIR}/app_road/accessory_road_test.cpp)
 set_target_properties(app_road_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(app_road_tests PRIVATE brisomatlite_test_main brisomatcam_usb_sim)
