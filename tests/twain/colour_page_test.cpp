@@ -568,6 +568,9 @@ TEST(Child, DISABLED_RatePages) {
   ASSERT_NE(hz, nullptr);
   HWND exposure = s.Page(L"IDD_EXPOSURE");
   ASSERT_NE(exposure, nullptr);
+  // Auto exposure off, so that the time read back is the one the page was shown.
+  ASSERT_GE(s.cam->put_AutoExpoEnable(0), 0);
+  s.Pump();
   // Each button writes its light-frequency code; the exposure page then
   // shows the camera's real exposure time; reason 7 checks the camera's.
   const struct { int button, code; } rows[] = {{1043, 1}, {1044, 0}, {1042, 2}, {1043, 1}};
