@@ -48,8 +48,6 @@ HWND ActAs(PagesHost& s, int kind, const wchar_t* idd) {
   return page;
 }
 
-bool Checked(HWND page, int id) { return ::IsDlgButtonChecked(page, id) == BST_CHECKED; }
-
 int Option(ICam* cam, unsigned option) {
   int v = -1;
   EXPECT_GE(cam->get_Option(option, &v), 0) << option;

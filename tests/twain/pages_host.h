@@ -85,6 +85,7 @@ inline void Slide(HWND page, int id, int p) {
 inline int Pos(HWND page, int id) { return static_cast<int>(::SendDlgItemMessageW(page, id, TBM_GETPOS, 0, 0)); }
 inline int Max(HWND page, int id) { return static_cast<int>(::SendDlgItemMessageW(page, id, TBM_GETRANGEMAX, 0, 0)); }
 inline bool Enabled(HWND page, int id) { return ::IsWindowEnabled(::GetDlgItem(page, id)) != 0; }
+inline bool Checked(HWND page, int id) { return ::IsDlgButtonChecked(page, id) == BST_CHECKED; }
 inline void Click(PagesHost& s, HWND page, int id) {
   ::SendMessageW(::GetDlgItem(page, id), BM_CLICK, 0, 0);
   s.Pump();
