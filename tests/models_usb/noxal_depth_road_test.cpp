@@ -50,9 +50,8 @@ class NoxalDepthRoad : public ::testing::TestWithParam<DepthCase> {
     if (GetParam().output == kRawOutput) return test::CheckRawFrame(road, pixels.data(), kDepthW, kDepthH, counter);
     const test::OutputForm form = test::FormOf(GetParam().output);
     const size_t stride = test::PaddedRowBytes(kDepthW, form.channels, form.bytesPerSample);
-    return test::CheckProcessedFrame(road, test::DeliveredFrame{pixels.data(), kDepthW, kDepthH, stride,
-                                                                GetParam().output},
-                                     counter);
+    return test::CheckProcessedFrame(
+        road, test::DeliveredFrame{pixels.data(), kDepthW, kDepthH, stride, GetParam().output}, counter);
   }
   // `n` frames, each the reference of `road`, their counters rising.
   void PullRun(const test::RoadScene& road, unsigned n) {
