@@ -24,6 +24,7 @@
 #include "pages/page_choice.h"
 #include "pages_host.h"
 #include "child_process.h"
+#include "support/deepened_scene.h"
 #include "support/scene_checks.h"
 #include "support/sim_models.h"
 #include "support/tone_reference.h"
@@ -47,7 +48,6 @@ HWND ActAs(PagesHost& s, int kind, const wchar_t* idd) {
   Reason(page, 5);
   return page;
 }
-
 
 int Option(ICam* cam, unsigned option) {
   int v = -1;
@@ -84,10 +84,12 @@ void ExpectDepth(PagesHost& s, bool deep) {
   EXPECT_EQ(Max(bb, 1077), deep ? 4095 : 255) << "the black-balance slider follows reason 16";
 }
 
-// The scene CNOXAL01 films at a sample depth, as the source delivers it.
+// The scene CNOXAL01 films at a sample depth, as the source delivers it: the
+// runner's 8-bit scene, its samples shifted up in a deeper format.
 RoadScene NoxalScene(unsigned depth) {
   RoadScene road;
-  road.scene = std::make_shared<usbsim::SimScene>(RowOf(FindModelByPid(0x124F))->bayer, depth);
+  road.scene = std::make_shared<usbsim::SimScene>(RowOf(FindModelByPid(0x124F))->bayer, 8);
+  if (depth > 8) road.scene = std::make_shared<DeepenedScene>(road.scene, depth);
   road.look = DefaultLook(*RowOf(FindModelByPid(0x124F)));
   return road;
 }
@@ -158,13 +160,19 @@ TEST(Child, DISABLED_FormatPages) {
   Click(s, page, 1002);
   EXPECT_EQ(Option(s.cam, 0x06), 1);
   ExpectDepth(s, true);
-  // Frames keep coming after the camera's restart in the deeper format.
+  // Frames keep coming after the camera's restart in the deeper format, and
+  // the first later one shows the scene.
   const RoadScene deepScene = NoxalScene(12);
   const std::optional<uint32_t> before = Counter(deepScene, Delivered(s));
+  std::string deepCheck = "no later frame";
   EXPECT_TRUE(s.Until([&] {
-    const std::optional<uint32_t> now = Counter(deepScene, Delivered(s));
-    return now && (!before || *now > *before);
+    const Frame f = Delivered(s);
+    const std::optional<uint32_t> now = Counter(deepScene, f);
+    if (!now || (before && *now <= *before)) return false;
+    deepCheck = SceneCheck(deepScene, f);
+    return true;
   }));
+  EXPECT_EQ(deepCheck, "");
   Click(s, page, 1003);
   EXPECT_EQ(Option(s.cam, 0x06), 0);
   ExpectDepth(s, false);

@@ -28,7 +28,6 @@ constexpr unsigned kDenoiseOption = BRISOMATCAM_OPTION_DENOISE;
 constexpr unsigned kDefectOption = BRISOMATCAM_OPTION_DYNAMIC_DEFECT;
 constexpr unsigned kGainOption = BRISOMATCAM_OPTION_CG;
 
-
 void CheckDenoise(PagesHost& s) {
   HWND nr = s.Page(L"IDD_NR");
   ASSERT_NE(nr, nullptr) << "a camera with denoise shows the section";
