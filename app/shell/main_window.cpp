@@ -94,6 +94,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   loadDefaultProperties();
   buildDocks();
+  buildMeasureTools();
   buildStatusBar();
   SetShellHost(this);
   SetMeasureHost(this);
@@ -299,6 +300,7 @@ bool MainWindow::addViewTab(KjView* view, const QString& requested, int width, i
     if (view == currentView()) updateStatusBar();
   });
   connect(view, &KjView::canUndoChanged, this, &MainWindow::onCanUndoChanged);
+  connectMeasureView(view);
   if (makeCurrent) tabs_->setCurrentIndex(index);
   updateStatusBar();
   return true;
