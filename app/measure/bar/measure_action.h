@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QIcon>
 #include <QList>
+#include <QMetaType>
 
 class QActionGroup;
 class QMenu;
@@ -67,3 +68,5 @@ class KjAction : public QAction {
   QMenu* menu_ = nullptr;
   QActionGroup* group_ = nullptr;
 };
+
+Q_DECLARE_METATYPE(eActType)
