@@ -39,12 +39,24 @@ QList<tagShapeItem> Records() {
 
 // The texts a row shows, column by column.
 QStringList RowTexts(const tagShapeItem& item) {
-  return {QStringLiteral("1"),         QStringLiteral("0"),         typeToString(eShapeType(item.type)),
-          item.name,                   QStringLiteral("Length"),    QStringLiteral("--"),
-          point2String(item.center),   point2String(item.start),    point2String(item.end),
-          QStringLiteral("--"),        QStringLiteral("--"),        QStringLiteral("--"),
-          item.length,                 QStringLiteral("--"),        QStringLiteral("--"),
-          QStringLiteral("--"),        QString::number(item.lineWidth), item.color.name(),
+  return {QStringLiteral("1"),
+          QStringLiteral("0"),
+          typeToString(eShapeType(item.type)),
+          item.name,
+          QStringLiteral("Length"),
+          QStringLiteral("--"),
+          point2String(item.center),
+          point2String(item.start),
+          point2String(item.end),
+          QStringLiteral("--"),
+          QStringLiteral("--"),
+          QStringLiteral("--"),
+          item.length,
+          QStringLiteral("--"),
+          QStringLiteral("--"),
+          QStringLiteral("--"),
+          QString::number(item.lineWidth),
+          item.color.name(),
           QStringLiteral("0")};
 }
 
@@ -52,12 +64,26 @@ void OpenIntoMeasureTable(benchmark::State& state) {
   const QList<tagShapeItem> records = Records();
   for (auto _ : state) {
     KjMeasureInfo info;
-    for (const tagShapeItem& item : records) info.addShapeItem(item);
+    info.addShapeItems(records);
+    QCoreApplication::processEvents();  // what the adds left for the event loop
     benchmark::DoNotOptimize(info.table()->rowCount());
   }
   state.counters["shapes/s"] = benchmark::Counter(kShapes, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(OpenIntoMeasureTable)->Unit(benchmark::kMillisecond);
+
+// The same shapes added one by one, as they are drawn.
+void AddOneByOne(benchmark::State& state) {
+  const QList<tagShapeItem> records = Records();
+  for (auto _ : state) {
+    KjMeasureInfo info;
+    for (const tagShapeItem& item : records) info.addShapeItem(item);
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(info.table()->rowCount());
+  }
+  state.counters["shapes/s"] = benchmark::Counter(kShapes, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(AddOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void FillPlainTable(benchmark::State& state) {
   const QList<tagShapeItem> records = Records();
@@ -73,6 +99,7 @@ void FillPlainTable(benchmark::State& state) {
         table.setItem(row, column, new QTableWidgetItem(texts[column]));
       table.resizeRowToContents(row);
     }
+    QCoreApplication::processEvents();
     benchmark::DoNotOptimize(table.rowCount());
   }
   state.counters["shapes/s"] = benchmark::Counter(kShapes, benchmark::Counter::kIsIterationInvariantRate);

@@ -296,7 +296,7 @@ void MainWindow::resetMeasureStatus() {
     manager->setMeasureMode(MM_SELECT);
     QList<tagShapeItem> items;
     manager->getShapeItemList(items);
-    for (const tagShapeItem& item : items) measureInfo_->addShapeItem(item);
+    measureInfo_->addShapeItems(items);
   }
   measureBar_->setEnable(!measureInfo_->shapeItems().isEmpty());
 }
@@ -310,8 +310,8 @@ void MainWindow::onDeleteAllClicked() {
 }
 
 void MainWindow::onExportClicked() {
-  const QString path = QFileDialog::getSaveFileName(this, MapLoader::value("ids_exportcsv"), QString(),
-                                                    QStringLiteral("*.csv"));
+  const QString path =
+      QFileDialog::getSaveFileName(this, MapLoader::value("ids_exportcsv"), QString(), QStringLiteral("*.csv"));
   if (!path.isEmpty()) exportMeasureCsv(path);
 }
 

@@ -68,7 +68,9 @@ TEST(MeasureBar, LayerSwitchTogglesWithItsTipAndOnlyTheClickEmits) {
 TEST(MeasureBar, BoxesCutTheirIndexAndTheRefillKeepsTheEntry) {
   KjMeasureBar bar;
   QSignalSpy magnify(&bar, &KjMeasureBar::curMagnifyChanged);
-  bar.addCalibrations({{QStringLiteral("4x"), 1e5, 3}, {QStringLiteral("10x"), 2.5e5, 3}, {QStringLiteral("40x"), 1e6, 2},
+  bar.addCalibrations({{QStringLiteral("4x"), 1e5, 3},
+                       {QStringLiteral("10x"), 2.5e5, 3},
+                       {QStringLiteral("40x"), 1e6, 2},
                        {QStringLiteral("100x"), 2.5e6, 2}});
   bar.setMagnifyIndex(4);
   EXPECT_EQ(bar.magnifyBox()->currentText(), QStringLiteral("100x"));

@@ -39,8 +39,8 @@ TEST(MeasureItems, EachTypeKeepsItsOwnContentAndReportsProgrammaticChangesOfQtEd
     eItemType kind;
     bool signalsOnSet;
   } const kCases[] = {
-      {ITEM_VISIBLE, false}, {ITEM_LOCK, false},   {ITEM_LABEL, true},   {ITEM_PENWIDTH, true}, {ITEM_PENCOLOR, true},
-      {ITEM_PENSTYLE, true}, {ITEM_STRING, false}, {ITEM_TEXT, false},   {ITEM_NUMBER, false},  {ITEM_POINT, false},
+      {ITEM_VISIBLE, false}, {ITEM_LOCK, false},   {ITEM_LABEL, true}, {ITEM_PENWIDTH, true}, {ITEM_PENCOLOR, true},
+      {ITEM_PENSTYLE, true}, {ITEM_STRING, false}, {ITEM_TEXT, false}, {ITEM_NUMBER, false},  {ITEM_POINT, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(int(c.kind));

@@ -180,10 +180,10 @@ TEST_F(MeasureWindow, TableSelectionsReachTheViewAndEscapeClearsIt) {
 }
 
 TEST_F(MeasureWindow, BarCodesSetTheToolsAndTheLayerSwitchIsStored) {
-  const eMMode kModes[] = {MM_SELECT,   MM_POINT,        MM_ANGLE,     MM_ANGLE4PT,    MM_ARROW,         MM_LINE,
-                           MM_HLINE,    MM_VLINE,        MM_PARALLEL,  MM_TWOPARALLELS, MM_VERTICAL,     MM_VERTICAL4PT,
-                           MM_ARC,      MM_CURVE,        MM_RECT,      MM_ELLIPSE,     MM_CIRCLE,        MM_CIRCLE2PT,
-                           MM_CIRCLE3PT, MM_TWOCIRCLES,  MM_TWOCIRCLES3PT, MM_ANNULUS,   MM_POLYGON,       MM_TEXT};
+  const eMMode kModes[] = {MM_SELECT,    MM_POINT,      MM_ANGLE,         MM_ANGLE4PT,     MM_ARROW,    MM_LINE,
+                           MM_HLINE,     MM_VLINE,      MM_PARALLEL,      MM_TWOPARALLELS, MM_VERTICAL, MM_VERTICAL4PT,
+                           MM_ARC,       MM_CURVE,      MM_RECT,          MM_ELLIPSE,      MM_CIRCLE,   MM_CIRCLE2PT,
+                           MM_CIRCLE3PT, MM_TWOCIRCLES, MM_TWOCIRCLES3PT, MM_ANNULUS,      MM_POLYGON,  MM_TEXT};
   KjMeasureBar* bar = window_->measureBar();
   for (int code = 0; code < 24; ++code) {
     emit bar->clicked(eActType(code));
@@ -257,12 +257,13 @@ TEST_F(MeasureWindow, TheCsvExportReadsBackWithThirteenColumns) {
           .arg(MapLoader::value("ids_sheet5"), MapLoader::value("ids_angle"), MapLoader::value("ids_sheet9"),
                MapLoader::value("ids_width"));
   const QString lineType = MapLoader::value("ids_line");
-  EXPECT_EQ(QString::fromUtf8(out).trimmed(),
-            expected + QStringLiteral(R"j(["%1", "edge, left", "", "(60.00,10.00)", "(10.00,10.00)", "(110.00,10.00)", )j"
-                                      R"j("", "", "", "100", "", "", ""], )j"
-                                      R"j(["%1", "the \"gap\"", "", "(10.00,100.00)", "(10.00,50.00)", )j"
-                                      R"j("(10.00,150.00)", "", "", "", "100", "", "", ""]])j")
-                           .arg(lineType));
+  EXPECT_EQ(
+      QString::fromUtf8(out).trimmed(),
+      expected + QStringLiteral(R"j(["%1", "edge, left", "", "(60.00,10.00)", "(10.00,10.00)", "(110.00,10.00)", )j"
+                                R"j("", "", "", "100", "", "", ""], )j"
+                                R"j(["%1", "the \"gap\"", "", "(10.00,100.00)", "(10.00,50.00)", )j"
+                                R"j("(10.00,150.00)", "", "", "", "100", "", "", ""]])j")
+                     .arg(lineType));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll().count('\n'), 3);  // "\n" line ends, no "\r"

@@ -110,9 +110,9 @@ TEST(MeasureVocabulary, RecordLinesKeepAbsentValuesEmptyAndPairsInOneField) {
   line.length = QStringLiteral("\"3.000000,4.500000\"");
   line.angle = line.diameter = line.perimeter = line.area = line.distance = line.width = -1;
   const QString text = formatShapeItem(line);
-  EXPECT_EQ(text,
-            MapLoader::value("ids_line") + QStringLiteral(",\"L,2\",,\"(2.50,4.00)\",\"(1.00,2.00)\",\"(4.00,6.00)\",,,,"
-                                                          "\"3.000000,4.500000\",,,"));
+  EXPECT_EQ(text, MapLoader::value("ids_line") +
+                      QStringLiteral(",\"L,2\",,\"(2.50,4.00)\",\"(1.00,2.00)\",\"(4.00,6.00)\",,,,"
+                                     "\"3.000000,4.500000\",,,"));
 
   // A double quote is doubled inside the quotes, a line break kept inside them.
   line.name = QStringLiteral("say \"hi\"");

@@ -23,14 +23,14 @@ struct SubTool {
 
 // The tool actions in their order on the bar; a shared button lists its
 // sub-tools (the first is the one it starts with).
-struct ToolRow {
+struct BarToolRow {
   eActType type;
   const char* icon;
   const char* tip;
   int subCount;
   SubTool subs[kMaxSubTools];
 };
-constexpr ToolRow kTools[] = {
+constexpr BarToolRow kBarTools[] = {
     {ACT_SELECT, "select.svg", "ids_toolbarselect", 0, {}},
     {ACT_POINT, "point.svg", "ids_point", 0, {}},
     {ACT_ARROW, "arrow.svg", "ids_arrow", 0, {}},
@@ -45,11 +45,7 @@ constexpr ToolRow kTools[] = {
      "ids_parallel",
      2,
      {{ACT_PARALLEL, "parallel.svg"}, {ACT_TWOPARALLELS, "twoParallel.svg"}}},
-    {ACT_VERTICAL,
-     "vtline.svg",
-     "ids_vertical",
-     2,
-     {{ACT_VERTICAL, "vtline2.svg"}, {ACT_VERTICAL4PT, "vtline1.svg"}}},
+    {ACT_VERTICAL, "vtline.svg", "ids_vertical", 2, {{ACT_VERTICAL, "vtline2.svg"}, {ACT_VERTICAL4PT, "vtline1.svg"}}},
     {ACT_ARC, "arc.svg", "ids_arc", 0, {}},
     {ACT_CURVE, "curve.svg", "ids_curve", 0, {}},
     {ACT_RECT, "rectangle.svg", "ids_rect", 0, {}},
@@ -100,7 +96,7 @@ KjMeasureBar::KjMeasureBar(QWidget* parent) : QToolBar(parent) {
 
   toolGroup_ = new QActionGroup(this);
   toolGroup_->setExclusive(true);
-  for (const ToolRow& row : kTools) {
+  for (const BarToolRow& row : kBarTools) {
     KjAction* action;
     if (row.subCount == 0) {
       action = new KjAction(row.type, this);

@@ -24,36 +24,50 @@ constexpr int kValueColumnWidth = 140;
 
 // The dialog's rows: which field each shows and when.
 enum class RowField { Label, Text, Center, Start, End, Diameter, Perimeter, Area, Length, Angle, Distance, Width };
-constexpr RowField kRowFields[] = {RowField::Label,     RowField::Text,   RowField::Center,   RowField::Start,
-                                   RowField::End,       RowField::Diameter, RowField::Perimeter, RowField::Area,
-                                   RowField::Length,    RowField::Angle,  RowField::Distance, RowField::Width};
+constexpr RowField kRowFields[] = {RowField::Label,  RowField::Text,     RowField::Center,    RowField::Start,
+                                   RowField::End,    RowField::Diameter, RowField::Perimeter, RowField::Area,
+                                   RowField::Length, RowField::Angle,    RowField::Distance,  RowField::Width};
 
 QPointF* PointOf(tagShapeItem& item, RowField field) {
   switch (field) {
-    case RowField::Center: return &item.center;
-    case RowField::Start: return &item.start;
-    case RowField::End: return &item.end;
-    default: return nullptr;
+    case RowField::Center:
+      return &item.center;
+    case RowField::Start:
+      return &item.start;
+    case RowField::End:
+      return &item.end;
+    default:
+      return nullptr;
   }
 }
 
 double* NumberOf(tagShapeItem& item, RowField field) {
   switch (field) {
-    case RowField::Diameter: return &item.diameter;
-    case RowField::Perimeter: return &item.perimeter;
-    case RowField::Area: return &item.area;
-    case RowField::Angle: return &item.angle;
-    case RowField::Distance: return &item.distance;
-    case RowField::Width: return &item.width;
-    default: return nullptr;
+    case RowField::Diameter:
+      return &item.diameter;
+    case RowField::Perimeter:
+      return &item.perimeter;
+    case RowField::Area:
+      return &item.area;
+    case RowField::Angle:
+      return &item.angle;
+    case RowField::Distance:
+      return &item.distance;
+    case RowField::Width:
+      return &item.width;
+    default:
+      return nullptr;
   }
 }
 
 QString* StringOf(tagShapeItem& item, RowField field) {
   switch (field) {
-    case RowField::Text: return &item.text;
-    case RowField::Length: return &item.length;
-    default: return nullptr;
+    case RowField::Text:
+      return &item.text;
+    case RowField::Length:
+      return &item.length;
+    default:
+      return nullptr;
   }
 }
 
@@ -201,9 +215,9 @@ tagShapeItem InfoDialog::curShapeItem() const {
 }
 
 void InfoDialog::onLockBoxToggled(bool locked) {
-  for (QWidget* widget : {static_cast<QWidget*>(visibleBox_), static_cast<QWidget*>(nameEdit_),
-                          static_cast<QWidget*>(table_), static_cast<QWidget*>(widthItem_),
-                          static_cast<QWidget*>(colorItem_), static_cast<QWidget*>(styleItem_)})
+  for (QWidget* widget :
+       {static_cast<QWidget*>(visibleBox_), static_cast<QWidget*>(nameEdit_), static_cast<QWidget*>(table_),
+        static_cast<QWidget*>(widthItem_), static_cast<QWidget*>(colorItem_), static_cast<QWidget*>(styleItem_)})
     widget->setEnabled(!locked);
 }
 

@@ -22,7 +22,6 @@ void EnsureItemIcons() {
   (void)kRegistered;
 }
 
-
 constexpr QSize kSwatchSize(64, 14);
 constexpr QSize kPenIconSize(64, 16);
 
@@ -33,19 +32,26 @@ struct LabelChoiceRow {
   const char* secondKey;  // joined with " & " when set
 };
 constexpr LabelChoiceRow kLabelChoices[] = {
-    {LABELBIT_LENGTHWIDTH, "ids_sheet5", "ids_width"},
-    {LABELBIT_DIAMETER, "ids_sheet3", nullptr},
-    {LABELBIT_DISTANCE, "ids_sheet9", nullptr},
-    {LABELBIT_ANGLE, "ids_angle", nullptr},
-    {LABELBIT_POSITION, "ids_position", nullptr},
-    {LABELBIT_LENGTH, "ids_sheet5", nullptr},
-    {LABELBIT_AXES, "ids_labelaxis", nullptr},
-    {LABELBIT_AREA, "ids_sheet4", nullptr},
+    {LABELBIT_LENGTHWIDTH, "ids_sheet5", "ids_width"}, {LABELBIT_DIAMETER, "ids_sheet3", nullptr},
+    {LABELBIT_DISTANCE, "ids_sheet9", nullptr},        {LABELBIT_ANGLE, "ids_angle", nullptr},
+    {LABELBIT_POSITION, "ids_position", nullptr},      {LABELBIT_LENGTH, "ids_sheet5", nullptr},
+    {LABELBIT_AXES, "ids_labelaxis", nullptr},         {LABELBIT_AREA, "ids_sheet4", nullptr},
     {LABELBIT_PERIMETER, "ids_perimeter", nullptr},
 };
 
 constexpr const char* kPenStyleIcons[] = {"line_solid", "line_dashed", "line_dotted", "line_dash_dot",
                                           "line_dash_dot_dot"};
+
+// The style icons, made once.
+const QList<QIcon>& PenStyleIcons() {
+  static const QList<QIcon> kIcons = [] {
+    QList<QIcon> icons;
+    for (const char* name : kPenStyleIcons)
+      icons.append(QIcon(QStringLiteral(":/images/%1.png").arg(QLatin1String(name))));
+    return icons;
+  }();
+  return kIcons;
+}
 
 QIcon Swatch(const QColor& color) {
   QPixmap pixmap(kSwatchSize);
@@ -62,14 +68,21 @@ bool SameRgb(const QColor& a, const QColor& b) {
 InfoBaseItem::InfoBaseItem(eItemType kind, QWidget* parent) : QLabel(parent), itemKind_(kind) {
   setTextFormat(Qt::PlainText);
   setAlignment(Qt::AlignCenter);
-  lineEdit_ = new QLineEdit(this);
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(lineEdit_);
-  lineEdit_->hide();
-  lineEdit_->setReadOnly(true);
-  connect(lineEdit_, &QLineEdit::editingFinished, this, &InfoBaseItem::onEditingFinish);
   showValue();
+}
+
+QLineEdit* InfoBaseItem::lineEdit() {
+  // Made on the first edit: a table holds many items that are never edited.
+  if (!lineEdit_) {
+    lineEdit_ = new QLineEdit(this);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lineEdit_);
+    lineEdit_->hide();
+    lineEdit_->setReadOnly(true);
+    connect(lineEdit_, &QLineEdit::editingFinished, this, &InfoBaseItem::onEditingFinish);
+  }
+  return lineEdit_;
 }
 
 void InfoBaseItem::showValue() {
@@ -97,7 +110,7 @@ void InfoBaseItem::setEditable(bool on) {
   showValue();
 }
 
-bool InfoBaseItem::editing() const { return !lineEdit_->isHidden(); }
+bool InfoBaseItem::editing() const { return lineEdit_ && !lineEdit_->isHidden(); }
 
 void InfoBaseItem::editText() {
   bool ok = false;
@@ -115,6 +128,7 @@ void InfoBaseItem::setEditState(bool on) {
     return;
   }
   if (on) {
+    lineEdit();
     lineEdit_->show();
     lineEdit_->setReadOnly(false);
     lineEdit_->setText(text());
@@ -123,7 +137,7 @@ void InfoBaseItem::setEditState(bool on) {
     return;
   }
   // Hiding the edit takes its focus away, which reports the end once more.
-  if (ending_ || lineEdit_->isHidden()) return;
+  if (ending_ || !editing()) return;
   ending_ = true;
   const QString typed = lineEdit_->text();
   lineEdit_->hide();
@@ -193,20 +207,25 @@ PenWidthItem::PenWidthItem(int width, QWidget* parent) : QSpinBox(parent) {
 
 const QStringList& PenColorItem::colorNames() {
   static const QStringList kNames = {
-      QStringLiteral("red"),       QStringLiteral("brown"),       QStringLiteral("darkred"),
-      QStringLiteral("orangered"), QStringLiteral("pink"),        QStringLiteral("deeppink"),
-      QStringLiteral("purple"),    QStringLiteral("indigo"),      QStringLiteral("yellow"),
-      QStringLiteral("gold"),      QStringLiteral("darkgreen"),   QStringLiteral("forestgreen"),
-      QStringLiteral("green"),     QStringLiteral("lime"),        QStringLiteral("darkblue"),
-      QStringLiteral("blue"),      QStringLiteral("mediumblue"),  QStringLiteral("lightblue"),
-      QStringLiteral("gray"),      QStringLiteral("black"),       QStringLiteral("white"),
+      QStringLiteral("red"),       QStringLiteral("brown"),      QStringLiteral("darkred"),
+      QStringLiteral("orangered"), QStringLiteral("pink"),       QStringLiteral("deeppink"),
+      QStringLiteral("purple"),    QStringLiteral("indigo"),     QStringLiteral("yellow"),
+      QStringLiteral("gold"),      QStringLiteral("darkgreen"),  QStringLiteral("forestgreen"),
+      QStringLiteral("green"),     QStringLiteral("lime"),       QStringLiteral("darkblue"),
+      QStringLiteral("blue"),      QStringLiteral("mediumblue"), QStringLiteral("lightblue"),
+      QStringLiteral("gray"),      QStringLiteral("black"),      QStringLiteral("white"),
   };
   return kNames;
 }
 
 PenColorItem::PenColorItem(const QColor& color, QWidget* parent) : QComboBox(parent) {
   setIconSize(kPenIconSize);
-  for (const QString& name : colorNames()) addItem(Swatch(QColor(name)), QString(), QColor(name));
+  static const QList<QIcon> kSwatches = [] {
+    QList<QIcon> icons;
+    for (const QString& name : colorNames()) icons.append(Swatch(QColor(name)));
+    return icons;
+  }();
+  for (int i = 0; i < colorNames().size(); ++i) addItem(kSwatches[i], QString(), QColor(colorNames()[i]));
   setPenColor(color);
   connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PenColorItem::penColorDidChange);
 }
@@ -248,8 +267,7 @@ QColor PenColorItem::penColor() const {
 PenStyleItem::PenStyleItem(ePenStyle style, QWidget* parent) : QComboBox(parent) {
   EnsureItemIcons();
   setIconSize(kPenIconSize);
-  for (const char* name : kPenStyleIcons)
-    addItem(QIcon(QStringLiteral(":/images/%1.png").arg(QLatin1String(name))), QString());
+  for (const QIcon& icon : PenStyleIcons()) addItem(icon, QString());
   setCurrentIndex(int(style) >= 0 && int(style) < count() ? int(style) : 0);
   connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PenStyleItem::penStyleDidChange);
 }
@@ -327,22 +345,17 @@ void CButtonItem::onClicked() {
   emit buttonStateDidChange();
 }
 
-VisibleItem::VisibleItem(bool selected, QWidget* parent) : CButtonItem(selected, parent) {
+IconToggleItem::IconToggleItem(bool selected, const char* onIcon, const char* offIcon, QWidget* parent)
+    : CButtonItem(selected, parent), onIcon_(onIcon), offIcon_(offIcon) {
   EnsureItemIcons();
   setSelected(selected);
 }
 
-void VisibleItem::setSelected(const bool& selected) {
+void IconToggleItem::setSelected(const bool& selected) {
   CButtonItem::setSelected(selected);
-  setIcon(QIcon(selected ? QStringLiteral(":/images/visible.png") : QStringLiteral(":/images/unvisible.png")));
+  setIcon(QIcon(QStringLiteral(":/images/%1.png").arg(QLatin1String(selected ? onIcon_ : offIcon_))));
 }
 
-LockItem::LockItem(bool selected, QWidget* parent) : CButtonItem(selected, parent) {
-  EnsureItemIcons();
-  setSelected(selected);
-}
+VisibleItem::VisibleItem(bool selected, QWidget* parent) : IconToggleItem(selected, "visible", "unvisible", parent) {}
 
-void LockItem::setSelected(const bool& selected) {
-  CButtonItem::setSelected(selected);
-  setIcon(QIcon(selected ? QStringLiteral(":/images/lock.png") : QStringLiteral(":/images/unlock.png")));
-}
+LockItem::LockItem(bool selected, QWidget* parent) : IconToggleItem(selected, "lock", "unlock", parent) {}

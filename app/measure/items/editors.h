@@ -56,7 +56,8 @@ class InfoBaseItem : public QLabel {
   eItemType kind() const { return itemKind_; }
   const QString& string() const { return text_; }
   double number() const { return number_; }
-  QLineEdit* lineEdit() const { return lineEdit_; }
+  // The line edit of in-place editing (made when first asked for).
+  QLineEdit* lineEdit();
 
  signals:
   void contentDidChange();
@@ -72,7 +73,7 @@ class InfoBaseItem : public QLabel {
   bool editable_ = false;
   bool locked_ = false;
   bool ending_ = false;
-  QLineEdit* lineEdit_;
+  QLineEdit* lineEdit_ = nullptr;
   QString text_;
   double number_ = -1.0;
 };
@@ -193,18 +194,31 @@ class CButtonItem : public QPushButton {
   bool selected_;
 };
 
-class VisibleItem : public CButtonItem {
+// A toggle that shows one icon resource when selected and another when not.
+class IconToggleItem : public CButtonItem {
+  Q_OBJECT
+
+ public:
+  IconToggleItem(bool selected, const char* onIcon, const char* offIcon, QWidget* parent);
+  void setSelected(const bool& selected) override;
+
+ private:
+  const char* onIcon_;
+  const char* offIcon_;
+};
+
+// "visible" / "unvisible".
+class VisibleItem : public IconToggleItem {
   Q_OBJECT
 
  public:
   VisibleItem(bool selected, QWidget* parent);
-  void setSelected(const bool& selected) override;
 };
 
-class LockItem : public CButtonItem {
+// "lock" / "unlock".
+class LockItem : public IconToggleItem {
   Q_OBJECT
 
  public:
   LockItem(bool selected, QWidget* parent);
-  void setSelected(const bool& selected) override;
 };

@@ -11,10 +11,10 @@ struct TitleKind {
   eItemType kind;
 };
 constexpr TitleKind kTitleKinds[] = {
-    {"ids_layer0", ITEM_VISIBLE},   {"ids_lock", ITEM_LOCK},          {"ids_label", ITEM_LABEL},
+    {"ids_layer0", ITEM_VISIBLE},     {"ids_lock", ITEM_LOCK},          {"ids_label", ITEM_LABEL},
     {"ids_linewidth", ITEM_PENWIDTH}, {"ids_linecolor", ITEM_PENCOLOR}, {"ids_linestyle", ITEM_PENSTYLE},
-    {"ids_text", ITEM_TEXT},        {"ids_type", ITEM_STRING},        {"ids_name", ITEM_STRING},
-    {"ids_sheet5", ITEM_STRING},    {"ids_sheet2", ITEM_POINT},       {"ids_sheet7", ITEM_POINT},
+    {"ids_text", ITEM_TEXT},          {"ids_type", ITEM_STRING},        {"ids_name", ITEM_STRING},
+    {"ids_sheet5", ITEM_STRING},      {"ids_sheet2", ITEM_POINT},       {"ids_sheet7", ITEM_POINT},
     {"ids_sheet8", ITEM_POINT},
 };
 

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QTimer>
 #include <algorithm>
 
 #include "measure/dialog/info_dialog.h"
@@ -47,16 +48,44 @@ void KjMeasureInfo::addShapeItem(const tagShapeItem& item) {
   const int row = item.index >= 0 && item.index < shapeItems_.size() ? item.index : int(shapeItems_.size());
   shapeItems_.insert(row, item);
   table_->insertRow(row);
+  makeRow(row, item);
+  // Only the new row needs fitting; the others keep their heights.
+  table_->resizeRowToContents(row);
+  scrollToBottomLater();
+}
+
+void KjMeasureInfo::scrollToBottomLater() {
+  // Scrolling moves every cell widget: once for the adds of one turn.
+  if (scrollPending_) return;
+  scrollPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    scrollPending_ = false;
+    table_->scrollToBottom();
+  });
+}
+
+void KjMeasureInfo::addShapeItems(const QList<tagShapeItem>& items) {
+  if (items.isEmpty()) return;
+  // One insertion for all rows: every insertion lays out the cells of all rows.
+  const int first = int(shapeItems_.size());
+  shapeItems_.append(items);
+  table_->setRowCount(first + int(items.size()));
+  for (int i = 0; i < items.size(); ++i) {
+    makeRow(first + i, items[i]);
+    table_->resizeRowToContents(first + i);
+  }
+  scrollToBottomLater();
+}
+
+void KjMeasureInfo::makeRow(int row, const tagShapeItem& item) {
   for (int column = 0; column < columnTitles_.size(); ++column) {
-    auto* cellItem = new KjMeasureItem(itemType(columnTitles_[column]), table_);
+    auto* cellItem = new KjMeasureItem(itemType(columnTitles_[column]), table_->viewport());
     table_->setCellWidget(row, column, cellItem);
-    table_->setColumnWidth(column, std::max(table_->columnWidth(column), cellItem->minimumWidth()));
+    if (table_->columnWidth(column) < cellItem->minimumWidth())
+      table_->setColumnWidth(column, cellItem->minimumWidth());
     connect(cellItem, &KjMeasureItem::contentChanged, this, &KjMeasureInfo::onContentChanged);
   }
   fillTableItems(row, 0, item);
-  // Only the new row needs fitting; the others keep their heights.
-  table_->resizeRowToContents(row);
-  table_->scrollToBottom();
 }
 
 void KjMeasureInfo::fillTableItems(const int& row, const int& firstColumn, const tagShapeItem& item) {
@@ -179,13 +208,27 @@ void KjMeasureInfo::modifyShapeItemByIndex(const int& row, const int& column) {
   item.index = row;
   QPointF point;
   switch (column) {
-    case kColVisible: c->getContent(&item.visible); break;
-    case kColLock: c->getContent(&item.lock); break;
-    case kColName: c->getContent(&item.name); break;
-    case kColText: c->getContent(&item.text); break;
-    case kColLabel: c->getLabelContent(&item.shownLabels); break;
-    case kColLineWidth: c->getContent(&item.lineWidth); break;
-    case kColLineColor: c->getContent(&item.color); break;
+    case kColVisible:
+      c->getContent(&item.visible);
+      break;
+    case kColLock:
+      c->getContent(&item.lock);
+      break;
+    case kColName:
+      c->getContent(&item.name);
+      break;
+    case kColText:
+      c->getContent(&item.text);
+      break;
+    case kColLabel:
+      c->getLabelContent(&item.shownLabels);
+      break;
+    case kColLineWidth:
+      c->getContent(&item.lineWidth);
+      break;
+    case kColLineColor:
+      c->getContent(&item.color);
+      break;
     case kColLineStyle: {
       ePenStyle style = ePenStyle(item.penStyle);
       c->getContent(&style);
@@ -201,7 +244,8 @@ void KjMeasureInfo::modifyShapeItemByIndex(const int& row, const int& column) {
       target = BoundEditedPoint(point);
       break;
     }
-    default: return;
+    default:
+      return;
   }
   if (SameShapeItem(item, shapeItems_[row])) {
     // A point cut to the frame shows where it stays.
@@ -209,8 +253,10 @@ void KjMeasureInfo::modifyShapeItemByIndex(const int& row, const int& column) {
     return;
   }
   shapeItems_[row] = item;
-  if (column == kColLock) fillTableItems(row, 0, item);
-  else if (column == kColCenter || column == kColStart || column == kColEnd) fillTableItems(row, 0, item);
+  if (column == kColLock)
+    fillTableItems(row, 0, item);
+  else if (column == kColCenter || column == kColStart || column == kColEnd)
+    fillTableItems(row, 0, item);
   emit postTableMsg(MMSG_UPDATE, row);
 }
 

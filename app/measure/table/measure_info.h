@@ -58,6 +58,9 @@ class KjMeasureInfo : public QWidget {
   explicit KjMeasureInfo(QWidget* parent = nullptr);
 
   void addShapeItem(const tagShapeItem& item);
+  // Appends rows for `items` in one step (a view's shapes when it becomes
+  // current).
+  void addShapeItems(const QList<tagShapeItem>& items);
   void updateShapeItem(const tagShapeItem& item);
   // Removes one row, or every row for a negative index.
   void rmShapeItem(const int& index);
@@ -97,6 +100,10 @@ class KjMeasureInfo : public QWidget {
   void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
+  // The cell widgets of a new row, filled with `item`.
+  void makeRow(int row, const tagShapeItem& item);
+  void scrollToBottomLater();
+
   QList<tagShapeItem> shapeItems_;
   InfoTable* table_;
   InfoDialog* infoDialog_;
@@ -104,4 +111,5 @@ class KjMeasureInfo : public QWidget {
   int anchorRow_ = -1;
   QList<int> chosenRows_;
   bool filling_ = false;
+  bool scrollPending_ = false;
 };
