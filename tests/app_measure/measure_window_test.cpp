@@ -281,4 +281,18 @@ TEST_F(MeasureWindow, AnExportThatCannotBeWrittenSaysSoAndLeavesNoFile) {
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
+// The rows are in the unit of the bar's unit box once the image view has a
+// resolution; without one they stay in pixels.
+TEST_F(MeasureWindow, RowsFollowTheUnitBoxOfACalibratedView) {
+  DrawLine({10, 10}, {110, 10});
+  window_->measureBar()->setUnitIndex(UNIT_MM);
+  EXPECT_EQ(window_->getUnit().first, 0);
+  view_->setResolution(1e4);  // 10 pixels per millimetre
+  window_->measureBar()->setUnitIndex(UNIT_UM);
+  window_->measureBar()->setUnitIndex(UNIT_MM);
+  EXPECT_EQ(window_->getUnit().first, int(UNIT_MM));
+  EXPECT_EQ(info_->getShapeItem(0).start, QPointF(1, 1));
+  EXPECT_EQ(info_->getShapeItem(0).end, QPointF(11, 1));
+}
+
 }  // namespace
