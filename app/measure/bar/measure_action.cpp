@@ -10,7 +10,10 @@ KjAction::KjAction(eActType type, QWidget* parent) : QAction(parent), actType_(t
 KjAction::KjAction(eActType initial, const QList<eActType>& types, const QList<QIcon>& icons, QWidget* parent)
     : QAction(parent), actType_(initial) {
   menu_ = new QMenu(parent);
-  menu_->setStyle(new IconProxyStyle(menu_->style()));
+  // The style is the menu's to delete.
+  auto* style = new IconProxyStyle;
+  style->setParent(menu_.data());
+  menu_->setStyle(style);
   group_ = new QActionGroup(this);
   group_->setExclusive(true);
   const int count = int(std::min(types.size(), icons.size()));
@@ -23,13 +26,14 @@ KjAction::KjAction(eActType initial, const QList<eActType>& types, const QList<Q
     group_->addAction(sub);
   }
   menu_->addActions(group_->actions());
-  setMenu(menu_);
+  setMenu(menu_.data());
   connect(group_, &QActionGroup::triggered, this, &KjAction::onTriggered);
 }
 
 KjAction::~KjAction() {
-  // The menu is no child of the action (a QAction holds no widgets).
-  delete menu_;
+  // The menu is no child of the action (a QAction holds no widgets); the
+  // parent may have deleted it first.
+  delete menu_.data();
 }
 
 void KjAction::onTriggered(QAction* action) {
@@ -39,3 +43,5 @@ void KjAction::onTriggered(QAction* action) {
   setChecked(true);
   emit triggered(false);
 }
+
+QMenu* KjAction::subMenu() const { return menu_.data(); }

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMetaType>
+#include <QPointer>
 
 class QActionGroup;
 class QMenu;
@@ -57,7 +58,7 @@ class KjAction : public QAction {
   ~KjAction() override;
 
   eActType actType() const { return actType_; }
-  QMenu* subMenu() const { return menu_; }
+  QMenu* subMenu() const;
   QActionGroup* subGroup() const { return group_; }
 
  private slots:
@@ -65,7 +66,7 @@ class KjAction : public QAction {
 
  private:
   eActType actType_;
-  QMenu* menu_ = nullptr;
+  QPointer<QMenu> menu_;  // a child of the parent widget
   QActionGroup* group_ = nullptr;
 };
 
