@@ -19,7 +19,7 @@
 #include "measure/shape_types.h"
 
 // Table message 8: a range, all rows or none.
-inline constexpr eMMsg kTableMsgRange = eMMsg(8);
+inline constexpr eMMsg kTableMsgRange = MMSG_RANGE;
 
 class InfoDialog;
 class InfoTable;
