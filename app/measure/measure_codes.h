@@ -49,6 +49,8 @@ enum eMMsg {
   MMSG_REMOVED = 5,
   MMSG_FOCUS = 6,
   MMSG_MULTISELECT = 7,
+  // Posted by the measurement table only: a range of rows, all or none.
+  MMSG_RANGE = 8,
 };
 
 // Own cursors of message 2 with value1 1.

@@ -141,11 +141,14 @@ void KjMeasureManager::updateShapeWithInfo(const tagShapeItem& item) {
   setText(s, item.text);
   s->backupPts();
   const double ratio = CurrentUnitRatio();
+  // The record carries the centre the shape had: only an edited centre
+  // moves the shape, else a new start or end would be moved back.
+  const bool centreEdited = !item.center.isNull() && !(item.center == s->getCenterPt() * ratio);
   if (!item.start.isNull() || !item.end.isNull()) {
     _setPt(s, 0, item.start / ratio);
     _setPt(s, 1, item.end / ratio);
   }
-  if (!item.center.isNull()) {
+  if (centreEdited) {
     s->moveDiff(item.center / ratio - s->getCenterPt());
     emit postMeasureMsg(MMSG_UPDATE, -1, -1);
   }

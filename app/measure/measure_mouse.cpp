@@ -7,6 +7,7 @@
 #include "measure/commands.h"
 #include "measure/dialogs/text_edit_dialog.h"
 #include "measure/measure_manager.h"
+#include "measure/property_editor.h"
 #include "measure/shape_factory.h"
 
 namespace {
@@ -272,10 +273,16 @@ void KjMeasureManager::mouseRelease(QMouseEvent* event, const QPointF& p) {
   setMeasureCursor(p);
 }
 
-void KjMeasureManager::mouseDoubleClick(QMouseEvent* event, const QPointF&) {
-  // The property dialog a double click opens on a shape comes with the
-  // measurement table; until then a double click only counts as handled.
-  if (m_mode == MM_SELECT && event) event->accept();
+void KjMeasureManager::mouseDoubleClick(QMouseEvent* event, const QPointF& p) {
+  if (m_mode != MM_SELECT) return;
+  if (event) event->accept();
+  // The shape's property dialog; an accepted change goes in as one step.
+  KjShape* shape = hitShape(p);
+  const int index = indexOf(shape);
+  if (!shape || index < 0) return;
+  tagShapeItem item;
+  shape->getInfo(index, &item);
+  if (EditShapeProperties(&item)) updateShapeWithInfo(item);
 }
 
 void KjMeasureManager::move(eDirection direction, int step) {

@@ -1,5 +1,7 @@
 #include "measure/shape_csv.h"
 
+#include <algorithm>
+
 #include "base/map_loader.h"
 
 namespace {
@@ -24,6 +26,17 @@ template <size_t N>
 void AppendTitles(QStringList& out, const ColumnTitle (&titles)[N], bool translated) {
   for (const ColumnTitle& title : titles)
     out.append(translated ? MapLoader::value(title.key) : QString::fromLatin1(title.english));
+}
+
+// A field as RFC 4180 wants it: one holding a comma, a double quote or a
+// line break goes between double quotes with its quotes doubled; any other
+// stays as it is.
+QString CsvField(const QString& field) {
+  static const QString kSpecial = QStringLiteral(",\"\r\n");
+  if (std::none_of(field.begin(), field.end(), [](QChar c) { return kSpecial.contains(c); })) return field;
+  QString quoted = field;
+  quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 }  // namespace
@@ -61,9 +74,9 @@ QString double2String(const double& value) {
 
 QString formatShapeItem(const tagShapeItem& item) {
   const QStringList fields = {
-      typeToString(eShapeType(item.type)),
-      item.name,
-      item.text,
+      CsvField(typeToString(eShapeType(item.type))),
+      CsvField(item.name),
+      CsvField(item.text),
       point2String(item.center),
       point2String(item.start),
       point2String(item.end),

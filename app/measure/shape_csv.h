@@ -21,5 +21,7 @@ QStringList getExportHeader(bool translated);
 QString point2String(const QPointF& point);
 // Empty for a negative value; otherwise the value with two decimals.
 QString double2String(const double& value);
-// The thirteen fields of the record's CSV line, joined with ",".
+// The thirteen fields of the record's CSV line, joined with ",". A type
+// name, name or text holding a comma, a double quote or a line break is
+// quoted (RFC 4180); the points and a pair of lengths are quoted already.
 QString formatShapeItem(const tagShapeItem& item);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QStandardPaths>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include "base/marks.h"
 #include "base/message_box.h"
 #include "base/style.h"
+#include "measure/bar/measure_bar.h"
 #include "panels/dock/ctrl_panel.h"
 #include "panels/framework/panel.h"
 #include "sdk/lib_loader.h"
@@ -94,6 +96,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   loadDefaultProperties();
   buildDocks();
+  buildMeasureTools();
   buildStatusBar();
   SetShellHost(this);
   SetMeasureHost(this);
@@ -299,6 +302,7 @@ bool MainWindow::addViewTab(KjView* view, const QString& requested, int width, i
     if (view == currentView()) updateStatusBar();
   });
   connect(view, &KjView::canUndoChanged, this, &MainWindow::onCanUndoChanged);
+  connectMeasureView(view);
   if (makeCurrent) tabs_->setCurrentIndex(index);
   updateStatusBar();
   return true;
@@ -340,7 +344,11 @@ double MainWindow::getResolution() const {
   return 0;  // no calibration is selectable yet
 }
 
-std::pair<int, double> MainWindow::getUnit() const { return {0, getResolution()}; }
+std::pair<int, double> MainWindow::getUnit() const {
+  const double resolution = getResolution();
+  const int unit = resolution > 0 && measureBar_ ? measureBar_->unitBox()->currentIndex() : 0;
+  return {unit < 0 ? 0 : unit, resolution};
+}
 
 bool MainWindow::hasCurrentView() const { return currentView() != nullptr; }
 

@@ -17,10 +17,13 @@
 #include "base/errors.h"
 #include "base/measure_host.h"
 #include "base/shell_host.h"
+#include "measure/measure_codes.h"
 #include "camera/trigger_setup.h"
 #include "files/save_rules.h"
 
 class KjAutoCaptureDlg;
+class KjMeasureBar;
+class KjMeasureInfo;
 class KjCtrlPanel;
 class KjTriggerOptionDlg;
 class KjDockBar;
@@ -102,6 +105,29 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   // The arrow keys (moves) and Backspace (code 32); true when handled.
   bool handleKeyEvent(int key);
 
+  // The measurement table and tool bar (main_window_measure.cpp): the table
+  // is the bottom dock's tab "ids_measurement" and follows the current
+  // view's manager; the bar's acts go to the manager of the current view.
+  KjMeasureInfo* measureInfo() const { return measureInfo_; }
+  KjMeasureBar* measureBar() const { return measureBar_; }
+  // The manager's messages (add, remove, refresh rows; focus and selection).
+  void onRecvCustomMsg(eMMsg msg, int value);
+  // The table's messages (an edited record, a chosen row, a range; -1
+  // clears the view's selection).
+  void onRecvTableMsg(eMMsg msg, int value);
+  void addMMInfoItem(int index);
+  void removeMMInfoItem(int index);
+  void updateMMInfoItem(bool all);
+  // The table refilled from the current view, the bar enabled for it.
+  void resetMeasureStatus();
+  void onDeleteAllClicked();
+  // Asks for a file (filter "*.csv") and writes the table's CSV there.
+  void onExportClicked();
+  // Writes the CSV of the table's visible records to `path`; a file that
+  // cannot be written is reported and left as it was. True when written.
+  bool exportMeasureCsv(const QString& path);
+  void setWithLayer(const bool& withLayer);
+
   // The panels the control dock shows, in order; the dock bar is rebuilt
   // from them.
   void setDockPanels(const QList<KjPanel*>& panels);
@@ -159,8 +185,12 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
+  // The measurement table and tool bar with their connections.
+  void buildMeasureTools();
+  void connectMeasureView(KjView* view);
   // The default look of each shape type from the settings array
   // "Default_Property" (a missing colour gives the type's own).
   void loadDefaultProperties();
@@ -191,6 +221,8 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   SSParam saveRules_;
   QList<MeasureDefault> defaultProperties_;
   bool withLayer_ = true;
+  KjMeasureInfo* measureInfo_ = nullptr;
+  KjMeasureBar* measureBar_ = nullptr;
   int imageTabsMade_ = 0;
   QLabel* viewItem_ = nullptr;
   QLabel* frameRateItem_ = nullptr;

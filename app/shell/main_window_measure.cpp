@@ -2,16 +2,27 @@
 // default look), the measurement tool codes, the keys that move and delete
 // shapes, and the mark of a view whose shapes changed.
 #include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "base/map_loader.h"
 #include "base/message_box.h"
 #include "base/settings.h"
+#include "base/app_log.h"
+#include "measure/bar/measure_bar.h"
+#include "measure/dialog/info_dialog.h"
 #include "measure/measure_manager.h"
+#include "measure/property_editor.h"
+#include "measure/shape_csv.h"
+#include "measure/table/measure_info.h"
 #include "shell/main_window.h"
 #include "views/view.h"
 
@@ -118,7 +129,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  if (measureInfo_) measureInfo_->handleKeyPressEvent(event, false);
   QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (measureInfo_) measureInfo_->handleKeyReleaseEvent(event);
+  QMainWindow::keyReleaseEvent(event);
 }
 
 void MainWindow::onCanUndoChanged(bool canUndo) {
@@ -130,4 +147,187 @@ void MainWindow::onCanUndoChanged(bool canUndo) {
   if (text.endsWith(kModifiedMark)) text.chop(kModifiedMark.size());
   tabs_->setTabText(index, canUndo ? text + kModifiedMark : text);
   if (canUndo && saveImageAction_) saveImageAction_->setEnabled(true);
+}
+
+void MainWindow::buildMeasureTools() {
+  measureInfo_ = new KjMeasureInfo;
+  measureInfo_->setObjectName(QStringLiteral("measureInfo"));
+  {
+    // One flag per column, under the column's English title.
+    std::unique_ptr<QSettings> settings = OpenAppSettings();
+    QList<bool> states;
+    for (const QString& title : getInfoList(false))
+      states.append(settings->value(QStringLiteral("MeasureState_") + title, true).toBool());
+    measureInfo_->setShapeItemStates(states);
+  }
+  bottomTabs_->addTab(measureInfo_, MapLoader::value("ids_measurement"));
+  connect(measureInfo_, &KjMeasureInfo::postTableMsg, this, &MainWindow::onRecvTableMsg);
+
+  measureBar_ = new KjMeasureBar;
+  addToolBar(Qt::TopToolBarArea, measureBar_);
+  connect(measureBar_, &KjMeasureBar::clicked, this, [this](eActType type) { onShapeClicked(int(type)); });
+  connect(measureBar_, &KjMeasureBar::deleteAllClicked, this, &MainWindow::onDeleteAllClicked);
+  connect(measureBar_, &KjMeasureBar::saveWithLayer, this, &MainWindow::setWithLayer);
+  connect(measureBar_, &KjMeasureBar::exportClicked, this, &MainWindow::onExportClicked);
+  connect(measureBar_, &KjMeasureBar::curUnitChanged, this, [this] {
+    if (KjView* view = currentView()) view->getMManager()->updateAll();
+  });
+  withLayer_ = OpenAppSettings()->value(QStringLiteral("MeasureWithLayer"), true).toBool();
+  measureBar_->setWithLayer(withLayer_);
+  measureBar_->setUnitIndex(getResolution() > 0 ? measureBar_->unitBox()->currentIndex() : 0);
+  // The delete-all action stands at the end of the bar, after the export.
+  measureBar_->addAction(measureBar_->deleteAction());
+
+  connect(this, &MainWindow::currentViewChanged, this, &MainWindow::resetMeasureStatus);
+  // A double click on a shape opens its property dialog over the window.
+  SetShapePropertyEditor([this](tagShapeItem* item) {
+    InfoDialog dialog(this);
+    dialog.setShapeItem(*item);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    *item = dialog.shapeItem();
+    return true;
+  });
+}
+
+void MainWindow::connectMeasureView(KjView* view) {
+  // Only the current view's shapes are in the table.
+  connect(view, &KjView::customMeasureMsg, this, [this, view](eMMsg msg, int value) {
+    if (view == currentView()) onRecvCustomMsg(msg, value);
+  });
+}
+
+void MainWindow::setWithLayer(const bool& withLayer) {
+  withLayer_ = withLayer;
+  OpenAppSettings()->setValue(QStringLiteral("MeasureWithLayer"), withLayer);
+}
+
+void MainWindow::onRecvCustomMsg(eMMsg msg, int value) {
+  switch (msg) {
+    case MMSG_UPDATE:
+      updateMMInfoItem(value == 0);
+      break;
+    case MMSG_SELECTMODE:
+      measureBar_->setSelectMode();
+      break;
+    case MMSG_ADDED:
+      addMMInfoItem(value);
+      break;
+    case MMSG_REMOVED:
+      removeMMInfoItem(value);
+      break;
+    case MMSG_FOCUS:
+      if (KjView* view = currentView()) {
+        KjMeasureManager* manager = view->getMManager();
+        measureInfo_->choseShapeItem(manager->indexOf(manager->curShape()), true);
+      }
+      break;
+    case MMSG_MULTISELECT:
+      measureInfo_->choseShapeItem(value, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::onRecvTableMsg(eMMsg msg, int value) {
+  KjView* view = currentView();
+  if (!view) return;
+  KjMeasureManager* manager = view->getMManager();
+  switch (int(msg)) {
+    case MMSG_UPDATE:
+      manager->updateShapeWithInfo(measureInfo_->getShapeItem(value));
+      break;
+    case MMSG_FOCUS:
+      manager->choseShape(value, false);
+      break;
+    case MMSG_MULTISELECT:
+      manager->choseShape(value, true);
+      break;
+    case kTableMsgRange:
+      if (value < 0) {
+        manager->choseShape(-1, -1);  // none: the view's selection is cleared
+      } else {
+        const int first = value & 0xFFFF;
+        const int second = (value >> 16) & 0xFFFF;
+        manager->choseShape(std::min(first, second), std::max(first, second));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::addMMInfoItem(int index) {
+  KjView* view = currentView();
+  if (!view) return;
+  KjMeasureManager* manager = view->getMManager();
+  const QList<KjShape*> shapes = manager->getShapeListRef();
+  KjShape* shape = index >= 0 && index < shapes.size() ? shapes[index] : manager->curShape();
+  if (!shape) return;
+  tagShapeItem item;
+  shape->getInfo(index >= 0 && index < shapes.size() ? index : manager->indexOf(shape), &item);
+  measureInfo_->addShapeItem(item);
+  measureBar_->setEnable(!measureInfo_->shapeItems().isEmpty());
+}
+
+void MainWindow::removeMMInfoItem(int index) {
+  measureInfo_->rmShapeItem(index);
+  measureBar_->setEnable(!measureInfo_->shapeItems().isEmpty());
+}
+
+void MainWindow::updateMMInfoItem(bool all) {
+  KjView* view = currentView();
+  if (!view) return;
+  const QList<KjShape*> shapes = view->getMManager()->getShapeListRef();
+  for (int i = 0; i < shapes.size(); ++i) {
+    if (!all && !shapes[i]->isEditable()) continue;
+    tagShapeItem item;
+    shapes[i]->getInfo(i, &item);
+    measureInfo_->updateShapeItem(item);
+  }
+}
+
+void MainWindow::resetMeasureStatus() {
+  measureInfo_->rmShapeItem(-1);
+  KjView* view = currentView();
+  KjMeasureManager* manager = view ? view->getMManager() : nullptr;
+  measureBar_->setEnabled(manager != nullptr);
+  if (manager) {
+    manager->setMeasureMode(MM_SELECT);
+    QList<tagShapeItem> items;
+    manager->getShapeItemList(items);
+    measureInfo_->addShapeItems(items);
+  }
+  measureBar_->setEnable(!measureInfo_->shapeItems().isEmpty());
+}
+
+void MainWindow::onDeleteAllClicked() {
+  KjView* view = currentView();
+  if (!view) return;
+  KjMessageBox box(this, MapLoader::value("ids_deleteallitem"), KjMessageBox::kOk | KjMessageBox::kCancel,
+                   KjMessageBox::kOk);
+  if (box.display() == KjMessageBox::kOk) view->getMManager()->rmAllShapes();
+}
+
+void MainWindow::onExportClicked() {
+  const QString path =
+      QFileDialog::getSaveFileName(this, MapLoader::value("ids_exportcsv"), QString(), QStringLiteral("*.csv"));
+  if (!path.isEmpty()) exportMeasureCsv(path);
+}
+
+bool MainWindow::exportMeasureCsv(const QString& path) {
+  QStringList header = getExportHeader(true);
+  header.removeAt(2);  // the label column has no field
+  QString text = header.join(QLatin1Char(',')) + QLatin1Char('\n');
+  for (const tagShapeItem& item : measureInfo_->shapeItems())
+    if (item.visible) text += formatShapeItem(item) + QLatin1Char('\n');
+  // Written whole or not at all: a failed write leaves no partial file.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    AppLogWarning("ExportMeasureCsv", QStringLiteral("%1: %2").arg(path, file.errorString()));
+    KjMessageBox box(this, MapLoader::value("ids_exportcsvfail"), KjMessageBox::kOk, KjMessageBox::kOk);
+    box.display();
+    return false;
+  }
+  return true;
 }

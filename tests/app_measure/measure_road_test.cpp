@@ -19,12 +19,16 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QUndoStack>
+#include <functional>
 
 #include "app_road/road_fixture.h"
 #include "base/map_loader.h"
 #include "base/settings.h"
 #include "measure/dialogs/text_edit_dialog.h"
+#include "measure/bar/measure_bar.h"
+#include "measure/items/measure_item.h"
 #include "measure/measure_manager.h"
+#include "measure/table/measure_info.h"
 #include "panels/capture/capture_panel.h"
 #include "panels/sharp/flip_panel.h"
 #include "views/image_view.h"
@@ -256,6 +260,72 @@ TEST_F(MeasureRoad, EveryToolDrawsItsShapeOnTheLiveView) {
   manager->setCurShape(nullptr);
   ASSERT_TRUE(QDir().mkpath(QStringLiteral(APP_SCREENSHOT_DIR)));
   EXPECT_TRUE(canvas->grab().save(QStringLiteral(APP_SCREENSHOT_DIR "/all-shapes.png")));
+}
+
+
+// The tool bar and the table on the live view: each straight-line tool of the
+// bar draws with two real clicks and adds a row in the current unit; a name
+// typed into the row and a colour chosen there change the shape as one step
+// each, and Ctrl+Z on the view brings the old values back to row and shape.
+TEST_F(MeasureRoad, BarToolsAddRowsAndRowEditsUndoOnTheLiveView) {
+  ASSERT_NE(OpenListed(), nullptr);
+  auto* view = qobject_cast<KjVideoView*>(window_->videoView());
+  ASSERT_NE(view, nullptr);
+  view->setScale(1.0);
+  QCoreApplication::processEvents();
+  QWidget* canvas = view->widget();
+  KjMeasureManager* manager = view->getMManager();
+  KjMeasureBar* bar = window_->measureBar();
+  KjMeasureInfo* info = window_->measureInfo();
+  ASSERT_TRUE(bar->isEnabled());
+  // The line button with each of its sub-tools, then the arrow.
+  KjAction* lineButton = nullptr;
+  KjAction* arrowButton = nullptr;
+  for (KjAction* tool : bar->toolActions()) {
+    if (tool->actType() == ACT_LINE) lineButton = tool;
+    if (tool->actType() == ACT_ARROW) arrowButton = tool;
+  }
+  ASSERT_NE(lineButton, nullptr);
+  ASSERT_NE(arrowButton, nullptr);
+  const QList<QAction*> subs = lineButton->subGroup()->actions();
+  const QList<std::function<void()>> kChoose = {[&] { subs[0]->trigger(); }, [&] { subs[1]->trigger(); },
+                                                [&] { subs[2]->trigger(); }, [&] { arrowButton->trigger(); }};
+  const eShapeType kTypes[] = {SHAPE_ARBLINE, SHAPE_HLINE, SHAPE_VLINE, SHAPE_ARROW};
+  for (int i = 0; i < kChoose.size(); ++i) {
+    kChoose[i]();
+    const QPoint from(canvas->mapFrom(view->viewport(), QPoint(60, 40 + 60 * i)));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, from);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, from + QPoint(120, 40));
+    ASSERT_EQ(info->shapeItems().size(), i + 1);
+    const tagShapeItem row = info->getShapeItem(i);
+    EXPECT_EQ(row.type, kTypes[i]);
+    EXPECT_EQ(row.start, manager->getShapeListRef()[i]->getPt(0));  // pixels: no calibration
+  }
+  EXPECT_TRUE(bar->exportAction()->isEnabled());
+
+  KjShape* first = manager->getShapeListRef()[0];
+  const QString oldName = first->name();
+  const QColor oldColour = first->color();
+  auto* nameCell = static_cast<InfoBaseItem*>(info->cell(0, KjMeasureInfo::kColName)->editor());
+  nameCell->setEditState(true);
+  nameCell->lineEdit()->selectAll();
+  QTest::keyClicks(nameCell->lineEdit(), QStringLiteral("edge"));
+  QTest::keyClick(nameCell->lineEdit(), Qt::Key_Return);
+  static_cast<QComboBox*>(info->cell(0, KjMeasureInfo::kColLineColor)->editor())->setCurrentIndex(15);
+  EXPECT_EQ(first->name(), QStringLiteral("edge"));
+  EXPECT_EQ(first->color(), QColor(QStringLiteral("blue")));
+
+  canvas->setFocus();
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(first->color(), oldColour);
+  EXPECT_EQ(info->getShapeItem(0).color, oldColour);
+  EXPECT_EQ(first->name(), QStringLiteral("edge"));
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(first->name(), oldName);
+  EXPECT_EQ(info->getShapeItem(0).name, oldName);
+  QString shown;
+  info->cell(0, KjMeasureInfo::kColName)->getContent(&shown);
+  EXPECT_EQ(shown, oldName);
 }
 
 }  // namespace

@@ -103,16 +103,22 @@ TEST(MeasureVocabulary, RecordLinesKeepAbsentValuesEmptyAndPairsInOneField) {
 
   tagShapeItem line;
   line.type = SHAPE_ARBLINE;
-  line.name = QStringLiteral("L,2");  // names go unquoted: a comma adds a field
+  line.name = QStringLiteral("L,2");  // quoted: the comma stays inside the field
   line.start = QPointF(1, 2);
   line.end = QPointF(4, 6);
   line.center = QPointF(2.5, 4);
   line.length = QStringLiteral("\"3.000000,4.500000\"");
   line.angle = line.diameter = line.perimeter = line.area = line.distance = line.width = -1;
   const QString text = formatShapeItem(line);
-  EXPECT_EQ(text,
-            MapLoader::value("ids_line") + QStringLiteral(",L,2,,\"(2.50,4.00)\",\"(1.00,2.00)\",\"(4.00,6.00)\",,,,"
-                                                          "\"3.000000,4.500000\",,,"));
+  EXPECT_EQ(text, MapLoader::value("ids_line") +
+                      QStringLiteral(",\"L,2\",,\"(2.50,4.00)\",\"(1.00,2.00)\",\"(4.00,6.00)\",,,,"
+                                     "\"3.000000,4.500000\",,,"));
+
+  // A double quote is doubled inside the quotes, a line break kept inside them.
+  line.name = QStringLiteral("say \"hi\"");
+  line.text = QStringLiteral("two\nlines");
+  EXPECT_TRUE(formatShapeItem(line).startsWith(MapLoader::value("ids_line") +
+                                               QStringLiteral(",\"say \"\"hi\"\"\",\"two\nlines\",")));
 }
 
 }  // namespace
