@@ -74,18 +74,15 @@ constexpr WindowField kNoxalV4BridgeOne[] = {
 }  // namespace
 
 CNOXAL04V4::CNOXAL04V4(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-    : FamilyBV4Device(kNoxalV4Io, model, cfg, path) {}
+    : FamilyBV4Device(kNoxalV4Io, model, cfg, path) {
+  lineLength_ = 240;
+}
 
 uint64_t CNOXAL04V4::GetCaps() { return CapsWith(CAM_CAP_RELOAD); }
 
 // ---- Open, start, stop, still ----
 
 HRESULT CNOXAL04V4::HookOpenDevice() { return Identify(kNoxalV4Identity); }
-
-HRESULT CNOXAL04V4::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
 
 HRESULT CNOXAL04V4::InitSensor() {
   auto hold = Program();
@@ -223,11 +220,6 @@ uint32_t CNOXAL04V4::GetMaxFrameRate() {
 uint32_t CNOXAL04V4::GetMinFrameRate() {
   auto hold = Program();
   return MinFrameRate(kNoxalV4Clock1e7, line100_);
-}
-
-uint32_t CNOXAL04V4::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
 }
 
 // ---- Exposure, gain, depth, black level ----

@@ -39,17 +39,15 @@ class CNOXAL04V4 : public FamilyBV4Device {
   uint32_t GetMaxFrameRate() override;                                   // 51
   uint32_t GetMinFrameRate() override;                                   // 52
   HRESULT bSetBandwidth(uint8_t percent, uint8_t precise) override;      // 54
-  uint32_t GetLineLength() override;                                     // 132
   HRESULT ApplySensorRoi(const CamRect& rect) override;                  // 183; aka bApplyRoi
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
   HRESULT HookSwitchStillRes(unsigned resolution, int enter, int raw);
 
   // ---- Programs ----
-  HRESULT InitSensor();
+  HRESULT InitSensor() override;
   void ApplyMode();
   HRESULT SetWindow(uint32_t width, uint32_t height, uint32_t x, uint32_t y);
   // The line length at 100 percent for the row, mode and depth.
@@ -62,7 +60,6 @@ class CNOXAL04V4 : public FamilyBV4Device {
 
   SonySensorPort sensor26_{*this};
   // Guarded by the program lock.
-  uint32_t lineLength_ = 240;
   uint32_t line100_ = 240;
   uint32_t minFrame_ = 2250;
   uint32_t windowWidth_ = 3840, windowHeight_ = 2160;

@@ -67,7 +67,9 @@ constexpr RegionRule kNoxV4Region = {16, 4, 256, 32, 1600, 1100};
 
 CNoxalV4Sensor::CNoxalV4Sensor(const NoxalV4Data& data, const VaskcamModelV2* model, Implcfg* cfg,
                                const BrisomatcamChar* path)
-    : FamilyBV4Device(kNoxV4Io, model, cfg, path), data_(data) {}
+    : FamilyBV4Device(kNoxV4Io, model, cfg, path), data_(data) {
+  lineLength_ = 640;
+}
 
 uint64_t CNoxalV4Sensor::GetCaps() { return CapsWith(CAM_CAP_RELOAD); }
 
@@ -80,11 +82,6 @@ HRESULT CNoxalV4Sensor::Bulk(std::span<const RegPair> program) {
 // ---- Open, start, stop ----
 
 HRESULT CNoxalV4Sensor::HookOpenDevice() { return Identify(kNoxV4Identity); }
-
-HRESULT CNoxalV4Sensor::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
 
 HRESULT CNoxalV4Sensor::InitSensor() {
   auto hold = Program();
@@ -221,11 +218,6 @@ uint32_t CNoxalV4Sensor::GetMaxFrameRate() {
 uint32_t CNoxalV4Sensor::GetMinFrameRate() {
   auto hold = Program();
   return MinFrameRate(kNoxV4Clock1e7, line100_);
-}
-
-uint32_t CNoxalV4Sensor::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
 }
 
 // ---- Exposure, gain, depth, levels ----

@@ -54,7 +54,6 @@ class CNoxalV4Sensor : public FamilyBV4Device {
   uint32_t GetMinFrameRate() override;                                   // 52
   HRESULT bSetBandwidth(uint8_t percent, uint8_t precise) override;      // 54
   HRESULT bGetTecVoltage() override;                                     // 83
-  uint32_t GetLineLength() override;                                     // 132
   HRESULT ApplySensorRoi(const CamRect& rect) override;                  // 183; aka bApplyRoi
   // The frame's quad count: q = samples / 16 + 4 (/ 8 deeper than 8 bits),
   // 0x5a00 = (q mod 64) << 8, 0x5c00 and 0x5e00 = the low and high halves
@@ -63,11 +62,10 @@ class CNoxalV4Sensor : public FamilyBV4Device {
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
 
   // ---- Programs ----
-  virtual HRESULT InitSensor();
+  HRESULT InitSensor() override;
   virtual HRESULT SetWindow(uint32_t width, uint32_t height, uint32_t x, uint32_t y);
   // The slot words and the quad count of a window.
   HRESULT SetFrameLayout(uint32_t width, uint32_t height);
@@ -99,7 +97,6 @@ class CNoxalV4Sensor : public FamilyBV4Device {
 
   const NoxalV4Data& data_;
   // Guarded by the program lock.
-  uint32_t lineLength_ = 640;
   uint32_t line100_ = 640;
   uint32_t minFrame_ = 2256;
   uint32_t windowWidth_ = 3200, windowHeight_ = 2200;
