@@ -13,6 +13,7 @@
 #include "foundation/enumeration/open_dispatch.h"
 #include "foundation/log/log.h"
 #include "foundation/store/implcfg.h"
+#include "models/feature_cam/feature_open.h"
 #include "models/feature_cam/shared_slots.h"
 #include "gentl/api/hresult.h"
 #include "gentl/discovery/ports.h"
@@ -38,12 +39,7 @@ std::string ProducerDeviceId(const std::string& id) {
 // ---- Creation ----------------------------------------------------------
 
 CtiImpl::CtiImpl(std::shared_ptr<CtiCam> record, const VaskcamModelV2* model)
-    : FeatureSlots(model, model != nullptr ? model->flag : 0, nullptr), record_(std::move(record)) {}
-
-std::shared_ptr<const TLCamXml> CtiImpl::Description() const {
-  const std::shared_ptr<CtiCam> r = Record();
-  return r ? r->Camera() : nullptr;
-}
+    : FeatureObject(std::move(record), model) {}
 
 HRESULT CtiImpl::TransportNamedValue(const std::string& name, void* out, uint32_t size) {
   const bool path = name == "ctipath", vendor = name == "vendor", tltype = name == "tltype";
@@ -70,64 +66,17 @@ HRESULT CtiImpl::TransportNamedValue(const std::string& name, void* out, uint32_
 }
 
 CtiImpl::~CtiImpl() {
-  std::shared_ptr<CtiEng> engine;
-  {
-    std::lock_guard<std::mutex> lock(fieldMutex_);
-    engine = std::move(engine_);
-  }
-  engine.reset();
+  DropEngine();
   bClose();
 }
-
-class ImplCti final : public Impl<CtiImpl, PlCti> {
- public:
-  ImplCti(const VaskcamModelV2* model, Implcfg* cfg, std::shared_ptr<CtiCam> record)
-      : Impl<CtiImpl, PlCti>(model, cfg, record, model) {
-    CtiImpl& device = *this;
-    PlCti& layer = *this;
-    device.layer = &layer;
-    layer.cti = &device;
-    AttachIo(static_cast<CIo*>(&device));
-    CopySerialNumber(layer, record->Camera()->deviceid);
-    // The producer fills the front buffers on its own: each is prepared for
-    // the layer's format when the engine's thread takes it.
-    prepareFrame = [&layer](FrontBuffer* b) { layer.PrepareFrame(b); };
-    FirstOpen();
-  }
-  ~ImplCti() override = default;
-};
 
 HVaskcam new_cticam(const IdText& wide, const IdText& options) {
   if (CtiManager() == nullptr) return nullptr;
   const std::string id = CtiNarrow(wide.c_str());
-  std::shared_ptr<CtiCam> record = CtiFind(id);
-  if (!record || record->Model() == nullptr || !record->Camera()) return nullptr;
-  const VaskcamModelV2* model = record->Model();
-  BCAM_LOG_DEBUG("new_cticam", "sn = %s, model = %s", record->Camera()->deviceid.c_str(),
-                 ModelNameText(model->name).c_str());
-  auto* cfg = new (std::nothrow) Implcfg(CfgModel{ModelNameText(model->name)}, options.c_str());
-  if (cfg == nullptr) return nullptr;
-  auto* object = new (std::nothrow) ImplCti(model, cfg, std::move(record));
-  if (object == nullptr) {
-    delete cfg;
-    BCAM_LOG_ERROR("new_cticam", "out of memory");
-    return nullptr;
-  }
-  BCAM_LOG_DEBUG("new_cticam", "h = %p", static_cast<void*>(object->Handle()));
-  return object->Handle();
+  return OpenFeatureCam(CtiFind(id), &PlCti::cti, options, "new_cticam");
 }
 
 void InstallCtiOpen() { OpenBackends().gentl = new_cticam; }
-
-std::shared_ptr<CtiCam> CtiImpl::Record() const {
-  std::lock_guard<std::mutex> lock(fieldMutex_);
-  return record_;
-}
-
-std::shared_ptr<CtiEng> CtiImpl::Engine() const {
-  std::lock_guard<std::mutex> lock(fieldMutex_);
-  return engine_;
-}
 
 // ---- Open and close ----------------------------------------------------
 

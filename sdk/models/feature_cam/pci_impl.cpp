@@ -26,74 +26,23 @@ constexpr int64_t kPciBusyWaitMs = 3000;
 // ---- Creation ----------------------------------------------------------
 
 PciImpl::PciImpl(std::shared_ptr<pcie::PciCam> record, const VaskcamModelV2* model)
-    : FeatureSlots(model, model != nullptr ? model->flag : 0, nullptr), record_(std::move(record)) {
+    : FeatureObject(std::move(record), model) {
   // What one register exchange of the channel moves.
   readBlockLimit = pcie::kMaxReadBytes;
   writeBlockLimit = pcie::kMaxWriteBytes;
 }
 
-std::shared_ptr<const TLCamXml> PciImpl::Description() const {
-  const std::shared_ptr<pcie::PciCam> r = Record();
-  return r ? r->Camera() : nullptr;
-}
-
 PciImpl::~PciImpl() {
-  std::shared_ptr<pcie::PciEng> engine;
-  {
-    std::lock_guard<std::mutex> lock(fieldMutex_);
-    engine = std::move(engine_);
-  }
-  engine.reset();
+  DropEngine();
   bClose();
 }
 
-class ImplPci final : public Impl<PciImpl, PlPci> {
- public:
-  ImplPci(const VaskcamModelV2* model, Implcfg* cfg, std::shared_ptr<pcie::PciCam> record)
-      : Impl<PciImpl, PlPci>(model, cfg, record, model) {
-    PciImpl& device = *this;
-    PlPci& layer = *this;
-    device.layer = &layer;
-    layer.pci = &device;
-    AttachIo(static_cast<CIo*>(&device));
-    CopySerialNumber(layer, record->Camera()->deviceid);
-    prepareFrame = [&layer](FrontBuffer* b) { layer.PrepareFrame(b); };
-    FirstOpen();
-  }
-  ~ImplPci() override = default;
-};
-
 HVaskcam new_pcicam(const IdText& wide, const IdText& options) {
   if (pcie::PciManager() == nullptr) return nullptr;
-  std::shared_ptr<pcie::PciCam> record = pcie::PciFind(pcie::PciNarrow(wide.c_str()));
-  // A record without description or model opens nothing.
-  if (!record || record->Model() == nullptr || !record->Camera()) return nullptr;
-  const VaskcamModelV2* model = record->Model();
-  BCAM_LOG_DEBUG("new_pcicam", "sn = %s, model = %s", record->Camera()->deviceid.c_str(),
-                 ModelNameText(model->name).c_str());
-  auto* cfg = new (std::nothrow) Implcfg(CfgModel{ModelNameText(model->name)}, options.c_str());
-  if (cfg == nullptr) return nullptr;
-  auto* object = new (std::nothrow) ImplPci(model, cfg, std::move(record));
-  if (object == nullptr) {
-    delete cfg;
-    BCAM_LOG_ERROR("new_pcicam", "out of memory");
-    return nullptr;
-  }
-  BCAM_LOG_DEBUG("new_pcicam", "h = %p", static_cast<void*>(object->Handle()));
-  return object->Handle();
+  return OpenFeatureCam(pcie::PciFind(pcie::PciNarrow(wide.c_str())), &PlPci::pci, options, "new_pcicam");
 }
 
 void InstallPciOpen() { OpenBackends().pcie = new_pcicam; }
-
-std::shared_ptr<pcie::PciCam> PciImpl::Record() const {
-  std::lock_guard<std::mutex> lock(fieldMutex_);
-  return record_;
-}
-
-std::shared_ptr<pcie::PciEng> PciImpl::Engine() const {
-  std::lock_guard<std::mutex> lock(fieldMutex_);
-  return engine_;
-}
 
 // ---- Register port -------------------------------------------------------
 
