@@ -115,11 +115,7 @@ HRESULT CtiImpl::bOpen(const FrontBufferExchange& exchange) {
 }
 
 void CtiImpl::bClose() {
-  std::shared_ptr<CtiCam> r;
-  {
-    std::lock_guard<std::mutex> lock(fieldMutex_);
-    r = std::move(record_);
-  }
+  const std::shared_ptr<CtiCam> r = TakeRecord();
   if (!r) return;
   features.Detach();
   if (device_ != nullptr) {
@@ -147,8 +143,6 @@ FeatureTarget CtiImpl::Target(const CtiCam& record) const {
   return t;
 }
 
-FeatureFrame CtiImpl::Frame() const { return CurrentFeatureFrame(*this, layer); }
-
 HRESULT CtiImpl::bPostOpen() {
   const std::shared_ptr<CtiCam> r = Record();
   if (!r) return BRISOMATCAM_E_UNEXPECTED;
@@ -161,68 +155,17 @@ HRESULT CtiImpl::bPostOpen() {
   return WriteRoi(t, SettingsOf(*this), Frame());
 }
 
-HRESULT CtiImpl::bSetHighDepth(uint32_t) { return bSetFormatMode(0); }
-
-HRESULT CtiImpl::bSetFormatMode(uint8_t) {
-  const std::shared_ptr<CtiCam> r = Record();
-  if (!r) return BRISOMATCAM_E_UNEXPECTED;
-  if (Engine()) return BRISOMATCAM_S_FALSE;
-  const HRESULT hr = WritePixelFormat(Target(*r), layer->pixelFormat, layer->bayer);
-  if (hr < 0) BCAM_LOG_ERROR("SetPixelFormat", "hr = 0x%08x", unsigned(hr));
-  return hr;
-}
-
-HRESULT CtiImpl::bSetTrigger(uint8_t) {
-  WriteTriggerFeatures(features, *this);
-  return BRISOMATCAM_S_OK;
-}
-
 HRESULT CtiImpl::bSetBinning() {
   const std::shared_ptr<CtiCam> r = Record();
   if (!r) return BRISOMATCAM_E_UNEXPECTED;
   return SetHwBin(Target(*r), SettingsOf(*this), Frame());
 }
 
-HRESULT CtiImpl::bWriteRoi(const CamRect&) {
-  const std::shared_ptr<CtiCam> r = Record();
-  if (!r) return BRISOMATCAM_E_UNEXPECTED;
-  const HRESULT hr = WriteRoi(Target(*r), SettingsOf(*this), Frame());
-  if (hr < 0) return hr;
-  bEvtCallback();
-  return BRISOMATCAM_S_OK;
-}
-
-HRESULT CtiImpl::bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) {
-  return CalcRoiOfList(list, count, combined);
-}
-
-CamRect* CtiImpl::bAdjustRoi(CamRect* out, const CamRect* requested) {
-  const std::shared_ptr<CtiCam> r = Record();
-  return AdjustRoiOf(r ? r->Camera().get() : nullptr, out, requested, Frame());
-}
-
-uint64_t CtiImpl::GetCaps() {
-  uint64_t caps = (modelFlags >> 40) & CAM_CAP_DEVICE_DEFECT;
-  if (const std::shared_ptr<CtiCam> r = Record()) caps |= r->Camera()->FeatureCaps();
-  return caps;
-}
-
 // ---- Stream ------------------------------------------------------------
-
-HRESULT CtiImpl::HookStartStream(unsigned resolution, HRESULT) {
-  layer->InitPipeLineStep1(uint8_t(resolution));
-  bSetTrigger(triggerMode);
-  return BRISOMATCAM_S_OK;
-}
-
-HRESULT CtiImpl::HookStopStream() {
-  StopStream();
-  return BRISOMATCAM_S_OK;
-}
 
 HRESULT CtiImpl::bStream(FrontBuffer* buffers, int32_t count) {
   if (count == 0) {
-    StopStream();
+    StopEngine();
     return BRISOMATCAM_S_OK;
   }
   const std::shared_ptr<CtiCam> r = Record();
@@ -284,22 +227,10 @@ HRESULT CtiImpl::bRequeue(FrontBuffer* const* buffers, uint32_t count) {
   return BRISOMATCAM_S_OK;
 }
 
-bool CtiImpl::interrupt_grab(bool enter) {
-  const std::shared_ptr<CtiEng> engine = Engine();
-  return InterruptGate(gate_, engine != nullptr, engine && engine->OnEngineThread(), enter);
-}
-
-void CtiImpl::StopStream() {
+void CtiImpl::StopEngine() {
   const std::shared_ptr<CtiCam> r = Record();
   if (r && Cxp(*r)) features.put_command("AcquisitionStop");
-  std::shared_ptr<CtiEng> engine;
-  {
-    std::lock_guard<std::mutex> lock(fieldMutex_);
-    engine = std::move(engine_);
-  }
-  if (engine) BCAM_LOG_DEBUG("StopStream", "%p", static_cast<void*>(engine.get()));
-  engine.reset();
-  BCAM_LOG_DEBUG("StopStream", "sfalse");
+  FeatureObject::StopEngine();
 }
 
 void CtiImpl::SetEnginePriority(int32_t level) {

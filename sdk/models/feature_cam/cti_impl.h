@@ -42,36 +42,23 @@ class CtiImpl : public FeatureObject<CtiCam, CtiEng> {
   CtiImpl(std::shared_ptr<CtiCam> record, const VaskcamModelV2* model);
   ~CtiImpl() override;
 
-  uint64_t GetCaps() override;
   HRESULT bOpen(const FrontBufferExchange& exchange) override;
   HRESULT bPostOpen() override;
   void bClose() override;
   HRESULT bStream(FrontBuffer* buffers, int32_t count) override;
   HRESULT bRequeue(FrontBuffer* const* buffers, uint32_t count) override;
-  bool interrupt_grab(bool enter) override;
-  HRESULT bSetHighDepth(uint32_t deep) override;
-  HRESULT bSetFormatMode(uint8_t previousFormat) override;
-  HRESULT bSetTrigger(uint8_t previousMode) override;
   HRESULT bSetBinning() override;
-  HRESULT bWriteRoi(const CamRect& rect) override;
-  HRESULT bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) override;
-  CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;
 
   // "ctipath" (a null out answers 1), "vendor", "tltype".
   HRESULT TransportNamedValue(const std::string& name, void* out, uint32_t size) override;
 
-  // The start and stop hooks of the joined camera object.
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
-  HRESULT HookStopStream();
-
   // The stop: "AcquisitionStop" on a CoaXPress interface, the engine dropped.
-  void StopStream();
+  void StopEngine() override;
   void SetEnginePriority(int32_t level);
 
  private:
   bool Cxp(const CtiCam& record) const { return record.Interface()->tltype == "CXP"; }
-  FeatureTarget Target(const CtiCam& record) const;
-  FeatureFrame Frame() const;
+  FeatureTarget Target(const CtiCam& record) const override;
   void onframe(FrontBuffer* buffer);
 
   std::vector<FrontBuffer*> announced_;  // the engine's buffers by index

@@ -43,25 +43,13 @@ class PciImpl : public FeatureObject<pcie::PciCam, pcie::PciEng> {
   PciImpl(std::shared_ptr<pcie::PciCam> record, const VaskcamModelV2* model);
   ~PciImpl() override;
 
-  uint64_t GetCaps() override;
   HRESULT bOpen(const FrontBufferExchange& exchange) override;
   HRESULT bPostOpen() override;
   void bClose() override;
   HRESULT bStream(FrontBuffer* buffers, int32_t count) override;
-  bool interrupt_grab(bool enter) override;
   HRESULT bFlush() override;
-  HRESULT bSetHighDepth(uint32_t deep) override;
-  HRESULT bSetFormatMode(uint8_t previousFormat) override;
-  HRESULT bSetTrigger(uint8_t previousMode) override;
   HRESULT bSetBinning() override;
-  HRESULT bWriteRoi(const CamRect& rect) override;
-  HRESULT bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) override;
-  CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;
 
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
-  HRESULT HookStopStream();
-
-  void StopStream();
   void SetEnginePriority(int32_t level);
 
   // The register port of the feature operations (the PCIe port adapters
@@ -70,8 +58,7 @@ class PciImpl : public FeatureObject<pcie::PciCam, pcie::PciEng> {
   HRESULT ReadPort(uint32_t address, void* buffer, uint64_t* size);
 
  private:
-  FeatureTarget Target(const pcie::PciCam& record) const;
-  FeatureFrame Frame() const;
+  FeatureTarget Target(const pcie::PciCam& record) const override;
   pcie::StreamSlot TakeSlot();
   void Deliver(const pcie::StreamSlot& slot, bool filled);
 };
