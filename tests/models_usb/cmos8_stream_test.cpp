@@ -17,6 +17,7 @@
 #include "brisomatcam.h"
 #include "models/chip_id_poll.h"
 #include "models_usb/road_cam.h"
+#include "models_usb/silent_sensor.h"
 #include "models_usb/unit_bench.h"
 #include "peers/usb_sim/sim_scene.h"
 #include "port/clock.h"
@@ -206,20 +207,7 @@ TEST(Qx01V2Stream, ARegionWhileStreamingRestartsTheBridgeThenAStill) {
 }
 
 TEST(Qx01V2Stream, ASensorThatNeverAnswersFailsTheStartWithinItsBound) {
-  test::PeerOptions o;
-  o.c2630.neverIdentifies = true;
-  UnitBench<CQX01V2> sim(kQx01V2Pid, o, 0x0001);
-  ASSERT_NE(sim.OpenById(), nullptr);
-  test::LogCapture log;
-  const int64_t before = port::NowMs();
-  EXPECT_EQ(Brisomatcam_StartPullModeWithCallback(
-                sim.h, [](unsigned, void*) {}, nullptr),
-            kChipIdFailed);
-  const int64_t took = port::NowMs() - before;
-  EXPECT_GT(took, 2000);
-  EXPECT_LT(took, 2500);  // the poll's bound, its last pause and the bridge's waits (on the test clock)
-  const std::vector<std::string> lines = log.Lines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "InitSensor: chipid timeout, chipid = 0x0000"), lines.end());
+  ExpectSilentSensorFailsTheStart<CQX01V2>(kQx01V2Pid, 2001, "InitSensor: chipid timeout, chipid = 0x0000");
 }
 
 }  // namespace

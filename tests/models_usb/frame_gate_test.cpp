@@ -255,6 +255,20 @@ TEST(Dalmo01Unit, AFailingTableWriteEndsTheStartWithTheGateClosed) {
 
 // ---- CDALMO02's programs ----
 
+// The exposure program of CDALMO02's sensor: inside the hold, the frame
+// length F, then the 17-bit shutter line S.
+GateEvents Dalmo02Exposure(uint32_t shutter, uint32_t frame) {
+  return {
+      SensorSet(0x3001, 1),
+      BridgeCmd(0x4000, uint16_t(frame >> 16)),
+      BridgeCmd(0x5000, uint16_t(frame & 0xffff)),
+      SensorSet(0x301e, shutter & 0xff),
+      SensorSet(0x301f, (shutter >> 8) & 0xff),
+      SensorSet(0x3020, (shutter >> 16) & 1),
+      SensorSet(0x3001, 0),
+  };
+}
+
 TEST(Dalmo02Unit, ExposureWritesTheFrameLengthThenTheShutterInsideTheHold) {
   Dalmo02Bench cam(kDalmo02Pid);
   ASSERT_NE(cam.Open(), nullptr);
@@ -277,16 +291,7 @@ TEST(Dalmo02Unit, ExposureWritesTheFrameLengthThenTheShutterInsideTheHold) {
     cam.Layer().resolutionIndex = c.mode;
     const size_t from = cam.Mark();
     ASSERT_EQ(cam.Dev().bSetExpoTime(c.us), BRISOMATCAM_S_OK);
-    const GateEvents want = {
-        SensorSet(0x3001, 1),
-        BridgeCmd(0x4000, uint16_t(c.frame >> 16)),
-        BridgeCmd(0x5000, uint16_t(c.frame & 0xffff)),
-        SensorSet(0x301e, c.shutter & 0xff),
-        SensorSet(0x301f, (c.shutter >> 8) & 0xff),
-        SensorSet(0x3020, (c.shutter >> 16) & 1),
-        SensorSet(0x3001, 0),
-    };
-    EXPECT_EQ(cam.Since(from), want);
+    EXPECT_EQ(cam.Since(from), Dalmo02Exposure(c.shutter, c.frame));
   }
 }
 
@@ -463,16 +468,7 @@ TEST(Dalmo02V2Unit, ExposureAtTwentySevenTicksFromTheModesFrameLength) {
     cam.Layer().resolutionIndex = c.mode;
     const size_t from = cam.Mark();
     ASSERT_EQ(cam.Dev().bSetExpoTime(c.us), BRISOMATCAM_S_OK);
-    const GateEvents want = {
-        SensorSet(0x3001, 1),
-        BridgeCmd(0x4000, uint16_t(c.frame >> 16)),
-        BridgeCmd(0x5000, uint16_t(c.frame & 0xffff)),
-        SensorSet(0x301e, c.shutter & 0xff),
-        SensorSet(0x301f, (c.shutter >> 8) & 0xff),
-        SensorSet(0x3020, (c.shutter >> 16) & 1),
-        SensorSet(0x3001, 0),
-    };
-    EXPECT_EQ(cam.Since(from), want);
+    EXPECT_EQ(cam.Since(from), Dalmo02Exposure(c.shutter, c.frame));
   }
 }
 
@@ -750,6 +746,46 @@ class GateRoad {
   // The rows of the sensor's whole frame that a window's row y shows.
   uint32_t SensorRow(uint32_t y, uint32_t h, uint32_t fullH) { return sim.Layer().upsideDown != 0 ? fullH - y - h : y; }
 
+  // Resolution r, a window at (m.x, m.y) of the whole frame m.fullW x
+  // m.fullH, streams its scene twice; then a region of rw x rh at column x
+  // does, its row `row` the user's (deviceRow false) or the device's; then
+  // the whole window again is asked for and stop closes the gate.
+  struct Mode {
+    uint32_t fullW, fullH, x, y;
+  };
+  void StreamModeAndRegion(unsigned r, const Mode& m, unsigned x, unsigned row, bool deviceRow, unsigned rw,
+                           unsigned rh) {
+    const uint32_t w = sim.Model()->res[r].width, h = sim.Model()->res[r].height;
+    ASSERT_EQ(Brisomatcam_put_eSize(sim.h, r), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Start(), BRISOMATCAM_S_OK);
+    for (int i = 0; i < 2; ++i)
+      ASSERT_NO_FATAL_FAILURE(PullChecked(w, h, m.fullW, m.fullH, m.x, SensorRow(m.y, h, m.fullH)));
+    const bool flipped = sim.Layer().upsideDown != 0;
+    const unsigned y = deviceRow && flipped ? h - rh - row : row;
+    const unsigned top = !deviceRow && flipped ? h - row - rh : row;
+    ASSERT_EQ(Brisomatcam_put_Roi(sim.h, x, y, rw, rh), BRISOMATCAM_S_OK);
+    for (int i = 0; i < 2; ++i)
+      ASSERT_NO_FATAL_FAILURE(PullChecked(rw, rh, m.fullW, m.fullH, m.x + x, SensorRow(m.y, h, m.fullH) + top));
+    ASSERT_EQ(Brisomatcam_put_Roi(sim.h, 0, 0, 0, 0), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
+    EXPECT_FALSE(sim.gate->GateOpen());
+  }
+
+  // A still of the whole sensor (2048 x 1536) from the 1920 x 1080
+  // read-out (resolution 1), after which the read-out streams again (at
+  // its own line length when `sameLine`).
+  void StillThenReadOut(bool sameLine) {
+    ASSERT_EQ(Brisomatcam_put_eSize(sim.h, 1), BRISOMATCAM_S_OK);
+    ASSERT_EQ(Start(), BRISOMATCAM_S_OK);
+    ASSERT_NO_FATAL_FAILURE(PullChecked(1920, 1080, 1920, 1080));
+    const uint32_t video = sim.Dev().GetLineLength();
+    ASSERT_EQ(Brisomatcam_SnapR(sim.h, 0, 1), BRISOMATCAM_S_OK);
+    ASSERT_NO_FATAL_FAILURE(PullStill(2048, 1536));
+    ASSERT_NO_FATAL_FAILURE(PullChecked(1920, 1080, 1920, 1080));
+    if (sameLine) EXPECT_EQ(sim.Dev().GetLineLength(), video);  // the video speed again
+    ASSERT_EQ(Brisomatcam_Stop(sim.h), BRISOMATCAM_S_OK);
+  }
+
   UnitBench<Device> sim;
   std::atomic<int> stills{0};
   std::vector<uint8_t> pixels;
@@ -831,51 +867,25 @@ TEST(Dalmo02Road, ADoubledExposureDoublesTheSignalInEveryClock) {
 TEST(Dalmo02Road, EveryResolutionStreamsTheSceneAndARegionIsCutThere) {
   GateRoad<CDALMO02> cam(kDalmo02Pid);
   ASSERT_NO_FATAL_FAILURE(cam.Open(true));
-  struct Mode {
-    uint32_t fullW, fullH, x, y;
-  };
-  const Mode modes[] = {{2048, 1536, 0, 0}, {1920, 1080, 0, 0}, {2048, 1536, 224, 168}};
+  const GateRoad<CDALMO02>::Mode modes[] = {{2048, 1536, 0, 0}, {1920, 1080, 0, 0}, {2048, 1536, 224, 168}};
   for (unsigned r = 0; r < 3; ++r) {
     SCOPED_TRACE(r);
-    const Mode& m = modes[r];
-    const uint32_t w = cam.sim.Model()->res[r].width, h = cam.sim.Model()->res[r].height;
-    ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
-    ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
-    for (int i = 0; i < 2; ++i)
-      ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, m.fullW, m.fullH, m.x, cam.SensorRow(m.y, h, m.fullH)));
-    const unsigned x = 96, y = 60, rw = 640, rh = 480;
-    ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, rw, rh), BRISOMATCAM_S_OK);
-    const uint32_t top = cam.sim.Layer().upsideDown != 0 ? h - y - rh : y;
-    for (int i = 0; i < 2; ++i)
-      ASSERT_NO_FATAL_FAILURE(cam.PullChecked(rw, rh, m.fullW, m.fullH, m.x + x, cam.SensorRow(m.y, h, m.fullH) + top));
-    ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, 0, 0, 0, 0), BRISOMATCAM_S_OK);
-    ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
-    EXPECT_FALSE(cam.sim.gate->GateOpen());
+    ASSERT_NO_FATAL_FAILURE(cam.StreamModeAndRegion(r, modes[r], 96, 60, false, 640, 480));
   }
 }
 
 TEST(Dalmo02Road, AStillAtTheWholeSensorThenTheReadOutStreamsAgain) {
   GateRoad<CDALMO02> cam(kDalmo02Pid);
   ASSERT_NO_FATAL_FAILURE(cam.Open(true));
-  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 1), BRISOMATCAM_S_OK);
-  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
-  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
-  const uint32_t video = cam.sim.Dev().GetLineLength();
-  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
-  ASSERT_NO_FATAL_FAILURE(cam.PullStill(2048, 1536));
-  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
-  EXPECT_EQ(cam.sim.Dev().GetLineLength(), video);  // the video speed again
-  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.StillThenReadOut(true));
 }
 
 // The revision on both FPGA forms: every mode streams the scene (mode 3
 // the binned 1024 x 768 frame), a region is cut there, and the gate closes
 // at stop.
 TEST(Dalmo02V2Road, EveryResolutionStreamsTheSceneOnBothFpgasAndARegionIsCutThere) {
-  struct Mode {
-    uint32_t fullW, fullH, x, y;
-  };
-  const Mode modes[] = {{2048, 1536, 0, 0}, {1920, 1080, 0, 0}, {2048, 1536, 224, 168}, {1024, 768, 0, 0}};
+  const GateRoad<CDALMO02V2>::Mode modes[] = {
+      {2048, 1536, 0, 0}, {1920, 1080, 0, 0}, {2048, 1536, 224, 168}, {1024, 768, 0, 0}};
   for (const uint16_t fpga : {kOldFpga, kNewFpga}) {
     SCOPED_TRACE(fpga);
     test::PeerOptions options;
@@ -884,25 +894,11 @@ TEST(Dalmo02V2Road, EveryResolutionStreamsTheSceneOnBothFpgasAndARegionIsCutTher
     ASSERT_NO_FATAL_FAILURE(cam.Open(true));
     for (unsigned r = 0; r < 4; ++r) {
       SCOPED_TRACE(r);
-      const Mode& m = modes[r];
-      const uint32_t w = cam.sim.Model()->res[r].width, h = cam.sim.Model()->res[r].height;
-      ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, r), BRISOMATCAM_S_OK);
-      ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
-      for (int i = 0; i < 2; ++i)
-        ASSERT_NO_FATAL_FAILURE(cam.PullChecked(w, h, m.fullW, m.fullH, m.x, cam.SensorRow(m.y, h, m.fullH)));
       // A region whose window lies on the unit's rows of 16 on the device
       // (the layer turns the user's rows into the sensor's first), so that
       // no host cut remains, below the whole frame's counter: the device's
       // top row is 256.
-      const unsigned x = 96, top = 256, rw = 640, rh = 480;
-      const unsigned y = cam.sim.Layer().upsideDown != 0 ? h - rh - top : top;
-      ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, x, y, rw, rh), BRISOMATCAM_S_OK);
-      for (int i = 0; i < 2; ++i)
-        ASSERT_NO_FATAL_FAILURE(
-            cam.PullChecked(rw, rh, m.fullW, m.fullH, m.x + x, cam.SensorRow(m.y, h, m.fullH) + top));
-      ASSERT_EQ(Brisomatcam_put_Roi(cam.sim.h, 0, 0, 0, 0), BRISOMATCAM_S_OK);
-      ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
-      EXPECT_FALSE(cam.sim.gate->GateOpen());
+      ASSERT_NO_FATAL_FAILURE(cam.StreamModeAndRegion(r, modes[r], 96, 256, true, 640, 480));
     }
   }
 }
@@ -917,13 +913,7 @@ TEST(Dalmo02V2Road, ADoubledExposureDoublesTheSignal) {
 TEST(Dalmo02V2Road, AStillAtTheWholeSensorThenTheReadOutStreamsAgain) {
   GateRoad<CDALMO02V2> cam(kDalmo02V2Pid);
   ASSERT_NO_FATAL_FAILURE(cam.Open(true));
-  ASSERT_EQ(Brisomatcam_put_eSize(cam.sim.h, 1), BRISOMATCAM_S_OK);
-  ASSERT_EQ(cam.Start(), BRISOMATCAM_S_OK);
-  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
-  ASSERT_EQ(Brisomatcam_SnapR(cam.sim.h, 0, 1), BRISOMATCAM_S_OK);
-  ASSERT_NO_FATAL_FAILURE(cam.PullStill(2048, 1536));
-  ASSERT_NO_FATAL_FAILURE(cam.PullChecked(1920, 1080, 1920, 1080));
-  ASSERT_EQ(Brisomatcam_Stop(cam.sim.h), BRISOMATCAM_S_OK);
+  ASSERT_NO_FATAL_FAILURE(cam.StillThenReadOut(false));
 }
 
 // ---- CQX04 ----

@@ -18,6 +18,7 @@
 #include "models/sensor_0457/formulas.h"
 #include "models/sensor_0457/tables.h"
 #include "models_usb/road_cam.h"
+#include "models_usb/silent_sensor.h"
 #include "models_usb/unit_bench.h"
 #include "port/clock.h"
 #include "support/log_capture.h"
@@ -365,20 +366,7 @@ INSTANTIATE_TEST_SUITE_P(Units, Stream0457, ::testing::ValuesIn(kModels),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Stream0457Silent, ASensorThatNeverAnswersFailsTheStartWithinItsBound) {
-  test::PeerOptions o;
-  o.c2630.neverIdentifies = true;
-  UnitBench<C0457Bridged> sim(kKorve05V4Pid, o, 0x0001);
-  ASSERT_NE(sim.OpenById(), nullptr);
-  test::LogCapture log;
-  const int64_t before = port::NowMs();
-  EXPECT_EQ(Brisomatcam_StartPullModeWithCallback(
-                sim.h, [](unsigned, void*) {}, nullptr),
-            kChipIdFailed);
-  const int64_t took = port::NowMs() - before;
-  EXPECT_GT(took, 2000);
-  EXPECT_LT(took, 2500);
-  const std::vector<std::string> lines = log.Lines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "InitSensor: chipid timeout, chipid = 0x0456"), lines.end());
+  ExpectSilentSensorFailsTheStart<C0457Bridged>(kKorve05V4Pid, 2001, "InitSensor: chipid timeout, chipid = 0x0456");
 }
 
 // ---- CQX01V5: the sensor on the CCmos protocol with the FPGA ----

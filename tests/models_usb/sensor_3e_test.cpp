@@ -19,6 +19,7 @@
 #include "models/sensor_3e/formulas.h"
 #include "models/sensor_3e/tables.h"
 #include "models_usb/road_cut.h"
+#include "models_usb/silent_sensor.h"
 #include "models_usb/unit_bench.h"
 #include "port/clock.h"
 #include "support/log_capture.h"
@@ -381,17 +382,7 @@ TEST(Stream3e, Korve02V3StreamsTheFullFrameAndItsCentreCrops) {
 }
 
 TEST(Stream3e, Korve02V3WithASilentSensorFailsTheStartWithinItsBound) {
-  test::PeerOptions o;
-  o.c2630.neverIdentifies = true;
-  UnitBench<CKORVE02V3> sim(kKorve02V3Pid, o, 0x0001);
-  ASSERT_NE(sim.OpenById(), nullptr);
-  const int64_t before = port::NowMs();
-  EXPECT_EQ(Brisomatcam_StartPullModeWithCallback(
-                sim.h, [](unsigned, void*) {}, nullptr),
-            kChipIdFailed);
-  const int64_t took = port::NowMs() - before;
-  EXPECT_GE(took, 2000);
-  EXPECT_LT(took, 2500);
+  ExpectSilentSensorFailsTheStart<CKORVE02V3>(kKorve02V3Pid, 2000);
 }
 
 }  // namespace

@@ -23,6 +23,16 @@ HRESULT FamilyBDevice::GetChipVersion(uint16_t* version) {
   return BRISOMATCAM_S_OK;
 }
 
+uint32_t FamilyBDevice::GetLineLength() {
+  auto hold = Program();
+  return lineLength_;
+}
+
+HRESULT FamilyBDevice::HookStartStream(unsigned resolution, HRESULT) {
+  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
+  return InitSensor();
+}
+
 HRESULT FamilyBDevice::Identify(const FamilyBIdentity& id) {
   if (id.version == VersionByte::BeforePoll) (void)ReadDeviceVersion();
   const HRESULT hr = PollChipId(id.check, [this, &id](uint16_t& value) { return ReadReg(id.chipIdReg, &value); });

@@ -9,7 +9,9 @@
 //   - the capability word (slot 3) with a unit's own bits (CapsWith);
 //   - the fast-row test of the speed tables;
 //   - the temperature read through a bridge register and the temperature
-//     slot's answer (ReadBridgeTemperature, TemperatureAnswer).
+//     slot's answer (ReadBridgeTemperature, TemperatureAnswer);
+//   - the start hook (the pipeline's first step, then the unit's sensor
+//     start-up, InitSensor) and the line length in force (slot 132).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,13 @@ class FamilyBDevice : public UnitDevice<CSonyCmos, SonyCommandPort> {
   FamilyBDevice(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path);
 
   HRESULT GetChipVersion(uint16_t* version) override;  // slot 172; aka GetFpgaVersion (form 1)
+  uint32_t GetLineLength() override;                   // slot 132: lineLength_ under the program lock
+
+  // The camera-object hook of a start: the layer's first pipeline step for
+  // the resolution, then the unit's sensor start-up.
+  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
+  // The unit's sensor start-up program.
+  virtual HRESULT InitSensor() = 0;
 
   // The chip-id poll, the version byte and the FPGA version read into
   // chipVersion as `id` says; the poll's failure, else the FPGA read's
@@ -70,6 +79,10 @@ class FamilyBDevice : public UnitDevice<CSonyCmos, SonyCommandPort> {
   // the pixel format deeper).
   bool Deep() const { return layer != nullptr && layer->IsHighBitFormat(); }
   std::unique_lock<std::recursive_mutex> Program() { return std::unique_lock<std::recursive_mutex>(program_); }
+
+  // The line length the unit programmed last (its start value set by the
+  // unit's constructor); guarded by the program lock.
+  uint32_t lineLength_ = 0;
 
  private:
   std::recursive_mutex program_;

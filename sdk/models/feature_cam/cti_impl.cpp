@@ -13,6 +13,7 @@
 #include "foundation/enumeration/open_dispatch.h"
 #include "foundation/log/log.h"
 #include "foundation/store/implcfg.h"
+#include "models/feature_cam/feature_open.h"
 #include "models/feature_cam/shared_slots.h"
 #include "gentl/api/hresult.h"
 #include "gentl/discovery/ports.h"
@@ -38,12 +39,7 @@ std::string ProducerDeviceId(const std::string& id) {
 // ---- Creation ----------------------------------------------------------
 
 CtiImpl::CtiImpl(std::shared_ptr<CtiCam> record, const VaskcamModelV2* model)
-    : FeatureSlots(model, model != nullptr ? model->flag : 0, nullptr), record_(std::move(record)) {}
-
-std::shared_ptr<const TLCamXml> CtiImpl::Description() const {
-  const std::shared_ptr<CtiCam> r = Record();
-  return r ? r->Camera() : nullptr;
-}
+    : FeatureObject(std::move(record), model) {}
 
 HRESULT CtiImpl::TransportNamedValue(const std::string& name, void* out, uint32_t size) {
   const bool path = name == "ctipath", vendor = name == "vendor", tltype = name == "tltype";
@@ -70,64 +66,17 @@ HRESULT CtiImpl::TransportNamedValue(const std::string& name, void* out, uint32_
 }
 
 CtiImpl::~CtiImpl() {
-  std::shared_ptr<CtiEng> engine;
-  {
-    std::lock_guard<std::mutex> lock(fieldMutex_);
-    engine = std::move(engine_);
-  }
-  engine.reset();
+  DropEngine();
   bClose();
 }
-
-class ImplCti final : public Impl<CtiImpl, PlCti> {
- public:
-  ImplCti(const VaskcamModelV2* model, Implcfg* cfg, std::shared_ptr<CtiCam> record)
-      : Impl<CtiImpl, PlCti>(model, cfg, record, model) {
-    CtiImpl& device = *this;
-    PlCti& layer = *this;
-    device.layer = &layer;
-    layer.cti = &device;
-    AttachIo(static_cast<CIo*>(&device));
-    CopySerialNumber(layer, record->Camera()->deviceid);
-    // The producer fills the front buffers on its own: each is prepared for
-    // the layer's format when the engine's thread takes it.
-    prepareFrame = [&layer](FrontBuffer* b) { layer.PrepareFrame(b); };
-    FirstOpen();
-  }
-  ~ImplCti() override = default;
-};
 
 HVaskcam new_cticam(const IdText& wide, const IdText& options) {
   if (CtiManager() == nullptr) return nullptr;
   const std::string id = CtiNarrow(wide.c_str());
-  std::shared_ptr<CtiCam> record = CtiFind(id);
-  if (!record || record->Model() == nullptr || !record->Camera()) return nullptr;
-  const VaskcamModelV2* model = record->Model();
-  BCAM_LOG_DEBUG("new_cticam", "sn = %s, model = %s", record->Camera()->deviceid.c_str(),
-                 ModelNameText(model->name).c_str());
-  auto* cfg = new (std::nothrow) Implcfg(CfgModel{ModelNameText(model->name)}, options.c_str());
-  if (cfg == nullptr) return nullptr;
-  auto* object = new (std::nothrow) ImplCti(model, cfg, std::move(record));
-  if (object == nullptr) {
-    delete cfg;
-    BCAM_LOG_ERROR("new_cticam", "out of memory");
-    return nullptr;
-  }
-  BCAM_LOG_DEBUG("new_cticam", "h = %p", static_cast<void*>(object->Handle()));
-  return object->Handle();
+  return OpenFeatureCam(CtiFind(id), &PlCti::cti, options, "new_cticam");
 }
 
 void InstallCtiOpen() { OpenBackends().gentl = new_cticam; }
-
-std::shared_ptr<CtiCam> CtiImpl::Record() const {
-  std::lock_guard<std::mutex> lock(fieldMutex_);
-  return record_;
-}
-
-std::shared_ptr<CtiEng> CtiImpl::Engine() const {
-  std::lock_guard<std::mutex> lock(fieldMutex_);
-  return engine_;
-}
 
 // ---- Open and close ----------------------------------------------------
 
@@ -166,11 +115,7 @@ HRESULT CtiImpl::bOpen(const FrontBufferExchange& exchange) {
 }
 
 void CtiImpl::bClose() {
-  std::shared_ptr<CtiCam> r;
-  {
-    std::lock_guard<std::mutex> lock(fieldMutex_);
-    r = std::move(record_);
-  }
+  const std::shared_ptr<CtiCam> r = TakeRecord();
   if (!r) return;
   features.Detach();
   if (device_ != nullptr) {
@@ -198,8 +143,6 @@ FeatureTarget CtiImpl::Target(const CtiCam& record) const {
   return t;
 }
 
-FeatureFrame CtiImpl::Frame() const { return CurrentFeatureFrame(*this, layer); }
-
 HRESULT CtiImpl::bPostOpen() {
   const std::shared_ptr<CtiCam> r = Record();
   if (!r) return BRISOMATCAM_E_UNEXPECTED;
@@ -212,68 +155,17 @@ HRESULT CtiImpl::bPostOpen() {
   return WriteRoi(t, SettingsOf(*this), Frame());
 }
 
-HRESULT CtiImpl::bSetHighDepth(uint32_t) { return bSetFormatMode(0); }
-
-HRESULT CtiImpl::bSetFormatMode(uint8_t) {
-  const std::shared_ptr<CtiCam> r = Record();
-  if (!r) return BRISOMATCAM_E_UNEXPECTED;
-  if (Engine()) return BRISOMATCAM_S_FALSE;
-  const HRESULT hr = WritePixelFormat(Target(*r), layer->pixelFormat, layer->bayer);
-  if (hr < 0) BCAM_LOG_ERROR("SetPixelFormat", "hr = 0x%08x", unsigned(hr));
-  return hr;
-}
-
-HRESULT CtiImpl::bSetTrigger(uint8_t) {
-  WriteTriggerFeatures(features, *this);
-  return BRISOMATCAM_S_OK;
-}
-
 HRESULT CtiImpl::bSetBinning() {
   const std::shared_ptr<CtiCam> r = Record();
   if (!r) return BRISOMATCAM_E_UNEXPECTED;
   return SetHwBin(Target(*r), SettingsOf(*this), Frame());
 }
 
-HRESULT CtiImpl::bWriteRoi(const CamRect&) {
-  const std::shared_ptr<CtiCam> r = Record();
-  if (!r) return BRISOMATCAM_E_UNEXPECTED;
-  const HRESULT hr = WriteRoi(Target(*r), SettingsOf(*this), Frame());
-  if (hr < 0) return hr;
-  bEvtCallback();
-  return BRISOMATCAM_S_OK;
-}
-
-HRESULT CtiImpl::bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) {
-  return CalcRoiOfList(list, count, combined);
-}
-
-CamRect* CtiImpl::bAdjustRoi(CamRect* out, const CamRect* requested) {
-  const std::shared_ptr<CtiCam> r = Record();
-  return AdjustRoiOf(r ? r->Camera().get() : nullptr, out, requested, Frame());
-}
-
-uint64_t CtiImpl::GetCaps() {
-  uint64_t caps = (modelFlags >> 40) & CAM_CAP_DEVICE_DEFECT;
-  if (const std::shared_ptr<CtiCam> r = Record()) caps |= r->Camera()->FeatureCaps();
-  return caps;
-}
-
 // ---- Stream ------------------------------------------------------------
-
-HRESULT CtiImpl::HookStartStream(unsigned resolution, HRESULT) {
-  layer->InitPipeLineStep1(uint8_t(resolution));
-  bSetTrigger(triggerMode);
-  return BRISOMATCAM_S_OK;
-}
-
-HRESULT CtiImpl::HookStopStream() {
-  StopStream();
-  return BRISOMATCAM_S_OK;
-}
 
 HRESULT CtiImpl::bStream(FrontBuffer* buffers, int32_t count) {
   if (count == 0) {
-    StopStream();
+    StopEngine();
     return BRISOMATCAM_S_OK;
   }
   const std::shared_ptr<CtiCam> r = Record();
@@ -335,22 +227,10 @@ HRESULT CtiImpl::bRequeue(FrontBuffer* const* buffers, uint32_t count) {
   return BRISOMATCAM_S_OK;
 }
 
-bool CtiImpl::interrupt_grab(bool enter) {
-  const std::shared_ptr<CtiEng> engine = Engine();
-  return InterruptGate(gate_, engine != nullptr, engine && engine->OnEngineThread(), enter);
-}
-
-void CtiImpl::StopStream() {
+void CtiImpl::StopEngine() {
   const std::shared_ptr<CtiCam> r = Record();
   if (r && Cxp(*r)) features.put_command("AcquisitionStop");
-  std::shared_ptr<CtiEng> engine;
-  {
-    std::lock_guard<std::mutex> lock(fieldMutex_);
-    engine = std::move(engine_);
-  }
-  if (engine) BCAM_LOG_DEBUG("StopStream", "%p", static_cast<void*>(engine.get()));
-  engine.reset();
-  BCAM_LOG_DEBUG("StopStream", "sfalse");
+  FeatureObject::StopEngine();
 }
 
 void CtiImpl::SetEnginePriority(int32_t level) {

@@ -9,12 +9,12 @@
 //            (FeatureSlots), with the producer's path, vendor and
 //            transport type among the named values.
 //   PlCti    the parameter layer: the grab priority reaches the engine.
-//   ImplCti  Impl<CtiImpl, PlCti>, built by new_cticam.
+//   ImplCti  FeatureImpl<CtiImpl, PlCti> (feature_open.h), built by
+//            new_cticam.
 //
 // Threads: the caller's threads open, start, stop and close; the engine's
 // thread delivers frames through the core's exchange. The engine and record
-// fields are shared pointers copied under `fieldMutex_` (a leaf lock) by
-// every operation, so a concurrent stop or close frees nothing in use.
+// fields are FeatureObject's (feature_object.h).
 #pragma once
 
 #include <atomic>
@@ -28,7 +28,7 @@
 #include "foundation/ids/camera_id.h"
 #include "gentl/discovery/records.h"
 #include "gentl/stream/engine.h"
-#include "models/feature_cam/feature_slots.h"
+#include "models/feature_cam/feature_object.h"
 #include "models/feature_cam/writers.h"
 #include "tl/access/feature_access.h"
 #include "usb/device/cam.h"
@@ -37,59 +37,33 @@ namespace bcam {
 
 class Implcfg;
 
-class CtiImpl : public FeatureSlots {
+class CtiImpl : public FeatureObject<CtiCam, CtiEng> {
  public:
   CtiImpl(std::shared_ptr<CtiCam> record, const VaskcamModelV2* model);
   ~CtiImpl() override;
 
-  bool IsOpen() override { return Record() != nullptr; }
-  uint64_t GetCaps() override;
   HRESULT bOpen(const FrontBufferExchange& exchange) override;
   HRESULT bPostOpen() override;
   void bClose() override;
   HRESULT bStream(FrontBuffer* buffers, int32_t count) override;
   HRESULT bRequeue(FrontBuffer* const* buffers, uint32_t count) override;
-  bool interrupt_grab(bool enter) override;
-  HRESULT bSetHighDepth(uint32_t deep) override;
-  HRESULT bSetFormatMode(uint8_t previousFormat) override;
-  HRESULT bSetTrigger(uint8_t previousMode) override;
   HRESULT bSetBinning() override;
-  HRESULT bWriteRoi(const CamRect& rect) override;
-  HRESULT bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) override;
-  CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;
 
-  std::shared_ptr<const TLCamXml> Description() const override;
   // "ctipath" (a null out answers 1), "vendor", "tltype".
   HRESULT TransportNamedValue(const std::string& name, void* out, uint32_t size) override;
 
-  // The start and stop hooks of the joined camera object.
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
-  HRESULT HookStopStream();
-
   // The stop: "AcquisitionStop" on a CoaXPress interface, the engine dropped.
-  void StopStream();
+  void StopEngine() override;
   void SetEnginePriority(int32_t level);
-  // The frames delivered since creation.
-  uint32_t FrameCount() const { return frameCount_.load(); }
-  std::shared_ptr<CtiEng> Engine() const;
 
  private:
-  std::shared_ptr<CtiCam> Record() const;
   bool Cxp(const CtiCam& record) const { return record.Interface()->tltype == "CXP"; }
-  FeatureTarget Target(const CtiCam& record) const;
-  FeatureFrame Frame() const;
+  FeatureTarget Target(const CtiCam& record) const override;
   void onframe(FrontBuffer* buffer);
 
-  mutable std::mutex fieldMutex_;  // guards record_ and engine_ (the pointers)
-  std::shared_ptr<CtiCam> record_;
-  std::shared_ptr<CtiEng> engine_;
-  FrontBufferExchange exchange_;
   std::vector<FrontBuffer*> announced_;  // the engine's buffers by index
   DEV_HANDLE device_ = nullptr;
-  bool busyHeld_ = false;  // this object took the interface's busy semaphore
   PORT_HANDLE port_ = nullptr;
-  PauseGate gate_;
-  std::atomic<uint32_t> frameCount_{0};
 };
 
 class PlCti : public PlBase {

@@ -26,74 +26,23 @@ constexpr int64_t kPciBusyWaitMs = 3000;
 // ---- Creation ----------------------------------------------------------
 
 PciImpl::PciImpl(std::shared_ptr<pcie::PciCam> record, const VaskcamModelV2* model)
-    : FeatureSlots(model, model != nullptr ? model->flag : 0, nullptr), record_(std::move(record)) {
+    : FeatureObject(std::move(record), model) {
   // What one register exchange of the channel moves.
   readBlockLimit = pcie::kMaxReadBytes;
   writeBlockLimit = pcie::kMaxWriteBytes;
 }
 
-std::shared_ptr<const TLCamXml> PciImpl::Description() const {
-  const std::shared_ptr<pcie::PciCam> r = Record();
-  return r ? r->Camera() : nullptr;
-}
-
 PciImpl::~PciImpl() {
-  std::shared_ptr<pcie::PciEng> engine;
-  {
-    std::lock_guard<std::mutex> lock(fieldMutex_);
-    engine = std::move(engine_);
-  }
-  engine.reset();
+  DropEngine();
   bClose();
 }
 
-class ImplPci final : public Impl<PciImpl, PlPci> {
- public:
-  ImplPci(const VaskcamModelV2* model, Implcfg* cfg, std::shared_ptr<pcie::PciCam> record)
-      : Impl<PciImpl, PlPci>(model, cfg, record, model) {
-    PciImpl& device = *this;
-    PlPci& layer = *this;
-    device.layer = &layer;
-    layer.pci = &device;
-    AttachIo(static_cast<CIo*>(&device));
-    CopySerialNumber(layer, record->Camera()->deviceid);
-    prepareFrame = [&layer](FrontBuffer* b) { layer.PrepareFrame(b); };
-    FirstOpen();
-  }
-  ~ImplPci() override = default;
-};
-
 HVaskcam new_pcicam(const IdText& wide, const IdText& options) {
   if (pcie::PciManager() == nullptr) return nullptr;
-  std::shared_ptr<pcie::PciCam> record = pcie::PciFind(pcie::PciNarrow(wide.c_str()));
-  // A record without description or model opens nothing.
-  if (!record || record->Model() == nullptr || !record->Camera()) return nullptr;
-  const VaskcamModelV2* model = record->Model();
-  BCAM_LOG_DEBUG("new_pcicam", "sn = %s, model = %s", record->Camera()->deviceid.c_str(),
-                 ModelNameText(model->name).c_str());
-  auto* cfg = new (std::nothrow) Implcfg(CfgModel{ModelNameText(model->name)}, options.c_str());
-  if (cfg == nullptr) return nullptr;
-  auto* object = new (std::nothrow) ImplPci(model, cfg, std::move(record));
-  if (object == nullptr) {
-    delete cfg;
-    BCAM_LOG_ERROR("new_pcicam", "out of memory");
-    return nullptr;
-  }
-  BCAM_LOG_DEBUG("new_pcicam", "h = %p", static_cast<void*>(object->Handle()));
-  return object->Handle();
+  return OpenFeatureCam(pcie::PciFind(pcie::PciNarrow(wide.c_str())), &PlPci::pci, options, "new_pcicam");
 }
 
 void InstallPciOpen() { OpenBackends().pcie = new_pcicam; }
-
-std::shared_ptr<pcie::PciCam> PciImpl::Record() const {
-  std::lock_guard<std::mutex> lock(fieldMutex_);
-  return record_;
-}
-
-std::shared_ptr<pcie::PciEng> PciImpl::Engine() const {
-  std::lock_guard<std::mutex> lock(fieldMutex_);
-  return engine_;
-}
 
 // ---- Register port -------------------------------------------------------
 
@@ -139,11 +88,7 @@ HRESULT PciImpl::bOpen(const FrontBufferExchange& exchange) {
 }
 
 void PciImpl::bClose() {
-  std::shared_ptr<pcie::PciCam> r;
-  {
-    std::lock_guard<std::mutex> lock(fieldMutex_);
-    r = std::move(record_);
-  }
+  const std::shared_ptr<pcie::PciCam> r = TakeRecord();
   if (!r) return;
   BCAM_LOG_DEBUG("release", "id = %s", r->Channel()->Id().c_str());
   features.Detach();
@@ -166,8 +111,6 @@ FeatureTarget PciImpl::Target(const pcie::PciCam& record) const {
   return t;
 }
 
-FeatureFrame PciImpl::Frame() const { return CurrentFeatureFrame(*this, layer); }
-
 HRESULT PciImpl::bPostOpen() {
   const std::shared_ptr<pcie::PciCam> r = Record();
   if (!r) return BRISOMATCAM_E_UNEXPECTED;
@@ -178,51 +121,11 @@ HRESULT PciImpl::bPostOpen() {
   return WriteRoi(t, SettingsOf(*this), Frame());
 }
 
-HRESULT PciImpl::bSetHighDepth(uint32_t) { return bSetFormatMode(0); }
-
-HRESULT PciImpl::bSetFormatMode(uint8_t) {
-  const std::shared_ptr<pcie::PciCam> r = Record();
-  if (!r) return BRISOMATCAM_E_UNEXPECTED;
-  if (Engine()) return BRISOMATCAM_S_FALSE;
-  const HRESULT hr = WritePixelFormat(Target(*r), layer->pixelFormat, layer->bayer);
-  if (hr < 0) BCAM_LOG_ERROR("SetPixelFormat", "hr = 0x%08x", unsigned(hr));
-  return hr;
-}
-
-HRESULT PciImpl::bSetTrigger(uint8_t) {
-  WriteTriggerFeatures(features, *this);
-  return BRISOMATCAM_S_OK;
-}
-
 // The binning alone: the grabber takes no Camera Link pixel size.
 HRESULT PciImpl::bSetBinning() {
   const std::shared_ptr<pcie::PciCam> r = Record();
   if (!r) return BRISOMATCAM_E_UNEXPECTED;
   return bWriteHwBin(Target(*r), SettingsOf(*this));
-}
-
-HRESULT PciImpl::bWriteRoi(const CamRect&) {
-  const std::shared_ptr<pcie::PciCam> r = Record();
-  if (!r) return BRISOMATCAM_E_UNEXPECTED;
-  const HRESULT hr = WriteRoi(Target(*r), SettingsOf(*this), Frame());
-  if (hr < 0) return hr;
-  bEvtCallback();
-  return BRISOMATCAM_S_OK;
-}
-
-HRESULT PciImpl::bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) {
-  return CalcRoiOfList(list, count, combined);
-}
-
-CamRect* PciImpl::bAdjustRoi(CamRect* out, const CamRect* requested) {
-  const std::shared_ptr<pcie::PciCam> r = Record();
-  return AdjustRoiOf(r ? r->Camera().get() : nullptr, out, requested, Frame());
-}
-
-uint64_t PciImpl::GetCaps() {
-  uint64_t caps = (modelFlags >> 40) & CAM_CAP_DEVICE_DEFECT;
-  if (const std::shared_ptr<pcie::PciCam> r = Record()) caps |= r->Camera()->FeatureCaps();
-  return caps;
 }
 
 HRESULT PciImpl::bFlush() {
@@ -236,17 +139,6 @@ HRESULT PciImpl::bFlush() {
 }
 
 // ---- Stream ------------------------------------------------------------
-
-HRESULT PciImpl::HookStartStream(unsigned resolution, HRESULT) {
-  layer->InitPipeLineStep1(uint8_t(resolution));
-  bSetTrigger(triggerMode);
-  return BRISOMATCAM_S_OK;
-}
-
-HRESULT PciImpl::HookStopStream() {
-  StopStream();
-  return BRISOMATCAM_S_OK;
-}
 
 pcie::StreamSlot PciImpl::TakeSlot() {
   pcie::StreamSlot slot;
@@ -277,7 +169,7 @@ void PciImpl::Deliver(const pcie::StreamSlot& slot, bool filled) {
 
 HRESULT PciImpl::bStream(FrontBuffer* buffers, int32_t count) {
   if (count == 0) {
-    StopStream();
+    StopEngine();
     return BRISOMATCAM_S_OK;
   }
   const std::shared_ptr<pcie::PciCam> r = Record();
@@ -304,22 +196,6 @@ HRESULT PciImpl::bStream(FrontBuffer* buffers, int32_t count) {
   const HRESULT status = engine->Status();
   BCAM_LOG_DEBUG("bEng", "hr = 0x%08x", unsigned(status));
   return status;
-}
-
-bool PciImpl::interrupt_grab(bool enter) {
-  const std::shared_ptr<pcie::PciEng> engine = Engine();
-  return InterruptGate(gate_, engine != nullptr, engine && engine->OnEngineThread(), enter);
-}
-
-void PciImpl::StopStream() {
-  std::shared_ptr<pcie::PciEng> engine;
-  {
-    std::lock_guard<std::mutex> lock(fieldMutex_);
-    engine = std::move(engine_);
-  }
-  if (engine) BCAM_LOG_DEBUG("StopStream", "%p", static_cast<void*>(engine.get()));
-  engine.reset();
-  BCAM_LOG_DEBUG("StopStream", "sfalse");
 }
 
 void PciImpl::SetEnginePriority(int32_t level) {

@@ -10,11 +10,12 @@
 //            feature write goes to the camera description only, through
 //            the channel's register port (low 32 bits of the address).
 //   PlPci    the parameter layer: the grab priority reaches the engine.
-//   ImplPci  Impl<PciImpl, PlPci>, built by new_pcicam.
+//   ImplPci  FeatureImpl<PciImpl, PlPci> (feature_open.h), built by
+//            new_pcicam.
 //
 // Threads: the caller's threads open, start, stop and close; the engine's
 // thread delivers frames through the core's exchange. The engine and record
-// fields are shared pointers copied under `fieldMutex_` (a leaf lock).
+// fields are FeatureObject's (feature_object.h).
 #pragma once
 
 #include <atomic>
@@ -26,7 +27,7 @@
 #include "camera/object/pl_base.h"
 #include "camera/sync/pause_gate.h"
 #include "foundation/ids/camera_id.h"
-#include "models/feature_cam/feature_slots.h"
+#include "models/feature_cam/feature_object.h"
 #include "models/feature_cam/writers.h"
 #include "pcie/record/pci_cam.h"
 #include "pcie/stream/engine.h"
@@ -37,36 +38,19 @@ namespace bcam {
 
 // The camera settings are the feature map the GenTL twin shares
 // (FeatureSlots); the flush is the object's own.
-class PciImpl : public FeatureSlots {
+class PciImpl : public FeatureObject<pcie::PciCam, pcie::PciEng> {
  public:
   PciImpl(std::shared_ptr<pcie::PciCam> record, const VaskcamModelV2* model);
   ~PciImpl() override;
 
-  std::shared_ptr<const TLCamXml> Description() const override;
-
-  bool IsOpen() override { return Record() != nullptr; }
-  uint64_t GetCaps() override;
   HRESULT bOpen(const FrontBufferExchange& exchange) override;
   HRESULT bPostOpen() override;
   void bClose() override;
   HRESULT bStream(FrontBuffer* buffers, int32_t count) override;
-  bool interrupt_grab(bool enter) override;
   HRESULT bFlush() override;
-  HRESULT bSetHighDepth(uint32_t deep) override;
-  HRESULT bSetFormatMode(uint8_t previousFormat) override;
-  HRESULT bSetTrigger(uint8_t previousMode) override;
   HRESULT bSetBinning() override;
-  HRESULT bWriteRoi(const CamRect& rect) override;
-  HRESULT bCalcRoiN(const CamRect* list, uint32_t count, CamRect* combined) override;
-  CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;
 
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
-  HRESULT HookStopStream();
-
-  void StopStream();
   void SetEnginePriority(int32_t level);
-  uint32_t FrameCount() const { return frameCount_.load(); }
-  std::shared_ptr<pcie::PciEng> Engine() const;
 
   // The register port of the feature operations (the PCIe port adapters
   // pass the low 32 bits of the address).
@@ -74,19 +58,9 @@ class PciImpl : public FeatureSlots {
   HRESULT ReadPort(uint32_t address, void* buffer, uint64_t* size);
 
  private:
-  std::shared_ptr<pcie::PciCam> Record() const;
-  FeatureTarget Target(const pcie::PciCam& record) const;
-  FeatureFrame Frame() const;
+  FeatureTarget Target(const pcie::PciCam& record) const override;
   pcie::StreamSlot TakeSlot();
   void Deliver(const pcie::StreamSlot& slot, bool filled);
-
-  mutable std::mutex fieldMutex_;  // guards record_ and engine_ (the pointers)
-  std::shared_ptr<pcie::PciCam> record_;
-  std::shared_ptr<pcie::PciEng> engine_;
-  FrontBufferExchange exchange_;
-  bool busyHeld_ = false;
-  PauseGate gate_;
-  std::atomic<uint32_t> frameCount_{0};
 };
 
 class PlPci : public PlBase {

@@ -58,6 +58,67 @@ sensormodel::SensorFrame DecodeQx04Frame(const std::map<uint16_t, uint16_t>& sen
 // (column), 0x303e (columns), the bridge's width word in groups of 4, the
 // shutter at 0x301e..0x3020, gain in 0.1 dB at 0x3014/0x3015, and the
 // 1920 x 1080 read-out of 0x3007 = 0x10 that the bridge cuts.
+constexpr SimGateProfile kGateDalmo02 = {
+    .modelClass = "DALMO02",
+    .bridgeRequest = 0x0d,
+    .checkReg = 0x3016,
+    .checkId = {0x09, 0x00},
+    .holdReg = 0x3001,
+    .widthWord = 0x8200,
+    .heightWord = 0x8400,
+    .widthScale = 4,
+    .row = {0x3038, 2},
+    .col = {0x303c, 2},
+    .rows = {0x303a, 2},
+    .cols = {0x303e, 2},
+    .rowAdd = 8,
+    .colAdd = 8,
+    .fullWidth = 2048,
+    .fullHeight = 1536,
+    .shutter = {0x301e, 3},
+    .shutterBack = 0,
+    .clockMHz = 64,
+    .gain = {0x3014, 2},
+    .dbPerStep = 0.1,
+    .linear = nullptr,
+    .modeReg = 0x3007,
+    .readoutValue = 0x10,
+    .readoutWidth = 1920,
+    .readoutHeight = 1080,
+    .colWord = 0x8600,
+    .rowWord = 0x8800,
+    .cutX = 8,
+    .cutY = 21,
+    .readoutClockMHz = 48,
+};
+
+// CDALMO02V2: CDALMO02's sensor with the bridge's window in 0xa200..,
+// the lines at 27 ticks per us in every mode, the read-out cut at row
+// word - 14 (from FPGA 259: - 21, with the sensor's window 10 rows
+// taller than the bridge's) and the 1024 x 768 mode of bridge word
+// 0x2000 = 2.
+constexpr SimGateProfile GateDalmo02V2() {
+  SimGateProfile p = kGateDalmo02;
+  p.modelClass = "DALMO02V2";
+  p.widthWord = 0xa200;
+  p.heightWord = 0xa400;
+  p.clockMHz = 27;
+  p.colWord = 0xa600;
+  p.rowWord = 0xa800;
+  p.cutX = 0;
+  p.cutY = 14;
+  p.readoutClockMHz = 27;
+  p.versionRead = true;
+  p.newFpga = 259;
+  p.cutYNew = 21;
+  p.extraRowsNew = 10;
+  p.binWord = 0x2000;
+  p.binValue = 2;
+  p.binnedWidth = 1024;
+  p.binnedHeight = 768;
+  return p;
+}
+
 constexpr SimGateProfile kGateProfiles[] = {
     {.modelClass = "DALMO01",
      .bridgeRequest = 0x0d,
@@ -81,81 +142,8 @@ constexpr SimGateProfile kGateProfiles[] = {
      .gain = {0x3014, 1},
      .dbPerStep = 0.3,
      .linear = nullptr},
-    {.modelClass = "DALMO02",
-     .bridgeRequest = 0x0d,
-     .checkReg = 0x3016,
-     .checkId = {0x09, 0x00},
-     .holdReg = 0x3001,
-     .widthWord = 0x8200,
-     .heightWord = 0x8400,
-     .widthScale = 4,
-     .row = {0x3038, 2},
-     .col = {0x303c, 2},
-     .rows = {0x303a, 2},
-     .cols = {0x303e, 2},
-     .rowAdd = 8,
-     .colAdd = 8,
-     .fullWidth = 2048,
-     .fullHeight = 1536,
-     .shutter = {0x301e, 3},
-     .shutterBack = 0,
-     .clockMHz = 64,
-     .gain = {0x3014, 2},
-     .dbPerStep = 0.1,
-     .linear = nullptr,
-     .modeReg = 0x3007,
-     .readoutValue = 0x10,
-     .readoutWidth = 1920,
-     .readoutHeight = 1080,
-     .colWord = 0x8600,
-     .rowWord = 0x8800,
-     .cutX = 8,
-     .cutY = 21,
-     .readoutClockMHz = 48},
-    // CDALMO02V2: CDALMO02's sensor with the bridge's window in 0xa200..,
-    // the lines at 27 ticks per us in every mode, the read-out cut at row
-    // word - 14 (from FPGA 259: - 21, with the sensor's window 10 rows
-    // taller than the bridge's) and the 1024 x 768 mode of bridge word
-    // 0x2000 = 2.
-    {.modelClass = "DALMO02V2",
-     .bridgeRequest = 0x0d,
-     .checkReg = 0x3016,
-     .checkId = {0x09, 0x00},
-     .holdReg = 0x3001,
-     .widthWord = 0xa200,
-     .heightWord = 0xa400,
-     .widthScale = 4,
-     .row = {0x3038, 2},
-     .col = {0x303c, 2},
-     .rows = {0x303a, 2},
-     .cols = {0x303e, 2},
-     .rowAdd = 8,
-     .colAdd = 8,
-     .fullWidth = 2048,
-     .fullHeight = 1536,
-     .shutter = {0x301e, 3},
-     .shutterBack = 0,
-     .clockMHz = 27,
-     .gain = {0x3014, 2},
-     .dbPerStep = 0.1,
-     .linear = nullptr,
-     .modeReg = 0x3007,
-     .readoutValue = 0x10,
-     .readoutWidth = 1920,
-     .readoutHeight = 1080,
-     .colWord = 0xa600,
-     .rowWord = 0xa800,
-     .cutX = 0,
-     .cutY = 14,
-     .readoutClockMHz = 27,
-     .versionRead = true,
-     .newFpga = 259,
-     .cutYNew = 21,
-     .extraRowsNew = 10,
-     .binWord = 0x2000,
-     .binValue = 2,
-     .binnedWidth = 1024,
-     .binnedHeight = 768},
+    kGateDalmo02,
+    GateDalmo02V2(),
     {.modelClass = "QX04",
      .bridgeRequest = 0x0b,
      .checkReg = 0,
@@ -231,6 +219,19 @@ bool SimFrameGate::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, Sim
       answer.length = 1;
     }
   };
+  // A sensor register's write, traced; a write set to fail stalls.
+  auto sensorWrite = [&](uint16_t reg, uint16_t value) {
+    events_.push_back({SimGateKind::Sensor, reg, value});
+    if (!FailsLocked(reg)) return true;
+    answer.status = UsbIoStatus::Stall;
+    return false;
+  };
+  // A bridge word's write, traced; answered with the status byte.
+  auto bridgeWrite = [&](uint16_t word, uint16_t value) {
+    events_.push_back({SimGateKind::Bridge, word, value});
+    bridge_[word] = value;
+    status();
+  };
   const SimGateProfile& p = *config_.profile;
   if ((p.fpgaId != 0 || p.versionRead) && s.request == kGateFpgaRead && in && s.length == 4) {
     const uint16_t word = s.index == 0xFFFF   ? (config_.fpgaAnswer != 0 ? config_.fpgaAnswer : p.fpgaId)
@@ -246,35 +247,24 @@ bool SimFrameGate::OnControl(const UsbSetup& s, uint8_t* data, uint16_t key, Sim
     const uint16_t word = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
     if ((word >> 8) == 0x10) {  // the sensor register's low address byte
       sensorLow_ = uint8_t(word);
+      status();
     } else if ((word >> 8) == 0x11) {  // its high byte: the write
       const uint16_t reg = uint16_t((word & 0xff) << 8 | sensorLow_);
-      events_.push_back({SimGateKind::Sensor, reg, value});
-      if (FailsLocked(reg)) {
-        answer.status = UsbIoStatus::Stall;
-        return true;
-      }
+      if (!sensorWrite(reg, value)) return true;
       sensor_[reg] = value;
+      status();
     } else {
-      events_.push_back({SimGateKind::Bridge, word, value});
-      bridge_[word] = value;
+      bridgeWrite(word, value);
     }
-    status();
     return true;
   }
   if (s.request == p.bridgeRequest && s.request != kGateSensorWrite) {
-    const uint16_t word = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
-    events_.push_back({SimGateKind::Bridge, word, value});
-    bridge_[word] = value;
-    status();
+    bridgeWrite(uint16_t(s.index ^ key), uint16_t(s.value ^ key));
     return true;
   }
   if (s.request == kGateSensorWrite) {
     const uint16_t reg = uint16_t(s.index ^ key), value = uint16_t(s.value ^ key);
-    events_.push_back({SimGateKind::Sensor, reg, value});
-    if (FailsLocked(reg)) {
-      answer.status = UsbIoStatus::Stall;
-      return true;
-    }
+    if (!sensorWrite(reg, value)) return true;
     if (p.holdReg != 0 && reg == p.holdReg) {
       holding_ = value != 0;
       if (!holding_) {

@@ -102,18 +102,15 @@ constexpr uint16_t kNoxal04LineDoneValue = 3000;
 }  // namespace
 
 CNOXAL04::CNOXAL04(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-    : FamilyBDevice(model, cfg, path) {}
+    : FamilyBDevice(model, cfg, path) {
+  lineLength_ = 1000;
+}
 
 uint64_t CNOXAL04::GetCaps() { return CapsWith(CAM_CAP_RELOAD); }
 
 // ---- Open, start, stop, still ----
 
 HRESULT CNOXAL04::HookOpenDevice() { return Identify(kNoxal04Identity); }
-
-HRESULT CNOXAL04::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
 
 HRESULT CNOXAL04::InitSensor() {
   auto hold = Program();
@@ -238,11 +235,6 @@ HRESULT CNOXAL04::bSetSpeed(uint16_t level) {
   lineLength_ = LineLengthFor(level);
   WriteIgnored(Sensor(), kNoxal04Line, uint16_t(lineLength_));
   return Command(kNoxal04LineDone, kNoxal04LineDoneValue);
-}
-
-uint32_t CNOXAL04::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
 }
 
 HRESULT CNOXAL04::bSetExpoTime(uint32_t us) {

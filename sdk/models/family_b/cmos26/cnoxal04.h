@@ -43,17 +43,15 @@ class CNOXAL04 : public FamilyBDevice {
   HRESULT bGetSensorTemperature(int16_t* temperature) override;          // 38
   HRESULT bSetRealtime(uint8_t mode) override;                           // 50
   HRESULT bGetTecVoltage() override;                                     // 83: register 0x7300
-  uint32_t GetLineLength() override;                                     // 132
   HRESULT ApplySensorRoi(const CamRect& rect) override;                  // 183; aka bApplyRoi
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
   HRESULT HookSwitchStillRes(unsigned resolution, int enter, int raw);
 
   // ---- Programs ----
-  HRESULT InitSensor();
+  HRESULT InitSensor() override;
   void ApplyMode();
   HRESULT SetWindow(uint32_t width, uint32_t height, uint32_t x, uint32_t y);
   HRESULT SetTransferBlocks(uint32_t width, uint32_t height);
@@ -64,7 +62,7 @@ class CNOXAL04 : public FamilyBDevice {
   HRESULT SensorPairs(std::span<const RegPair> pairs) { return WalkTable(sensor26_, pairs); }
 
   SonySensorPort sensor26_{*this};
-  uint32_t lineLength_ = 1000;  // guarded by the program lock, as the window
+  // Guarded by the program lock, as the line length.
   uint32_t windowWidth_ = 3840, windowHeight_ = 2160;
 };
 

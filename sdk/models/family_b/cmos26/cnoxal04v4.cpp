@@ -74,18 +74,19 @@ constexpr WindowField kNoxalV4BridgeOne[] = {
 }  // namespace
 
 CNOXAL04V4::CNOXAL04V4(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-    : FamilyBV4Device(kNoxalV4Io, model, cfg, path) {}
+    : FamilyBV4BandwidthDevice(kNoxalV4Io, kNoxalV4Clock1e7, model, cfg, path) {
+  lineLength_ = 240;
+  line100_ = 240;
+  minFrame_ = 2250;
+  windowWidth_ = 3840;
+  windowHeight_ = 2160;
+}
 
 uint64_t CNOXAL04V4::GetCaps() { return CapsWith(CAM_CAP_RELOAD); }
 
 // ---- Open, start, stop, still ----
 
 HRESULT CNOXAL04V4::HookOpenDevice() { return Identify(kNoxalV4Identity); }
-
-HRESULT CNOXAL04V4::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
 
 HRESULT CNOXAL04V4::InitSensor() {
   auto hold = Program();
@@ -192,11 +193,6 @@ uint32_t CNOXAL04V4::BaseLineLength() const {
   return (one ? kNoxalV4SlowOne : kNoxalV4SlowZero) * (deep ? 2 : 1);
 }
 
-uint32_t CNOXAL04V4::MinFrameLength() {
-  auto hold = Program();
-  return minFrame_;
-}
-
 HRESULT CNOXAL04V4::Bandwidth(uint8_t percent, bool precise) {
   auto hold = Program();
   minFrame_ = Sensor4kMinFrame(Mode(), windowHeight_);
@@ -211,23 +207,6 @@ HRESULT CNOXAL04V4::Bandwidth(uint8_t percent, bool precise) {
   if (layer == nullptr) return BRISOMATCAM_S_OK;
   if (precise) layer->SetPrecise(layer->preciseFrameRateValue);
   return layer->CallExpoGain();
-}
-
-HRESULT CNOXAL04V4::bSetBandwidth(uint8_t percent, uint8_t precise) { return Bandwidth(percent, precise != 0); }
-
-uint32_t CNOXAL04V4::GetMaxFrameRate() {
-  auto hold = Program();
-  return MaxFrameRate(kNoxalV4Clock1e7, minFrame_, lineLength_);
-}
-
-uint32_t CNOXAL04V4::GetMinFrameRate() {
-  auto hold = Program();
-  return MinFrameRate(kNoxalV4Clock1e7, line100_);
-}
-
-uint32_t CNOXAL04V4::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
 }
 
 // ---- Exposure, gain, depth, black level ----

@@ -16,11 +16,11 @@
 
 #include "models/family_b_trailer.h"
 #include "models/family_b/sony_command_port.h"
-#include "models/family_b/v4_block.h"
+#include "models/family_b/v4_bandwidth.h"
 
 namespace bcam {
 
-class CNOXAL04V4 : public FamilyBV4Device {
+class CNOXAL04V4 : public FamilyBV4BandwidthDevice {
  public:
   static constexpr FrameTrailer kTrailer = {68, 20, 100.0};
   static constexpr uint16_t kChipId = 0x585a;
@@ -36,36 +36,25 @@ class CNOXAL04V4 : public FamilyBV4Device {
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;  // 25
   HRESULT bSetConversionGain(uint8_t on) override;                       // 36
   HRESULT bSetBlackLevel(uint16_t level) override;                       // 37
-  uint32_t GetMaxFrameRate() override;                                   // 51
-  uint32_t GetMinFrameRate() override;                                   // 52
-  HRESULT bSetBandwidth(uint8_t percent, uint8_t precise) override;      // 54
-  uint32_t GetLineLength() override;                                     // 132
   HRESULT ApplySensorRoi(const CamRect& rect) override;                  // 183; aka bApplyRoi
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
   HRESULT HookSwitchStillRes(unsigned resolution, int enter, int raw);
 
   // ---- Programs ----
-  HRESULT InitSensor();
+  HRESULT InitSensor() override;
   void ApplyMode();
   HRESULT SetWindow(uint32_t width, uint32_t height, uint32_t x, uint32_t y);
   // The line length at 100 percent for the row, mode and depth.
   uint32_t BaseLineLength() const;
-  uint32_t MinFrameLength();
 
  private:
   uint8_t CurrentMode() const { return Mode() == 1 ? 1 : 0; }
-  HRESULT Bandwidth(uint8_t percent, bool precise);
+  HRESULT Bandwidth(uint8_t percent, bool precise) override;
 
   SonySensorPort sensor26_{*this};
-  // Guarded by the program lock.
-  uint32_t lineLength_ = 240;
-  uint32_t line100_ = 240;
-  uint32_t minFrame_ = 2250;
-  uint32_t windowWidth_ = 3840, windowHeight_ = 2160;
 };
 
 }  // namespace bcam

@@ -43,7 +43,9 @@ const std::span<const RegPair> Garpo26Device::kRestart(kGarpo26Restart);
 
 Garpo26Device::Garpo26Device(const Garpo26Record& record, const VaskcamModelV2* model, Implcfg* cfg,
                              const BrisomatcamChar* path)
-    : FamilyBDevice(model, cfg, path), rec_(record), windowHeight_(record.region[0].fullHeight) {}
+    : FamilyBDevice(model, cfg, path), rec_(record), windowHeight_(record.region[0].fullHeight) {
+  lineLength_ = 1000;
+}
 
 // ---- Open, start, stop ----
 
@@ -55,11 +57,6 @@ HRESULT Garpo26Device::HookOpenDevice() {
       VersionByte::AfterPoll,
   };
   return Identify(identity);
-}
-
-HRESULT Garpo26Device::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
 }
 
 HRESULT Garpo26Device::HookStopStream() {
@@ -149,11 +146,6 @@ HRESULT Garpo26Device::bSetSpeed(uint16_t level) {
                              {uint16_t(rec_.lineReg + 1), uint16_t((lineLength_ >> 8) & 0xff)},
                              {kHold, 0}};
   return SensorPairs(program);
-}
-
-uint32_t Garpo26Device::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
 }
 
 HRESULT Garpo26Device::bSetExpoTime(uint32_t us) {

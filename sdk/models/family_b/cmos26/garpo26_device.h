@@ -95,16 +95,13 @@ class Garpo26Device : public FamilyBDevice {
   HRESULT bSetHighDepth(uint32_t deep) override;                         // 20; aka bSetBitDepth
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;  // 25
   HRESULT bGetSensorTemperature(int16_t* temperature) override;          // 38
-  uint32_t GetLineLength() override;                                     // 132
   HRESULT ApplySensorRoi(const CamRect& rect) override;                  // 183; aka bApplyRoi
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
 
   // ---- Programs ----
-  virtual HRESULT InitSensor() = 0;
   HRESULT SetWindow(uint32_t width, uint32_t height, uint32_t x, uint32_t y);
   uint32_t LineLengthFor(uint16_t level) const;
   // The exposure clock of this bridge.
@@ -130,7 +127,6 @@ class Garpo26Device : public FamilyBDevice {
  private:
   const Garpo26Record& rec_;
   // Guarded by the program lock.
-  uint32_t lineLength_ = 1000;
   uint32_t windowHeight_;
 };
 

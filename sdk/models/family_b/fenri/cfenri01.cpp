@@ -92,16 +92,12 @@ uint32_t Fenri01Word(const uint8_t* p) {
 CFENRI01::CFENRI01(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
     : FamilyBDevice(model, cfg, path) {
   deviceVersion = 1;
+  lineLength_ = 640;
 }
 
 // ---- Open, start, stop ----
 
 HRESULT CFENRI01::HookOpenDevice() { return Identify(kFenri01Identity); }
-
-HRESULT CFENRI01::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
 
 HRESULT CFENRI01::InitSensor() {
   auto hold = Program();
@@ -190,11 +186,6 @@ HRESULT CFENRI01::bSetSpeed(uint16_t level) {
   auto hold = Program();
   lineLength_ = LineLengthFor(level);
   return Command(kFenri01Line, uint16_t(lineLength_));
-}
-
-uint32_t CFENRI01::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
 }
 
 HRESULT CFENRI01::bSetExpoTime(uint32_t us) {

@@ -34,18 +34,16 @@ class CFENRI01 : public FamilyBDevice {
   HRESULT bSetSpeed(uint16_t level) override;                            // 16
   HRESULT bSetHighDepth(uint32_t deep) override;                         // 20; aka bSetBitDepth
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;  // 25
-  uint32_t GetLineLength() override;                                     // 132
   HRESULT GetChipVersion(uint16_t* version) override;                    // 172; form 2, read now
   HRESULT ApplySensorRoi(const CamRect& rect) override;                  // 183; aka bApplyRoi
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
   int32_t HookReadFrame(PlBase& layer, FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop);
 
   // ---- Programs ----
-  HRESULT InitSensor();
+  HRESULT InitSensor() override;
   // Sensor rows and the bridge window (a failure ends the list); then the
   // speed again, whose line length follows the width.
   HRESULT SetWindow(uint16_t width, uint16_t height, uint16_t x, uint16_t y);
@@ -53,7 +51,7 @@ class CFENRI01 : public FamilyBDevice {
   uint32_t LineLengthFor(uint16_t level);
 
  private:
-  uint32_t lineLength_ = 640;  // guarded by the program lock, as the window
+  // Guarded by the program lock, as the line length.
   uint16_t windowWidth_ = 1920, windowHeight_ = 1200;
 };
 

@@ -113,7 +113,9 @@ void AddFenriV3DepthValues(FamilyBList& list, bool deep) {
 }  // namespace
 
 CFENRI01V3::CFENRI01V3(const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-    : FamilyBIoDevice(kFenriV3Io, model, cfg, path) {}
+    : FamilyBIoDevice(kFenriV3Io, model, cfg, path) {
+  lineLength_ = 1302;
+}
 
 uint64_t CFENRI01V3::GetCaps() {
   return CapsWith(CAM_CAP_SEQUENCER | CAM_CAP_UART_IO | CAM_CAP_TRIGGER_MIX | CAM_CAP_RELOAD);
@@ -122,11 +124,6 @@ uint64_t CFENRI01V3::GetCaps() {
 // ---- Open, start, stop ----
 
 HRESULT CFENRI01V3::HookOpenDevice() { return Identify(kFenriV3Identity); }
-
-HRESULT CFENRI01V3::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
 
 HRESULT CFENRI01V3::InitSensor() {
   auto hold = Program();
@@ -223,11 +220,6 @@ HRESULT CFENRI01V3::bSetSpeed(uint16_t level) {
   auto hold = Program();
   lineLength_ = LineLengthFor(level);
   return Command(kFenriV3Line, uint16_t(lineLength_));
-}
-
-uint32_t CFENRI01V3::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
 }
 
 HRESULT CFENRI01V3::bSetExpoTime(uint32_t us) {

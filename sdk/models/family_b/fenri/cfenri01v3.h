@@ -35,16 +35,14 @@ class CFENRI01V3 : public FamilyBIoDevice {
   HRESULT bSetSequencerMode(uint8_t on) override;                        // 68
   HRESULT bSetSequencerExpoTime(uint8_t index, uint32_t us) override;    // 70
   HRESULT bSetSequencerGain(uint8_t index, uint16_t gain) override;      // 71
-  uint32_t GetLineLength() override;                                     // 132
   HRESULT ApplySensorRoi(const CamRect& rect) override;                  // 183; aka bApplyRoi
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
 
   // ---- Programs ----
-  HRESULT InitSensor();
+  HRESULT InitSensor() override;
   HRESULT SetWindow(uint32_t width, uint32_t height, uint32_t x, uint32_t y);
   // WriteModeReg: bank 2 register 0x13 := v inside standby and hold, 10
   // ms, then the trigger enable 0xec00 := v.
@@ -52,7 +50,7 @@ class CFENRI01V3 : public FamilyBIoDevice {
   uint32_t LineLengthFor(uint16_t level) const;
 
  private:
-  uint32_t lineLength_ = 1302;  // guarded by the program lock, as the window
+  // Guarded by the program lock, as the line length.
   uint32_t windowWidth_ = 1920, windowHeight_ = 1200;
 };
 

@@ -8,16 +8,8 @@ namespace bcam {
 
 GarpoBankDevice::GarpoBankDevice(uint32_t initialLine, uint32_t gatePauseMs, const VaskcamModelV2* model, Implcfg* cfg,
                                  const BrisomatcamChar* path)
-    : FamilyBDevice(model, cfg, path), lineLength_(initialLine), gatePauseMs_(gatePauseMs) {}
-
-uint32_t GarpoBankDevice::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
-}
-
-HRESULT GarpoBankDevice::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
+    : FamilyBDevice(model, cfg, path), gatePauseMs_(gatePauseMs) {
+  lineLength_ = initialLine;
 }
 
 HRESULT GarpoBankDevice::SetFrameGate(uint16_t n) {

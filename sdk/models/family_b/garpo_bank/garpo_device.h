@@ -23,9 +23,6 @@ class GarpoBankDevice : public FamilyBDevice {
   GarpoBankDevice(uint32_t initialLine, uint32_t gatePauseMs, const VaskcamModelV2* model, Implcfg* cfg,
                   const BrisomatcamChar* path);
 
-  uint32_t GetLineLength() override;  // 132
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
-  virtual HRESULT InitSensor() = 0;
   // Gate 0, the unit's pause, gate n: the second write's result.
   HRESULT SetFrameGate(uint16_t n);
   // The window of region `requested` in a mode window of w x h (all four
@@ -36,8 +33,6 @@ class GarpoBankDevice : public FamilyBDevice {
  protected:
   // Stores `line` and sends it as the bridge's line length word.
   HRESULT SendLineLength(uint16_t line);
-
-  uint32_t lineLength_;
 
  private:
   uint32_t gatePauseMs_;

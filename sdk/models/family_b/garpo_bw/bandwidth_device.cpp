@@ -6,15 +6,8 @@ namespace bcam {
 
 FamilyBBandwidthDevice::FamilyBBandwidthDevice(const BandwidthRates& rates, uint32_t lineLength, uint32_t minFrame,
                                                const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-    : FamilyBDevice(model, cfg, path),
-      lineLength_(lineLength),
-      line100_(lineLength),
-      minFrame_(minFrame),
-      rates_(rates) {}
-
-uint32_t FamilyBBandwidthDevice::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
+    : FamilyBDevice(model, cfg, path), line100_(lineLength), minFrame_(minFrame), rates_(rates) {
+  lineLength_ = lineLength;
 }
 
 HRESULT FamilyBBandwidthDevice::bSetRealtime(uint8_t mode) {

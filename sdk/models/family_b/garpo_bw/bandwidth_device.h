@@ -28,7 +28,6 @@ class FamilyBBandwidthDevice : public FamilyBDevice {
   FamilyBBandwidthDevice(const BandwidthRates& rates, uint32_t lineLength, uint32_t minFrame,
                          const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path);
 
-  uint32_t GetLineLength() override;            // 132
   HRESULT bSetRealtime(uint8_t mode) override;  // 50
   uint32_t GetMaxFrameRate() override;          // 51
   uint32_t GetMinFrameRate() override;          // 52
@@ -38,7 +37,7 @@ class FamilyBBandwidthDevice : public FamilyBDevice {
 
  protected:
   // Guarded by the program lock.
-  uint32_t lineLength_, line100_, minFrame_;
+  uint32_t line100_, minFrame_;
   bool realtime_ = false;
 
  private:

@@ -114,11 +114,6 @@ HRESULT CGarpo05Sensor::Held(std::initializer_list<RegPair> pairs) {
 
 HRESULT CGarpo05Sensor::HookOpenDevice() { return Identify(kGarpo05Identity); }
 
-HRESULT CGarpo05Sensor::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
-
 HRESULT CGarpo05Sensor::InitSensor() {
   auto hold = Program();
   port::SleepMs(50);

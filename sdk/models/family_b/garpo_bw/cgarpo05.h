@@ -59,12 +59,11 @@ class CGarpo05Sensor : public FamilyBBandwidthDevice {
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
   HRESULT HookSwitchStillRes(unsigned resolution, int enter, int raw);
 
   // ---- Programs ----
-  HRESULT InitSensor();
+  HRESULT InitSensor() override;
   void ApplyMode();
   HRESULT SetWindow(uint32_t width, uint32_t height, uint32_t x, uint32_t y);
   HRESULT SetFrameTiming(uint32_t width, uint32_t height);

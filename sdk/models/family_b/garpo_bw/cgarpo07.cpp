@@ -138,11 +138,6 @@ uint64_t CGARPO07::GetCaps() {
 
 HRESULT CGARPO07::HookOpenDevice() { return Identify(kGarpo07Identity); }
 
-HRESULT CGARPO07::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
-
 HRESULT CGARPO07::InitSensor() {
   auto hold = Program();
   HRESULT hr = WalkTable(Sensor(), kGarpo07StartUp);

@@ -44,12 +44,11 @@ class CGARPO07 : public FamilyBBandwidthDevice {
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
   HRESULT HookSwitchStillRes(unsigned resolution, int enter, int raw);
 
   // ---- Programs ----
-  HRESULT InitSensor();
+  HRESULT InitSensor() override;
   void ApplyMode();
   HRESULT SetFrameTiming(uint32_t width, uint32_t height);
   HRESULT SetFrameGate(uint16_t value);

@@ -80,11 +80,6 @@ CNoxalSensor::CNoxalSensor(const NoxalUnitData& data, const VaskcamModelV2* mode
 
 HRESULT CNoxalSensor::HookOpenDevice() { return Identify(kIdentity); }
 
-HRESULT CNoxalSensor::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
-
 HRESULT CNoxalSensor::HookStopStream() {
   (void)Command(kCmdGate, 0);
   bSetFanSpeed(0);

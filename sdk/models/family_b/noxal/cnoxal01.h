@@ -63,11 +63,10 @@ class CNoxalSensor : public FamilyBDevice {
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
 
   // ---- Programs ----
-  virtual HRESULT InitSensor();
+  HRESULT InitSensor() override;
   // Programs the sensor window, the line timing and the transfer blocks.
   HRESULT SetWindow(uint16_t width, uint16_t height, uint16_t x, uint16_t y);
   HRESULT SetTransferBlocks(uint16_t width, uint16_t height);

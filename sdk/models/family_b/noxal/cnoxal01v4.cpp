@@ -67,7 +67,13 @@ constexpr RegionRule kNoxV4Region = {16, 4, 256, 32, 1600, 1100};
 
 CNoxalV4Sensor::CNoxalV4Sensor(const NoxalV4Data& data, const VaskcamModelV2* model, Implcfg* cfg,
                                const BrisomatcamChar* path)
-    : FamilyBV4Device(kNoxV4Io, model, cfg, path), data_(data) {}
+    : FamilyBV4BandwidthDevice(kNoxV4Io, kNoxV4Clock1e7, model, cfg, path), data_(data) {
+  lineLength_ = 640;
+  line100_ = 640;
+  minFrame_ = 2256;
+  windowWidth_ = 3200;
+  windowHeight_ = 2200;
+}
 
 uint64_t CNoxalV4Sensor::GetCaps() { return CapsWith(CAM_CAP_RELOAD); }
 
@@ -80,11 +86,6 @@ HRESULT CNoxalV4Sensor::Bulk(std::span<const RegPair> program) {
 // ---- Open, start, stop ----
 
 HRESULT CNoxalV4Sensor::HookOpenDevice() { return Identify(kNoxV4Identity); }
-
-HRESULT CNoxalV4Sensor::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
 
 HRESULT CNoxalV4Sensor::InitSensor() {
   auto hold = Program();
@@ -189,11 +190,6 @@ uint32_t CNoxalV4Sensor::BaseLineLength() const {
 
 uint32_t CNoxalV4Sensor::MinFrameFor(uint32_t height) const { return height + kNoxV4FrameAdd; }
 
-uint32_t CNoxalV4Sensor::MinFrameLength() {
-  auto hold = Program();
-  return minFrame_;
-}
-
 HRESULT CNoxalV4Sensor::WriteLineLength(uint32_t line) { return Command(kNoxV4Line, uint16_t(line)); }
 
 HRESULT CNoxalV4Sensor::Bandwidth(uint8_t percent, bool precise) {
@@ -209,23 +205,6 @@ HRESULT CNoxalV4Sensor::Bandwidth(uint8_t percent, bool precise) {
   }
   if (precise && layer != nullptr) layer->SetPrecise(layer->preciseFrameRateValue);
   return BRISOMATCAM_S_OK;
-}
-
-HRESULT CNoxalV4Sensor::bSetBandwidth(uint8_t percent, uint8_t precise) { return Bandwidth(percent, precise != 0); }
-
-uint32_t CNoxalV4Sensor::GetMaxFrameRate() {
-  auto hold = Program();
-  return MaxFrameRate(kNoxV4Clock1e7, minFrame_, lineLength_);
-}
-
-uint32_t CNoxalV4Sensor::GetMinFrameRate() {
-  auto hold = Program();
-  return MinFrameRate(kNoxV4Clock1e7, line100_);
-}
-
-uint32_t CNoxalV4Sensor::GetLineLength() {
-  auto hold = Program();
-  return lineLength_;
 }
 
 // ---- Exposure, gain, depth, levels ----

@@ -20,7 +20,7 @@
 #include <span>
 
 #include "models/family_b/noxal/noxal_programs.h"
-#include "models/family_b/v4_block.h"
+#include "models/family_b/v4_bandwidth.h"
 #include "models/family_b_trailer.h"
 
 namespace bcam {
@@ -34,7 +34,7 @@ struct NoxalV4Data {
 extern const NoxalV4Data kNoxal01V4Data;
 extern const NoxalV4Data kNoxal02V4Data;
 
-class CNoxalV4Sensor : public FamilyBV4Device {
+class CNoxalV4Sensor : public FamilyBV4BandwidthDevice {
  public:
   static constexpr FrameTrailer kTrailer = {68, 20, 100.0};
   static constexpr uint16_t kChipId = 0x432A;
@@ -50,11 +50,7 @@ class CNoxalV4Sensor : public FamilyBV4Device {
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;  // 25
   HRESULT bSetConversionGain(uint8_t on) override;                       // 36
   HRESULT bSetBlackLevel(uint16_t level) override;                       // 37
-  uint32_t GetMaxFrameRate() override;                                   // 51
-  uint32_t GetMinFrameRate() override;                                   // 52
-  HRESULT bSetBandwidth(uint8_t percent, uint8_t precise) override;      // 54
   HRESULT bGetTecVoltage() override;                                     // 83
-  uint32_t GetLineLength() override;                                     // 132
   HRESULT ApplySensorRoi(const CamRect& rect) override;                  // 183; aka bApplyRoi
   // The frame's quad count: q = samples / 16 + 4 (/ 8 deeper than 8 bits),
   // 0x5a00 = (q mod 64) << 8, 0x5c00 and 0x5e00 = the low and high halves
@@ -63,11 +59,10 @@ class CNoxalV4Sensor : public FamilyBV4Device {
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookStopStream();
 
   // ---- Programs ----
-  virtual HRESULT InitSensor();
+  HRESULT InitSensor() override;
   virtual HRESULT SetWindow(uint32_t width, uint32_t height, uint32_t x, uint32_t y);
   // The slot words and the quad count of a window.
   HRESULT SetFrameLayout(uint32_t width, uint32_t height);
@@ -75,7 +70,6 @@ class CNoxalV4Sensor : public FamilyBV4Device {
   HRESULT Bulk(std::span<const RegPair> program);
   // The line length at 100 percent for the row and depth.
   virtual uint32_t BaseLineLength() const;
-  uint32_t MinFrameLength();
 
  protected:
   // The full window of the current mode.
@@ -90,7 +84,7 @@ class CNoxalV4Sensor : public FamilyBV4Device {
   virtual uint32_t RowOrigin(const CamRect& region) const { return uint32_t(region.top); }
   // The line length at 100 percent that the bandwidth share scales.
   virtual uint32_t BandwidthBase() const { return line100_; }
-  HRESULT Bandwidth(uint8_t percent, bool precise);
+  HRESULT Bandwidth(uint8_t percent, bool precise) override;
   // The bandwidth's line-length bulk (the V4 units write the bridge's
   // 0x0700, CNOXAL03V4 the sensor's registers).
   virtual HRESULT WriteLineLength(uint32_t line);
@@ -98,11 +92,6 @@ class CNoxalV4Sensor : public FamilyBV4Device {
   uint32_t Precise() const { return layer != nullptr ? layer->preciseFrameRateValue : 0; }
 
   const NoxalV4Data& data_;
-  // Guarded by the program lock.
-  uint32_t lineLength_ = 640;
-  uint32_t line100_ = 640;
-  uint32_t minFrame_ = 2256;
-  uint32_t windowWidth_ = 3200, windowHeight_ = 2200;
 };
 
 using CNOXAL01V4 = DataUnit<CNoxalV4Sensor, kNoxal01V4Data>;

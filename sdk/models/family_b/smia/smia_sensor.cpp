@@ -106,7 +106,9 @@ HRESULT SendTriples(CUsb& device, const std::vector<uint16_t>& triples) {
 }  // namespace
 
 CSmiaSensor::CSmiaSensor(const SmiaForm& form, const VaskcamModelV2* model, Implcfg* cfg, const BrisomatcamChar* path)
-    : FamilyBDevice(model, cfg, path), form_(form) {}
+    : FamilyBDevice(model, cfg, path), form_(form) {
+  lineLength_ = 1000;
+}
 
 HRESULT CSmiaSensor::HeldTriples(std::initializer_list<uint16_t> triples) {
   std::vector<uint16_t> all(std::begin(kSmiaHoldOn), std::end(kSmiaHoldOn));
@@ -125,11 +127,6 @@ int32_t CSmiaSensor::HookReadFrame(PlBase& layer, FrontBuffer* buffer, uint32_t 
 // ---- Open, start, still ----
 
 HRESULT CSmiaSensor::HookOpenDevice() { return Identify(kSmiaIdentity); }
-
-HRESULT CSmiaSensor::HookStartStream(unsigned resolution, HRESULT) {
-  if (layer != nullptr) layer->InitPipeLineStep1(uint8_t(resolution));
-  return InitSensor();
-}
 
 HRESULT CSmiaSensor::LoadClockTable() {
   const bool slow = UsbTwoRow();
@@ -281,7 +278,7 @@ HRESULT CSmiaSensor::bSetExpoTime(uint32_t us) {
   }
   if (line != uint64_t(uint32_t(lineLength_))) {
     (void)HeldTriples({kSmiaWide, kSmiaLine, uint16_t(line)});
-    lineLength_ = int32_t(line);
+    lineLength_ = uint32_t(line);
   }
   const uint8_t m = Mode();
   const uint32_t base = form_.frameFromWindow ? windowHeight_ : kSmiaFrameBase;
@@ -306,11 +303,6 @@ HRESULT CSmiaSensor::bSetBlackLevel(uint16_t level) {
   auto hold = Program();
   const uint16_t v = Deep() ? level : uint16_t(level << 4);
   return SendTriples(*this, {kSmiaWide, 0x301a, 0x0000, kSmiaWide, 0x36de, v, kSmiaWide, 0x301a, 0x0008});
-}
-
-uint32_t CSmiaSensor::GetLineLength() {
-  auto hold = Program();
-  return uint32_t(lineLength_);
 }
 
 BCAM_UNIT_FACTORY(WERTO01V2)

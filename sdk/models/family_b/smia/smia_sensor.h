@@ -52,17 +52,15 @@ class CSmiaSensor : public FamilyBDevice {
   HRESULT bSetHighDepth(uint32_t deep) override;                         // 20; aka bSetBitDepth
   CamRect* bAdjustRoi(CamRect* out, const CamRect* requested) override;  // 25
   HRESULT bSetBlackLevel(uint16_t level) override;                       // 37
-  uint32_t GetLineLength() override;                                     // 132
   HRESULT ApplySensorRoi(const CamRect& rect) override;                  // 183; aka bApplyRoi
 
   // ---- Camera-object hooks ----
   HRESULT HookOpenDevice();
-  HRESULT HookStartStream(unsigned resolution, HRESULT openResult);
   HRESULT HookSwitchStillRes(unsigned resolution, int enter, int raw);
   int32_t HookReadFrame(PlBase& layer, FrontBuffer* buffer, uint32_t width, uint32_t height, port::Event* stop);
 
   // ---- Programs ----
-  HRESULT InitSensor();
+  HRESULT InitSensor() override;
   HRESULT LoadClockTable();
   void ApplyMode();
   // x counts from the mode window's right edge.
@@ -78,7 +76,6 @@ class CSmiaSensor : public FamilyBDevice {
 
   const SmiaForm& form_;
   // Guarded by the program lock.
-  int32_t lineLength_ = 1000;
   uint16_t baseLine_ = 2000;
   uint32_t windowHeight_ = 3840;
 };

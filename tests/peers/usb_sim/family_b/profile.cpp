@@ -37,6 +37,31 @@ constexpr SimFamilyBProfile NoxalV4Profile(const char* modelClass, uint16_t chip
           true};
 }
 
+// The sensor of CGARPO05 and CGARPO05V2 behind the bandwidth bridge: the
+// gate 0x0a00, the window in quarters of 0xa200, standby at 0x3000, the
+// 68-byte trailer, a 10-bit image processor with its exposure sums; the
+// revision's RGB888 word `rgbWord` (0: none).
+constexpr SimFamilyBProfile Garpo05Profile(const char* modelClass, uint16_t rgbWord) {
+  return {modelClass,
+          0xffff,
+          0x230b,
+          0xfeff,
+          0,
+          0x0a00,
+          SimFrameSize::BridgeA2Quarter,
+          SimStandby::Sensor3000,
+          SimFraming::Trailer68,
+          kNoCooler,
+          DecodeGarpo05Frame,
+          10,
+          false,
+          false,
+          rgbWord,
+          {},
+          0,
+          true};
+}
+
 // The trailers of the GARPO bridges: 52 bytes, or 60 with the frame number
 // 4 bytes before the end on the FPGA versions of the range.
 constexpr SimTrailerForm kGarpo01Trailer = {52, 60, 4, 0x0202, 0x0fff};
@@ -124,42 +149,8 @@ const SimFamilyBProfile kProfiles[] = {
      {0xa000, 0xf000, 0x2600},
      DecodeNoxal03Frame},
     NoxalV4Profile("NOXAL03V4", 0x428A, DecodeNoxal03V4Frame, true),
-    {"GARPO05",
-     0xffff,
-     0x230b,
-     0xfeff,
-     0,
-     0x0a00,
-     SimFrameSize::BridgeA2Quarter,
-     SimStandby::Sensor3000,
-     SimFraming::Trailer68,
-     kNoCooler,
-     DecodeGarpo05Frame,
-     10,
-     false,
-     false,
-     0,
-     {},
-     0,
-     true},
-    {"GARPO05V2",
-     0xffff,
-     0x230b,
-     0xfeff,
-     0,
-     0x0a00,
-     SimFrameSize::BridgeA2Quarter,
-     SimStandby::Sensor3000,
-     SimFraming::Trailer68,
-     kNoCooler,
-     DecodeGarpo05Frame,
-     10,
-     false,
-     false,
-     0x1f01,
-     {},
-     0,
-     true},
+    Garpo05Profile("GARPO05", 0),
+    Garpo05Profile("GARPO05V2", 0x1f01),
     {"WERTO01V2",
      0xff00,
      0x676c,
