@@ -9,6 +9,7 @@
 #include "pages/global_page.h"
 #include "pages/misc_page.h"
 #include "pages/page_table.h"
+#include "pages/preset/preset_page.h"
 #include "pages/size_pages.h"
 
 namespace bcam::dshow {
@@ -71,6 +72,7 @@ std::span<const PageClass> Classes() {
       Row(PageId::Precise, &MakePage<CPrecisePropertyPage>),
       Row(PageId::Speed, &MakePage<CSpeedPropertyPage>),
       Row(PageId::Cooling, &MakePage<CCoolingPropertyPage>),
+      Row(PageId::Preset, &MakePage<CPresetPropertyPage>),
       Row(PageId::Advanced, &MakePage<CAdvancedPropertyPage>),
   };
   return kPageClasses;

@@ -6,6 +6,7 @@
 #include "pages/exposure_page.h"
 #include "pages/colour/histogram_page.h"
 #include "pages/host/global_page.h"
+#include "pages/preset/preset_page.h"
 #include "pages/quality/sharpness_page.h"
 #include "pages/rate/rate_pages.h"
 #include "pages/section_names.h"
@@ -35,6 +36,7 @@ std::span<const PageFactory> PageFactories() {
       {L"Anti-flicker (Power Frequency)", kIddHz, &Make<CHzPage>, false},
       {L"Histogram", kIddHistogram, &Make<CHistogramPage>, false},
       {L"Sharpness", kIddUsm, &Make<CUsmPage>, false},
+      {L"Preset", kIddPreset, &Make<CPresetPage>, false},
       {L"Global", kIddGlobal, &Make<CGlobalPage>, false},
   };
   return kRows;
