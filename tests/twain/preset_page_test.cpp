@@ -295,7 +295,10 @@ TEST(Child, DISABLED_PresetPage) {
   ASSERT_EQ(now.size(), 3u);
   EXPECT_EQ(NameOf(now[0]), L"second");
   EXPECT_EQ(NameOf(now[1]), std::wstring(127, L'x'));
-  EXPECT_EQ(std::memcmp(now[1].bytes + 256, three[0].bytes + 256, 264), 0) << "the rename kept the settings";
+  // The rename kept the settings (the list replacement clears 344 and 352..367).
+  EXPECT_EQ(std::memcmp(now[1].bytes + 256, three[0].bytes + 256, 88), 0);
+  EXPECT_EQ(std::memcmp(now[1].bytes + 345, three[0].bytes + 345, 7), 0);
+  EXPECT_EQ(std::memcmp(now[1].bytes + 368, three[0].bytes + 368, 152), 0);
   EXPECT_EQ(s.Entries()[2], std::wstring(127, L'x'));
 
   // Export, then import the file through the dialogs: the list comes back.
