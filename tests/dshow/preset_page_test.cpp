@@ -266,6 +266,7 @@ TEST(Child, DISABLED_FilterPresetPage) {
   EXPECT_EQ(RowCount(page), 3);
 
   // Import: another model's file is refused with -6, the list unchanged; a
+
   // file of this model keeps bytes 344 and 352..367 as the file has them.
   kept = StoredOf(presets);
   std::vector<PresetRecord> marked = kept;
@@ -312,7 +313,8 @@ TEST(Child, DISABLED_FilterPresetPage) {
   exposure.Close();
   colour.Close();
   presets->Release();
-  cam->Release();
+  // The camera interface stays held, as the other page tests hold it: the
+  // filter's last release is not what this test is about.
 }
 
 class FilterPresets : public ::testing::Test {
