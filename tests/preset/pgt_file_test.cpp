@@ -140,6 +140,9 @@ TEST_F(PgtFiles, RefusedFilesAnswerTheirCodesAndLeaveTheListAlone) {
   std::vector<PresetRecord> got(1, Numbered(200));
   EXPECT_EQ(winshared::LoadPgtFile((dir.path() / "missing.pgt").wstring().c_str(), kFileCamera, got), -4);
   EXPECT_TRUE(IsSentinel(got));
+  // A folder is no preset file.
+  EXPECT_LT(winshared::LoadPgtFile(dir.path().wstring().c_str(), kFileCamera, got), 0);
+  EXPECT_TRUE(IsSentinel(got));
 }
 
 TEST_F(PgtFiles, DampingAbove1000IsClearedAndTheRestKept) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
@@ -74,11 +75,21 @@ int LoadPgtFile(const wchar_t* path, const wchar_t* modelName, std::vector<Prese
     BCAM_LOG_ERROR("LoadPgtFile", "%s", "cannot take the file's length");
     return kPgtCannotOpen;
   }
+  if (length > kPgtLongestFile) {
+    BCAM_LOG_ERROR("LoadPgtFile", "too long, %ld bytes", length);
+    return kPgtBadBlob;
+  }
   if (length == 0) {
     BCAM_LOG_ERROR("LoadPgtFile", "%s", "empty file");
     return kPgtBadBlob;
   }
-  std::vector<uint8_t> blob(static_cast<size_t>(length), 0);
+  std::vector<uint8_t> blob;
+  try {
+    blob.assign(static_cast<size_t>(length), 0);
+  } catch (const std::exception&) {
+    BCAM_LOG_ERROR("LoadPgtFile", "no room for %ld bytes", length);
+    return kPgtBadBlob;
+  }
   if (std::fread(blob.data(), 1, blob.size(), file.get()) != blob.size() || length < kPgtShortestFile) {
     BCAM_LOG_ERROR("LoadPgtFile", "short file, %ld bytes", length);
     return kPgtBadBlob;

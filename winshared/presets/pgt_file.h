@@ -18,6 +18,9 @@ inline constexpr int kPgtBuildFailed = -1;
 inline constexpr int kPgtCannotOpen = -4;
 // A file this short holds no frame of any layout.
 inline constexpr long kPgtShortestFile = 84;
+// A file this long is refused unread (its records would outnumber any
+// camera's list many times over).
+inline constexpr long kPgtLongestFile = 64L << 20;
 
 // Reads the file at `path` for the camera model `modelName` (the name the
 // camera keeps in its preset profile): 0 and `records` replaced by the file's
