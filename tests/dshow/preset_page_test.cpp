@@ -313,8 +313,7 @@ TEST(Child, DISABLED_FilterPresetPage) {
   exposure.Close();
   colour.Close();
   presets->Release();
-  // The camera interface stays held, as the other page tests hold it: the
-  // filter's last release is not what this test is about.
+  cam->Release();
 }
 
 class FilterPresets : public ::testing::Test {
