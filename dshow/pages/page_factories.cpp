@@ -10,6 +10,7 @@
 #include "pages/histogram/histogram_page.h"
 #include "pages/misc/misc_page.h"
 #include "pages/page_table.h"
+#include "pages/preset/preset_page.h"
 #include "pages/roi/roi_page.h"
 #include "pages/size/size_pages.h"
 
@@ -75,6 +76,7 @@ std::span<const PageClass> Classes() {
       Row(PageId::Speed, &MakePage<CSpeedPropertyPage>),
       Row(PageId::ROI, &MakePage<CRoiPropertyPage>),
       Row(PageId::Cooling, &MakePage<CCoolingPropertyPage>),
+      Row(PageId::Preset, &MakePage<CPresetPropertyPage>),
       Row(PageId::Advanced, &MakePage<CAdvancedPropertyPage>),
   };
   return kPageClasses;

@@ -14,6 +14,7 @@
 #include "pages/quality/hdr_page.h"
 #include "pages/quality/noise_pages.h"
 #include "pages/misc/misc_page.h"
+#include "pages/preset/preset_page.h"
 #include "pages/quality/sharpness_page.h"
 #include "pages/rate/precise_page.h"
 #include "pages/rate/rate_pages.h"
@@ -67,6 +68,7 @@ std::span<const PageFactory> PageFactories() {
       {L"Fixed Pattern Noise Correction", kIddFpnc, &Make<CFpncPage>, false},
       {L"Dynamic Defect Pixel Correction", kIddDynamicDefect, &Make<CDynamicDefectPage>, false},
       {L"Misc", kIddMisc, &Make<CMiscPage>, false},
+      {L"Preset", kIddPreset, &Make<CPresetPage>, false},
       {L"Status", kIddStatus, &Make<CStatusPage>, false},
       {L"Global", kIddGlobal, &Make<CGlobalPage>, false},
   };

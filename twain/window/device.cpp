@@ -226,6 +226,9 @@ bool CDevice::OpenCamera(const wchar_t* id) {
     BCAM_LOG_ERROR("OpenCamera", "cannot open " BCAM_FMT_WS, open.c_str());
     return false;
   }
+  // The source's list replacement clears byte 344 and bytes 352 to 367 of
+  // the records it stores.
+  static_cast<BaseImpl*>(CamOf(camera_))->ClearPresetMarksOnReplace(true);
   ChooseCameraPages();
   NotifyPages(kCameraOpened);
   Brisomatcam_put_RealTime(camera_, 1);

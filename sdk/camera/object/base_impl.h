@@ -170,6 +170,9 @@ class BaseImpl : public ImplBase,
   // apply_Preset(-1)'s reset of geometry and corrections to the model's
   // defaults; raises EVENT_FACTORY.
   void ResetToDefaults();
+  // The data source's list replacement: put_Presets then clears byte 344
+  // and bytes 352 to 367 of every record it stores (off: copied unchanged).
+  void ClearPresetMarksOnReplace(bool on) { clearPresetMarks_ = on; }
   // ---- ImplCallback ----
   void OnExpoChanged() override;
   void OnTempTint(int temp, int tint) override;
@@ -527,6 +530,7 @@ class BaseImpl : public ImplBase,
 
   const VaskcamModelV2* model_;
   Implcfg* cfg_;  // owned
+  bool clearPresetMarks_ = false;
   Cam* device_ = nullptr;
   CUsb* usbDevice_ = nullptr;
   BrisomatcamProgressCallback programProgress_ = nullptr;

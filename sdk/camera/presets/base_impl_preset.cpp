@@ -20,6 +20,10 @@ namespace bcam {
 namespace {
 
 constexpr size_t kRecordNameUnits = kPresetNameUnits - 1;  // 127 and a terminator
+// What the data source's list replacement clears in every record.
+constexpr size_t kReplaceClearedByte = 344;
+constexpr size_t kReplaceClearedRun = 352;
+constexpr size_t kReplaceClearedRunBytes = 16;
 
 // The caller's name as UTF-16 units, at most `most` (cut at a whole
 // character).
@@ -151,6 +155,12 @@ HRESULT BRISOMATCAM_CALL BaseImpl::put_Presets(const void* records, unsigned cou
   if (count != 0 && records == nullptr) return BRISOMATCAM_E_POINTER;
   const auto* first = static_cast<const PresetRecord*>(records);
   layer_->presets.assign(first, first + count);
+  if (clearPresetMarks_) {
+    for (PresetRecord& r : layer_->presets) {
+      r.bytes[kReplaceClearedByte] = 0;
+      std::memset(r.bytes + kReplaceClearedRun, 0, kReplaceClearedRunBytes);
+    }
+  }
   return layer_->SavePgt();
 }
 
