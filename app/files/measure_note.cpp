@@ -93,11 +93,11 @@ QByteArray ShapeRecord(const KjShape* shape) {
   return bytes;
 }
 
-QByteArray Body(const QList<QByteArray>& records) {
+QByteArray Body(const QList<QByteArray>& records, double resolution) {
   QByteArray body;
   QDataStream out(&body, QIODevice::WriteOnly);
   Prepared(out);
-  out << quint32(records.size());
+  out << resolution << quint32(records.size());
   for (const QByteArray& record : records) {
     out << quint32(record.size());
     out.writeRawData(record.constData(), int(record.size()));
@@ -181,7 +181,8 @@ Decoded Damaged(const char* why) {
 }
 }  // namespace
 
-Encoded Encode(const QList<KjShape*>& shapes, int maxBytes) {
+Encoded Encode(const QList<KjShape*>& shapes, int maxBytes, double resolution) {
+  if (!std::isfinite(resolution) || resolution < 0) resolution = 0;
   Encoded result;
   QList<const KjShape*> kept;
   QList<QByteArray> records;
@@ -198,7 +199,7 @@ Encoded Encode(const QList<KjShape*>& shapes, int maxBytes) {
   }
   // The largest records go first until the rest fits.
   while (!records.isEmpty()) {
-    const QByteArray note = Note(Body(records));
+    const QByteArray note = Note(Body(records, resolution));
     if (note.size() <= maxBytes) {
       result.note = note;
       result.stored = int(records.size());
@@ -241,10 +242,13 @@ Decoded Decode(const QByteArray& note) {
   QDataStream records(body);
   Prepared(records);
   quint32 count = 0;
-  records >> count;
+  double resolution = 0;
+  records >> resolution >> count;
   if (records.status() != QDataStream::Ok || count > kMaxShapes) return Damaged("a bad shape count");
   Decoded result;
   result.state = ReadState::Read;
+  // A resolution that is not a sane number of pixels per metre is dropped.
+  result.resolution = std::isfinite(resolution) && resolution > 0 && resolution <= 1.0e12 ? resolution : 0;
   for (quint32 i = 0; i < count; ++i) {
     quint32 bytes = 0;
     records >> bytes;

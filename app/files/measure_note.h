@@ -36,14 +36,16 @@ struct Encoded {
 };
 
 // Encodes the storable shapes of `shapes` (not the calibration line, not the
-// cross lines) into at most `maxBytes`.
-Encoded Encode(const QList<KjShape*>& shapes, int maxBytes);
+// cross lines) into at most `maxBytes`, with the image's resolution (pixels
+// per metre, 0 when not calibrated).
+Encoded Encode(const QList<KjShape*>& shapes, int maxBytes, double resolution);
 
 enum class ReadState { None, Read, Damaged };
 struct Decoded {
   ReadState state = ReadState::None;  // None: no record of ours
   QList<KjShape*> shapes;             // new shapes, owned by the caller
   int dropped = 0;                    // records left out by the checks
+  double resolution = 0;              // pixels per metre, 0 when none
 };
 
 // Decodes a MakerNote; a note of another program gives state None.

@@ -93,8 +93,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   });
 
   loadDefaultProperties();
+  loadCalibrationSettings();
   buildDocks();
+  buildToolActions();
   buildStatusBar();
+  buildResolutionItem();
   SetShellHost(this);
   SetMeasureHost(this);
   connectCtrlPanel();
@@ -110,6 +113,7 @@ MainWindow::~MainWindow() {
   if (namWatched_ && loader.nam() && loader.nam()->EventCallback) loader.nam()->EventCallback(nullptr, nullptr);
   ctrlPanel_->shutdown();
   saveDefaultProperties();
+  saveCalibrationSettings();
   saveTriggerSettings();
   if (CurrentShellHost() == this) SetShellHost(nullptr);
   if (CurrentMeasureHost() == this) SetMeasureHost(nullptr);
@@ -168,7 +172,7 @@ void MainWindow::enableAutoCap(bool enable) {
   if (autoCapAction_) autoCapAction_->setEnabled(enable);
 }
 
-double MainWindow::calibrationResolution() const { return 0; }
+double MainWindow::calibrationResolution() const { return getCurCalibration().resolution; }
 
 QString MainWindow::getCaptureName() { return NextFileName(saveRules_, QDateTime::currentDateTime()); }
 
@@ -314,6 +318,7 @@ void MainWindow::onTabCloseRequested(int index) {
 }
 
 void MainWindow::updateStatusBar() {
+  refreshResolutionItem();
   const KjView* view = currentView();
   if (!view || view->image().isNull()) {
     viewItem_->clear();
@@ -337,10 +342,13 @@ void MainWindow::showMessage(const QString& text, int timeoutMs) {
 double MainWindow::getResolution() const {
   const KjView* view = currentView();
   if (view && (view->type() == VIEW_IMAGE || view->type() == VIEW_PROCESS)) return view->resolution();
-  return 0;  // no calibration is selectable yet
+  return getCurCalibration().resolution;
 }
 
-std::pair<int, double> MainWindow::getUnit() const { return {0, getResolution()}; }
+std::pair<int, double> MainWindow::getUnit() const {
+  const double resolution = getResolution();
+  return {resolution > 0 ? unitIndex_ : 0, resolution};
+}
 
 bool MainWindow::hasCurrentView() const { return currentView() != nullptr; }
 

@@ -137,7 +137,7 @@ QString KjView::saveImage(bool, bool withLayer) {
   if (!shapes.isEmpty() && withLayer) {
     // Kept as measurement data where the type has metadata; said otherwise.
     if (CarriesMakerNote(type)) {
-      const measure_note::Encoded encoded = measure_note::Encode(shapes, MakerNoteLimit(type));
+      const measure_note::Encoded encoded = measure_note::Encode(shapes, MakerNoteLimit(type), resolution_);
       note = encoded.note;
       left = encoded.left;
     } else {
