@@ -94,6 +94,7 @@ void MainWindow::onCalibrationClicked() {
 }
 
 void MainWindow::onCalibrationComplete(const Calibration& calibration) {
+  calibrationDlg_ = nullptr;  // it deletes itself
   KjView* view = currentView();
   if (!view) return;
   view->getMManager()->enableCalibration(false);
