@@ -1,7 +1,8 @@
 // The EXIF MakerNote of an encoded image file (JPEG, PNG, TIFF), in memory:
 // set into a file's bytes before they are written, read from a file. Exiv2
 // does the container work; its warnings and errors are logged, never thrown
-// out. Any thread, one file's bytes per call.
+// out. The application calls it on the GUI thread (saves and opens of
+// images with shapes).
 #pragma once
 
 #include <QByteArray>

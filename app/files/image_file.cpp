@@ -130,7 +130,7 @@ bool CarriesMakerNote(const QString& type) {
 int MakerNoteLimit(const QString& type) {
   if (!CarriesMakerNote(type)) return 0;
   return qstrcmp(FileTypeOf(type)->qtFormat, "tiff") == 0 ? measure_note::kMaxBytesTiff
-                                                           : measure_note::kMaxBytesJpegPng;
+                                                          : measure_note::kMaxBytesJpegPng;
 }
 
 QString WriteImageFile(const QImage& image, const QString& path, const QString& defaultType, QString* error) {

@@ -10,11 +10,11 @@
 class KjShape;
 
 struct OpenedImage {
-  QImage image;             // null when the file cannot be read
-  QList<KjShape*> shapes;   // the restored shapes, owned by the caller
-  double resolution = 0;    // pixels per metre stored with them, 0 when none
-  QString notice;           // a status-bar text about the shapes, or empty
-  QString error;            // why the image was not read
+  QImage image;            // null when the file cannot be read
+  QList<KjShape*> shapes;  // the restored shapes, owned by the caller
+  double resolution = 0;   // pixels per metre stored with them, 0 when none
+  QString notice;          // a status-bar text about the shapes, or empty
+  QString error;           // why the image was not read
 };
 
 OpenedImage OpenImageFile(const QString& path);

@@ -30,9 +30,9 @@ constexpr int kMaxNameChars = 64;
 constexpr int kMaxTextChars = 1000;
 
 struct Encoded {
-  QByteArray note;           // empty when no shape was stored
-  int stored = 0;            // shapes in the record
-  QStringList left;          // names (or type names) of the shapes left out
+  QByteArray note;   // empty when no shape was stored
+  int stored = 0;    // shapes in the record
+  QStringList left;  // names (or type names) of the shapes left out
 };
 
 // Encodes the storable shapes of `shapes` (not the calibration line, not the

@@ -43,7 +43,8 @@ KjShape* Make(Shapes& keep, eShapeType type, const QList<QPointF>& points, const
 
 QList<QPointF> CurvePoints(int count) {
   QList<QPointF> points;
-  for (int i = 0; i < count; ++i) points.append(QPointF(50 + 0.37 * i + std::sin(i * 0.1) * 3.3, 200 + std::cos(i * 0.013) * 40.123));
+  for (int i = 0; i < count; ++i)
+    points.append(QPointF(50 + 0.37 * i + std::sin(i * 0.1) * 3.3, 200 + std::cos(i * 0.013) * 40.123));
   return points;
 }
 
@@ -315,7 +316,8 @@ TEST_F(MeasureNote, RecordsFromOutsideAreChecked) {
       {"millions of shapes stated", RawNote(RawBody({good}, 50000000)), measure_note::ReadState::Damaged, 0, 0},
       {"NaN and absurd coordinates", RawNote(RawBody({good, RawRecord(nan), RawRecord(absurd)})),
        measure_note::ReadState::Read, 1, 2},
-      {"types 24 to 26 and unknown", RawNote(RawBody({RawRecord(calibration), RawRecord(cross), RawRecord(unknown), good})),
+      {"types 24 to 26 and unknown",
+       RawNote(RawBody({RawRecord(calibration), RawRecord(cross), RawRecord(unknown), good})),
        measure_note::ReadState::Read, 1, 3},
       {"wrong or huge point counts", RawNote(RawBody({RawRecord(wrongCount), RawRecord(millions), good})),
        measure_note::ReadState::Read, 1, 2},
@@ -387,9 +389,11 @@ TEST_F(MeasureNote, BurntShapesAreInThePixels) {
   ASSERT_EQ(WriteImageFile(image, Path("burnt.png"), {}), Path("burnt.png"));
   const ReadBack back = ReadWithOutsideReader(QStringLiteral("pil"), Path("burnt.png"));
   ASSERT_TRUE(back.error.isEmpty()) << back.error.toStdString();
-  const auto rgb = [&](int x, int y) { return QColor(back.sample(x, y, 0), back.sample(x, y, 1), back.sample(x, y, 2)); };
+  const auto rgb = [&](int x, int y) {
+    return QColor(back.sample(x, y, 0), back.sample(x, y, 1), back.sample(x, y, 2));
+  };
   EXPECT_EQ(rgb(150, 50), QColor(255, 0, 0));
-  EXPECT_EQ(rgb(160, 100), QColor(0, 0, 255));  // the top of the circle of radius 60
+  EXPECT_EQ(rgb(160, 100), QColor(0, 0, 255));   // the top of the circle of radius 60
   EXPECT_EQ(rgb(150, 250), QColor(20, 20, 20));  // the calibration line is never burnt
   EXPECT_EQ(ReadNoteOutside(QStringLiteral("pil"), Path("burnt.png"))[QStringLiteral("note")].toBool(), false);
 }

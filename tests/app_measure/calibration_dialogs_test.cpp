@@ -142,8 +142,8 @@ TEST(ScaleBarDialog, AcceptsAPositiveLengthOnly) {
   const struct {
     QString text;
     bool accepted;
-  } kCases[] = {{QStringLiteral("0"), false},  {QStringLiteral("-5"), false}, {QStringLiteral("abc"), false},
-                {QString(), false},             {QStringLiteral("0.5"), true}, {FullWidth(QStringLiteral("50")), true}};
+  } kCases[] = {{QStringLiteral("0"), false}, {QStringLiteral("-5"), false}, {QStringLiteral("abc"), false},
+                {QString(), false},           {QStringLiteral("0.5"), true}, {FullWidth(QStringLiteral("50")), true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text.toStdString());
     KjScaleBarDlg dialog(true, 2, nullptr);

@@ -44,15 +44,17 @@ namespace {
 // A key of the INI file as Python's configparser reads it: a key holding
 // "\\" is in the section of its first part.
 QString ReadIni(const QString& file, const QString& path) {
-  const QString section = path.contains(QLatin1Char('\\')) ? path.section(QLatin1Char('\\'), 0, 0) : QStringLiteral("General");
+  const QString section =
+      path.contains(QLatin1Char('\\')) ? path.section(QLatin1Char('\\'), 0, 0) : QStringLiteral("General");
   const QString key = path.contains(QLatin1Char('\\')) ? path.section(QLatin1Char('\\'), 1) : path;
   QProcess python;
   python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral("-c"), QStringLiteral("import configparser, sys\n"
-                                                     "c = configparser.ConfigParser(interpolation=None)\n"
-                                                     "c.optionxform = str\n"
-                                                     "c.read(sys.argv[1])\n"
-                                                     "print(c[sys.argv[2]].get(sys.argv[3], '') if sys.argv[2] in c else '')\n"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import configparser, sys\n"
+                               "c = configparser.ConfigParser(interpolation=None)\n"
+                               "c.optionxform = str\n"
+                               "c.read(sys.argv[1])\n"
+                               "print(c[sys.argv[2]].get(sys.argv[3], '') if sys.argv[2] in c else '')\n"),
                 file, section, key});
   python.waitForFinished(60000);
   return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
@@ -60,9 +62,9 @@ QString ReadIni(const QString& file, const QString& path) {
 
 QJsonObject ReadNote(const QString& path) {
   QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(BRISOMATCAM_SOURCE_DIR "/tests/app_files/read_measure_note.py"), QStringLiteral("pil"),
-                path});
+  python.start(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral(BRISOMATCAM_SOURCE_DIR "/tests/app_files/read_measure_note.py"), QStringLiteral("pil"), path});
   python.waitForFinished(120000);
   return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }

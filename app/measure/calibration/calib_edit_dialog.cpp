@@ -22,8 +22,7 @@ void Notice(QWidget* parent, const QString& text) {
 }
 }  // namespace
 
-KjCalibEditDlg::KjCalibEditDlg(const Calibration& calibration, const QList<Calibration>& calibrations,
-                               QWidget* parent)
+KjCalibEditDlg::KjCalibEditDlg(const Calibration& calibration, const QList<Calibration>& calibrations, QWidget* parent)
     : QDialog(parent),
       calibration_(calibration),
       magnificationBox_(new QComboBox(this)),

@@ -28,10 +28,11 @@ QList<Calibration> LoadCalibrations() {
     calibration.resolution = settings->value(QStringLiteral("Resolution")).toDouble(&resOk);
     calibration.unit = settings->value(QStringLiteral("Unit")).toInt(&unitOk);
     if (!resOk || !unitOk || !IsUsableCalibration(calibration)) {
-      AppLogWarning("LoadCalibrations", QStringLiteral("calibration %1 (\"%2\") skipped: resolution %3, unit %4")
-                                            .arg(i + 1)
-                                            .arg(calibration.name, settings->value(QStringLiteral("Resolution")).toString(),
-                                                 settings->value(QStringLiteral("Unit")).toString()));
+      AppLogWarning("LoadCalibrations",
+                    QStringLiteral("calibration %1 (\"%2\") skipped: resolution %3, unit %4")
+                        .arg(i + 1)
+                        .arg(calibration.name, settings->value(QStringLiteral("Resolution")).toString(),
+                             settings->value(QStringLiteral("Unit")).toString()));
       continue;
     }
     list.append(calibration);
@@ -74,6 +75,4 @@ QStringList CalibrationMagnifications() {
           QStringLiteral("100X")};
 }
 
-double ParseTypedNumber(const QString& text, bool* ok) {
-  return singleByteCharSet(text).trimmed().toDouble(ok);
-}
+double ParseTypedNumber(const QString& text, bool* ok) { return singleByteCharSet(text).trimmed().toDouble(ok); }

@@ -14,9 +14,7 @@ struct Calibration {
   QString name;
   double resolution = 0;
   int unit = 0;
-  bool operator==(const Calibration& o) const {
-    return name == o.name && resolution == o.resolution && unit == o.unit;
-  }
+  bool operator==(const Calibration& o) const { return name == o.name && resolution == o.resolution && unit == o.unit; }
 };
 Q_DECLARE_METATYPE(Calibration)
 

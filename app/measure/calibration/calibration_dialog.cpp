@@ -134,8 +134,8 @@ void KjCalibrationDlg::computeResolution() {
 void KjCalibrationDlg::updateOk(const QString& magnification) {
   // Only a resolution that is a finite number above 0 can be stored: a
   // line of no length, an actual length of 0 or a negative one cannot.
-  const bool usable = !actualText_.isEmpty() && !resolutionEdit_->text().isEmpty() &&
-                      std::isfinite(resolution_) && resolution_ > 0;
+  const bool usable =
+      !actualText_.isEmpty() && !resolutionEdit_->text().isEmpty() && std::isfinite(resolution_) && resolution_ > 0;
   okButton_->setEnabled(usable && !magnification.isEmpty());
 }
 

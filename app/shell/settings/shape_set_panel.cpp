@@ -18,10 +18,10 @@
 
 namespace {
 // The palette of the colour choice, in its order.
-const char* const kPaletteNames[] = {"red",  "brown",       "darkred", "orangered", "pink",      "deeppink",
-                                     "purple", "indigo",    "yellow",  "gold",      "darkgreen", "forestgreen",
-                                     "green", "lime",       "darkblue", "blue",     "mediumblue", "lightblue",
-                                     "gray",  "black",      "white"};
+const char* const kPaletteNames[] = {"red",    "brown",  "darkred",  "orangered", "pink",       "deeppink",
+                                     "purple", "indigo", "yellow",   "gold",      "darkgreen",  "forestgreen",
+                                     "green",  "lime",   "darkblue", "blue",      "mediumblue", "lightblue",
+                                     "gray",   "black",  "white"};
 constexpr int kPenStyleCount = 5;
 constexpr int kMaxLineWidth = 8;
 
@@ -107,7 +107,9 @@ MeasureDefault PropTreeItem::look() const {
 }
 
 KjShapeSetPanel::KjShapeSetPanel(QWidget* parent)
-    : QWidget(parent), tree_(new QTreeWidget(this)), defaultButton_(new QPushButton(MapLoader::value("ids_default"), this)) {
+    : QWidget(parent),
+      tree_(new QTreeWidget(this)),
+      defaultButton_(new QPushButton(MapLoader::value("ids_default"), this)) {
   initTree();
   defaultButton_->setObjectName(QStringLiteral("defaultButton"));
   connect(defaultButton_, &QPushButton::clicked, this, &KjShapeSetPanel::onDefBtnClicked);
