@@ -194,6 +194,40 @@ TEST_F(CalibrationWindow, ACalibrationOnTheLiveViewIsKeptAndSwitchesTheUnit) {
   EXPECT_EQ(window_->getCurCalibration().name, QStringLiteral("10X"));
 }
 
+TEST_F(CalibrationWindow, AZoomedViewAsksFirstAndAnImageViewOffersApply) {
+  KjView* view = ImageView(400, 300);
+  view->setScale(0.5);
+  {
+    MessageBoxAnswers answers({KjMessageBox::kCancel});
+    window_->onCalibrationClicked();
+    ASSERT_EQ(answers.asked().size(), 1);
+    EXPECT_EQ(answers.asked()[0].text, MapLoader::value("ids_videozoomfloat"));
+  }
+  EXPECT_EQ(window_->calibrationDialog(), nullptr);
+  EXPECT_EQ(view->getMManager()->calibShape(), nullptr);
+  {
+    MessageBoxAnswers answers({KjMessageBox::kOk});
+    window_->onCalibrationClicked();
+  }
+  KjCalibrationDlg* dialog = window_->calibrationDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->applyButton(), nullptr);
+  // The dialog's top edge at the view's vertical centre, centred across.
+  const QPoint centre = view->mapToGlobal(QPoint(view->width() / 2, view->height() / 2));
+  EXPECT_EQ(dialog->pos(), QPoint(centre.x() - dialog->width() / 2, centre.y()));
+  view->getMManager()->calibShape()->setPt(1, view->getMManager()->calibShape()->getPt(0) + QPointF(261.73, 0));
+  view->getMManager()->reportCalibration();
+  dialog->unitBox()->setCurrentIndex(1);
+  dialog->actualEdit()->setText(QStringLiteral("50"));
+  dialog->applyButton()->click();
+  EXPECT_DOUBLE_EQ(view->resolution(), 5234600.0);
+  EXPECT_EQ(window_->resolutionItem()->text(),
+            MapLoader::value("ids_res") + QStringLiteral(": 5234600.00 ") + MapLoader::value("IDD_CALIBRATE.pm"));
+  dialog->cancelButton()->click();
+  EXPECT_TRUE(window_->calibrations().isEmpty());
+  EXPECT_EQ(view->getMManager()->calibShape(), nullptr);
+}
+
 TEST_F(CalibrationWindow, AScaleBarOfFiftyMicrometres) {
   KjView* view = LiveView();
   window_->addCalibration({QStringLiteral("10X"), 5234600.0, 2});
