@@ -33,6 +33,9 @@ NATIVE_PKGS=(
   gir1.2-aravis-0.8 python3-gi
   # the application's FITS files, and the outside readers its file tests use
   libcfitsio-dev fitsverify libcfitsio-bin python3-astropy python3-tifffile python3-opencv
+  # the measurements kept in the application's image files (Exiv2), and the
+  # outside reader of them its file tests use
+  libexiv2-dev exiv2
   # the application's videos, read back by an outside reader
   ffmpeg
 )

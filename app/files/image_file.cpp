@@ -10,7 +10,9 @@
 #include <QSaveFile>
 
 #include "base/app_log.h"
+#include "files/exif_note.h"
 #include "files/fits_file.h"
+#include "files/measure_note.h"
 
 namespace {
 enum class FileKind { Qt, Fits };
@@ -120,7 +122,24 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* error
   return true;
 }
 
+bool CarriesMakerNote(const QString& type) {
+  const FileTypeRow* row = FileTypeOf(type);
+  return row && row->kind == FileKind::Qt && qstrcmp(row->qtFormat, "bmp") != 0;
+}
+
+int MakerNoteLimit(const QString& type) {
+  if (!CarriesMakerNote(type)) return 0;
+  return qstrcmp(FileTypeOf(type)->qtFormat, "tiff") == 0 ? measure_note::kMaxBytesTiff
+                                                          : measure_note::kMaxBytesJpegPng;
+}
+
 QString WriteImageFile(const QImage& image, const QString& path, const QString& defaultType, QString* error) {
+  return WriteImageFileWithNote(image, path, defaultType, {}, nullptr, error);
+}
+
+QString WriteImageFileWithNote(const QImage& image, const QString& path, const QString& defaultType,
+                               const QByteArray& makerNote, QString* noteError, QString* error) {
+  if (noteError) noteError->clear();
   if (image.isNull()) return Failed(path, QStringLiteral("no image"), error);
   if (path.isEmpty()) return Failed(path, QStringLiteral("no file name"), error);
   QString target = path;
@@ -134,6 +153,7 @@ QString WriteImageFile(const QImage& image, const QString& path, const QString& 
   const QImage out = FileImage(image, row->deep);
   QString why;
   if (row->kind == FileKind::Fits) {
+    if (!makerNote.isEmpty() && noteError) *noteError = QStringLiteral("the type \"%1\" keeps no metadata").arg(type);
     int channels = 0, bitpix = 0;
     const QByteArray packed = PackedSamples(out, &channels, &bitpix);
     const QByteArray bytes = CFits::encode(out.width(), out.height(), packed.constData(), channels, bitpix, &why);
@@ -148,6 +168,20 @@ QString WriteImageFile(const QImage& image, const QString& path, const QString& 
   if (qstrcmp(row->qtFormat, "jpeg") == 0) writer.setQuality(kJpegQuality);
   if (!writer.write(out)) return Failed(target, writer.errorString(), error);
   buffer.close();
-  if (!WriteFileBytes(target, buffer.data(), &why)) return Failed(target, why, error);
+  QByteArray bytes = buffer.data();
+  if (!makerNote.isEmpty()) {
+    QString noteWhy;
+    if (!CarriesMakerNote(type)) {
+      noteWhy = QStringLiteral("the type \"%1\" keeps no metadata").arg(type);
+    } else if (makerNote.size() > MakerNoteLimit(type)) {
+      noteWhy = QStringLiteral("the measurements are too large for the type \"%1\"").arg(type);
+    } else {
+      const QByteArray withNote = SetMakerNote(bytes, makerNote, &noteWhy);
+      if (!withNote.isEmpty()) bytes = withNote;
+    }
+    if (!noteWhy.isEmpty()) AppLogWarning("WriteImageFile", QStringLiteral("%1: %2").arg(target, noteWhy));
+    if (noteError) *noteError = noteWhy;
+  }
+  if (!WriteFileBytes(target, bytes, &why)) return Failed(target, why, error);
   return target;
 }

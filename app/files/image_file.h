@@ -21,6 +21,15 @@
 // none), or empty when nothing was written; `error` then says why (the
 // failure is logged too).
 QString WriteImageFile(const QImage& image, const QString& path, const QString& defaultType, QString* error = nullptr);
+// As WriteImageFile, with `makerNote` (when not empty) kept as the file's
+// EXIF MakerNote: JPEG, PNG and TIFF only. When the note cannot be kept the
+// pixels are still written and `noteError` says why (empty when kept).
+QString WriteImageFileWithNote(const QImage& image, const QString& path, const QString& defaultType,
+                               const QByteArray& makerNote, QString* noteError, QString* error = nullptr);
+// Whether files of `type` (an extension, any case) can carry a MakerNote,
+// and the largest note they keep whole.
+bool CarriesMakerNote(const QString& type);
+int MakerNoteLimit(const QString& type);
 // Whether `type` (an extension, any case) names a type WriteImageFile writes.
 bool IsImageFileType(const QString& type);
 // Writes `bytes` as the file `path` by way of a temporary file in its folder

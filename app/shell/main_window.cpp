@@ -95,9 +95,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   });
 
   loadDefaultProperties();
+  loadCalibrationSettings();
   buildDocks();
   buildMeasureTools();
+  buildToolActions();
   buildStatusBar();
+  buildResolutionItem();
+  showStoredCalibrations();
   SetShellHost(this);
   SetMeasureHost(this);
   connectCtrlPanel();
@@ -113,6 +117,7 @@ MainWindow::~MainWindow() {
   if (namWatched_ && loader.nam() && loader.nam()->EventCallback) loader.nam()->EventCallback(nullptr, nullptr);
   ctrlPanel_->shutdown();
   saveDefaultProperties();
+  saveCalibrationSettings();
   saveTriggerSettings();
   if (CurrentShellHost() == this) SetShellHost(nullptr);
   if (CurrentMeasureHost() == this) SetMeasureHost(nullptr);
@@ -171,7 +176,7 @@ void MainWindow::enableAutoCap(bool enable) {
   if (autoCapAction_) autoCapAction_->setEnabled(enable);
 }
 
-double MainWindow::calibrationResolution() const { return 0; }
+double MainWindow::calibrationResolution() const { return getCurCalibration().resolution; }
 
 QString MainWindow::getCaptureName() { return NextFileName(saveRules_, QDateTime::currentDateTime()); }
 
@@ -318,6 +323,7 @@ void MainWindow::onTabCloseRequested(int index) {
 }
 
 void MainWindow::updateStatusBar() {
+  refreshResolutionItem();
   const KjView* view = currentView();
   if (!view || view->image().isNull()) {
     viewItem_->clear();
@@ -341,13 +347,12 @@ void MainWindow::showMessage(const QString& text, int timeoutMs) {
 double MainWindow::getResolution() const {
   const KjView* view = currentView();
   if (view && (view->type() == VIEW_IMAGE || view->type() == VIEW_PROCESS)) return view->resolution();
-  return 0;  // no calibration is selectable yet
+  return getCurCalibration().resolution;
 }
 
 std::pair<int, double> MainWindow::getUnit() const {
   const double resolution = getResolution();
-  const int unit = resolution > 0 && measureBar_ ? measureBar_->unitBox()->currentIndex() : 0;
-  return {unit < 0 ? 0 : unit, resolution};
+  return {resolution > 0 ? unitIndex_ : 0, resolution};
 }
 
 bool MainWindow::hasCurrentView() const { return currentView() != nullptr; }

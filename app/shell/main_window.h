@@ -20,10 +20,13 @@
 #include "measure/measure_codes.h"
 #include "camera/trigger_setup.h"
 #include "files/save_rules.h"
+#include "measure/calibration/calibration_dialog.h"
+#include "measure/calibration/auto_edge.h"
 
 class KjAutoCaptureDlg;
 class KjMeasureBar;
 class KjMeasureInfo;
+class KjShape;
 class KjCtrlPanel;
 class KjTriggerOptionDlg;
 class KjDockBar;
@@ -158,6 +161,39 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   static void VaskcamHotPlugCallback(void* ctx);
   static void VasknamEventCallback(unsigned event, unsigned value, void* ctx);
 
+  // Calibration, scale bar and measurement settings
+  // (main_window_calibration.cpp). The calibration list ("Calibration"),
+  // the chosen entry of the magnification choice (0 "NA", k calibration
+  // k - 1; "CalibrationIndex") and unit (eUnit), read at start and written
+  // at exit. The measurement tool bar follows calibrationsChanged,
+  // magnifyIndexChosen and unitIndexChosen and reports the user's choices
+  // to onMagnifyIndexChanged and onUnitIndexChanged.
+  const QList<Calibration>& calibrations() const { return calibrations_; }
+  int magnifyIndex() const { return magnifyIndex_; }
+  int unitIndex() const { return unitIndex_; }
+  Calibration getCurCalibration() const;
+  void addCalibration(const Calibration& calibration);
+  void onCalibrationClicked();
+  void onCalibrationComplete(const Calibration& calibration);
+  void onCalibrationApply(const double& resolution);
+  void onMagnifyIndexChanged(int index);
+  void onUnitIndexChanged(int index);
+  void onScaleBarClicked();
+  void onResLabelDoubleClicked();
+  void onSetting();
+  const QList<MeasureDefault>& defaultProperties() const { return defaultProperties_; }
+  AutoEdgeParam autoEdgeParam() const { return autoEdge_; }
+  KjCalibrationDlg* calibrationDialog() const { return calibrationDlg_; }
+  QLabel* resolutionItem() const { return resolutionItem_; }
+
+  // Opening an image file (main_window_open.cpp): a new image view with the
+  // shapes the file keeps, and a status-bar notice about them.
+  KjView* openImage(const QString& path);
+  KjView* onShowImage(const QImage& image, const QString& title, const QList<KjShape*>& shapes, double resolution,
+                      const QString& notice);
+  QAction* openImageAction() const { return openImageAction_; }
+  QAction* settingsAction() const { return settingsAction_; }
+
  public slots:
   // A view's measurement history became undoable (or not): an image or
   // processing view's tab is marked as to be saved and saving enabled.
@@ -174,6 +210,14 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   void onSaveDone(const QString& text);
 
  signals:
+  // The calibration list changed, and a magnification or unit entry was
+  // chosen by the program (for the measurement tool bar).
+  void calibrationsChanged(const QList<Calibration>& calibrations);
+  void magnifyIndexChosen(int index);
+  void unitIndexChosen(int index);
+  // The measurement tool bar's drawing tools are enabled (false while a
+  // calibration dialog is open).
+  void measureToolsEnabled(bool enabled);
   // The current tab changed (null: no tab left).
   void currentViewChanged(KjView* view);
   // A view tab was closed by the user; the view is deleted afterwards.
@@ -190,6 +234,7 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
  private:
   // The measurement table and tool bar with their connections.
   void buildMeasureTools();
+  void showStoredCalibrations();
   void connectMeasureView(KjView* view);
   // The default look of each shape type from the settings array
   // "Default_Property" (a missing colour gives the type's own).
@@ -206,6 +251,12 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   void saveTriggerSettings() const;
   // The timed-capture action's look for a run going (true) or not.
   void showAutoCapRunning(bool running);
+  void loadCalibrationSettings();
+  void saveCalibrationSettings() const;
+  void buildResolutionItem();
+  void refreshResolutionItem();
+  void buildToolActions();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QTabWidget* tabs_ = nullptr;
   QDockWidget* cameraDock_ = nullptr;
@@ -242,4 +293,12 @@ class MainWindow : public QMainWindow, public ShellHost, public MeasureHost {
   // A sequence's frames that were not saved, and whether that was said.
   int sequenceUnsaved_ = 0;
   bool sequenceReported_ = false;
+  QList<Calibration> calibrations_;
+  int magnifyIndex_ = 0;
+  int unitIndex_ = 0;
+  AutoEdgeParam autoEdge_;
+  QPointer<KjCalibrationDlg> calibrationDlg_;
+  QLabel* resolutionItem_ = nullptr;
+  QAction* openImageAction_ = nullptr;
+  QAction* settingsAction_ = nullptr;
 };

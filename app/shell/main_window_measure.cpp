@@ -169,12 +169,22 @@ void MainWindow::buildMeasureTools() {
   connect(measureBar_, &KjMeasureBar::deleteAllClicked, this, &MainWindow::onDeleteAllClicked);
   connect(measureBar_, &KjMeasureBar::saveWithLayer, this, &MainWindow::setWithLayer);
   connect(measureBar_, &KjMeasureBar::exportClicked, this, &MainWindow::onExportClicked);
-  connect(measureBar_, &KjMeasureBar::curUnitChanged, this, [this] {
-    if (KjView* view = currentView()) view->getMManager()->updateAll();
+  // Calibration, scale bar, magnification and unit: the bar reports the
+  // user's choices, the window's list and choices come back to the bar.
+  connect(measureBar_, &KjMeasureBar::calibrationClicked, this, &MainWindow::onCalibrationClicked);
+  connect(measureBar_, &KjMeasureBar::scaleBarClicked, this, &MainWindow::onScaleBarClicked);
+  connect(measureBar_, &KjMeasureBar::curMagnifyChanged, this, &MainWindow::onMagnifyIndexChanged);
+  connect(measureBar_, &KjMeasureBar::curUnitChanged, this, &MainWindow::onUnitIndexChanged);
+  connect(this, &MainWindow::calibrationsChanged, measureBar_, [this](const QList<Calibration>& list) {
+    QList<MeasureCalibration> shown;
+    for (const Calibration& c : list) shown.append(MeasureCalibration{c.name, c.resolution, c.unit});
+    measureBar_->addCalibrations(shown);
   });
+  connect(this, &MainWindow::magnifyIndexChosen, measureBar_, &KjMeasureBar::setMagnifyIndex);
+  connect(this, &MainWindow::unitIndexChosen, measureBar_, &KjMeasureBar::setUnitIndex);
+  connect(this, &MainWindow::measureToolsEnabled, measureBar_, &KjMeasureBar::enableBtn);
   withLayer_ = OpenAppSettings()->value(QStringLiteral("MeasureWithLayer"), true).toBool();
   measureBar_->setWithLayer(withLayer_);
-  measureBar_->setUnitIndex(getResolution() > 0 ? measureBar_->unitBox()->currentIndex() : 0);
   // The delete-all action stands at the end of the bar, after the export.
   measureBar_->addAction(measureBar_->deleteAction());
 
@@ -187,6 +197,17 @@ void MainWindow::buildMeasureTools() {
     *item = dialog.shapeItem();
     return true;
   });
+}
+
+// The measurement bar shows the stored calibrations, the one chosen and its
+// unit (once the status bar that shows the resolution exists).
+void MainWindow::showStoredCalibrations() {
+  const int magnify = magnifyIndex_, unit = unitIndex_;
+  emit calibrationsChanged(calibrations_);
+  measureBar_->setMagnifyIndex(magnify);
+  onMagnifyIndexChanged(magnify);
+  measureBar_->setUnitIndex(unit);
+  onUnitIndexChanged(unit);
 }
 
 void MainWindow::connectMeasureView(KjView* view) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -9,8 +10,11 @@
 #include "base/app_tables.h"
 #include "base/marks.h"
 #include "base/shell_host.h"
+#include "base/map_loader.h"
 #include "files/image_file.h"
+#include "files/measure_note.h"
 #include "files/watermark.h"
+#include "measure/measure_manager.h"
 #include "views/deep_image.h"
 #include "views/view_canvas.h"
 
@@ -117,16 +121,42 @@ void KjView::relayoutCanvas() {
   canvas_->resize(size);
 }
 
-QString KjView::saveImage(bool, bool) {
+QString KjView::saveImage(bool, bool withLayer) {
   ShellHost* host = CurrentShellHost();
   if (!host || fileImage().isNull()) return {};
   const QString name = host->getCaptureName();
   if (name.isEmpty()) return {};
   QImage out = fileImage();
   KjExiv2Manager::sharedInstance().burnWatermark(watermark_, out);
-  const QString written = WriteImageFile(out, name, host->imageFileType());
+  const QList<KjShape*> shapes = getMManager()->getShapeListRef();
+  QString type = QFileInfo(name).suffix();
+  if (type.isEmpty()) type = host->imageFileType();
+  QByteArray note;
+  QStringList left;
+  bool notKept = false;
+  if (!shapes.isEmpty() && withLayer) {
+    // Kept as measurement data where the type has metadata; said otherwise.
+    if (CarriesMakerNote(type)) {
+      const measure_note::Encoded encoded = measure_note::Encode(shapes, MakerNoteLimit(type), resolution_);
+      note = encoded.note;
+      left = encoded.left;
+    } else {
+      notKept = true;
+    }
+  } else if (!shapes.isEmpty()) {
+    KjExiv2Manager::sharedInstance().burn(shapes, out);
+    canvas_->update();
+  }
+  QString noteError;
+  const QString written = WriteImageFileWithNote(out, name, host->imageFileType(), note, &noteError);
   if (written.isEmpty()) return {};
-  return TextWithValues("ids_savedto", {written});
+  QString text = TextWithValues("ids_savedto", {written});
+  if (notKept || !noteError.isEmpty()) {
+    text += QLatin1Char(' ') + MapLoader::value("ids_measurenotkept");
+  } else if (!left.isEmpty()) {
+    text += QLatin1Char(' ') + TextWithValues("ids_measureleftout", {left.join(QStringLiteral(", "))});
+  }
+  return text;
 }
 
 void KjView::paintOverlay(QPainter&) {}

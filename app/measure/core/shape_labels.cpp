@@ -62,8 +62,11 @@ QString KjShape::getLabelValue(eLabel label, int index) const {
     case LABEL_LENGTH: {
       const double v = (index == 2 ? getLength2() : getLength()) * ratio;
       if (m_type == SHAPE_SCALEBAR) {
-        const double whole = std::trunc(v);
-        if (whole != 0 && std::fmod(v, whole) == 0) return QString::number(v, 'f', 0);
+        // A whole length shows without decimals; the length went to pixels
+        // and back, so it is whole when its two-decimal figure is.
+        const QString fixed = Fixed2(v);
+        if (std::abs(v) >= 1 && fixed.endsWith(QLatin1String(".00"))) return fixed.chopped(3);
+        return fixed;
       }
       return Fixed2(v);
     }
