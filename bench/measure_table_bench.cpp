@@ -1,7 +1,9 @@
 // Opening 500 shapes into the measurement table (rows, one property item
 // per cell, each new row fitted) beside filling a plain QTableWidget with
 // the same texts as items, in one run, on Qt's offscreen platform. The
-// table's cost is the ratio of the two times.
+// table's cost is the ratio of the two times. The Shown pair does the same
+// in a window of the size of the bottom dock, so the rows in view are laid
+// out and painted as a user sees them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -60,17 +62,25 @@ QStringList RowTexts(const tagShapeItem& item) {
           QStringLiteral("0")};
 }
 
-void OpenIntoMeasureTable(benchmark::State& state) {
+constexpr int kWindowWidth = 1400;
+constexpr int kWindowHeight = 300;
+
+void OpenIntoMeasureTable(benchmark::State& state, bool shown) {
   const QList<tagShapeItem> records = Records();
   for (auto _ : state) {
     KjMeasureInfo info;
+    if (shown) {
+      info.resize(kWindowWidth, kWindowHeight);
+      info.show();
+    }
     info.addShapeItems(records);
     QCoreApplication::processEvents();  // what the adds left for the event loop
     benchmark::DoNotOptimize(info.table()->rowCount());
   }
   state.counters["shapes/s"] = benchmark::Counter(kShapes, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(OpenIntoMeasureTable)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenIntoMeasureTable, Hidden, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenIntoMeasureTable, Shown, true)->Unit(benchmark::kMillisecond);
 
 // The same shapes added one by one, as they are drawn.
 void AddOneByOne(benchmark::State& state) {
@@ -85,11 +95,15 @@ void AddOneByOne(benchmark::State& state) {
 }
 BENCHMARK(AddOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void FillPlainTable(benchmark::State& state) {
+void FillPlainTable(benchmark::State& state, bool shown) {
   const QList<tagShapeItem> records = Records();
   const QStringList titles = getInfoList(true);
   for (auto _ : state) {
     QTableWidget table(0, int(titles.size()));
+    if (shown) {
+      table.resize(kWindowWidth, kWindowHeight);
+      table.show();
+    }
     table.setHorizontalHeaderLabels(titles);
     for (const tagShapeItem& item : records) {
       const int row = table.rowCount();
@@ -104,7 +118,8 @@ void FillPlainTable(benchmark::State& state) {
   }
   state.counters["shapes/s"] = benchmark::Counter(kShapes, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(FillPlainTable)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FillPlainTable, Hidden, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FillPlainTable, Shown, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 
@@ -38,19 +39,73 @@ KjMeasureInfo::KjMeasureInfo(QWidget* parent) : QWidget(parent) {
   layout->addWidget(table_);
   connect(table_, &InfoTable::tableCellSingleClicked, this, &KjMeasureInfo::onCellSingleClicked);
   connect(table_, &InfoTable::tableCellDoubleClicked, this, &KjMeasureInfo::onCellDoubleClicked);
+  connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, &KjMeasureInfo::makeVisibleRows);
+  table_->viewport()->installEventFilter(this);
 }
 
 KjMeasureItem* KjMeasureInfo::cell(int row, int column) const {
+  // Asking for a cell makes its row: the cells look as if always there.
+  const_cast<KjMeasureInfo*>(this)->ensureRow(row);
   return qobject_cast<KjMeasureItem*>(table_->cellWidget(row, column));
+}
+
+bool KjMeasureInfo::rowMade(int row) const { return table_->cellWidget(row, 0) != nullptr; }
+
+void KjMeasureInfo::ensureRow(int row) {
+  if (row < 0 || row >= table_->rowCount() || row >= shapeItems_.size() || rowMade(row)) return;
+  makeRow(row, shapeItems_[row]);
+  table_->resizeRowToContents(row);
+  if (fittedRowHeight_ < 0) fittedRowHeight_ = table_->rowHeight(row);
+}
+
+void KjMeasureInfo::makeVisibleRows() {
+  const int height = table_->viewport()->height();
+  // A made row may take another height and bring more rows into view.
+  for (bool made = true; made;) {
+    made = false;
+    const int count = table_->rowCount();
+    if (count == 0 || height <= 0) return;
+    int first = table_->rowAt(0);
+    int last = table_->rowAt(height - 1);
+    if (first < 0) first = 0;
+    if (last < 0) last = count - 1;
+    for (int row = first; row <= last; ++row) {
+      if (rowMade(row) || table_->isRowHidden(row)) continue;
+      ensureRow(row);
+      made = true;
+    }
+  }
+}
+
+void KjMeasureInfo::makeVisibleRowsLater() {
+  if (makePending_) return;
+  makePending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    makePending_ = false;
+    makeVisibleRows();
+  });
+}
+
+bool KjMeasureInfo::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_->viewport()) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) makeVisibleRows();
+    // Any other way a row came into view (a header resized, rows hidden):
+    // its cells are made right after this paint.
+    if (event->type() == QEvent::Paint) makeVisibleRowsLater();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void KjMeasureInfo::addShapeItem(const tagShapeItem& item) {
   const int row = item.index >= 0 && item.index < shapeItems_.size() ? item.index : int(shapeItems_.size());
   shapeItems_.insert(row, item);
   table_->insertRow(row);
-  makeRow(row, item);
   // Only the new row needs fitting; the others keep their heights.
-  table_->resizeRowToContents(row);
+  if (fittedRowHeight_ < 0)
+    ensureRow(row);
+  else
+    table_->setRowHeight(row, fittedRowHeight_);
+  makeVisibleRows();
   scrollToBottomLater();
 }
 
@@ -69,11 +124,14 @@ void KjMeasureInfo::addShapeItems(const QList<tagShapeItem>& items) {
   // One insertion for all rows: every insertion lays out the cells of all rows.
   const int first = int(shapeItems_.size());
   shapeItems_.append(items);
-  table_->setRowCount(first + int(items.size()));
-  for (int i = 0; i < items.size(); ++i) {
-    makeRow(first + i, items[i]);
-    table_->resizeRowToContents(first + i);
-  }
+  const int count = first + int(items.size());
+  table_->setRowCount(count);
+  // The last row shows after the scroll to the bottom: it gives the height
+  // of the rows not made yet.
+  ensureRow(count - 1);
+  for (int row = first; row < count; ++row)
+    if (!rowMade(row)) table_->setRowHeight(row, fittedRowHeight_);
+  makeVisibleRows();
   scrollToBottomLater();
 }
 
@@ -85,11 +143,16 @@ void KjMeasureInfo::makeRow(int row, const tagShapeItem& item) {
       table_->setColumnWidth(column, cellItem->minimumWidth());
     connect(cellItem, &KjMeasureItem::contentChanged, this, &KjMeasureInfo::onContentChanged);
   }
-  fillTableItems(row, 0, item);
+  fillCells(row, 0, item);
 }
 
 void KjMeasureInfo::fillTableItems(const int& row, const int& firstColumn, const tagShapeItem& item) {
   if (row < 0 || row >= table_->rowCount()) return;
+  ensureRow(row);
+  fillCells(row, firstColumn, item);
+}
+
+void KjMeasureInfo::fillCells(int row, int firstColumn, const tagShapeItem& item) {
   // Writing the cells reports nothing.
   filling_ = true;
   struct CellFill {
@@ -146,7 +209,8 @@ void KjMeasureInfo::fillTableItems(const int& row, const int& firstColumn, const
 void KjMeasureInfo::updateShapeItem(const tagShapeItem& item) {
   if (item.index < 0 || item.index >= table_->rowCount() || item.index >= shapeItems_.size()) return;
   shapeItems_[item.index] = item;
-  fillTableItems(item.index, 0, item);
+  // A row not made yet is made from its record when it shows.
+  if (rowMade(item.index)) fillCells(item.index, 0, item);
 }
 
 void KjMeasureInfo::rmShapeItem(const int& index) {
@@ -159,6 +223,7 @@ void KjMeasureInfo::rmShapeItem(const int& index) {
       if (row > index) --row;
     if (anchorRow_ == index) anchorRow_ = -1;
     if (anchorRow_ > index) --anchorRow_;
+    makeVisibleRows();
     return;
   }
   for (int row = int(shapeItems_.size()) - 1; row >= 0; --row) {

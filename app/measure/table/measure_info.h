@@ -9,6 +9,11 @@
 //           rows: row count * 65536 (Control+A); none: -1 (Escape)
 // The range form names rows up to 65535 only. g_iMulti keeps the held
 // modifiers (1 Control, 2 Shift). GUI thread only.
+//
+// A row's cell widgets are made when the row first shows in the viewport
+// (or when cell() or fillTableItems() asks for them); until then the row
+// holds only its record, at the height of a fitted row, so opening many
+// shapes builds the widgets of the visible rows only.
 #pragma once
 
 #include <QList>
@@ -98,10 +103,19 @@ class KjMeasureInfo : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The cell widgets of a new row, filled with `item`.
   void makeRow(int row, const tagShapeItem& item);
+  // Makes the row's cell widgets from its record if it has none yet.
+  void ensureRow(int row);
+  bool rowMade(int row) const;
+  // Makes the cell widgets of every row the viewport shows.
+  void makeVisibleRows();
+  void makeVisibleRowsLater();
+  // Writes `item` into the row's existing cell widgets.
+  void fillCells(int row, int firstColumn, const tagShapeItem& item);
   void scrollToBottomLater();
 
   QList<tagShapeItem> shapeItems_;
@@ -112,4 +126,8 @@ class KjMeasureInfo : public QWidget {
   QList<int> chosenRows_;
   bool filling_ = false;
   bool scrollPending_ = false;
+  bool makePending_ = false;
+  // The height of a fitted row, given to rows not made yet; -1 until the
+  // first row is made.
+  int fittedRowHeight_ = -1;
 };
