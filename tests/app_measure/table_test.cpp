@@ -239,4 +239,32 @@ TEST_F(MeasureTable, ADoubleClickOpensThePropertyDialog) {
   EXPECT_TRUE(take().empty());
 }
 
+// Many rows at once: the rows out of view keep their records (an update
+// there is not lost) and show them, at the fitted height, once scrolled in.
+TEST_F(MeasureTable, RowsScrolledIntoViewShowTheirLatestRecords) {
+  QList<tagShapeItem> many;
+  for (int i = 6; i < 306; ++i) many.append(LineRecord(i, QStringLiteral("M%1").arg(i)));
+  info_.addShapeItems(many);
+  QApplication::processEvents();
+  ASSERT_EQ(info_.table()->rowCount(), 306);
+  EXPECT_NE(info_.table()->cellWidget(305, KjMeasureInfo::kColName), nullptr);  // in view at the bottom
+  tagShapeItem renamed = LineRecord(100, QStringLiteral("renamed"));
+  renamed.lock = true;
+  info_.updateShapeItem(renamed);
+  EXPECT_EQ(info_.getShapeItem(100).name, QStringLiteral("renamed"));
+  EXPECT_TRUE(take().empty());
+
+  info_.table()->scrollTo(info_.table()->model()->index(100, 0), QAbstractItemView::PositionAtTop);
+  QApplication::processEvents();
+  auto* name = qobject_cast<KjMeasureItem*>(info_.table()->cellWidget(100, KjMeasureInfo::kColName));
+  ASSERT_NE(name, nullptr);
+  QString shown;
+  name->getContent(&shown);
+  EXPECT_EQ(shown, QStringLiteral("renamed"));
+  EXPECT_TRUE(name->locked());
+  EXPECT_EQ(info_.table()->rowHeight(100), info_.table()->rowHeight(305));
+  EXPECT_EQ(info_.table()->rowHeight(200), info_.table()->rowHeight(305));
+  EXPECT_TRUE(take().empty());  // making the cells reports nothing
+}
+
 }  // namespace

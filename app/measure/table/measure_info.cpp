@@ -55,7 +55,9 @@ void KjMeasureInfo::ensureRow(int row) {
   if (row < 0 || row >= table_->rowCount() || row >= shapeItems_.size() || rowMade(row)) return;
   makeRow(row, shapeItems_[row]);
   table_->resizeRowToContents(row);
-  if (fittedRowHeight_ < 0) fittedRowHeight_ = table_->rowHeight(row);
+  // The plainest row made so far: a long name may make one row taller.
+  const int height = table_->rowHeight(row);
+  if (fittedRowHeight_ < 0 || height < fittedRowHeight_) fittedRowHeight_ = height;
 }
 
 void KjMeasureInfo::makeVisibleRows() {

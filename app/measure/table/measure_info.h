@@ -127,7 +127,7 @@ class KjMeasureInfo : public QWidget {
   bool filling_ = false;
   bool scrollPending_ = false;
   bool makePending_ = false;
-  // The height of a fitted row, given to rows not made yet; -1 until the
-  // first row is made.
+  // The height of the lowest fitted row made so far, given to rows not made
+  // yet; -1 until the first row is made.
   int fittedRowHeight_ = -1;
 };
