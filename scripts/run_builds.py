@@ -54,7 +54,7 @@ import time
 import xml.etree.ElementTree as ET
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PRESETS = ["linux", "linux-asan", "linux-tsan", "linux-aarch64", "windows", "fuzz", "bench"]
+PRESETS = ["linux-tsan", "linux", "linux-asan", "linux-aarch64", "windows", "fuzz", "bench"]
 NO_TESTS = {"bench"}
 STAGES = ["setup", "configure", "build", "test"]
 TAIL_LINES = 40

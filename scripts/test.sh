@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, configure, build and test every build: linux, linux-asan, linux-tsan,
+# Set-up, configure, build and test every build: linux-tsan (first: its tests
+# are the longest), linux, linux-asan,
 # linux-aarch64 (under qemu-user), windows (under Wine) and fuzz (clang 14:
 # the whole tree built, the fuzz targets run for a bounded time); bench (the
 # benchmarks, built only, so that they keep building; they are run by hand).
