@@ -337,7 +337,7 @@ TEST(Child, DISABLED_ColorPage) {
     page.Click(1061);
     EXPECT_TRUE(script.found());
     EXPECT_EQ(opened, L"1000");
-    EXPECT_EQ(refused, std::vector<std::wstring>(4, L"The input value is invalid."));
+    EXPECT_EQ(refused, std::vector<std::wstring>(4, L"Der Eingabewert ist ungültig."));
   }
   EXPECT_EQ(SettingDword(L"AwbContinous"), 600000u);
   cam->get_Option(BRISOMATCAM_OPTION_AWB_CONTINUOUS, &value);
@@ -506,7 +506,7 @@ TEST(Child, DISABLED_ExposurePage) {
     page.Click(1001);
     EXPECT_TRUE(script.found());
     EXPECT_EQ(items, 4);
-    EXPECT_EQ(refused, std::vector<std::wstring>(3, L"The input value is invalid."));
+    EXPECT_EQ(refused, std::vector<std::wstring>(3, L"Der Eingabewert ist ungültig."));
   }
   int percent = -1, policy = -1;
   unsigned maxTime = 0;
@@ -641,11 +641,11 @@ TEST(Child, DISABLED_CooledCameraPages) {
     const struct {
       const wchar_t* typed;
       const wchar_t* says;
-    } refused[] = {{L"45", L"The input value is out of range [-50.0, 40.0]."},
-                   {L"1e30", L"The input value is out of range [-50.0, 40.0]."},
-                   {L"-50.1", L"The input value is out of range [-50.0, 40.0]."},
-                   {L"abc", L"The input value is invalid."},
-                   {L"-1.5C", L"The input value is invalid."}};
+    } refused[] = {{L"45", L"Der Eingabewert liegt außerhalb des Bereichs [-50.0, 40.0]."},
+                   {L"1e30", L"Der Eingabewert liegt außerhalb des Bereichs [-50.0, 40.0]."},
+                   {L"-50.1", L"Der Eingabewert liegt außerhalb des Bereichs [-50.0, 40.0]."},
+                   {L"abc", L"Der Eingabewert ist ungültig."},
+                   {L"-1.5C", L"Der Eingabewert ist ungültig."}};
     for (const auto& r : refused) {
       ::SetDlgItemTextW(page.dialog, 1044, r.typed);
       HRESULT hr = S_OK;
@@ -1049,7 +1049,8 @@ TEST(Child, DISABLED_WhiteBalanceMode) {
   ASSERT_EQ(global.Open(Clsid(PageId::Global), &site, filter.p, frame), S_OK);
   EXPECT_FALSE(global.Checked(1469));
   const std::wstring label = global.Text(1469);
-  EXPECT_EQ(label, L"White balance RGB mode (Take effect after reopening the camera)");
+  // The suffix has no entry and stays English.
+  EXPECT_EQ(label, L"Weißabgleich im RGB-Modus (Take effect after reopening the camera)");
   global.Click(1469);
   EXPECT_EQ(SettingDword(L"AwbRGB"), 1u);
   ASSERT_EQ(global.Deactivate(), S_OK);

@@ -2,7 +2,10 @@
 """Checks every shipped translation table (winshared/mui/*.xml): the English
 table holds the base ids in their order, every other table only ids of the
 English one, and every text takes the same printf arguments as its English
-text. Exits 1 and names each problem otherwise."""
+text. With --pages, every text the given dialog resources and page sources
+show has an English entry (as it is, or followed by ":" or "..."), unless it
+is one of the texts shown as they are. Exits 1 and names each problem
+otherwise."""
 import argparse
 import pathlib
 import re
@@ -40,6 +43,48 @@ TELLING = {
     "pxf": "Pixel Format",
 }
 
+# Texts the pages show as they are: figures, units, placeholders that the
+# code overwrites, product words, and texts the English table has no id for.
+SHOWN_AS_IS = {
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "16", "100%", "0.000ms", "ms", "8 Bits", "16 Bits",
+    "TWAIN", "IWR", "ITR", "NA", "HCG", "LCG", "MCG", "HDR", "RGB/BGR", "K:", "B:", "&Color", "&Gray",
+    "Quantity:", "Readout Mode:", "(Higher signal noise ratio, lower frame rate)",
+    "Low Noise (Higher signal noise ratio, lower frame rate)", "High Fullwell Capacity",
+    "Take effect after reopening the camera", "High Dynamic Range (HDR)", "Fit to Window",
+    "Peak Mode", "Peak mode of brightness calculation method", "Policy:", "Target:", "Time:",
+    "Max Gain:", "Max Time:",
+    'Move the ROI (marked by a red or blinking rectangle) to the blank part of the sample before you click the'
+    ' "Once" button.',
+}
+
+# Texts a dialog resource shows: the first quoted operand of a control or
+# caption statement.
+RC_TEXT = re.compile(
+    r'^\s*(?:LTEXT|RTEXT|CTEXT|GROUPBOX|AUTOCHECKBOX|CHECKBOX|PUSHBUTTON|DEFPUSHBUTTON|AUTORADIOBUTTON|'
+    r'RADIOBUTTON|CAPTION|CONTROL)\s+"((?:[^"]|"")*)"', re.M)
+# Texts a page source passes through the table: lookups, message boxes (text
+# and caption) and the section titles of the page tables.
+CODE_TEXT = re.compile(
+    r'(?:\b(?:Translate|MiscText|Tr|Refuse)\(\s*L"((?:[^"\\]|\\.)*)"'
+    r'|\bMuiMessageBox\([^;]*?L"((?:[^"\\]|\\.)*)"(?:\s*,\s*L"((?:[^"\\]|\\.)*)")?'
+    r'|\{\s*L"((?:[^"\\]|\\.)*)"\s*,\s*kIdd'
+    r'|\{\s*-\d+\s*,\s*L"((?:[^"\\]|\\.)*)"\s*\})', re.S)
+
+
+def page_texts(path):
+    source = path.read_text(encoding="utf-8", errors="replace")
+    if path.suffix == ".rc":
+        return [m.group(1).replace('""', '"') for m in RC_TEXT.finditer(source)]
+    out = []
+    for m in CODE_TEXT.finditer(source):
+        out += [t.encode().decode("unicode_escape") for t in m.groups() if t]
+    return out
+
+
+def has_entry(text, english):
+    return any(text == e or text == e + ":" or text == e + "..." for e in english)
+
+
 CONVERSION = re.compile(r"%(?:%|[-+ #0]*(\*|\d+)?(?:\.(\*|\d+))?([hlLqjzt]*)([diouxXeEfgGcspn]))")
 
 
@@ -63,6 +108,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--dir", required=True, help="the folder of the tables")
     ap.add_argument("--base", help="the English table (default: EN.xml of the folder)")
+    ap.add_argument("--pages", nargs="*", default=[], help="dialog resources and page sources (or folders of them)")
     args = ap.parse_args()
     problems = []
     folder = pathlib.Path(args.dir)
@@ -88,6 +134,14 @@ def main():
                 problems.append("%s: id %s is not in EN" % (path.name, i))
             elif conversions(v) != conversions(english[i]):
                 problems.append("%s: %s takes %s, EN %s" % (path.name, i, conversions(v), conversions(english[i])))
+    shown = set(english.values())
+    for page in args.pages:
+        root = pathlib.Path(page)
+        files = sorted(f for f in root.rglob("*") if f.suffix in (".rc", ".cpp")) if root.is_dir() else [root]
+        for f in files:
+            for text in page_texts(f):
+                if text and text not in SHOWN_AS_IS and not has_entry(text, shown):
+                    problems.append("%s: %r has no entry" % (f.name, text))
     for p in problems:
         print(p)
     print("%d tables, %d problems" % (len(tables), len(problems)))

@@ -78,15 +78,32 @@ void CheckLanguage(bool german) {
   EXPECT_EQ(TextOf(page, 1104), L"IWR") << "a text without an entry stays";
   EXPECT_EQ(TextOf(page, 1105), german ? L"Verstärkung" : L"Gain");
   EXPECT_EQ(TextOf(page, 1106), L"Exposure...:") << "one suffix at a time";
+  EXPECT_EQ(TextOf(page, 1107), german ? L"Debayering:" : L"Debayer:");
   ::DestroyWindow(page);
 
-  // A line break written as backslash-n in the table.
-  const std::wstring tip = Translate(
-      L"Point the camera at an even, bright field, capture frames and enable the correction to remove the "
-      L"shading.\nThe exposure must not saturate.",
-      0);
-  EXPECT_NE(tip.find(L'\n'), std::wstring::npos);
-  EXPECT_EQ(tip.rfind(L"Richten", 0) == 0, german);
+  // Texts the pages show, as the pages write them, and how German begins.
+  const std::pair<const wchar_t*, const wchar_t*> pageTexts[] = {
+      {L"Anti Shutter Effect", L"Anti-Verschlusseffekt"},
+      {L"Tone Mapping", L"Tonwertabbildung"},
+      {L"Shutter Mode", L"Verschlussmodus"},
+      {L"Dynamic Defect Pixel Correction", L"Dynamische Defektpixelkorrektur"},
+      {L"Heating", L"Heizung"},
+      {L"Total Frames", L"Bilder gesamt"},
+      {L"Same name exist.", L"Der Name existiert bereits."},
+      {L"Camera model mismatch.", L"Das Kameramodell stimmt nicht"},
+      {L"Failed to open file.", L"Die Datei konnte nicht"},
+      {L"The input value is out of range [%.1f, %.1f].", L"Der Eingabewert liegt"},
+      {L"Cover the lens, and then push the \"Capture\" button to capture the dark field. Check the \"Enable\" "
+       L"button to enable \"Dark Field Correction\".",
+       L"Decken Sie das Objektiv ab"},
+      {L"Remove the samples from the field of view. Click the \"Capture\" button to obtain the background for flat "
+       L"field correction. Check \"Enable\" button to perform the flat field correction function.",
+       L"Entfernen Sie die Proben"},
+  };
+  for (const auto& [english, start] : pageTexts) {
+    const std::wstring shown = Translate(english, 0);
+    EXPECT_TRUE(german ? shown.rfind(start, 0) == 0 : shown == english) << english;
+  }
 
   // Message boxes: the caption by icon, the format translated, then filled.
   ShownBox box = Box([] { MuiMessageBox(0, nullptr, L"Failed to open.", nullptr, MB_ICONWARNING | MB_OK); });
@@ -154,13 +171,21 @@ TEST(Child, DISABLED_TablesMergedByHand) {
   const std::string doc =
       "\xEF\xBB\xBF<?xml version=\"1.0\"?><mui><!-- a comment --><other/>"
       "<str val=\"no id\"/><str id=\"not-in-english\" val=\"x\"/><str id=\"poly\" val=\"\"/>"
-      "<str id=\"log\" val=\"A &amp; B\\tC\"/><item id=\"inputr\" val=\"Wert %s\"/></mui>";
+      "<str id=\"log\" val=\"A &amp; B\\tC\"/><item id=\"inputr\" val=\"Wert %s\"/>"
+      "<str id=\"dfctip\" val=\"Zeile 1\\nZeile 2\"/></mui>";
   EXPECT_TRUE(ParseMuiXml(doc.data(), doc.size(), false));
   EXPECT_STREQ(Translate(L"Logarithmic", 0), L"A & B\tC");
   EXPECT_STREQ(Translate(L"Polynomial", 0), L"Polynomisch") << "an empty value changes nothing";
   EXPECT_STREQ(Translate(L"x", 0), L"x");
-  ShownBox box = Box([] { MuiMessageBox(0, nullptr, L"The value is out of range (%d - %d).", nullptr, MB_OK, 1, 2); });
-  EXPECT_EQ(box.text, L"The value is out of range (1 - 2).") << "the English format when the conversions differ";
+  EXPECT_STREQ(Translate(L"Cover the lens, and then push the \"Capture\" button to capture the dark field. Check the "
+                         L"\"Enable\" button to enable \"Dark Field Correction\".",
+                         0),
+               L"Zeile 1\nZeile 2")
+      << "a line break written as backslash-n";
+  ShownBox box = Box(
+      [] { MuiMessageBox(0, nullptr, L"The input value is out of range [%.1f, %.1f].", nullptr, MB_OK, 1.0, 2.0); });
+  EXPECT_EQ(box.text, L"The input value is out of range [1.0, 2.0].")
+      << "the English format when the conversions differ";
   for (const std::string bad : {"<mui><str id='a' val='b'>", "<other><str id='log' val='z'/></other>", ""}) {
     EXPECT_FALSE(ParseMuiXml(bad.data(), bad.size(), false)) << bad;
   }
