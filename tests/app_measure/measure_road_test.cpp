@@ -5,7 +5,8 @@
 // dragged past the frame it stops at the edge; the horizontal flip mirrors
 // it with the picture; a still at the preview resolution opens with copies
 // of the live view's shapes; a new preview resolution empties the shapes
-// and their history.
+// and their history. A calibration from the measurement bar, the scale bar
+// and snapshots kept with their shapes (or burnt) close the road.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -419,6 +420,25 @@ TEST_F(MeasureRoad, ACalibrationFromTheBarMeasuresInMicrometresAndGoesWithTheSna
   EXPECT_EQ(bar->magnifyBox()->currentIndex(), 1);
   EXPECT_EQ(bar->magnifyBox()->currentText(), QStringLiteral("10X"));
   EXPECT_EQ(bar->unitBox()->currentIndex(), 2);
+
+  // The same name again is refused through the message box; Cancel keeps the one list.
+  {
+    MessageBoxAnswers answers({KjMessageBox::kOk, KjMessageBox::kOk});
+    bar->calibrationAction()->trigger();
+    ASSERT_NE(window_->calibrationDialog(), nullptr);
+    dialog = window_->calibrationDialog();
+    dialog->magnifyBox()->setEditText(QStringLiteral("10X"));
+    QTest::keyClicks(dialog->actualEdit(), QStringLiteral("50"));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    ASSERT_EQ(answers.asked().size(), 2);
+    EXPECT_EQ(answers.asked()[1].text, TextWithValues("ids_calibratedlgmagnificationexists", {QStringLiteral("10X")}));
+  }
+  ASSERT_EQ(window_->calibrationDialog(), dialog);
+  QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+  EXPECT_EQ(window_->calibrationDialog(), nullptr);
+  EXPECT_EQ(manager->calibShape(), nullptr);
+  EXPECT_EQ(window_->calibrations().size(), 1);
+  EXPECT_NEAR(window_->getResolution(), resolution, 1e-3);
 
   // A line of two real clicks reads in µm.
   window_->onShapeClicked(5);
