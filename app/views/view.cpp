@@ -84,7 +84,7 @@ QPointF KjView::getCenter2Image() const {
   if (image_.isNull()) return {};
   // The visible part of the canvas, in canvas pixels, then in image pixels.
   const QRect visible = QRect(canvas_->mapFrom(viewport(), QPoint(0, 0)), viewport()->size()) & canvas_->rect();
-  // QRect::center() rounds down by half a pixel on even sizes.
+  // The exact middle: QRect::center() is a whole pixel, half a pixel short on even sizes.
   return QRectF(visible).center() / scale_;
 }
 
