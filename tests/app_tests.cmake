@@ -64,6 +64,7 @@ target_compile_definitions(app_shell_tests PRIVATE
   APP_FAKE_SDK_NOENUM="$<TARGET_FILE:app_fake_sdk_noenum>"
   APP_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/screenshots")
 add_dependencies(app_shell_tests brisomatlite app_fake_sdk_noprefix app_fake_sdk_noenum)
+target_include_directories(app_shell_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 # The panel framework with real clicks, the camera list and the control
 # dock over the fake SDK, the scripted UVC manager and the network library's

@@ -84,7 +84,8 @@ QPointF KjView::getCenter2Image() const {
   if (image_.isNull()) return {};
   // The visible part of the canvas, in canvas pixels, then in image pixels.
   const QRect visible = QRect(canvas_->mapFrom(viewport(), QPoint(0, 0)), viewport()->size()) & canvas_->rect();
-  return QPointF(visible.center().x() + 0.5, visible.center().y() + 0.5) / scale_;
+  // The exact middle: QRect::center() is a whole pixel, half a pixel short on even sizes.
+  return QRectF(visible).center() / scale_;
 }
 
 KjMeasureManager* KjView::getMManager() const {
@@ -137,7 +138,9 @@ QString KjView::saveImage(bool, bool withLayer) {
   if (!shapes.isEmpty() && withLayer) {
     // Kept as measurement data where the type has metadata; said otherwise.
     if (CarriesMakerNote(type)) {
-      const measure_note::Encoded encoded = measure_note::Encode(shapes, MakerNoteLimit(type), resolution_);
+      // The live view measures by the chosen calibration, the others by their own.
+      const double resolution = this->type() == VIEW_VIDEO ? host->calibrationResolution() : resolution_;
+      const measure_note::Encoded encoded = measure_note::Encode(shapes, MakerNoteLimit(type), resolution);
       note = encoded.note;
       left = encoded.left;
     } else {

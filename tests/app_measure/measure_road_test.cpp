@@ -5,25 +5,36 @@
 // dragged past the frame it stops at the edge; the horizontal flip mirrors
 // it with the picture; a still at the preview resolution opens with copies
 // of the live view's shapes; a new preview resolution empties the shapes
-// and their history.
+// and their history. A calibration from the measurement bar, the scale bar
+// and snapshots kept with their shapes (or burnt) close the road.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QStatusBar>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUndoStack>
+#include <cmath>
 #include <functional>
 
 #include "app_road/road_fixture.h"
 #include "base/map_loader.h"
+#include "base/marks.h"
+#include "base/message_box.h"
 #include "base/settings.h"
+#include "measure/calibration/calibration_dialog.h"
+#include "measure/calibration/scale_bar_dialog.h"
 #include "measure/dialogs/text_edit_dialog.h"
 #include "measure/bar/measure_bar.h"
 #include "measure/items/measure_item.h"
@@ -31,6 +42,7 @@
 #include "measure/table/measure_info.h"
 #include "panels/capture/capture_panel.h"
 #include "panels/sharp/flip_panel.h"
+#include "support/outside_readers.h"
 #include "views/image_view.h"
 
 namespace {
@@ -262,7 +274,6 @@ TEST_F(MeasureRoad, EveryToolDrawsItsShapeOnTheLiveView) {
   EXPECT_TRUE(canvas->grab().save(QStringLiteral(APP_SCREENSHOT_DIR "/all-shapes.png")));
 }
 
-
 // The tool bar and the table on the live view: each straight-line tool of the
 // bar draws with two real clicks and adds a row in the current unit; a name
 // typed into the row and a colour chosen there change the shape as one step
@@ -326,6 +337,231 @@ TEST_F(MeasureRoad, BarToolsAddRowsAndRowEditsUndoOnTheLiveView) {
   QString shown;
   info->cell(0, KjMeasureInfo::kColName)->getContent(&shown);
   EXPECT_EQ(shown, oldName);
+}
+
+// Calibration on the live view, from the measurement bar: the warnings of a
+// frame below the largest and of a zoomed view, the line placed across the
+// visible middle, an end dragged with the mouse, 100 µm typed, OK; lines
+// then read in µm, a 50 µm scale bar, a snapshot kept with its shapes that
+// opens again through the open action into a view and the table, a burnt
+// snapshot, and the calibration in the INI file once the window closes.
+TEST_F(MeasureRoad, ACalibrationFromTheBarMeasuresInMicrometresAndGoesWithTheSnapshot) {
+  ASSERT_NE(OpenListed(), nullptr);
+  auto* view = qobject_cast<KjVideoView*>(window_->videoView());
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->image().size(), QSize(800, 600));
+  QWidget* canvas = view->widget();
+  KjMeasureManager* manager = view->getMManager();
+  KjMeasureBar* bar = window_->measureBar();
+  ASSERT_TRUE(bar->calibrationAction()->isEnabled());
+
+  // Zoomed and below the largest frame: both questions, Cancel on the second.
+  view->setScale(2.0);
+  QCoreApplication::processEvents();
+  {
+    MessageBoxAnswers answers({KjMessageBox::kOk, KjMessageBox::kCancel});
+    bar->calibrationAction()->trigger();
+    ASSERT_EQ(answers.asked().size(), 2);
+    EXPECT_EQ(answers.asked()[0].text, MapLoader::value("ids_videocalibratemax1"));
+    EXPECT_EQ(answers.asked()[1].text, MapLoader::value("ids_videozoomfloat"));
+  }
+  EXPECT_EQ(window_->calibrationDialog(), nullptr);
+  EXPECT_EQ(manager->calibShape(), nullptr);
+  // At 100 %: only the frame's question.
+  view->setScale(1.0);
+  view->horizontalScrollBar()->setValue(37);
+  QCoreApplication::processEvents();
+  {
+    MessageBoxAnswers answers({KjMessageBox::kOk});
+    bar->calibrationAction()->trigger();
+    ASSERT_EQ(answers.asked().size(), 1);
+    EXPECT_EQ(answers.asked()[0].text, MapLoader::value("ids_videocalibratemax1"));
+  }
+  KjCalibrationDlg* dialog = window_->calibrationDialog();
+  ASSERT_NE(dialog, nullptr);
+  KjShape* calib = manager->calibShape();
+  ASSERT_NE(calib, nullptr);
+  // The visible part of the frame, from the canvas's place in the viewport.
+  const QRectF visible =
+      QRectF(QPointF(canvas->mapFrom(view->viewport(), QPoint(0, 0))), QSizeF(view->viewport()->size())) &
+      QRectF(0, 0, 800, 600);
+  const QPointF centre = visible.center();
+  EXPECT_NEAR(calib->getPt(0).x(), centre.x() - 0.3 * visible.width(), 1e-6);
+  EXPECT_NEAR(calib->getPt(1).x(), centre.x() + 0.3 * visible.width(), 1e-6);
+  EXPECT_NEAR(calib->getPt(0).y(), centre.y(), 1e-6);
+  EXPECT_NEAR(calib->getPt(1).y(), centre.y(), 1e-6);
+
+  // The right end dragged with the mouse: the pixel field follows.
+  const QPoint grab = calib->getPt(1).toPoint();
+  const QPoint drop = grab + QPoint(-37, 20);
+  QTest::mousePress(canvas, Qt::LeftButton, {}, grab);
+  MoveMouse(canvas, grab + QPoint(-10, 5), Qt::LeftButton);
+  MoveMouse(canvas, drop, Qt::LeftButton);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, drop);
+  ASSERT_EQ(manager->calibShape(), calib);
+  const QPointF end = calib->getPt(1);
+  EXPECT_NEAR(end.x(), drop.x(), 0.5);
+  EXPECT_NEAR(end.y(), drop.y(), 0.5);
+  const double pixels = std::hypot(end.x() - calib->getPt(0).x(), end.y() - calib->getPt(0).y());
+  const QString shownPixels = QString::number(pixels, 'f', 2);
+  EXPECT_EQ(dialog->pixelEdit()->text(), shownPixels);
+
+  // 10X, 100 µm: the resolution of the shown length, with two decimals.
+  dialog->magnifyBox()->setEditText(QStringLiteral("10X"));
+  dialog->unitBox()->setCurrentIndex(1);
+  QTest::keyClicks(dialog->actualEdit(), QStringLiteral("100"));
+  const double resolution = shownPixels.toDouble() / 100e-6;
+  EXPECT_EQ(dialog->resolutionEdit()->text(), QString::number(resolution, 'f', 2));
+  QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+  EXPECT_EQ(window_->calibrationDialog(), nullptr);
+  EXPECT_EQ(manager->calibShape(), nullptr);
+  ASSERT_EQ(window_->calibrations().size(), 1);
+  EXPECT_NEAR(window_->getResolution(), resolution, 1e-3);
+  EXPECT_EQ(bar->magnifyBox()->currentIndex(), 1);
+  EXPECT_EQ(bar->magnifyBox()->currentText(), QStringLiteral("10X"));
+  EXPECT_EQ(bar->unitBox()->currentIndex(), 2);
+
+  // The same name again is refused through the message box; Cancel keeps the one list.
+  {
+    MessageBoxAnswers answers({KjMessageBox::kOk, KjMessageBox::kOk});
+    bar->calibrationAction()->trigger();
+    ASSERT_NE(window_->calibrationDialog(), nullptr);
+    dialog = window_->calibrationDialog();
+    dialog->magnifyBox()->setEditText(QStringLiteral("10X"));
+    QTest::keyClicks(dialog->actualEdit(), QStringLiteral("50"));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    ASSERT_EQ(answers.asked().size(), 2);
+    EXPECT_EQ(answers.asked()[1].text, TextWithValues("ids_calibratedlgmagnificationexists", {QStringLiteral("10X")}));
+  }
+  ASSERT_EQ(window_->calibrationDialog(), dialog);
+  QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+  EXPECT_EQ(window_->calibrationDialog(), nullptr);
+  EXPECT_EQ(manager->calibShape(), nullptr);
+  EXPECT_EQ(window_->calibrations().size(), 1);
+  EXPECT_NEAR(window_->getResolution(), resolution, 1e-3);
+
+  // A line of two real clicks reads in µm.
+  window_->onShapeClicked(5);
+  const QPoint from(100, 100), to(400, 100);
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, from);
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, to);
+  window_->onShapeClicked(16);  // a circle, centre and rim
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(600, 400));
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(660, 400));
+  window_->onShapeClicked(0);
+  ASSERT_EQ(manager->getShapeListRef().size(), 2);
+  KjShape* line = manager->getShapeListRef()[0];
+  EXPECT_EQ(line->getLabelValue(LABEL_LENGTH, 0), QString::number(300 / resolution * 1e6, 'f', 2));
+  EXPECT_TRUE(line->getLabelText(LABEL_LENGTH, 0).trimmed().endsWith(MapLoader::value("ids_abbrum")));
+
+  // A 50 µm scale bar from the bar's action.
+  QTimer::singleShot(0, [] {
+    auto* scale = qobject_cast<KjScaleBarDlg*>(QApplication::activeModalWidget());
+    if (!scale) return ADD_FAILURE() << "no scale-bar dialog";
+    EXPECT_EQ(scale->getUnit(), 2);
+    scale->lengthEdit()->setText(QStringLiteral("50"));
+    QTest::mouseClick(scale->okButton(), Qt::LeftButton);
+  });
+  bar->scaleBarAction()->trigger();
+  ASSERT_EQ(manager->getShapeListRef().size(), 3);
+  KjShape* scaleBar = manager->getShapeListRef()[2];
+  ASSERT_EQ(scaleBar->type(), SHAPE_SCALEBAR);
+  EXPECT_NEAR(scaleBar->getLength(), 50 * resolution / 1e6, 1e-3);
+  EXPECT_EQ(scaleBar->getLabelValue(LABEL_LENGTH, 0), QStringLiteral("50"));
+  EXPECT_TRUE(scaleBar->getLabelText(LABEL_LENGTH, 0).trimmed().endsWith(MapLoader::value("ids_abbrum")));
+  const QList<KjShape*> drawn = manager->getShapeListRef();
+
+  // A snapshot by the save action in layer mode, as PNG, JPEG and TIFF: its
+  // record read by PIL and by the exiv2 tool; opened again through the open
+  // action, the shapes in an image view and as rows of the table.
+  QTemporaryDir files;
+  SSParam rules = window_->imageSaveRules();
+  rules.folder = files.path();
+  const auto savedPath = [&](const char* fileType) {
+    rules.fileType = QString::fromLatin1(fileType);
+    window_->setImageSaveRules(rules);
+    EXPECT_TRUE(window_->saveImageAction()->isEnabled());
+    window_->saveImageAction()->trigger();
+    const QString text = window_->statusBar()->currentMessage();
+    const QString head = TextWithValues("ids_savedto", {QString()});
+    return text.startsWith(head) ? text.mid(head.size()).section(QLatin1Char(' '), 0, 0) : QString();
+  };
+  for (const char* fileType : {"png", "jpg", "tif"}) {
+    SCOPED_TRACE(fileType);
+    window_->viewTabs()->setCurrentWidget(view);
+    const QString layered = savedPath(fileType);
+    ASSERT_TRUE(QFile::exists(layered)) << window_->statusBar()->currentMessage().toStdString();
+    const QJsonObject record = test::ReadMeasureNote(layered);
+    EXPECT_EQ(test::ReadMeasureNote(layered, QStringLiteral("exiv2")), record);
+    ASSERT_TRUE(record[QStringLiteral("ours")].toBool());
+    EXPECT_NEAR(record[QStringLiteral("resolution")].toDouble(), resolution, 1e-3);
+    const QJsonArray stored = record[QStringLiteral("shapes")].toArray();
+    ASSERT_EQ(stored.size(), drawn.size());
+    for (int i = 0; i < drawn.size(); ++i) {
+      SCOPED_TRACE(i);
+      const QJsonObject shape = stored[i].toObject();
+      EXPECT_EQ(shape[QStringLiteral("type")].toInt(), int(drawn[i]->type()));
+      const QJsonArray points = shape[QStringLiteral("points")].toArray();
+      ASSERT_EQ(points.size(), drawn[i]->ptCount());
+      for (int k = 0; k < points.size(); ++k) {
+        EXPECT_NEAR(points[k].toArray()[0].toDouble(), drawn[i]->getPt(k).x(), 1e-6);
+        EXPECT_NEAR(points[k].toArray()[1].toDouble(), drawn[i]->getPt(k).y(), 1e-6);
+      }
+    }
+
+    QTimer::singleShot(0, [layered] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!chooser) return ADD_FAILURE() << "no file dialog";
+      chooser->selectFile(layered);
+      static_cast<QDialog*>(chooser)->accept();
+    });
+    window_->openImageAction()->trigger();
+    auto* opened = qobject_cast<KjImageView*>(window_->currentView());
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(static_cast<KjView*>(opened), static_cast<KjView*>(view));
+    EXPECT_NEAR(opened->resolution(), resolution, 1e-3);
+    const QList<KjShape*> back = opened->getMManager()->getShapeListRef();
+    ASSERT_EQ(back.size(), drawn.size());
+    KjMeasureInfo* info = window_->measureInfo();
+    ASSERT_EQ(info->shapeItems().size(), drawn.size());
+    for (int i = 0; i < drawn.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(back[i]->type(), drawn[i]->type());
+      EXPECT_EQ(back[i]->points(), drawn[i]->points());
+      EXPECT_EQ(info->getShapeItem(i).type, drawn[i]->type());
+    }
+    // The line's row and label in µm.
+    EXPECT_NEAR(info->getShapeItem(0).start.x(), from.x() / resolution * 1e6, 1e-6);
+    EXPECT_EQ(back[0]->getLabelValue(LABEL_LENGTH, 0), line->getLabelValue(LABEL_LENGTH, 0));
+  }
+
+  // Burn mode from the bar: the line's pixels in its colour, no record.
+  window_->viewTabs()->setCurrentWidget(view);
+  bar->layerAction()->trigger();
+  const QString burnt = savedPath("png");
+  ASSERT_TRUE(QFile::exists(burnt)) << window_->statusBar()->currentMessage().toStdString();
+  QList<QPoint> under;
+  for (int x = 120; x <= 380; x += 20) under.append(QPoint(x, 100));
+  under.append(QPoint(660, 400));  // the circle's rim
+  const QList<QColor> painted = test::ReadPixelsByPil(burnt, under);
+  ASSERT_EQ(painted.size(), under.size());
+  // Exact along the straight line, within the smoothing on the circle's rim.
+  for (int i = 0; i < under.size(); ++i) {
+    const int tolerance = i + 1 < under.size() ? 0 : 8;
+    EXPECT_LE(std::abs(painted[i].red() - kRoadLineColour.red()), tolerance) << under[i].x() << "," << under[i].y();
+    EXPECT_LE(std::abs(painted[i].green() - kRoadLineColour.green()), tolerance) << under[i].x();
+    EXPECT_LE(std::abs(painted[i].blue() - kRoadLineColour.blue()), tolerance) << under[i].x();
+  }
+  EXPECT_FALSE(test::ReadMeasureNote(burnt)[QStringLiteral("note")].toBool());
+
+  // The calibration in the INI file once the window has closed.
+  window_.reset();
+  const QString ini = AppSettingsFile();
+  EXPECT_EQ(test::ReadIniByPython(ini, QStringLiteral("Calibration\\size")), QStringLiteral("1"));
+  EXPECT_EQ(test::ReadIniByPython(ini, QStringLiteral("Calibration\\1\\Magnification")), QStringLiteral("10X"));
+  EXPECT_NEAR(test::ReadIniByPython(ini, QStringLiteral("Calibration\\1\\Resolution")).toDouble(), resolution, 1e-3);
+  EXPECT_EQ(test::ReadIniByPython(ini, QStringLiteral("Calibration\\1\\Unit")), QStringLiteral("2"));
+  EXPECT_EQ(test::ReadIniByPython(ini, QStringLiteral("CalibrationIndex")), QStringLiteral("1"));
 }
 
 }  // namespace

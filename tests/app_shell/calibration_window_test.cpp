@@ -11,11 +11,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -38,38 +36,11 @@
 #include "shell/main_window.h"
 #include "shell/settings/settings_dialog.h"
 #include "shell/startup.h"
+#include "support/outside_readers.h"
 #include "views/image_view.h"
 #include "views/video_view.h"
 
 namespace {
-
-// A key of the INI file as Python's configparser reads it: a key holding
-// "\\" is in the section of its first part.
-QString ReadIni(const QString& file, const QString& path) {
-  const QString section =
-      path.contains(QLatin1Char('\\')) ? path.section(QLatin1Char('\\'), 0, 0) : QStringLiteral("General");
-  const QString key = path.contains(QLatin1Char('\\')) ? path.section(QLatin1Char('\\'), 1) : path;
-  QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral("-c"),
-                QStringLiteral("import configparser, sys\n"
-                               "c = configparser.ConfigParser(interpolation=None)\n"
-                               "c.optionxform = str\n"
-                               "c.read(sys.argv[1])\n"
-                               "print(c[sys.argv[2]].get(sys.argv[3], '') if sys.argv[2] in c else '')\n"),
-                file, section, key});
-  python.waitForFinished(60000);
-  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-}
-
-QJsonObject ReadNote(const QString& path) {
-  QProcess python;
-  python.start(
-      QStringLiteral("/usr/bin/python3"),
-      {QStringLiteral(BRISOMATCAM_SOURCE_DIR "/tests/app_files/read_measure_note.py"), QStringLiteral("pil"), path});
-  python.waitForFinished(120000);
-  return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
 
 // Runs `work` on the next modal dialog of type T once it shows.
 template <typename T>
@@ -186,11 +157,11 @@ TEST_F(CalibrationWindow, ACalibrationOnTheLiveViewIsKeptAndSwitchesTheUnit) {
   EXPECT_EQ(window_->calibrations().size(), 1);
   // The list reaches the settings when the window closes.
   window_.reset();
-  EXPECT_EQ(ReadIni(Ini(), QStringLiteral("Calibration\\size")), QStringLiteral("1"));
-  EXPECT_EQ(ReadIni(Ini(), QStringLiteral("Calibration\\1\\Magnification")), QStringLiteral("10X"));
-  EXPECT_EQ(ReadIni(Ini(), QStringLiteral("Calibration\\1\\Resolution")).toDouble(), 5234600.0);
-  EXPECT_EQ(ReadIni(Ini(), QStringLiteral("Calibration\\1\\Unit")), QStringLiteral("2"));
-  EXPECT_EQ(ReadIni(Ini(), QStringLiteral("CalibrationIndex")), QStringLiteral("1"));
+  EXPECT_EQ(test::ReadIniByPython(Ini(), QStringLiteral("Calibration\\size")), QStringLiteral("1"));
+  EXPECT_EQ(test::ReadIniByPython(Ini(), QStringLiteral("Calibration\\1\\Magnification")), QStringLiteral("10X"));
+  EXPECT_EQ(test::ReadIniByPython(Ini(), QStringLiteral("Calibration\\1\\Resolution")).toDouble(), 5234600.0);
+  EXPECT_EQ(test::ReadIniByPython(Ini(), QStringLiteral("Calibration\\1\\Unit")), QStringLiteral("2"));
+  EXPECT_EQ(test::ReadIniByPython(Ini(), QStringLiteral("CalibrationIndex")), QStringLiteral("1"));
   Build();
   EXPECT_EQ(window_->calibrations().size(), 1);
   EXPECT_EQ(window_->getCurCalibration().name, QStringLiteral("10X"));
@@ -267,7 +238,7 @@ TEST_F(CalibrationWindow, ASnapshotKeepsItsShapesAndOpensWithThem) {
   const QString text = window_->saveCurrentImage();
   const QString path = SavedPath(text);
   ASSERT_TRUE(QFile::exists(path)) << text.toStdString();
-  const QJsonObject record = ReadNote(path);
+  const QJsonObject record = test::ReadMeasureNote(path);
   ASSERT_TRUE(record[QStringLiteral("ours")].toBool());
   EXPECT_EQ(record[QStringLiteral("shapes")].toArray().size(), 2);
   EXPECT_EQ(record[QStringLiteral("resolution")].toDouble(), 5234600.0);
@@ -306,7 +277,7 @@ TEST_F(CalibrationWindow, BurnModePaintsTheShapesAndKeepsNoRecord) {
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(saved.pixelColor(200, 50), QColor(255, 0, 0));
   EXPECT_EQ(saved.pixelColor(200, 150), QColor(20, 20, 20));
-  EXPECT_FALSE(ReadNote(path)[QStringLiteral("note")].toBool());
+  EXPECT_FALSE(test::ReadMeasureNote(path)[QStringLiteral("note")].toBool());
 }
 
 TEST_F(CalibrationWindow, TheSettingsPagesReplaceTheListsOnOkOnly) {
@@ -346,9 +317,9 @@ TEST_F(CalibrationWindow, TheSettingsPagesReplaceTheListsOnOkOnly) {
   EXPECT_EQ(page.getAutoEdgeParam().radius, 50);
   EXPECT_TRUE(page.getAutoEdgeParam().prediction);
   window_.reset();
-  EXPECT_EQ(ReadIni(Ini(), QStringLiteral("Default_Property\\2\\DefaultColor")), QStringLiteral("#000000"));
-  EXPECT_EQ(ReadIni(Ini(), QStringLiteral("Default_Property\\25\\DefaultWidth")), QStringLiteral("4"));
-  EXPECT_EQ(ReadIni(Ini(), QStringLiteral("Calibration\\size")), QStringLiteral("0"));
+  EXPECT_EQ(test::ReadIniByPython(Ini(), QStringLiteral("Default_Property\\2\\DefaultColor")), QStringLiteral("#000000"));
+  EXPECT_EQ(test::ReadIniByPython(Ini(), QStringLiteral("Default_Property\\25\\DefaultWidth")), QStringLiteral("4"));
+  EXPECT_EQ(test::ReadIniByPython(Ini(), QStringLiteral("Calibration\\size")), QStringLiteral("0"));
 }
 
 TEST_F(CalibrationWindow, BadCalibrationsInTheSettingsAreSkipped) {
