@@ -219,8 +219,7 @@ void CExposurePropertyPage::Command(int id) {
       Defaults();
       break;
     case kTimeButton: {
-      CExposureTimeDlg dialog(langId_, *this);
-      dialog.DoModal(ModuleHandle(), kExposureTimeDialog, dialog_);
+      ShowExposureTime(langId_, *this, dialog_);
       break;
     }
     default:
