@@ -125,6 +125,7 @@ INT_PTR CMuiPropertyPage::SharedHandler(HWND window, UINT message, WPARAM wParam
     HWND slider = reinterpret_cast<HWND>(lParam);
     OnSlider(::GetDlgCtrlID(slider), int(::SendMessageW(slider, TBM_GETPOS, 0, 0)));
   }
+  if (message == kSettingsReloaded && camera_ && dialog_) Reload();
   // Event codes past the application range (the filter's own 0x8001) are
   // not relayed: no page acts on them.
   if (message == kEventMessage && notify_ && wParam <= kLastAppMessage - kEventMessage)

@@ -48,6 +48,10 @@ class CMuiPropertyPage : public CBasePropertyPage, public CMuiLangID {
   virtual void InitPage() {}
   // A slider the user moved, while the page is active with a camera.
   virtual void OnSlider(int id, int position) {}
+  // The page's controls read again after the camera's settings were loaded
+  // (a preset, the factory settings), while the page has a camera and a
+  // dialog.
+  virtual void Reload() {}
   // The slider moves, the relay and the default handling, after a page's
   // own handlers.
   INT_PTR SharedHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -28,27 +28,17 @@
 namespace {
 
 using namespace bcam;
-using Patches = std::array<usbsim::SceneColour, usbsim::SimScene::kPatches>;
 
 class CorrectionRoad : public SimRoad {
  protected:
   // The listed camera at 100 % with auto exposure off (a steady scene).
   KjUCamera* Open() {
-    KjUCamera* camera = OpenListed();
+    KjUCamera* camera = OpenSteady();
     if (!camera) return nullptr;
-    if (auto* view = qobject_cast<KjVideoView*>(window_->videoView())) view->setScale(1.0);
-    if (dock_->exposurePanel()->isAutoExp()) dock_->exposurePanel()->aeCheckBox()->click();
     WaitFrames(3);
     return camera;
   }
   KjCorrectionPanel* Panel(PanelRole role) const { return static_cast<KjCorrectionPanel*>(dock_->panel(role)); }
-  Patches Read() const {
-    const QImage shown = LiveImage();
-    const usbsim::SceneView seen = SceneOf(shown);
-    Patches out{};
-    for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) out[i] = usbsim::ReadScenePatch(seen, i);
-    return out;
-  }
   int Status(unsigned option) const {
     int word = -1;
     EXPECT_GE(sdk().get_Option(handle(), option, &word), 0);
@@ -63,7 +53,7 @@ TEST_F(AppRoadCorrection, ADarkFieldReferenceTakesTheSceneOutAndAResolutionChang
   ASSERT_NE(camera, nullptr);
   auto* dfc = static_cast<KjDfcPanel*>(Panel(PanelRole::Dfc));
   ASSERT_FALSE(dfc->isHidden());
-  const Patches scene = Read();
+  const ScenePatches scene = ReadLive();
   // A bright patch, so that the correction shows.
   unsigned bright = 0;
   for (unsigned i = 0; i < scene.size(); ++i)
@@ -84,7 +74,7 @@ TEST_F(AppRoadCorrection, ADarkFieldReferenceTakesTheSceneOutAndAResolutionChang
 
   dfc->enableBox()->setChecked(true);
   WaitFrames(3);
-  const Patches corrected = Read();
+  const ScenePatches corrected = ReadLive();
   for (unsigned i = 0; i < corrected.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_LE(corrected[i].r, 2u);
@@ -93,7 +83,7 @@ TEST_F(AppRoadCorrection, ADarkFieldReferenceTakesTheSceneOutAndAResolutionChang
   }
   dfc->enableBox()->setChecked(false);
   WaitFrames(3);
-  const Patches again = Read();
+  const ScenePatches again = ReadLive();
   for (unsigned i = 0; i < again.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_NEAR(int(again[i].r), int(scene[i].r), 3);

@@ -33,7 +33,6 @@
 namespace {
 
 using namespace bcam;
-using DataPatches = std::array<usbsim::SceneColour, usbsim::SimScene::kPatches>;
 constexpr unsigned kDataSettleFrames = 10;
 
 class DataRoad : public SimRoad {
@@ -41,10 +40,8 @@ class DataRoad : public SimRoad {
   // The listed camera at 100 %, auto exposure and the tone curve off, the
   // histogram panel expanded and in view.
   KjUCamera* Open() {
-    KjUCamera* camera = OpenListed();
+    KjUCamera* camera = OpenSteady();
     if (!camera) return nullptr;
-    if (auto* view = qobject_cast<KjVideoView*>(window_->videoView())) view->setScale(1.0);
-    if (dock_->exposurePanel()->isAutoExp()) dock_->exposurePanel()->aeCheckBox()->click();
     dock_->miscPanel()->toneMappingBox()->setCurrentIndex(0);
     int curve = -1;
     sdk().get_Option(handle(), BRISOMATCAM_OPTION_CURVE, &curve);
@@ -64,13 +61,6 @@ class DataRoad : public SimRoad {
     for (int i = 1; i < 256; ++i)
       if (w->bin(array, i) > w->bin(array, best)) best = i;
     return best;
-  }
-  DataPatches Read() const {
-    const QImage shown = LiveImage();
-    const usbsim::SceneView seen = SceneOf(shown);
-    DataPatches out{};
-    for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) out[i] = usbsim::ReadScenePatch(seen, i);
-    return out;
   }
   template <class P>
   P* Panel(PanelRole role) const {
@@ -120,7 +110,7 @@ TEST_F(AppRoadLevels, DraggedMarkersStretchEveryPatchAndTheButtonsReachTheSdk) {
   KjHistWidget* w = hist->widget();
   ASSERT_GT(w->width(), 200);
   WaitFrames(kDataSettleFrames);
-  const DataPatches before = Read();
+  const ScenePatches before = ReadLive();
   // The low marker from 0 and the high one from 255, with the button held.
   const int W = w->width();
   const int lowX = W * 40 / 255 + 1, highX = W * 200 / 255 + 1;
@@ -140,7 +130,7 @@ TEST_F(AppRoadLevels, DraggedMarkersStretchEveryPatchAndTheButtonsReachTheSdk) {
   EXPECT_EQ(lo[3], 0);
   EXPECT_EQ(hi[3], 255);
   WaitFrames(kDataSettleFrames);
-  const DataPatches after = Read();
+  const ScenePatches after = ReadLive();
   auto stretched = [&](unsigned v) { return std::clamp((int(v) - low) * 255 / (high - low), 0, 255); };
   for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {
     SCOPED_TRACE(i);

@@ -37,28 +37,9 @@ namespace {
 using namespace bcam;
 
 constexpr unsigned kLookSettleFrames = 10;
-using Patches = std::array<usbsim::SceneColour, usbsim::SimScene::kPatches>;
 
 class LookRoad : public SimRoad {
  protected:
-  // The listed camera, the live view at 100 % and auto exposure off.
-  KjUCamera* Open() {
-    KjUCamera* camera = OpenListed();
-    if (!camera) return nullptr;
-    if (auto* view = qobject_cast<KjVideoView*>(window_->videoView())) view->setScale(1.0);
-    // Auto exposure off: the picture holds still between two looks.
-    if (dock_->exposurePanel()->isAutoExp()) dock_->exposurePanel()->aeCheckBox()->click();
-    EXPECT_FALSE(dock_->exposurePanel()->isAutoExp());
-    return camera;
-  }
-  // The patches of the live view's picture, read after mirroring it back.
-  Patches Read(bool mirrorX = false, bool mirrorY = false) const {
-    const QImage shown = LiveImage().mirrored(mirrorX, mirrorY);
-    const usbsim::SceneView seen = SceneOf(shown);
-    Patches out{};
-    for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) out[i] = usbsim::ReadScenePatch(seen, i);
-    return out;
-  }
   static bool Near(const usbsim::SceneColour& a, const usbsim::SceneColour& b, int tolerance) {
     return std::abs(int(a.r) - int(b.r)) <= tolerance && std::abs(int(a.g) - int(b.g)) <= tolerance &&
            std::abs(int(a.b) - int(b.b)) <= tolerance;
@@ -76,12 +57,12 @@ class LookRoad : public SimRoad {
 using AppRoadLook = LookRoad;
 
 TEST_F(AppRoadLook, FlipsPutEveryPatchAtItsMirroredPlace) {
-  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(OpenSteady(), nullptr);
   auto* flip = Panel<KjFlipPanel>(PanelRole::Flip);
   ASSERT_TRUE(flip->isVisibleTo(dock_));
   ASSERT_TRUE(flip->hFlipBox()->isEnabled());
   WaitFrames(3);
-  const Patches upright = Read();
+  const ScenePatches upright = ReadLive();
   const struct {
     QCheckBox* box;
     bool x, y;
@@ -95,7 +76,7 @@ TEST_F(AppRoadLook, FlipsPutEveryPatchAtItsMirroredPlace) {
     EXPECT_EQ(h, f.x ? 1 : 0);
     EXPECT_EQ(v, f.y ? 1 : 0);
     WaitFrames(kLookSettleFrames);
-    const Patches mirrored = Read(f.x, f.y), raw = Read();
+    const ScenePatches mirrored = ReadLive(f.x, f.y), raw = ReadLive();
     // Unflipped, some patch would sit elsewhere: the check is not empty.
     bool anyMoved = false;
     for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {
@@ -112,20 +93,20 @@ TEST_F(AppRoadLook, FlipsPutEveryPatchAtItsMirroredPlace) {
 }
 
 TEST_F(AppRoadLook, GreyAndTheLowestSaturationMakeEveryPatchNeutral) {
-  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(OpenSteady(), nullptr);
   KjChromaPanel* chroma = dock_->chromaPanel();
   ASSERT_TRUE(chroma->isVisibleTo(dock_));
   WaitFrames(3);
-  const Patches colour = Read();
+  const ScenePatches colour = ReadLive();
   chroma->greyRadio()->click();
   int mono = -1;
   sdk().get_Chrome(handle(), &mono);
   EXPECT_EQ(mono, 1);
   WaitFrames(kLookSettleFrames);
-  for (const usbsim::SceneColour& c : Read()) EXPECT_TRUE(Neutral(c, 1)) << c.r << "," << c.g << "," << c.b;
+  for (const usbsim::SceneColour& c : ReadLive()) EXPECT_TRUE(Neutral(c, 1)) << c.r << "," << c.g << "," << c.b;
   chroma->colourRadio()->click();
   WaitFrames(kLookSettleFrames);
-  const Patches back = Read();
+  const ScenePatches back = ReadLive();
   for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) EXPECT_TRUE(Near(back[i], colour[i], 3)) << i;
 
   auto* adjust = Panel<KjColorPanel>(PanelRole::Color);
@@ -134,17 +115,17 @@ TEST_F(AppRoadLook, GreyAndTheLowestSaturationMakeEveryPatchNeutral) {
   sdk().get_Saturation(handle(), &saturation);
   EXPECT_EQ(saturation, adjust->satSlider()->minimum());
   WaitFrames(kLookSettleFrames);
-  for (const usbsim::SceneColour& c : Read()) EXPECT_TRUE(Neutral(c, 3)) << c.r << "," << c.g << "," << c.b;
+  for (const usbsim::SceneColour& c : ReadLive()) EXPECT_TRUE(Neutral(c, 3)) << c.r << "," << c.g << "," << c.b;
 }
 
 TEST_F(AppRoadLook, TheTemperatureEndsMoveRedAgainstBlueInOppositeDirections) {
-  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(OpenSteady(), nullptr);
   auto* wb = dynamic_cast<KjTWBPanel*>(dock_->wbPanel());
   ASSERT_NE(wb, nullptr);
   ASSERT_TRUE(wb->isVisibleTo(dock_));
   const usbsim::SimScene scene(0, 8);
   const auto ratio = [&] {
-    const Patches p = Read();
+    const ScenePatches p = ReadLive();
     double r = 0, b = 0;
     for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {
       const usbsim::SceneColour c = scene.PatchColour(i);
@@ -171,7 +152,7 @@ TEST_F(AppRoadLook, TheTemperatureEndsMoveRedAgainstBlueInOppositeDirections) {
 }
 
 TEST_F(AppRoadLook, TheOtherControlsLeaveInTheSdkWhatThePanelsShow) {
-  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(OpenSteady(), nullptr);
   auto* adjust = Panel<KjColorPanel>(PanelRole::Color);
   const struct {
     QSlider* slider;
@@ -225,7 +206,7 @@ TEST_F(AppRoadLook, TheOtherControlsLeaveInTheSdkWhatThePanelsShow) {
   while (window_->viewTabs()->count()) window_->viewTabs()->tabCloseRequested(0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_EQ(dock_->camera(), nullptr);
-  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(OpenSteady(), nullptr);
   for (const auto& c : colours) {
     int held = 0;
     ASSERT_GE(c.get(handle(), &held), 0);
@@ -262,7 +243,7 @@ usbsim::SceneColour MeanOf(const QImage& image, const QRect& box) {
 }
 
 TEST_F(AppRoadWhiteBalanceRegion, TheRegionDraggedOverOneTintedHalfMakesThatHalfNeutral) {
-  KjUCamera* camera = Open();
+  KjUCamera* camera = OpenSteady();
   ASSERT_NE(camera, nullptr);
   KjWBPanel* wb = dock_->wbPanel();
   ASSERT_TRUE(camera->isWBROISupp());

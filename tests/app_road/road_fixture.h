@@ -1,10 +1,14 @@
 // The fixture of the roads through the runner's simulated camera: the SDK
 // the runner built bound into the loader table, the main window, opening
-// the listed camera once it shows frames, and waiting for frames.
+// the listed camera once it shows frames (or with a steady picture), waiting
+// for frames and reading the scene's patches off the live view.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,12 +16,15 @@
 #include "app_test_support.h"
 #include "camera/sdk_camera.h"
 #include "panels/dock/ctrl_panel.h"
+#include "panels/exposure/exp_panel.h"
 #include "panels/framework/label.h"
 #include "peers/usb_sim/sim_scene.h"
 #include "sdk/lib_loader.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "views/video_view.h"
+
+using ScenePatches = std::array<bcam::usbsim::SceneColour, bcam::usbsim::SimScene::kPatches>;
 
 class SimRoad : public ::testing::Test {
  protected:
@@ -51,6 +58,16 @@ class SimRoad : public ::testing::Test {
     EXPECT_TRUE(WaitFor([&] { return camera->framesShown() >= 2; }, 30000));
     return camera;
   }
+  // The listed camera, the live view at 100 % and auto exposure off: the
+  // picture holds still between two looks.
+  KjUCamera* OpenSteady() {
+    KjUCamera* camera = OpenListed();
+    if (!camera) return nullptr;
+    if (auto* view = qobject_cast<KjVideoView*>(window_->videoView())) view->setScale(1.0);
+    if (dock_->exposurePanel()->isAutoExp()) dock_->exposurePanel()->aeCheckBox()->click();
+    EXPECT_FALSE(dock_->exposurePanel()->isAutoExp());
+    return camera;
+  }
   const SdkFunctions& sdk() const { return KJLibLoader::instance().sdk(); }
   HVaskcam handle() const { return qobject_cast<KjUCamera*>(dock_->camera())->handle(); }
   // Frames shown after now, so that a change the SDK took is in them.
@@ -69,6 +86,17 @@ class SimRoad : public ::testing::Test {
   static bcam::usbsim::SceneView SceneOf(const QImage& rgb) {
     return {
         rgb.constBits(), uint32_t(rgb.width()), uint32_t(rgb.height()), size_t(rgb.bytesPerLine()), 3, 1, false, false};
+  }
+  // The scene's patches as a 24-bit RGB picture shows them.
+  static ScenePatches PatchesOf(const QImage& rgb) {
+    const bcam::usbsim::SceneView seen = SceneOf(rgb);
+    ScenePatches out{};
+    for (unsigned i = 0; i < bcam::usbsim::SimScene::kPatches; ++i) out[i] = bcam::usbsim::ReadScenePatch(seen, i);
+    return out;
+  }
+  // The patches of the live view's picture, read after mirroring it back.
+  ScenePatches ReadLive(bool mirrorX = false, bool mirrorY = false) const {
+    return PatchesOf(LiveImage().mirrored(mirrorX, mirrorY));
   }
 
   ScopedSettingsFolder settings_;

@@ -34,8 +34,6 @@ namespace {
 
 using namespace bcam;
 
-using Patches = std::array<usbsim::SceneColour, usbsim::SimScene::kPatches>;
-
 class AppRoadTrigger : public SimRoad {
  protected:
   KjTriggerPanel* Open() {
@@ -80,16 +78,10 @@ class AppRoadTrigger : public SimRoad {
     ADD_FAILURE() << "frames kept coming";
     return last;
   }
-  static Patches PatchesOf(const QImage& rgb) {
-    const usbsim::SceneView seen = SceneOf(rgb);
-    Patches out{};
-    for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) out[i] = usbsim::ReadScenePatch(seen, i);
-    return out;
-  }
   static std::optional<uint32_t> CounterOf(const QImage& rgb) { return usbsim::ReadSceneCounter(SceneOf(rgb)); }
   // The patches of a shot show the scene's colours within the road checks'
   // tolerance (the trigger time is the sensor model's reference exposure).
-  static void ExpectScene(const Patches& got, const std::string& what) {
+  static void ExpectScene(const ScenePatches& got, const std::string& what) {
     const usbsim::SimScene scene(0, 8);
     const int tolerance = std::max(2, 255 / 32);
     for (unsigned i = 0; i < usbsim::SimScene::kPatches; ++i) {

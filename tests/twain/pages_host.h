@@ -30,6 +30,8 @@ struct PagesHost {
   ManagerHost host;
   TW_USERINTERFACE ui = {};
   HWND dialog = nullptr;
+  HWND cameraPage = nullptr;
+  HWND preview = nullptr;
   twain::CDevice* device = nullptr;
   ICam* cam = nullptr;
   bool closed = false;
@@ -40,11 +42,15 @@ struct PagesHost {
     if (::testing::Test::HasFatalFailure()) return;
     dialog = ::FindWindowW(L"#32770", L"TWAIN");
     ASSERT_NE(dialog, nullptr);
-    device = static_cast<twain::CDevice*>(::GetPropW(DescendantById(dialog, 1103), twain::kPreviewProperty));
-    ASSERT_NE(device, nullptr);
-    HWND cameraPage = PageHolding(dialog, 1144);
+    cameraPage = PageHolding(dialog, 1144);
+    ASSERT_NE(cameraPage, nullptr);
     ASSERT_TRUE(host.PumpUntilTrue([&] { return ::IsWindowEnabled(::GetDlgItem(cameraPage, 1092)) != 0; }, 60000))
         << "no first frame";
+    preview = DescendantById(dialog, 1103);
+    ASSERT_NE(preview, nullptr);
+    device = static_cast<twain::CDevice*>(::GetPropW(preview, twain::kPreviewProperty));
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(device->camera(), nullptr);
     cam = CamOf(device->camera());
   }
   void Close() {
@@ -52,6 +58,7 @@ struct PagesHost {
     closed = true;
     host.DisableAndClose(ui);
   }
+  // A failed step still leaves the source closed (the process would hang on it).
   ~PagesHost() { Close(); }
   void Pump(DWORD ms = 120) {
     host.PumpUntilTrue([] { return false; }, ms);

@@ -21,6 +21,7 @@
 #include "capi/open/export_frame.h"
 #include "child_process.h"
 #include "manager_host.h"
+#include "pages_host.h"
 #include "pages/preset/preset_management.h"
 #include "pages/preset/preset_page.h"
 #include "support/sim_models.h"
@@ -32,40 +33,20 @@ namespace {
 
 constexpr int kFileNameField = 1148;  // the name field of the system's file dialogs
 
-struct PresetHost {
-  ManagerHost host;
-  TW_USERINTERFACE ui = {};
-  HWND dialog = nullptr;
-  twain::CDevice* device = nullptr;
-  ICam* cam = nullptr;
+struct PresetHost : PagesHost {
   IPreset* presets = nullptr;
   HWND page = nullptr;
 
   void Open() {
-    ASSERT_TRUE(host.Start());
-    host.OpenAndEnable(ui);
+    PagesHost::Open();
     if (::testing::Test::HasFatalFailure()) return;
-    dialog = ::FindWindowW(L"#32770", L"TWAIN");
-    ASSERT_NE(dialog, nullptr);
-    device = static_cast<twain::CDevice*>(::GetPropW(DescendantById(dialog, 1103), twain::kPreviewProperty));
-    ASSERT_NE(device, nullptr);
-    HWND cameraPage = PageHolding(dialog, 1144);
-    ASSERT_TRUE(host.PumpUntilTrue([&] { return ::IsWindowEnabled(::GetDlgItem(cameraPage, 1092)) != 0; }, 60000))
-        << "no first frame";
-    cam = CamOf(device->camera());
     void* found = nullptr;
     ASSERT_GE(cam->QueryInterface(IID_IPreset, &found), 0);
     presets = static_cast<IPreset*>(found);
-    for (twain::PageSection& s : device->panel().sections())
-      if (std::wstring(s.idd) == twain::kIddPreset && s.present) page = s.page->Window();
+    page = Page(twain::kIddPreset);
     ASSERT_NE(page, nullptr) << "the preset section is always present";
   }
-  ~PresetHost() {
-    if (dialog) host.DisableAndClose(ui);
-  }
-  void Pump(DWORD ms = 150) {
-    host.PumpUntilTrue([] { return false; }, ms);
-  }
+  void Pump(DWORD ms = 150) { PagesHost::Pump(ms); }
   HWND Root() const { return ::GetAncestor(page, GA_ROOT); }
   // A button of the page clicked, as a posted click would arrive.
   void Click(int id) {

@@ -18,6 +18,7 @@
 #include "capi/open/export_frame.h"
 #include "child_process.h"
 #include "manager_host.h"
+#include "pages_host.h"
 #include "window/aux_rects.h"
 #include "window/device.h"
 #include "window/preview_math.h"
@@ -31,50 +32,13 @@ using twain::AuxRect;
 using twain::CDevice;
 using twain::PreviewMapping;
 
-constexpr int kPvCameraList = 1144;
-constexpr int kPvSnap = 1092;
 constexpr int kPvZoomList = 1152;
 constexpr int kPvLiveList = 1143;
 constexpr UINT kPvTypedZoom = WM_APP + 3;
 
 // The host with the source enabled and the camera's preview running.
-struct OpenedSource {
-  ManagerHost host;
-  TW_USERINTERFACE ui = {};
-  HWND dialog = nullptr;
-  HWND cameraPage = nullptr;
-  HWND preview = nullptr;
-  CDevice* device = nullptr;
-  ICam* cam = nullptr;
-
-  void Open() {
-    ASSERT_TRUE(host.Start());
-    host.OpenAndEnable(ui);
-    if (::testing::Test::HasFatalFailure()) return;
-    dialog = ::FindWindowW(L"#32770", L"TWAIN");
-    ASSERT_NE(dialog, nullptr);
-    cameraPage = PageHolding(dialog, kPvCameraList);
-    ASSERT_NE(cameraPage, nullptr);
-    ASSERT_TRUE(host.PumpUntilTrue([&] { return ::IsWindowEnabled(::GetDlgItem(cameraPage, kPvSnap)) != 0; }, 60000))
-        << "no first frame";
-    preview = DescendantById(dialog, 1103);
-    ASSERT_NE(preview, nullptr);
-    device = static_cast<CDevice*>(::GetPropW(preview, twain::kPreviewProperty));
-    ASSERT_NE(device, nullptr);
-    ASSERT_NE(device->camera(), nullptr);
-    cam = CamOf(device->camera());
-  }
-  void Close() {
-    if (closed || !dialog) return;
-    closed = true;
-    host.DisableAndClose(ui);
-  }
-  // A failed step still leaves the source closed (the process would hang on it).
-  ~OpenedSource() { Close(); }
-  bool closed = false;
-  void Settle(DWORD ms = 150) {
-    host.PumpUntilTrue([] { return false; }, ms);
-  }
+struct OpenedSource : PagesHost {
+  void Settle(DWORD ms = 150) { Pump(ms); }
   // The camera page's zoom list, as the user picks an entry.
   void PickZoom(int entry) {
     HWND list = ::GetDlgItem(cameraPage, kPvZoomList);

@@ -37,19 +37,9 @@ enum ExposureDialogControl : int {
   kPeakEnable = 1221,
 };
 
-class CExposureTimeDlg : public winshared::DialogImpl<CExposureTimeDlg> {
- public:
-  explicit CExposureTimeDlg(CExposureBasePage& page) : page_(page) {}
-  static std::span<const winshared::MessageEntry<CExposureTimeDlg>> Messages();
-
- private:
-  LRESULT OnInit(UINT, WPARAM, LPARAM, bool&);
-  LRESULT OnCommand(UINT, WPARAM, LPARAM, bool&);
-  LRESULT OnVScroll(UINT, WPARAM, LPARAM, bool&);
-  void Ok();
-
-  CExposureBasePage& page_;
-};
+// The "Exposure Time" dialog (winshared's) over the page; IDOK when the
+// typed time was set.
+INT_PTR ShowExposureTime(CExposureBasePage& page, HWND owner);
 
 // The "Auto Exposure" dialog (winshared's) over the camera's handle; IDOK
 // when the user's values were written.

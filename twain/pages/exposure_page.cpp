@@ -262,8 +262,7 @@ LRESULT CExposureBasePage::OnCommand(UINT, WPARAM wParam, LPARAM, bool& handled)
       break;
     }
     case kTimeLabel: {
-      CExposureTimeDlg dialog(*this);
-      dialog.DoModal(Globals().module, kExposureTimeDialog, hwnd_);
+      ShowExposureTime(*this, hwnd_);
       break;
     }
     case kExposureOptions:

@@ -4,11 +4,9 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "base/map_loader.h"
 #include "base/marks.h"
@@ -32,30 +30,19 @@ KjCalibEditDlg::KjCalibEditDlg(const Calibration& calibration, const QList<Calib
   setWindowTitle(MapLoader::value("ids_edit"));
   setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
   for (const Calibration& c : calibrations) names_.append(c.name);
-  magnificationBox_->setObjectName(QStringLiteral("magnificationBox"));
   magnificationBox_->setEditable(true);
   magnificationBox_->addItems(CalibrationMagnifications());
   magnificationBox_->setCurrentIndex(-1);
   magnificationBox_->setEditText(calibration.name);
-  resolutionEdit_->setObjectName(QStringLiteral("resolutionEdit"));
   resolutionEdit_->setText(QString::number(calibration.resolution, 'f', 2));
   unitBox_->setObjectName(QStringLiteral("unitBox"));
   unitBox_->addItems(CalibrationUnitTexts(false));
   unitBox_->setCurrentIndex(calibration.unit >= 1 && calibration.unit <= unitBox_->count() ? calibration.unit - 1 : -1);
   unitBox_->setEditable(true);
   unitBox_->lineEdit()->setReadOnly(true);
-  auto* group = new QGroupBox(this);
-  auto* grid = new QGridLayout(group);
-  grid->addWidget(new QLabel(MapLoader::value("ids_beilv"), group), 0, 0);
-  grid->addWidget(magnificationBox_, 0, 1);
-  grid->addWidget(new QLabel(MapLoader::value("ids_res"), group), 1, 0);
-  grid->addWidget(resolutionEdit_, 1, 1);
-  grid->addWidget(new QLabel(MapLoader::value("IDD_CALIBRATE.pm"), group), 1, 2);
-  grid->addWidget(new QLabel(MapLoader::value("ids_unit"), group), 2, 0);
+  QGridLayout* grid = CalibrationFieldsLayout(this, magnificationBox_, resolutionEdit_, okButton_);
+  grid->addWidget(new QLabel(MapLoader::value("ids_unit"), grid->parentWidget()), 2, 0);
   grid->addWidget(unitBox_, 2, 1);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(group);
-  layout->addLayout(CalibrationButtonRow(this, okButton_));
   connect(okButton_, &QPushButton::clicked, this, &KjCalibEditDlg::onAccept);
   setFixedSize(sizeHint());
 }

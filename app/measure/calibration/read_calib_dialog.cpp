@@ -3,13 +3,8 @@
 #include <cmath>
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "base/map_loader.h"
 #include "base/message_box.h"
@@ -23,7 +18,6 @@ KjReadCalibDlg::KjReadCalibDlg(const QList<Calibration>& calibrations, double re
   setWindowTitle(MapLoader::value("ids_res"));
   setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
   resolutions_.append(resolution);
-  magnificationBox_->setObjectName(QStringLiteral("magnificationBox"));
   magnificationBox_->addItem(MapLoader::value("ids_customize"));
   for (const Calibration& c : calibrations) {
     magnificationBox_->addItem(c.name);
@@ -32,18 +26,8 @@ KjReadCalibDlg::KjReadCalibDlg(const QList<Calibration>& calibrations, double re
   magnificationBox_->setCurrentIndex(0);
   connect(magnificationBox_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
           &KjReadCalibDlg::onMagnificationIndexChanged);
-  resolutionEdit_->setObjectName(QStringLiteral("resolutionEdit"));
   resolutionEdit_->setText(QString::number(resolution, 'f', 2));
-  auto* group = new QGroupBox(this);
-  auto* grid = new QGridLayout(group);
-  grid->addWidget(new QLabel(MapLoader::value("ids_beilv"), group), 0, 0);
-  grid->addWidget(magnificationBox_, 0, 1);
-  grid->addWidget(new QLabel(MapLoader::value("ids_res"), group), 1, 0);
-  grid->addWidget(resolutionEdit_, 1, 1);
-  grid->addWidget(new QLabel(MapLoader::value("IDD_CALIBRATE.pm"), group), 1, 2);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(group);
-  layout->addLayout(CalibrationButtonRow(this, okButton_));
+  CalibrationFieldsLayout(this, magnificationBox_, resolutionEdit_, okButton_);
   connect(okButton_, &QPushButton::clicked, this, &KjReadCalibDlg::onAccept);
   setFixedSize(sizeHint());
 }

@@ -6,6 +6,7 @@
 
 #include "pages/misc/conversion_gain.h"
 #include "pages/page_table.h"
+#include "pages/track_bar.h"
 #include "rules/packed_halves.h"
 
 namespace bcam::dshow {
@@ -37,13 +38,6 @@ constexpr struct {
 } kDebayerItems[] = {
     {L"Bilinear", 0}, {L"Edge Aware", 4}, {L"Variable Number of Gradients", 1}, {L"Adaptive Homogeneity Directed", 3}};
 
-void SetTrack(HWND dialog, int id, int low, int high) {
-  ::SendDlgItemMessageW(dialog, id, TBM_SETRANGEMIN, FALSE, low);
-  ::SendDlgItemMessageW(dialog, id, TBM_SETRANGEMAX, TRUE, high);
-}
-
-void MoveTrack(HWND dialog, int id, int position) { ::SendDlgItemMessageW(dialog, id, TBM_SETPOS, TRUE, position); }
-
 void ShowHundredths(HWND dialog, int id, int value) {
   wchar_t text[32];
   swprintf(text, 32, L"%.2f", value * 0.01);
@@ -61,10 +55,10 @@ void CAdvancedPropertyPage::InitPage() {
   flags_ = model ? uint64_t(model->flag) : 0;
   ::SetDlgItemInt(dialog_, kSharpMax, 500, FALSE);
   ::SetDlgItemInt(dialog_, kDenoiseMax, 100, FALSE);
-  SetTrack(dialog_, kSharpSlider, 0, 500);
-  SetTrack(dialog_, kDenoiseSlider, 0, 100);
-  SetTrack(dialog_, kDeadSlider, 0, 100);
-  SetTrack(dialog_, kHotSlider, 0, 100);
+  SetTrackRange(dialog_, kSharpSlider, 0, 500);
+  SetTrackRange(dialog_, kDenoiseSlider, 0, 100);
+  SetTrackRange(dialog_, kDeadSlider, 0, 100);
+  SetTrackRange(dialog_, kHotSlider, 0, 100);
   ShowHundredths(dialog_, kDeadValue, 0);
   ShowHundredths(dialog_, kHotValue, 0);
   const GainButtons& gains = GainButtonsFor(flags_);
@@ -92,8 +86,8 @@ void CAdvancedPropertyPage::InitPage() {
 }
 
 void CAdvancedPropertyPage::ShowDefect(int dead, int hot) {
-  MoveTrack(dialog_, kDeadSlider, dead);
-  MoveTrack(dialog_, kHotSlider, hot);
+  SetTrackPos(dialog_, kDeadSlider, dead);
+  SetTrackPos(dialog_, kHotSlider, hot);
   ShowHundredths(dialog_, kDeadValue, dead);
   ShowHundredths(dialog_, kHotValue, hot);
 }
@@ -120,12 +114,12 @@ void CAdvancedPropertyPage::Refresh() {
   }
   if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_SHARPENING, &value))) value = 0;
   ::SetDlgItemInt(dialog_, kSharpValue, unsigned(value) & 0xFFFF, FALSE);
-  MoveTrack(dialog_, kSharpSlider, value & 0xFFFF);
+  SetTrackPos(dialog_, kSharpSlider, value & 0xFFFF);
   if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_DENOISE, &value))) {
     ::EnableWindow(::GetDlgItem(dialog_, kDenoiseSlider), FALSE);
   } else {
     ::SetDlgItemInt(dialog_, kDenoiseValue, UINT(value), TRUE);
-    MoveTrack(dialog_, kDenoiseSlider, value);
+    SetTrackPos(dialog_, kDenoiseSlider, value);
   }
   if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_DYNAMIC_DEFECT, &value))) value = 0;
   ShowDefect(int(winshared::HighHalf(uint32_t(value))), int(winshared::LowHalf(uint32_t(value))));
@@ -198,9 +192,6 @@ INT_PTR CAdvancedPropertyPage::OnReceiveMessage(HWND window, UINT message, WPARA
     case WM_COMMAND:
       if (active_ && camera_) Command(LOWORD(wParam), HIWORD(wParam));
       return SharedHandler(window, message, wParam, lParam), TRUE;
-    case kSettingsReloaded:
-      if (camera_ && dialog_) Refresh();
-      break;
     case kFormatChanged:
       if (camera_ && dialog_) FollowFormat();
       break;

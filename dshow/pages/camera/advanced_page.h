@@ -19,6 +19,7 @@ class CAdvancedPropertyPage : public CMuiPropertyPage {
 
  private:
   void Refresh();
+  void Reload() override { Refresh(); }
   void FollowFormat();
   void ShowDefect(int dead, int hot);
   void Command(int id, int code);

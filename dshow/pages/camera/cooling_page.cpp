@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "pages/page_table.h"
+#include "pages/track_bar.h"
 #include "text/translation.h"
 
 namespace bcam::dshow {
@@ -27,12 +28,6 @@ constexpr UINT_PTR kCoolingTimer = 1;
 constexpr int kLowestTarget = -500;  // tenths of a degree, when the camera names no range
 constexpr int kHighestTarget = 400;
 
-void SetCoolingSlider(HWND dialog, int id, int low, int high, int position, bool withPosition) {
-  ::SendDlgItemMessageW(dialog, id, TBM_SETRANGEMIN, FALSE, low);
-  ::SendDlgItemMessageW(dialog, id, TBM_SETRANGEMAX, TRUE, high);
-  if (withPosition) ::SendDlgItemMessageW(dialog, id, TBM_SETPOS, TRUE, position);
-}
-
 void EnableItem(HWND dialog, int id, bool on) { ::EnableWindow(::GetDlgItem(dialog, id), on ? TRUE : FALSE); }
 
 }  // namespace
@@ -47,7 +42,7 @@ void CCoolingPropertyPage::InitPage() {
     EnableItem(dialog_, kHeatSlider, false);
   } else {
     EnableItem(dialog_, kHeatSlider, true);
-    SetCoolingSlider(dialog_, kHeatSlider, 0, heatMax, 0, false);
+    SetTrackRange(dialog_, kHeatSlider, 0, heatMax);
   }
   Refresh();
   ::SetTimer(dialog_, kCoolingTimer, 1000, nullptr);
@@ -67,7 +62,8 @@ void CCoolingPropertyPage::Refresh() {
     EnableItem(dialog_, kFanSlider, false);
   } else {
     EnableItem(dialog_, kFanSlider, true);
-    SetCoolingSlider(dialog_, kFanSlider, 0, int(camera_->get_FanMaxSpeed()), speed, true);
+    SetTrackRange(dialog_, kFanSlider, 0, int(camera_->get_FanMaxSpeed()));
+    SetTrackPos(dialog_, kFanSlider, speed);
   }
   int on = 0;
   const HRESULT tec = camera_->get_TEC(&on);
@@ -85,8 +81,7 @@ void CCoolingPropertyPage::Refresh() {
   }
   TimerStep();
   int heat = 0;
-  if (SUCCEEDED(camera_->get_Option(BRISOMATCAM_OPTION_HEAT, &heat)))
-    ::SendDlgItemMessageW(dialog_, kHeatSlider, TBM_SETPOS, TRUE, heat);
+  if (SUCCEEDED(camera_->get_Option(BRISOMATCAM_OPTION_HEAT, &heat))) SetTrackPos(dialog_, kHeatSlider, heat);
 }
 
 void CCoolingPropertyPage::TimerStep() {
@@ -160,7 +155,7 @@ void CCoolingPropertyPage::Command(int id, int code) {
     EnableItem(dialog_, kTargetEdit, true);
     // Switching the cooler on may start the fan.
     short speed = 0;
-    if (SUCCEEDED(camera_->get_Fan(&speed))) ::SendDlgItemMessageW(dialog_, kFanSlider, TBM_SETPOS, TRUE, speed);
+    if (SUCCEEDED(camera_->get_Fan(&speed))) SetTrackPos(dialog_, kFanSlider, speed);
   } else {
     camera_->put_TEC(0);
     EnableItem(dialog_, kTargetEdit, false);
@@ -196,9 +191,6 @@ INT_PTR CCoolingPropertyPage::OnReceiveMessage(HWND window, UINT message, WPARAM
       break;
     case kTargetEnter:
       if (camera_) TargetStep();
-      break;
-    case kSettingsReloaded:
-      if (camera_ && dialog_) Refresh();
       break;
     default:
       break;

@@ -21,6 +21,7 @@ class CCoolingPropertyPage : public CMuiPropertyPage {
 
  private:
   void Refresh();
+  void Reload() override { Refresh(); }
   void ShowTec(int on, bool supported);
   void TimerStep();
   // Sends the typed target: S_OK when sent or nothing to send, E_UNEXPECTED

@@ -15,20 +15,9 @@ class CExposurePropertyPage;
 inline constexpr int kExposureTimeDialog = 143;
 inline constexpr int kAutoExposureDialog = 148;
 
-class CExposureTimeDlg : public winshared::DialogImpl<CExposureTimeDlg> {
- public:
-  CExposureTimeDlg(LANGID langId, CExposurePropertyPage& page) : langId_(langId), page_(page) {}
-  static std::span<const winshared::MessageEntry<CExposureTimeDlg>> Messages();
-
- private:
-  LRESULT OnInit(UINT, WPARAM, LPARAM, bool&);
-  LRESULT OnCommand(UINT, WPARAM, LPARAM, bool&);
-  LRESULT OnVScroll(UINT, WPARAM, LPARAM, bool&);
-  void Ok();
-
-  LANGID langId_;
-  CExposurePropertyPage& page_;
-};
+// The "Exposure Time" dialog (winshared's) over the page; IDOK when the
+// typed time was set.
+INT_PTR ShowExposureTime(LANGID langId, CExposurePropertyPage& page, HWND owner);
 
 // The "Auto Exposure" dialog (winshared's) over the camera's interface;
 // IDOK when the user's values were written.

@@ -9,6 +9,7 @@
 #include "foundation/log/log.h"
 #include "pages/exposure/exposure_dialogs.h"
 #include "pages/page_table.h"
+#include "pages/track_bar.h"
 #include "settings/control_helpers.h"
 #include "settings/exposure_scale.h"
 
@@ -32,13 +33,6 @@ enum ExposureControl : int {
 constexpr unsigned short kDefaultTarget = 120;
 constexpr int kDefaultPolicy = 1;
 constexpr wchar_t kTimeButtonProperty[] = L"{02B45186-1647-4e16-8E77-A9BA99703F1D}";
-
-void SetTrackPos(HWND dialog, int id, int position) { ::SendDlgItemMessageW(dialog, id, TBM_SETPOS, TRUE, position); }
-
-void SetTrackRange(HWND dialog, int id, int low, int high) {
-  ::SendDlgItemMessageW(dialog, id, TBM_SETRANGEMIN, FALSE, low);
-  ::SendDlgItemMessageW(dialog, id, TBM_SETRANGEMAX, TRUE, high);
-}
 
 int SliderLow(HWND dialog, int id) { return int(::SendDlgItemMessageW(dialog, id, TBM_GETRANGEMIN, 0, 0)); }
 int SliderHigh(HWND dialog, int id) { return int(::SendDlgItemMessageW(dialog, id, TBM_GETRANGEMAX, 0, 0)); }
@@ -219,8 +213,7 @@ void CExposurePropertyPage::Command(int id) {
       Defaults();
       break;
     case kTimeButton: {
-      CExposureTimeDlg dialog(langId_, *this);
-      dialog.DoModal(ModuleHandle(), kExposureTimeDialog, dialog_);
+      ShowExposureTime(langId_, *this, dialog_);
       break;
     }
     default:
@@ -324,9 +317,6 @@ INT_PTR CExposurePropertyPage::OnReceiveMessage(HWND window, UINT message, WPARA
       break;
     case kExposureChanged:
       if (camera_ && dialog_) FollowCamera();
-      break;
-    case kSettingsReloaded:
-      if (camera_ && dialog_) Refresh();
       break;
     default:
       break;

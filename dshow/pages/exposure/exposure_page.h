@@ -37,6 +37,7 @@ class CExposurePropertyPage : public CMuiPropertyPage {
   static void BRISOMATCAM_CALL OnExposure(void* ctx);
   static LRESULT CALLBACK TimeButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
   void Refresh();
+  void Reload() override { Refresh(); }
   void ApplyEnabling();
   void RefreshTimeButton();
   void ShowGain(unsigned gain);

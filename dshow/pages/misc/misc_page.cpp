@@ -6,6 +6,7 @@
 
 #include "filter/page_list.h"
 #include "pages/misc/misc_rules.h"
+#include "pages/track_bar.h"
 #include "settings/misc_switches.h"
 #include "text/translation.h"
 
@@ -125,10 +126,8 @@ void CMiscPropertyPage::FormatList() {
 void CMiscPropertyPage::InitPage() {
   if (!camera_) return;
   if (kFamilies[family_].contrastGamma) {
-    ::SendDlgItemMessageW(dialog_, kMiscContrast, TBM_SETRANGEMIN, FALSE, -255);
-    ::SendDlgItemMessageW(dialog_, kMiscContrast, TBM_SETRANGEMAX, TRUE, 255);
-    ::SendDlgItemMessageW(dialog_, kMiscGamma, TBM_SETRANGEMIN, FALSE, 20);
-    ::SendDlgItemMessageW(dialog_, kMiscGamma, TBM_SETRANGEMAX, TRUE, 180);
+    SetTrackRange(dialog_, kMiscContrast, -255, 255);
+    SetTrackRange(dialog_, kMiscGamma, 20, 180);
   }
   if (kind_ < 3)
     Labels();
@@ -295,7 +294,6 @@ INT_PTR CMiscPropertyPage::OnReceiveMessage(HWND window, UINT message, WPARAM wP
     SharedHandler(window, message, wParam, lParam);
     return TRUE;
   }
-  if (message == kSettingsReloaded && camera_ && dialog_) Refresh();
   return SharedHandler(window, message, wParam, lParam);
 }
 

@@ -27,6 +27,7 @@ class CMiscPropertyPage : public CMuiPropertyPage {
   void Labels();
   void FormatList();
   void Refresh();
+  void Reload() override { Refresh(); }
   void Command(int id, int code);
   void OnSlider(int id, int position) override;
   void WriteFormat(int code);

@@ -4,6 +4,7 @@
 
 #include "pages/page_table.h"
 #include "pages/rate/rate_text.h"
+#include "pages/track_bar.h"
 
 namespace bcam::dshow {
 
@@ -18,11 +19,6 @@ enum FrameRateControl : int {
   kSpeedSlider = 1445,
 };
 
-void SetRateTrack(HWND dialog, int id, int low, int high) {
-  ::SendDlgItemMessageW(dialog, id, TBM_SETRANGEMIN, FALSE, low);
-  ::SendDlgItemMessageW(dialog, id, TBM_SETRANGEMAX, TRUE, high);
-}
-
 void ShowTenths(HWND dialog, int id, int value) { ::SetDlgItemTextW(dialog, id, RateText(value).c_str()); }
 
 }  // namespace
@@ -32,7 +28,7 @@ CPrecisePropertyPage::CPrecisePropertyPage(IUnknown* outer)
 
 void CPrecisePropertyPage::InitPage() {
   if (!camera_) return;
-  SetRateTrack(dialog_, kBandwidthSlider, 1, 100);
+  SetTrackRange(dialog_, kBandwidthSlider, 1, 100);
   Refresh();
 }
 
@@ -40,7 +36,7 @@ void CPrecisePropertyPage::Refresh() {
   int bandwidth = 0;
   if (SUCCEEDED(camera_->get_Option(BRISOMATCAM_OPTION_BANDWIDTH, &bandwidth))) {
     ::SetDlgItemInt(dialog_, kBandwidthValue, UINT(bandwidth), FALSE);
-    ::SendDlgItemMessageW(dialog_, kBandwidthSlider, TBM_SETPOS, TRUE, bandwidth);
+    SetTrackPos(dialog_, kBandwidthSlider, bandwidth);
   }
   ShowFrameRate();
 }
@@ -49,12 +45,12 @@ void CPrecisePropertyPage::ShowFrameRate() {
   int minimum = 1, maximum = 0, rate = 0;
   if (FAILED(camera_->get_Option(BRISOMATCAM_OPTION_PRECISE_FRAMERATE_MIN, &minimum))) minimum = 1;
   if (SUCCEEDED(camera_->get_Option(BRISOMATCAM_OPTION_PRECISE_FRAMERATE_MAX, &maximum))) {
-    SetRateTrack(dialog_, kRateSlider, static_cast<int16_t>(minimum), static_cast<int16_t>(maximum));
+    SetTrackRange(dialog_, kRateSlider, static_cast<int16_t>(minimum), static_cast<int16_t>(maximum));
     ::SetDlgItemTextW(dialog_, kRateRange, PreciseRangeText(minimum, maximum).c_str());
   }
   if (SUCCEEDED(camera_->get_Option(BRISOMATCAM_OPTION_PRECISE_FRAMERATE, &rate))) {
     ShowTenths(dialog_, kRateValue, rate);
-    ::SendDlgItemMessageW(dialog_, kRateSlider, TBM_SETPOS, TRUE, rate);
+    SetTrackPos(dialog_, kRateSlider, rate);
   }
 }
 
@@ -89,22 +85,17 @@ CSpeedPropertyPage::CSpeedPropertyPage(IUnknown* outer)
 
 void CSpeedPropertyPage::InitPage() {
   if (!camera_) return;
-  SetRateTrack(dialog_, kSpeedSlider, 0, int(camera_->get_MaxSpeed()));
+  SetTrackRange(dialog_, kSpeedSlider, 0, int(camera_->get_MaxSpeed()));
   ShowSpeed();
 }
 
 void CSpeedPropertyPage::ShowSpeed() {
   unsigned short speed = 0;
-  if (SUCCEEDED(camera_->get_Speed(&speed))) ::SendDlgItemMessageW(dialog_, kSpeedSlider, TBM_SETPOS, TRUE, speed);
+  if (SUCCEEDED(camera_->get_Speed(&speed))) SetTrackPos(dialog_, kSpeedSlider, speed);
 }
 
 void CSpeedPropertyPage::OnSlider(int id, int position) {
   if (id == kSpeedSlider) camera_->put_Speed(static_cast<unsigned short>(position & 0xFF));
-}
-
-INT_PTR CSpeedPropertyPage::OnReceiveMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kSettingsReloaded && camera_ && dialog_) ShowSpeed();
-  return SharedHandler(window, message, wParam, lParam);
 }
 
 }  // namespace bcam::dshow

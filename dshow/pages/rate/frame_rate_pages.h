@@ -27,13 +27,13 @@ class CPrecisePropertyPage : public CMuiPropertyPage {
 class CSpeedPropertyPage : public CMuiPropertyPage {
  public:
   explicit CSpeedPropertyPage(IUnknown* outer);
-  INT_PTR OnReceiveMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   void InitPage() override;
 
  private:
   void ShowSpeed();
+  void Reload() override { ShowSpeed(); }
   void OnSlider(int id, int position) override;
 };
 
