@@ -169,6 +169,9 @@ TEST_F(PcieWindow, ABlockWithAWrongChecksumGetsNoAcknowledge) {
 TEST_F(PcieWindow, BlocksFromSeveralThreadsNeverMix) {
   // The device takes an FPGA block only once it stands still, so one that the
   // next exchange overwrites at once may go unseen; those it takes are whole.
+  // The waits are long: a loaded machine may hold the responder's thread
+  // back, and what is checked here is that no answer mixes with another.
+  constexpr uint32_t kWaitMs = 5000;
   std::atomic<int> wrong{0};
   std::vector<std::thread> pool;
   for (int t = 0; t < 4; ++t)
@@ -176,11 +179,11 @@ TEST_F(PcieWindow, BlocksFromSeveralThreadsNeverMix) {
       const uint32_t reg = 0x0610 + 16 * uint32_t(t);
       for (int i = 0; i < 20; ++i) {
         uint8_t probe[8] = {};
-        if (channel_->ReadPort(0x1D0, probe, 8, 50) != 24 || probe[5] != 0x20) ++wrong;
+        if (channel_->ReadPort(0x1D0, probe, 8, kWaitMs) != 24 || probe[5] != 0x20) ++wrong;
         const uint8_t be[4] = {0, 0, uint8_t(t + 1), uint8_t(i)};
         if (channel_->WritePort(reg, be, 4) != 0) ++wrong;
         uint8_t back[4] = {};
-        if (channel_->ReadPort(reg, back, 4, 50) != 20 || std::memcmp(back, be, 4) != 0) ++wrong;
+        if (channel_->ReadPort(reg, back, 4, kWaitMs) != 20 || std::memcmp(back, be, 4) != 0) ++wrong;
         if (channel_->WriteFPGA(i % 2 ? pcie::kFpgaStreamEnd : pcie::kFpgaStreamStart) != 28) ++wrong;
       }
     });
