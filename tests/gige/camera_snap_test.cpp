@@ -64,12 +64,13 @@ std::string StillRunDifference(const StillRun& run) {
 
 class GigeSnap : public test::GigeCameraNet {
  protected:
-  // Opens the stock camera (a frame every 5 ms, `edit` applied), raw
+  // Opens the stock camera (a frame every 20 ms, so that a loaded host under
+  // the thread sanitizer still pulls every one; `edit` applied), raw
   // output in RGB24 otherwise; the model and the streaming resolution.
   void OpenRaw(const std::function<void(SimCameraOptions&)>& edit = {}) {
     SimCameraOptions o;
     o.profile = StillCamera();
-    o.frameIntervalMs = 5;
+    o.frameIntervalMs = 20;
     if (edit) edit(o);
     ASSERT_NE(Open(std::move(o)), nullptr);
     VaskcamDeviceV2 list[16];

@@ -29,7 +29,9 @@ namespace bcam {
 
 namespace {
 
-constexpr int64_t kProbeMs = 75;
+// Long enough for the first packets of the flow on a loaded host; the frames
+// come through the socket meanwhile.
+constexpr int64_t kProbeMs = 1000;
 
 class XdpBypass final : public gigeos::StreamBypass {
  public:
