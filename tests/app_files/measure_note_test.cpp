@@ -305,8 +305,8 @@ TEST_F(MeasureNote, RecordsFromOutsideAreChecked) {
   } kCases[] = {
       {"our own, whole", RawNote(RawBody({good, good})), measure_note::ReadState::Read, 2, 0},
       {"stored uncompressed", RawNote(RawBody({good}), false), measure_note::ReadState::Read, 1, 0},
-      {"another program's note", QByteArray("FOREIGN\0II\3\0\0\0\0\0\0\0\0\0\0\0\0", 24), measure_note::ReadState::None, 0,
-       0},
+      {"another program's note", QByteArray("FOREIGN\0II\3\0\0\0\0\0\0\0\0\0\0\0\0", 24), measure_note::ReadState::None,
+       0, 0},
       {"empty", QByteArray(), measure_note::ReadState::None, 0, 0},
       {"cut", RawNote(RawBody({good, good})).left(40), measure_note::ReadState::Damaged, 0, 0},
       {"bad checksum", corrupt, measure_note::ReadState::Damaged, 0, 0},
