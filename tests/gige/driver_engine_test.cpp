@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,6 +163,10 @@ class DriverEngine : public test::StreamRig {
 
   std::unique_ptr<StandInDriver> stand_;
   std::unique_ptr<GDrv> drv_;
+  // The log a test reads; it closes only after the tear-down has stopped the
+  // engine, whose thread may still write a line until then.
+  std::optional<test::LogCapture> capture_;
+  test::LogCapture& CaptureLog() { return capture_.emplace(); }
   GigeStreamSetup setup_;
   std::vector<HRESULT> handBacks_;  // the loop thread's
   std::vector<FrontBuffer*> held_;
@@ -362,7 +367,7 @@ class DriverProbe : public DriverEngine, public testing::WithParamInterface<Prob
 
 TEST_P(DriverProbe, ProbesBindsAndCycles) {
   const ProbeCase& c = GetParam();
-  test::LogCapture log;
+  test::LogCapture& log = CaptureLog();
   Settings().GigeBusy = c.busySetting;
   test::RigStream s;
   s.buffers = 4;
@@ -398,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverProbe, testing::ValuesIn(kProbeCases),
                          [](const testing::TestParamInfo<ProbeCase>& i) { return std::string(i.param.name); });
 
 TEST_F(DriverEngine, MessagesOfTheArea) {
-  test::LogCapture log;
+  test::LogCapture& log = CaptureLog();
   ASSERT_EQ(StartDriver(Driver(5)), 0);
   stand_->PushStatus(0);
   stand_->PushStatus(0xC00002B6u);
@@ -421,7 +426,7 @@ TEST_F(DriverEngine, MessagesOfTheArea) {
 // A frame message naming a buffer never registered, or a length beyond
 // the frame size, is logged and never reaches the camera.
 TEST_F(DriverEngine, BadFramesAreNeverTouched) {
-  test::LogCapture log;
+  test::LogCapture& log = CaptureLog();
   ASSERT_EQ(StartDriver(Driver(5)), 0);
   FrontBuffer stranger{};
   stand_->ReportRaw(5, 64, uint64_t(uintptr_t(&stranger)), 1);
@@ -523,7 +528,7 @@ TEST_F(DriverEngine, OptionsQueriesStatisticsAndAcks) {
 // A driver whose timing record is short, and whose statistics fail: the
 // query is not served, the last statistics stay, the ack count is 1.
 TEST_F(DriverEngine, ShortTimingAndFailingStatistics) {
-  test::LogCapture log;
+  test::LogCapture& log = CaptureLog();
   StandInDriver::Options o = Driver(5);
   o.timingBytes = 16;
   ASSERT_EQ(StartDriver(o), 0);
@@ -605,7 +610,7 @@ TEST_F(DriverEngine, OldDriversHandBackThroughQueueZero) {
 // A driver that fails every wait: logged once, one fatal event, and the
 // stop returns.
 TEST_F(DriverEngine, FailingWaitsRaiseOnceAndStopReturns) {
-  test::LogCapture log;
+  test::LogCapture& log = CaptureLog();
   StandInDriver::Options o = Driver(5);
   o.waitError = 31;
   ASSERT_EQ(StartDriver(o), 0);
