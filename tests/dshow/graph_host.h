@@ -141,8 +141,10 @@ class Keeper : public ISampleGrabberCB {
     return samples_.size();
   }
   std::vector<Received> Take() {
+    std::vector<Received> taken;
     std::lock_guard<std::mutex> hold(mutex_);
-    return std::move(samples_);
+    taken.swap(samples_);
+    return taken;
   }
   void Clear() {
     std::lock_guard<std::mutex> hold(mutex_);

@@ -142,6 +142,7 @@ TEST(Child, DISABLED_HistogramPage) {
   // The control grew by 4 pixels at activation; the plot keeps the width it
   // had, its label strip below it.
   const int width = client.right - 4;
+  ASSERT_GT(width, 0) << "the plot has no width";
   const RECT plot = {0, 0, width, client.bottom};  // with the strip, for colours only
   {
     // Nothing arrived yet: all counts 0, so no curve and no markers.
@@ -160,7 +161,7 @@ TEST(Child, DISABLED_HistogramPage) {
     EXPECT_EQ(LevelsOf(cam).low[3], 60);
     const int from = width * 60 / 255;
     int to = from;
-    while (winshared::LevelAtX(0, width, to) < 120) ++to;
+    while (to <= width && winshared::LevelAtX(0, width, to) < 120) ++to;
     DragOn(plotWindow, {from, 4}, {to, 4});
     EXPECT_EQ(LevelsOf(cam).low[3], 120);
     EXPECT_EQ(LevelsOf(cam).high[3], 230);
@@ -211,7 +212,7 @@ TEST(Child, DISABLED_HistogramPage) {
   PutLevels(cam, {50, 0, 0, 0}, {150, 255, 255, 255});
   const int left50 = width * 50 / 255;
   int on150 = left50;
-  while (winshared::LevelAtX(0, width, on150) < 150) ++on150;
+  while (on150 <= width && winshared::LevelAtX(0, width, on150) < 150) ++on150;
   DragOn(plotWindow, {left50, 4}, {on150, 4});
   l = LevelsOf(cam);
   EXPECT_EQ(l.low[0], 149);
@@ -238,15 +239,21 @@ TEST(Child, DISABLED_HistogramPage) {
   }
   WritePng(shot, "dshow_histogram_red.png");
   ASSERT_GT(PlotColour(shot, plot, 255, 0, 0), 0) << "no histogram drawn";
-  ASSERT_TRUE(g.keeper.WaitFor(1, 60000));
-  const std::vector<Received> samples = g.keeper.Take();
   uint32_t w = 0, h = 0;
   ASSERT_TRUE(g.Size(w, h));
   const size_t stride = (w * 3 + 3) / 4 * 4;
-  ASSERT_EQ(samples.back().bytes.size(), stride * h);
   const RoadScene road = KorveRoad();
   uint32_t counter = 0;
-  ASSERT_EQ(CheckProcessedFrame(road, DeliveredFrame{samples.back().bytes.data(), w, h, stride, 0}, counter), "");
+  // A frame already in the pipeline when "Defaults" moved the levels comes
+  // out with the old ones; the frames after it show the scene as it is.
+  std::string verdict = "no frame";
+  for (int round = 0; round < 8 && !verdict.empty(); ++round) {
+    ASSERT_TRUE(g.keeper.WaitFor(1, 60000));
+    const std::vector<Received> samples = g.keeper.Take();
+    ASSERT_EQ(samples.back().bytes.size(), stride * h);
+    verdict = CheckProcessedFrame(road, DeliveredFrame{samples.back().bytes.data(), w, h, stride, 0}, counter);
+  }
+  ASSERT_EQ(verdict, "");
   const std::vector<uint32_t> counts = RedCountsAheadOfCurve(road, counter, w, h);
   const float largest = static_cast<float>(*std::max_element(counts.begin(), counts.end()));
   // The plot's bottom: the frame's lowest black row above the label strip.

@@ -99,7 +99,9 @@ class Examples : public testing::TestWithParam<Host> {
     argv.insert(argv.end(), GetParam().command.begin(), GetParam().command.end());
     argv.insert(argv.end(), {"--wait", kFrameWait});
     argv.insert(argv.end(), host.begin(), host.end());
-    ProgramRun r = RunProgram(argv, dir_.string());
+    // The limit is there for a program that hangs: a large sensor's frames
+    // take seconds each under a sanitizer on a loaded machine.
+    ProgramRun r = RunProgram(argv, dir_.string(), std::chrono::seconds(300));
     EXPECT_FALSE(r.timedOut) << "out:\n" << r.out << "err:\n" << r.err;
     return r;
   }

@@ -116,10 +116,16 @@ TEST(LevelRoad, HardwareLevelRangeReachesTheRegistersAndComesBackInTheTrailers) 
   // A frame whose trailer says nothing valid leaves the range as it is.
   ASSERT_EQ(unit.Object().Device()->bEnableLevelRange(0), BRISOMATCAM_S_OK);
   unit.isp.SetMeasured(50, 60);
-  for (int i = 0; i < 6; ++i) road.Pull();
-  const int events = road.levelEvents.load();
-  for (int i = 0; i < 4; ++i) road.Pull();
-  EXPECT_EQ(road.levelEvents.load(), events);
+  // Frames the device sent before the switch may still be on their way (how
+  // many depends on the transfers in flight): the events must stop within a
+  // few dozen frames and stay stopped.
+  int quiet = 0;
+  for (int i = 0; i < 40 && quiet < 6; ++i) {
+    const int events = road.levelEvents.load();
+    road.Pull();
+    quiet = road.levelEvents.load() == events ? quiet + 1 : 0;
+  }
+  EXPECT_EQ(quiet, 6) << "level events go on after the trailers stopped";
   EXPECT_EQ(road.Low(0), 16);
   ASSERT_EQ(Brisomatcam_Stop(unit.h), BRISOMATCAM_S_OK);
   EXPECT_EQ(unit.Store().GetU16("LevelRange", 9, 0, 65535), 2);

@@ -134,8 +134,9 @@ TEST(NoxalOpenRevisions, IdPollVersionByteAndFpgaWord) {
       EXPECT_EQ(cam.Dev().chipVersion, c.fpga);
     }
     // The id reads themselves take a few ms of the bench's clock (below
-    // the plain bridge's further 30 ms).
-    EXPECT_GE(took[1] - took[0], 3 * c.perMissMs);
+    // the plain bridge's further 30 ms), and the pumped clock may give either
+    // open a millisecond or two more.
+    EXPECT_GE(took[1] - took[0], 3 * c.perMissMs - 4);
     EXPECT_LT(took[1] - took[0], 3 * (c.perMissMs + 25));
   }
 }

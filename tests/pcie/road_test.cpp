@@ -135,6 +135,8 @@ TEST(PcieRoad, ListedOpenedByItsIdAndStreamedAsTheGrabberSent) {
     return false;
   };
   ASSERT_TRUE(Eventually(listed));
+  // The manager lists the device before it calls back about the change.
+  ASSERT_TRUE(Eventually([&] { return road.changes.load() >= 1; }));
   EXPECT_EQ(road.changes.load(), 1) << "the first callback stays";
   const std::string sn = pcie::PciFind("|kjpciedrv0")->Camera()->deviceid;
 

@@ -436,7 +436,7 @@ TEST(Child, DISABLED_HistogramPage) {
   EXPECT_EQ(Levels(s.cam, 2), (std::vector<int>{winshared::LevelAtX(plot.left, width, x100), 200}));
   EXPECT_EQ(Text(page, 1041), std::to_wstring(Levels(s.cam, 2)[0]));
   int onHigh = highX;
-  while (winshared::LevelAtX(plot.left, width, onHigh) < 200) ++onHigh;
+  while (onHigh <= plot.left + width && winshared::LevelAtX(plot.left, width, onHigh) < 200) ++onHigh;
   DragLine(s, display, x100, onHigh, midY);
   EXPECT_EQ(Levels(s.cam, 2), (std::vector<int>{199, 201}));
   EXPECT_EQ(Levels(s.cam, 0), (std::vector<int>{0, 255})) << "the other channels keep theirs";

@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/windows/usb/device/device_paths.h"
 #include "support/library_copy.h"
@@ -121,8 +122,9 @@ void CameraListing::SetUp(const std::string& prefix, uint16_t vendorId, uint16_t
   if (set_ == INVALID_HANDLE_VALUE) return Fail("SetupDiCreateDeviceInfoList");
   SP_DEVINFO_DATA dev{};
   dev.cbSize = sizeof dev;
-  // A device an earlier run left behind goes first.
-  if (SetupDiOpenDeviceInfoW(set_, instance_.c_str(), nullptr, 0, &dev)) RemoveDevice(dev);
+  // Devices an earlier run left behind go first: a runner ended by a time-out
+  // leaves its camera filed, and the library would open that one first.
+  RemoveLeftBehind(vendorId);
   if (!SetupDiCreateDeviceInfoW(set_, instance_.c_str(), &kUsbSetupClass, nullptr, nullptr, 0, &dev) ||
       !SetupDiRegisterDeviceInfo(set_, &dev, 0, nullptr, nullptr, nullptr))
     return Fail("SetupDiCreateDeviceInfoW " + Narrow(instance_));
@@ -174,19 +176,38 @@ void CameraListing::Fail(const std::string& what) {
 }
 
 // Its interfaces with it (the removal of a device leaves them filed).
-void CameraListing::RemoveDevice(SP_DEVINFO_DATA& dev) {
+void CameraListing::RemoveDevice(HDEVINFO set, SP_DEVINFO_DATA& dev) {
   for (const GUID* cls : {&kWinUsbClass, &kUsbDeviceClass}) {
     SP_DEVICE_INTERFACE_DATA iface{};
     iface.cbSize = sizeof iface;
-    for (DWORD i = 0; SetupDiEnumDeviceInterfaces(set_, &dev, cls, i, &iface); ++i)
-      SetupDiRemoveDeviceInterface(set_, &iface);
+    for (DWORD i = 0; SetupDiEnumDeviceInterfaces(set, &dev, cls, i, &iface); ++i)
+      SetupDiRemoveDeviceInterface(set, &iface);
   }
-  SetupDiRemoveDevice(set_, &dev);
+  SetupDiRemoveDevice(set, &dev);
+}
+
+// Every filed USB device of the vendor (the test prefix holds no others).
+void CameraListing::RemoveLeftBehind(uint16_t vendorId) {
+  wchar_t prefix[24];
+  swprintf(prefix, 24, L"USB\\VID_%04X&", unsigned(vendorId));
+  const std::wstring want = Lower(prefix);
+  HDEVINFO all = SetupDiGetClassDevsW(&kUsbSetupClass, nullptr, nullptr, 0);
+  if (all == INVALID_HANDLE_VALUE) return;
+  std::vector<SP_DEVINFO_DATA> found;
+  SP_DEVINFO_DATA dev{};
+  dev.cbSize = sizeof dev;
+  for (DWORD i = 0; SetupDiEnumDeviceInfo(all, i, &dev); ++i) {
+    wchar_t id[400];
+    if (SetupDiGetDeviceInstanceIdW(all, &dev, id, 400, nullptr) && Lower(id).rfind(want, 0) == 0)
+      found.push_back(dev);
+  }
+  for (SP_DEVINFO_DATA& d : found) RemoveDevice(all, d);
+  SetupDiDestroyDeviceInfoList(all);
 }
 
 void CameraListing::Unregister() {
   if (set_ == INVALID_HANDLE_VALUE) return;
-  if (registered_) RemoveDevice(dev_);
+  if (registered_) RemoveDevice(set_, dev_);
   SetupDiDestroyDeviceInfoList(set_);
   set_ = INVALID_HANDLE_VALUE;
 }

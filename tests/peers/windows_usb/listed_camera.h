@@ -55,7 +55,8 @@ class CameraListing {
  private:
   void SetUp(const std::string& prefix, uint16_t vendorId, uint16_t productId, const std::wstring& serial);
   void Fail(const std::string& what);
-  void RemoveDevice(SP_DEVINFO_DATA& dev);
+  void RemoveDevice(HDEVINFO set, SP_DEVINFO_DATA& dev);
+  void RemoveLeftBehind(uint16_t vendorId);
   void Unregister();
 
   std::string error_;
