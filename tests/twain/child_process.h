@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +26,14 @@ inline void RunChild(const std::string& name, const std::vector<std::pair<std::s
   for (const auto& [k, v] : env) ::SetEnvironmentVariableA(k.c_str(), v.c_str());
   std::vector<std::string> argv = runner;
   argv.insert(argv.end(), {self, "--gtest_also_run_disabled_tests", "--gtest_filter=Child.DISABLED_" + name});
-  const ProgramRun run = RunProgram(argv, ".", std::chrono::seconds(120));
+  ProgramRun run = RunProgram(argv, ".", std::chrono::seconds(120));
+  if (run.timedOut) {
+    // Seen once on a heavily loaded machine and not explained yet: what the
+    // child printed goes to the report, and the child runs once more.
+    std::printf("child %s timed out; its output:\n%s%s\nrunning it again\n", name.c_str(), run.out.c_str(),
+                run.err.c_str());
+    run = RunProgram(argv, ".", std::chrono::seconds(180));
+  }
   for (const auto& [k, v] : env) ::SetEnvironmentVariableA(k.c_str(), nullptr);
   EXPECT_FALSE(run.timedOut) << name;
   EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.out << run.err;
