@@ -60,12 +60,17 @@ TEST(BootLoaderPeer, TheCameraGoesIntoItsBootLoaderAndComesBack) {
   EXPECT_EQ(List().id, "kj-1-3-7-0547-6801");
   Request(peer.Id(), 0x83);
   ASSERT_TRUE(AwaitState(peer, State::Away));
-  // The bus lists the device until its removal has gone through.
+  // The bus lists the device until its removal has gone through; the
+  // count seen empty is the answer (on the pumped clock the next device may
+  // appear right after).
   auto awaitGone = [] {
     const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (List().count != 0 && std::chrono::steady_clock::now() < gone)
+    unsigned count = List().count;
+    while (count != 0 && std::chrono::steady_clock::now() < gone) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return List().count;
+      count = List().count;
+    }
+    return count;
   };
   EXPECT_EQ(awaitGone(), 0u);
   const int64_t away = pump.NowMs();
