@@ -17,6 +17,8 @@ QString singleByteCharSet(const QString& text) {
   return out;
 }
 
+double ParseTypedNumber(const QString& text, bool* ok) { return singleByteCharSet(text).trimmed().toDouble(ok); }
+
 void formatTime(unsigned long long t, unsigned& minutes, unsigned& seconds, unsigned& milliseconds,
                 unsigned& microseconds) {
   // Held at the largest count rather than wrapped (a time of 8000 years).

@@ -9,6 +9,9 @@
 // U+3000 by a space; other characters are kept. Typed numbers pass through it
 // before they are parsed.
 QString singleByteCharSet(const QString& text);
+// A typed number (full-width forms allowed, blanks around it); `ok` false
+// when it is not a number.
+double ParseTypedNumber(const QString& text, bool* ok);
 
 // Splits `t` microseconds into minutes, seconds (0..59), milliseconds
 // (0..999) and microseconds (0..999).

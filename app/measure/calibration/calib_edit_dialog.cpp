@@ -11,6 +11,7 @@
 #include "base/map_loader.h"
 #include "base/marks.h"
 #include "base/message_box.h"
+#include "base/text.h"
 #include "measure/calibration/calibration_form.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "base/app_log.h"
 #include "base/map_loader.h"
 #include "base/settings.h"
-#include "base/text.h"
 #include "measure/core/shape_types.h"
 
 bool IsUsableCalibration(const Calibration& calibration) {
@@ -75,4 +74,3 @@ QStringList CalibrationMagnifications() {
           QStringLiteral("100X")};
 }
 
-double ParseTypedNumber(const QString& text, bool* ok) { return singleByteCharSet(text).trimmed().toDouble(ok); }

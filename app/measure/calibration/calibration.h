@@ -31,5 +31,3 @@ void SaveCalibrations(const QList<Calibration>& calibrations);
 QStringList CalibrationUnitTexts(bool spaced);
 // The magnifications offered in the calibration dialogs' name box.
 QStringList CalibrationMagnifications();
-// A typed number (full-width forms allowed); `ok` false when not a number.
-double ParseTypedNumber(const QString& text, bool* ok);

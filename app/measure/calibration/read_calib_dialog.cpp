@@ -8,6 +8,7 @@
 
 #include "base/map_loader.h"
 #include "base/message_box.h"
+#include "base/text.h"
 #include "measure/calibration/calibration_form.h"
 
 KjReadCalibDlg::KjReadCalibDlg(const QList<Calibration>& calibrations, double resolution, QWidget* parent)

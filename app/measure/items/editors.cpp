@@ -148,7 +148,7 @@ void InfoBaseItem::setEditState(bool on) {
     setString(typed);
   } else {
     bool ok = false;
-    const double value = singleByteCharSet(typed).trimmed().toDouble(&ok);
+    const double value = ParseTypedNumber(typed, &ok);
     if (ok) setNumber(value);
   }
   emit contentDidChange();
